@@ -1,0 +1,31 @@
+#include "TestEnvironment.h"
+
+#include <cstdlib>
+#include <string_view>
+
+namespace zov::test {
+
+std::filesystem::path SourceDir()
+{
+    const char* dir = std::getenv("ZOV_SOURCE_DIR");
+    return dir ? std::filesystem::path(dir) : std::filesystem::current_path();
+}
+
+std::filesystem::path FreshTempDir(const std::string& name)
+{
+    const char* base = std::getenv("ZOV_TEST_BINARY_DIR");
+    std::filesystem::path dir = base ? std::filesystem::path(base) : std::filesystem::temp_directory_path();
+    dir /= "tmp";
+    dir /= name;
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    return dir;
+}
+
+bool RunningInCI()
+{
+    const char* ci = std::getenv("CI");
+    return ci && std::string_view(ci) == "true";
+}
+
+} // namespace zov::test

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+namespace zov::test {
+
+// The repository root, as CTest hands it to every test program.
+std::filesystem::path SourceDir();
+
+// A fresh, empty folder for this test, below the test's binary folder. Any
+// previous content of the same name is removed first.
+std::filesystem::path FreshTempDir(const std::string& name);
+
+// True when CI=true is set: tests that need a window or GL context fail instead of skipping.
+bool RunningInCI();
+
+} // namespace zov::test

@@ -1,0 +1,22 @@
+# Third-party packages, all from Debian. Each library names the ones it uses.
+find_package(Threads REQUIRED)
+find_package(Boost 1.74 REQUIRED)
+find_package(ZLIB REQUIRED)
+find_package(PkgConfig REQUIRED)
+find_package(pugixml REQUIRED)
+find_package(PNG REQUIRED)
+find_package(SDL2 REQUIRED)
+find_package(utf8cpp QUIET)
+
+if(ZOV_BUILD_TESTS AND NOT ZOV_FUZZ)
+  find_package(GTest REQUIRED)
+endif()
+if(ZOV_BUILD_BENCHMARKS AND NOT ZOV_FUZZ)
+  find_package(benchmark REQUIRED)
+  find_package(absl QUIET)
+endif()
+
+# SDL2's Debian config exports SDL2::SDL2; keep one name for our folders.
+if(NOT TARGET SDL2::SDL2 AND TARGET SDL2::SDL2-static)
+  add_library(SDL2::SDL2 ALIAS SDL2::SDL2-static)
+endif()
