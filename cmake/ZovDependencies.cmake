@@ -6,6 +6,8 @@ find_package(PkgConfig REQUIRED)
 find_package(pugixml REQUIRED)
 find_package(PNG REQUIRED)
 find_package(SDL2 REQUIRED)
+find_package(GLEW REQUIRED)
+find_package(OpenGL REQUIRED)
 find_package(utf8cpp QUIET)
 
 if(ZOV_BUILD_TESTS AND NOT ZOV_FUZZ)

@@ -1,0 +1,222 @@
+#include "ConfigFile.h"
+
+#include "FileHandler.h"
+#include "Paths.h"
+
+#include <algorithm>
+#include <charconv>
+#include <string_view>
+#include <utility>
+
+namespace zov {
+
+namespace {
+
+constexpr const char* kVersionKey = "version";
+constexpr std::string_view kWhiteSpace = " \t\n\v\f\r";
+
+std::string_view Trim(std::string_view text)
+{
+    const size_t first = text.find_first_not_of(kWhiteSpace);
+    if (first == std::string_view::npos) {
+        return {};
+    }
+    const size_t last = text.find_last_not_of(kWhiteSpace);
+    return text.substr(first, last - first + 1);
+}
+
+// Key and value of a line with exactly one '='.
+bool SplitEntry(const std::string& line, std::string_view& key, std::string_view& value)
+{
+    const size_t equals = line.find('=');
+    if (equals == std::string::npos || line.find('=', equals + 1) != std::string::npos) {
+        return false;
+    }
+    const std::string_view text(line);
+    key = Trim(text.substr(0, equals));
+    value = Trim(text.substr(equals + 1));
+    return true;
+}
+
+// A whole decimal integer with an optional sign; nothing else around it.
+bool ParseWholeInt(std::string_view text, int32_t& out)
+{
+    if (!text.empty() && text.front() == '+') {
+        text.remove_prefix(1);
+        if (!text.empty() && (text.front() == '-' || text.front() == '+')) {
+            return false;
+        }
+    }
+    if (text.empty()) {
+        return false;
+    }
+    const char* end = text.data() + text.size();
+    const auto [stop, error] = std::from_chars(text.data(), end, out);
+    return error == std::errc() && stop == end;
+}
+
+} // namespace
+
+ConfigFile::ConfigFile(std::string path)
+    : m_path(std::move(path))
+{
+}
+
+std::shared_ptr<ConfigFile> ConfigFile::Open(const std::string& name, const std::string& defaultsFolder, bool save)
+{
+    auto defaults = std::make_shared<ConfigFile>(name);
+    defaults->Load(defaultsFolder);
+    auto user = std::make_shared<ConfigFile>(name);
+    std::shared_ptr<ConfigFile> result = user->LoadUserFile() ? Reconcile(user, defaults) : defaults;
+    if (result == defaults && save) {
+        result->Save(true);
+    }
+    return result;
+}
+
+std::shared_ptr<ConfigFile> ConfigFile::Reconcile(const std::shared_ptr<ConfigFile>& user,
+                                                  const std::shared_ptr<ConfigFile>& defaults)
+{
+    const Version userVersion = user->ReadVersion();
+    const Version defaultVersion = defaults->ReadVersion();
+    if (userVersion.m_major < defaultVersion.m_major) {
+        return defaults;
+    }
+    if (userVersion.m_minor >= defaultVersion.m_minor) {
+        return user;
+    }
+    // Walk the defaults' keys rather than the user's lines: every user value
+    // counts wherever its line stands, and the first line of a key wins on
+    // both sides.
+    std::string key;
+    std::string value;
+    std::string userValue;
+    for (int32_t i = 0; i < defaults->GetLineCount(); ++i) {
+        if (!defaults->GetEntry(i, key, value) || defaults->FindKey(key, value) != i) {
+            continue;
+        }
+        if (user->FindKey(key, userValue) >= 0) {
+            defaults->SetValue(key, userValue, -1);
+        }
+    }
+    return defaults;
+}
+
+void ConfigFile::Load(const std::string& defaultsFolder)
+{
+    m_lines.clear();
+    std::vector<std::string> paths;
+    const std::string baseName(std::string_view(GetFileNameWithoutExtension(m_path)));
+    FileHandler::FindFiles(defaultsFolder, "default_" + baseName + "*.cfg", paths, true, FileHandler::Bundle);
+    std::sort(paths.begin(), paths.end());
+    for (const std::string& path : paths) {
+        std::vector<std::string> lines;
+        FileHandler::ReadLines(path, lines, FileHandler::Bundle, true);
+        m_lines.insert(m_lines.end(), std::make_move_iterator(lines.begin()), std::make_move_iterator(lines.end()));
+        m_lines.emplace_back();
+    }
+}
+
+bool ConfigFile::LoadUserFile()
+{
+    m_lines.clear();
+    return FileHandler::ReadLines(m_path, m_lines, FileHandler::User, false) > 0;
+}
+
+bool ConfigFile::Save(bool commit) const
+{
+    if (!FileHandler::WriteTextFile(m_path, GetText(), 0, FileHandler::User)) {
+        return false;
+    }
+    return !commit || FileHandler::CommitStorage() != 0;
+}
+
+std::string ConfigFile::GetText() const
+{
+    std::string text;
+    for (size_t i = 0; i < m_lines.size(); ++i) {
+        if (i > 0) {
+            text += "\r\n";
+        }
+        text += m_lines[i];
+    }
+    return text;
+}
+
+bool ConfigFile::GetEntry(int32_t index, std::string& key, std::string& value) const
+{
+    if (index < 0 || size_t(index) >= m_lines.size()) {
+        return false;
+    }
+    std::string_view lineKey;
+    std::string_view lineValue;
+    if (!SplitEntry(m_lines[size_t(index)], lineKey, lineValue) || lineKey == kVersionKey) {
+        return false;
+    }
+    key.assign(lineKey);
+    value.assign(lineValue);
+    return true;
+}
+
+int32_t ConfigFile::FindKey(const std::string& key, std::string& value) const
+{
+    const std::string_view wanted = Trim(key);
+    for (size_t i = 0; i < m_lines.size(); ++i) {
+        std::string_view lineKey;
+        std::string_view lineValue;
+        if (SplitEntry(m_lines[i], lineKey, lineValue) && lineKey == wanted) {
+            value.assign(lineValue);
+            return int32_t(i);
+        }
+    }
+    return -1;
+}
+
+bool ConfigFile::HasKey(const std::string& key, std::string& value) const
+{
+    return FindKey(key, value) >= 0;
+}
+
+void ConfigFile::SetValue(const std::string& key, const std::string& value, int32_t insertPosition)
+{
+    std::string found;
+    const int32_t index = FindKey(key, found);
+    std::string line = key + " = " + value;
+    if (index >= 0) {
+        m_lines[size_t(index)] = std::move(line);
+    } else if (insertPosition >= 0) {
+        const size_t position = std::min(size_t(insertPosition), m_lines.size());
+        m_lines.insert(m_lines.begin() + std::ptrdiff_t(position), std::move(line));
+    }
+}
+
+ConfigFile::Version ConfigFile::ReadVersion() const
+{
+    std::string text;
+    if (FindKey(kVersionKey, text) < 0) {
+        return {};
+    }
+    const size_t dot = text.find('.');
+    if (dot == std::string::npos || text.find('.', dot + 1) != std::string::npos) {
+        return {};
+    }
+    Version version;
+    const std::string_view view(text);
+    if (!ParseWholeInt(view.substr(0, dot), version.m_major) ||
+        !ParseWholeInt(view.substr(dot + 1), version.m_minor)) {
+        return {};
+    }
+    return version;
+}
+
+void ConfigFile::SetVersion(const Version& version)
+{
+    SetValue(kVersionKey, FormatVersion(version), 0);
+}
+
+std::string ConfigFile::FormatVersion(const Version& version)
+{
+    return std::to_string(version.m_major) + "." + std::to_string(version.m_minor);
+}
+
+} // namespace zov

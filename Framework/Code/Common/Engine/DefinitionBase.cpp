@@ -1,0 +1,11 @@
+#include "DefinitionBase.h"
+
+namespace zov {
+
+DefinitionBase::~DefinitionBase() = default;
+
+void DefinitionBase::PostLoad()
+{
+}
+
+} // namespace zov

@@ -1,0 +1,83 @@
+#pragma once
+
+#include "HashMapRH.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace zov {
+
+class DefinitionBase;
+
+// The type-independent half of a definition table: its tags, its definitions in load
+// order, the name index of the concrete ones and the abstract ones kept as templates.
+//
+// A table with a file path enters itself in the definition-table registry when
+// constructed (and leaves it when destroyed), so LoadDefinitionGroup loads it with
+// its group. Tables carry no lock: a table is filled by one thread while its group
+// loads and is only read after that load has finished.
+class DefinitionTableBase
+{
+public:
+    // The texts are copied. keyPath is the XPath of an entry's name relative to the
+    // entry ("Name" for a child element, "@Name" for an attribute). An empty filePath
+    // keeps the table out of every group.
+    DefinitionTableBase(const char* rootTag, const char* entryTag, const char* keyPath,
+                        const char* filePath, int loadGroup);
+    virtual ~DefinitionTableBase();
+
+    DefinitionTableBase(const DefinitionTableBase&) = delete;
+    DefinitionTableBase& operator=(const DefinitionTableBase&) = delete;
+
+    // A new definition of the table's type: default-constructed, or a whole copy of
+    // templateDefinition (which must be of the table's type) when one is given.
+    virtual std::shared_ptr<DefinitionBase> Create(const DefinitionBase* templateDefinition) const = 0;
+
+    // The concrete definition of that name, else the abstract one, else null.
+    DefinitionBase* FindForTemplate(std::string_view name) const;
+    // The concrete definition of that name, or null; abstract ones are never found.
+    DefinitionBase* FindBase(std::string_view name) const;
+    // The load-order position of the concrete definition of that name, or -1.
+    int32_t FindIndex(std::string_view name) const;
+    // The abstract definition of that name, or null.
+    DefinitionBase* FindAbstract(std::string_view name) const;
+
+    // The concrete definitions in load order.
+    const std::vector<std::shared_ptr<DefinitionBase>>& GetDefinitions() const { return m_definitions; }
+
+    const std::string& GetRootTag() const { return m_rootTag; }
+    const std::string& GetEntryTag() const { return m_entryTag; }
+    const std::string& GetKeyPath() const { return m_keyPath; }
+
+    // Loader: enters a freshly read definition under its name (which must be interned:
+    // the index keeps its characters). An abstract one goes to the abstract definitions
+    // unless a concrete one of that name exists; the first abstract one of a name stays.
+    // A concrete one is added only when no definition, abstract or concrete, of that
+    // name exists yet: the first definition of a name wins. Returns whether it was kept.
+    bool Add(std::shared_ptr<DefinitionBase> definition);
+
+private:
+    std::string m_rootTag;
+    std::string m_entryTag;
+    std::string m_keyPath;
+    std::vector<std::shared_ptr<DefinitionBase>> m_definitions;
+    // Keys point to the interned names of the definitions, which live for the whole run.
+    HashMapRH<const char*, uint32_t> m_nameIndex;
+    HashMapRH<const char*, std::shared_ptr<DefinitionBase>> m_abstractDefinitions;
+};
+
+// One registered table with its file in the bundle and its load group.
+struct DefinitionTableRecord
+{
+    DefinitionTableBase* table;
+    std::string file;
+    int loadGroup;
+};
+
+// The tables with a file, in the order they were constructed.
+const std::vector<DefinitionTableRecord>& GetDefinitionTableRegistry();
+
+} // namespace zov

@@ -1,0 +1,9 @@
+#include "SystemEvents.h"
+
+namespace zov {
+
+SystemEvents::SystemEvents() = default;
+
+SystemEvents::~SystemEvents() = default;
+
+} // namespace zov

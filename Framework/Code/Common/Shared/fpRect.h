@@ -1,0 +1,38 @@
+#pragma once
+
+#include "fpVector2.h"
+
+namespace zov {
+
+struct iRect;
+
+// Float rectangle: the corner with the smallest coordinates, then width and height.
+// In screen and layout space y grows downward, so the top edge lies at y.
+struct fpRect
+{
+    float x = 0.0f;
+    float y = 0.0f;
+    float w = 0.0f;
+    float h = 0.0f;
+
+    constexpr fpRect() = default;
+    constexpr fpRect(float xValue, float yValue, float wValue, float hValue)
+        : x(xValue), y(yValue), w(wValue), h(hValue)
+    {
+    }
+
+    // (0, 0, 0, 0); a function-local static, safe to use from other static initialisers.
+    static const fpRect& Zero();
+
+    static fpRect FromIntRect(const iRect& r);
+    // The rectangle spanned by two corners: {min(a, b) per component, |b - a| per component}.
+    static fpRect FromPoints(const fpVector2& a, const fpVector2& b);
+    // Strict: rectangles that only touch along an edge do not overlap.
+    static bool Overlaps(const fpRect& r, const fpRect& s);
+    // Strict: every member differs by less than eps.
+    static bool Equals(const fpRect& a, const fpRect& b, float eps);
+
+    friend constexpr bool operator==(const fpRect&, const fpRect&) = default;
+};
+
+} // namespace zov

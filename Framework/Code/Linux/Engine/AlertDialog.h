@@ -1,0 +1,67 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace zov {
+
+// A modal alert: a title, a message, buttons in the order they are added (the
+// first is the default) and an optional one-line text field. Show returns only
+// after the dialog is closed; by then the pressed button's block and the
+// completion have run, in that order, on the calling (main) thread.
+//
+// It is shown through SDL's message box. Without a display, or with the
+// environment variable ZOV_HEADLESS set to 1, it prints its title and message
+// to the standard error and answers its default button at once: it never blocks.
+// SDL's box has no text field: the field keeps the text it was given and that
+// text is shown under the message.
+class AlertDialog
+{
+public:
+    using ButtonBlock = std::function<void()>;
+    // Receives the index of the pressed button: 0 for the first added, -1 when
+    // the dialog was closed without one.
+    using Completion = std::function<void(int buttonIndex)>;
+    // Puts a dialog before the user and answers the pressed button's index (-1: none).
+    using Presenter = std::function<int(const AlertDialog& dialog)>;
+
+    AlertDialog(std::string title, std::string message);
+
+    // An empty block does nothing.
+    void AddButton(std::string title, ButtonBlock block);
+
+    // The first call adds the text field; every call sets its text. The
+    // placeholder is not shown.
+    void AddTextField(std::string text, const std::string& placeholder);
+
+    void Show();
+    void Show(Completion completion);
+
+    // Runs the block of a valid index, then the completion (once) with the
+    // index, and forgets the buttons. Show calls it with the presenter's answer.
+    void FinishedWithButtonIndex(int index);
+
+    const std::string& GetTitle() const { return m_title; }
+    const std::string& GetMessage() const { return m_message; }
+    const std::vector<std::string>& GetButtonTitles() const { return m_buttonTitles; }
+    bool HasTextField() const { return m_textField.has_value(); }
+    // The text field's text; empty without a field.
+    std::string TextFieldText() const;
+
+    // Replaces how dialogs are put before the user, for the whole process, and
+    // returns the previous presenter; an empty one restores the SDL/headless
+    // default. Lets tests stand in for the user. Main thread only.
+    static Presenter SetPresenter(Presenter presenter);
+
+private:
+    std::string m_title;
+    std::string m_message;
+    std::vector<std::string> m_buttonTitles;
+    std::vector<ButtonBlock> m_blocks;
+    std::optional<std::string> m_textField;
+    Completion m_completion;
+};
+
+} // namespace zov

@@ -1,0 +1,330 @@
+#include "ConfigFile.h"
+
+#include "TempBundle.h"
+#include "TestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace zov {
+namespace {
+
+namespace fs = std::filesystem;
+
+fs::path FixtureDir()
+{
+    return test::SourceDir() / "Tests" / "Fixtures" / "Data" / "Config";
+}
+
+std::string ReadBytes(const fs::path& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+// The lines of a text file kept one line per "\n" (no "\r" in it).
+std::vector<std::string> ReadFixtureLines(const fs::path& path)
+{
+    std::vector<std::string> lines;
+    std::istringstream text(ReadBytes(path));
+    for (std::string line; std::getline(text, line);) {
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+std::string JoinCrLf(const std::vector<std::string>& lines)
+{
+    std::string text;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        text += (i ? "\r\n" : "") + lines[i];
+    }
+    return text;
+}
+
+// A bundle with the given "Config" files and a user folder with the given files.
+class ConfigFileTest : public ::testing::Test
+{
+protected:
+    ConfigFileTest()
+        : m_bundle(::testing::UnitTest::GetInstance()->current_test_info()->name())
+    {
+    }
+
+    fs::path UserDir() const { return m_bundle.BundleFolder().parent_path().parent_path() / "User"; }
+
+    void WriteUser(const std::string& name, const std::string& content) const
+    {
+        std::ofstream file(UserDir() / name, std::ios::binary | std::ios::trunc);
+        file << content;
+    }
+
+    std::optional<std::string> ReadUser(const std::string& name) const
+    {
+        if (!fs::exists(UserDir() / name)) {
+            return std::nullopt;
+        }
+        return ReadBytes(UserDir() / name);
+    }
+
+    void MountFixtureDefaults()
+    {
+        for (const auto& entry : fs::directory_iterator(FixtureDir() / "Bundle" / "Config")) {
+            m_bundle.Write("Config/" + entry.path().filename().string(), ReadBytes(entry.path()));
+        }
+        m_bundle.Mount();
+    }
+
+    void MountDefaults(const std::string& text)
+    {
+        m_bundle.Write("Config/default_controls.cfg", text);
+        m_bundle.Mount();
+    }
+
+    test::TempBundle m_bundle;
+};
+
+TEST_F(ConfigFileTest, OlderMinorVersionMergesEveryUserValueIntoTheDefaults)
+{
+    MountFixtureDefaults();
+    WriteUser("controls.cfg", ReadBytes(FixtureDir() / "user_controls.cfg"));
+
+    const std::shared_ptr<ConfigFile> config = ConfigFile::Open("controls.cfg", "Config", true);
+
+    const std::vector<std::string> golden = ReadFixtureLines(FixtureDir() / "merged_controls.cfg");
+    EXPECT_EQ(config->GetLines(), golden);
+    EXPECT_EQ(ReadUser("controls.cfg"), JoinCrLf(golden));
+    EXPECT_EQ(config->ReadVersion().m_minor, 3);
+}
+
+TEST_F(ConfigFileTest, VersionsDecideBetweenUserCopyDefaultsAndMerge)
+{
+    enum Outcome
+    {
+        UserCopy,
+        Defaults,
+        Merged
+    };
+    struct Case
+    {
+        const char* userText; // nullptr: no user file
+        const char* defaultText;
+        bool save;
+        Outcome outcome;
+    };
+    const Case cases[] = {
+        {"version = 1.2\r\na = user", "version = 1.3\na = default\nb = default", true, Merged},
+        {"version = 1.2\r\na = user", "version = 1.3\na = default\nb = default", false, Merged},
+        {"version = 0.9\na = user", "version = 1.0\na = default", true, Defaults},
+        {"version = 1.5\na = user\nextra = 1", "version = 1.3\na = default", true, UserCopy},
+        {"version = 2.4\na = user", "version = 1.3\na = default", true, UserCopy},
+        // A higher major with a lower minor still merges: only a lower major counts.
+        {"version = 2.1\na = user", "version = 1.3\na = default", true, Merged},
+        {"a = user", "a = default", true, UserCopy},
+        {"version = one.two\na = user", "version = 0.1\na = default", true, Merged},
+        {nullptr, "version = 1.0\na = default", true, Defaults},
+        {nullptr, "version = 1.0\na = default", false, Defaults},
+        {"", "version = 1.0\na = default", true, Defaults},
+    };
+    int index = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(index++);
+        fs::remove(UserDir() / "controls.cfg");
+        if (c.userText) {
+            WriteUser("controls.cfg", c.userText);
+        }
+        MountDefaults(c.defaultText);
+
+        const std::shared_ptr<ConfigFile> config = ConfigFile::Open("controls.cfg", "Config", c.save);
+        std::string value;
+        ASSERT_GE(config->FindKey("a", value), 0);
+        EXPECT_EQ(value, c.outcome == Defaults ? "default" : "user");
+        if (c.outcome == UserCopy) {
+            EXPECT_EQ(ReadUser("controls.cfg"), std::string(c.userText)) << "the user's copy is not rewritten";
+        } else {
+            // Built from the defaults: their version line stays, unknown user keys go.
+            const std::string defaultText = c.defaultText;
+            EXPECT_EQ(config->GetLines().front(), defaultText.substr(0, defaultText.find('\n')));
+            EXPECT_LT(config->FindKey("extra", value), 0);
+            const std::string written = config->GetText();
+            if (c.save) {
+                EXPECT_EQ(ReadUser("controls.cfg"), written);
+            } else {
+                EXPECT_EQ(ReadUser("controls.cfg"), c.userText ? std::optional<std::string>(c.userText) : std::nullopt);
+            }
+        }
+    }
+}
+
+TEST_F(ConfigFileTest, DefaultFilesAreReadInNameOrderEachFollowedByAnEmptyLine)
+{
+    MountFixtureDefaults();
+    ConfigFile config("controls.cfg");
+    config.Load("Config");
+
+    const std::vector<std::string> lines = config.GetLines();
+    ASSERT_EQ(lines.size(), 12u);
+    EXPECT_EQ(lines[0], "version = 1.3");
+    EXPECT_EQ(lines[7], "");
+    EXPECT_EQ(lines[8], "# Added in 1.3");
+    EXPECT_EQ(lines[11], "");
+    // The first file sorts first, so its value of a key defined twice wins.
+    std::string value;
+    EXPECT_EQ(config.FindKey("menu_accept", value), 2);
+    EXPECT_EQ(value, "Key.Return, Gamepad.A");
+    EXPECT_EQ(config.FindKey("zoom_in", value), 9);
+
+    ConfigFile other("missing.cfg");
+    other.SetLines({"stale"});
+    other.Load("Config");
+    EXPECT_TRUE(other.GetLines().empty());
+    other.SetValue("a", "b", -1);
+    EXPECT_TRUE(other.GetLines().empty());
+}
+
+TEST_F(ConfigFileTest, SavedTextJoinsLinesWithCrLfAndNoFinalBreak)
+{
+    m_bundle.Mount();
+    WriteUser("keys.cfg", "a = 1\nb = 2\r\n\r\nc = 3\n");
+    ConfigFile config("keys.cfg");
+    ASSERT_TRUE(config.LoadUserFile());
+    EXPECT_EQ(config.GetLines(), (std::vector<std::string>{"a = 1", "b = 2", "", "c = 3"}));
+
+    config.SetValue("b", "two", -1);
+    EXPECT_TRUE(config.Save(true));
+    EXPECT_EQ(ReadUser("keys.cfg"), "a = 1\r\nb = two\r\n\r\nc = 3");
+
+    ConfigFile missing("nothing.cfg");
+    EXPECT_FALSE(missing.LoadUserFile());
+    EXPECT_TRUE(missing.GetLines().empty());
+}
+
+TEST_F(ConfigFileTest, AFailedWriteReportsFalseAndKeepsTheLines)
+{
+    // A user folder below a plain file cannot be created.
+    WriteUser("plain", "");
+    test::TempBundle::MountFolder(m_bundle.BundleFolder().parent_path(), UserDir() / "plain" / "User");
+    ConfigFile config("blocked.cfg");
+    config.SetLines({"a = 1"});
+    EXPECT_FALSE(config.Save(false));
+    EXPECT_EQ(config.GetLines(), (std::vector<std::string>{"a = 1"}));
+}
+
+TEST(ConfigFileEntries, LinesWithExactlyOneEqualsSignAreEntries)
+{
+    struct Case
+    {
+        const char* line;
+        bool entry;
+        const char* key;
+        const char* value;
+    };
+    const Case cases[] = {
+        {"a = b", true, "a", "b"},
+        {" \t key  =  value with spaces \v\f", true, "key", "value with spaces"},
+        {"key=", true, "key", ""},
+        {"=value", true, "", "value"},
+        {"Sensitivity:Gamepad.AnalogueLeftX = 0.25, 1", true, "Sensitivity:Gamepad.AnalogueLeftX", "0.25, 1"},
+        {"a = b = c", false, "", ""},
+        {"no equals sign", false, "", ""},
+        {"", false, "", ""},
+        {"version = 1.0", false, "", ""},
+        {"  version=2.1", false, "", ""},
+        {"Version = 1.0", true, "Version", "1.0"},
+    };
+    for (const Case& c : cases) {
+        ConfigFile config("test.cfg");
+        config.SetLines({c.line});
+        std::string key = "unchanged";
+        std::string value = "unchanged";
+        EXPECT_EQ(config.GetEntry(0, key, value), c.entry) << c.line;
+        if (c.entry) {
+            EXPECT_EQ(key, c.key) << c.line;
+            EXPECT_EQ(value, c.value) << c.line;
+        } else {
+            EXPECT_EQ(key, "unchanged");
+        }
+    }
+    ConfigFile config("test.cfg");
+    config.SetLines({"a = 1"});
+    std::string key;
+    std::string value;
+    EXPECT_FALSE(config.GetEntry(-1, key, value));
+    EXPECT_FALSE(config.GetEntry(1, key, value));
+}
+
+TEST(ConfigFileEntries, FindKeyTakesTheFirstLineOfATrimmedKey)
+{
+    ConfigFile config("test.cfg");
+    config.SetLines({"# a = comment? no: one '=' makes it an entry", "b = 1", "c = x = y", "b = 2", "c = 3"});
+    std::string value = "unchanged";
+    EXPECT_EQ(config.FindKey("  b ", value), 1);
+    EXPECT_EQ(value, "1");
+    EXPECT_EQ(config.FindKey("c", value), 4);
+    EXPECT_EQ(value, "3");
+    value = "unchanged";
+    EXPECT_EQ(config.FindKey("B", value), -1);
+    EXPECT_EQ(value, "unchanged");
+    EXPECT_FALSE(config.HasKey("d", value));
+    EXPECT_TRUE(config.HasKey("b", value));
+}
+
+TEST(ConfigFileEntries, SetValueUpdatesOrInsertsByPosition)
+{
+    ConfigFile config("test.cfg");
+    config.SetLines({"a = 1", "b = 2"});
+    config.SetValue("b", "two", -1);
+    config.SetValue("c", "3", -1);
+    EXPECT_EQ(config.GetLines(), (std::vector<std::string>{"a = 1", "b = two"}));
+    config.SetValue("c", "3", 0);
+    config.SetValue("d", "4", 2);
+    config.SetValue("e", "5", 99);
+    EXPECT_EQ(config.GetLines(), (std::vector<std::string>{"c = 3", "a = 1", "d = 4", "b = two", "e = 5"}));
+
+    config.SetVersion({2, 7});
+    EXPECT_EQ(config.GetLines().front(), "version = 2.7");
+    config.SetVersion({3, 0});
+    EXPECT_EQ(config.GetLines().front(), "version = 3.0");
+    EXPECT_EQ(config.GetLineCount(), 6);
+}
+
+TEST(ConfigFileEntries, VersionIsTwoIntegersOrZero)
+{
+    struct Case
+    {
+        const char* text;
+        int32_t major;
+        int32_t minor;
+    };
+    const Case cases[] = {
+        {"version = 1.2", 1, 2},
+        {"version =  10.03 ", 10, 3},
+        {"version = -1.5", -1, 5},
+        {"version = 1", 0, 0},
+        {"version = 1.2.3", 0, 0},
+        {"version = a.b", 0, 0},
+        {"version = 1.x", 0, 0},
+        {"version = 1 .2", 0, 0},
+        {"version = .2", 0, 0},
+        {"version = 99999999999.1", 0, 0},
+        {"nothing here", 0, 0},
+    };
+    for (const Case& c : cases) {
+        ConfigFile config("test.cfg");
+        config.SetLines({c.text});
+        const ConfigFile::Version version = config.ReadVersion();
+        EXPECT_EQ(version.m_major, c.major) << c.text;
+        EXPECT_EQ(version.m_minor, c.minor) << c.text;
+    }
+    EXPECT_EQ(ConfigFile::FormatVersion({4, 12}), "4.12");
+}
+
+} // namespace
+} // namespace zov

@@ -1,0 +1,152 @@
+#include "PlatformFiles.h"
+
+#include "TestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <sys/resource.h>
+
+namespace zov {
+namespace {
+
+namespace fs = std::filesystem;
+
+void Put(const fs::path& path, const std::string& text)
+{
+    fs::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+std::string Get(const fs::path& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+std::vector<std::string> Names(const fs::path& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& item : fs::directory_iterator(folder)) {
+        names.push_back(item.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+TEST(PlatformFiles, ListsFilesSortedByBytesAndNeverFolders)
+{
+    const fs::path root = test::FreshTempDir("PlatformFilesList");
+    for (const char* name : {"b.txt", "a/z.txt", "a/b/c.txt", "B.txt", "a.txt", "empty/.keep"}) {
+        Put(root / name, "x");
+    }
+    fs::create_directories(root / "onlyfolders" / "inner");
+    fs::create_directory_symlink(root / "a", root / "linkToA");
+    fs::create_symlink(root / "b.txt", root / "linkToB.txt");
+    fs::create_symlink(root / "missing", root / "dangling.txt");
+
+    std::vector<std::string> all{"kept"};
+    ListFolderFiles(root.string(), true, all);
+    EXPECT_EQ(all, (std::vector<std::string>{"kept", "B.txt", "a.txt", "a/b/c.txt", "a/z.txt", "b.txt", "empty/.keep",
+                                             "linkToB.txt"}));
+
+    std::vector<std::string> top;
+    ListFolderFiles(root.string(), false, top);
+    EXPECT_EQ(top, (std::vector<std::string>{"B.txt", "a.txt", "b.txt", "linkToB.txt"}));
+
+    EXPECT_EQ(ListFolder(root.string()),
+              (std::vector<std::string>{"B.txt", "a", "a.txt", "b.txt", "dangling.txt", "empty", "linkToA",
+                                        "linkToB.txt", "onlyfolders"}));
+
+    std::vector<std::string> none;
+    ListFolderFiles((root / "nothing").string(), true, none);
+    EXPECT_TRUE(none.empty());
+    EXPECT_TRUE(ListFolder((root / "nothing").string()).empty());
+}
+
+TEST(PlatformFiles, ExistenceFoldersAndRemoval)
+{
+    const fs::path root = test::FreshTempDir("PlatformFilesFolders");
+    const std::string deep = (root / "x" / "y" / "z").string();
+    EXPECT_FALSE(PathExists(deep));
+    EXPECT_TRUE(CreateFolders(deep));
+    EXPECT_TRUE(CreateFolders(deep)) << "an existing folder is success";
+    EXPECT_TRUE(IsFolder(deep));
+    Put(root / "x" / "y" / "file", "1");
+    EXPECT_TRUE(PathExists((root / "x" / "y" / "file").string()));
+    EXPECT_FALSE(IsFolder((root / "x" / "y" / "file").string()));
+    EXPECT_FALSE(CreateFolders((root / "x" / "y" / "file" / "below").string()));
+
+    EXPECT_TRUE(RemovePath((root / "x").string()));
+    EXPECT_FALSE(PathExists((root / "x").string()));
+    EXPECT_FALSE(RemovePath((root / "x").string())) << "nothing left to remove";
+}
+
+TEST(PlatformFiles, WriteReplacesTheWholeFileAndLeavesNoTemporaryBehind)
+{
+    const fs::path root = test::FreshTempDir("PlatformFilesWrite");
+    const std::string target = (root / "settings.xml").string();
+    ASSERT_TRUE(WriteFileAtomically(target, "first version, longer", 21));
+    EXPECT_EQ(Get(target), "first version, longer");
+    ASSERT_TRUE(WriteFileAtomically(target, "second", 6));
+    EXPECT_EQ(Get(target), "second");
+    ASSERT_TRUE(WriteFileAtomically(target, "", 0));
+    EXPECT_EQ(fs::file_size(target), 0u);
+    EXPECT_EQ(Names(root), std::vector<std::string>{"settings.xml"});
+
+    // A folder standing at the path is replaced too.
+    Put(root / "slot" / "inner.txt", "x");
+    ASSERT_TRUE(WriteFileAtomically((root / "slot").string(), "file now", 8));
+    EXPECT_EQ(Get(root / "slot"), "file now");
+
+    EXPECT_FALSE(WriteFileAtomically((root / "no" / "folder.txt").string(), "x", 1));
+    EXPECT_FALSE(PathExists((root / "no").string()));
+}
+
+// The disk fills up in the middle of a save: the write must fail, and the
+// previous file must still be there, whole.
+TEST(PlatformFiles, InterruptedWriteLeavesThePreviousFileReadable)
+{
+    const fs::path root = test::FreshTempDir("PlatformFilesInterrupted");
+    const std::string target = (root / "slot1.sav").string();
+    const std::string previous(3000, 'p');
+    ASSERT_TRUE(WriteFileAtomically(target, previous.data(), previous.size()));
+
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = saved;
+    small.rlim_cur = 4096;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const std::string next(64 * 1024, 'n');
+    const bool written = WriteFileAtomically(target, next.data(), next.size());
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, oldHandler);
+
+    EXPECT_FALSE(written);
+    EXPECT_EQ(Get(target), previous);
+    EXPECT_EQ(Names(root), std::vector<std::string>{"slot1.sav"});
+}
+
+TEST(PlatformFiles, FileTimesOfAFileAndOfNothing)
+{
+    const fs::path root = test::FreshTempDir("PlatformFilesTimes");
+    Put(root / "f", "x");
+    const auto before = std::chrono::system_clock::now() - std::chrono::minutes(1);
+    FileTimes times;
+    ASSERT_TRUE(GetFileTimes((root / "f").string(), times));
+    EXPECT_GT(times.modification, before);
+    EXPECT_GT(times.creation, before);
+    EXPECT_FALSE(GetFileTimes((root / "missing").string(), times));
+}
+
+} // namespace
+} // namespace zov

@@ -1,0 +1,42 @@
+// Reads Variants from arbitrary bytes until the data runs out or the input is
+// reported corrupt. Every Variant that reads must write and read back to the
+// same value.
+
+#include "ArchiveIO.h"
+#include "Variant.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    using namespace zov;
+    SharedByteArray bytes(new uint8_t[size + 1]);
+    if (size != 0) {
+        std::memcpy(bytes.get(), data, size);
+    }
+    InputArchive in(bytes, size);
+    try {
+        while (in.Remaining() != 0) {
+            Variant value;
+            value.Read(in);
+
+            OutputArchive out(16);
+            value.Write(out);
+            ByteBuffer& buffer = out.GetBuffer();
+            InputArchive again(buffer.MakeShared().GetShared(), buffer.Size());
+            Variant copy;
+            copy.Read(again);
+            if (copy.HasValue() != value.HasValue() || copy.ToString() != value.ToString() ||
+                again.Remaining() != 0) {
+                std::abort();
+            }
+        }
+    } catch (const InputArchive::CorruptData&) {
+        // Damaged input is reported, never crashes.
+    }
+    return 0;
+}
