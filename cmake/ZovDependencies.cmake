@@ -9,6 +9,11 @@ find_package(SDL2 REQUIRED)
 find_package(GLEW REQUIRED)
 find_package(OpenGL REQUIRED)
 find_package(utf8cpp QUIET)
+# Sound: OpenAL Soft for output, libvorbisfile over libvorbis and libogg for Ogg Vorbis.
+pkg_check_modules(OpenAL REQUIRED IMPORTED_TARGET openal)
+pkg_check_modules(VorbisFile REQUIRED IMPORTED_TARGET vorbisfile)
+pkg_check_modules(Vorbis REQUIRED IMPORTED_TARGET vorbis)
+pkg_check_modules(Ogg REQUIRED IMPORTED_TARGET ogg)
 
 if(ZOV_BUILD_TESTS AND NOT ZOV_FUZZ)
   find_package(GTest REQUIRED)

@@ -1,0 +1,190 @@
+// Quads per second through the frame's quad batch (CPU transform, add, one
+// upload and draw per flush) next to a plain memcpy of the same vertex bytes,
+// and the GL work a mixed scene costs per flush. Needs a display (run under
+// xvfb-run where there is none); without a GL context every case is skipped.
+
+#include "BlendMode.h"
+#include "DynamicTexture.h"
+#include "FileHandler.h"
+#include "PrimitiveBatch.h"
+#include "QuadBatch.h"
+#include "RenderCounters.h"
+#include "Segment.h"
+#include "Texture.h"
+#include "VertexBufferPool.h"
+
+#include <GL/glew.h>
+#include <SDL.h>
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+// In sanitizer builds: what the system's display and GL libraries keep for
+// the life of the process is theirs, not ours.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libdbus-1.so\n"
+           "leak:libX11.so\n"
+           "leak:libxcb.so\n"
+           "leak:libGLX_mesa.so\n"
+           "leak:libGLdispatch.so\n"
+           "leak:_dri.so\n"
+           "leak:libgallium\n"
+           "leak:libLLVM\n"
+           "leak:libSDL2\n";
+}
+
+namespace zov {
+namespace {
+
+constexpr int kFrameQuads = 2047;
+
+// A hidden window with a GL 2.1 context and the game's shader files, made
+// once for the whole run; null when there is no display or driver.
+struct BenchContext
+{
+    SDL_Window* window = nullptr;
+    SDL_GLContext context = nullptr;
+    Texture textures[3];
+
+    static BenchContext* Get()
+    {
+        static BenchContext* instance = Create();
+        return instance;
+    }
+
+private:
+    static BenchContext* Create()
+    {
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+            return nullptr;
+        }
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 1);
+        auto bench = std::make_unique<BenchContext>();
+        bench->window = SDL_CreateWindow("QuadBatchBench", 0, 0, 64, 64, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+        bench->context = bench->window != nullptr ? SDL_GL_CreateContext(bench->window) : nullptr;
+        if (bench->context == nullptr || glewInit() != GLEW_OK || !GLEW_VERSION_2_1) {
+            return nullptr;
+        }
+        if (std::getenv("ZOV_RESOURCE_DIR") == nullptr) {
+            const std::filesystem::path resources = std::filesystem::path(__FILE__).parent_path().parent_path() / "Resources";
+            setenv("ZOV_RESOURCE_DIR", resources.string().c_str(), 1);
+        }
+        FileHandler::Init("Bundle");
+        InitVertexBufferPool(1);
+        std::vector<uint8_t> pixels(32 * 32 * 4, 200);
+        for (Texture& texture : bench->textures) {
+            texture = Texture(DynamicTexture::Create(kTextureRGBA8, iVector2(32, 32), TextureSampling(), 0, pixels.data()));
+        }
+        return bench.release(); // lives for the whole run
+    }
+};
+
+void PrepareBatch(QuadBatch& batch)
+{
+    batch.camera.SetOrtho(Matrix4::Identity(), fpVector2(1920.0f, 1080.0f), true, -1024.0f, 1024.0f);
+}
+
+void BM_QuadBatch_TransformAddFlush(benchmark::State& state)
+{
+    BenchContext* bench = BenchContext::Get();
+    if (bench == nullptr) {
+        state.SkipWithError("no OpenGL context");
+        return;
+    }
+    QuadBatch batch(kFrameQuads);
+    PrepareBatch(batch);
+    const Texture& texture = bench->textures[0];
+    // Argument 1 puts every quad outside the camera: the GL clips them, so
+    // what remains is the CPU work, the upload and the draw call.
+    const float shift = state.range(0) != 0 ? 5000.0f : 0.0f;
+    for (auto _ : state) {
+        batch.Begin(kBlendAlpha, nullptr, Matrix4::Identity());
+        for (int i = 0; i < kFrameQuads; ++i) {
+            const float f = static_cast<float>(i);
+            batch.DrawScaled(texture, fpVector2(std::fmod(f * 7.0f, 1920.0f) + shift, std::fmod(f * 3.0f, 1080.0f)),
+                             0xFFFFFFFFu, 0, fpVector2(16.0f, 16.0f), f * 0.01f, 0.0f, fpVector2(1.5f, 1.5f), 0);
+        }
+        batch.Flush();
+        RecycleVertexBuffers();
+    }
+    glFinish();
+    state.SetItemsProcessed(state.iterations() * kFrameQuads);
+}
+BENCHMARK(BM_QuadBatch_TransformAddFlush)->ArgName("offscreen")->Arg(0)->Arg(1);
+
+void BM_Memcpy_PrecomputedVertices(benchmark::State& state)
+{
+    // The same 2047 quads, already transformed: the floor any batch could reach.
+    using BatchQuad = Quad<CommonBatchVertexFormat>;
+    std::vector<BatchQuad> source(kFrameQuads);
+    for (int i = 0; i < kFrameQuads; ++i) {
+        for (CommonBatchVertexFormat& vertex : source[static_cast<size_t>(i)].vertices) {
+            vertex = CommonBatchVertexFormat{static_cast<float>(i), 1.0f, 0.0f, 0xFFFFFFFFu, 0.5f, 0.5f};
+        }
+    }
+    std::vector<BatchQuad> destination(kFrameQuads);
+    for (auto _ : state) {
+        std::memcpy(destination.data(), source.data(), source.size() * sizeof(BatchQuad));
+        benchmark::DoNotOptimize(destination.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * kFrameQuads);
+}
+BENCHMARK(BM_Memcpy_PrecomputedVertices);
+
+// A HUD-like frame: atlas runs with a few texture switches, a blend change,
+// a fade and outlines through the primitive batch. Reports the GL work per
+// flush from the renderer's counters.
+void BM_MixedScene_GlWorkPerFlush(benchmark::State& state)
+{
+    BenchContext* bench = BenchContext::Get();
+    if (bench == nullptr) {
+        state.SkipWithError("no OpenGL context");
+        return;
+    }
+    QuadBatch quads(kFrameQuads);
+    PrepareBatch(quads);
+    PrimitiveBatch primitives;
+    primitives.SetCamera(quads.camera);
+    ResetRenderCounters();
+    uint64_t flushes = 0;
+    for (auto _ : state) {
+        quads.Begin(kBlendAlpha, nullptr, Matrix4::Identity());
+        for (int i = 0; i < 600; ++i) {
+            // Mostly one atlas, now and then a font page or an icon sheet.
+            const int sheet = (i % 100 < 80) ? 0 : (i % 100 < 95 ? 1 : 2);
+            quads.Draw(bench->textures[sheet], fpVector2(static_cast<float>(i % 60) * 32.0f, static_cast<float>(i / 60) * 32.0f));
+        }
+        quads.Flush();
+        quads.Begin(kBlendAdditive, nullptr, Matrix4::Identity());
+        for (int i = 0; i < 100; ++i) {
+            quads.Draw(bench->textures[0], fpVector2(static_cast<float>(i) * 10.0f, 500.0f));
+        }
+        quads.Flush();
+        primitives.Begin(kBlendAlpha, nullptr, Matrix4::Identity());
+        primitives.AddFilledRect(fpRect(0.0f, 0.0f, 1920.0f, 1080.0f), 0x40000000u);
+        for (int i = 0; i < 20; ++i) {
+            primitives.AddRectOutline(fpRect(static_cast<float>(i) * 50.0f, 100.0f, 40.0f, 40.0f), 0xFFFFFFFFu);
+            primitives.AddFilledRect(fpRect(static_cast<float>(i) * 50.0f, 200.0f, 40.0f, 40.0f), 0xFF00FF00u);
+        }
+        primitives.Flush();
+        RecycleVertexBuffers();
+        flushes += 3;
+    }
+    glFinish();
+    const RenderCounters& counters = GetRenderCounters();
+    state.counters["drawCalls/flush"] = static_cast<double>(counters.drawCalls) / static_cast<double>(flushes);
+    state.counters["stateChanges/flush"] = static_cast<double>(counters.stateChanges) / static_cast<double>(flushes);
+    state.counters["bytes/flush"] = static_cast<double>(counters.bytesUploaded) / static_cast<double>(flushes);
+}
+BENCHMARK(BM_MixedScene_GlWorkPerFlush);
+
+} // namespace
+} // namespace zov

@@ -1,0 +1,255 @@
+#pragma once
+
+#include "Camera.h"
+#include "ITextureBatch.h"
+#include "Matrix4.h"
+#include "PhysicalTexture.h"
+#include "QuadDescription.h"
+#include "Texture.h"
+#include "fpRect.h"
+#include "fpVector2.h"
+
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <utility>
+#include <vector>
+
+namespace zov {
+
+// Largest maxQuads a batch with 16-bit indices can address: its capacity
+// (maxQuads + 1 quads, the last a spare) must stay within 65536 vertices.
+constexpr size_t kMaxBatchQuads = 16383;
+
+// The CPU side of a quad batch over the quad type QuadT (Quad<V>): quads are
+// transformed on the CPU into a fixed array of capacity = maxQuads + 1 slots
+// and grouped into runs of one texture; the concrete batch uploads and draws
+// them. V provides the members x, y, z, color, u, v.
+//
+// When the batch is full further quads go to the spare last slot, uncounted,
+// and are dropped. Texture runs hold a reference to their texture until the
+// next flush. Main thread only; one pass at a time.
+template <class QuadT>
+class GenericBatch : public ITextureBatch
+{
+public:
+    using Vertex = typename QuadT::Vertex;
+
+    struct TextureRun
+    {
+        size_t firstQuad = 0;
+        std::shared_ptr<PhysicalTexture> texture; // null for the end marker
+    };
+
+    // The camera the next flush uses; the owner of the pass sets it.
+    Camera camera;
+
+    GenericBatch(size_t maxQuadCount, float depthValue)
+        : m_quads(std::make_unique<QuadT[]>(maxQuadCount + 1)),
+          m_capacity(maxQuadCount + 1),
+          m_maxQuads(maxQuadCount),
+          m_depth(depthValue)
+    {
+    }
+    ~GenericBatch() override = default;
+
+    GenericBatch(const GenericBatch&) = delete;
+    GenericBatch& operator=(const GenericBatch&) = delete;
+
+    // Starts a new run when the texture's GL name differs from the current one.
+    void SetTexture(const std::shared_ptr<PhysicalTexture>& texture)
+    {
+        const uint32_t name = texture ? texture->GetGlName() : 0;
+        if (name != m_currentTexture || m_textureRuns.empty()) {
+            m_textureRuns.push_back(TextureRun{m_count, texture});
+            m_currentTexture = name;
+        }
+    }
+
+    // The next slot for a quad of the texture, counted; the spare slot,
+    // uncounted, when the batch is full (writes to it are discarded).
+    QuadT& NextQuad(const std::shared_ptr<PhysicalTexture>& texture)
+    {
+        if (m_count < m_maxQuads) {
+            SetTexture(texture);
+            return m_quads[m_count++];
+        }
+        return m_quads[m_maxQuads];
+    }
+
+    void Draw(const Texture& texture, const fpVector2& position) override
+    {
+        Draw(texture, position, 0xFFFFFFFFu);
+    }
+
+    void DrawRotated(const Texture& texture, const fpVector2& position, float angle) override
+    {
+        Submit(texture, BuildTransform(position, angle, m_depth, fpVector2(1.0f, 1.0f)), texture.rect, 0xFFFFFFFFu,
+               fpVector2(), 0);
+    }
+
+    void Draw(const Texture& texture, const fpVector2& position, const uint32_t& color) override
+    {
+        Submit(texture, BuildTransform(position, 0.0f, m_depth, fpVector2(1.0f, 1.0f)), texture.rect, color,
+               fpVector2(), 0);
+    }
+
+    void DrawScaled(const Texture& texture, const fpVector2& position, const uint32_t& color,
+                    const uint32_t& /*secondColor*/, const fpVector2& pivot, float angle, float z,
+                    const fpVector2& scale, uint32_t flags) override
+    {
+        Submit(texture, BuildTransform(position, angle, z, scale), texture.rect, color, pivot, flags);
+    }
+
+    void DrawRegion(const Texture& texture, const fpVector2& position, const fpRect& source, const uint32_t& color,
+                    const uint32_t& /*secondColor*/, const fpVector2& pivot, float angle, float z,
+                    const fpVector2& scale, uint32_t flags) override
+    {
+        Submit(texture, BuildTransform(position, angle, z, scale), source, color, pivot, flags);
+    }
+
+    void DrawTransformed(const Texture& texture, const Matrix4& transform, const fpRect& source,
+                         const uint32_t& color, const uint32_t& /*secondColor*/, const fpVector2& pivot,
+                         uint32_t flags) override
+    {
+        Submit(texture, transform, source, color, pivot, flags);
+    }
+
+    void AddQuad(const QuadDescription& d) override
+    {
+        if (d.texture == nullptr || !*d.texture) {
+            return;
+        }
+        const PhysicalTexture& physical = **d.texture;
+        const float tx = physical.GetTexelScale().x;
+        const float ty = physical.GetTexelScale().y;
+        float uL = d.source.x * tx;
+        float uR = (d.source.x + d.source.w) * tx;
+        float vT = d.source.y * ty;
+        float vB = (d.source.y + d.source.h) * ty;
+        if ((d.flags & kQuadFlipHorizontal) != 0) {
+            std::swap(uL, uR);
+        }
+        if ((d.flags & kQuadFlipVertical) != 0) {
+            std::swap(vT, vB);
+        }
+
+        Matrix4 product;
+        const Matrix4* m = &d.transform;
+        if (!m_transformIsIdentity) {
+            Matrix4::Multiply(product, d.transform, m_transform);
+            m = &product;
+        }
+        const float left = -d.pivot.x;
+        const float top = -d.pivot.y;
+        const float right = d.source.w - d.pivot.x;
+        const float bottom = d.source.h - d.pivot.y;
+        const bool snap = (d.flags & kQuadSnapToUnits) != 0;
+
+        QuadT& quad = NextQuad(*d.texture);
+        WriteVertex(quad.vertices[0], *m, left, top, snap, d.color, uL, vT);
+        WriteVertex(quad.vertices[1], *m, left, bottom, snap, d.color, uL, vB);
+        WriteVertex(quad.vertices[2], *m, right, top, snap, d.color, uR, vT);
+        WriteVertex(quad.vertices[3], *m, right, bottom, snap, d.color, uR, vB);
+    }
+
+    size_t GetCount() const { return m_count; }
+    size_t GetCapacity() const { return m_capacity; }
+    size_t GetMaxQuads() const { return m_maxQuads; }
+    float GetDepth() const { return m_depth; }
+    bool IsInBatch() const { return m_inBatch; }
+    const Matrix4& GetTransform() const { return m_transform; }
+    bool IsTransformIdentity() const { return m_transformIsIdentity; }
+    // Runs recorded since the last flush, in quad order.
+    const std::vector<TextureRun>& GetTextureRuns() const { return m_textureRuns; }
+    // The counted quads, GetCount() of them.
+    const QuadT* GetQuads() const { return m_quads.get(); }
+
+protected:
+    // The transform of the simple draw operations: scale, then rotation, then
+    // translation to (position, z).
+    static Matrix4 BuildTransform(const fpVector2& position, float angle, float z, const fpVector2& scale)
+    {
+        float s = 0.0f;
+        float c = 1.0f;
+        if (angle != 0.0f) {
+            s = std::sin(angle);
+            c = std::cos(angle);
+        }
+        Matrix4 t = Matrix4::Zero();
+        t.m[0] = scale.x * c;
+        t.m[1] = scale.x * s;
+        t.m[4] = -scale.y * s;
+        t.m[5] = scale.y * c;
+        t.m[10] = 1.0f;
+        t.m[12] = position.x;
+        t.m[13] = position.y;
+        t.m[14] = z;
+        t.m[15] = 1.0f;
+        return t;
+    }
+
+    void Submit(const Texture& texture, const Matrix4& transform, const fpRect& source, uint32_t color,
+                const fpVector2& pivot, uint32_t flags)
+    {
+        QuadDescription d;
+        d.transform = transform;
+        d.source = source;
+        d.pivot = pivot;
+        d.texture = &texture.texture;
+        d.color = color;
+        d.flags = flags;
+        AddQuad(d);
+    }
+
+    // Starts a pass: the model transform (identity compared numerically) and
+    // fresh texture tracking. Quads added before stay in the batch.
+    void BeginPass(const Matrix4& transform)
+    {
+        m_transform = transform;
+        m_transformIsIdentity = transform == Matrix4::Identity();
+        m_inBatch = true;
+        m_currentTexture = 0;
+    }
+
+    // Forgets the quads and runs after a flush.
+    void ResetPass()
+    {
+        m_inBatch = false;
+        m_textureRuns.clear();
+        m_count = 0;
+        m_currentTexture = 0;
+    }
+
+    std::unique_ptr<QuadT[]> m_quads;
+    size_t m_count = 0;
+    size_t m_capacity;
+    size_t m_maxQuads;
+    std::vector<TextureRun> m_textureRuns;
+    uint32_t m_currentTexture = 0;
+    bool m_inBatch = false;
+    Matrix4 m_transform = Matrix4::Identity();
+    bool m_transformIsIdentity = true;
+    float m_depth;
+
+private:
+    static void WriteVertex(Vertex& vertex, const Matrix4& m, float x, float y, bool snap, uint32_t color, float u,
+                            float v)
+    {
+        float px = x * m.m[0] + y * m.m[4] + m.m[12];
+        float py = x * m.m[1] + y * m.m[5] + m.m[13];
+        if (snap) {
+            px = std::round(px);
+            py = std::round(py);
+        }
+        vertex.x = px;
+        vertex.y = py;
+        vertex.z = x * m.m[2] + y * m.m[6] + m.m[14];
+        vertex.color = color;
+        vertex.u = u;
+        vertex.v = v;
+    }
+};
+
+} // namespace zov

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <cstdint>
+
+namespace zov {
+
+struct Matrix4;
+struct QuadDescription;
+struct Texture;
+struct fpRect;
+struct fpVector2;
+
+// The draw interface of the quad batches: sprites, text, particles and
+// characters submit their quads through it while a pass is open. Every Draw
+// operation only fills a QuadDescription and calls AddQuad, so an override of
+// AddQuad sees every quad. Colours are packed premultiplied RGBA; angles are
+// radians; secondColor is accepted and ignored by the batches of this game.
+// A quad whose texture handle is empty is not drawn.
+class ITextureBatch
+{
+public:
+    virtual ~ITextureBatch() = default;
+
+    // The texture's rect at position, white, pivot (0, 0), at the batch depth.
+    virtual void Draw(const Texture& texture, const fpVector2& position) = 0;
+    // As Draw, rotated by angle about position.
+    virtual void DrawRotated(const Texture& texture, const fpVector2& position, float angle) = 0;
+    virtual void Draw(const Texture& texture, const fpVector2& position, const uint32_t& color) = 0;
+    // The texture's rect scaled, rotated about the pivot, the pivot put at position.
+    virtual void DrawScaled(const Texture& texture, const fpVector2& position, const uint32_t& color,
+                            const uint32_t& secondColor, const fpVector2& pivot, float angle, float z,
+                            const fpVector2& scale, uint32_t flags) = 0;
+    // As DrawScaled with an explicit source region.
+    virtual void DrawRegion(const Texture& texture, const fpVector2& position, const fpRect& source,
+                            const uint32_t& color, const uint32_t& secondColor, const fpVector2& pivot, float angle,
+                            float z, const fpVector2& scale, uint32_t flags) = 0;
+    // The source region placed by the transform.
+    virtual void DrawTransformed(const Texture& texture, const Matrix4& transform, const fpRect& source,
+                                 const uint32_t& color, const uint32_t& secondColor, const fpVector2& pivot,
+                                 uint32_t flags) = 0;
+    virtual void AddQuad(const QuadDescription& description) = 0;
+};
+
+} // namespace zov

@@ -1,0 +1,74 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+
+namespace zov {
+
+// Text put in front of every shader source: GLSL 1.20, the precision words
+// defined away, and ZOV_USE_OPENGL. Built once.
+const std::string& GetShaderPreamble();
+// Folder of the shader files in the bundle ("Shaders").
+const std::string& GetShaderFolder();
+
+// Reads a shader file through the file layer and compiles preamble + defines
+// + file text into a new shader object of the GL type (its name goes to
+// shaderOut). False, creating nothing, for a missing or empty file; false
+// with the object made and the compiler's log in log (when given) for a
+// compile error.
+bool CompileShaderFile(uint32_t& shaderOut, uint32_t type, const std::string& path, const std::string& defines,
+                       std::string* log = nullptr);
+
+// A linked GLSL program built from two files of the shader folder plus extra
+// #define lines, with the locations of its active attributes and uniforms.
+// An array is known by its bare name ("u_offsets" for "u_offsets[0]").
+//
+// Construction never throws for bad content: a missing file or a compile or
+// link error leaves IsLinked() false, is written to the log with the GL's own
+// message, and is kept in GetBuildLog(). Create, use and destroy on the main
+// thread while the GL context exists; share through GetShader.
+class OGLShader
+{
+public:
+    OGLShader(const std::string& vertexFile, const std::string& fragmentFile, const std::string& defines);
+    virtual ~OGLShader();
+
+    OGLShader(const OGLShader&) = delete;
+    OGLShader& operator=(const OGLShader&) = delete;
+
+    // Makes the program current; nothing when it did not link.
+    void Use() const;
+
+    // -1 when the program has no active variable of that name.
+    int GetAttributeLocation(const std::string& name) const;
+    int GetUniformLocation(const std::string& name) const;
+
+    // GL info logs; empty when there is none.
+    static std::string GetShaderLog(uint32_t shader);
+    std::string GetProgramLog() const;
+
+    // Links, validates and, on success, frees the shader objects.
+    bool Link();
+
+    bool IsLinked() const { return m_linked; }
+    uint32_t GetProgram() const { return m_program; }
+    // Why the build failed: missing files and the compiler or linker log.
+    // Empty after a clean build.
+    const std::string& GetBuildLog() const { return m_buildLog; }
+
+protected:
+    std::map<std::string, int> m_attributes;
+    std::map<std::string, int> m_uniforms;
+    uint32_t m_program = 0;
+    uint32_t m_vertexShader = 0;
+    uint32_t m_fragmentShader = 0;
+    bool m_linked = false;
+
+private:
+    void RecordActiveVariables();
+
+    std::string m_buildLog;
+};
+
+} // namespace zov

@@ -1,0 +1,164 @@
+#include "QuadBatch.h"
+
+#include "Assert.h"
+#include "ColorTextureEffect.h"
+#include "RenderCounters.h"
+#include "VertexBuffer.h"
+#include "VertexBufferPool.h"
+
+#include <GL/glew.h>
+
+#include <cstddef>
+#include <vector>
+
+namespace zov {
+
+namespace {
+
+using BatchQuad = Quad<CommonBatchVertexFormat>;
+static_assert(sizeof(BatchQuad) == 96);
+
+size_t CheckedMaxQuads(int maxQuads)
+{
+    ASSERT_RELEASE(maxQuads >= 0 && static_cast<size_t>(maxQuads) <= kMaxBatchQuads,
+                   "Quad batch of " << maxQuads << " quads: 16-bit indices allow 0 to " << kMaxBatchQuads);
+    return static_cast<size_t>(maxQuads);
+}
+
+const void* ByteOffset(size_t bytes)
+{
+    return reinterpret_cast<const void*>(bytes);
+}
+
+} // namespace
+
+QuadBatch::QuadBatch(int maxQuads)
+    : GenericBatch(CheckedMaxQuads(maxQuads), 0.0f)
+{
+    std::vector<uint16_t> indices(m_capacity * 6);
+    for (size_t q = 0; q < m_capacity; ++q) {
+        const uint16_t first = static_cast<uint16_t>(q * 4);
+        uint16_t* out = &indices[q * 6];
+        out[0] = first;
+        out[1] = static_cast<uint16_t>(first + 1);
+        out[2] = static_cast<uint16_t>(first + 2);
+        out[3] = static_cast<uint16_t>(first + 3);
+        out[4] = static_cast<uint16_t>(first + 2);
+        out[5] = static_cast<uint16_t>(first + 1);
+    }
+    m_indexBuffer = std::make_unique<VertexBuffer>(0);
+    m_indexBuffer->Upload(indices.data(), indices.size() * sizeof(uint16_t), true);
+    m_defaultEffect = std::make_unique<ColorTextureEffect>();
+}
+
+QuadBatch::~QuadBatch() = default;
+
+void QuadBatch::Begin(BlendMode mode, ITextureEffect* effect, const Matrix4& transform)
+{
+    BeginPass(transform);
+    m_blendMode = mode;
+    m_effect = effect != nullptr ? effect : m_defaultEffect.get();
+}
+
+void QuadBatch::SetDepthTest(bool enabled)
+{
+    m_depthTest = enabled;
+}
+
+void QuadBatch::Flush()
+{
+    m_inBatch = false;
+    // A flush without Begin has no effect of its own; the default one draws.
+    ITextureEffect& effect = m_effect != nullptr ? *m_effect : *m_defaultEffect;
+    const int position = effect.GetPositionAttribute();
+
+    // Without a usable program (no position attribute) nothing can be drawn.
+    if (m_count > 0 && position >= 0) {
+        m_textureRuns.push_back(TextureRun{m_count, nullptr});
+        VertexBuffer* buffer = AcquireVertexBuffer(static_cast<unsigned>(m_count * sizeof(BatchQuad)));
+        buffer->Upload(m_quads.get(), m_count * sizeof(BatchQuad), false);
+
+        SetBlendMode(m_blendMode);
+        if (m_depthTest) {
+            glEnable(GL_DEPTH_TEST);
+            glDepthMask(GL_TRUE);
+        } else {
+            glDisable(GL_DEPTH_TEST);
+            glDepthMask(GL_FALSE);
+        }
+        effect.SetMatrices(camera);
+        effect.Apply();
+
+        const int color = effect.GetColorAttribute();
+        const int texCoord = effect.GetTexCoordAttribute();
+        constexpr GLsizei kStride = sizeof(CommonBatchVertexFormat);
+        glDisable(GL_CULL_FACE);
+        glBindBuffer(GL_ARRAY_BUFFER, buffer->GetName());
+        glVertexAttribPointer(static_cast<GLuint>(position), 3, GL_FLOAT, GL_FALSE, kStride, ByteOffset(0));
+        if (color >= 0) {
+            glVertexAttribPointer(static_cast<GLuint>(color), 4, GL_UNSIGNED_BYTE, GL_TRUE, kStride,
+                                  ByteOffset(offsetof(CommonBatchVertexFormat, color)));
+        }
+        if (texCoord >= 0) {
+            glVertexAttribPointer(static_cast<GLuint>(texCoord), 2, GL_FLOAT, GL_FALSE, kStride,
+                                  ByteOffset(offsetof(CommonBatchVertexFormat, u)));
+        }
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_indexBuffer->GetName());
+
+        for (size_t i = 0; i + 1 < m_textureRuns.size(); ++i) {
+            const TextureRun& run = m_textureRuns[i];
+            const size_t quads = m_textureRuns[i + 1].firstQuad - run.firstQuad;
+            if (quads == 0 || !run.texture) {
+                continue;
+            }
+            effect.BindTexture(*run.texture);
+            CountDrawCall();
+            glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(quads * 6), GL_UNSIGNED_SHORT,
+                           ByteOffset(run.firstQuad * 6 * sizeof(uint16_t)));
+        }
+
+        glDisableVertexAttribArray(static_cast<GLuint>(position));
+        if (color >= 0) {
+            glDisableVertexAttribArray(static_cast<GLuint>(color));
+        }
+        if (texCoord >= 0) {
+            glDisableVertexAttribArray(static_cast<GLuint>(texCoord));
+        }
+        glBindBuffer(GL_ARRAY_BUFFER, 0);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+        ReleaseVertexBuffer(buffer);
+    }
+    ResetPass();
+    m_effect = nullptr;
+}
+
+void QuadBatch::AddQuad(const Texture& texture, const fpRect& destination, const fpRect& source,
+                        const uint32_t& color, float z)
+{
+    if (!texture.texture) {
+        return;
+    }
+    const PhysicalTexture& physical = *texture.texture;
+    const float uL = source.x * physical.GetTexelScale().x;
+    const float uR = (source.x + source.w) * physical.GetTexelScale().x;
+    const float vT = source.y * physical.GetTexelScale().y;
+    const float vB = (source.y + source.h) * physical.GetTexelScale().y;
+    const float left = destination.x;
+    const float right = destination.x + destination.w;
+    const float top = destination.y;
+    const float bottom = destination.y + destination.h;
+
+    BatchQuad& quad = NextQuad(texture.texture);
+    quad.vertices[0] = CommonBatchVertexFormat{left, top, z, color, uL, vT};
+    quad.vertices[1] = CommonBatchVertexFormat{left, bottom, z, color, uL, vB};
+    quad.vertices[2] = CommonBatchVertexFormat{right, top, z, color, uR, vT};
+    quad.vertices[3] = CommonBatchVertexFormat{right, bottom, z, color, uR, vB};
+}
+
+void QuadBatch::AddTexturedQuad(const Texture& texture, const fpVector2& position, const uint32_t& color,
+                                const fpVector2& pivot, const fpVector2& scale)
+{
+    Submit(texture, BuildTransform(position, 0.0f, m_depth, scale), texture.rect, color, pivot, 0);
+}
+
+} // namespace zov

@@ -1,0 +1,314 @@
+#include "Assert.h"
+#include "DynamicTexture.h"
+#include "PackedColor.h"
+#include "QuadBatch.h"
+#include "RenderCounters.h"
+#include "RenderTarget.h"
+#include "TempBundle.h"
+#include "Texture.h"
+#include "TexturedPath.h"
+#include "VertexBufferPool.h"
+
+#include "GLTest.h"
+#include "GLTestImage.h"
+
+#include <GL/glew.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+namespace zov {
+namespace {
+
+constexpr int kTargetSize = 64;
+
+TextureSampling Nearest()
+{
+    TextureSampling sampling;
+    sampling.filter = 0;
+    return sampling;
+}
+
+// A 4 x 4 texture of distinct opaque colours, texel (x, y) = (40 + 50x, 40 + 50y, 100, 255).
+std::vector<uint8_t> CheckerPixels()
+{
+    std::vector<uint8_t> pixels;
+    for (int y = 0; y < 4; ++y) {
+        for (int x = 0; x < 4; ++x) {
+            pixels.insert(pixels.end(), {static_cast<uint8_t>(40 + 50 * x), static_cast<uint8_t>(40 + 50 * y), 100, 255});
+        }
+    }
+    return pixels;
+}
+
+class QuadBatchTest : public test::GLTest
+{
+protected:
+    void SetUp() override
+    {
+        GLTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) {
+            return;
+        }
+        test::TempBundle::MountFolder(test::SourceDir() / "Resources", test::FreshTempDir("quad-user"));
+        const std::vector<uint8_t> pixels = CheckerPixels();
+        m_checker = Texture(DynamicTexture::Create(kTextureRGBA8, iVector2(4, 4), Nearest(), 0, pixels.data()));
+        m_other = Texture(DynamicTexture::Create(kTextureRGBA8, iVector2(2, 2), Nearest(), 0, pixels.data()));
+        m_target = std::make_unique<RenderTarget>(iVector2(kTargetSize, kTargetSize), kTextureRGBA8, Nearest());
+        ASSERT_TRUE(m_target->IsComplete());
+        m_target->Bind(true);
+        RenderTarget::Clear(true, 0, false, 0, 1.0f);
+        m_batch = std::make_unique<QuadBatch>(2047);
+        m_batch->camera.SetOrtho(Matrix4::Identity(), fpVector2(kTargetSize, kTargetSize), true, -1024.0f, 1024.0f);
+    }
+
+    void TearDown() override
+    {
+        m_batch.reset();
+        DeleteRenderTarget(m_target);
+        BindFramebufferZero();
+        RecycleVertexBuffers();
+        DestroyVertexBufferPool();
+    }
+
+    static void BindFramebufferZero() { glBindFramebuffer(GL_FRAMEBUFFER, 0); }
+
+    // The checker scaled by 16 over the whole target, seen through flags.
+    static test::GLTestImage ExpectedChecker(uint32_t flags)
+    {
+        const std::vector<uint8_t> pixels = CheckerPixels();
+        test::GLTestImage image(kTargetSize, kTargetSize);
+        for (int y = 0; y < kTargetSize; ++y) {
+            for (int x = 0; x < kTargetSize; ++x) {
+                int tx = x / 16;
+                int ty = y / 16;
+                if ((flags & kQuadFlipHorizontal) != 0) {
+                    tx = 3 - tx;
+                }
+                if ((flags & kQuadFlipVertical) != 0) {
+                    ty = 3 - ty;
+                }
+                const uint8_t* texel = &pixels[static_cast<size_t>(ty * 4 + tx) * 4];
+                std::copy(texel, texel + 4, image.At(x, y));
+            }
+        }
+        return image;
+    }
+
+    Texture m_checker;
+    Texture m_other;
+    std::unique_ptr<RenderTarget> m_target;
+    std::unique_ptr<QuadBatch> m_batch;
+};
+
+TEST_F(QuadBatchTest, NearestCheckerReadsBackTexelExact)
+{
+    const uint32_t flagCases[] = {0, kQuadFlipHorizontal, kQuadFlipHorizontal | kQuadFlipVertical};
+    for (uint32_t flags : flagCases) {
+        SCOPED_TRACE(flags);
+        RenderTarget::Clear(true, 0, false, 0, 1.0f);
+        m_batch->Begin(kBlendAlpha, nullptr, Matrix4::Identity());
+        m_batch->DrawScaled(m_checker, fpVector2(0.0f, 0.0f), GetWhiteColor(), 0, fpVector2(), 0.0f, 0.0f,
+                            fpVector2(16.0f, 16.0f), flags);
+        m_batch->Flush();
+        EXPECT_TRUE(test::ImagesMatch("quad_checker_flags" + std::to_string(flags), test::ReadFramebuffer(0, 0, 64, 64),
+                                      ExpectedChecker(flags)));
+    }
+}
+
+TEST_F(QuadBatchTest, AddQuadPlacesARegionWithoutTheBatchTransform)
+{
+    Matrix4 shifted = Matrix4::Identity();
+    shifted.m[12] = 100.0f; // would push everything off the target
+    m_batch->Begin(kBlendOpaque, nullptr, shifted);
+    // Texel (2, 1) stretched over the 8 x 8 box at (16, 24).
+    m_batch->AddQuad(m_checker, fpRect(16.0f, 24.0f, 8.0f, 8.0f), fpRect(2.0f, 1.0f, 1.0f, 1.0f), GetWhiteColor(), 0.0f);
+    m_batch->Flush();
+    test::GLTestImage expected(kTargetSize, kTargetSize);
+    for (int y = 24; y < 32; ++y) {
+        for (int x = 16; x < 24; ++x) {
+            uint8_t* pixel = expected.At(x, y);
+            pixel[0] = 140;
+            pixel[1] = 90;
+            pixel[2] = 100;
+            pixel[3] = 255;
+        }
+    }
+    EXPECT_TRUE(test::ImagesMatch("quad_addquad", test::ReadFramebuffer(0, 0, 64, 64), expected));
+}
+
+TEST_F(QuadBatchTest, FullBatchDropsTheExtraQuads)
+{
+    m_batch->Begin(kBlendAlpha, nullptr, Matrix4::Identity());
+    for (int i = 0; i < 2048; ++i) {
+        m_batch->Draw(m_checker, fpVector2(static_cast<float>(i), 0.0f));
+    }
+    EXPECT_EQ(m_batch->GetCount(), 2047u);
+    EXPECT_EQ(m_batch->GetCapacity(), 2048u);
+    EXPECT_EQ(m_batch->GetQuads()[2046].vertices[0].x, 2046.0f);
+    m_batch->Flush();
+    EXPECT_EQ(m_batch->GetCount(), 0u);
+}
+
+TEST_F(QuadBatchTest, TextureRunsFollowTextureChanges)
+{
+    m_batch->Begin(kBlendAlpha, nullptr, Matrix4::Identity());
+    for (int i = 0; i < 6; ++i) {
+        m_batch->Draw(i % 2 == 0 ? m_checker : m_other, fpVector2());
+    }
+    EXPECT_EQ(m_batch->GetTextureRuns().size(), 6u);
+    ResetRenderCounters();
+    m_batch->Flush();
+    EXPECT_EQ(GetRenderCounters().drawCalls, 6u);
+
+    m_batch->Begin(kBlendAlpha, nullptr, Matrix4::Identity());
+    for (int i = 0; i < 6; ++i) {
+        m_batch->Draw(i < 3 ? m_checker : m_other, fpVector2());
+    }
+    ASSERT_EQ(m_batch->GetTextureRuns().size(), 2u);
+    EXPECT_EQ(m_batch->GetTextureRuns()[1].firstQuad, 3u);
+    ResetRenderCounters();
+    m_batch->Flush();
+    EXPECT_EQ(GetRenderCounters().drawCalls, 2u);
+    EXPECT_EQ(GetRenderCounters().bufferUploads, 1u);
+}
+
+TEST_F(QuadBatchTest, TransformFlagsAndIdentityTest)
+{
+    Matrix4 negativeZero = Matrix4::Identity();
+    negativeZero.m[4] = -0.0f;
+    m_batch->Begin(kBlendAlpha, nullptr, negativeZero);
+    EXPECT_TRUE(m_batch->IsTransformIdentity());
+
+    // Snapping rounds halves away from zero.
+    Matrix4 place = Matrix4::Identity();
+    place.m[12] = 10.5f;
+    m_batch->DrawTransformed(m_checker, place, fpRect(0.0f, 0.0f, 1.0f, 1.0f), GetWhiteColor(), 0, fpVector2(),
+                             kQuadSnapToUnits);
+    place.m[12] = -11.5f;
+    m_batch->DrawTransformed(m_checker, place, fpRect(0.0f, 0.0f, 1.0f, 1.0f), GetWhiteColor(), 0, fpVector2(),
+                             kQuadSnapToUnits);
+    EXPECT_EQ(m_batch->GetQuads()[0].vertices[0].x, 11.0f);
+    EXPECT_EQ(m_batch->GetQuads()[1].vertices[0].x, -12.0f);
+    EXPECT_EQ(m_batch->GetQuads()[1].vertices[2].x, -11.0f); // -10.5 snaps to -11
+
+    // Flags 3 swap both texture axes.
+    m_batch->DrawScaled(m_checker, fpVector2(), GetWhiteColor(), 0, fpVector2(), 0.0f, 0.0f, fpVector2(1.0f, 1.0f),
+                        kQuadFlipHorizontal | kQuadFlipVertical);
+    const auto& flipped = m_batch->GetQuads()[2].vertices;
+    EXPECT_EQ(flipped[0].u, 1.0f);
+    EXPECT_EQ(flipped[0].v, 1.0f);
+    EXPECT_EQ(flipped[3].u, 0.0f);
+    EXPECT_EQ(flipped[3].v, 0.0f);
+
+    // A rotated batch transform applies after the quad's own transform.
+    Matrix4 quarterTurn = Matrix4::Identity();
+    quarterTurn.m[0] = 0.0f;
+    quarterTurn.m[1] = 1.0f;
+    quarterTurn.m[4] = -1.0f;
+    quarterTurn.m[5] = 0.0f;
+    m_batch->Flush();
+    m_batch->Begin(kBlendAlpha, nullptr, quarterTurn);
+    EXPECT_FALSE(m_batch->IsTransformIdentity());
+    m_batch->Draw(m_checker, fpVector2(10.0f, 0.0f));
+    const auto& turned = m_batch->GetQuads()[0].vertices;
+    EXPECT_FLOAT_EQ(turned[0].x, 0.0f);  // (10, 0) turned to (0, 10)
+    EXPECT_FLOAT_EQ(turned[0].y, 10.0f);
+    EXPECT_FLOAT_EQ(turned[3].x, -4.0f); // (14, 4) turned to (-4, 14)
+    EXPECT_FLOAT_EQ(turned[3].y, 14.0f);
+    m_batch->Flush();
+}
+
+TEST_F(QuadBatchTest, EmptyTextureHandlesAreNotDrawn)
+{
+    m_batch->Begin(kBlendAlpha, nullptr, Matrix4::Identity());
+    m_batch->Draw(Texture(), fpVector2());
+    m_batch->AddQuad(Texture(), fpRect(0.0f, 0.0f, 4.0f, 4.0f), fpRect(0.0f, 0.0f, 4.0f, 4.0f), GetWhiteColor(), 0.0f);
+    EXPECT_EQ(m_batch->GetCount(), 0u);
+    m_batch->Flush();
+}
+
+TEST_F(QuadBatchTest, FlushWithoutBeginDrawsWithTheDefaultEffect)
+{
+    m_batch->Draw(m_checker, fpVector2(0.0f, 0.0f));
+    ResetRenderCounters();
+    m_batch->Flush();
+    EXPECT_EQ(GetRenderCounters().drawCalls, 1u);
+    EXPECT_EQ(m_batch->GetCount(), 0u);
+    // The quads drawn after a flush without a new Begin still get a run.
+    m_batch->Draw(m_checker, fpVector2(0.0f, 0.0f));
+    EXPECT_EQ(m_batch->GetTextureRuns().size(), 1u);
+    m_batch->Flush();
+    const test::GLTestImage image = test::ReadFramebuffer(0, 0, kTargetSize, kTargetSize);
+    EXPECT_EQ(image.At(3, 3)[0], 190);
+}
+
+TEST_F(QuadBatchTest, CapacityMustFitSixteenBitIndices)
+{
+    EXPECT_THROW(QuadBatch(16384), AssertReleaseError);
+    EXPECT_THROW(QuadBatch(-1), AssertReleaseError);
+    QuadBatch largest(16383);
+    EXPECT_EQ(largest.GetCapacity(), 16384u);
+    // The last counted quad uses vertices up to 65531 and draws; the one
+    // after it goes to the spare slot and is dropped.
+    largest.camera = m_batch->camera;
+    largest.Begin(kBlendOpaque, nullptr, Matrix4::Identity());
+    for (int i = 0; i < 16382; ++i) {
+        largest.Draw(m_checker, fpVector2(60.0f, 60.0f));
+    }
+    largest.Draw(m_checker, fpVector2(0.0f, 0.0f));
+    largest.Draw(m_checker, fpVector2(8.0f, 0.0f));
+    EXPECT_EQ(largest.GetCount(), 16383u);
+    largest.Flush();
+    const test::GLTestImage image = test::ReadFramebuffer(0, 0, kTargetSize, kTargetSize);
+    EXPECT_EQ(image.At(0, 0)[0], 40);
+    EXPECT_EQ(image.At(0, 0)[3], 255);
+    EXPECT_EQ(image.At(8, 0)[3], 0);
+}
+
+TEST_F(QuadBatchTest, TexturedPathWritesCapsAndBodies)
+{
+    const uint32_t white = GetWhiteColor();
+    const struct
+    {
+        const char* name;
+        std::vector<PathPoint> points;
+        size_t quads;
+    } cases[] = {
+        {"single point", {{0, 0, white}}, 0},
+        {"two points", {{0, 0, white}, {10, 0, white}}, 3},
+        {"straight through a middle point", {{0, 0, white}, {10, 0, white}, {20, 0, white}}, 4},
+        {"gentle bend", {{0, 0, white}, {10, 0, white}, {20, 5, white}}, 4},
+        {"right angle breaks the strip", {{0, 0, white}, {10, 0, white}, {10, 10, white}}, 6},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_batch->Begin(kBlendAlpha, nullptr, Matrix4::Identity());
+        DrawTexturedPath(*m_batch, m_checker, c.points, 2.0f, 0.0f);
+        EXPECT_EQ(m_batch->GetCount(), c.quads);
+        m_batch->Flush();
+    }
+
+    // Two points along x: the body spans the half width on both sides and
+    // samples the region's middle row; the start cap reaches back by half
+    // the width.
+    m_batch->Begin(kBlendAlpha, nullptr, Matrix4::Identity());
+    DrawTexturedPath(*m_batch, m_checker, {{0, 0, white}, {10, 0, white}}, 2.0f, 0.5f);
+    const auto& cap = m_batch->GetQuads()[0].vertices;
+    EXPECT_FLOAT_EQ(cap[0].y, -2.0f);
+    EXPECT_FLOAT_EQ(cap[1].x, -2.0f);
+    EXPECT_FLOAT_EQ(cap[1].v, 0.0f);
+    const auto& body = m_batch->GetQuads()[2].vertices;
+    EXPECT_FLOAT_EQ(body[1].x, 10.0f);
+    EXPECT_FLOAT_EQ(body[2].y, 2.0f);
+    EXPECT_FLOAT_EQ(body[0].v, 0.5f);
+    EXPECT_FLOAT_EQ(body[0].u, 0.0f);
+    EXPECT_FLOAT_EQ(body[2].u, 1.0f);
+    EXPECT_FLOAT_EQ(body[3].z, 0.5f);
+    m_batch->Flush();
+}
+
+} // namespace
+} // namespace zov

@@ -1,0 +1,34 @@
+#include "GLTest.h"
+
+#include "GLTestContext.h"
+#include "TestEnvironment.h"
+
+#include <GL/glew.h>
+
+namespace zov::test {
+
+GLTestContext& GLTest::Context()
+{
+    // Kept to the end of the process: tearing down the context unloads the
+    // driver, whose remaining allocations would then show as leaks of an
+    // unknown module.
+    static GLTestContext* const context = new GLTestContext();
+    return *context;
+}
+
+void GLTest::SetUp()
+{
+    GLTestContext& context = Context();
+    if (!context.IsValid()) {
+        if (RunningInCI()) {
+            FAIL() << "No OpenGL context in CI: " << context.GetError();
+        }
+        GTEST_SKIP() << "No OpenGL context: " << context.GetError();
+    }
+    ASSERT_TRUE(context.MakeCurrent());
+    // Errors left by an earlier test are not this test's.
+    while (glGetError() != GL_NO_ERROR) {
+    }
+}
+
+} // namespace zov::test
