@@ -15,7 +15,7 @@ pkg_check_modules(VorbisFile REQUIRED IMPORTED_TARGET vorbisfile)
 pkg_check_modules(Vorbis REQUIRED IMPORTED_TARGET vorbis)
 pkg_check_modules(Ogg REQUIRED IMPORTED_TARGET ogg)
 
-if(ZOV_BUILD_TESTS AND NOT ZOV_FUZZ)
+if((ZOV_BUILD_TESTS OR ZOV_BUILD_BENCHMARKS) AND NOT ZOV_FUZZ)
   find_package(GTest REQUIRED)
 endif()
 if(ZOV_BUILD_BENCHMARKS AND NOT ZOV_FUZZ)
