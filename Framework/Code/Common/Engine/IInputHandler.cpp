@@ -1,0 +1,7 @@
+#include "IInputHandler.h"
+
+namespace zov {
+
+IInputHandler::~IInputHandler() = default;
+
+} // namespace zov

@@ -1,0 +1,336 @@
+#include "SdlInput.h"
+#include "SdlInputState.h"
+
+#include "ConfigFile.h"
+#include "InputContext.h"
+#include "InputHandler.h"
+#include "PointerMapping.h"
+#include "ScreenTable.h"
+
+#include <algorithm>
+
+namespace zov {
+
+namespace {
+
+// Seconds the mouse counts as recently active after it moved, clicked or wheeled.
+constexpr float kMouseActivitySeconds = 5.0f;
+// Raw controller readings span -32768..32767.
+constexpr float kControllerAxisScale = 1.0f / 32767.0f;
+
+constexpr const char* kControlsContext = "controls";
+constexpr const char* kControlsConfig = "controls.cfg";
+constexpr const char* kGamepadsConfig = "gamepads.cfg";
+
+// The mouse buttons in SDL's polled state mask.
+struct MouseMaskButton
+{
+    uint32_t mask;
+    InputButton button;
+};
+constexpr MouseMaskButton kMouseMaskButtons[] = {
+    {SDL_BUTTON_LMASK, 101}, {SDL_BUTTON_RMASK, 102}, {SDL_BUTTON_MMASK, 103},
+    {SDL_BUTTON_X1MASK, 104}, {SDL_BUTTON_X2MASK, 105},
+};
+
+std::unique_ptr<SdlInputState>& StateSlot()
+{
+    static std::unique_ptr<SdlInputState> state = std::make_unique<SdlInputState>();
+    return state;
+}
+
+InputHandler* Handler()
+{
+    return GetSdlInputState().handler.get();
+}
+
+void PollKeyboard(InputHandler& handler)
+{
+    int count = 0;
+    const Uint8* keys = SDL_GetKeyboardState(&count);
+    if (!keys) {
+        return;
+    }
+    const SdlInputState& state = GetSdlInputState();
+    const int scancodes = std::min(count, int(state.scancodeToButton.size()));
+    for (int scancode = 0; scancode < scancodes; ++scancode) {
+        const InputButton button = state.scancodeToButton[size_t(scancode)];
+        if (button != kInputButtonNone) {
+            handler.HoldButton(button, keys[scancode] != 0);
+        }
+    }
+}
+
+// A stick as a whole; a reading outside every dead zone makes the
+// controller's family the current device type.
+void PollControllerStick(InputHandler& handler, const ControllerRecord& record, SDL_GameControllerAxis xAxis,
+                         SDL_GameControllerAxis yAxis)
+{
+    const InputAxis x = ControllerAxisToAxis(xAxis);
+    const InputAxis y = ControllerAxisToAxis(yAxis);
+    if (x == kInputAxisNone || y == kInputAxisNone) {
+        return;
+    }
+    const float xValue = float(SDL_GameControllerGetAxis(record.controller, xAxis)) * kControllerAxisScale;
+    const float yValue = float(SDL_GameControllerGetAxis(record.controller, yAxis)) * kControllerAxisScale;
+    if (handler.SetStick(x, y, xValue, yValue)) {
+        handler.SetDeviceType(record.deviceType);
+    }
+}
+
+void PollControllerAxis(InputHandler& handler, const ControllerRecord& record, SDL_GameControllerAxis sdlAxis)
+{
+    const InputAxis axis = ControllerAxisToAxis(sdlAxis);
+    if (axis == kInputAxisNone) {
+        return;
+    }
+    const float value = float(SDL_GameControllerGetAxis(record.controller, sdlAxis)) * kControllerAxisScale;
+    if (handler.SetAnalogue(axis, value)) {
+        handler.SetDeviceType(record.deviceType);
+    }
+}
+
+void PollControllers(InputHandler& handler)
+{
+    const SdlInputState& state = GetSdlInputState();
+    if (!state.focus) {
+        return;
+    }
+    for (const auto& [instanceId, record] : state.controllers) {
+        for (int button = SDL_CONTROLLER_BUTTON_A; button <= SDL_CONTROLLER_BUTTON_DPAD_RIGHT; ++button) {
+            const bool down =
+                SDL_GameControllerGetButton(record.controller, SDL_GameControllerButton(button)) != 0;
+            handler.HoldButton(ControllerButtonToButton(button), down);
+        }
+        PollControllerStick(handler, record, SDL_CONTROLLER_AXIS_LEFTX, SDL_CONTROLLER_AXIS_LEFTY);
+        PollControllerStick(handler, record, SDL_CONTROLLER_AXIS_RIGHTX, SDL_CONTROLLER_AXIS_RIGHTY);
+        PollControllerAxis(handler, record, SDL_CONTROLLER_AXIS_TRIGGERLEFT);
+        PollControllerAxis(handler, record, SDL_CONTROLLER_AXIS_TRIGGERRIGHT);
+    }
+}
+
+void PollMouse(InputHandler& handler, float dt)
+{
+    SdlInputState& state = GetSdlInputState();
+    const uint32_t buttons = SDL_GetMouseState(nullptr, nullptr);
+    for (const MouseMaskButton& entry : kMouseMaskButtons) {
+        handler.HoldButton(entry.button, state.focus && (buttons & entry.mask) != 0);
+    }
+    handler.SetAnalogue(kInputAxisMouseHover, 1.0f);
+    const fpVector2 position =
+        MapWindowToScreen(GetCurrentScreenLayout(), fpVector2(state.windowX, state.windowY));
+    handler.SetAnalogue(kInputAxisMouseX, position.x);
+    handler.SetAnalogue(kInputAxisMouseY, position.y);
+    state.mouseActivity = std::max(0.0f, state.mouseActivity - dt);
+}
+
+bool OnWindowEvent(const SDL_WindowEvent& event)
+{
+    switch (event.event) {
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+        GetSdlInputState().focus = true;
+        return true;
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+        GetSdlInputState().focus = false;
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool OnKey(InputHandler& handler, const SDL_KeyboardEvent& event, bool down)
+{
+    if (event.repeat) {
+        return false;
+    }
+    const InputButton button = ScancodeToButton(event.keysym.scancode);
+    if (button == kInputButtonNone) {
+        return true;
+    }
+    handler.SetDeviceType(InputDeviceMouseAndKeyboard);
+    if (down) {
+        handler.PressButton(button);
+    } else {
+        handler.ReleaseButton(button);
+    }
+    return true;
+}
+
+bool OnMouseMotion(InputHandler& handler, const SDL_MouseMotionEvent& event)
+{
+    SdlInputState& state = GetSdlInputState();
+    handler.SetDeviceType(InputDeviceMouseAndKeyboard);
+    state.windowX = float(event.x);
+    state.windowY = float(event.y);
+    state.mouseActivity = kMouseActivitySeconds;
+    return true;
+}
+
+bool OnMouseButton(InputHandler& handler, const SDL_MouseButtonEvent& event, bool down)
+{
+    const InputButton button = MouseButtonToButton(event.button);
+    if (button == kInputButtonNone) {
+        return false;
+    }
+    handler.SetDeviceType(InputDeviceMouseAndKeyboard);
+    if (down) {
+        handler.PressButton(button);
+    } else {
+        handler.ReleaseButton(button);
+    }
+    GetSdlInputState().mouseActivity = kMouseActivitySeconds;
+    return true;
+}
+
+bool OnMouseWheel(InputHandler& handler, const SDL_MouseWheelEvent& event)
+{
+    handler.SetDeviceType(InputDeviceMouseAndKeyboard);
+    handler.SetAnalogue(kInputAxisMouseWheel, float(event.y));
+    GetSdlInputState().mouseActivity = kMouseActivitySeconds;
+    return true;
+}
+
+bool OnControllerButton(InputHandler& handler, const SDL_ControllerButtonEvent& event, bool down)
+{
+    const InputButton button = ControllerButtonToButton(event.button);
+    if (button == kInputButtonNone) {
+        return false;
+    }
+    SdlInputState& state = GetSdlInputState();
+    const auto found = state.controllers.find(event.which);
+    if (found == state.controllers.end()) {
+        return false;
+    }
+    handler.SetDeviceType(found->second.deviceType);
+    if (down) {
+        handler.PressButton(button);
+    } else {
+        handler.ReleaseButton(button);
+    }
+    state.currentController = event.which;
+    return true;
+}
+
+} // namespace
+
+SdlInputState& GetSdlInputState()
+{
+    return *StateSlot();
+}
+
+void InitInput(const std::shared_ptr<InputHandler>& handler)
+{
+    GetSdlInputState().handler = handler;
+    BuildScancodeTables();
+    BuildKeyDisplayNames();
+    LoadControls();
+    OpenGamepadMappings();
+    InstallRumble();
+}
+
+void ShutdownInput()
+{
+    CloseAllControllers();
+    StateSlot() = std::make_unique<SdlInputState>();
+}
+
+void BuildKeyDisplayNames()
+{
+    InputHandler* handler = Handler();
+    if (!handler) {
+        return;
+    }
+    InputHandler::KeyDisplayNames names;
+    for (InputButton button = 0; button < kInputButtonCount; ++button) {
+        const int32_t scancode = ButtonToScancode(button);
+        if (scancode == SdlInputState::kNoScancode) {
+            continue;
+        }
+        const std::string& input = GetInputButtonName(button);
+        const char* keyName = SDL_GetKeyName(SDL_GetKeyFromScancode(SDL_Scancode(scancode)));
+        if (!input.empty() && keyName && keyName[0] != '\0') {
+            names.emplace(input, keyName);
+        }
+    }
+    handler->SetKeyDisplayNames(std::move(names));
+}
+
+void LoadControls()
+{
+    InputHandler* handler = Handler();
+    if (!handler) {
+        return;
+    }
+    auto controls = std::make_shared<InputContext>(kControlsContext, kControlsConfig);
+    controls->Load();
+    handler->AddContext(controls);
+    handler->PushContext(kControlsContext);
+    GetSdlInputState().controls = std::move(controls);
+}
+
+void OpenGamepadMappings()
+{
+    GetSdlInputState().gamepadMappings = ConfigFile::Open(kGamepadsConfig, InputContext::kDefaultsFolder, true);
+}
+
+void InstallRumble()
+{
+    if (InputHandler* handler = Handler()) {
+        handler->SetRumbleCallback(PlayRumble);
+    }
+}
+
+void UpdateInput(float dt)
+{
+    InputHandler* handler = Handler();
+    if (!handler) {
+        return;
+    }
+    PollKeyboard(*handler);
+    PollControllers(*handler);
+    PollMouse(*handler, dt);
+    handler->Update(dt);
+    // A wheel movement counts for exactly one step.
+    handler->SetAnalogue(kInputAxisMouseWheel, 0.0f);
+}
+
+bool HandleInputEvent(const SDL_Event& event)
+{
+    InputHandler* handler = Handler();
+    if (!handler) {
+        return false;
+    }
+    switch (event.type) {
+    case SDL_WINDOWEVENT:
+        return OnWindowEvent(event.window);
+    case SDL_KEYDOWN:
+        return OnKey(*handler, event.key, true);
+    case SDL_KEYUP:
+        return OnKey(*handler, event.key, false);
+    case SDL_MOUSEMOTION:
+        return OnMouseMotion(*handler, event.motion);
+    case SDL_MOUSEBUTTONDOWN:
+        return OnMouseButton(*handler, event.button, true);
+    case SDL_MOUSEBUTTONUP:
+        return OnMouseButton(*handler, event.button, false);
+    case SDL_MOUSEWHEEL:
+        return OnMouseWheel(*handler, event.wheel);
+    case SDL_JOYDEVICEADDED:
+        return OnJoystickAdded(event.jdevice.which);
+    case SDL_JOYDEVICEREMOVED:
+        return OnJoystickRemoved(event.jdevice.which);
+    case SDL_CONTROLLERBUTTONDOWN:
+        return OnControllerButton(*handler, event.cbutton, true);
+    case SDL_CONTROLLERBUTTONUP:
+        return OnControllerButton(*handler, event.cbutton, false);
+    default:
+        return false;
+    }
+}
+
+bool IsMouseRecentlyActive()
+{
+    return GetSdlInputState().mouseActivity > 0.0f;
+}
+
+} // namespace zov

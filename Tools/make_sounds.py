@@ -1,0 +1,90 @@
+#!/usr/bin/env python3
+"""Synthesises the sample sound content of the game data.
+
+Output, below Resources/Bundle/Audio (the bank itself, sounds.xml, is written
+by hand and names these files without their extensions):
+  Sounds/UI/click.wav        a short 16-bit mono click
+  Sounds/World/chime_1.ogg   two chimes a fifth apart (a shuffled cue)
+  Sounds/World/chime_2.ogg
+  Music/theme.ogg            a few seconds of a looping stereo arpeggio
+
+Effects and music are made with Python's wave module; the Ogg files are
+encoded with oggenc (vorbis-tools) with a fixed serial, so reruns with the
+same encoder reproduce them.
+"""
+
+import math
+import pathlib
+import struct
+import subprocess
+import tempfile
+import wave
+
+ROOT = pathlib.Path(__file__).resolve().parent.parent
+AUDIO = ROOT / "Resources" / "Bundle" / "Audio"
+
+
+def write_wav(path, rate, channels, samples):
+    """samples: floats in [-1, 1], interleaved."""
+    path.parent.mkdir(parents=True, exist_ok=True)
+    data = b"".join(struct.pack("<h", int(max(-1.0, min(1.0, s)) * 32767)) for s in samples)
+    with wave.open(str(path), "wb") as out:
+        out.setnchannels(channels)
+        out.setsampwidth(2)
+        out.setframerate(rate)
+        out.writeframes(data)
+
+
+def encode_ogg(path, rate, channels, samples, quality=2):
+    path.parent.mkdir(parents=True, exist_ok=True)
+    with tempfile.TemporaryDirectory() as folder:
+        source = pathlib.Path(folder) / "source.wav"
+        write_wav(source, rate, channels, samples)
+        subprocess.run(["oggenc", "-Q", "-s", "7", "-q", str(quality), "-o", str(path), str(source)], check=True)
+
+
+def click(rate=22050):
+    samples = []
+    for i in range(int(rate * 0.06)):
+        t = i / rate
+        samples.append(0.6 * math.exp(-t * 90.0) * math.sin(2 * math.pi * 1800.0 * t))
+    return samples
+
+
+def chime(frequency, rate=22050, seconds=0.8):
+    samples = []
+    for i in range(int(rate * seconds)):
+        t = i / rate
+        envelope = math.exp(-t * 5.0) * min(1.0, t * 400.0)
+        tone = math.sin(2 * math.pi * frequency * t) + 0.3 * math.sin(2 * math.pi * 2.76 * frequency * t)
+        samples.append(0.35 * envelope * tone)
+    return samples
+
+
+def theme(rate=44100, seconds=4.0):
+    """An arpeggio over A minor and F major; left and right voices a little apart."""
+    notes = [220.0, 261.63, 329.63, 440.0, 174.61, 220.0, 261.63, 349.23]
+    step = seconds / (2 * len(notes))
+    samples = []
+    for i in range(int(rate * seconds)):
+        t = i / rate
+        index = int(t / step)
+        local = t - index * step
+        frequency = notes[index % len(notes)]
+        envelope = math.exp(-local * 6.0) * min(1.0, local * 200.0)
+        pad = 0.08 * math.sin(2 * math.pi * 110.0 * t)
+        left = 0.3 * envelope * math.sin(2 * math.pi * frequency * t) + pad
+        right = 0.3 * envelope * math.sin(2 * math.pi * frequency * 1.002 * t) + pad
+        samples += [left, right]
+    return samples
+
+
+def main():
+    write_wav(AUDIO / "Sounds" / "UI" / "click.wav", 22050, 1, click())
+    encode_ogg(AUDIO / "Sounds" / "World" / "chime_1.ogg", 22050, 1, chime(660.0))
+    encode_ogg(AUDIO / "Sounds" / "World" / "chime_2.ogg", 22050, 1, chime(990.0))
+    encode_ogg(AUDIO / "Music" / "theme.ogg", 44100, 2, theme(), quality=0)
+
+
+if __name__ == "__main__":
+    main()
