@@ -1,7 +1,7 @@
 #include "QuadBatch.h"
 
-#include "Assert.h"
 #include "ColorTextureEffect.h"
+#include "QuadIndexBuffer.h"
 #include "RenderCounters.h"
 #include "VertexBuffer.h"
 #include "VertexBufferPool.h"
@@ -9,7 +9,6 @@
 #include <GL/glew.h>
 
 #include <cstddef>
-#include <vector>
 
 namespace zov {
 
@@ -18,36 +17,12 @@ namespace {
 using BatchQuad = Quad<CommonBatchVertexFormat>;
 static_assert(sizeof(BatchQuad) == 96);
 
-size_t CheckedMaxQuads(int maxQuads)
-{
-    ASSERT_RELEASE(maxQuads >= 0 && static_cast<size_t>(maxQuads) <= kMaxBatchQuads,
-                   "Quad batch of " << maxQuads << " quads: 16-bit indices allow 0 to " << kMaxBatchQuads);
-    return static_cast<size_t>(maxQuads);
-}
-
-const void* ByteOffset(size_t bytes)
-{
-    return reinterpret_cast<const void*>(bytes);
-}
-
 } // namespace
 
 QuadBatch::QuadBatch(int maxQuads)
-    : GenericBatch(CheckedMaxQuads(maxQuads), 0.0f)
+    : GenericBatch(CheckedBatchQuadCount(maxQuads, "Quad batch"), 0.0f)
 {
-    std::vector<uint16_t> indices(m_capacity * 6);
-    for (size_t q = 0; q < m_capacity; ++q) {
-        const uint16_t first = static_cast<uint16_t>(q * 4);
-        uint16_t* out = &indices[q * 6];
-        out[0] = first;
-        out[1] = static_cast<uint16_t>(first + 1);
-        out[2] = static_cast<uint16_t>(first + 2);
-        out[3] = static_cast<uint16_t>(first + 3);
-        out[4] = static_cast<uint16_t>(first + 2);
-        out[5] = static_cast<uint16_t>(first + 1);
-    }
-    m_indexBuffer = std::make_unique<VertexBuffer>(0);
-    m_indexBuffer->Upload(indices.data(), indices.size() * sizeof(uint16_t), true);
+    m_indexBuffer = CreateQuadIndexBuffer(m_capacity);
     m_defaultEffect = std::make_unique<ColorTextureEffect>();
 }
 
@@ -94,14 +69,14 @@ void QuadBatch::Flush()
         constexpr GLsizei kStride = sizeof(CommonBatchVertexFormat);
         glDisable(GL_CULL_FACE);
         glBindBuffer(GL_ARRAY_BUFFER, buffer->GetName());
-        glVertexAttribPointer(static_cast<GLuint>(position), 3, GL_FLOAT, GL_FALSE, kStride, ByteOffset(0));
+        glVertexAttribPointer(static_cast<GLuint>(position), 3, GL_FLOAT, GL_FALSE, kStride, BufferByteOffset(0));
         if (color >= 0) {
             glVertexAttribPointer(static_cast<GLuint>(color), 4, GL_UNSIGNED_BYTE, GL_TRUE, kStride,
-                                  ByteOffset(offsetof(CommonBatchVertexFormat, color)));
+                                  BufferByteOffset(offsetof(CommonBatchVertexFormat, color)));
         }
         if (texCoord >= 0) {
             glVertexAttribPointer(static_cast<GLuint>(texCoord), 2, GL_FLOAT, GL_FALSE, kStride,
-                                  ByteOffset(offsetof(CommonBatchVertexFormat, u)));
+                                  BufferByteOffset(offsetof(CommonBatchVertexFormat, u)));
         }
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_indexBuffer->GetName());
 
@@ -114,7 +89,7 @@ void QuadBatch::Flush()
             effect.BindTexture(*run.texture);
             CountDrawCall();
             glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(quads * 6), GL_UNSIGNED_SHORT,
-                           ByteOffset(run.firstQuad * 6 * sizeof(uint16_t)));
+                           BufferByteOffset(run.firstQuad * 6 * sizeof(uint16_t)));
         }
 
         glDisableVertexAttribArray(static_cast<GLuint>(position));

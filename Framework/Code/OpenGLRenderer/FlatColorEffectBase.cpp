@@ -1,0 +1,35 @@
+#include "FlatColorEffectBase.h"
+
+#include "OGLShader.h"
+#include "OGLTextureEffect.h"
+
+#include <GL/glew.h>
+
+namespace zov {
+
+template <class EffectBase>
+FlatColorEffectBase<EffectBase>::~FlatColorEffectBase() = default;
+
+template <class EffectBase>
+void FlatColorEffectBase<EffectBase>::Apply()
+{
+    if (!this->IsUsable()) {
+        return;
+    }
+    EffectBase::Apply();
+    const float values[4] = {color.r, color.g, color.b, color.a};
+    glUniform4fv(m_colorUniformLocation, 1, values);
+}
+
+template <class EffectBase>
+void FlatColorEffectBase<EffectBase>::LoadFlatColorLocations(const std::shared_ptr<OGLShader>& shader)
+{
+    this->LoadLocations(shader);
+    if (this->IsUsable()) {
+        m_colorUniformLocation = shader->GetUniformLocation("u_color");
+    }
+}
+
+template class FlatColorEffectBase<OGLTextureEffect>;
+
+} // namespace zov

@@ -1,0 +1,176 @@
+#include "LightOverlayBatch.h"
+
+#include "LightOverlayEffect.h"
+#include "QuadIndexBuffer.h"
+#include "RenderCounters.h"
+#include "VertexBuffer.h"
+#include "VertexBufferPool.h"
+
+#include <GL/glew.h>
+
+#include <cstddef>
+
+namespace zov {
+
+namespace {
+
+using LightQuad = Quad<LightOverlayVertex>;
+static_assert(sizeof(LightQuad) == 112);
+
+} // namespace
+
+LightOverlayBatch::LightOverlayBatch(int maxQuads)
+    : GenericBatch(CheckedBatchQuadCount(maxQuads, "Light overlay batch"), 0.0f)
+{
+    m_indexBuffer = CreateQuadIndexBuffer(m_capacity);
+    m_defaultEffect = std::make_unique<LightOverlayEffect>();
+    m_effect = m_defaultEffect.get();
+    // The quad storage starts value-initialised: every stamp is 0.
+}
+
+LightOverlayBatch::~LightOverlayBatch() = default;
+
+void LightOverlayBatch::SetEffect(LightOverlayEffectBase* effect)
+{
+    m_effect = effect != nullptr ? effect : m_defaultEffect.get();
+}
+
+void LightOverlayBatch::SetOverlayTexture(const PhysicalTexture& texture)
+{
+    m_effect->SetOverlayTexture(texture);
+}
+
+void LightOverlayBatch::SetLightSettingLut(const PhysicalTexture& texture)
+{
+    m_effect->SetLightSettingLut(texture);
+}
+
+void LightOverlayBatch::SetOverlayTexGen(const Matrix4& texGen)
+{
+    m_effect->SetOverlayTexGen(texGen);
+}
+
+void LightOverlayBatch::SetOffsets(std::span<const float, 16> offsets)
+{
+    m_effect->SetOffsets(offsets);
+}
+
+void LightOverlayBatch::Begin(BlendMode blend, const Matrix4& model)
+{
+    BeginPass(model);
+    m_blendMode = blend;
+    lightSetting = 0;
+}
+
+void LightOverlayBatch::AddQuad(const QuadDescription& description)
+{
+    const size_t slot = m_count;
+    GenericBatch::AddQuad(description);
+    // Only a counted quad is stamped: a quad that was refused (empty texture)
+    // or dropped into the spare slot of a full batch has no slot of its own,
+    // and nothing is written beyond the storage.
+    if (m_count == slot) {
+        return;
+    }
+    for (LightOverlayVertex& vertex : m_quads[slot].vertices) {
+        vertex.lightStamp[0] = 0;
+        vertex.lightStamp[1] = 0;
+        vertex.lightStamp[2] = 0;
+        vertex.lightStamp[3] = lightSetting;
+    }
+}
+
+void LightOverlayBatch::ApplyState(LightOverlayEffectBase& effect, const VertexBuffer& vertices)
+{
+    SetBlendMode(m_blendMode);
+    switch (depthMode) {
+    case kLightDepthOff:
+        glDisable(GL_DEPTH_TEST);
+        glDepthMask(GL_FALSE);
+        break;
+    case kLightDepthPrePass:
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LESS);
+        glDepthMask(GL_TRUE);
+        glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+        glEnable(GL_ALPHA_TEST);
+        glAlphaFunc(GL_EQUAL, 1.0f);
+        break;
+    case kLightDepthTest:
+        glEnable(GL_DEPTH_TEST);
+        glDepthMask(GL_FALSE);
+        break;
+    default:
+        break;
+    }
+    effect.SetMatrices(camera);
+    effect.Apply();
+
+    constexpr GLsizei kStride = sizeof(LightOverlayVertex);
+    const int position = effect.GetPositionAttribute();
+    const int color = effect.GetColorAttribute();
+    const int texCoord = effect.GetTexCoordAttribute();
+    const int stamp = effect.GetColor2Attribute();
+    glBindBuffer(GL_ARRAY_BUFFER, vertices.GetName());
+    glVertexAttribPointer(static_cast<GLuint>(position), 3, GL_FLOAT, GL_FALSE, kStride, BufferByteOffset(0));
+    glEnableVertexAttribArray(static_cast<GLuint>(position));
+    if (color >= 0) {
+        glVertexAttribPointer(static_cast<GLuint>(color), 4, GL_UNSIGNED_BYTE, GL_TRUE, kStride,
+                              BufferByteOffset(offsetof(LightOverlayVertex, color)));
+    }
+    if (texCoord >= 0) {
+        glVertexAttribPointer(static_cast<GLuint>(texCoord), 2, GL_FLOAT, GL_FALSE, kStride,
+                              BufferByteOffset(offsetof(LightOverlayVertex, u)));
+    }
+    if (stamp >= 0) {
+        glVertexAttribPointer(static_cast<GLuint>(stamp), 4, GL_UNSIGNED_BYTE, GL_FALSE, kStride,
+                              BufferByteOffset(offsetof(LightOverlayVertex, lightStamp)));
+    }
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_indexBuffer->GetName());
+}
+
+void LightOverlayBatch::Flush()
+{
+    m_inBatch = false;
+    LightOverlayEffectBase& effect = *m_effect;
+    const int position = effect.GetPositionAttribute();
+
+    // Without a usable program (no position attribute) nothing can be drawn.
+    if (m_count > 0 && position >= 0) {
+        m_textureRuns.push_back(TextureRun{m_count, nullptr});
+        VertexBuffer* buffer = AcquireVertexBuffer(static_cast<unsigned>(m_count * sizeof(LightQuad)));
+        buffer->Upload(m_quads.get(), m_count * sizeof(LightQuad), false);
+        ApplyState(effect, *buffer);
+
+        for (size_t i = 0; i + 1 < m_textureRuns.size(); ++i) {
+            const TextureRun& run = m_textureRuns[i];
+            const size_t quads = m_textureRuns[i + 1].firstQuad - run.firstQuad;
+            if (quads == 0 || !run.texture) {
+                continue;
+            }
+            effect.BindTexture(*run.texture);
+            CountDrawCall();
+            glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(quads * 6), GL_UNSIGNED_SHORT,
+                           BufferByteOffset(run.firstQuad * 6 * sizeof(uint16_t)));
+        }
+
+        glDisableVertexAttribArray(static_cast<GLuint>(position));
+        for (const int attribute : {effect.GetColorAttribute(), effect.GetTexCoordAttribute(),
+                                    effect.GetColor2Attribute()}) {
+            if (attribute >= 0) {
+                glDisableVertexAttribArray(static_cast<GLuint>(attribute));
+            }
+        }
+        glBindBuffer(GL_ARRAY_BUFFER, 0);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+        if (depthMode == kLightDepthPrePass) {
+            // Colour writes stay off until the next blend-mode change.
+            glDepthFunc(GL_LEQUAL);
+            glDisable(GL_ALPHA_TEST);
+        }
+        ReleaseVertexBuffer(buffer);
+    }
+    ResetPass();
+}
+
+} // namespace zov

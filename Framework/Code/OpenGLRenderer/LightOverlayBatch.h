@@ -1,0 +1,83 @@
+#pragma once
+
+#include "BlendMode.h"
+#include "CommonBatchVertexFormat.h"
+#include "GenericBatch.h"
+#include "LightOverlayVertex.h"
+
+#include <cstdint>
+#include <memory>
+#include <span>
+
+namespace zov {
+
+class LightOverlayEffect;
+class LightOverlayEffectBase;
+class VertexBuffer;
+
+// Depth handling of a light overlay flush (LightOverlayBatch::depthMode).
+constexpr int kLightDepthOff = 0;     // no depth test, no depth writes
+constexpr int kLightDepthPrePass = 1; // depth only: GL_LESS, writes on, colour off, alpha test == 1
+constexpr int kLightDepthTest = 2;    // depth test with the current function, no writes
+
+// The world's quad batch for lit drawing: the generic quad batch over
+// LightOverlayVertex, whose quads carry the light setting current when they
+// were added, drawn through a light overlay effect.
+//
+// A cycle is Begin, additions, Flush. The current effect, its parameters
+// (set through the forwarding setters), depthMode and lightSetting may change
+// between cycles; lightSetting also between quads. A full batch drops further
+// quads. The effect passed to SetEffect is borrowed and must outlive its use;
+// the default effect is owned. Main thread, with the GL context current.
+class LightOverlayBatch : public GenericBatch<Quad<LightOverlayVertex>>
+{
+public:
+    // maxQuads quads per flush; above kMaxBatchQuads (16-bit indices) or
+    // below 0 is refused with a release assertion.
+    explicit LightOverlayBatch(int maxQuads);
+    ~LightOverlayBatch() override;
+
+    // The current effect; null selects the default effect again.
+    void SetEffect(LightOverlayEffectBase* effect);
+    LightOverlayEffectBase& GetEffect() const { return *m_effect; }
+    LightOverlayEffect& GetDefaultEffect() const { return *m_defaultEffect; }
+
+    // Forwarded to the current effect.
+    void SetOverlayTexture(const PhysicalTexture& texture);
+    void SetLightSettingLut(const PhysicalTexture& texture);
+    void SetOverlayTexGen(const Matrix4& texGen);
+    void SetOffsets(std::span<const float, 16> offsets);
+
+    // Starts a cycle with the blend mode and the model transform applied to
+    // the quads added from here on; resets lightSetting to 0. The effect and
+    // depthMode stay as they are.
+    void Begin(BlendMode blend, const Matrix4& model);
+
+    // The template's quad, stamped with lightSetting in the fourth stamp
+    // byte. Every other draw operation ends here.
+    void AddQuad(const QuadDescription& description) override;
+
+    // Draws the quads with the current effect, one glDrawElements per texture
+    // run, and empties the batch. Nothing is drawn when the effect has no
+    // usable program.
+    void Flush();
+
+    BlendMode GetBlendMode() const { return m_blendMode; }
+    // The 16-bit indices of every slot, six a quad.
+    const VertexBuffer& GetIndexBuffer() const { return *m_indexBuffer; }
+
+    // One of the kLightDepth modes; other values leave the depth state alone.
+    int depthMode = kLightDepthOff;
+    // Stamped into each quad added through AddQuad.
+    uint8_t lightSetting = 0;
+
+private:
+    void ApplyState(LightOverlayEffectBase& effect, const VertexBuffer& vertices);
+
+    std::unique_ptr<VertexBuffer> m_indexBuffer;
+    BlendMode m_blendMode = kBlendAlpha;
+    std::unique_ptr<LightOverlayEffect> m_defaultEffect;
+    LightOverlayEffectBase* m_effect = nullptr;
+};
+
+} // namespace zov

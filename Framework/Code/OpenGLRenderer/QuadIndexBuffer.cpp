@@ -1,0 +1,42 @@
+#include "QuadIndexBuffer.h"
+
+#include "Assert.h"
+#include "GenericBatch.h"
+#include "VertexBuffer.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace zov {
+
+size_t CheckedBatchQuadCount(int maxQuads, const char* batchKind)
+{
+    ASSERT_RELEASE(maxQuads >= 0 && static_cast<size_t>(maxQuads) <= kMaxBatchQuads,
+                   batchKind << " of " << maxQuads << " quads: 16-bit indices allow 0 to " << kMaxBatchQuads);
+    return static_cast<size_t>(maxQuads);
+}
+
+std::unique_ptr<VertexBuffer> CreateQuadIndexBuffer(size_t quadCount)
+{
+    std::vector<uint16_t> indices(quadCount * 6);
+    for (size_t q = 0; q < quadCount; ++q) {
+        const uint16_t first = static_cast<uint16_t>(q * 4);
+        uint16_t* out = &indices[q * 6];
+        out[0] = first;
+        out[1] = static_cast<uint16_t>(first + 1);
+        out[2] = static_cast<uint16_t>(first + 2);
+        out[3] = static_cast<uint16_t>(first + 3);
+        out[4] = static_cast<uint16_t>(first + 2);
+        out[5] = static_cast<uint16_t>(first + 1);
+    }
+    auto buffer = std::make_unique<VertexBuffer>(0);
+    buffer->Upload(indices.data(), indices.size() * sizeof(uint16_t), true);
+    return buffer;
+}
+
+const void* BufferByteOffset(size_t bytes)
+{
+    return reinterpret_cast<const void*>(bytes);
+}
+
+} // namespace zov
