@@ -3,6 +3,7 @@
 #include "AssetSet.h"
 #include "AssetSetDefinition.h"
 #include "AssetTypeRegistry.h"
+#include "FontInternal.h"
 
 namespace zov {
 
@@ -11,6 +12,7 @@ void RegisterAssetTypes()
     // Enters the table in its load group.
     AssetSetDefinition::GetTable();
     RegisterAssetType<AssetSet>("AssetSet");
+    RegisterAssetType<FontInternal>("Font");
 }
 
 } // namespace zov

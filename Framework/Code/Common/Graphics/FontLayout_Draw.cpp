@@ -1,0 +1,92 @@
+#include "FontLayout.h"
+
+#include "FontInternal.h"
+#include "IIndicator.h"
+#include "ITextureBatch.h"
+#include "Matrix4.h"
+#include "TextLayoutState.h"
+
+namespace zov {
+namespace {
+
+// Every channel times alpha / 255.
+uint32_t ModulatePackedColor(uint32_t color, uint32_t alpha)
+{
+    uint32_t result = 0;
+    for (int shift = 0; shift < 32; shift += 8) {
+        result |= (((color >> shift) & 0xFFu) * alpha / 255u) << shift;
+    }
+    return result;
+}
+
+Matrix4 ScaleTranslate(float scale, float x, float y)
+{
+    Matrix4 m = Matrix4::Identity();
+    m.m[0] = scale;
+    m.m[5] = scale;
+    m.m[12] = x;
+    m.m[13] = y;
+    return m;
+}
+
+} // namespace
+
+void FontLayout::Draw(ITextureBatch& batch, uint32_t color) const
+{
+    Draw(batch, color, Matrix4::Identity());
+}
+
+void FontLayout::Draw(ITextureBatch& batch, uint32_t color, const Matrix4& transform) const
+{
+    if (IsFontsLoading() || m_glyphs.empty() || m_visibleCount == 0) {
+        return;
+    }
+    const size_t count = m_visibleCount < 0 || static_cast<size_t>(m_visibleCount) >= m_glyphs.size()
+                             ? m_glyphs.size()
+                             : static_cast<size_t>(m_visibleCount);
+    const Texture& page = m_fontData->GetPageTexture();
+    const uint32_t alpha = color >> 24;
+    const uint32_t alphaGrey = alpha | alpha << 8 | alpha << 16 | alpha << 24;
+    const auto quarter = static_cast<float>(m_fontData->FindGlyph(' ').advance / 4);
+
+    Matrix4 scaledTransform;
+    if (m_scale != 1.0f) {
+        // scale about the box origin, then the caller's transform
+        Matrix4 scaled;
+        Matrix4::Multiply(scaled, ScaleTranslate(m_scale, 0.0f, 0.0f), transform);
+        Matrix4::Multiply(scaledTransform, scaled, ScaleTranslate(1.0f, m_box.x, m_box.y));
+    }
+
+    for (size_t i = 0; i < count; ++i) {
+        const LayoutGlyph& element = m_glyphs[i];
+        uint32_t elementColor = color;
+        if (element.hasColor) {
+            elementColor = alpha == 255 ? element.color : ModulatePackedColor(element.color, alpha);
+        }
+        const float px = element.x + element.offsetX;
+        const float py = element.y + element.offsetY;
+        Matrix4 m;
+        if (m_scale == 1.0f) {
+            Matrix4::Multiply(m, ScaleTranslate(element.scale, px, py), transform);
+        } else {
+            const float shift = element.glyph ? 0.0f : quarter;
+            Matrix4::Multiply(m, ScaleTranslate(1.0f, px + shift - m_box.x, py - m_box.y), scaledTransform);
+        }
+
+        if (element.glyph) {
+            const Glyph& glyph = *element.glyph;
+            batch.DrawTransformed(page, m, fpRect(glyph.x, glyph.y, glyph.w, glyph.h), elementColor, 0u,
+                                  fpVector2(), 0);
+        } else if (element.indicator) {
+            element.indicator->SetPosition(fpVector2(m.m[12], m.m[13]));
+            element.indicator->SetColor(alphaGrey);
+            element.indicator->Render(batch);
+        } else {
+            const fpRect& region = element.image.rect;
+            batch.DrawTransformed(element.image, m, region, element.tintable ? elementColor : alphaGrey, 0u,
+                                  fpVector2(region.w / 2.0f, region.h / 2.0f), 0);
+        }
+    }
+}
+
+} // namespace zov

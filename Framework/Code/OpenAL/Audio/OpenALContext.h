@@ -1,0 +1,24 @@
+#pragma once
+
+namespace zov {
+
+// The process-wide OpenAL output device and context used by the sound player
+// and the music driver. Both are null until CreateOpenALContext succeeds and
+// again after CloseOpenALContext. Main thread.
+
+// Opens the output device and makes a context current on it, with OpenAL's
+// distance attenuation off (positions give only a direction). Returns false,
+// leaving no device, when the setting Audio.Disabled is true or no device
+// opens: the program then runs silently. Devices are tried in this order: the
+// one named by Audio.OutputDevice (when not empty), the default device, then
+// every device OpenAL enumerates. A device that opens but yields no context
+// is closed again and raises AssertReleaseError "Failed to create OpenAL context.".
+bool CreateOpenALContext();
+
+// Releases the context and closes the device; nothing when none is open.
+void CloseOpenALContext();
+
+// True between a successful CreateOpenALContext and CloseOpenALContext.
+bool IsOpenALContextOpen();
+
+} // namespace zov

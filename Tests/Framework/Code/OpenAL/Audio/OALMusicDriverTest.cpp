@@ -1,0 +1,204 @@
+#include "OALMusicDriver.h"
+
+#include "MusicPlayer.h"
+#include "OpenALContext.h"
+#include "TempBundle.h"
+#include "TestEnvironment.h"
+#include "ThreadInfo.h"
+#include "WavTestFile.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <memory>
+#include <thread>
+
+namespace zov {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using namespace std::chrono_literals;
+
+class OALMusicDriverTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        setenv("ALSOFT_DRIVERS", "null", 0);
+        InitThreadInfo();
+        s_bundle = std::make_unique<test::TempBundle>("OALMusicDriver");
+        s_bundle->Write("Audio/Music/short.wav", test::MakeToneWav(22050, 2, 0.4));
+        std::ifstream ogg(test::SourceDir() / "Tests" / "Fixtures" / "Audio" / "stereo_44100.ogg", std::ios::binary);
+        s_bundle->Write("Audio/Music/tune.ogg",
+                        std::string{std::istreambuf_iterator<char>(ogg), std::istreambuf_iterator<char>()});
+        s_bundle->Mount();
+        s_hasContext = CreateOpenALContext();
+    }
+
+    static void TearDownTestSuite()
+    {
+        CloseOpenALContext();
+        s_bundle.reset();
+    }
+
+    void SetUp() override
+    {
+        if (!s_hasContext) {
+            if (test::RunningInCI()) {
+                FAIL() << "OpenAL's null back end did not open";
+            }
+            GTEST_SKIP() << "no OpenAL device";
+        }
+        m_driver = std::make_unique<OALMusicDriver>("Audio");
+    }
+
+    // Pumps the driver as the engine update would, until done() or the time is up.
+    bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds limit)
+    {
+        const auto end = Clock::now() + limit;
+        while (Clock::now() < end) {
+            m_driver->Update();
+            if (done()) {
+                return true;
+            }
+            std::this_thread::sleep_for(10ms);
+        }
+        return done();
+    }
+
+    void Pump(std::chrono::milliseconds time)
+    {
+        PumpUntil([] { return false; }, time);
+    }
+
+    bool Stopped() const { return !m_driver->IsPlaying(); }
+
+    static inline std::unique_ptr<test::TempBundle> s_bundle;
+    static inline bool s_hasContext = false;
+    std::unique_ptr<OALMusicDriver> m_driver;
+};
+
+TEST_F(OALMusicDriverTest, TrackPlayedOnceEndsByItself)
+{
+    for (const char* track : {"short", "tune"}) {
+        SCOPED_TRACE(track);
+        m_driver->Load(track);
+        m_driver->Command(IMusicDriver::kPlayOnce);
+        EXPECT_TRUE(m_driver->IsPlaying());
+        Pump(150ms);
+        EXPECT_TRUE(m_driver->IsPlaying());
+        EXPECT_TRUE(PumpUntil([this] { return Stopped(); }, 5000ms));
+        // Played again, it starts from the beginning.
+        m_driver->Command(IMusicDriver::kPlayOnce);
+        Pump(100ms);
+        EXPECT_TRUE(m_driver->IsPlaying());
+        EXPECT_TRUE(PumpUntil([this] { return Stopped(); }, 5000ms));
+    }
+}
+
+TEST_F(OALMusicDriverTest, LoopedTrackPlaysUntilStopped)
+{
+    m_driver->Load("short");
+    m_driver->Command(IMusicDriver::kPlayLooped);
+    Pump(1200ms); // three times the track's length
+    EXPECT_TRUE(m_driver->IsPlaying());
+    m_driver->Command(IMusicDriver::kStop);
+    EXPECT_FALSE(m_driver->IsPlaying());
+    Pump(200ms);
+    EXPECT_FALSE(m_driver->IsPlaying());
+}
+
+TEST_F(OALMusicDriverTest, MissingTrackEndsThePlayRequest)
+{
+    m_driver->Load("nothing");
+    m_driver->Command(IMusicDriver::kPlayLooped);
+    EXPECT_TRUE(PumpUntil([this] { return Stopped(); }, 2000ms));
+    // A track named with its extension is not found either: the driver adds its own.
+    m_driver->Load("short.wav");
+    m_driver->Command(IMusicDriver::kPlayOnce);
+    EXPECT_TRUE(PumpUntil([this] { return Stopped(); }, 2000ms));
+}
+
+TEST_F(OALMusicDriverTest, PauseHoldsTheTrackUntilTheNextPlay)
+{
+    m_driver->Load("short");
+    m_driver->Command(IMusicDriver::kPlayOnce);
+    Pump(100ms);
+    m_driver->Command(IMusicDriver::kPause);
+    EXPECT_FALSE(m_driver->IsPlaying());
+    Pump(800ms); // longer than the track: it must not have played out meanwhile
+    m_driver->Command(IMusicDriver::kResume); // focus does not undo a pause
+    m_driver->Command(IMusicDriver::kPlayOnce);
+    Pump(100ms);
+    EXPECT_TRUE(m_driver->IsPlaying());
+    EXPECT_TRUE(PumpUntil([this] { return Stopped(); }, 5000ms));
+}
+
+TEST_F(OALMusicDriverTest, LosingTheFocusSuspendsAndRegainingItResumes)
+{
+    m_driver->Load("short");
+    m_driver->Command(IMusicDriver::kPlayOnce);
+    Pump(100ms);
+    m_driver->Command(IMusicDriver::kSuspend);
+    Pump(800ms);
+    EXPECT_TRUE(m_driver->IsPlaying()) << "a suspended track is held, not ended";
+    m_driver->Command(IMusicDriver::kResume);
+    EXPECT_TRUE(PumpUntil([this] { return Stopped(); }, 5000ms));
+}
+
+TEST_F(OALMusicDriverTest, LoadingAnotherTrackStopsTheCurrentOne)
+{
+    m_driver->Load("short");
+    m_driver->Command(IMusicDriver::kPlayLooped);
+    Pump(100ms);
+    m_driver->Load("tune");
+    EXPECT_FALSE(m_driver->IsPlaying());
+    Pump(200ms);
+    EXPECT_FALSE(m_driver->IsPlaying());
+    m_driver->Command(IMusicDriver::kPlayOnce);
+    EXPECT_TRUE(PumpUntil([this] { return Stopped(); }, 5000ms));
+}
+
+TEST_F(OALMusicDriverTest, MusicPlayerCrossFadesOverTheDriver)
+{
+    auto driver = std::shared_ptr<OALMusicDriver>(m_driver.release());
+    auto player = std::make_shared<MusicPlayer>(driver);
+    player->Init();
+    player->PlayTrack("short", 1, 0.2f);
+    EXPECT_TRUE(player->IsPlaying());
+    player->PlayTrack("tune", 0, 0.2f);
+    for (int i = 0; i < 30; ++i) {
+        player->Update(1.0f / 60.0f);
+        std::this_thread::sleep_for(5ms);
+    }
+    EXPECT_EQ(player->GetCurrentTrack(), "tune");
+    EXPECT_TRUE(player->IsPlaying());
+    const auto end = Clock::now() + 5000ms;
+    while (player->IsPlaying() && Clock::now() < end) {
+        player->Update(1.0f / 60.0f);
+        std::this_thread::sleep_for(10ms);
+    }
+    EXPECT_FALSE(player->IsPlaying());
+}
+
+TEST_F(OALMusicDriverTest, WithoutAContextTheDriverStaysSilent)
+{
+    m_driver.reset();
+    CloseOpenALContext();
+    {
+        OALMusicDriver driver("Audio");
+        EXPECT_FALSE(driver.HasOutput());
+        driver.Load("short");
+        driver.Command(IMusicDriver::kPlayLooped);
+        driver.Update();
+        EXPECT_FALSE(driver.IsPlaying());
+    }
+    ASSERT_TRUE(CreateOpenALContext());
+}
+
+} // namespace
+} // namespace zov
