@@ -7,6 +7,7 @@
 
 #include "Capturer.h"
 #include "FileHandler.h"
+#include "GLTestContext.h"
 #include "FrameReadback.h"
 #include "RenderTarget.h"
 #include "ScreenLayout.h"
@@ -14,7 +15,6 @@
 #include "TextureSampling.h"
 
 #include <GL/glew.h>
-#include <SDL.h>
 #include <benchmark/benchmark.h>
 #include <png.h>
 
@@ -24,21 +24,6 @@
 #include <memory>
 #include <vector>
 
-// In sanitizer builds: what the system's display and GL libraries keep for
-// the life of the process is theirs, not ours.
-extern "C" const char* __lsan_default_suppressions()
-{
-    return "leak:libdbus-1.so\n"
-           "leak:libX11.so\n"
-           "leak:libxcb.so\n"
-           "leak:libGLX_mesa.so\n"
-           "leak:libGLdispatch.so\n"
-           "leak:_dri.so\n"
-           "leak:libgallium\n"
-           "leak:libLLVM\n"
-           "leak:libSDL2\n";
-}
-
 namespace zov {
 namespace {
 
@@ -47,13 +32,13 @@ constexpr int kHeight = 1080;
 // Frames per capture run: the writer thread drains them before the run ends.
 constexpr int kFramesPerRun = 4;
 
-// A hidden window with a GL 2.1 context and a 1920 x 1080 offscreen target
-// standing in for the window, made once for the whole run; null when there
-// is no display or driver. The user folder is a temporary one.
+// The tests' hidden window with a GL 2.1 context (which also brings the leak
+// suppressions for the display and GL libraries) and a 1920 x 1080 offscreen
+// target standing in for the window, made once for the whole run; null when
+// there is no display or driver. The user folder is a temporary one.
 struct BenchContext
 {
-    SDL_Window* window = nullptr;
-    SDL_GLContext context = nullptr;
+    test::GLTestContext gl;
     std::unique_ptr<RenderTarget> target;
     std::filesystem::path userFolder;
 
@@ -66,15 +51,8 @@ struct BenchContext
 private:
     static BenchContext* Create()
     {
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-            return nullptr;
-        }
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 1);
         auto bench = std::make_unique<BenchContext>();
-        bench->window = SDL_CreateWindow("CaptureBench", 0, 0, 64, 64, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-        bench->context = bench->window != nullptr ? SDL_GL_CreateContext(bench->window) : nullptr;
-        if (bench->context == nullptr || glewInit() != GLEW_OK || !GLEW_VERSION_2_1) {
+        if (!bench->gl.IsValid()) {
             return nullptr;
         }
         bench->userFolder = std::filesystem::temp_directory_path() / "zov-capture-bench";

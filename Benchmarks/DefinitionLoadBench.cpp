@@ -6,13 +6,13 @@
 #include "DefinitionReaders.h"
 #include "DefinitionTable.h"
 #include "FileHandler.h"
+#include "TempBundle.h"
 #include "TextParse.h"
 #include "Xml.h"
 
 #include <benchmark/benchmark.h>
 #include <pugixml.hpp>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -73,9 +73,7 @@ struct BenchBundle
         text += "</BenchDefinitions>\n";
         bytes = text.size();
         std::ofstream(root / "Bundle" / kPath, std::ios::binary) << text;
-        setenv("ZOV_RESOURCE_DIR", root.string().c_str(), 1);
-        setenv("ZOV_USER_DIR", (root / "User").string().c_str(), 1);
-        FileHandler::Init("Bundle");
+        test::TempBundle::MountFolder(root, root / "User");
     }
 
     ~BenchBundle() { std::filesystem::remove_all(root); }

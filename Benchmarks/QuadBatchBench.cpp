@@ -6,6 +6,7 @@
 #include "BlendMode.h"
 #include "DynamicTexture.h"
 #include "FileHandler.h"
+#include "GLTestContext.h"
 #include "PrimitiveBatch.h"
 #include "QuadBatch.h"
 #include "RenderCounters.h"
@@ -14,7 +15,6 @@
 #include "VertexBufferPool.h"
 
 #include <GL/glew.h>
-#include <SDL.h>
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -24,32 +24,17 @@
 #include <memory>
 #include <vector>
 
-// In sanitizer builds: what the system's display and GL libraries keep for
-// the life of the process is theirs, not ours.
-extern "C" const char* __lsan_default_suppressions()
-{
-    return "leak:libdbus-1.so\n"
-           "leak:libX11.so\n"
-           "leak:libxcb.so\n"
-           "leak:libGLX_mesa.so\n"
-           "leak:libGLdispatch.so\n"
-           "leak:_dri.so\n"
-           "leak:libgallium\n"
-           "leak:libLLVM\n"
-           "leak:libSDL2\n";
-}
-
 namespace zov {
 namespace {
 
 constexpr int kFrameQuads = 2047;
 
-// A hidden window with a GL 2.1 context and the game's shader files, made
-// once for the whole run; null when there is no display or driver.
+// The tests' hidden window with a GL 2.1 context (which also brings the leak
+// suppressions for the display and GL libraries) and the game's shader
+// files, made once for the whole run; null when there is no display or driver.
 struct BenchContext
 {
-    SDL_Window* window = nullptr;
-    SDL_GLContext context = nullptr;
+    test::GLTestContext gl;
     Texture textures[3];
 
     static BenchContext* Get()
@@ -61,15 +46,8 @@ struct BenchContext
 private:
     static BenchContext* Create()
     {
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-            return nullptr;
-        }
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 1);
         auto bench = std::make_unique<BenchContext>();
-        bench->window = SDL_CreateWindow("QuadBatchBench", 0, 0, 64, 64, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-        bench->context = bench->window != nullptr ? SDL_GL_CreateContext(bench->window) : nullptr;
-        if (bench->context == nullptr || glewInit() != GLEW_OK || !GLEW_VERSION_2_1) {
+        if (!bench->gl.IsValid()) {
             return nullptr;
         }
         if (std::getenv("ZOV_RESOURCE_DIR") == nullptr) {

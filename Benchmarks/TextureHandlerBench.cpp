@@ -7,15 +7,14 @@
 // and described, and their uploads wait for a main-thread queue that does not
 // exist here.
 
-#include "FileHandler.h"
 #include "PhysicalTexture.h"
 #include "PngTestFile.h"
+#include "TempBundle.h"
 #include "TextureHandler.h"
 
 #include <benchmark/benchmark.h>
 
 #include <atomic>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -57,9 +56,7 @@ struct BenchBundle
             std::ofstream(root / "Bundle" / (ImageName(i) + ".png"), std::ios::binary) << bytes;
         }
         std::ofstream(root / "Bundle" / (kHitName + ".png"), std::ios::binary) << bytes;
-        setenv("ZOV_RESOURCE_DIR", root.string().c_str(), 1);
-        setenv("ZOV_USER_DIR", (root / "User").string().c_str(), 1);
-        FileHandler::Init("Bundle");
+        test::TempBundle::MountFolder(root, root / "User");
         handler = std::make_unique<TextureHandler>();
         hit = handler->GetTexture(kHitName);
     }

@@ -72,10 +72,9 @@ case "${1:-}" in
     cmake -S "$root" -B "$root/build/release" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
       -DZOV_BUILD_TESTS=OFF -DZOV_BUILD_BENCHMARKS=OFF
     cmake --build "$root/build/release" -j "$jobs"
-    if [ -x "$root/build/release/quillmarch" ]; then
-      exec "$root/build/release/quillmarch" "${@:2}"
-    fi
-    echo "Everything built. The game cannot start yet: its entry point is not written."
+    # The game data of the work tree, unless the caller points elsewhere.
+    export ZOV_RESOURCE_DIR=${ZOV_RESOURCE_DIR:-$root/Resources}
+    exec "$root/build/release/quillmarch" "${@:2}"
     ;;
   test)
     install_missing

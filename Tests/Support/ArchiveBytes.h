@@ -1,6 +1,6 @@
 #pragma once
 
-// Byte-level helpers for tests of archive records.
+// Byte-level helpers for tests of archive records and other readers of byte arrays.
 
 #include <cstdint>
 #include <cstring>
@@ -22,14 +22,21 @@ inline Bytes WrittenBytes(const OutputArchive& archive)
     return Bytes(buffer.Data(), buffer.Data() + buffer.Size());
 }
 
-// An archive reading a copy of bytes.
-inline InputArchive ArchiveOver(const Bytes& bytes)
+// A shared copy of bytes with one spare byte after them (an empty input
+// still gets an array of its own).
+inline SharedByteArray SharedCopy(const Bytes& bytes)
 {
     SharedByteArray array(new uint8_t[bytes.size() + 1]);
     if (!bytes.empty()) {
         std::memcpy(array.get(), bytes.data(), bytes.size());
     }
-    return InputArchive(array, bytes.size());
+    return array;
+}
+
+// An archive reading a copy of bytes.
+inline InputArchive ArchiveOver(const Bytes& bytes)
+{
+    return InputArchive(SharedCopy(bytes), bytes.size());
 }
 
 // The InputArchive::CorruptData text that read raises over bytes; "" when it succeeds.

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -26,23 +27,45 @@ public:
         : m_root(FreshTempDir(name))
     {
         std::filesystem::create_directories(BundleFolder());
-        std::filesystem::create_directories(m_root / "User");
+        std::filesystem::create_directories(UserFolder());
     }
 
     std::filesystem::path BundleFolder() const { return m_root / "Resources" / "Bundle"; }
+    // The user folder Mount points the file layer at.
+    std::filesystem::path UserFolder() const { return m_root / "User"; }
 
     // Writes (replacing) a file below the bundle folder, creating its folders.
     void Write(const std::string& relativePath, std::string_view content) const
     {
-        const std::filesystem::path path = BundleFolder() / relativePath;
-        std::filesystem::create_directories(path.parent_path());
-        std::ofstream file(path, std::ios::binary | std::ios::trunc);
-        file.write(content.data(), static_cast<std::streamsize>(content.size()));
-        ASSERT_TRUE(file.good()) << path;
+        WriteFile(BundleFolder() / relativePath, content);
+    }
+
+    // Writes (replacing) a file below the user folder, creating its folders.
+    void WriteUser(const std::string& relativePath, std::string_view content) const
+    {
+        WriteFile(UserFolder() / relativePath, content);
+    }
+
+    // The bytes of a file below the user folder; nullopt when there is none.
+    std::optional<std::string> ReadUser(const std::string& relativePath) const
+    {
+        const std::filesystem::path path = UserFolder() / relativePath;
+        if (!std::filesystem::exists(path)) {
+            return std::nullopt;
+        }
+        return ReadFileBytes(path);
     }
 
     // Indexes the files written so far; call again after writing more.
-    void Mount() const { MountFolder(m_root / "Resources", m_root / "User"); }
+    void Mount() const { MountFolder(m_root / "Resources", UserFolder()); }
+
+    // Mounts the bundle with the user folder below a plain file, where no
+    // write can succeed.
+    void BlockUserFolder() const
+    {
+        WriteUser("plain", "");
+        MountFolder(m_root / "Resources", UserFolder() / "plain" / "User");
+    }
 
     // Points the file layer at an existing resource folder (one holding "Bundle").
     static void MountFolder(const std::filesystem::path& resources, const std::filesystem::path& user)
@@ -53,6 +76,14 @@ public:
     }
 
 private:
+    static void WriteFile(const std::filesystem::path& path, std::string_view content)
+    {
+        std::filesystem::create_directories(path.parent_path());
+        std::ofstream file(path, std::ios::binary | std::ios::trunc);
+        file.write(content.data(), static_cast<std::streamsize>(content.size()));
+        ASSERT_TRUE(file.good()) << path;
+    }
+
     std::filesystem::path m_root;
 };
 

@@ -12,6 +12,9 @@ std::filesystem::path SourceDir();
 // previous content of the same name is removed first.
 std::filesystem::path FreshTempDir(const std::string& name);
 
+// The whole file, byte for byte; empty when it cannot be read.
+std::string ReadFileBytes(const std::filesystem::path& path);
+
 // True when CI=true is set: tests that need a window or GL context fail instead of skipping.
 bool RunningInCI();
 

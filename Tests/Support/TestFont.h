@@ -2,6 +2,7 @@
 
 #include "FontFile.h"
 #include "FontInternal.h"
+#include "FontLayout.h"
 #include "Texture.h"
 
 #include <cstdint>
@@ -88,5 +89,20 @@ struct TestFont
         return out;
     }
 };
+
+// The glyph codes of a layout line by line, lines separated by '|', '#' for
+// an image or indicator.
+inline std::string LayoutLines(const FontLayout& layout)
+{
+    std::string text;
+    int line = 0;
+    for (const LayoutGlyph& element : layout.GetGlyphs()) {
+        for (; line < element.line; ++line) {
+            text += '|';
+        }
+        text += element.glyph ? static_cast<char>(element.glyph->code) : '#';
+    }
+    return text;
+}
 
 } // namespace zov::test

@@ -2,7 +2,6 @@
 
 #include "ColorTextureEffect.h"
 #include "QuadIndexBuffer.h"
-#include "RenderCounters.h"
 #include "VertexBuffer.h"
 #include "VertexBufferPool.h"
 
@@ -80,17 +79,7 @@ void QuadBatch::Flush()
         }
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_indexBuffer->GetName());
 
-        for (size_t i = 0; i + 1 < m_textureRuns.size(); ++i) {
-            const TextureRun& run = m_textureRuns[i];
-            const size_t quads = m_textureRuns[i + 1].firstQuad - run.firstQuad;
-            if (quads == 0 || !run.texture) {
-                continue;
-            }
-            effect.BindTexture(*run.texture);
-            CountDrawCall();
-            glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(quads * 6), GL_UNSIGNED_SHORT,
-                           BufferByteOffset(run.firstQuad * 6 * sizeof(uint16_t)));
-        }
+        DrawTextureRuns(effect, m_textureRuns);
 
         glDisableVertexAttribArray(static_cast<GLuint>(position));
         if (color >= 0) {

@@ -2,7 +2,11 @@
 
 #include "Assert.h"
 #include "GenericBatch.h"
+#include "ITextureEffect.h"
+#include "RenderCounters.h"
 #include "VertexBuffer.h"
+
+#include <GL/glew.h>
 
 #include <cstdint>
 #include <vector>
@@ -37,6 +41,14 @@ std::unique_ptr<VertexBuffer> CreateQuadIndexBuffer(size_t quadCount)
 const void* BufferByteOffset(size_t bytes)
 {
     return reinterpret_cast<const void*>(bytes);
+}
+
+void DrawQuadRun(ITextureEffect& effect, const PhysicalTexture& texture, size_t firstQuad, size_t quadCount)
+{
+    effect.BindTexture(texture);
+    CountDrawCall();
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(quadCount * 6), GL_UNSIGNED_SHORT,
+                   BufferByteOffset(firstQuad * 6 * sizeof(uint16_t)));
 }
 
 } // namespace zov

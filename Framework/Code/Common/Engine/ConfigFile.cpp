@@ -1,10 +1,10 @@
 #include "ConfigFile.h"
 
+#include "ConfigText.h"
 #include "FileHandler.h"
 #include "Paths.h"
 
 #include <algorithm>
-#include <charconv>
 #include <string_view>
 #include <utility>
 
@@ -13,17 +13,6 @@ namespace zov {
 namespace {
 
 constexpr const char* kVersionKey = "version";
-constexpr std::string_view kWhiteSpace = " \t\n\v\f\r";
-
-std::string_view Trim(std::string_view text)
-{
-    const size_t first = text.find_first_not_of(kWhiteSpace);
-    if (first == std::string_view::npos) {
-        return {};
-    }
-    const size_t last = text.find_last_not_of(kWhiteSpace);
-    return text.substr(first, last - first + 1);
-}
 
 // Key and value of a line with exactly one '='.
 bool SplitEntry(const std::string& line, std::string_view& key, std::string_view& value)
@@ -33,26 +22,9 @@ bool SplitEntry(const std::string& line, std::string_view& key, std::string_view
         return false;
     }
     const std::string_view text(line);
-    key = Trim(text.substr(0, equals));
-    value = Trim(text.substr(equals + 1));
+    key = ConfigText::Trim(text.substr(0, equals));
+    value = ConfigText::Trim(text.substr(equals + 1));
     return true;
-}
-
-// A whole decimal integer with an optional sign; nothing else around it.
-bool ParseWholeInt(std::string_view text, int32_t& out)
-{
-    if (!text.empty() && text.front() == '+') {
-        text.remove_prefix(1);
-        if (!text.empty() && (text.front() == '-' || text.front() == '+')) {
-            return false;
-        }
-    }
-    if (text.empty()) {
-        return false;
-    }
-    const char* end = text.data() + text.size();
-    const auto [stop, error] = std::from_chars(text.data(), end, out);
-    return error == std::errc() && stop == end;
 }
 
 } // namespace
@@ -160,7 +132,7 @@ bool ConfigFile::GetEntry(int32_t index, std::string& key, std::string& value) c
 
 int32_t ConfigFile::FindKey(const std::string& key, std::string& value) const
 {
-    const std::string_view wanted = Trim(key);
+    const std::string_view wanted = ConfigText::Trim(key);
     for (size_t i = 0; i < m_lines.size(); ++i) {
         std::string_view lineKey;
         std::string_view lineValue;
@@ -202,8 +174,8 @@ ConfigFile::Version ConfigFile::ReadVersion() const
     }
     Version version;
     const std::string_view view(text);
-    if (!ParseWholeInt(view.substr(0, dot), version.m_major) ||
-        !ParseWholeInt(view.substr(dot + 1), version.m_minor)) {
+    if (!ConfigText::ParseWhole(view.substr(0, dot), version.m_major) ||
+        !ConfigText::ParseWhole(view.substr(dot + 1), version.m_minor)) {
         return {};
     }
     return version;

@@ -1,12 +1,12 @@
 #include "InputContext.h"
 
 #include "ConfigFile.h"
+#include "ConfigText.h"
 #include "LogHandler.h"
 
 #include <boost/format.hpp>
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <sstream>
 #include <string_view>
@@ -20,18 +20,6 @@ namespace {
 constexpr int kLogChannel = 0;
 constexpr int kLogLevel = 2;
 
-constexpr std::string_view kWhiteSpace = " \t\n\v\f\r";
-
-std::string_view Trim(std::string_view text)
-{
-    const size_t first = text.find_first_not_of(kWhiteSpace);
-    if (first == std::string_view::npos) {
-        return {};
-    }
-    const size_t last = text.find_last_not_of(kWhiteSpace);
-    return text.substr(first, last - first + 1);
-}
-
 // The value split at every ',' with each part trimmed; empty parts are kept.
 std::vector<std::string> SplitParts(std::string_view value)
 {
@@ -40,7 +28,7 @@ std::vector<std::string> SplitParts(std::string_view value)
     for (;;) {
         const size_t comma = value.find(',', start);
         const std::string_view part = value.substr(start, comma == std::string_view::npos ? comma : comma - start);
-        parts.emplace_back(Trim(part));
+        parts.emplace_back(ConfigText::Trim(part));
         if (comma == std::string_view::npos) {
             return parts;
         }
@@ -51,17 +39,8 @@ std::vector<std::string> SplitParts(std::string_view value)
 // A whole finite float; nothing else in the text.
 bool ParseFloatPart(const std::string& text, float& out)
 {
-    std::string_view view(text);
-    if (!view.empty() && view.front() == '+') {
-        view.remove_prefix(1);
-        if (!view.empty() && (view.front() == '+' || view.front() == '-')) {
-            return false;
-        }
-    }
     float value = 0.0f;
-    const char* end = view.data() + view.size();
-    const auto [stop, error] = std::from_chars(view.data(), end, value);
-    if (error != std::errc() || stop != end || !std::isfinite(value)) {
+    if (!ConfigText::ParseWhole(text, value) || !std::isfinite(value)) {
         return false;
     }
     out = value;

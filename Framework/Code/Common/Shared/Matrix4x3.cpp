@@ -1,9 +1,37 @@
 #include "Matrix4x3.h"
 
+#include "Matrix4.h"
 #include "Quaternion.h"
 #include "fpVector3.h"
 
 namespace zov {
+
+namespace {
+
+// The 4x4 form: the same rows with the implied fourth column (0, 0, 0, 1).
+Matrix4 Widened(const Matrix4x3& source)
+{
+    Matrix4 wide;
+    for (int row = 0; row < 4; ++row) {
+        for (int col = 0; col < 3; ++col) {
+            wide.m[row * 4 + col] = source.m[row * 3 + col];
+        }
+        wide.m[row * 4 + 3] = row == 3 ? 1.0f : 0.0f;
+    }
+    return wide;
+}
+
+// The rows of a 4x4 transform without its fourth column.
+void Narrow(Matrix4x3& out, const Matrix4& source)
+{
+    for (int row = 0; row < 4; ++row) {
+        for (int col = 0; col < 3; ++col) {
+            out.m[row * 3 + col] = source.m[row * 4 + col];
+        }
+    }
+}
+
+} // namespace
 
 void Matrix4x3::Multiply(Matrix4x3& out, const Matrix4x3& a, const Matrix4x3& b)
 {
@@ -24,38 +52,14 @@ void Matrix4x3::Multiply(Matrix4x3& out, const Matrix4x3& a, const Matrix4x3& b)
 
 void Matrix4x3::FromQuaternion(Matrix4x3& out, const Quaternion& q)
 {
-    const float x = q.x;
-    const float y = q.y;
-    const float z = q.z;
-    const float w = q.w;
-    out.m[0] = 1.0f - 2.0f * (y * y + z * z);
-    out.m[1] = 2.0f * (x * y + z * w);
-    out.m[2] = 2.0f * (x * z - y * w);
-    out.m[3] = 2.0f * (x * y - z * w);
-    out.m[4] = 1.0f - 2.0f * (z * z + x * x);
-    out.m[5] = 2.0f * (y * z + x * w);
-    out.m[6] = 2.0f * (y * w + x * z);
-    out.m[7] = 2.0f * (y * z - x * w);
-    out.m[8] = 1.0f - 2.0f * (y * y + x * x);
-    out.m[9] = 0.0f;
-    out.m[10] = 0.0f;
-    out.m[11] = 0.0f;
+    Matrix4 rotation;
+    Matrix4::FromQuaternion(rotation, q);
+    Narrow(out, rotation);
 }
 
 void Matrix4x3::Decompose(const Matrix4x3& m, fpVector3& translation, Quaternion& rotation, fpVector3& scale)
 {
-    translation = {m.m[9], m.m[10], m.m[11]};
-    Matrix4x3 unit;
-    float lengths[3];
-    for (int row = 0; row < 3; ++row) {
-        const fpVector3 axis(m.m[row * 3 + 0], m.m[row * 3 + 1], m.m[row * 3 + 2]);
-        lengths[row] = axis.Length();
-        for (int col = 0; col < 3; ++col) {
-            unit.m[row * 3 + col] = m.m[row * 3 + col] / lengths[row];
-        }
-    }
-    scale = {lengths[0], lengths[1], lengths[2]};
-    rotation = Quaternion::FromRotation(unit);
+    Matrix4::Decompose(Widened(m), translation, rotation, scale);
 }
 
 } // namespace zov

@@ -34,6 +34,19 @@ const char* NonNull(const char* text)
     return text != nullptr ? text : "";
 }
 
+// Optional '+', then optional '-'; true when the '-' was there.
+bool ReadSigns(const char*& cursor)
+{
+    if (*cursor == '+') {
+        ++cursor;
+    }
+    if (*cursor == '-') {
+        ++cursor;
+        return true;
+    }
+    return false;
+}
+
 // Step 2 of every multi-component parse: blanks, one separator, blanks.
 const char* SkipSeparator(const char* cursor)
 {
@@ -45,30 +58,17 @@ const char* SkipSeparator(const char* cursor)
     return SkipBlanks(cursor);
 }
 
-template <size_t Count>
-std::array<double, Count> ReadNumbers(const char* text)
+// Count components, each taken by read, with SkipSeparator between them.
+template <size_t Count, typename Value>
+std::array<Value, Count> ReadComponents(const char* text, Value (*read)(const char*&))
 {
-    std::array<double, Count> values{};
+    std::array<Value, Count> values{};
     const char* cursor = SkipBlanks(NonNull(text));
     for (size_t i = 0; i < Count; ++i) {
         if (i > 0) {
             cursor = SkipSeparator(cursor);
         }
-        values[i] = ReadNumber(cursor);
-    }
-    return values;
-}
-
-template <size_t Count>
-std::array<int64_t, Count> ReadIntegers(const char* text)
-{
-    std::array<int64_t, Count> values{};
-    const char* cursor = SkipBlanks(NonNull(text));
-    for (size_t i = 0; i < Count; ++i) {
-        if (i > 0) {
-            cursor = SkipSeparator(cursor);
-        }
-        values[i] = ReadInteger(cursor);
+        values[i] = read(cursor);
     }
     return values;
 }
@@ -129,28 +129,14 @@ int64_t ReadDigits(const char*& cursor)
 
 int64_t ReadInteger(const char*& cursor)
 {
-    if (*cursor == '+') {
-        ++cursor;
-    }
-    bool negative = false;
-    if (*cursor == '-') {
-        negative = true;
-        ++cursor;
-    }
+    const bool negative = ReadSigns(cursor);
     const int64_t value = ReadDigits(cursor);
     return negative ? -value : value;
 }
 
 double ReadNumber(const char*& cursor)
 {
-    if (*cursor == '+') {
-        ++cursor;
-    }
-    bool negative = false;
-    if (*cursor == '-') {
-        negative = true;
-        ++cursor;
-    }
+    const bool negative = ReadSigns(cursor);
 
     // The significant digits go, without leading zeros, into one buffer that the standard
     // library converts with correct rounding; the decimal point becomes an exponent shift.
@@ -222,44 +208,44 @@ bool ParseBool(const char* text)
 
 fpVector2 ParseVector2(const char* text)
 {
-    const auto v = ReadNumbers<2>(text);
+    const auto v = ReadComponents<2>(text, ReadNumber);
     return {static_cast<float>(v[0]), static_cast<float>(v[1])};
 }
 
 fpVector3 ParseVector3(const char* text)
 {
-    const auto v = ReadNumbers<3>(text);
+    const auto v = ReadComponents<3>(text, ReadNumber);
     return {static_cast<float>(v[0]), static_cast<float>(v[1]), static_cast<float>(v[2])};
 }
 
 fpRect ParseRect(const char* text)
 {
-    const auto v = ReadNumbers<4>(text);
+    const auto v = ReadComponents<4>(text, ReadNumber);
     return {static_cast<float>(v[0]), static_cast<float>(v[1]), static_cast<float>(v[2]), static_cast<float>(v[3])};
 }
 
 Color4 ParseColor4(const char* text)
 {
-    const auto v = ReadNumbers<4>(text);
+    const auto v = ReadComponents<4>(text, ReadNumber);
     return {static_cast<float>(v[0]), static_cast<float>(v[1]), static_cast<float>(v[2]), static_cast<float>(v[3])};
 }
 
 iVector2 ParseIntVector2(const char* text)
 {
-    const auto v = ReadIntegers<2>(text);
+    const auto v = ReadComponents<2>(text, ReadInteger);
     return {ToInt32(v[0]), ToInt32(v[1])};
 }
 
 uint32_t ParseColorBytes(const char* text)
 {
-    const auto v = ReadIntegers<4>(text);
+    const auto v = ReadComponents<4>(text, ReadInteger);
     return PackColor(static_cast<uint32_t>(v[0]), static_cast<uint32_t>(v[1]), static_cast<uint32_t>(v[2]),
                      static_cast<uint32_t>(v[3]));
 }
 
 std::array<int32_t, 4> ParseFourInts(const char* text)
 {
-    const auto v = ReadIntegers<4>(text);
+    const auto v = ReadComponents<4>(text, ReadInteger);
     return {ToInt32(v[0]), ToInt32(v[1]), ToInt32(v[2]), ToInt32(v[3])};
 }
 

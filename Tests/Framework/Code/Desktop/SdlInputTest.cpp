@@ -1,17 +1,16 @@
 #include "SdlInput.h"
 
-#include "FrameworkConstants.h"
 #include "InputHandler.h"
 #include "ScreenLayout.h"
 #include "ScreenTable.h"
 #include "SystemEvents.h"
 #include "TempBundle.h"
+#include "TestPointerConstants.h"
 #include "UserInput.h"
 #include "mapped_const_string_ref.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
-#include <pugixml.hpp>
 
 #include <memory>
 #include <string>
@@ -60,18 +59,6 @@ std::string VirtualJoystickGuid(const char* name)
     return text;
 }
 
-void InstallConstants()
-{
-    pugi::xml_document document;
-    document.load_string("<Settings><MouseTapMaximumDistance>10</MouseTapMaximumDistance>"
-                         "<MouseSlideDistance>20</MouseSlideDistance><TapTimeLimit>0.5</TapTimeLimit>"
-                         "<DoubleTapTimeLimit>0.4</DoubleTapTimeLimit></Settings>");
-    auto constants = std::make_shared<FrameworkConstants>();
-    constants->SetName(InternString("default"));
-    constants->Read(document.first_child());
-    FrameworkConstants::GetTable().Add(constants);
-}
-
 class SdlInputTest : public ::testing::Test
 {
 protected:
@@ -95,7 +82,7 @@ protected:
         SDL_PumpEvents();
         SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
 
-        InstallConstants();
+        test::InstallPointerConstants();
         SystemEvents::CreateInstance();
         s_controllerTags.push_back(SystemEvents::GetInstance()->ControllerAdded.Connect([] { ++s_controllersAdded; }));
         s_controllerTags.push_back(

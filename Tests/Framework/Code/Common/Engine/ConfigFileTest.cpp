@@ -6,8 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -23,17 +21,11 @@ fs::path FixtureDir()
     return test::SourceDir() / "Tests" / "Fixtures" / "Data" / "Config";
 }
 
-std::string ReadBytes(const fs::path& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-}
-
 // The lines of a text file kept one line per "\n" (no "\r" in it).
 std::vector<std::string> ReadFixtureLines(const fs::path& path)
 {
     std::vector<std::string> lines;
-    std::istringstream text(ReadBytes(path));
+    std::istringstream text(test::ReadFileBytes(path));
     for (std::string line; std::getline(text, line);) {
         lines.push_back(line);
     }
@@ -58,26 +50,10 @@ protected:
     {
     }
 
-    fs::path UserDir() const { return m_bundle.BundleFolder().parent_path().parent_path() / "User"; }
-
-    void WriteUser(const std::string& name, const std::string& content) const
-    {
-        std::ofstream file(UserDir() / name, std::ios::binary | std::ios::trunc);
-        file << content;
-    }
-
-    std::optional<std::string> ReadUser(const std::string& name) const
-    {
-        if (!fs::exists(UserDir() / name)) {
-            return std::nullopt;
-        }
-        return ReadBytes(UserDir() / name);
-    }
-
     void MountFixtureDefaults()
     {
         for (const auto& entry : fs::directory_iterator(FixtureDir() / "Bundle" / "Config")) {
-            m_bundle.Write("Config/" + entry.path().filename().string(), ReadBytes(entry.path()));
+            m_bundle.Write("Config/" + entry.path().filename().string(), test::ReadFileBytes(entry.path()));
         }
         m_bundle.Mount();
     }
@@ -94,13 +70,13 @@ protected:
 TEST_F(ConfigFileTest, OlderMinorVersionMergesEveryUserValueIntoTheDefaults)
 {
     MountFixtureDefaults();
-    WriteUser("controls.cfg", ReadBytes(FixtureDir() / "user_controls.cfg"));
+    m_bundle.WriteUser("controls.cfg", test::ReadFileBytes(FixtureDir() / "user_controls.cfg"));
 
     const std::shared_ptr<ConfigFile> config = ConfigFile::Open("controls.cfg", "Config", true);
 
     const std::vector<std::string> golden = ReadFixtureLines(FixtureDir() / "merged_controls.cfg");
     EXPECT_EQ(config->GetLines(), golden);
-    EXPECT_EQ(ReadUser("controls.cfg"), JoinCrLf(golden));
+    EXPECT_EQ(m_bundle.ReadUser("controls.cfg"), JoinCrLf(golden));
     EXPECT_EQ(config->ReadVersion().m_minor, 3);
 }
 
@@ -136,9 +112,9 @@ TEST_F(ConfigFileTest, VersionsDecideBetweenUserCopyDefaultsAndMerge)
     int index = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(index++);
-        fs::remove(UserDir() / "controls.cfg");
+        fs::remove(m_bundle.UserFolder() / "controls.cfg");
         if (c.userText) {
-            WriteUser("controls.cfg", c.userText);
+            m_bundle.WriteUser("controls.cfg", c.userText);
         }
         MountDefaults(c.defaultText);
 
@@ -147,7 +123,8 @@ TEST_F(ConfigFileTest, VersionsDecideBetweenUserCopyDefaultsAndMerge)
         ASSERT_GE(config->FindKey("a", value), 0);
         EXPECT_EQ(value, c.outcome == Defaults ? "default" : "user");
         if (c.outcome == UserCopy) {
-            EXPECT_EQ(ReadUser("controls.cfg"), std::string(c.userText)) << "the user's copy is not rewritten";
+            EXPECT_EQ(m_bundle.ReadUser("controls.cfg"), std::string(c.userText))
+                << "the user's copy is not rewritten";
         } else {
             // Built from the defaults: their version line stays, unknown user keys go.
             const std::string defaultText = c.defaultText;
@@ -155,9 +132,10 @@ TEST_F(ConfigFileTest, VersionsDecideBetweenUserCopyDefaultsAndMerge)
             EXPECT_LT(config->FindKey("extra", value), 0);
             const std::string written = config->GetText();
             if (c.save) {
-                EXPECT_EQ(ReadUser("controls.cfg"), written);
+                EXPECT_EQ(m_bundle.ReadUser("controls.cfg"), written);
             } else {
-                EXPECT_EQ(ReadUser("controls.cfg"), c.userText ? std::optional<std::string>(c.userText) : std::nullopt);
+                EXPECT_EQ(m_bundle.ReadUser("controls.cfg"),
+                          c.userText ? std::optional<std::string>(c.userText) : std::nullopt);
             }
         }
     }
@@ -192,14 +170,14 @@ TEST_F(ConfigFileTest, DefaultFilesAreReadInNameOrderEachFollowedByAnEmptyLine)
 TEST_F(ConfigFileTest, SavedTextJoinsLinesWithCrLfAndNoFinalBreak)
 {
     m_bundle.Mount();
-    WriteUser("keys.cfg", "a = 1\nb = 2\r\n\r\nc = 3\n");
+    m_bundle.WriteUser("keys.cfg", "a = 1\nb = 2\r\n\r\nc = 3\n");
     ConfigFile config("keys.cfg");
     ASSERT_TRUE(config.LoadUserFile());
     EXPECT_EQ(config.GetLines(), (std::vector<std::string>{"a = 1", "b = 2", "", "c = 3"}));
 
     config.SetValue("b", "two", -1);
     EXPECT_TRUE(config.Save(true));
-    EXPECT_EQ(ReadUser("keys.cfg"), "a = 1\r\nb = two\r\n\r\nc = 3");
+    EXPECT_EQ(m_bundle.ReadUser("keys.cfg"), "a = 1\r\nb = two\r\n\r\nc = 3");
 
     ConfigFile missing("nothing.cfg");
     EXPECT_FALSE(missing.LoadUserFile());
@@ -209,8 +187,7 @@ TEST_F(ConfigFileTest, SavedTextJoinsLinesWithCrLfAndNoFinalBreak)
 TEST_F(ConfigFileTest, AFailedWriteReportsFalseAndKeepsTheLines)
 {
     // A user folder below a plain file cannot be created.
-    WriteUser("plain", "");
-    test::TempBundle::MountFolder(m_bundle.BundleFolder().parent_path(), UserDir() / "plain" / "User");
+    m_bundle.BlockUserFolder();
     ConfigFile config("blocked.cfg");
     config.SetLines({"a = 1"});
     EXPECT_FALSE(config.Save(false));

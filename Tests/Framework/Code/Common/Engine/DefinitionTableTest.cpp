@@ -4,18 +4,19 @@
 #include "DefinitionReaders.h"
 #include "DefinitionTable.h"
 #include "FileHandler.h"
+#include "ReleaseErrorText.h"
 #include "TempBundle.h"
 #include "Xml.h"
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 namespace zov {
 namespace {
+
+using test::ReleaseErrorText;
 
 // Every PostLoad call in order, across tables.
 std::vector<std::string> g_postLoads;
@@ -55,17 +56,6 @@ std::vector<std::string> TagsOf(const SampleDefinition& definition)
         tags.emplace_back(tag.c_str());
     }
     return tags;
-}
-
-template <typename Call>
-std::string DataErrorOf(Call&& call)
-{
-    try {
-        call();
-    } catch (const AssertReleaseError& error) {
-        return error.what();
-    }
-    return "";
 }
 
 std::string Entries(const std::string& body)
@@ -112,7 +102,7 @@ TEST_F(DefinitionTableTest, FirstDefinitionOfANameWinsAndAbstractOnesStayHidden)
     EXPECT_EQ(table.FindIndex("b"), 1);
     EXPECT_EQ(table.FindIndex("zzz"), -1);
     EXPECT_EQ(table.FindShared("b").get(), table.Find(std::string("b")));
-    EXPECT_EQ(DataErrorOf([&] { table.Get("zzz"); }), "Missing definition 'zzz' in Samples");
+    EXPECT_EQ(ReleaseErrorText([&] { table.Get("zzz"); }), "Missing definition 'zzz' in Samples");
 }
 
 TEST_F(DefinitionTableTest, TemplatesCopyEarlierEntriesOnly)
@@ -212,7 +202,7 @@ TEST_F(DefinitionTableTest, BrokenRulesStopTheLoadWithTheirExactTexts)
                        Entries(std::string("<Sample><Name>before</Name></Sample>") + c.entries +
                                "<Sample><Name>after</Name></Sample>"));
         m_bundle.Mount();
-        EXPECT_EQ(DataErrorOf([&] { LoadDefinitionGroup(group); }), c.error);
+        EXPECT_EQ(ReleaseErrorText([&] { LoadDefinitionGroup(group); }), c.error);
         EXPECT_NE(table.Find("before"), nullptr) << "what was read before stays";
         EXPECT_EQ(table.Find("after"), nullptr) << "the load ends at the entry";
         ++group;
@@ -223,10 +213,10 @@ TEST_F(DefinitionTableTest, MissingOrBrokenFilesStopTheGroup)
 {
     SampleTable table("Samples", "Sample", "Name", "Definitions/absent.xml", 120);
     m_bundle.Mount();
-    EXPECT_EQ(DataErrorOf([] { LoadDefinitionGroup(120); }), "Could not read file Definitions/absent.xml");
+    EXPECT_EQ(ReleaseErrorText([] { LoadDefinitionGroup(120); }), "Could not read file Definitions/absent.xml");
 
     SampleTable scrambled("Samples", "Sample", "Name", "Definitions/absent.dat", 121);
-    EXPECT_EQ(DataErrorOf([] { LoadDefinitionGroup(121); }), "File missing in bundle: Definitions/absent.dat");
+    EXPECT_EQ(ReleaseErrorText([] { LoadDefinitionGroup(121); }), "File missing in bundle: Definitions/absent.dat");
 }
 
 TEST_F(DefinitionTableTest, GroupsLoadEveryTableBeforeAnyPostLoad)
@@ -276,12 +266,8 @@ TEST_F(DefinitionTableTest, OnlyALowerCaseDatExtensionIsScrambled)
 TEST(DefinitionScramble, ReadsWhatTheContentScriptWrote)
 {
     const std::filesystem::path root = test::SourceDir();
-    const auto readAll = [](const std::filesystem::path& path) {
-        std::ifstream file(path, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(file), {});
-    };
-    const std::string source = readAll(root / "Tools" / "Content" / "achievements.xml");
-    std::string scrambled = readAll(root / "Resources" / "Bundle" / "Definitions" / "achievements.dat");
+    const std::string source = test::ReadFileBytes(root / "Tools" / "Content" / "achievements.xml");
+    std::string scrambled = test::ReadFileBytes(root / "Resources" / "Bundle" / "Definitions" / "achievements.dat");
     ASSERT_FALSE(source.empty());
     ASSERT_EQ(scrambled.size(), source.size());
     EXPECT_NE(scrambled, source);

@@ -3,12 +3,12 @@
 #include "Assert.h"
 #include "DateTime.h"
 
+#include "TempBundle.h"
 #include "TestEnvironment.h"
 #include "ZipPackBuilder.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -86,9 +86,7 @@ protected:
 
     void SetUp() override
     {
-        setenv("ZOV_RESOURCE_DIR", (s_root / "Resources").c_str(), 1);
-        setenv("ZOV_USER_DIR", (s_root / "User").c_str(), 1);
-        FileHandler::Init("Bundle");
+        test::TempBundle::MountFolder(s_root / "Resources", s_root / "User");
     }
 
     static fs::path s_root;

@@ -8,18 +8,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
 
 namespace zov {
 namespace {
-
-namespace fs = std::filesystem;
 
 std::vector<std::string> Bindings(const InputContext& context, const std::string& action)
 {
@@ -199,19 +193,9 @@ class InputContextFileTest : public ::testing::Test
 protected:
     InputContextFileTest() : m_bundle(::testing::UnitTest::GetInstance()->current_test_info()->name()) {}
 
-    fs::path UserFile() const { return m_bundle.BundleFolder().parent_path().parent_path() / "User" / "controls.cfg"; }
-
-    void WriteUser(const std::string& text) const
-    {
-        std::ofstream file(UserFile(), std::ios::binary | std::ios::trunc);
-        file << text;
-    }
-
-    std::string ReadUser() const
-    {
-        std::ifstream file(UserFile(), std::ios::binary);
-        return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-    }
+    void WriteUser(const std::string& text) const { m_bundle.WriteUser("controls.cfg", text); }
+    // The user's controls.cfg; empty when there is none.
+    std::string ReadUser() const { return m_bundle.ReadUser("controls.cfg").value_or(""); }
 
     test::TempBundle m_bundle;
 };

@@ -1,11 +1,10 @@
 #include "PointerState.h"
 
-#include "FrameworkConstants.h"
+#include "TestPointerConstants.h"
 #include "UserInput.h"
 #include "mapped_const_string_ref.h"
 
 #include <gtest/gtest.h>
-#include <pugixml.hpp>
 
 #include <memory>
 
@@ -15,30 +14,13 @@ namespace {
 constexpr float kStep = 1.0f / 60.0f;
 constexpr const char* kButton = "mouse_left";
 
-// The constants "default" the pointer reads: tap distance 10, slide distance
-// 20, tap time 0.5 s, double-tap time 0.4 s. The table keeps the first entry
-// of a name, so every test of this program sees these values.
-void InstallConstants()
-{
-    static const bool installed = [] {
-        pugi::xml_document document;
-        document.load_string("<Settings><MouseTapMaximumDistance>10</MouseTapMaximumDistance>"
-                             "<MouseSlideDistance>20</MouseSlideDistance><TapTimeLimit>0.5</TapTimeLimit>"
-                             "<DoubleTapTimeLimit>0.4</DoubleTapTimeLimit></Settings>");
-        auto constants = std::make_shared<FrameworkConstants>();
-        constants->SetName(InternString("default"));
-        constants->Read(document.first_child());
-        return FrameworkConstants::GetTable().Add(constants);
-    }();
-    ASSERT_TRUE(installed);
-}
-
 // Drives a pointer of its own the way the input handler drives the
 // snapshot's: time, then the update, then the end of the step.
 class PointerStateTest : public ::testing::Test
 {
 protected:
-    void SetUp() override { InstallConstants(); }
+    // Every test of this program reads the same constants (TestPointerConstants.h).
+    void SetUp() override { ASSERT_TRUE(test::InstallPointerConstants()); }
 
     enum class Button
     {

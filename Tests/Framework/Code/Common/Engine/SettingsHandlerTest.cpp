@@ -8,9 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <optional>
 #include <string>
 #include <thread>
@@ -33,12 +31,6 @@ constexpr const char* kDeclarations = R"(<?xml version="1.0"?>
   <Setting Key="Test.Color" Description="" Type="color" Persistence="persistent" Visibility="public"/>
 </Settings>
 )";
-
-std::string ReadBytes(const fs::path& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-}
 
 // Keeps the pushed jobs for the test to run when it likes.
 class HeldJobs : public IWorkQueue
@@ -94,29 +86,6 @@ protected:
     }
 
     void TearDown() override { SettingsHandler::DestroyInstance(); }
-
-    fs::path UserDir() const { return m_bundle.BundleFolder().parent_path().parent_path() / "User"; }
-
-    void WriteUser(const std::string& name, const std::string& content) const
-    {
-        std::ofstream file(UserDir() / name, std::ios::binary | std::ios::trunc);
-        file << content;
-    }
-
-    std::optional<std::string> ReadUser(const std::string& name) const
-    {
-        if (!fs::exists(UserDir() / name)) {
-            return std::nullopt;
-        }
-        return ReadBytes(UserDir() / name);
-    }
-
-    // Points the user folder below a plain file, where no write can succeed.
-    void BlockUserFolder() const
-    {
-        WriteUser("plain", "");
-        test::TempBundle::MountFolder(m_bundle.BundleFolder().parent_path(), UserDir() / "plain" / "User");
-    }
 
     // Records every store-wide change while the returned tag lives.
     ConnectionTagPtr RecordChanges(std::vector<Change>& changes)
@@ -257,7 +226,7 @@ TEST_F(SettingsHandlerTest, TemporaryChangesNeverMakeTheStoreDirty)
     m_settings->SetValue("Test.Temporary", int32_t(8));
     EXPECT_FALSE(m_settings->IsDirty());
     EXPECT_TRUE(m_settings->SaveIfDirty(true));
-    EXPECT_EQ(ReadUser("settings.xml"), std::nullopt);
+    EXPECT_EQ(m_bundle.ReadUser("settings.xml"), std::nullopt);
 }
 
 TEST_F(SettingsHandlerTest, NonOwnedTextIsStoredAsACopy)
@@ -322,7 +291,8 @@ TEST_F(SettingsHandlerTest, SetCommandStoresTextAndMarksTheStoreDirty)
     EXPECT_TRUE(m_settings->IsDirty());
     ASSERT_TRUE(m_settings->SaveIfDirty(true));
     EXPECT_FALSE(m_settings->IsDirty());
-    EXPECT_NE(ReadUser("settings.xml")->find(R"(<Setting Key="MusicVolume" Value="0.5" />)"), std::string::npos);
+    EXPECT_NE(m_bundle.ReadUser("settings.xml")->find(R"(<Setting Key="MusicVolume" Value="0.5" />)"),
+              std::string::npos);
 }
 
 TEST_F(SettingsHandlerTest, UserFileIsWrittenSortedAndReadBack)
@@ -335,13 +305,13 @@ TEST_F(SettingsHandlerTest, UserFileIsWrittenSortedAndReadBack)
     m_settings->SetValue("Test.Temporary", int32_t(9));
     ASSERT_TRUE(m_settings->SaveIfDirty(false));
 
-    EXPECT_EQ(ReadUser("settings.xml"), "<?xml version=\"1.0\"?>\n"
-                                        "<Settings>\n"
-                                        "\t<Setting Key=\"Test.Bool\" Value=\"0\" />\n"
-                                        "\t<Setting Key=\"Test.Float\" Value=\"1.5\" />\n"
-                                        "\t<Setting Key=\"Test.Int\" Value=\"-3\" />\n"
-                                        "\t<Setting Key=\"Test.String\" Value=\"a &quot;quoted&quot; &lt;text> &amp; more\" />\n"
-                                        "</Settings>\n");
+    EXPECT_EQ(m_bundle.ReadUser("settings.xml"), "<?xml version=\"1.0\"?>\n"
+                                                 "<Settings>\n"
+                                                 "\t<Setting Key=\"Test.Bool\" Value=\"0\" />\n"
+                                                 "\t<Setting Key=\"Test.Float\" Value=\"1.5\" />\n"
+                                                 "\t<Setting Key=\"Test.Int\" Value=\"-3\" />\n"
+                                                 "\t<Setting Key=\"Test.String\" Value=\"a &quot;quoted&quot; &lt;text> &amp; more\" />\n"
+                                                 "</Settings>\n");
 
     // A fresh store with the same declarations reads the values back.
     SettingsHandler::DestroyInstance();
@@ -370,7 +340,7 @@ TEST_F(SettingsHandlerTest, UserFileIsWrittenSortedAndReadBack)
 
 TEST_F(SettingsHandlerTest, LoadStopsAtTheFirstBadElementAndKeepsEarlierValues)
 {
-    WriteUser("settings.xml", R"(<Settings>
+    m_bundle.WriteUser("settings.xml", R"(<Settings>
   <Setting Key="Nobody.Declared" Value="1"/>
   <Setting Key="Test.Temporary" Value="99"/>
   <Setting Key="Test.Int" Value="12"/>
@@ -387,12 +357,12 @@ TEST_F(SettingsHandlerTest, LoadStopsAtTheFirstBadElementAndKeepsEarlierValues)
     // The next save writes no element for the undeclared key.
     m_settings->SetValue("Test.Int", int32_t(13));
     ASSERT_TRUE(m_settings->SaveIfDirty(false));
-    EXPECT_EQ(ReadUser("settings.xml")->find("Nobody.Declared"), std::string::npos);
+    EXPECT_EQ(m_bundle.ReadUser("settings.xml")->find("Nobody.Declared"), std::string::npos);
 
     EXPECT_FALSE(m_settings->Load("missing.xml", SettingsPersistent));
-    WriteUser("broken.xml", "<Settings><Setting Key=");
+    m_bundle.WriteUser("broken.xml", "<Settings><Setting Key=");
     EXPECT_FALSE(m_settings->Load("broken.xml", SettingsPersistent));
-    WriteUser("other.xml", R"(<Values><Setting Key="Test.Int" Value="1"/></Values>)");
+    m_bundle.WriteUser("other.xml", R"(<Values><Setting Key="Test.Int" Value="1"/></Values>)");
     EXPECT_TRUE(m_settings->Load("other.xml", SettingsPersistent));
     EXPECT_EQ(m_settings->GetInt("Test.Int"), 13);
 }
@@ -400,17 +370,17 @@ TEST_F(SettingsHandlerTest, LoadStopsAtTheFirstBadElementAndKeepsEarlierValues)
 TEST_F(SettingsHandlerTest, ProfileFilesHoldOnlyChangedValuesAndFallBackToTheBackup)
 {
     ASSERT_TRUE(m_settings->SaveProfile("profile0.xml", true));
-    EXPECT_EQ(ReadUser("profile0.xml"), "<?xml version=\"1.0\"?>\n<Settings />\n");
+    EXPECT_EQ(m_bundle.ReadUser("profile0.xml"), "<?xml version=\"1.0\"?>\n<Settings />\n");
 
     // Test.Vec2 is profile; Test.Vec3 has the unknown word, profile and temporary.
     m_settings->SetValue("Test.Vec3", std::string("1;2;3")); // same text as the default
     m_settings->SetValue("Test.Vec2", fpVector2(7, 8));
     ASSERT_TRUE(m_settings->SaveProfile("profile0.xml", false));
-    EXPECT_EQ(ReadUser("profile0.xml"),
+    EXPECT_EQ(m_bundle.ReadUser("profile0.xml"),
               "<?xml version=\"1.0\"?>\n<Settings>\n\t<Setting Key=\"Test.Vec2\" Value=\"7;8\" />\n</Settings>\n");
     EXPECT_FALSE(m_settings->IsDirty()) << "profile settings are not the user file's";
 
-    fs::rename(UserDir() / "profile0.xml", UserDir() / "profile0.xml.backup");
+    fs::rename(m_bundle.UserFolder() / "profile0.xml", m_bundle.UserFolder() / "profile0.xml.backup");
     m_settings->ResetProfile();
     EXPECT_EQ(m_settings->GetVector2("Test.Vec2"), fpVector2(1, 2));
     m_settings->LoadProfile("profile0.xml");
@@ -432,12 +402,13 @@ TEST_F(SettingsHandlerTest, ResetAndSaveKeepsPermanentAndProfileValues)
     EXPECT_EQ(m_settings->GetString("Test.Vec3"), "1;2;3");
     EXPECT_EQ(m_settings->GetInt("Test.Temporary"), 7);
     EXPECT_FALSE(m_settings->IsDirty());
-    EXPECT_NE(ReadUser("settings.xml")->find(R"(<Setting Key="Test.Int" Value="42" />)"), std::string::npos);
+    EXPECT_NE(m_bundle.ReadUser("settings.xml")->find(R"(<Setting Key="Test.Int" Value="42" />)"),
+              std::string::npos);
 }
 
 TEST_F(SettingsHandlerTest, AFailedSaveLeavesTheStoreDirty)
 {
-    BlockUserFolder();
+    m_bundle.BlockUserFolder();
     m_settings->SetValue("Test.Int", int32_t(1));
     EXPECT_FALSE(m_settings->SaveIfDirty(true));
     EXPECT_TRUE(m_settings->IsDirty());
@@ -462,12 +433,13 @@ TEST_F(SettingsHandlerTest, AQueuedSaveWritesTheValuesOfTheMomentItWasAskedFor)
     EXPECT_TRUE(m_settings->IsDirty());
 
     queue.front()();
-    EXPECT_NE(ReadUser("settings.xml")->find(R"(<Setting Key="Test.Int" Value="1" />)"), std::string::npos);
+    EXPECT_NE(m_bundle.ReadUser("settings.xml")->find(R"(<Setting Key="Test.Int" Value="1" />)"),
+              std::string::npos);
     EXPECT_TRUE(m_settings->IsDirty());
 
     // A failed write marks the store dirty again, even when the job runs after the store is gone.
     ASSERT_TRUE(m_settings->SaveIfDirty(true));
-    BlockUserFolder();
+    m_bundle.BlockUserFolder();
     m_settings->SetValue("Test.Int", int32_t(3));
     m_settings->SaveIfDirty(true, post);
     ASSERT_EQ(queue.size(), 2u);
@@ -490,7 +462,8 @@ TEST_F(SettingsHandlerTest, AQueuedSaveRunsBesideChangesOnTheMainThread)
         m_settings->SetValue("Test.String", "text " + std::to_string(i));
     }
     worker.Join();
-    EXPECT_NE(ReadUser("settings.xml")->find(R"(<Setting Key="Test.Int" Value="1" />)"), std::string::npos);
+    EXPECT_NE(m_bundle.ReadUser("settings.xml")->find(R"(<Setting Key="Test.Int" Value="1" />)"),
+              std::string::npos);
 }
 
 } // namespace

@@ -24,7 +24,7 @@ void Put32(std::string& bytes, uint32_t value)
 }
 
 // A WAV file built field by field, so each case can break one rule.
-struct WavSpec
+struct WavLayout
 {
     std::string riff = "RIFF";
     std::string wave = "WAVE";
@@ -73,9 +73,9 @@ SharedByteArray Copy(const std::string& bytes)
     return array;
 }
 
-bool OpenSpec(WavFile& file, const WavSpec& spec)
+bool OpenLayout(WavFile& file, const WavLayout& layout)
 {
-    const std::string bytes = spec.Build();
+    const std::string bytes = layout.Build();
     return file.OpenBytes("test.wav", Copy(bytes), static_cast<uint32_t>(bytes.size()));
 }
 
@@ -98,56 +98,56 @@ TEST(WavFile, AcceptsOnlyThePlainLayout)
     struct Case
     {
         const char* name;
-        WavSpec spec;
+        WavLayout layout;
         bool opens;
         int32_t format;
     };
-    WavSpec plain;
+    WavLayout plain;
     plain.payload = Payload(8);
     const auto with = [&plain](auto change) {
-        WavSpec spec = plain;
-        change(spec);
-        return spec;
+        WavLayout layout = plain;
+        change(layout);
+        return layout;
     };
     const Case cases[] = {
         {"16-bit mono", plain, true, SoundFile::kFormatMono16},
-        {"8-bit stereo", with([](WavSpec& s) { s.channels = 2; s.bits = 8; s.blockAlign = 2; }), true,
+        {"8-bit stereo", with([](WavLayout& s) { s.channels = 2; s.bits = 8; s.blockAlign = 2; }), true,
          SoundFile::kFormatStereo8},
-        {"8-bit mono", with([](WavSpec& s) { s.bits = 8; s.blockAlign = 1; }), true, SoundFile::kFormatMono8},
-        {"16-bit stereo", with([](WavSpec& s) { s.channels = 2; s.blockAlign = 4; }), true,
+        {"8-bit mono", with([](WavLayout& s) { s.bits = 8; s.blockAlign = 1; }), true, SoundFile::kFormatMono8},
+        {"16-bit stereo", with([](WavLayout& s) { s.channels = 2; s.blockAlign = 4; }), true,
          SoundFile::kFormatStereo16},
-        {"18-byte format chunk", with([](WavSpec& s) { s.formatSize = 18; }), true, SoundFile::kFormatMono16},
-        {"list chunk before data", with([](WavSpec& s) { s.extraChunk = std::string("LIST\4\0\0\0abcd", 12); }),
+        {"18-byte format chunk", with([](WavLayout& s) { s.formatSize = 18; }), true, SoundFile::kFormatMono16},
+        {"list chunk before data", with([](WavLayout& s) { s.extraChunk = std::string("LIST\4\0\0\0abcd", 12); }),
          false, 0},
-        {"float samples", with([](WavSpec& s) { s.audioFormat = 3; }), false, 0},
-        {"three channels", with([](WavSpec& s) { s.channels = 3; }), false, 0},
-        {"24-bit samples", with([](WavSpec& s) { s.bits = 24; }), false, 0},
-        {"not RIFF", with([](WavSpec& s) { s.riff = "RIFX"; }), false, 0},
-        {"not WAVE", with([](WavSpec& s) { s.wave = "AVI "; }), false, 0},
-        {"format chunk not first", with([](WavSpec& s) { s.fmt = "fact"; }), false, 0},
-        {"format chunk too short", with([](WavSpec& s) { s.formatSize = 15; }), false, 0},
+        {"float samples", with([](WavLayout& s) { s.audioFormat = 3; }), false, 0},
+        {"three channels", with([](WavLayout& s) { s.channels = 3; }), false, 0},
+        {"24-bit samples", with([](WavLayout& s) { s.bits = 24; }), false, 0},
+        {"not RIFF", with([](WavLayout& s) { s.riff = "RIFX"; }), false, 0},
+        {"not WAVE", with([](WavLayout& s) { s.wave = "AVI "; }), false, 0},
+        {"format chunk not first", with([](WavLayout& s) { s.fmt = "fact"; }), false, 0},
+        {"format chunk too short", with([](WavLayout& s) { s.formatSize = 15; }), false, 0},
         {"format chunk past the end",
-         with([](WavSpec& s) {
+         with([](WavLayout& s) {
              s.formatSize = 0xFFFFFFF0u;
              s.padFormat = false;
          }),
          false, 0},
-        {"data size of 1 GiB", with([](WavSpec& s) { s.declaredSize = 1 << 30; }), false, 0},
-        {"data size just below 1 GiB", with([](WavSpec& s) { s.declaredSize = (1 << 30) - 1; }), true,
+        {"data size of 1 GiB", with([](WavLayout& s) { s.declaredSize = 1 << 30; }), false, 0},
+        {"data size just below 1 GiB", with([](WavLayout& s) { s.declaredSize = (1 << 30) - 1; }), true,
          SoundFile::kFormatMono16},
-        {"header only (36 bytes)", with([](WavSpec& s) { s.headerOnly = true; }), false, 0},
-        {"empty data (44 bytes)", with([](WavSpec& s) { s.payload.clear(); }), true, SoundFile::kFormatMono16},
+        {"header only (36 bytes)", with([](WavLayout& s) { s.headerOnly = true; }), false, 0},
+        {"empty data (44 bytes)", with([](WavLayout& s) { s.payload.clear(); }), true, SoundFile::kFormatMono16},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         WavFile file;
-        EXPECT_EQ(OpenSpec(file, c.spec), c.opens);
+        EXPECT_EQ(OpenLayout(file, c.layout), c.opens);
         EXPECT_EQ(file.IsOpen(), c.opens);
         if (c.opens) {
             EXPECT_EQ(file.GetFormat(), c.format);
             EXPECT_EQ(file.GetName(), "test.wav");
-            EXPECT_EQ(file.GetBytesPerFrame(), c.spec.blockAlign);
-            EXPECT_EQ(file.GetSampleRate(), c.spec.sampleRate);
+            EXPECT_EQ(file.GetBytesPerFrame(), c.layout.blockAlign);
+            EXPECT_EQ(file.GetSampleRate(), c.layout.sampleRate);
         } else {
             EXPECT_EQ(file.GetName(), "");
         }
@@ -156,9 +156,9 @@ TEST(WavFile, AcceptsOnlyThePlainLayout)
 
 TEST(WavFile, RejectsTruncatedFiles)
 {
-    WavSpec spec;
-    spec.payload = Payload(4);
-    const std::string whole = spec.Build();
+    WavLayout layout;
+    layout.payload = Payload(4);
+    const std::string whole = layout.Build();
     for (size_t size = 0; size < 44; ++size) {
         WavFile file;
         EXPECT_FALSE(file.OpenBytes("cut.wav", Copy(whole), static_cast<uint32_t>(size))) << size;
@@ -167,45 +167,45 @@ TEST(WavFile, RejectsTruncatedFiles)
 
 TEST(WavFile, ReadsThePayloadUnchangedAndStopsAtTheEndOfData)
 {
-    WavSpec spec;
-    spec.payload = Payload(100);
+    WavLayout layout;
+    layout.payload = Payload(100);
     WavFile file;
-    ASSERT_TRUE(OpenSpec(file, spec));
+    ASSERT_TRUE(OpenLayout(file, layout));
     EXPECT_EQ(file.GetDataSize(), 100u);
 
     SharedByteArray bytes;
     EXPECT_EQ(file.Read(60, false, bytes), 60u);
-    EXPECT_EQ(AsText(bytes, 60), spec.payload.substr(0, 60));
+    EXPECT_EQ(AsText(bytes, 60), layout.payload.substr(0, 60));
     bytes.reset();
     EXPECT_EQ(file.Read(60, false, bytes), 40u); // clamped to what is left
-    EXPECT_EQ(AsText(bytes, 40), spec.payload.substr(60));
+    EXPECT_EQ(AsText(bytes, 40), layout.payload.substr(60));
     EXPECT_EQ(file.Read(60, false, bytes), 0u);
 
     EXPECT_EQ(file.Rewind(), 100u);
     bytes.reset();
     EXPECT_EQ(file.Read(100, false, bytes), 100u);
-    EXPECT_EQ(AsText(bytes, 100), spec.payload);
+    EXPECT_EQ(AsText(bytes, 100), layout.payload);
 }
 
 TEST(WavFile, DataSizeBeyondTheFileReadsOnlyTheBytesPresent)
 {
-    WavSpec spec;
-    spec.payload = Payload(30);
-    spec.declaredSize = 1000;
+    WavLayout layout;
+    layout.payload = Payload(30);
+    layout.declaredSize = 1000;
     WavFile file;
-    ASSERT_TRUE(OpenSpec(file, spec));
+    ASSERT_TRUE(OpenLayout(file, layout));
     EXPECT_EQ(file.GetDataSize(), 1000u);
     SharedByteArray bytes;
     EXPECT_EQ(file.Read(1000, false, bytes), 30u);
-    EXPECT_EQ(AsText(bytes, 30), spec.payload);
+    EXPECT_EQ(AsText(bytes, 30), layout.payload);
 }
 
 TEST(WavFile, LoopingReadWrapsToTheStartIntoTheCallersArray)
 {
-    WavSpec spec;
-    spec.payload = Payload(1000);
+    WavLayout layout;
+    layout.payload = Payload(1000);
     WavFile file;
-    ASSERT_TRUE(OpenSpec(file, spec));
+    ASSERT_TRUE(OpenLayout(file, layout));
     SharedByteArray bytes;
     ASSERT_EQ(file.Read(400, false, bytes), 400u);
 
@@ -213,18 +213,18 @@ TEST(WavFile, LoopingReadWrapsToTheStartIntoTheCallersArray)
     const uint8_t* before = array.get();
     EXPECT_EQ(file.Read(1000, true, array), 1000u);
     EXPECT_EQ(array.get(), before);
-    EXPECT_EQ(AsText(array, 1000), spec.payload.substr(400) + spec.payload.substr(0, 400));
+    EXPECT_EQ(AsText(array, 1000), layout.payload.substr(400) + layout.payload.substr(0, 400));
     // A looping read longer than the whole data wraps more than once.
     SharedByteArray longer;
     EXPECT_EQ(file.Read(2500, true, longer), 2500u);
-    EXPECT_EQ(AsText(longer, 2500), spec.payload.substr(400) + spec.payload + spec.payload.substr(0, 900));
+    EXPECT_EQ(AsText(longer, 2500), layout.payload.substr(400) + layout.payload + layout.payload.substr(0, 900));
 }
 
 TEST(WavFile, LoopingReadOfEmptyDataEndsAtOnce)
 {
-    WavSpec spec; // a valid file whose data chunk is empty
+    WavLayout layout; // a valid file whose data chunk is empty
     WavFile file;
-    ASSERT_TRUE(OpenSpec(file, spec));
+    ASSERT_TRUE(OpenLayout(file, layout));
     SharedByteArray bytes(new uint8_t[64]);
     EXPECT_EQ(file.Read(64, true, bytes), 0u);
 }
@@ -235,19 +235,19 @@ TEST(WavFile, ClosedReaderReadsNothingAndReopenReplacesTheFile)
     SharedByteArray bytes;
     EXPECT_EQ(file.Read(10, true, bytes), 0u);
 
-    WavSpec first;
+    WavLayout first;
     first.payload = Payload(10);
-    WavSpec second;
+    WavLayout second;
     second.channels = 2;
     second.blockAlign = 4;
     second.payload = Payload(20);
-    ASSERT_TRUE(OpenSpec(file, first));
-    ASSERT_TRUE(OpenSpec(file, second));
+    ASSERT_TRUE(OpenLayout(file, first));
+    ASSERT_TRUE(OpenLayout(file, second));
     EXPECT_EQ(file.GetDataSize(), 20u);
     EXPECT_EQ(file.GetChannels(), 2);
-    WavSpec broken = second;
+    WavLayout broken = second;
     broken.riff = "JUNK";
-    EXPECT_FALSE(OpenSpec(file, broken));
+    EXPECT_FALSE(OpenLayout(file, broken));
     EXPECT_FALSE(file.IsOpen());
     EXPECT_EQ(file.Read(10, false, bytes), 0u);
 }
@@ -255,9 +255,9 @@ TEST(WavFile, ClosedReaderReadsNothingAndReopenReplacesTheFile)
 TEST(WavFile, OpensFromTheGameData)
 {
     test::TempBundle bundle("WavFileOpens");
-    WavSpec spec;
-    spec.payload = Payload(16);
-    bundle.Write("Audio/Sounds/beep.wav", spec.Build());
+    WavLayout layout;
+    layout.payload = Payload(16);
+    bundle.Write("Audio/Sounds/beep.wav", layout.Build());
     bundle.Write("Audio/Sounds/empty.wav", "");
     bundle.Mount();
 

@@ -1,5 +1,6 @@
 #include "Assert.h"
 #include "FileHandler.h"
+#include "ReleaseErrorText.h"
 #include "TempBundle.h"
 #include "Xml.h"
 
@@ -12,17 +13,7 @@
 namespace zov {
 namespace {
 
-// The text of the AssertReleaseError that call throws, or "" when it throws none.
-template <typename Call>
-std::string DataErrorOf(Call&& call)
-{
-    try {
-        call();
-    } catch (const AssertReleaseError& error) {
-        return error.what();
-    }
-    return "";
-}
+using test::ReleaseErrorText;
 
 SharedByteArray BytesOf(const std::string& text)
 {
@@ -62,7 +53,7 @@ TEST_F(XmlFileTest, MissingAndEmptyFilesAreTheSameReadError)
 {
     for (const char* path : {"Data/missing.xml", "Data/empty.xml"}) {
         Xml::FileInputDocument document;
-        EXPECT_EQ(DataErrorOf([&] { document.Load(path, FileHandler::Bundle); }),
+        EXPECT_EQ(ReleaseErrorText([&] { document.Load(path, FileHandler::Bundle); }),
                   std::string("Could not read file ") + path);
         EXPECT_FALSE(document.IsLoaded());
         EXPECT_FALSE(document.GetRoot());
@@ -73,7 +64,7 @@ TEST_F(XmlFileTest, MissingAndEmptyFilesAreTheSameReadError)
 TEST_F(XmlFileTest, MalformedTextNamesTheParsersReasonAndOffsetAndCountsAsRead)
 {
     Xml::FileInputDocument document;
-    EXPECT_EQ(DataErrorOf([&] { document.Load("Data/broken.xml", FileHandler::Bundle); }),
+    EXPECT_EQ(ReleaseErrorText([&] { document.Load("Data/broken.xml", FileHandler::Bundle); }),
               "Could not parse 'Data/broken.xml': Start-end tags mismatch (around char 14)");
     EXPECT_TRUE(document.IsLoaded());
     EXPECT_FALSE(document.GetRoot());
@@ -105,9 +96,9 @@ TEST(ParseXmlData, ParsesOnlyTheGivenLengthAndReportsFailures)
     EXPECT_STREQ(document.GetRoot().child("B").child_value(), "1");
 
     Xml::FileInputDocument broken;
-    EXPECT_EQ(DataErrorOf([&] { ParseXmlData(broken, BytesOf(text), text.size()); }),
+    EXPECT_EQ(ReleaseErrorText([&] { ParseXmlData(broken, BytesOf(text), text.size()); }),
               "Could not parse xml data: Start-end tags mismatch (around char 17)");
-    EXPECT_EQ(DataErrorOf([&] { ParseXmlData(broken, nullptr, 0); }),
+    EXPECT_EQ(ReleaseErrorText([&] { ParseXmlData(broken, nullptr, 0); }),
               "Could not parse xml data: No document element found (around char 0)");
 }
 
@@ -136,13 +127,13 @@ TEST_F(XmlNodeTest, RequiredLookupsThrowTheDataErrorNamingTheFullPath)
     EXPECT_STREQ(Xml::RequireAttribute(m_actor, "Flag").value(), "t");
     EXPECT_FLOAT_EQ(Xml::RequireAttributeFloat(m_actor, "Speed"), 25.0f);
 
-    EXPECT_EQ(DataErrorOf([&] { Xml::RequireChild(m_actor, "Name"); }),
+    EXPECT_EQ(ReleaseErrorText([&] { Xml::RequireChild(m_actor, "Name"); }),
               "Missing node: /ActorDefinitions/Actor/Name");
-    EXPECT_EQ(DataErrorOf([&] { Xml::RequireAttribute(m_actor, "Action"); }),
+    EXPECT_EQ(ReleaseErrorText([&] { Xml::RequireAttribute(m_actor, "Action"); }),
               "Missing attribute: /ActorDefinitions/Actor/@Action");
-    EXPECT_EQ(DataErrorOf([&] { Xml::RequireAttributeFloat(m_actor, "Health"); }),
+    EXPECT_EQ(ReleaseErrorText([&] { Xml::RequireAttributeFloat(m_actor, "Health"); }),
               "Missing attribute: /ActorDefinitions/Actor/@Health");
-    EXPECT_EQ(DataErrorOf([&] { Xml::SelectRequired(m_actor, "Stats/@Max"); }),
+    EXPECT_EQ(ReleaseErrorText([&] { Xml::SelectRequired(m_actor, "Stats/@Max"); }),
               "Missing result for xpath: Stats/@Max from node /ActorDefinitions/Actor");
     EXPECT_EQ(Xml::SelectRequired(m_actor, "@Count").attribute().value(), std::string(" 12abc"));
     // Loaders that catch the standard run-time error see every one of them.

@@ -59,7 +59,7 @@ protected:
         }
         m_bundle = std::make_unique<test::TempBundle>(::testing::UnitTest::GetInstance()->current_test_info()->name());
         m_bundle->Mount();
-        m_captures = m_bundle->BundleFolder().parent_path().parent_path() / "User" / "Captures";
+        m_captures = m_bundle->UserFolder() / "Captures";
 
         TextureSampling nearest;
         nearest.filter = 0;

@@ -26,6 +26,7 @@
 namespace zov {
 namespace {
 
+using test::LayoutLines;
 using test::TestFont;
 
 // Records the quads a layout adds.
@@ -124,20 +125,6 @@ protected:
             codes += element.glyph ? static_cast<char>(element.glyph->code) : '#';
         }
         return codes;
-    }
-
-    // The codes line by line, lines separated by '|'.
-    static std::string Lines(const FontLayout& layout)
-    {
-        std::string text;
-        int line = 0;
-        for (const LayoutGlyph& element : layout.GetGlyphs()) {
-            for (; line < element.line; ++line) {
-                text += '|';
-            }
-            text += element.glyph ? static_cast<char>(element.glyph->code) : '#';
-        }
-        return text;
     }
 
     FontLayoutPtr Line(const std::string& text, const fpRect& box = fpRect(0, 0, 500, 100),
@@ -239,7 +226,7 @@ TEST_F(FontLayoutTest, CreateLinesBreaksAtNewlinesAndTheRightEdge)
 {
     // a and b fit in 20 units, c would end at 24.
     const auto lines = [&](const char* text, const fpRect& box) {
-        return Lines(*FontLayout::CreateLines(s_textures, &m_font, text, box, Anchor::NorthWest, 0));
+        return LayoutLines(*FontLayout::CreateLines(s_textures, &m_font, text, box, Anchor::NorthWest, 0));
     };
     EXPECT_EQ(lines("abcdef", fpRect(0, 0, 20, 100)), "ab|cd|ef");
     EXPECT_EQ(lines("ab\ncd", fpRect(0, 0, 100, 100)), "ab|cd");

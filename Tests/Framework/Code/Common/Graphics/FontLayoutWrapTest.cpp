@@ -19,6 +19,7 @@
 namespace zov {
 namespace {
 
+using test::LayoutLines;
 using test::TestFont;
 
 // Widths in the test font: d is 5 wide with advance 7, e 6 (offset 1) with
@@ -55,19 +56,6 @@ protected:
                                          error);
     }
 
-    static std::string Lines(const FontLayout& layout)
-    {
-        std::string text;
-        int line = 0;
-        for (const LayoutGlyph& element : layout.GetGlyphs()) {
-            for (; line < element.line; ++line) {
-                text += '|';
-            }
-            text += element.glyph ? static_cast<char>(element.glyph->code) : '#';
-        }
-        return text;
-    }
-
     std::shared_ptr<FontInternal> m_internal = TestFont::Make(Texture(std::make_shared<PhysicalTexture>(
         "Fonts/test_page", fpVector2(160, 98), iVector2(160, 98), fpVector2(1.0f / 160, 1.0f / 98), 4,
         TextureSampling())));
@@ -78,7 +66,7 @@ TEST_F(FontLayoutWrapTest, WordsMoveToTheNextLineWithoutTheirSpace)
 {
     // Room for "ddd", the space and one e.
     const FontLayoutPtr layout = Wrap("ddd eee", fpRect(0, 0, 35, 100));
-    EXPECT_EQ(Lines(*layout), "ddd|eee");
+    EXPECT_EQ(LayoutLines(*layout), "ddd|eee");
     EXPECT_FALSE(layout->IsOverflow());
     EXPECT_EQ(layout->GetGlyphs()[3].y, 16.0f + 3.0f);
 }
@@ -100,16 +88,16 @@ TEST_F(FontLayoutWrapTest, BreakingAtCharactersAndOverlongWords)
         {"a tag end is a break point too", "dd{color reset}eee", 30, "dd|eee"},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(Lines(*Wrap(c.text, fpRect(0, 0, c.width, 100))), c.lines) << c.what;
+        EXPECT_EQ(LayoutLines(*Wrap(c.text, fpRect(0, 0, c.width, 100))), c.lines) << c.what;
     }
 }
 
 TEST_F(FontLayoutWrapTest, LanguagesWithoutSpacesBreakAtAnyCharacter)
 {
     SetLanguage("ja");
-    EXPECT_EQ(Lines(*Wrap("ddd eee", fpRect(0, 0, 35, 100))), "ddd e|ee");
+    EXPECT_EQ(LayoutLines(*Wrap("ddd eee", fpRect(0, 0, 35, 100))), "ddd e|ee");
     SetLanguage("english");
-    EXPECT_EQ(Lines(*Wrap("ddd eee", fpRect(0, 0, 35, 100))), "ddd|eee");
+    EXPECT_EQ(LayoutLines(*Wrap("ddd eee", fpRect(0, 0, 35, 100))), "ddd|eee");
 }
 
 TEST_F(FontLayoutWrapTest, ACutTextEndsInTheEllipsisAndReturnsTheRest)
@@ -117,7 +105,7 @@ TEST_F(FontLayoutWrapTest, ACutTextEndsInTheEllipsisAndReturnsTheRest)
     std::string ellipsis = "...";
     // Two lines; the last keeps 27 units for the ellipsis, so only one d fits.
     const FontLayoutPtr layout = Wrap("ddd ddd ddd", fpRect(0, 0, 35, 32), &ellipsis);
-    EXPECT_EQ(Lines(*layout), "ddd|d...");
+    EXPECT_EQ(LayoutLines(*layout), "ddd|d...");
     EXPECT_TRUE(layout->IsOverflow());
     EXPECT_EQ(ellipsis, "dd ddd");
     const std::vector<LayoutGlyph>& glyphs = layout->GetGlyphs();
@@ -128,7 +116,7 @@ TEST_F(FontLayoutWrapTest, ACutTextEndsInTheEllipsisAndReturnsTheRest)
 
     std::string unused = "...";
     const FontLayoutPtr fits = Wrap("ddd", fpRect(0, 0, 100, 100), &unused);
-    EXPECT_EQ(Lines(*fits), "ddd");
+    EXPECT_EQ(LayoutLines(*fits), "ddd");
     EXPECT_EQ(unused, "") << "nothing was cut";
 }
 
@@ -136,7 +124,7 @@ TEST_F(FontLayoutWrapTest, OverflowAndReports)
 {
     // A box lower than one line: the line is laid out, overflow set at once.
     const FontLayoutPtr low = Wrap("dd", fpRect(0, 0, 100, 10));
-    EXPECT_EQ(Lines(*low), "dd");
+    EXPECT_EQ(LayoutLines(*low), "dd");
     EXPECT_TRUE(low->IsOverflow());
 
     std::string error = "untouched";
@@ -156,7 +144,7 @@ TEST_F(FontLayoutWrapTest, OverflowAndReports)
     // Only the last missing character is reported; the default glyph stands in.
     const FontLayoutPtr missing = Wrap("\xe4\xb8\xad" "d\xe6\x96\x87", fpRect(0, 0, 100, 100), nullptr, &error);
     EXPECT_EQ(error, "Missing character 25991 in font: Fonts/test_page");
-    EXPECT_EQ(Lines(*missing), "?d?");
+    EXPECT_EQ(LayoutLines(*missing), "?d?");
 
     const auto noPageData = TestFont::Make();
     Font noPage(noPageData);
@@ -167,7 +155,7 @@ TEST_F(FontLayoutWrapTest, OverflowAndReports)
 TEST_F(FontLayoutWrapTest, ANewlineFirstLeavesAnEmptyFirstLine)
 {
     const FontLayoutPtr layout = Wrap("\n  dd", fpRect(0, 0, 100, 100));
-    EXPECT_EQ(Lines(*layout), "  dd") << "the index stays 0, so the spaces stay";
+    EXPECT_EQ(LayoutLines(*layout), "  dd") << "the index stays 0, so the spaces stay";
     EXPECT_EQ(layout->GetGlyphs()[0].y, 16.0f);
 }
 
@@ -175,7 +163,7 @@ TEST_F(FontLayoutWrapTest, InvalidUtf8EndsTheText)
 {
     std::string ellipsis = "..\xff.";
     const FontLayoutPtr layout = Wrap("ddd ddd\xc3 ddd", fpRect(0, 0, 35, 16), &ellipsis);
-    EXPECT_EQ(Lines(*layout), "dd..") << "the ellipsis too stops at its first bad byte";
+    EXPECT_EQ(LayoutLines(*layout), "dd..") << "the ellipsis too stops at its first bad byte";
     EXPECT_EQ(ellipsis, "d ddd");
 }
 
@@ -211,7 +199,7 @@ TEST_F(FontLayoutWrapTest, FittedTextTriesDecreasingScales)
         EXPECT_EQ(layout->GetBox(), fpRect(10, 20, 35 / c.scale, 16 / c.scale));
         EXPECT_EQ(ellipsis.empty(), !c.overflow) << "only the remainder comes back";
         EXPECT_EQ(error, "") << "cut text is reported through the ellipsis";
-        EXPECT_EQ(Lines(*layout).find('.'), std::string::npos);
+        EXPECT_EQ(LayoutLines(*layout).find('.'), std::string::npos);
     }
 }
 

@@ -1,11 +1,11 @@
 #include "ArchiveIO.h"
 
+#include "ArchiveBytes.h"
 #include "fpRect.h"
 #include "fpVector2.h"
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <deque>
 #include <functional>
 #include <map>
@@ -18,40 +18,16 @@
 namespace zov {
 namespace {
 
-using Bytes = std::vector<uint8_t>;
-
-Bytes Written(const OutputArchive& archive)
-{
-    const ByteBuffer& buffer = archive.GetBuffer();
-    return Bytes(buffer.Data(), buffer.Data() + buffer.Size());
-}
-
-InputArchive ArchiveOver(const Bytes& bytes)
-{
-    SharedByteArray array(new uint8_t[bytes.size() + 1]);
-    if (!bytes.empty()) {
-        std::memcpy(array.get(), bytes.data(), bytes.size());
-    }
-    return InputArchive(array, bytes.size());
-}
+using test::ArchiveOver;
+using test::Bytes;
+using test::CorruptDataText;
+using test::WrittenBytes;
 
 Bytes Write(const std::function<void(OutputArchive&)>& write)
 {
     OutputArchive archive(4);
     write(archive);
-    return Written(archive);
-}
-
-// The CorruptData text a read of bytes raises; "" when it succeeds.
-std::string CorruptText(const Bytes& bytes, const std::function<void(InputArchive&)>& read)
-{
-    InputArchive archive = ArchiveOver(bytes);
-    try {
-        read(archive);
-    } catch (const InputArchive::CorruptData& error) {
-        return error.what();
-    }
-    return "";
+    return WrittenBytes(archive);
 }
 
 TEST(ArchiveVarint, ByteLayoutsAndRoundTrips)
@@ -99,15 +75,15 @@ TEST(ArchiveVarint, CorruptInput)
         bytes.push_back(tenth);
         return bytes;
     };
-    EXPECT_EQ(CorruptText(withTenth(0x00), read64), "");
-    EXPECT_EQ(CorruptText(withTenth(0x01), read64), "");
-    EXPECT_EQ(CorruptText(withTenth(0x02), read64), "Size invalid or out of range");
-    EXPECT_EQ(CorruptText(withTenth(0x81), read64), "Size invalid or out of range");
-    EXPECT_EQ(CorruptText({}, read64), "Unexpected end of stream");
-    EXPECT_EQ(CorruptText({0x80}, read64), "Unexpected end of stream");
-    EXPECT_EQ(CorruptText({0xFF, 0xFF}, read64), "Unexpected end of stream");
-    EXPECT_EQ(CorruptText({0xFF, 0xFF, 0xFF, 0xFF, 0x0F}, read32), "");
-    EXPECT_EQ(CorruptText({0x80, 0x80, 0x80, 0x80, 0x10}, read32), "Size invalid or out of range");
+    EXPECT_EQ(CorruptDataText(withTenth(0x00), read64), "");
+    EXPECT_EQ(CorruptDataText(withTenth(0x01), read64), "");
+    EXPECT_EQ(CorruptDataText(withTenth(0x02), read64), "Size invalid or out of range");
+    EXPECT_EQ(CorruptDataText(withTenth(0x81), read64), "Size invalid or out of range");
+    EXPECT_EQ(CorruptDataText({}, read64), "Unexpected end of stream");
+    EXPECT_EQ(CorruptDataText({0x80}, read64), "Unexpected end of stream");
+    EXPECT_EQ(CorruptDataText({0xFF, 0xFF}, read64), "Unexpected end of stream");
+    EXPECT_EQ(CorruptDataText({0xFF, 0xFF, 0xFF, 0xFF, 0x0F}, read32), "");
+    EXPECT_EQ(CorruptDataText({0x80, 0x80, 0x80, 0x80, 0x10}, read32), "Size invalid or out of range");
 }
 
 TEST(ArchiveFixed, ByteLayoutsAndRoundTrip)
@@ -216,20 +192,20 @@ TEST(ArchiveChecks, BoolVersionAndCheckTexts)
         bool value = false;
         ArchiveReadBool(in, value);
     };
-    EXPECT_EQ(CorruptText({0}, readBool), "");
-    EXPECT_EQ(CorruptText({1}, readBool), "");
-    EXPECT_EQ(CorruptText({2}, readBool), "Invalid bool value");
-    EXPECT_EQ(CorruptText({0xFF}, readBool), "Invalid bool value");
+    EXPECT_EQ(CorruptDataText({0}, readBool), "");
+    EXPECT_EQ(CorruptDataText({1}, readBool), "");
+    EXPECT_EQ(CorruptDataText({2}, readBool), "Invalid bool value");
+    EXPECT_EQ(CorruptDataText({0xFF}, readBool), "Invalid bool value");
 
     auto readVersion = [](InputArchive& in) { ArchiveReadVersion(in, 1); };
-    EXPECT_EQ(CorruptText({1}, readVersion), "");
-    EXPECT_EQ(CorruptText({2}, readVersion), "Invalid version");
+    EXPECT_EQ(CorruptDataText({1}, readVersion), "");
+    EXPECT_EQ(CorruptDataText({2}, readVersion), "Invalid version");
     // A version byte that would read as a valid later field is still refused.
-    EXPECT_EQ(CorruptText({0x81, 0x00}, readVersion), "");
-    EXPECT_EQ(CorruptText({0x82, 0x00}, readVersion), "Invalid version");
+    EXPECT_EQ(CorruptDataText({0x81, 0x00}, readVersion), "");
+    EXPECT_EQ(CorruptDataText({0x82, 0x00}, readVersion), "Invalid version");
 
-    EXPECT_EQ(CorruptText({}, [](InputArchive& in) { ArchiveCheck(in, true, "never"); }), "");
-    EXPECT_EQ(CorruptText({}, [](InputArchive& in) { ArchiveCheck(in, false, "Invalid GameState"); }),
+    EXPECT_EQ(CorruptDataText({}, [](InputArchive& in) { ArchiveCheck(in, true, "never"); }), "");
+    EXPECT_EQ(CorruptDataText({}, [](InputArchive& in) { ArchiveCheck(in, false, "Invalid GameState"); }),
               "Invalid GameState");
     // Callers that load files catch the standard run-time error.
     InputArchive in = ArchiveOver({});
@@ -263,11 +239,11 @@ TEST(ArchiveText, CorruptOwnedText)
         std::string text;
         ArchiveReadStdString(in, text);
     };
-    EXPECT_EQ(CorruptText({4, 'a', 'b', 'c'}, read), "Unexpected end of stream");
-    EXPECT_EQ(CorruptText({3, 'a', 0, 'c'}, read), "String containing null");
-    EXPECT_EQ(CorruptText({1, 0}, read), "String containing null");
+    EXPECT_EQ(CorruptDataText({4, 'a', 'b', 'c'}, read), "Unexpected end of stream");
+    EXPECT_EQ(CorruptDataText({3, 'a', 0, 'c'}, read), "String containing null");
+    EXPECT_EQ(CorruptDataText({1, 0}, read), "String containing null");
     // A length of 2^56 must be refused before any text is sized for it.
-    EXPECT_EQ(CorruptText({0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x01, 'a'}, read),
+    EXPECT_EQ(CorruptDataText({0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x01, 'a'}, read),
               "Unexpected end of stream");
 
     InputArchive in = ArchiveOver({5, 'a'});
@@ -304,11 +280,11 @@ TEST(ArchiveText, CorruptInternedName)
         mapped_const_string_ref name;
         ArchiveReadString(in, name);
     };
-    EXPECT_EQ(CorruptText({4, 'a', 'b', 'c'}, read), "Invalid string value");
-    EXPECT_EQ(CorruptText({0xFF, 0xFF, 0xFF, 0xFF, 0x0F, 'a'}, read), "Invalid string value");
-    EXPECT_EQ(CorruptText({3, 'a', 0, 'c'}, read), "String containing null");
-    EXPECT_EQ(CorruptText({}, read), "Unexpected end of stream");
-    EXPECT_EQ(CorruptText({3, 'a', 'b', 'c'}, read), "");
+    EXPECT_EQ(CorruptDataText({4, 'a', 'b', 'c'}, read), "Invalid string value");
+    EXPECT_EQ(CorruptDataText({0xFF, 0xFF, 0xFF, 0xFF, 0x0F, 'a'}, read), "Invalid string value");
+    EXPECT_EQ(CorruptDataText({3, 'a', 0, 'c'}, read), "String containing null");
+    EXPECT_EQ(CorruptDataText({}, read), "Unexpected end of stream");
+    EXPECT_EQ(CorruptDataText({3, 'a', 'b', 'c'}, read), "");
 }
 
 TEST(ArchiveVectors, ByteLayoutsAndRoundTrip)
@@ -362,12 +338,12 @@ TEST(ArchiveVectors, CountsBeyondTheDataFailBeforeSizing)
         [&](InputArchive& in) { ArchiveReadMap(in, map, readInt, readInt); },
     };
     for (const auto& read : reads) {
-        EXPECT_EQ(CorruptText(huge, read), "Unexpected end of stream");
+        EXPECT_EQ(CorruptDataText(huge, read), "Unexpected end of stream");
     }
     // One element more than the block holds.
-    EXPECT_EQ(CorruptText({2, 1, 0, 0, 0, 2, 0, 0}, reads[0]), "Unexpected end of stream");
-    EXPECT_EQ(CorruptText({1, 1, 2, 3, 4, 5, 6, 7}, reads[1]), "Unexpected end of stream");
-    EXPECT_EQ(CorruptText({3, 0, 0}, reads[2]), "Unexpected end of stream");
+    EXPECT_EQ(CorruptDataText({2, 1, 0, 0, 0, 2, 0, 0}, reads[0]), "Unexpected end of stream");
+    EXPECT_EQ(CorruptDataText({1, 1, 2, 3, 4, 5, 6, 7}, reads[1]), "Unexpected end of stream");
+    EXPECT_EQ(CorruptDataText({3, 0, 0}, reads[2]), "Unexpected end of stream");
 }
 
 TEST(ArchiveContainers, RecordsSetsAndMapsRoundTrip)
@@ -423,12 +399,12 @@ TEST(ArchiveContainers, DuplicatesAreCorrupt)
     auto readByte = [](InputArchive& in, uint8_t& v) { ArchiveReadByte(in, v); };
     const Bytes twoFives = {2, 5, 0, 0, 0, 5, 0, 0, 0};
     std::set<int32_t> set;
-    EXPECT_EQ(CorruptText(twoFives, [&](InputArchive& in) { ArchiveReadSet(in, set, readInt); }),
+    EXPECT_EQ(CorruptDataText(twoFives, [&](InputArchive& in) { ArchiveReadSet(in, set, readInt); }),
               "Duplicate value in set");
     EXPECT_EQ(set, (std::set<int32_t>{5})) << "what was read before the failure stays";
 
     std::map<int32_t, uint8_t> map;
-    EXPECT_EQ(CorruptText({2, 1, 0, 0, 0, 7, 1, 0, 0, 0, 8},
+    EXPECT_EQ(CorruptDataText({2, 1, 0, 0, 0, 7, 1, 0, 0, 0, 8},
                           [&](InputArchive& in) { ArchiveReadMap(in, map, readInt, readByte); }),
               "Duplicate key in map");
     EXPECT_EQ(map.at(1), 7);

@@ -1,8 +1,9 @@
 #include "ArchiveIO.h"
 
+#include "ArchiveBytes.h"
+
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -10,7 +11,10 @@
 namespace zov {
 namespace {
 
-using Bytes = std::vector<uint8_t>;
+using test::ArchiveOver;
+using test::Bytes;
+using test::CorruptDataText;
+using test::WrittenBytes;
 
 struct Node
 {
@@ -49,21 +53,6 @@ void ReadNode(InputArchive& in, Node& node)
     ReadNodePointer(in, node.child);
 }
 
-Bytes Written(const OutputArchive& archive)
-{
-    const ByteBuffer& buffer = archive.GetBuffer();
-    return Bytes(buffer.Data(), buffer.Data() + buffer.Size());
-}
-
-InputArchive ArchiveOver(const Bytes& bytes)
-{
-    SharedByteArray array(new uint8_t[bytes.size() + 1]);
-    if (!bytes.empty()) {
-        std::memcpy(array.get(), bytes.data(), bytes.size());
-    }
-    return InputArchive(array, bytes.size());
-}
-
 TEST(ArchiveShared, AnObjectWrittenTwiceIsStoredOnceAndReadAsOne)
 {
     auto shared = std::make_shared<Node>();
@@ -73,9 +62,9 @@ TEST(ArchiveShared, AnObjectWrittenTwiceIsStoredOnceAndReadAsOne)
     OutputArchive out(16);
     WriteNodePointer(out, shared);
     WriteNodePointer(out, secondOwner);
-    EXPECT_EQ(Written(out), (Bytes{2, 1, 7, 0, 0, 0, 0, 3, 1}));
+    EXPECT_EQ(WrittenBytes(out), (Bytes{2, 1, 7, 0, 0, 0, 0, 3, 1}));
 
-    InputArchive in = ArchiveOver(Written(out));
+    InputArchive in = ArchiveOver(WrittenBytes(out));
     std::shared_ptr<Node> first;
     std::shared_ptr<Node> second;
     ReadNodePointer(in, first);
@@ -94,10 +83,10 @@ TEST(ArchiveShared, SoleOwnerAndNullTakeNoId)
     OutputArchive out(16);
     WriteNodePointer(out, alone);
     WriteNodePointer(out, nullptr);
-    EXPECT_EQ(Written(out), (Bytes{1, 3, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(WrittenBytes(out), (Bytes{1, 3, 0, 0, 0, 0, 0}));
     EXPECT_EQ(out.SharedObjectCount(), 0u);
 
-    InputArchive in = ArchiveOver(Written(out));
+    InputArchive in = ArchiveOver(WrittenBytes(out));
     std::shared_ptr<Node> read = std::make_shared<Node>();
     std::shared_ptr<Node> null = std::make_shared<Node>();
     ReadNodePointer(in, read);
@@ -124,9 +113,9 @@ TEST(ArchiveShared, NumberedBodiesHoldFurtherObjectsAndBackReferences)
     OutputArchive out(64);
     ArchiveWriteVector(out, roots, WriteNodePointer);
     // a: tag 2 id 1, c inside it: tag 2 id 2; b: tag 2 id 3 with c as tag 3 id 2; c: tag 3 id 2.
-    EXPECT_EQ(Written(out), (Bytes{3, 2, 1, 10, 0, 0, 0, 2, 2, 30, 0, 0, 0, 0, 2, 3, 20, 0, 0, 0, 3, 2, 3, 2}));
+    EXPECT_EQ(WrittenBytes(out), (Bytes{3, 2, 1, 10, 0, 0, 0, 2, 2, 30, 0, 0, 0, 0, 2, 3, 20, 0, 0, 0, 3, 2, 3, 2}));
 
-    InputArchive in = ArchiveOver(Written(out));
+    InputArchive in = ArchiveOver(WrittenBytes(out));
     std::vector<std::shared_ptr<Node>> read;
     ArchiveReadVector(in, read, ReadNodePointer);
     ASSERT_EQ(read.size(), 3u);
@@ -181,16 +170,12 @@ TEST(ArchiveShared, CorruptTagsAndIds)
         {"missing tag", {}, "Unexpected end of stream"},
     };
     for (const Case& c : cases) {
-        InputArchive in = ArchiveOver(c.bytes);
-        std::string message;
-        try {
+        const std::string message = CorruptDataText(c.bytes, [](InputArchive& in) {
             std::shared_ptr<Node> node;
             while (true) {
                 ReadNodePointer(in, node);
             }
-        } catch (const InputArchive::CorruptData& error) {
-            message = error.what();
-        }
+        });
         EXPECT_EQ(message, c.message) << c.name;
     }
 }
@@ -225,7 +210,7 @@ TEST(ArchiveShared, OneIdSpaceServesAllTypes)
     WriteNodePointer(out, node);
     ArchiveWriteShared(out, other, writeOther);
     ArchiveWriteShared(out, other, writeOther);
-    EXPECT_EQ(Written(out), (Bytes{2, 1, 0, 0, 0, 0, 0, 2, 2, 9, 0, 0, 0, 3, 2}));
+    EXPECT_EQ(WrittenBytes(out), (Bytes{2, 1, 0, 0, 0, 0, 0, 2, 2, 9, 0, 0, 0, 3, 2}));
 
     // A maker of our own: the object may come from anywhere.
     int made = 0;
@@ -233,7 +218,7 @@ TEST(ArchiveShared, OneIdSpaceServesAllTypes)
         ++made;
         return std::make_shared<Other>();
     };
-    InputArchive in = ArchiveOver(Written(out));
+    InputArchive in = ArchiveOver(WrittenBytes(out));
     std::shared_ptr<Node> readNode;
     std::shared_ptr<Other> first;
     std::shared_ptr<Other> second;

@@ -1,3 +1,4 @@
+#include "ArchiveBytes.h"
 #include "ArchiveIO.h"
 #include "InputArchive.h"
 #include "OutputArchive.h"
@@ -20,15 +21,7 @@ pugi::xml_node ParseInto(pugi::xml_document& document, const char* text)
 
 std::string ErrorOfRead(PropertyMap& map, const std::vector<uint8_t>& bytes)
 {
-    SharedByteArray shared(new uint8_t[bytes.size() + 1]);
-    std::copy(bytes.begin(), bytes.end(), shared.get());
-    InputArchive archive(shared, bytes.size());
-    try {
-        map.Read(archive);
-    } catch (const InputArchive::CorruptData& error) {
-        return error.what();
-    }
-    return "";
+    return test::CorruptDataText(bytes, [&map](InputArchive& archive) { map.Read(archive); });
 }
 
 TEST(PropertyMap, ReadsEveryAttributeOfEveryPropertyElementLaterValuesWinning)

@@ -1,11 +1,11 @@
 #include "StringTable.h"
 #include "StringTableDynamic.h"
 
+#include "ArchiveBytes.h"
 #include "Assert.h"
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -14,11 +14,7 @@ namespace {
 
 ByteReader ReaderOver(const std::vector<uint8_t>& bytes)
 {
-    SharedByteArray array(new uint8_t[bytes.size() + 1]);
-    if (!bytes.empty()) {
-        std::memcpy(array.get(), bytes.data(), bytes.size());
-    }
-    return ByteReader(array, bytes.size());
+    return ByteReader(test::SharedCopy(bytes), bytes.size());
 }
 
 std::vector<uint8_t> Contents(const ByteBuffer& buffer)

@@ -1,10 +1,10 @@
 #include "TreeDocument.h"
 
+#include "ArchiveBytes.h"
 #include "Assert.h"
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -42,18 +42,9 @@ private:
     std::vector<uint8_t> m_bytes;
 };
 
-SharedByteArray Share(const std::vector<uint8_t>& bytes)
-{
-    SharedByteArray array(new uint8_t[bytes.size() + 1]);
-    if (!bytes.empty()) {
-        std::memcpy(array.get(), bytes.data(), bytes.size());
-    }
-    return array;
-}
-
 TreeDocument Open(const std::vector<uint8_t>& bytes)
 {
-    return TreeDocument(Share(bytes), static_cast<int32_t>(bytes.size()));
+    return TreeDocument(test::SharedCopy(bytes), static_cast<int32_t>(bytes.size()));
 }
 
 TEST(TreeDocument, ReadsASingleValueWithoutNames)
@@ -93,7 +84,7 @@ TEST(TreeDocument, WalksNamedNodesInDocumentOrder)
 TEST(TreeDocument, TextsPointIntoTheSharedInput)
 {
     const std::vector<uint8_t> bytes = TreeBytes(false).Node("n", "value", 0).Bytes();
-    SharedByteArray input = Share(bytes);
+    SharedByteArray input = test::SharedCopy(bytes);
     const uint8_t* begin = input.get();
     TreeDocument doc(input, static_cast<int32_t>(bytes.size()));
     input.reset(); // the document keeps its own share
@@ -176,7 +167,7 @@ TEST(TreeDocument, RejectsInputThatDoesNotHoldItsTree)
     for (const Case& c : cases) {
         EXPECT_THROW(Open(c.bytes), AssertReleaseError) << c.what;
     }
-    EXPECT_THROW(TreeDocument(Share({0x01, '5', 0, 0, 0}), -1), AssertReleaseError);
+    EXPECT_THROW(TreeDocument(test::SharedCopy({0x01, '5', 0, 0, 0}), -1), AssertReleaseError);
     EXPECT_THROW(TreeDocument(nullptr, 5), AssertReleaseError);
     // Bytes after the root are not part of the tree.
     std::vector<uint8_t> trailing = {0x01, '5', 0, 0, 0, 0xFF, 0xFF};

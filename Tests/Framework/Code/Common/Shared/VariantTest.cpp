@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstring>
 #include <limits>
 #include <string>
 #include <vector>
 
+#include "ArchiveBytes.h"
 #include "ArchiveIO.h"
 #include "InputArchive.h"
 #include "OutputArchive.h"
@@ -14,30 +14,19 @@
 namespace zov {
 namespace {
 
-using Bytes = std::vector<uint8_t>;
+using test::Bytes;
 
 Bytes Written(const Variant& value)
 {
     OutputArchive archive(16);
     value.Write(archive);
-    const ByteBuffer& buffer = archive.GetBuffer();
-    return Bytes(buffer.Data(), buffer.Data() + buffer.Size());
+    return test::WrittenBytes(archive);
 }
 
 // Reads bytes into target; returns the CorruptData text, or "" on success.
 std::string ReadInto(const Bytes& bytes, Variant& target)
 {
-    SharedByteArray array(new uint8_t[bytes.size() + 1]);
-    if (!bytes.empty()) {
-        std::memcpy(array.get(), bytes.data(), bytes.size());
-    }
-    InputArchive archive(array, bytes.size());
-    try {
-        target.Read(archive);
-    } catch (const InputArchive::CorruptData& error) {
-        return error.what();
-    }
-    return "";
+    return test::CorruptDataText(bytes, [&target](InputArchive& archive) { target.Read(archive); });
 }
 
 Variant Unowned(const char* text)

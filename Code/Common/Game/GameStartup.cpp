@@ -1,0 +1,178 @@
+#include "GameStartup.h"
+
+#include "Assert.h"
+#include "BlurScreen.h"
+#include "DebugDraw.h"
+#include "DefinitionLoader.h"
+#include "FrameTime.h"
+#include "GameHooks.h"
+#include "GameInfo.h"
+#include "GameSettings.h"
+#include "GameVersion.h"
+#include "GamepadInfo.h"
+#include "Indicator.h"
+#include "Ingame.h"
+#include "Intro.h"
+#include "Logos.h"
+#include "Menus.h"
+#include "SaveInfo.h"
+#include "SaveSlots.h"
+#include "ScreenLayout.h"
+#include "ScreenTable.h"
+#include "SettingsHandler.h"
+#include "SystemComponents.h"
+
+#include <memory>
+#include <utility>
+
+namespace zov {
+
+namespace {
+
+constexpr const char* kSafeAreaScaleKey = "Screen.SafeAreaScale";
+constexpr const char* kParticleQualityKey = "Game.ParticleEffectQualityLevel";
+constexpr float kVirtualWidth = 1920.0f;
+constexpr float kVirtualHeight = 1080.0f;
+
+struct GameGlobals
+{
+    System::MessageHandler m_messageHandler;
+    int m_particleQualityLevel = 0;
+    // Keeps the safe-area listener for the program's life.
+    EventConnections m_connections;
+    // The particle-quality listener, from GameSetup to GameShutdown.
+    ConnectionTagPtr m_particleQualityConnection;
+    std::unique_ptr<DebugDraw> m_gameDebugDraw;
+    std::unique_ptr<DebugDraw> m_spaceDebugDraw;
+};
+
+GameGlobals& Globals()
+{
+    static GameGlobals globals;
+    return globals;
+}
+
+void OnSafeAreaScaleChanged(const Variant& value)
+{
+    ApplySafeAreaScale(value.AsFloat());
+}
+
+void OnParticleQualityChanged(const std::string& key, const Variant&, const Variant& newValue)
+{
+    if (key == kParticleQualityKey) {
+        Globals().m_particleQualityLevel = newValue.AsInt();
+    }
+}
+
+} // namespace
+
+GameHooks MakeGameHooks()
+{
+    GameHooks hooks;
+    hooks.m_registerGameTypes = RegisterGameTypes;
+    hooks.m_registerGameSettings = RegisterGameSettings;
+    hooks.m_createSaveSlots = [] { return std::make_shared<SaveSlots>(); };
+    hooks.m_loadStartupDefinitions = LoadStartupDefinitions;
+    hooks.m_gameSetup = GameSetup;
+    hooks.m_gameUpdateHook = GameUpdateHook;
+    hooks.m_gameShutdown = GameShutdown;
+    hooks.m_resetGameProgress = ResetGameProgress;
+    hooks.m_getGameTitle = GetGameTitle;
+    hooks.m_getGameVersionText = [] { return FormatGameVersion(GetGameVersion()); };
+    hooks.m_getGameDebugDraw = [] { return Globals().m_gameDebugDraw.get(); };
+    hooks.m_getSpaceDebugDraw = [] { return Globals().m_spaceDebugDraw.get(); };
+    hooks.m_createIndicator = [](MenuComponents* components, const std::string& action, const std::string& text,
+                                 int alignment, int bindingIndex) -> std::shared_ptr<IIndicator> {
+        return std::make_shared<Indicator>(components, action, text, alignment, bindingIndex);
+    };
+    hooks.m_setIndicatorScale = [](IIndicator& indicator, float scale) {
+        static_cast<Indicator&>(indicator).SetScale(scale);
+    };
+    hooks.m_updateIndicator = [](IIndicator& indicator, const FrameTime& time) {
+        static_cast<Indicator&>(indicator).Update(time.m_step);
+    };
+    hooks.m_createBlurScreen = [] { BlurScreen::CreateInstance(); };
+    hooks.m_destroyBlurScreen = [] { BlurScreen::DestroyInstance(); };
+    return hooks;
+}
+
+void RegisterGameTypes()
+{
+    System::RegisterState<Logos>(System::kStateLogos);
+    System::RegisterState<GamepadInfo>(System::kStateGamepadInfo);
+    System::RegisterState<SaveInfo>(System::kStateSaveInfo);
+    System::RegisterState<Intro>(System::kStateIntro);
+    System::RegisterState<Menus>(System::kStateMenus);
+    System::RegisterState<Ingame>(System::kStateIngame);
+
+    if (SettingsHandler* settings = SettingsHandler::GetInstance()) {
+        ConnectionTagPtr tag = settings->GetChangedEvent(kSafeAreaScaleKey).Connect(OnSafeAreaScaleChanged);
+        Globals().m_connections.push_back(std::move(tag));
+        ApplySafeAreaScale(settings->GetFloat(kSafeAreaScaleKey));
+    }
+}
+
+void ApplySafeAreaScale(float safeAreaScale)
+{
+    if (GetScreenCount() == 0) {
+        return;
+    }
+    GetMutableScreenLayout(0).SetVirtualSize(fpVector2(kVirtualWidth, kVirtualHeight), 1, 1.0f - safeAreaScale);
+    if (GetScreenCount() >= 2) {
+        GetMutableScreenLayout(1).SetVirtualSize(fpVector2(kVirtualWidth, kVirtualHeight), 0, 1.5f);
+    }
+}
+
+void LoadStartupDefinitions()
+{
+    LoadDefinitionGroup(1);
+}
+
+void GameSetup(SystemComponents& components, const System::MessageHandler& handler)
+{
+    GameGlobals& globals = Globals();
+    globals.m_messageHandler = handler;
+    SettingsHandler* settings = SettingsHandler::GetInstance();
+    if (settings) {
+        globals.m_particleQualityConnection = settings->GetAnyChangedEvent().Connect(OnParticleQualityChanged);
+    }
+    globals.m_gameDebugDraw = std::make_unique<DebugDraw>(components.m_assetHandler, components.m_debugFont);
+    globals.m_spaceDebugDraw = std::make_unique<DebugDraw>(components.m_assetHandler, components.m_debugFont);
+    globals.m_particleQualityLevel = settings ? settings->GetInt(kParticleQualityKey) : 0;
+}
+
+void GameUpdateHook() {}
+
+void GameShutdown()
+{
+    GameGlobals& globals = Globals();
+    globals.m_particleQualityConnection.reset();
+    globals.m_gameDebugDraw.reset();
+    globals.m_spaceDebugDraw.reset();
+}
+
+void ResetGameProgress() {}
+
+const System::MessageHandler& GetSystemMessageHandler()
+{
+    return Globals().m_messageHandler;
+}
+
+int GetParticleQualityLevel()
+{
+    return Globals().m_particleQualityLevel;
+}
+
+DebugDraw& GetGameDebugDraw()
+{
+    ASSERT_RELEASE(Globals().m_gameDebugDraw != nullptr, "The game's debug drawing does not exist");
+    return *Globals().m_gameDebugDraw;
+}
+
+DebugDraw& GetSpaceDebugDraw()
+{
+    ASSERT_RELEASE(Globals().m_spaceDebugDraw != nullptr, "The space map's debug drawing does not exist");
+    return *Globals().m_spaceDebugDraw;
+}
+
+} // namespace zov

@@ -1,0 +1,112 @@
+#include "Notifications.h"
+
+#include "BlendMode.h"
+#include "Matrix4.h"
+#include "Notification.h"
+#include "QuadBatch.h"
+#include "RenderContext.h"
+#include "ScreenLayout.h"
+#include "SettingsHandler.h"
+#include "SystemComponents.h"
+
+#include <mutex>
+#include <vector>
+
+namespace zov {
+
+namespace {
+
+constexpr float kColumnInset = 9.0f;
+constexpr float kColumnGap = 3.0f;
+
+struct NotificationService
+{
+    SystemComponents* m_components = nullptr;
+    Font* m_font = nullptr;
+    std::vector<std::shared_ptr<Notification>> m_active; // main thread only
+    std::mutex m_pendingMutex;
+    std::vector<std::shared_ptr<Notification>> m_pending; // guarded by m_pendingMutex
+};
+
+NotificationService& Service()
+{
+    static NotificationService service;
+    return service;
+}
+
+} // namespace
+
+void InitNotifications(SystemComponents& components)
+{
+    NotificationService& service = Service();
+    service.m_components = &components;
+    service.m_font = &components.GetFont("ingame_small");
+}
+
+void AddNotification(std::shared_ptr<Notification> notification)
+{
+    NotificationService& service = Service();
+    std::lock_guard lock(service.m_pendingMutex);
+    service.m_pending.push_back(std::move(notification));
+}
+
+void UpdateNotifications(float dt)
+{
+    NotificationService& service = Service();
+    {
+        std::lock_guard lock(service.m_pendingMutex);
+        service.m_active.insert(service.m_active.end(), service.m_pending.begin(), service.m_pending.end());
+        service.m_pending.clear();
+    }
+    std::vector<std::shared_ptr<Notification>>& active = service.m_active;
+    for (size_t i = 0; i < active.size();) {
+        Notification& notification = *active[i];
+        notification.Update(dt);
+        notification.m_timer.Update(dt);
+        if (notification.m_timer.IsDone() || notification.IsDone()) {
+            active.erase(active.begin() + static_cast<std::ptrdiff_t>(i));
+        } else {
+            ++i;
+        }
+    }
+}
+
+void DrawNotifications(RenderContext& context)
+{
+    NotificationService& service = Service();
+    if (service.m_active.empty()) {
+        return;
+    }
+    const fpRect& visible = context.GetScreenLayout().visibleRect;
+    const SettingsHandler* settings = SettingsHandler::GetInstance();
+    const float safeAreaScale = settings ? settings->GetFloat("Screen.SafeAreaScale") : 0.0f;
+    const float left = visible.x + visible.w * safeAreaScale * 0.5f + kColumnInset;
+    float top = visible.y + visible.h * safeAreaScale * 0.5f + kColumnInset;
+
+    QuadBatch& quads = *context.quads;
+    quads.Begin(kBlendAlpha, nullptr, Matrix4::Identity());
+    for (const std::shared_ptr<Notification>& notification : service.m_active) {
+        if (notification->m_screenIndex != context.screenIndex) {
+            continue;
+        }
+        const fpVector2 size = notification->GetSize();
+        notification->Draw(fpVector2(left, top), context);
+        top += size.y + kColumnGap;
+    }
+    quads.Flush();
+}
+
+void ShutdownNotifications()
+{
+    NotificationService& service = Service();
+    std::vector<std::shared_ptr<Notification>> pending;
+    {
+        std::lock_guard lock(service.m_pendingMutex);
+        pending.swap(service.m_pending);
+    }
+    service.m_active.clear();
+    service.m_components = nullptr;
+    service.m_font = nullptr;
+}
+
+} // namespace zov

@@ -1,0 +1,55 @@
+#pragma once
+
+namespace zov {
+
+// The timing rules of the main loop: when a frame runs, how many fixed
+// update steps it runs and how far the render is between two steps.
+//
+// A frame runs once more than the minimum frame time has passed since the
+// last one (so the maximum frame rate is a cap, at most 1000). Its elapsed
+// time is capped by the maximum frame time (1 / minimum frame rate): after a
+// stall the game slows down instead of running a long burst of steps. The
+// elapsed time feeds an accumulator that is spent in fixed steps of
+// 1 / update rate; what is left over is the interpolation alpha. An update
+// rate of 0 makes the step infinite: each frame then runs one update with all
+// the accumulated time.
+//
+// A plain value, used by the main loop on the main thread.
+class FrameClock
+{
+public:
+    // The three rates of the settings System.MaxFramesPerSecond,
+    // System.MinFramesPerSecond and System.UpdatesPerSecond.
+    FrameClock(double maxFramesPerSecond, double minFramesPerSecond, double updatesPerSecond);
+
+    double GetMinimumFrameTime() const { return m_minimumFrameTime; }
+    // Infinite when the minimum frame rate is 0.
+    double GetMaximumFrameTime() const { return m_maximumFrameTime; }
+    // Infinite when the update rate is 0.
+    double GetUpdateStep() const { return m_updateStep; }
+
+    // The elapsed seconds since the last frame, capped by the maximum frame time.
+    double CapFrameTime(double elapsed) const;
+    // Whether a frame of that (capped) time runs.
+    bool IsFrameDue(double frameTime) const { return frameTime > m_minimumFrameTime; }
+
+    // A frame that runs: adds its time to the accumulator and fixes the
+    // frame's step length (the accumulator itself when the step is infinite).
+    void BeginFrame(double frameTime);
+    // True, taking one step's time from the accumulator, while a step is due.
+    bool TakeStep();
+    // The step length of this frame's steps, seconds.
+    double GetStep() const { return m_frameStep; }
+    double GetAccumulator() const { return m_accumulator; }
+    // The fraction of a step accumulated but not yet run; 1 with an infinite step.
+    double GetInterpolationAlpha() const;
+
+private:
+    double m_minimumFrameTime;
+    double m_maximumFrameTime;
+    double m_updateStep;
+    double m_accumulator = 0.0;
+    double m_frameStep = 0.0;
+};
+
+} // namespace zov

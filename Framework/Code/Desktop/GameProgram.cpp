@@ -1,0 +1,338 @@
+#include "GameProgram.h"
+
+#include "Assert.h"
+#include "Capturer.h"
+#include "ConsoleCommand.h"
+#include "DebugMenuEntry.h"
+#include "FileHandler.h"
+#include "FrameClock.h"
+#include "GLCapabilities.h"
+#include "GLState.h"
+#include "GlInfo.h"
+#include "InputHandler.h"
+#include "InputNames.h"
+#include "MainError.h"
+#include "PlatformComponents.h"
+#include "PlatformFolders.h"
+#include "PlatformHooks.h"
+#include "RenderContext.h"
+#include "ScreenLayout.h"
+#include "ScreenTable.h"
+#include "SdlInput.h"
+#include "SettingsHandler.h"
+#include "ShaderCache.h"
+#include "System.h"
+#include "SystemEvents.h"
+#include "VertexBufferPool.h"
+#include "WorkQueues.h"
+
+#include <SDL.h>
+
+#include <charconv>
+#include <cstdlib>
+#include <exception>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace zov {
+
+namespace {
+
+constexpr const char* kBundleFolder = "Bundle";
+// The frame time of capture mode: a little over a 60 Hz frame.
+constexpr double kCaptureFrameTime = 0.016683351;
+constexpr Uint32 kUnfocusedSleepMs = 20;
+constexpr Uint32 kSleepALotMs = 100;
+
+// Text of an unsigned count, or 0 when it is none.
+uint64_t ParseCount(const std::string& text)
+{
+    uint64_t value = 0;
+    const std::from_chars_result result = std::from_chars(text.data(), text.data() + text.size(), value);
+    return result.ec == std::errc() && result.ptr == text.data() + text.size() ? value : 0;
+}
+
+bool IsAltHeld()
+{
+    const Uint8* keys = SDL_GetKeyboardState(nullptr);
+    return keys[SDL_SCANCODE_LALT] || keys[SDL_SCANCODE_RALT];
+}
+
+// The loop's debug entries; nothing registers them, so they stay off.
+void DeclareDebugEntries()
+{
+    const DebugMenuEntry capture(DebugMenuEntry::kToggle, "capture", "system");
+    for (const char* name : {"disableVSync", "disableSleep", "wireframe", "sleepALot"}) {
+        const DebugMenuEntry entry(DebugMenuEntry::kToggle, name, "perf");
+    }
+}
+
+} // namespace
+
+GameProgram::GameProgram(const GameHooks& hooks)
+    : m_hooks(hooks)
+{
+}
+
+GameProgram::~GameProgram() = default;
+
+void GameProgram::Start(int argc, const char* const* argv)
+{
+    OnThreadStart(1);
+    System::SetGameHooks(m_hooks);
+    System::SetErrorHandler([](const std::string& text) {
+        throw MainError("Error while loading: " + text + "\n\nPlease verify game cache integrity.");
+    });
+    System::SetQuitHandler([this] { RequestQuit(); });
+    System::PreInit();
+
+    // The user folder is named after the game.
+    const std::string title = m_hooks.m_getGameTitle ? m_hooks.m_getGameTitle() : GetApplicationTitle();
+    SetApplicationTitle(title);
+    FileHandler::Init(kBundleFolder);
+    // The settings store holds the user's values from here on.
+    RegisterCodeSettings();
+
+    if (SDL_Init(SDL_INIT_TIMER | SDL_INIT_VIDEO | SDL_INIT_HAPTIC | SDL_INIT_GAMECONTROLLER) != 0) {
+        throw MainError(std::string("Could not initialized SDL 2, error: ") + SDL_GetError());
+    }
+    std::atexit(SDL_Quit);
+    m_window.Create(title);
+    SetScreenCount(1);
+
+    m_inputHandler = std::make_shared<InputHandler>();
+    m_platform = std::make_shared<PlatformComponents>(m_inputHandler.get());
+    // The whole engine starts here; the worker thread with it.
+    m_engineStarted = true;
+    System::Init(m_platform, false);
+
+    m_window.ApplySettings();
+    InitVertexBufferPool(1);
+    DeclareDebugEntries();
+    RegisterCommands();
+    RunCommandLine(argc, argv);
+    InitInput(m_inputHandler);
+
+    const SettingsHandler& settings = *SettingsHandler::GetInstance();
+    m_clock = std::make_unique<FrameClock>(settings.GetFloat("System.MaxFramesPerSecond"),
+                                           settings.GetFloat("System.MinFramesPerSecond"),
+                                           settings.GetFloat("System.UpdatesPerSecond"));
+    m_reference = SDL_GetPerformanceCounter();
+}
+
+void GameProgram::RegisterCommands()
+{
+    RegisterConsoleCommand({"quitafter", 1, [this](const std::vector<std::string>& arguments) {
+                                m_quitAfterUpdates = ParseCount(arguments[0]);
+                                if (m_quitAfterUpdates != 0 && m_updateCount >= m_quitAfterUpdates) {
+                                    RequestQuit();
+                                }
+                            }});
+    // -presskey <input name> <updates>: for unattended runs (the smoke test),
+    // presses a key every so many updates through the real event road.
+    RegisterConsoleCommand({"presskey", 2, [this](const std::vector<std::string>& arguments) {
+                                const InputButton button = GetInputButtonId(arguments[0]);
+                                const uint64_t every = ParseCount(arguments[1]);
+                                if (button != kInputButtonNone && every > 1) {
+                                    m_pressButton = button;
+                                    m_pressEvery = every;
+                                }
+                            }});
+    RegisterConsoleCommand({"capture", 1, [this](const std::vector<std::string>& arguments) {
+                                const uint64_t frames = ParseCount(arguments[0]);
+                                if (frames != 0) {
+                                    m_captureFramesPerImage = frames;
+                                    m_switches.capture = true;
+                                }
+                            }});
+}
+
+void GameProgram::RunLoop()
+{
+    while (!m_quit && RunIteration()) {
+    }
+}
+
+bool GameProgram::RunIteration()
+{
+    const Uint64 now = SDL_GetPerformanceCounter();
+    if (!PollEvents()) {
+        return false;
+    }
+    m_window.ApplyFullscreenChange();
+
+    if (m_switches.capture && !m_capturer) {
+        m_capturer = std::make_unique<Capturer>(m_captureFramesPerImage, 0, true,
+                                                [](RenderContext& context) { System::RenderView(context); });
+    }
+    const double elapsed = static_cast<double>(static_cast<int64_t>(now - m_reference)) /
+                           static_cast<double>(SDL_GetPerformanceFrequency());
+    const double frameTime = m_switches.capture ? kCaptureFrameTime : m_clock->CapFrameTime(elapsed);
+    if (m_clock->IsFrameDue(frameTime)) {
+        RunFrame(*m_clock, frameTime);
+        m_reference = now;
+    } else if (frameTime < 0.0) {
+        m_reference = now;
+    }
+
+    if ((m_window.IsUnfocused() || m_switches.sleepALot) && !m_switches.disableSleep) {
+        SDL_Delay(m_switches.sleepALot ? kSleepALotMs : kUnfocusedSleepMs);
+    }
+    return true;
+}
+
+bool GameProgram::PollEvents()
+{
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+        if (event.type == SDL_QUIT) {
+            return false;
+        }
+        if (event.type == SDL_WINDOWEVENT) {
+            m_window.HandleWindowEvent(event.window);
+        } else if (event.type == SDL_KEYDOWN && !event.key.repeat && IsAltHeld()) {
+            if (event.key.keysym.scancode == SDL_SCANCODE_RETURN) {
+                m_window.ToggleFullscreenSetting();
+                continue;
+            }
+            if (event.key.keysym.scancode == SDL_SCANCODE_F4) {
+                return false;
+            }
+        }
+        HandleInputEvent(event);
+    }
+    return true;
+}
+
+void GameProgram::RunFrame(FrameClock& clock, double frameTime)
+{
+    clock.BeginFrame(frameTime);
+    const float step = static_cast<float>(clock.GetStep());
+    while (clock.TakeStep()) {
+        RunUpdateStep(step);
+    }
+    RecycleVertexBuffers();
+    RenderFrame(static_cast<float>(clock.GetInterpolationAlpha()), static_cast<float>(frameTime));
+    m_window.SwapBuffers(m_switches.disableVSync);
+    if (m_capturer) {
+        m_capturer->CaptureFrame();
+    }
+}
+
+void GameProgram::PushScriptedKey()
+{
+    // The key tables exist once the input layer has started, after the command line ran.
+    const int32_t scancode = m_pressEvery != 0 ? ButtonToScancode(m_pressButton) : 0;
+    if (scancode <= 0) {
+        return;
+    }
+    const uint64_t phase = m_updateCount % m_pressEvery;
+    if (phase != m_pressEvery - 2 && phase != m_pressEvery - 1) {
+        return;
+    }
+    SDL_Event event{};
+    event.type = phase == m_pressEvery - 2 ? SDL_KEYDOWN : SDL_KEYUP;
+    event.key.state = event.type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+    event.key.keysym.scancode = static_cast<SDL_Scancode>(scancode);
+    event.key.windowID = SDL_GetWindowID(m_window.GetWindow());
+    SDL_PushEvent(&event);
+}
+
+void GameProgram::RunUpdateStep(float step)
+{
+    UpdateInput(step);
+    m_window.UpdateCursorVisibility();
+    System::Update(step);
+    ++m_updateCount;
+    // Polled with the next frame's events.
+    PushScriptedKey();
+    if (m_quitAfterUpdates != 0 && m_updateCount >= m_quitAfterUpdates) {
+        RequestQuit();
+    }
+}
+
+void GameProgram::RenderFrame(float alpha, float frameTime)
+{
+    RenderContext preRender;
+    preRender.screenIndex = -1;
+    preRender.interpolation = alpha;
+    preRender.dt = frameTime;
+    System::PreRender(preRender);
+
+    ClearScreenTarget(GetScreenLayout(0));
+    for (unsigned screen = 0; screen < GetScreenCount(); ++screen) {
+        BindScreenTarget(GetScreenLayout(screen));
+        SetWireframe(m_switches.wireframe);
+        RenderContext view;
+        view.screenIndex = static_cast<int32_t>(screen);
+        view.interpolation = alpha;
+        view.dt = frameTime;
+        System::RenderView(view);
+    }
+}
+
+void GameProgram::Exit()
+{
+    // The capturer draws through the engine: it goes first, writing what it holds.
+    m_capturer.reset();
+    SettingsHandler::GetInstance()->SaveIfDirty(true);
+    // The worker runs what is still queued (a settings save, say) and is joined
+    // before any service it may use goes away.
+    DestroyWorkQueues();
+    SystemEvents::GetInstance()->Shutdown.Emit();
+    DestroyVertexBufferPool();
+    m_window.FreeCursor();
+    System::Shutdown();
+    PurgeShaderCache();
+    System::PostShutdown();
+    ShutdownInput();
+}
+
+void GameProgram::OnFatalError(const std::string& text)
+{
+    if (m_engineStarted) {
+        try {
+            m_capturer.reset();
+            if (AreWorkQueuesCreated()) {
+                DestroyWorkQueues();
+            }
+        } catch (...) {
+            // The program is ending on the first error; a second one changes nothing.
+        }
+    }
+    m_window.DestroyWindowAndContext();
+    ShowErrorDialog(text);
+}
+
+int RunProgram(int argc, const char* const* argv, const GameHooks& hooks)
+{
+    if (HasGlInfoArgument(argc, argv)) {
+        RunGlInfo();
+    }
+    GameProgram program(hooks);
+    try {
+        try {
+            program.Start(argc, argv);
+            program.RunLoop();
+            program.Exit();
+            return 0;
+        } catch (const MainError&) {
+            throw;
+        } catch (const std::runtime_error& error) {
+            throw MainError(std::string("Unexpected runtime error: ") + error.what());
+        } catch (const std::exception& error) {
+            throw MainError(std::string("Unexpected exception: ") + error.what());
+        } catch (...) {
+            if (IsDebuggerAttached()) {
+                throw;
+            }
+            throw MainError("Unknown exception.");
+        }
+    } catch (const MainError& error) {
+        program.OnFatalError(error.what());
+        return -1;
+    }
+}
+
+} // namespace zov

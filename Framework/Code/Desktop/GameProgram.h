@@ -1,0 +1,110 @@
+#pragma once
+
+#include "GameHooks.h"
+#include "GameWindow.h"
+#include "InputNames.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace zov {
+
+class Capturer;
+class FrameClock;
+class InputHandler;
+class PlatformComponents;
+
+// The program around the engine: it opens the window with its OpenGL context,
+// starts the engine, runs the fixed-step main loop on the main thread until
+// the player quits, and tears everything down in order.
+//
+// One per process (the engine's services are process-wide): Start, then
+// RunLoop, then Exit; after a fatal error (MainError) only OnFatalError.
+// Main thread only.
+//
+// Two commands of the command line exist for tests and measurements:
+// "-quitafter <updates>" ends the run like a state's quit request once that
+// many fixed updates have run, and "-capture <frames>" turns the frame
+// capture on, one image per that many frames, with the capture's fixed frame
+// time (the images go to "Captures" in the user folder).
+class GameProgram
+{
+public:
+    explicit GameProgram(const GameHooks& hooks);
+    ~GameProgram();
+
+    GameProgram(const GameProgram&) = delete;
+    GameProgram& operator=(const GameProgram&) = delete;
+
+    // The start-up, from the engine's pre-initialisation to the input layer
+    // and the loop's clock. Any failure throws; MainError carries the text the
+    // player is shown.
+    void Start(int argc, const char* const* argv);
+    // Iterations until the quit flag is set or the player closes the window.
+    void RunLoop();
+    // One iteration: the window's events, a pending fullscreen change, a frame
+    // when one is due, the sleep while unfocused. False when the loop must end
+    // at once (Alt+F4, the window closed).
+    bool RunIteration();
+    // One frame of frameTime seconds: the update steps it is due, the
+    // pre-render pass, one render per screen, the buffer swap.
+    void RunFrame(FrameClock& clock, double frameTime);
+    // The normal exit: saves the settings, joins the worker, tears the engine
+    // down. The window and its context go with the object.
+    void Exit();
+    // After a fatal error: joins the worker (its queued jobs still run) while
+    // everything it may use still exists, closes the window and shows the
+    // error dialog. Settings are not saved.
+    void OnFatalError(const std::string& text);
+
+    // Sets the quit flag: the current iteration finishes, then the loop ends.
+    void RequestQuit() { m_quit = true; }
+    uint64_t GetUpdateCount() const { return m_updateCount; }
+    GameWindow& GetWindow() { return m_window; }
+
+private:
+    // Debug switches of the loop; no menu sets them, only the capture
+    // command of the command line sets capture.
+    struct Switches
+    {
+        bool capture = false;
+        bool disableVSync = false;
+        bool disableSleep = false;
+        bool wireframe = false;
+        bool sleepALot = false;
+    };
+
+    void RegisterCommands();
+    // False when the loop must end at once (Alt+F4, the window closed).
+    bool PollEvents();
+    void RunUpdateStep(float step);
+    // Queues the scripted key's press or release when one is due.
+    void PushScriptedKey();
+    void RenderFrame(float alpha, float frameTime);
+
+    GameHooks m_hooks;
+    GameWindow m_window;
+    std::unique_ptr<FrameClock> m_clock;
+    uint64_t m_reference = 0; // performance counter at the last frame
+    std::shared_ptr<InputHandler> m_inputHandler;
+    std::shared_ptr<PlatformComponents> m_platform;
+    std::unique_ptr<Capturer> m_capturer;
+    Switches m_switches;
+    bool m_quit = false;
+    bool m_engineStarted = false;
+    uint64_t m_updateCount = 0;
+    uint64_t m_quitAfterUpdates = 0; // 0: never
+    // Scripted input for unattended runs: the key is pressed through SDL's
+    // event queue every m_pressEvery updates (0: never) and released after one.
+    InputButton m_pressButton = kInputButtonNone;
+    uint64_t m_pressEvery = 0;
+    uint64_t m_captureFramesPerImage = 2;
+};
+
+// main's body: the -glinfo mode when asked for, else the whole run inside the
+// last-chance handler that turns every failure into the error dialog.
+// Returns main's status: 0 after a normal exit, -1 after a fatal error.
+int RunProgram(int argc, const char* const* argv, const GameHooks& hooks);
+
+} // namespace zov

@@ -1,0 +1,110 @@
+#include "FrameClock.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+namespace zov {
+namespace {
+
+TEST(FrameClock, DerivesFrameTimesFromTheRates)
+{
+    struct Case
+    {
+        double maxFps;
+        double minFps;
+        double ups;
+        double minimumFrameTime;
+        double maximumFrameTime; // <0: infinite
+        double updateStep;       // <0: infinite
+    };
+    const Case cases[] = {
+        // The cap is raised above the floor: 1/101, not 1/60.
+        {60, 100, 50, 1.0 / 101, 1.0 / 100, 1.0 / 50},
+        {120, 10, 60, 1.0 / 120, 1.0 / 10, 1.0 / 60},
+        // No cap: 1000 frames a second at most, never more.
+        {0, 10, 60, 1.0 / 1000, 1.0 / 10, 1.0 / 60},
+        {5000, 10, 60, 1.0 / 1000, 1.0 / 10, 1.0 / 60},
+        // No floor: no limit on a frame's time; no update rate: one update per frame.
+        {120, 0, 0, 1.0 / 120, -1, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.maxFps << " / " << c.minFps << " / " << c.ups);
+        const FrameClock clock(c.maxFps, c.minFps, c.ups);
+        EXPECT_DOUBLE_EQ(clock.GetMinimumFrameTime(), c.minimumFrameTime);
+        if (c.maximumFrameTime < 0) {
+            EXPECT_TRUE(std::isinf(clock.GetMaximumFrameTime()));
+        } else {
+            EXPECT_DOUBLE_EQ(clock.GetMaximumFrameTime(), c.maximumFrameTime);
+        }
+        if (c.updateStep < 0) {
+            EXPECT_TRUE(std::isinf(clock.GetUpdateStep()));
+        } else {
+            EXPECT_DOUBLE_EQ(clock.GetUpdateStep(), c.updateStep);
+        }
+    }
+}
+
+// Runs one frame and returns the step lengths it ran.
+std::vector<double> RunFrame(FrameClock& clock, double elapsed)
+{
+    std::vector<double> steps;
+    const double frameTime = clock.CapFrameTime(elapsed);
+    if (!clock.IsFrameDue(frameTime)) {
+        return steps;
+    }
+    clock.BeginFrame(frameTime);
+    while (clock.TakeStep()) {
+        steps.push_back(clock.GetStep());
+    }
+    return steps;
+}
+
+TEST(FrameClock, SpendsTheAccumulatorInFixedStepsAndCarriesTheRest)
+{
+    FrameClock clock(120, 10, 50);
+    const std::vector<double> steps = RunFrame(clock, 0.05);
+    ASSERT_EQ(steps.size(), 2u);
+    EXPECT_DOUBLE_EQ(steps[0], 0.02);
+    EXPECT_NEAR(clock.GetAccumulator(), 0.01, 1e-12);
+    EXPECT_NEAR(clock.GetInterpolationAlpha(), 0.5, 1e-9);
+
+    // The carried time joins the next frame: 0.01 + 0.015 runs one step.
+    EXPECT_EQ(RunFrame(clock, 0.015).size(), 1u);
+    EXPECT_NEAR(clock.GetAccumulator(), 0.005, 1e-12);
+}
+
+TEST(FrameClock, CapsAStallAndSkipsFramesBelowTheMinimum)
+{
+    FrameClock clock(120, 10, 60);
+    // A 2-second stall counts as 0.1 s: six steps, not 120.
+    EXPECT_DOUBLE_EQ(clock.CapFrameTime(2.0), 0.1);
+    EXPECT_EQ(RunFrame(clock, 2.0).size(), 6u);
+
+    FrameClock quick(120, 10, 60);
+    EXPECT_FALSE(quick.IsFrameDue(1.0 / 200));
+    EXPECT_FALSE(quick.IsFrameDue(1.0 / 120)); // strictly more than the minimum
+    EXPECT_TRUE(quick.IsFrameDue(1.0 / 100));
+    EXPECT_TRUE(RunFrame(quick, 1.0 / 200).empty());
+    EXPECT_DOUBLE_EQ(quick.GetAccumulator(), 0.0);
+}
+
+TEST(FrameClock, WithoutAnUpdateRateEachFrameRunsOneStepOfItsWholeTime)
+{
+    FrameClock clock(120, 10, 0);
+    const std::vector<double> steps = RunFrame(clock, 0.03);
+    ASSERT_EQ(steps.size(), 1u);
+    EXPECT_DOUBLE_EQ(steps[0], 0.03);
+    EXPECT_DOUBLE_EQ(clock.GetAccumulator(), 0.0);
+    EXPECT_DOUBLE_EQ(clock.GetInterpolationAlpha(), 1.0);
+}
+
+TEST(FrameClock, NegativeRatesNeverLoopForEver)
+{
+    FrameClock clock(120, 10, -30);
+    EXPECT_TRUE(RunFrame(clock, 0.05).empty());
+}
+
+} // namespace
+} // namespace zov

@@ -1,0 +1,250 @@
+// Runs the real program headless under a (virtual) display: start-up, the
+// main loop, frame capture, the exit sequence, -glinfo and a fatal error.
+
+#include "ScopedEnvironmentVariable.h"
+#include "TestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace zov {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kWidth = 320;
+constexpr int kHeight = 180;
+constexpr int kUpdates = 480;
+constexpr int kFramesPerImage = 20;
+constexpr int kUpdatesPerPress = 60;
+
+std::string ReadText(const fs::path& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+void WriteText(const fs::path& path, const std::string& text)
+{
+    fs::create_directories(path.parent_path());
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    file << text;
+}
+
+struct RunResult
+{
+    int status = -1; // the exit status, or -1 when the program did not exit normally
+    std::string output; // standard output and standard error
+};
+
+// One program run with its own resource and user folders.
+class QuillmarchSmokeTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        const char* program = std::getenv("ZOV_QUILLMARCH");
+        ASSERT_NE(program, nullptr) << "ZOV_QUILLMARCH names the program under test";
+        m_program = program;
+        if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
+            if (test::RunningInCI()) {
+                FAIL() << "no display: run the tests under xvfb-run";
+            }
+            GTEST_SKIP() << "no display";
+        }
+        const fs::path root = test::FreshTempDir(::testing::UnitTest::GetInstance()->current_test_info()->name());
+        m_resources = root / "Resources";
+        m_user = root / "User";
+        m_log = root / "output.txt";
+        fs::copy(test::SourceDir() / "Resources", m_resources, fs::copy_options::recursive);
+        fs::create_directories(m_user);
+    }
+
+    RunResult Run(const std::string& arguments) const
+    {
+        std::ostringstream command;
+        // The GL driver is unloaded at exit (SDL_Quit) while its globals still
+        // hold blocks, which the leak checker then reports without a usable
+        // stack; the program's own leaks are the unit tests' business.
+        command << "cd '" << m_user.parent_path().string()
+                << "' && ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" ZOV_HEADLESS=1 ZOV_RESOURCE_DIR='"
+                << m_resources.string() << "' ZOV_USER_DIR='" << m_user.string() << "' '" << m_program << "' "
+                << arguments << " >'" << m_log.string() << "' 2>&1";
+        const int raw = std::system(command.str().c_str());
+        RunResult result;
+        result.output = ReadText(m_log);
+        if (raw != -1 && WIFEXITED(raw)) {
+            result.status = WEXITSTATUS(raw);
+        }
+        return result;
+    }
+
+    std::string m_program;
+    fs::path m_resources;
+    fs::path m_user;
+    fs::path m_log;
+};
+
+struct TgaImage
+{
+    int width = 0;
+    int height = 0;
+    int bitsPerPixel = 0;
+    std::vector<uint8_t> pixels; // B, G, R, A per pixel
+};
+
+// An uncompressed true-colour TGA, as the frame capture writes it.
+bool ReadTga(const fs::path& path, TgaImage& image)
+{
+    const std::string bytes = ReadText(path);
+    if (bytes.size() < 18 || bytes[2] != 2) {
+        return false;
+    }
+    const auto byte = [&bytes](size_t i) { return static_cast<uint8_t>(bytes[i]); };
+    image.width = byte(12) | byte(13) << 8;
+    image.height = byte(14) | byte(15) << 8;
+    image.bitsPerPixel = byte(16);
+    const size_t start = 18 + byte(0);
+    const size_t size = static_cast<size_t>(image.width) * image.height * (image.bitsPerPixel / 8);
+    if (bytes.size() < start + size) {
+        return false;
+    }
+    image.pixels.assign(bytes.begin() + static_cast<std::ptrdiff_t>(start),
+                        bytes.begin() + static_cast<std::ptrdiff_t>(start + size));
+    return true;
+}
+
+// The background of a captured image as a hue: each channel scaled to 0..4
+// of the brightest, so a state's colour reads the same through its fades.
+std::array<int, 3> BackgroundHue(const TgaImage& image)
+{
+    const size_t stride = static_cast<size_t>(image.bitsPerPixel / 8);
+    const size_t corner = (static_cast<size_t>(image.height - 6) * image.width + 5) * stride; // near the top left
+    const int b = image.pixels[corner], g = image.pixels[corner + 1], r = image.pixels[corner + 2];
+    const int top = std::max({r, g, b, 1});
+    return {(r * 4 + top / 2) / top, (g * 4 + top / 2) / top, (b * 4 + top / 2) / top};
+}
+
+// Nearly white pixels: the state's name in the debug font.
+size_t CountTextPixels(const TgaImage& image)
+{
+    const size_t stride = static_cast<size_t>(image.bitsPerPixel / 8);
+    size_t text = 0;
+    for (size_t i = 0; i + 2 < image.pixels.size(); i += stride) {
+        text += (image.pixels[i] > 160 && image.pixels[i + 1] > 160 && image.pixels[i + 2] > 160) ? 1 : 0;
+    }
+    return text;
+}
+
+TEST_F(QuillmarchSmokeTest, WalksTheStatesCapturesFramesAndSavesSettingsOnExit)
+{
+    // The window opens at the stored size; the command line changes a
+    // persistent setting, which the exit sequence must save, and presses
+    // Return (the accept action) every 60 updates.
+    WriteText(m_user / "settings.xml", "<Settings>\n\t<Setting Key=\"Screen.WindowSize\" Value=\"" +
+                                           std::to_string(kWidth) + ";" + std::to_string(kHeight) +
+                                           "\"/>\n</Settings>\n");
+    const RunResult run = Run("-set Screen.VSync 0 -quitafter " + std::to_string(kUpdates) + " -capture " +
+                              std::to_string(kFramesPerImage) + " -presskey Key.Return " +
+                              std::to_string(kUpdatesPerPress));
+    ASSERT_EQ(run.status, 0) << run.output;
+
+    // One image per kFramesPerImage frames; in capture mode a frame runs one
+    // update, now and then two.
+    std::vector<fs::path> images;
+    for (const fs::directory_entry& entry : fs::directory_iterator(m_user / "Captures")) {
+        images.push_back(entry.path());
+    }
+    std::sort(images.begin(), images.end());
+    ASSERT_GE(images.size(), static_cast<size_t>(kUpdates / kFramesPerImage) * 3 / 4) << run.output;
+    EXPECT_LE(images.size(), static_cast<size_t>(kUpdates / kFramesPerImage));
+    EXPECT_EQ(images.front().filename(), "capture0000000.tga");
+
+    // Every image shows a state: its own background colour and its name.
+    // Accept leads Logos, GamepadInfo, SaveInfo, Intro, Menus, Ingame and
+    // back to Menus, each state in a colour of its own.
+    std::vector<std::array<int, 3>> states;
+    for (const fs::path& path : images) {
+        SCOPED_TRACE(path.filename().string());
+        TgaImage image;
+        ASSERT_TRUE(ReadTga(path, image));
+        EXPECT_EQ(image.width, kWidth);
+        EXPECT_EQ(image.height, kHeight);
+        EXPECT_GT(CountTextPixels(image), 0u);
+        const std::array<int, 3> hue = BackgroundHue(image);
+        if (states.empty() || states.back() != hue) {
+            states.push_back(hue);
+        }
+    }
+    ASSERT_GE(states.size(), 7u) << run.output;
+    for (size_t i = 0; i < 6; ++i) {
+        for (size_t j = i + 1; j < 6; ++j) {
+            EXPECT_NE(states[i], states[j]) << "states " << i << " and " << j << " look alike";
+        }
+    }
+    EXPECT_EQ(states[6], states[4]) << "Ingame returns to Menus";
+
+    // The exit sequence saved the settings: the changed one, the build's
+    // version and the window's size.
+    const std::string settings = ReadText(m_user / "settings.xml");
+    EXPECT_NE(settings.find("Key=\"Screen.VSync\" Value=\"0\""), std::string::npos) << settings;
+    EXPECT_NE(settings.find("Key=\"Version\" Value=\"3.5.2.1\""), std::string::npos) << settings;
+    EXPECT_NE(settings.find("Key=\"Screen.WindowSize\" Value=\"320;180\""), std::string::npos) << settings;
+}
+
+TEST_F(QuillmarchSmokeTest, GoesOnWithoutAnAudioDevice)
+{
+    // The sound library finds no device to open.
+    const test::ScopedEnvironmentVariable noDevice("ALSOFT_DRIVERS", "no-such-driver");
+    const RunResult run = Run("-quitafter 30");
+    EXPECT_EQ(run.status, 0) << run.output;
+}
+
+TEST_F(QuillmarchSmokeTest, DamagedProgressFileDoesNotStopTheStart)
+{
+    WriteText(m_user / "progress.dat", "torn in the middle of a write");
+    const RunResult run = Run("-quitafter 30");
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(ReadText(m_user / "progress.dat.damaged"), "torn in the middle of a write");
+    EXPECT_FALSE(fs::exists(m_user / "progress.dat"));
+}
+
+TEST_F(QuillmarchSmokeTest, GlInfoPrintsTheReportAndStartsNothingElse)
+{
+    const RunResult run = Run("-set Screen.VSync 0 -glinfo -quitafter 1");
+    ASSERT_EQ(run.status, 0) << run.output;
+    for (const char* line : {"OpenGL Info\n", "\nOpenGL vendor: ", "\nOpenGL renderer: ", "\nOpenGL version: ",
+                             "\nGLSL version: ", "\nMax texture size: ", "\nGL_ARB_framebuffer_object supported: ",
+                             "\nGL_EXT_framebuffer_object supported: "}) {
+        EXPECT_NE(run.output.find(line), std::string::npos) << line << " in\n" << run.output;
+    }
+    EXPECT_TRUE(fs::is_empty(m_user));
+}
+
+TEST_F(QuillmarchSmokeTest, MissingRequiredFileEndsWithTheErrorDialog)
+{
+    fs::remove(m_resources / "Bundle" / "Definitions" / "framework_constants.xml");
+    const RunResult run = Run("-quitafter 30");
+    EXPECT_EQ(run.status, 255) << run.output;
+    EXPECT_NE(run.output.find("Quillmarch Tarvo\nError while loading: Could not read file "
+                              "Definitions/framework_constants.xml\n\nPlease verify game cache integrity."),
+              std::string::npos)
+        << run.output;
+    // A fatal error saves no settings.
+    EXPECT_FALSE(fs::exists(m_user / "settings.xml"));
+}
+
+} // namespace
+} // namespace zov
