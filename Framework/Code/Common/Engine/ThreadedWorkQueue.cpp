@@ -1,5 +1,6 @@
 #include "ThreadedWorkQueue.h"
 
+#include "PlatformHooks.h"
 #include "ThreadInfo.h"
 
 #include <exception>
@@ -71,6 +72,7 @@ bool ThreadedWorkQueue::HasWork() const
 
 void ThreadedWorkQueue::Run()
 {
+    OnThreadStart(1);
     for (;;) {
         {
             std::unique_lock<std::mutex> lock(m_mutex);
