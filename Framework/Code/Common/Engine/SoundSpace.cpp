@@ -31,10 +31,7 @@ SoundSpace::~SoundSpace()
 
 void SoundSpace::SetListener(const fpVector3& position, const Quaternion& orientation)
 {
-    Matrix4 translation = Matrix4::Identity();
-    translation.m[12] = -position.x;
-    translation.m[13] = -position.y;
-    translation.m[14] = -position.z;
+    const Matrix4 translation = Matrix4::Translation(-position.x, -position.y, -position.z);
     Matrix4 rotation;
     Matrix4::FromQuaternion(rotation, Quaternion(-orientation.x, -orientation.y, -orientation.z, orientation.w));
     Matrix4::Multiply(m_listener, translation, rotation);

@@ -19,11 +19,10 @@ uint32_t ModulatePackedColor(uint32_t color, uint32_t alpha)
     return result;
 }
 
+// Scale about the origin, then move: one matrix per glyph run.
 Matrix4 ScaleTranslate(float scale, float x, float y)
 {
-    Matrix4 m = Matrix4::Identity();
-    m.m[0] = scale;
-    m.m[5] = scale;
+    Matrix4 m = Matrix4::Scaling(scale, scale, 1.0f);
     m.m[12] = x;
     m.m[13] = y;
     return m;

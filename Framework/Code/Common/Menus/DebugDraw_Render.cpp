@@ -78,24 +78,6 @@ void DrawGridLines(CommonPrimitiveBatch& batch, const fpRect& grid, const iVecto
     }
 }
 
-Matrix4 Translation(float x, float y, float z)
-{
-    Matrix4 m = Matrix4::Identity();
-    m.m[12] = x;
-    m.m[13] = y;
-    m.m[14] = z;
-    return m;
-}
-
-Matrix4 Scaling(float x, float y, float z)
-{
-    Matrix4 m = Matrix4::Identity();
-    m.m[0] = x;
-    m.m[5] = y;
-    m.m[10] = z;
-    return m;
-}
-
 Matrix4 Product(const Matrix4& a, const Matrix4& b)
 {
     Matrix4 out;
@@ -211,9 +193,9 @@ void DebugDraw::RenderTexts(RenderContext& context)
             continue;
         }
         const fpRect& bounds = message->layout->GetBounds();
-        const Matrix4 transform = Product(Product(Translation(-bounds.w * 0.5f, -bounds.h * 0.5f, 0.0f),
-                                                  Scaling(k, k, 1.0f)),
-                                          Translation(message->rect.x, message->rect.y, 0.0f));
+        const Matrix4 transform = Product(Product(Matrix4::Translation(-bounds.w * 0.5f, -bounds.h * 0.5f, 0.0f),
+                                                  Matrix4::Scaling(k, k, 1.0f)),
+                                          Matrix4::Translation(message->rect.x, message->rect.y, 0.0f));
         message->layout->Draw(batch, message->color, transform);
     }
 
@@ -238,9 +220,9 @@ void DebugDraw::RenderTexts(RenderContext& context)
         }
         const fpRect& bounds = message->layout->GetBounds();
         const Matrix4 transform =
-            Product(Product(Product(Translation(-bounds.w * 0.5f, -bounds.h * 0.5f, 0.0f), Scaling(0.05f, -0.05f, 1.0f)),
+            Product(Product(Product(Matrix4::Translation(-bounds.w * 0.5f, -bounds.h * 0.5f, 0.0f), Matrix4::Scaling(0.05f, -0.05f, 1.0f)),
                             facing),
-                    Translation(message->position.x, message->position.y, message->position.z));
+                    Matrix4::Translation(message->position.x, message->position.y, message->position.z));
         message->layout->Draw(batch, message->color, transform);
     }
 

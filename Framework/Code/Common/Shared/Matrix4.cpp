@@ -22,6 +22,24 @@ const Matrix4& Matrix4::Zero()
     return kZero;
 }
 
+Matrix4 Matrix4::Translation(float x, float y, float z)
+{
+    Matrix4 m = Identity();
+    m.m[12] = x;
+    m.m[13] = y;
+    m.m[14] = z;
+    return m;
+}
+
+Matrix4 Matrix4::Scaling(float x, float y, float z)
+{
+    Matrix4 m = Identity();
+    m.m[0] = x;
+    m.m[5] = y;
+    m.m[10] = z;
+    return m;
+}
+
 void Matrix4::Multiply(Matrix4& out, const Matrix4& a, const Matrix4& b)
 {
     // Built in a local so that out may alias a or b.

@@ -19,6 +19,11 @@ struct Matrix4
     float& At(int row, int col) { return m[row * 4 + col]; }
     float At(int row, int col) const { return m[row * 4 + col]; }
 
+    // The identity with (x, y, z) in the translation row.
+    static Matrix4 Translation(float x, float y, float z);
+    // The identity with (x, y, z) on the diagonal.
+    static Matrix4 Scaling(float x, float y, float z);
+
     // out = a x b: applying out equals applying a, then b. out may be a or b.
     static void Multiply(Matrix4& out, const Matrix4& a, const Matrix4& b);
     // Rotation matrix of q (row-vector form), zero translation, m[15] = 1.

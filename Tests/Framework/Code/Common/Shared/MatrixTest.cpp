@@ -13,24 +13,6 @@ namespace {
 
 constexpr float kTolerance = 1e-5f;
 
-Matrix4 Translation(float x, float y, float z)
-{
-    Matrix4 m = Matrix4::Identity();
-    m.m[12] = x;
-    m.m[13] = y;
-    m.m[14] = z;
-    return m;
-}
-
-Matrix4 Scale(float x, float y, float z)
-{
-    Matrix4 m = Matrix4::Identity();
-    m.m[0] = x;
-    m.m[5] = y;
-    m.m[10] = z;
-    return m;
-}
-
 fpVector3 TransformPoint(const Matrix4& m, const fpVector3& p)
 {
     return {p.x * m.m[0] + p.y * m.m[4] + p.z * m.m[8] + m.m[12],
@@ -70,23 +52,23 @@ TEST(Matrix4, IdentityAndZero)
 TEST(Matrix4, ProductAppliesTheLeftOperandFirst)
 {
     Matrix4 out;
-    Matrix4::Multiply(out, Scale(2, 3, 4), Translation(10, 20, 30));
+    Matrix4::Multiply(out, Matrix4::Scaling(2, 3, 4), Matrix4::Translation(10, 20, 30));
     ExpectNear(TransformPoint(out, {1, 1, 1}), {12, 23, 34});
-    Matrix4::Multiply(out, Translation(10, 20, 30), Scale(2, 3, 4));
+    Matrix4::Multiply(out, Matrix4::Translation(10, 20, 30), Matrix4::Scaling(2, 3, 4));
     ExpectNear(TransformPoint(out, {1, 1, 1}), {22, 63, 124});
 }
 
 TEST(Matrix4, ProductMayWriteIntoAnOperand)
 {
-    Matrix4 a = Scale(2, 3, 4);
-    const Matrix4 b = Translation(10, 20, 30);
+    Matrix4 a = Matrix4::Scaling(2, 3, 4);
+    const Matrix4 b = Matrix4::Translation(10, 20, 30);
     Matrix4 expected;
     Matrix4::Multiply(expected, a, b);
     Matrix4::Multiply(a, a, b);
     EXPECT_EQ(a, expected);
-    Matrix4 c = Translation(1, 2, 3);
+    Matrix4 c = Matrix4::Translation(1, 2, 3);
     Matrix4::Multiply(c, c, c);
-    EXPECT_EQ(c, Translation(2, 4, 6));
+    EXPECT_EQ(c, Matrix4::Translation(2, 4, 6));
 }
 
 TEST(Matrix4, QuaternionRoundTripsThroughTheRotationMatrix)
@@ -126,8 +108,8 @@ TEST(Matrix4, DecomposeRecoversTranslationRotationAndScale)
     Matrix4 rotation;
     Matrix4::FromQuaternion(rotation, q);
     Matrix4 srt;
-    Matrix4::Multiply(srt, Scale(2, 3, 0.5f), rotation);
-    Matrix4::Multiply(srt, srt, Translation(5, -6, 7));
+    Matrix4::Multiply(srt, Matrix4::Scaling(2, 3, 0.5f), rotation);
+    Matrix4::Multiply(srt, srt, Matrix4::Translation(5, -6, 7));
 
     fpVector3 translation;
     fpVector3 scale;
@@ -154,7 +136,7 @@ TEST(Matrix4x3, ProductMatchesTheFullMatrixProduct)
     Matrix4 a4;
     Matrix4 b4;
     Matrix4::FromQuaternion(a4, AxisAngle({0, 1, 1}, 1.1f));
-    Matrix4::Multiply(a4, Scale(1, 2, 3), a4);
+    Matrix4::Multiply(a4, Matrix4::Scaling(1, 2, 3), a4);
     a4.m[12] = 4;
     a4.m[13] = 5;
     a4.m[14] = 6;
