@@ -70,7 +70,10 @@ std::shared_ptr<FontSet::Plan> FontSet::MakePlan()
     plan->setName = set.GetName().c_str();
 
     std::lock_guard lock(m_mutex);
+    // Set under the lock that counts reloads, so that it cannot land after
+    // the clear of a reload that ends at the same time on the main thread.
     ++m_reloadsInFlight;
+    SetFontsLoading(true);
     for (const FontSetDefinition::FontMatch& match : set.GetFonts()) {
         std::string key(RemoveExtension(const_string_range(match.file.c_str(), match.file.length())));
         std::string& requested = m_requestedKeys[match.name.c_str()];
@@ -84,7 +87,6 @@ std::shared_ptr<FontSet::Plan> FontSet::MakePlan()
 
 void FontSet::Reload(bool asynchronous, Completion completion)
 {
-    SetFontsLoading(true);
     std::shared_ptr<Plan> plan = MakePlan();
     ThreadedWorkQueue* worker = GetThreadedWorkQueue();
     if (asynchronous && worker && IsMainThread()) {
@@ -214,13 +216,11 @@ void FontSet::Abandon()
 
 void FontSet::EndReload(bool fontsChanged)
 {
-    bool done = false;
     {
         std::lock_guard lock(m_mutex);
-        done = --m_reloadsInFlight == 0;
-    }
-    if (done) {
-        SetFontsLoading(false);
+        if (--m_reloadsInFlight == 0) {
+            SetFontsLoading(false);
+        }
     }
     LocalizationHandler* localization = LocalizationHandler::GetInstance();
     if (fontsChanged && localization) {

@@ -156,7 +156,8 @@ Texture TextureHandler::GetTexture(const_string_range name)
     if (atlas == m_atlasOfName.end()) {
         return Texture();
     }
-    LoadAtlas(kAtlasFolder + std::string(View(atlas->second)), *rule, nullptr);
+    // Held until the lookup below, which would otherwise race a CollectUnused.
+    const Texture atlasImage = LoadAtlas(kAtlasFolder + std::string(View(atlas->second)), *rule, nullptr);
     return FindCachedTexture(stripped);
 }
 
@@ -184,14 +185,14 @@ Texture TextureHandler::LoadTexture(const std::string& name, const TextureDefini
                    const_string_range(key.c_str(), key.length()));
 }
 
-void TextureHandler::LoadAtlas(const std::string& atlasPath, const TextureDefinition& rule, TextureSet* set)
+Texture TextureHandler::LoadAtlas(const std::string& atlasPath, const TextureDefinition& rule, TextureSet* set)
 {
     std::vector<std::string> lines;
     FileHandler::ReadLines(atlasPath + ".txt", lines, FileHandler::Bundle, true);
     const float scale = kAtlasScaleFactor * rule.atlasScale;
     const Texture atlas = LoadTexture(atlasPath, rule);
     if (atlas.texture == nullptr) {
-        return;
+        return atlas;
     }
 
     for (const std::string& line : lines) {
@@ -215,6 +216,7 @@ void TextureHandler::LoadAtlas(const std::string& atlasPath, const TextureDefini
         std::lock_guard<std::mutex> lock(m_mutex);
         m_regions[View(listed->first)] = TextureRegion{atlas.texture, rect};
     }
+    return atlas;
 }
 
 std::unique_ptr<TextureSet> TextureHandler::LoadAtlasList(const_string_range path)

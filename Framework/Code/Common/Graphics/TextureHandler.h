@@ -141,7 +141,10 @@ private:
     Texture LoadTexture(const std::string& name, const TextureDefinition& rule);
     // Reads <atlasPath>.txt and loads <atlasPath>.png with the given rule.
     // With a set its regions go into the set, else into the region cache.
-    void LoadAtlas(const std::string& atlasPath, const TextureDefinition& rule, TextureSet* set);
+    // Returns the atlas image (empty when it failed to load): the region cache
+    // holds it only weakly, so a caller that looks a region up afterwards must
+    // hold it until then, or a concurrent CollectUnused may drop it.
+    Texture LoadAtlas(const std::string& atlasPath, const TextureDefinition& rule, TextureSet* set);
     Texture FindCachedTexture(const_string_range strippedName);
     void LoadTextureJob(const std::string& name, const LoadCallback& callback, IWorkQueue* completionQueue);
 

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <map>
 #include <memory>
 #include <set>
@@ -391,6 +392,30 @@ TEST_F(TextureHandlerTest, ConcurrentLoadsShareOneImage)
         }
     }
     EXPECT_EQ(imageOf.size(), size_t(kNames + 1));
+}
+
+// A region got while another thread collects the cache is never empty: the
+// atlas image its load brought in must not be dropped before the region is
+// looked up.
+TEST_F(TextureHandlerTest, AtlasRegionLoadedDuringACollectIsNeverEmpty)
+{
+    TextureHandler& handler = Handler();
+    std::atomic<bool> done{false};
+    std::atomic<int> empty{0};
+    std::thread loader([&] {
+        for (int i = 0; i < 3000; ++i) {
+            // Not held: the next round loads the atlas again once collected.
+            if (handler.GetTexture(std::string("UI/Icons/a")).texture == nullptr) {
+                ++empty;
+            }
+        }
+        done = true;
+    });
+    while (!done) {
+        handler.CollectUnused();
+    }
+    loader.join();
+    EXPECT_EQ(empty.load(), 0);
 }
 
 // The game's own rules and glyph atlas agree with each other.
