@@ -143,6 +143,13 @@ bool RemovePath(const std::string& path)
 
 bool WriteFileAtomically(const std::string& path, const void* bytes, uint64_t length)
 {
+    // A path ending in "/", "." or ".." names a folder itself (for an empty
+    // relative path, the user's whole folder): no file can be put there, and
+    // clearing the way below would delete everything in it.
+    const fs::path fileName = fs::path(path).filename();
+    if (fileName.empty() || fileName == "." || fileName == "..") {
+        return false;
+    }
     std::string temporaryPath;
     const int fd = CreateTemporaryBeside(path, temporaryPath);
     if (fd < 0) {

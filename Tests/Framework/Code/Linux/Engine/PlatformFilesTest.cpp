@@ -111,6 +111,24 @@ TEST(PlatformFiles, WriteReplacesTheWholeFileAndLeavesNoTemporaryBehind)
     EXPECT_FALSE(PathExists((root / "no").string()));
 }
 
+// A path whose last part is empty, "." or ".." names a folder itself (the user
+// folder, for an empty relative path): no file can ever be made there, so the
+// write fails without clearing the folder first.
+TEST(PlatformFiles, WriteToAPathNamingAFolderItselfFailsAndKeepsItsContents)
+{
+    const fs::path root = test::FreshTempDir("PlatformFilesFolderTarget");
+    Put(root / "user" / "settings.xml", "settings");
+    Put(root / "user" / "Saves" / "slot1.sav", "slot");
+    const std::string user = (root / "user").string();
+    for (const std::string& target : {user + "/", user + "/.", user + "/Saves/..", user + "/Saves/"}) {
+        SCOPED_TRACE(target);
+        EXPECT_FALSE(WriteFileAtomically(target, "x", 1));
+        EXPECT_EQ(Get(root / "user" / "settings.xml"), "settings");
+        EXPECT_EQ(Get(root / "user" / "Saves" / "slot1.sav"), "slot");
+        EXPECT_EQ(Names(root / "user"), (std::vector<std::string>{"Saves", "settings.xml"}));
+    }
+}
+
 // The disk fills up in the middle of a save: the write must fail, and the
 // previous file must still be there, whole.
 TEST(PlatformFiles, InterruptedWriteLeavesThePreviousFileReadable)
