@@ -290,8 +290,11 @@ void UpdateInput(float dt)
     PollControllers(*handler);
     PollMouse(*handler, dt);
     handler->Update(dt);
-    // A wheel movement counts for exactly one step.
-    handler->SetAnalogue(kInputAxisMouseWheel, 0.0f);
+    // A wheel movement counts for exactly one step, also where a dead zone
+    // configured for the wheel refuses to store the 0.
+    if (!handler->SetAnalogue(kInputAxisMouseWheel, 0.0f)) {
+        handler->GetUserInput().SetAxis(kInputAxisMouseWheel, 0.0f);
+    }
 }
 
 bool HandleInputEvent(const SDL_Event& event)

@@ -1,5 +1,6 @@
 #include "SdlInput.h"
 
+#include "InputContext.h"
 #include "InputHandler.h"
 #include "ScreenLayout.h"
 #include "ScreenTable.h"
@@ -311,6 +312,34 @@ TEST_F(SdlInputTest, WheelCountsForTheNextStepOnly)
     Step();
     EXPECT_FLOAT_EQ(Seen().GetAxis(kInputAxisMouseWheel), 0.0f);
     EXPECT_FALSE(Pointer().IsActive());
+}
+
+TEST_F(SdlInputTest, WheelReturnsToZeroEvenUnderAWheelDeadZone)
+{
+    // The only stacked context gives the wheel a dead zone, so the 0 that ends
+    // a wheel step lies inside it.
+    auto zoned = std::make_shared<InputContext>("wheel_zone");
+    ASSERT_TRUE(zoned->ParseAnalogueLine("Sensitivity:Mouse.Wheel", {"0.5", "0"}));
+    s_handler->AddContext(zoned);
+    s_handler->PopContext("controls");
+    s_handler->PushContext("wheel_zone");
+
+    SDL_Event wheel{};
+    wheel.type = SDL_MOUSEWHEEL;
+    wheel.wheel.y = 2;
+    EXPECT_TRUE(Deliver(wheel));
+    Step();
+    const float turned = Seen().GetAxis(kInputAxisMouseWheel);
+    Step();
+    const float after = Seen().GetAxis(kInputAxisMouseWheel);
+    Step();
+    const float later = Pointer().GetWheel();
+
+    s_handler->PopContext("wheel_zone");
+    s_handler->PushContext("controls");
+    EXPECT_GT(turned, 0.0f);
+    EXPECT_FLOAT_EQ(after, 0.0f);
+    EXPECT_FLOAT_EQ(later, 0.0f);
 }
 
 TEST_F(SdlInputTest, MouseActivityLastsFiveSecondsOfSteps)
