@@ -4,8 +4,20 @@
 
 #include <algorithm>
 #include <array>
+#include <utility>
 
 namespace zov {
+
+bool SoundFile::Open(const std::string& path)
+{
+    Close();
+    SharedByteArray bytes;
+    const uint32_t size = FileHandler::ReadFile(path, bytes, FileHandler::Bundle, false);
+    if (size == 0) {
+        return false;
+    }
+    return OpenBytes(path, std::move(bytes), size);
+}
 
 namespace {
 

@@ -30,9 +30,13 @@ public:
     SoundFile(const SoundFile&) = delete;
     SoundFile& operator=(const SoundFile&) = delete;
 
-    // Opens the file at a path of the game data (root 0). False leaves the
-    // reader closed; nothing is reported.
-    virtual bool Open(const std::string& path) = 0;
+    // Opens the file at a path of the game data (root 0): reads it whole, then
+    // OpenBytes. False leaves the reader closed; nothing is reported.
+    bool Open(const std::string& path);
+    // Takes a share of the first size bytes of a whole file already in memory;
+    // name is what GetName reports. False (and closed) when the bytes are not
+    // a file of this reader's format.
+    virtual bool OpenBytes(const std::string& name, SharedByteArray bytes, uint32_t size) = 0;
     virtual bool IsOpen() const = 0;
 
     // Reads up to count bytes of PCM into out and returns how many came. Without

@@ -1,6 +1,5 @@
 #include "WavFile.h"
 
-#include "FileHandler.h"
 
 #include <algorithm>
 #include <cstring>
@@ -38,17 +37,6 @@ WavFile::WavFile() = default;
 WavFile::~WavFile()
 {
     Close();
-}
-
-bool WavFile::Open(const std::string& path)
-{
-    Close();
-    SharedByteArray bytes;
-    const uint32_t size = FileHandler::ReadFile(path, bytes, FileHandler::Bundle, false);
-    if (size == 0) {
-        return false;
-    }
-    return OpenBytes(path, std::move(bytes), size);
 }
 
 bool WavFile::OpenBytes(const std::string& name, SharedByteArray bytes, uint32_t size)

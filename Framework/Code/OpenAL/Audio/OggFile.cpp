@@ -1,6 +1,5 @@
 #include "OggFile.h"
 
-#include "FileHandler.h"
 
 #include <vorbis/vorbisfile.h>
 
@@ -76,17 +75,6 @@ OggFile::OggFile() : m_decoder(std::make_unique<OggVorbis_File>()) {}
 OggFile::~OggFile()
 {
     Close();
-}
-
-bool OggFile::Open(const std::string& path)
-{
-    Close();
-    SharedByteArray bytes;
-    const uint32_t size = FileHandler::ReadFile(path, bytes, FileHandler::Bundle, false);
-    if (size == 0) {
-        return false;
-    }
-    return OpenBytes(path, std::move(bytes), size);
 }
 
 bool OggFile::OpenBytes(const std::string& name, SharedByteArray bytes, uint32_t size)

@@ -17,12 +17,10 @@ public:
     OggFile();
     ~OggFile() override;
 
-    // Reads the whole file from the game data (root 0), then OpenBytes.
-    bool Open(const std::string& path) override;
     // Takes a share of the first size bytes of a whole file already in memory;
     // name is what GetName reports. False (and closed) when the bytes are not
     // a usable Ogg Vorbis stream.
-    bool OpenBytes(const std::string& name, SharedByteArray bytes, uint32_t size);
+    bool OpenBytes(const std::string& name, SharedByteArray bytes, uint32_t size) override;
     bool IsOpen() const override { return m_open; }
     uint32_t Rewind() override;
     void Close() override;
