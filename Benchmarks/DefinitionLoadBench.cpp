@@ -67,8 +67,8 @@ struct BenchBundle
                     ".25</Speed>\n    <Flying>" + (i % 3 == 0 ? "true" : "false") +
                     "</Flying>\n    <Sprite>Sprites/bench/" + std::to_string(i % 50) +
                     "</Sprite>\n    <Offset>1.5;-2</Offset>\n"
-                    "    <Actions><Action>shoot</Action><Action>reload_" + std::to_string(i % 5) +
-                    "</Action></Actions>\n  </Bench>\n";
+                    "    <Actions><Action>shoot</Action><Action>reload_" +
+                    std::to_string(i % 5) + "</Action></Actions>\n  </Bench>\n";
         }
         text += "</BenchDefinitions>\n";
         bytes = text.size();

@@ -51,8 +51,7 @@ double SecondsSinceProcessStart()
     // Fields after the command name (which may hold blanks); start time is field 22.
     std::istringstream fields(stat.substr(stat.rfind(')') + 2));
     std::string field;
-    for (int i = 3; i <= 22 && fields >> field; ++i) {
-    }
+    for (int i = 3; i <= 22 && fields >> field; ++i) {}
     double uptime = 0.0;
     std::ifstream("/proc/uptime") >> uptime;
     return uptime - std::stod(field) / static_cast<double>(sysconf(_SC_CLK_TCK));

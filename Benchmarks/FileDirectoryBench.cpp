@@ -87,8 +87,8 @@ std::string Content()
     std::string text;
     std::mt19937 random(3);
     while (text.size() < 1 << 20) {
-        text += "<Item name=\"item" + std::to_string(random() % 5000) + "\" value=\"" +
-                std::to_string(random() % 100) + "\"/>\n";
+        text += "<Item name=\"item" + std::to_string(random() % 5000) + "\" value=\"" + std::to_string(random() % 100) +
+                "\"/>\n";
     }
     return text;
 }
@@ -168,8 +168,7 @@ void PackEntryRead(benchmark::State& state)
     std::memcpy(bytes.get(), pack.data(), pack.size());
     ZipFile zip;
     std::vector<ZipEntry> entries;
-    if (!zip.Open(std::make_shared<ZipFileSourceMemory>("bench", bytes, pack.size()), entries) ||
-        entries.size() != 1) {
+    if (!zip.Open(std::make_shared<ZipFileSourceMemory>("bench", bytes, pack.size()), entries) || entries.size() != 1) {
         state.SkipWithError("pack did not open");
         return;
     }

@@ -128,9 +128,9 @@ using RH = HashMapRH<uint32_t, uint32_t>;
 using Std = std::unordered_map<uint32_t, uint32_t>;
 using Absl = absl::flat_hash_map<uint32_t, uint32_t>;
 
-#define ZOV_HASH_BENCH(function)                                                                    \
-    BENCHMARK_TEMPLATE(function, RH)->Arg(1000)->Arg(100000)->Arg(1000000);                         \
-    BENCHMARK_TEMPLATE(function, Std)->Arg(1000)->Arg(100000)->Arg(1000000);                        \
+#define ZOV_HASH_BENCH(function)                                                                                       \
+    BENCHMARK_TEMPLATE(function, RH)->Arg(1000)->Arg(100000)->Arg(1000000);                                            \
+    BENCHMARK_TEMPLATE(function, Std)->Arg(1000)->Arg(100000)->Arg(1000000);                                           \
     BENCHMARK_TEMPLATE(function, Absl)->Arg(1000)->Arg(100000)->Arg(1000000)
 
 ZOV_HASH_BENCH(BM_Insert);

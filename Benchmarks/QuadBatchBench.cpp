@@ -51,14 +51,16 @@ private:
             return nullptr;
         }
         if (std::getenv("ZOV_RESOURCE_DIR") == nullptr) {
-            const std::filesystem::path resources = std::filesystem::path(__FILE__).parent_path().parent_path() / "Resources";
+            const std::filesystem::path resources =
+                std::filesystem::path(__FILE__).parent_path().parent_path() / "Resources";
             setenv("ZOV_RESOURCE_DIR", resources.string().c_str(), 1);
         }
         FileHandler::Init("Bundle");
         InitVertexBufferPool(1);
         std::vector<uint8_t> pixels(32 * 32 * 4, 200);
         for (Texture& texture : bench->textures) {
-            texture = Texture(DynamicTexture::Create(kTextureRGBA8, iVector2(32, 32), TextureSampling(), 0, pixels.data()));
+            texture =
+                Texture(DynamicTexture::Create(kTextureRGBA8, iVector2(32, 32), TextureSampling(), 0, pixels.data()));
         }
         return bench.release(); // lives for the whole run
     }
@@ -138,7 +140,8 @@ void BM_MixedScene_GlWorkPerFlush(benchmark::State& state)
         for (int i = 0; i < 600; ++i) {
             // Mostly one atlas, now and then a font page or an icon sheet.
             const int sheet = (i % 100 < 80) ? 0 : (i % 100 < 95 ? 1 : 2);
-            quads.Draw(bench->textures[sheet], fpVector2(static_cast<float>(i % 60) * 32.0f, static_cast<float>(i / 60) * 32.0f));
+            quads.Draw(bench->textures[sheet],
+                       fpVector2(static_cast<float>(i % 60) * 32.0f, static_cast<float>(i / 60) * 32.0f));
         }
         quads.Flush();
         quads.Begin(kBlendAdditive, nullptr, Matrix4::Identity());

@@ -85,10 +85,10 @@ class BackgroundLoad
 public:
     explicit BackgroundLoad(std::function<void(int)> body)
         : m_thread([this, body = std::move(body)] {
-              for (int i = 0; !m_stop.load(std::memory_order_relaxed); ++i) {
-                  body(i);
-              }
-          })
+            for (int i = 0; !m_stop.load(std::memory_order_relaxed); ++i) {
+                body(i);
+            }
+        })
     {
     }
     ~BackgroundLoad()

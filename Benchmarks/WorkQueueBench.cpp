@@ -24,8 +24,7 @@ void BM_ThreadedWorkQueue_PushToRun(benchmark::State& state)
     for (auto _ : state) {
         queue.Push([&done] { done.fetch_add(1, std::memory_order_release); });
         ++expected;
-        while (done.load(std::memory_order_acquire) != expected) {
-        }
+        while (done.load(std::memory_order_acquire) != expected) {}
     }
 }
 BENCHMARK(BM_ThreadedWorkQueue_PushToRun)->UseRealTime();

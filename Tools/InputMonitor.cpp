@@ -62,8 +62,8 @@ public:
         ++m_step;
         for (const auto& [name, state] : input.GetActions()) {
             if (state.m_flags & zov::kInputPressed) {
-                Line() << "pressed  " << name << (state.m_flags & zov::kInputDigital ? "" : " (analogue)")
-                       << " value " << state.m_value << '\n';
+                Line() << "pressed  " << name << (state.m_flags & zov::kInputDigital ? "" : " (analogue)") << " value "
+                       << state.m_value << '\n';
             }
             if (state.m_flags & zov::kInputReleased) {
                 Line() << "released " << name << '\n';
@@ -110,8 +110,8 @@ int Run()
         std::cerr << "SDL: " << SDL_GetError() << '\n';
         return 1;
     }
-    SDL_Window* window = SDL_CreateWindow("Input monitor", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                          kWindowWidth, kWindowHeight, SDL_WINDOW_RESIZABLE);
+    SDL_Window* window = SDL_CreateWindow("Input monitor", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kWindowWidth,
+                                          kWindowHeight, SDL_WINDOW_RESIZABLE);
     if (!window) {
         std::cerr << "SDL window: " << SDL_GetError() << '\n';
         SDL_Quit();
@@ -129,8 +129,8 @@ int Run()
     auto handler = std::make_shared<zov::InputHandler>();
     zov::InitInput(handler);
     Printer printer;
-    const zov::ConnectionTagPtr tag = handler->GetInputEvent().Connect(
-        [&printer](zov::UserInput& input) { printer.OnStep(input); });
+    const zov::ConnectionTagPtr tag =
+        handler->GetInputEvent().Connect([&printer](zov::UserInput& input) { printer.OnStep(input); });
     std::cout << "Watching input; close the window to quit.\n";
 
     Uint64 last = SDL_GetPerformanceCounter();

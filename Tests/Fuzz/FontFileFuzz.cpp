@@ -44,8 +44,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     font.MeasureText(text);
     std::string ellipsis = "...";
     std::string error;
-    zov::FontLayout::CreateFitted(2, nullptr, &font, text, zov::fpRect(0, 0, 60, 40), 1.0f, 0.5f,
-                                  zov::Anchor::Centre, 0, &ellipsis, &error);
+    zov::FontLayout::CreateFitted(2, nullptr, &font, text, zov::fpRect(0, 0, 60, 40), 1.0f, 0.5f, zov::Anchor::Centre,
+                                  0, &ellipsis, &error);
     zov::FontLayout::CreateLines(nullptr, &font, text, zov::fpRect(0, 0, 30, 1.0e9f), zov::Anchor::North, 1);
     return 0;
 }

@@ -25,16 +25,16 @@ public:
     void Draw(const zov::Texture&, const zov::fpVector2&) override {}
     void DrawRotated(const zov::Texture&, const zov::fpVector2&, float) override {}
     void Draw(const zov::Texture&, const zov::fpVector2&, const uint32_t&) override {}
-    void DrawScaled(const zov::Texture&, const zov::fpVector2&, const uint32_t&, const uint32_t&,
+    void DrawScaled(const zov::Texture&, const zov::fpVector2&, const uint32_t&, const uint32_t&, const zov::fpVector2&,
+                    float, float, const zov::fpVector2&, uint32_t) override
+    {
+    }
+    void DrawRegion(const zov::Texture&, const zov::fpVector2&, const zov::fpRect&, const uint32_t&, const uint32_t&,
                     const zov::fpVector2&, float, float, const zov::fpVector2&, uint32_t) override
     {
     }
-    void DrawRegion(const zov::Texture&, const zov::fpVector2&, const zov::fpRect&, const uint32_t&,
-                    const uint32_t&, const zov::fpVector2&, float, float, const zov::fpVector2&, uint32_t) override
-    {
-    }
-    void DrawTransformed(const zov::Texture&, const zov::Matrix4&, const zov::fpRect&, const uint32_t&,
-                         const uint32_t&, const zov::fpVector2&, uint32_t) override
+    void DrawTransformed(const zov::Texture&, const zov::Matrix4&, const zov::fpRect&, const uint32_t&, const uint32_t&,
+                         const zov::fpVector2&, uint32_t) override
     {
         ++quads;
     }
@@ -123,8 +123,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         __builtin_trap(); // the remainder is part of the text
     }
     ellipsis = ellipsisText;
-    zov::FontLayout::CreateFitted(data[1] % 6 - 1, nullptr, &font, text, box, 1.0f, 0.25f, anchor, alignMode,
-                                  &ellipsis, &error)
+    zov::FontLayout::CreateFitted(data[1] % 6 - 1, nullptr, &font, text, box, 1.0f, 0.25f, anchor, alignMode, &ellipsis,
+                                  &error)
         ->Draw(batch, 0xFFFFFFFFu, zov::Matrix4::Identity());
     font.MeasureText(text);
     zov::SetInlineIndicatorFactory({});

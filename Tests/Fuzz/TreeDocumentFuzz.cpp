@@ -28,13 +28,31 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             const uint8_t op = data[step++ % size];
             zov::TreeNode* node = nullptr;
             switch (op % 7) {
-            case 0: node = doc.Next(); break;
-            case 1: node = doc.SkipChildren(); break;
-            case 2: node = doc.SkipParent(); break;
-            case 3: sink = sink + static_cast<size_t>(doc.NextInt()); node = doc.GetCurrent(); break;
-            case 4: sink = sink + (doc.NextBool() ? 1 : 0); node = doc.GetCurrent(); break;
-            case 5: sink = sink + static_cast<size_t>(doc.NextFloat() != 0.0f); node = doc.GetCurrent(); break;
-            default: sink = sink + std::strlen(doc.NextText()); node = doc.GetCurrent(); break;
+            case 0:
+                node = doc.Next();
+                break;
+            case 1:
+                node = doc.SkipChildren();
+                break;
+            case 2:
+                node = doc.SkipParent();
+                break;
+            case 3:
+                sink = sink + static_cast<size_t>(doc.NextInt());
+                node = doc.GetCurrent();
+                break;
+            case 4:
+                sink = sink + (doc.NextBool() ? 1 : 0);
+                node = doc.GetCurrent();
+                break;
+            case 5:
+                sink = sink + static_cast<size_t>(doc.NextFloat() != 0.0f);
+                node = doc.GetCurrent();
+                break;
+            default:
+                sink = sink + std::strlen(doc.NextText());
+                node = doc.GetCurrent();
+                break;
             }
             if (!node) {
                 break;

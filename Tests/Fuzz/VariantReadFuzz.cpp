@@ -30,8 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             InputArchive again(buffer.MakeShared().GetShared(), buffer.Size());
             Variant copy;
             copy.Read(again);
-            if (copy.HasValue() != value.HasValue() || copy.ToString() != value.ToString() ||
-                again.Remaining() != 0) {
+            if (copy.HasValue() != value.HasValue() || copy.ToString() != value.ToString() || again.Remaining() != 0) {
                 std::abort();
             }
         }

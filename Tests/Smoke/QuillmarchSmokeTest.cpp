@@ -45,7 +45,7 @@ void WriteText(const fs::path& path, const std::string& text)
 
 struct RunResult
 {
-    int status = -1; // the exit status, or -1 when the program did not exit normally
+    int status = -1;    // the exit status, or -1 when the program did not exit normally
     std::string output; // standard output and standard error
 };
 
@@ -78,10 +78,11 @@ protected:
         // The GL driver is unloaded at exit (SDL_Quit) while its globals still
         // hold blocks, which the leak checker then reports without a usable
         // stack; the program's own leaks are the unit tests' business.
-        command << "cd '" << m_user.parent_path().string()
-                << "' && ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" ZOV_HEADLESS=1 ZOV_RESOURCE_DIR='"
-                << m_resources.string() << "' ZOV_USER_DIR='" << m_user.string() << "' '" << m_program << "' "
-                << arguments << " >'" << m_log.string() << "' 2>&1";
+        command
+            << "cd '" << m_user.parent_path().string()
+            << "' && ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" ZOV_HEADLESS=1 ZOV_RESOURCE_DIR='"
+            << m_resources.string() << "' ZOV_USER_DIR='" << m_user.string() << "' '" << m_program << "' " << arguments
+            << " >'" << m_log.string() << "' 2>&1";
         const int raw = std::system(command.str().c_str());
         RunResult result;
         result.output = ReadText(m_log);
@@ -156,9 +157,9 @@ TEST_F(QuillmarchSmokeTest, WalksTheStatesCapturesFramesAndSavesSettingsOnExit)
     WriteText(m_user / "settings.xml", "<Settings>\n\t<Setting Key=\"Screen.WindowSize\" Value=\"" +
                                            std::to_string(kWidth) + ";" + std::to_string(kHeight) +
                                            "\"/>\n</Settings>\n");
-    const RunResult run = Run("-set Screen.VSync 0 -quitafter " + std::to_string(kUpdates) + " -capture " +
-                              std::to_string(kFramesPerImage) + " -presskey Key.Return " +
-                              std::to_string(kUpdatesPerPress));
+    const RunResult run =
+        Run("-set Screen.VSync 0 -quitafter " + std::to_string(kUpdates) + " -capture " +
+            std::to_string(kFramesPerImage) + " -presskey Key.Return " + std::to_string(kUpdatesPerPress));
     ASSERT_EQ(run.status, 0) << run.output;
 
     // One image per kFramesPerImage frames; in capture mode a frame runs one

@@ -12,8 +12,7 @@ namespace zov::test {
 class ScopedEnvironmentVariable
 {
 public:
-    ScopedEnvironmentVariable(std::string name, const std::optional<std::string>& value)
-        : m_name(std::move(name))
+    ScopedEnvironmentVariable(std::string name, const std::optional<std::string>& value) : m_name(std::move(name))
     {
         if (const char* old = std::getenv(m_name.c_str())) {
             m_previous = old;

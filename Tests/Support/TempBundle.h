@@ -23,8 +23,7 @@ namespace zov::test {
 class TempBundle
 {
 public:
-    explicit TempBundle(const std::string& name)
-        : m_root(FreshTempDir(name))
+    explicit TempBundle(const std::string& name) : m_root(FreshTempDir(name))
     {
         std::filesystem::create_directories(BundleFolder());
         std::filesystem::create_directories(UserFolder());

@@ -53,9 +53,8 @@ struct TestFont
         }
         data.glyphs.push_back(MakeGlyph(0xE9, index));
         data.kerning = {
-            {MakeKerningKey('A', 'V'), -2.0f}, {MakeKerningKey('T', 'o'), -1.5f},
-            {MakeKerningKey('V', 'A'), -2.0f}, {MakeKerningKey('a', 'b'), 0.5f},
-            {MakeKerningKey('f', 'f'), -0.5f},
+            {MakeKerningKey('A', 'V'), -2.0f}, {MakeKerningKey('T', 'o'), -1.5f}, {MakeKerningKey('V', 'A'), -2.0f},
+            {MakeKerningKey('a', 'b'), 0.5f},  {MakeKerningKey('f', 'f'), -0.5f},
         };
         return data;
     }

@@ -27,7 +27,7 @@ struct ZipPackEntry
     std::optional<uint32_t> uncompressedSize;  // default: the data's length
     std::optional<uint32_t> localHeaderOffset; // default: where the header really is
     std::string localExtra;
-    std::optional<uint16_t> localExtraLength;  // default: localExtra's length
+    std::optional<uint16_t> localExtraLength; // default: localExtra's length
     std::string centralExtra;
     std::string comment;
 };
@@ -144,8 +144,8 @@ struct ZipPackBuilder
     {
         uLongf length = compressBound(data.size());
         std::string stream(length, '\0');
-        if (compress2(reinterpret_cast<Bytef*>(stream.data()), &length,
-                      reinterpret_cast<const Bytef*>(data.data()), data.size(), Z_BEST_COMPRESSION) != Z_OK) {
+        if (compress2(reinterpret_cast<Bytef*>(stream.data()), &length, reinterpret_cast<const Bytef*>(data.data()),
+                      data.size(), Z_BEST_COMPRESSION) != Z_OK) {
             throw std::runtime_error("compress2");
         }
         stream.resize(length);

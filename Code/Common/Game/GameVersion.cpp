@@ -46,8 +46,7 @@ const GameVersion& GetGameVersion()
 
 std::string FormatGameVersion(const GameVersion& version)
 {
-    return (boost::format("%1%.%2%.%3%.%4%") % version.m_major % version.m_minor % version.m_patch %
-            version.m_build)
+    return (boost::format("%1%.%2%.%3%.%4%") % version.m_major % version.m_minor % version.m_patch % version.m_build)
         .str();
 }
 
@@ -57,8 +56,7 @@ std::string FormatReleaseText(const std::string& versionText)
     if (parts.size() != 4) {
         return {};
     }
-    return (boost::format("Release %2% (v%3%.%4%)\nBuild %1%.%2%.%3%.%4%") % parts[0] % parts[1] % parts[2] %
-            parts[3])
+    return (boost::format("Release %2% (v%3%.%4%)\nBuild %1%.%2%.%3%.%4%") % parts[0] % parts[1] % parts[2] % parts[3])
         .str();
 }
 

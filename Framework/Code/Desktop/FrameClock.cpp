@@ -15,9 +15,10 @@ constexpr double kInfinity = std::numeric_limits<double>::infinity();
 
 FrameClock::FrameClock(double maxFramesPerSecond, double minFramesPerSecond, double updatesPerSecond)
 {
-    m_minimumFrameTime = maxFramesPerSecond == 0.0
-                             ? 1.0 / kHighestFrameRate
-                             : 1.0 / std::min(std::max(minFramesPerSecond + 1.0, maxFramesPerSecond), kHighestFrameRate);
+    m_minimumFrameTime =
+        maxFramesPerSecond == 0.0
+            ? 1.0 / kHighestFrameRate
+            : 1.0 / std::min(std::max(minFramesPerSecond + 1.0, maxFramesPerSecond), kHighestFrameRate);
     m_maximumFrameTime = minFramesPerSecond == 0.0 ? kInfinity : 1.0 / minFramesPerSecond;
     m_updateStep = updatesPerSecond == 0.0 ? kInfinity : 1.0 / updatesPerSecond;
 }

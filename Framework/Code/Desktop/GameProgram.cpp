@@ -70,10 +70,7 @@ void DeclareDebugEntries()
 
 } // namespace
 
-GameProgram::GameProgram(const GameHooks& hooks)
-    : m_hooks(hooks)
-{
-}
+GameProgram::GameProgram(const GameHooks& hooks) : m_hooks(hooks) {}
 
 GameProgram::~GameProgram() = default;
 
@@ -150,8 +147,7 @@ void GameProgram::RegisterCommands()
 
 void GameProgram::RunLoop()
 {
-    while (!m_quit && RunIteration()) {
-    }
+    while (!m_quit && RunIteration()) {}
 }
 
 bool GameProgram::RunIteration()

@@ -242,8 +242,8 @@ void GameWindow::OnWindowSizeChanged()
 
 void GameWindow::ApplyMouseGrab()
 {
-    const bool grab = Settings().GetBool(m_fullscreen ? "Screen.KeepMouseInsideFullscreen"
-                                                      : "Screen.KeepMouseInsideWindowed");
+    const bool grab =
+        Settings().GetBool(m_fullscreen ? "Screen.KeepMouseInsideFullscreen" : "Screen.KeepMouseInsideWindowed");
     SDL_SetWindowGrab(m_window, grab ? SDL_TRUE : SDL_FALSE);
 }
 

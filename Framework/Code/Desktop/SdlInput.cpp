@@ -29,7 +29,7 @@ struct MouseMaskButton
     InputButton button;
 };
 constexpr MouseMaskButton kMouseMaskButtons[] = {
-    {SDL_BUTTON_LMASK, 101}, {SDL_BUTTON_RMASK, 102}, {SDL_BUTTON_MMASK, 103},
+    {SDL_BUTTON_LMASK, 101},  {SDL_BUTTON_RMASK, 102},  {SDL_BUTTON_MMASK, 103},
     {SDL_BUTTON_X1MASK, 104}, {SDL_BUTTON_X2MASK, 105},
 };
 
@@ -98,8 +98,7 @@ void PollControllers(InputHandler& handler)
     }
     for (const auto& [instanceId, record] : state.controllers) {
         for (int button = SDL_CONTROLLER_BUTTON_A; button <= SDL_CONTROLLER_BUTTON_DPAD_RIGHT; ++button) {
-            const bool down =
-                SDL_GameControllerGetButton(record.controller, SDL_GameControllerButton(button)) != 0;
+            const bool down = SDL_GameControllerGetButton(record.controller, SDL_GameControllerButton(button)) != 0;
             handler.HoldButton(ControllerButtonToButton(button), down);
         }
         PollControllerStick(handler, record, SDL_CONTROLLER_AXIS_LEFTX, SDL_CONTROLLER_AXIS_LEFTY);
@@ -117,8 +116,7 @@ void PollMouse(InputHandler& handler, float dt)
         handler.HoldButton(entry.button, state.focus && (buttons & entry.mask) != 0);
     }
     handler.SetAnalogue(kInputAxisMouseHover, 1.0f);
-    const fpVector2 position =
-        MapWindowToScreen(GetCurrentScreenLayout(), fpVector2(state.windowX, state.windowY));
+    const fpVector2 position = MapWindowToScreen(GetCurrentScreenLayout(), fpVector2(state.windowX, state.windowY));
     handler.SetAnalogue(kInputAxisMouseX, position.x);
     handler.SetAnalogue(kInputAxisMouseY, position.y);
     state.mouseActivity = std::max(0.0f, state.mouseActivity - dt);

@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-
 // Game controllers coming and going, their mapping lines and rumble.
 
 namespace zov {

@@ -47,8 +47,8 @@ SDL_Cursor* CreateColorCursor(const std::string& imagePath, int hotspotX, int ho
         target[3] = channels == 4 ? source[3] : 0xFF;
     }
 
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(rgba.data(), width, height, 32, width * 4,
-                                                              SDL_PIXELFORMAT_RGBA32);
+    SDL_Surface* surface =
+        SDL_CreateRGBSurfaceWithFormatFrom(rgba.data(), width, height, 32, width * 4, SDL_PIXELFORMAT_RGBA32);
     if (!surface) {
         return nullptr;
     }

@@ -63,8 +63,7 @@ Camera::Camera(const RenderContext& context, float fovX, const Matrix4& viewMatr
     SetPerspectiveHorizontal(context, viewMatrix, fovX, zNear, zFar, eyeSeparation);
 }
 
-void Camera::SetScreenOrtho(const Matrix4& viewMatrix, const ScreenLayout& layout, bool yDown, float zNear,
-                            float zFar)
+void Camera::SetScreenOrtho(const Matrix4& viewMatrix, const ScreenLayout& layout, bool yDown, float zNear, float zFar)
 {
     SetOrtho(viewMatrix, layout.visibleRect, yDown, zNear, zFar);
 }
@@ -108,8 +107,8 @@ void Camera::SetPerspective(const RenderContext& context, const Matrix4& viewMat
     isOrthographic = false;
 }
 
-void Camera::SetPerspectiveHorizontal(const RenderContext& context, const Matrix4& viewMatrix, float fovX,
-                                      float zNear, float zFar, float eyeSeparation)
+void Camera::SetPerspectiveHorizontal(const RenderContext& context, const Matrix4& viewMatrix, float fovX, float zNear,
+                                      float zFar, float eyeSeparation)
 {
     const float aspect = ScreenAspect(context);
     const float fovY = 2.0f * std::atan(std::tan(fovX * 0.5f) / aspect);

@@ -23,8 +23,7 @@ int OddKernelSize(int requested)
 } // namespace
 
 ColorTextureBlurEffect::ColorTextureBlurEffect(int kernelSize, bool clampUV)
-    : m_kernelSize(OddKernelSize(kernelSize)),
-      m_clampUV(clampUV)
+    : m_kernelSize(OddKernelSize(kernelSize)), m_clampUV(clampUV)
 {
     std::string defines = "#define NUM_SAMPLES " + std::to_string(m_kernelSize / 2) + "\n";
     if (m_clampUV) {

@@ -23,8 +23,7 @@ void ColorTextureRescaleColor::Apply()
         return;
     }
     OGLTextureEffect::Apply();
-    glUniform4f(m_colorTransformLocation, colorTransform[0], colorTransform[1], colorTransform[2],
-                colorTransform[3]);
+    glUniform4f(m_colorTransformLocation, colorTransform[0], colorTransform[1], colorTransform[2], colorTransform[3]);
 }
 
 } // namespace zov

@@ -161,8 +161,7 @@ void CommonPrimitiveBatch::AddSphereOutline(const fpVector3& centre, uint32_t co
     }
 }
 
-void CommonPrimitiveBatch::AddTriangle(const fpVector2& p0, const fpVector2& p1, const fpVector2& p2,
-                                       uint32_t color)
+void CommonPrimitiveBatch::AddTriangle(const fpVector2& p0, const fpVector2& p1, const fpVector2& p2, uint32_t color)
 {
     AddGradientTriangle(p0, p1, p2, color, color);
 }
@@ -181,8 +180,8 @@ void CommonPrimitiveBatch::AddFilledRect(const fpRect& rect, uint32_t color)
     AddGradientRect(rect, color, color, color, color);
 }
 
-void CommonPrimitiveBatch::AddGradientRect(const fpRect& rect, uint32_t topLeft, uint32_t topRight,
-                                           uint32_t bottomLeft, uint32_t bottomRight)
+void CommonPrimitiveBatch::AddGradientRect(const fpRect& rect, uint32_t topLeft, uint32_t topRight, uint32_t bottomLeft,
+                                           uint32_t bottomRight)
 {
     const float left = rect.x;
     const float right = rect.x + rect.w;

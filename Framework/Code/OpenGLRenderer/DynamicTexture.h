@@ -27,9 +27,8 @@ public:
     // A texture of size pixels in the given TexturePixelFormat. pixels holds
     // size.y rows of size.x pixels, packed, first row first, in the format's
     // layout; null allocates storage only. flags has no effect.
-    static std::shared_ptr<DynamicTexture> Create(int32_t format, const iVector2& size,
-                                                  const TextureSampling& sampling, uint32_t flags,
-                                                  const void* pixels);
+    static std::shared_ptr<DynamicTexture> Create(int32_t format, const iVector2& size, const TextureSampling& sampling,
+                                                  uint32_t flags, const void* pixels);
 
     // Specifies the whole image again, same size and layout as Create.
     void Update(const void* pixels);

@@ -46,8 +46,7 @@ bool InitGlExtensions(std::string& error)
         return false;
     }
     // The loader may leave an error behind on some drivers; it is not ours.
-    while (glGetError() != GL_NO_ERROR) {
-    }
+    while (glGetError() != GL_NO_ERROR) {}
     return true;
 }
 

@@ -46,10 +46,10 @@ public:
     Camera camera;
 
     GenericBatch(size_t maxQuadCount, float depthValue)
-        : m_quads(std::make_unique<QuadT[]>(maxQuadCount + 1)),
-          m_capacity(maxQuadCount + 1),
-          m_maxQuads(maxQuadCount),
-          m_depth(depthValue)
+        : m_quads(std::make_unique<QuadT[]>(maxQuadCount + 1))
+        , m_capacity(maxQuadCount + 1)
+        , m_maxQuads(maxQuadCount)
+        , m_depth(depthValue)
     {
     }
     ~GenericBatch() override = default;
@@ -78,10 +78,7 @@ public:
         return m_quads[m_maxQuads];
     }
 
-    void Draw(const Texture& texture, const fpVector2& position) override
-    {
-        Draw(texture, position, 0xFFFFFFFFu);
-    }
+    void Draw(const Texture& texture, const fpVector2& position) override { Draw(texture, position, 0xFFFFFFFFu); }
 
     void DrawRotated(const Texture& texture, const fpVector2& position, float angle) override
     {
@@ -109,9 +106,8 @@ public:
         Submit(texture, BuildTransform(position, angle, z, scale), source, color, pivot, flags);
     }
 
-    void DrawTransformed(const Texture& texture, const Matrix4& transform, const fpRect& source,
-                         const uint32_t& color, const uint32_t& /*secondColor*/, const fpVector2& pivot,
-                         uint32_t flags) override
+    void DrawTransformed(const Texture& texture, const Matrix4& transform, const fpRect& source, const uint32_t& color,
+                         const uint32_t& /*secondColor*/, const fpVector2& pivot, uint32_t flags) override
     {
         Submit(texture, transform, source, color, pivot, flags);
     }

@@ -144,8 +144,8 @@ void LightOverlayBatch::Flush()
         DrawTextureRuns(effect, m_textureRuns);
 
         glDisableVertexAttribArray(static_cast<GLuint>(position));
-        for (const int attribute : {effect.GetColorAttribute(), effect.GetTexCoordAttribute(),
-                                    effect.GetColor2Attribute()}) {
+        for (const int attribute :
+             {effect.GetColorAttribute(), effect.GetTexCoordAttribute(), effect.GetColor2Attribute()}) {
             if (attribute >= 0) {
                 glDisableVertexAttribArray(static_cast<GLuint>(attribute));
             }

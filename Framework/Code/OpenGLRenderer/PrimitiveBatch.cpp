@@ -7,10 +7,7 @@
 
 namespace zov {
 
-PrimitiveBatch::PrimitiveBatch()
-    : m_effect(std::make_unique<ColorEffect>())
-{
-}
+PrimitiveBatch::PrimitiveBatch() : m_effect(std::make_unique<ColorEffect>()) {}
 
 PrimitiveBatch::~PrimitiveBatch() = default;
 

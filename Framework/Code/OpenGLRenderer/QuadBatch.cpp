@@ -18,8 +18,7 @@ static_assert(sizeof(BatchQuad) == 96);
 
 } // namespace
 
-QuadBatch::QuadBatch(int maxQuads)
-    : GenericBatch(CheckedBatchQuadCount(maxQuads, "Quad batch"), 0.0f)
+QuadBatch::QuadBatch(int maxQuads) : GenericBatch(CheckedBatchQuadCount(maxQuads, "Quad batch"), 0.0f)
 {
     m_indexBuffer = CreateQuadIndexBuffer(m_capacity);
     m_defaultEffect = std::make_unique<ColorTextureEffect>();
@@ -96,8 +95,8 @@ void QuadBatch::Flush()
     m_effect = nullptr;
 }
 
-void QuadBatch::AddQuad(const Texture& texture, const fpRect& destination, const fpRect& source,
-                        const uint32_t& color, float z)
+void QuadBatch::AddQuad(const Texture& texture, const fpRect& destination, const fpRect& source, const uint32_t& color,
+                        float z)
 {
     if (!texture.texture) {
         return;

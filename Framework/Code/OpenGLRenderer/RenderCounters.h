@@ -13,7 +13,7 @@ namespace zov {
 // run, a framebuffer bound, the scissor test turned on or off.
 struct RenderCounters
 {
-    uint64_t drawCalls = 0;     // glDrawElements / glDrawArrays issued
+    uint64_t drawCalls = 0; // glDrawElements / glDrawArrays issued
     uint64_t stateChanges = 0;
     uint64_t bufferUploads = 0; // vertex data handed to the GL
     uint64_t bytesUploaded = 0;

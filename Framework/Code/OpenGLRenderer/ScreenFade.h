@@ -17,7 +17,7 @@ struct ScreenFade
     float duration = 0.0f; // seconds
     float elapsed = 0.0f;  // seconds
     int32_t direction = 0;
-    int32_t screen = -1;   // the only screen drawn on; -1 every screen
+    int32_t screen = -1; // the only screen drawn on; -1 every screen
 
     ScreenFade(const Color4& fadeColor, int fadeDirection, float fadeDuration);
 

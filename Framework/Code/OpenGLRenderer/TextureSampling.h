@@ -9,10 +9,10 @@ namespace zov {
 // How a GL texture is sampled; texture rules supply one per file.
 struct TextureSampling
 {
-    int32_t filter = 1;  // 0 nearest, 1 linear
-    int32_t mipmap = 0;  // 0 none, 1 nearest mip level, 2 blend between levels
-    int32_t wrapU = 0;   // 0 clamp to edge, anything else repeat
-    int32_t wrapV = 0;   // 0 clamp to edge, anything else repeat
+    int32_t filter = 1;                                    // 0 nearest, 1 linear
+    int32_t mipmap = 0;                                    // 0 none, 1 nearest mip level, 2 blend between levels
+    int32_t wrapU = 0;                                     // 0 clamp to edge, anything else repeat
+    int32_t wrapV = 0;                                     // 0 clamp to edge, anything else repeat
     float lodBias = 0.0f;                                  // 0 leaves GL's default
     float maxLod = std::numeric_limits<float>::infinity(); // +infinity leaves GL's default
 

@@ -46,15 +46,15 @@ void WriteQuad(QuadBatch& batch, const Texture& texture, const PathVertex (&corn
 {
     Quad<CommonBatchVertexFormat>& quad = batch.NextQuad(texture.texture);
     for (int i = 0; i < 4; ++i) {
-        quad.vertices[i] = CommonBatchVertexFormat{corners[i].position.x, corners[i].position.y, z, corners[i].color,
-                                                   corners[i].u, corners[i].v};
+        quad.vertices[i] = CommonBatchVertexFormat{corners[i].position.x, corners[i].position.y, z,
+                                                   corners[i].color,      corners[i].u,          corners[i].v};
     }
 }
 
 } // namespace
 
-void DrawTexturedPath(QuadBatch& batch, const Texture& texture, const std::vector<PathPoint>& points,
-                      float halfWidth, float z)
+void DrawTexturedPath(QuadBatch& batch, const Texture& texture, const std::vector<PathPoint>& points, float halfWidth,
+                      float z)
 {
     batch.SetTexture(texture.texture);
     if (points.size() < 2 || !texture.texture) {
@@ -87,9 +87,9 @@ void DrawTexturedPath(QuadBatch& batch, const Texture& texture, const std::vecto
             a = o + side;
             b = o - side;
             const fpVector2 back = dir * halfWidth;
-            WriteQuad(batch, texture,
-                      {{a, uL, vM, oColor}, {a - back, uL, vT, oColor}, {b, uR, vM, oColor}, {b - back, uR, vT, oColor}},
-                      z);
+            WriteQuad(
+                batch, texture,
+                {{a, uL, vM, oColor}, {a - back, uL, vT, oColor}, {b, uR, vM, oColor}, {b - back, uR, vT, oColor}}, z);
         }
 
         fpVector2 aEnd;
@@ -117,8 +117,8 @@ void DrawTexturedPath(QuadBatch& batch, const Texture& texture, const std::vecto
                       z);
         }
 
-        WriteQuad(batch, texture, {{a, uL, vM, oColor}, {aEnd, uL, vM, tColor}, {b, uR, vM, oColor}, {bEnd, uR, vM, tColor}},
-                  z);
+        WriteQuad(batch, texture,
+                  {{a, uL, vM, oColor}, {aEnd, uL, vM, tColor}, {b, uR, vM, oColor}, {bEnd, uR, vM, tColor}}, z);
         a = aEnd;
         b = bEnd;
     }

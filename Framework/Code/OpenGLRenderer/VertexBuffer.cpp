@@ -6,8 +6,7 @@
 
 namespace zov {
 
-VertexBuffer::VertexBuffer(size_t capacity)
-    : m_capacity(capacity)
+VertexBuffer::VertexBuffer(size_t capacity) : m_capacity(capacity)
 {
     glGenBuffers(1, &m_name);
     if (capacity != 0) {

@@ -38,8 +38,8 @@ void DestroyVertexBufferPool();
 
 struct VertexBufferPoolStats
 {
-    size_t total = 0;   // buffers in all lists
-    size_t waiting = 0; // buffers in the in-use lists
+    size_t total = 0;    // buffers in all lists
+    size_t waiting = 0;  // buffers in the in-use lists
     uint64_t memory = 0; // sum of all their capacities, bytes
 };
 VertexBufferPoolStats GetVertexBufferPoolStats();

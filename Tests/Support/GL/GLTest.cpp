@@ -27,8 +27,7 @@ void GLTest::SetUp()
     }
     ASSERT_TRUE(context.MakeCurrent());
     // Errors left by an earlier test are not this test's.
-    while (glGetError() != GL_NO_ERROR) {
-    }
+    while (glGetError() != GL_NO_ERROR) {}
 }
 
 } // namespace zov::test

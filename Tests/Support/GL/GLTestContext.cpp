@@ -62,8 +62,7 @@ GLTestContext::GLTestContext(int width, int height)
         return;
     }
     // glewInit may leave an error behind on some drivers.
-    while (glGetError() != GL_NO_ERROR) {
-    }
+    while (glGetError() != GL_NO_ERROR) {}
     m_valid = true;
 }
 

@@ -72,8 +72,8 @@ std::filesystem::path FailureImagePath(const std::string& name)
     return dir / "failed-images" / (name + ".tga");
 }
 
-::testing::AssertionResult ImagesMatch(const std::string& name, const GLTestImage& actual,
-                                       const GLTestImage& expected, int tolerance)
+::testing::AssertionResult ImagesMatch(const std::string& name, const GLTestImage& actual, const GLTestImage& expected,
+                                       int tolerance)
 {
     std::ostringstream problem;
     if (actual.width != expected.width || actual.height != expected.height) {

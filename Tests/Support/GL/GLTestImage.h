@@ -42,7 +42,7 @@ std::filesystem::path FailureImagePath(const std::string& name);
 // tolerance. Otherwise both images are written next to the build
 // (<name>_actual.tga, <name>_expected.tga) and the failure says where, with
 // the first differing pixel.
-::testing::AssertionResult ImagesMatch(const std::string& name, const GLTestImage& actual,
-                                       const GLTestImage& expected, int tolerance = 0);
+::testing::AssertionResult ImagesMatch(const std::string& name, const GLTestImage& actual, const GLTestImage& expected,
+                                       int tolerance = 0);
 
 } // namespace zov::test

@@ -66,9 +66,9 @@ void Indicator::SetPosition(const fpVector2& position)
 
 void Indicator::SetColor(uint32_t color)
 {
-    m_color = Color4(static_cast<float>(color & 0xFFu) / 255.0f, static_cast<float>((color >> 8) & 0xFFu) / 255.0f,
-                     static_cast<float>((color >> 16) & 0xFFu) / 255.0f,
-                     static_cast<float>((color >> 24) & 0xFFu) / 255.0f);
+    m_color =
+        Color4(static_cast<float>(color & 0xFFu) / 255.0f, static_cast<float>((color >> 8) & 0xFFu) / 255.0f,
+               static_cast<float>((color >> 16) & 0xFFu) / 255.0f, static_cast<float>((color >> 24) & 0xFFu) / 255.0f);
     for (KeyGlyph& glyph : m_glyphs) {
         glyph.m_alpha = m_color.a;
     }

@@ -17,9 +17,9 @@ namespace zov {
 
 } // namespace zov
 
-#define ZOV_CONTAINER_CHECK(condition, function, text)                                              \
-    do {                                                                                            \
-        if (!(condition)) [[unlikely]] {                                                            \
-            ::zov::ContainerCheckFailed(function, text);                                            \
-        }                                                                                           \
+#define ZOV_CONTAINER_CHECK(condition, function, text)                                                                 \
+    do {                                                                                                               \
+        if (!(condition)) [[unlikely]] {                                                                               \
+            ::zov::ContainerCheckFailed(function, text);                                                               \
+        }                                                                                                              \
     } while (false)

@@ -46,8 +46,8 @@ inline uint64_t StringHashRH(const char* text)
 // text's terminator.
 inline bool TextEqualsRangeRH(const char* text, std::string_view range)
 {
-    return ::strnlen(text, range.size() + 1) == range.size() && (range.empty() ||
-           std::memcmp(text, range.data(), range.size()) == 0);
+    return ::strnlen(text, range.size() + 1) == range.size() &&
+           (range.empty() || std::memcmp(text, range.data(), range.size()) == 0);
 }
 
 template <class Key>
@@ -55,7 +55,7 @@ struct HashRH;
 
 // Integer ids: the key's bits read as unsigned and widened to 64 bits.
 template <class Key>
-    requires std::integral<Key>
+requires std::integral<Key>
 struct HashRH<Key>
 {
     uint64_t operator()(Key key) const { return static_cast<uint64_t>(static_cast<std::make_unsigned_t<Key>>(key)); }

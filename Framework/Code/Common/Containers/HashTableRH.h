@@ -282,8 +282,7 @@ protected:
     template <class K>
     uint64_t LookupBucket(const K& key, uint64_t hash) const
     {
-        if constexpr (std::is_integral_v<KeyType> && std::is_integral_v<K> &&
-                      std::is_same_v<Equal, EqualRH<KeyType>>) {
+        if constexpr (std::is_integral_v<KeyType> && std::is_integral_v<K> && std::is_same_v<Equal, EqualRH<KeyType>>) {
             const uint64_t home = Home(hash);
             if (m_numBuckets >= kWideLookupBuckets && home + 4 <= m_numBuckets) {
                 const uint8_t* bdis = m_bdis.get() + home;
@@ -375,7 +374,10 @@ protected:
         }
     }
 
-    void GrowPastOverflow() { rehash_to(LargerCountForOverflow(m_numBuckets)); }
+    void GrowPastOverflow()
+    {
+        rehash_to(LargerCountForOverflow(m_numBuckets));
+    }
 
     // Places an element whose key find_bucket reported absent at search;
     // grows first while the search found no placeable bucket.
@@ -391,7 +393,10 @@ protected:
     }
 
     // True when bucket b is free now or after move_back.
-    bool MakeRoom(uint64_t b) { return m_bdis[b] == emptyBdiValue || move_back(b); }
+    bool MakeRoom(uint64_t b)
+    {
+        return m_bdis[b] == emptyBdiValue || move_back(b);
+    }
 
     template <class E>
     void Place(uint64_t b, uint32_t distance, E&& element)
@@ -401,7 +406,10 @@ protected:
         ++m_numEntries;
     }
 
-    uint64_t HashOf(const Element& element) const { return m_hash(KeyOf::Get(element)); }
+    uint64_t HashOf(const Element& element) const
+    {
+        return m_hash(KeyOf::Get(element));
+    }
 
     float m_maxLoadFactor = kDefaultMaxLoadFactor;
     uint64_t m_numEntries = 0;
@@ -421,13 +429,20 @@ private:
     static constexpr uint64_t kOverflowGrowthFactor = 64;
     static constexpr uint64_t kOverflowGrowthFloor = 1024;
 
-    uint64_t Next(uint64_t b) const { return b + 1 == m_numBuckets ? 0 : b + 1; }
-    uint64_t Previous(uint64_t b) const { return b == 0 ? m_numBuckets - 1 : b - 1; }
+    uint64_t Next(uint64_t b) const
+    {
+        return b + 1 == m_numBuckets ? 0 : b + 1;
+    }
+    uint64_t Previous(uint64_t b) const
+    {
+        return b == 0 ? m_numBuckets - 1 : b - 1;
+    }
 
     bool PointsIntoElements(const Element* element) const
     {
         const std::less<const Element*> before;
-        return m_numBuckets > 0 && !before(element, m_elements.get()) && before(element, m_elements.get() + m_numBuckets);
+        return m_numBuckets > 0 && !before(element, m_elements.get()) &&
+               before(element, m_elements.get() + m_numBuckets);
     }
 
     static uint64_t FloatToCount(float value)
@@ -550,8 +565,8 @@ private:
         IteratorRH(uint64_t index, Table* table, OccupiedTag) : m_table(table), m_index(index) {}
 
         template <bool kOtherConst>
-            requires(kConst && !kOtherConst)
-        IteratorRH(const IteratorRH<kOtherConst>& other) : m_table(other.m_table), m_index(other.m_index)
+        requires(kConst && !kOtherConst) IteratorRH(const IteratorRH<kOtherConst>& other)
+            : m_table(other.m_table), m_index(other.m_index)
         {
         }
 

@@ -29,8 +29,10 @@ uint64_t StrideFor(uint64_t slotSize)
 } // namespace
 
 ObjectPool::ObjectPool(uint64_t slotSize, uint64_t initialSlots)
-    : m_slotSize(slotSize), m_stride(StrideFor(slotSize)), m_initialSlots(std::max<uint64_t>(initialSlots, 1)),
-      m_nextSlots(m_initialSlots)
+    : m_slotSize(slotSize)
+    , m_stride(StrideFor(slotSize))
+    , m_initialSlots(std::max<uint64_t>(initialSlots, 1))
+    , m_nextSlots(m_initialSlots)
 {
 }
 

@@ -62,8 +62,8 @@ public:
     // How long the cache keeps an asset nobody else holds (see AssetHandler::Flush).
     enum Persistence : int32_t
     {
-        kPersistenceNormal = 0, // until the next flush
-        kPersistenceState = 1,  // until the next game-state switch
+        kPersistenceNormal = 0,  // until the next flush
+        kPersistenceState = 1,   // until the next game-state switch
         kPersistenceForever = 2, // until shutdown
     };
 

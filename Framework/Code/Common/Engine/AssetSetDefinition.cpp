@@ -3,13 +3,11 @@
 #include "Asset.h"
 #include "Xml.h"
 
-
 namespace zov {
 
 DefinitionTable<AssetSetDefinition>& AssetSetDefinition::GetTable()
 {
-    static DefinitionTable<AssetSetDefinition> table("AssetSets", "AssetSet", "@Name", "Definitions/assetsets.xml",
-                                                     1);
+    static DefinitionTable<AssetSetDefinition> table("AssetSets", "AssetSet", "@Name", "Definitions/assetsets.xml", 1);
     return table;
 }
 

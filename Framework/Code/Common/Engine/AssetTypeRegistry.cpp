@@ -36,7 +36,8 @@ void Register(const std::type_info& type, const std::string& typeName, AssetCrea
     if (table.byType.count(std::type_index(type)) != 0 || table.byName.count(typeName) != 0) {
         return;
     }
-    const auto inserted = table.byType.emplace(std::type_index(type), AssetTypeRecord{&type, typeName, std::move(creator)});
+    const auto inserted =
+        table.byType.emplace(std::type_index(type), AssetTypeRecord{&type, typeName, std::move(creator)});
     table.byName.emplace(typeName, &inserted.first->second);
 }
 

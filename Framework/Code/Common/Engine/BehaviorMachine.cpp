@@ -6,8 +6,7 @@
 namespace zov {
 
 BehaviorMachine::BehaviorMachine(const StateCreationData& node, BehaviorMachine* parent)
-    : BehaviorMachineState(node), m_resetOnEnter(node.resetOnEnter), m_initialState(node.initialState),
-      m_parent(parent)
+    : BehaviorMachineState(node), m_resetOnEnter(node.resetOnEnter), m_initialState(node.initialState), m_parent(parent)
 {
     m_events = parent ? parent->m_events : std::make_shared<EventTable>();
     for (const std::shared_ptr<StateCreationData>& child : node.children) {
@@ -160,8 +159,6 @@ void* const* BehaviorMachine::GetUserData() const
     return m_current->GetUserData();
 }
 
-void BehaviorMachine::DebugDisplay(const fpVector2&) const
-{
-}
+void BehaviorMachine::DebugDisplay(const fpVector2&) const {}
 
 } // namespace zov

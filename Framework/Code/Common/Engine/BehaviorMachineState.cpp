@@ -3,25 +3,24 @@
 namespace zov {
 
 BehaviorMachineState::BehaviorMachineState(const StateCreationData& node)
-    : m_name(node.name), m_transitions(node.transitions), m_onEnter(node.onEnter), m_onExit(node.onExit),
-      m_userData(node.userData)
+    : m_name(node.name)
+    , m_transitions(node.transitions)
+    , m_onEnter(node.onEnter)
+    , m_onExit(node.onExit)
+    , m_userData(node.userData)
 {
 }
 
 BehaviorMachineState::~BehaviorMachineState() = default;
 
-void BehaviorMachineState::OnEnter()
-{
-}
+void BehaviorMachineState::OnEnter() {}
 
 bool BehaviorMachineState::Update()
 {
     return false;
 }
 
-void BehaviorMachineState::Signal(const std::string&)
-{
-}
+void BehaviorMachineState::Signal(const std::string&) {}
 
 const std::string& BehaviorMachineState::GetName() const
 {

@@ -31,13 +31,13 @@ public:
     // becomes a sub-machine.
     struct StateCreationData
     {
-        std::string name; // unique among its siblings
+        std::string name;                    // unique among its siblings
         std::vector<Transition> transitions; // in priority order
         Callback onEnter;
         Callback onExit;
         std::string initialState; // with children: the child that is current first
         std::vector<std::shared_ptr<StateCreationData>> children;
-        void* userData = nullptr; // the game's, handed back by GetUserData
+        void* userData = nullptr;  // the game's, handed back by GetUserData
         bool resetOnEnter = false; // a sub-machine returns to its initial state when entered
     };
 

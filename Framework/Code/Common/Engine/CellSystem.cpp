@@ -17,11 +17,11 @@ namespace {
 // huge or non-finite bounds cannot overflow; such bounds land outside the grid.
 constexpr float kCoordinateLimit = 1073741824.0f; // 2^30
 
-constexpr uint32_t kGridColor = 0x80808080u;     // grey, half transparent
-constexpr uint32_t kShownColor = 0xFF00FFFFu;    // yellow
-constexpr uint32_t kLargeColor = 0xFF00FF00u;    // green
-constexpr uint32_t kSmallColor = 0xFFFFFF00u;    // cyan
-constexpr uint32_t kOutsideColor = 0xFF0000FFu;  // red
+constexpr uint32_t kGridColor = 0x80808080u;    // grey, half transparent
+constexpr uint32_t kShownColor = 0xFF00FFFFu;   // yellow
+constexpr uint32_t kLargeColor = 0xFF00FF00u;   // green
+constexpr uint32_t kSmallColor = 0xFFFFFF00u;   // cyan
+constexpr uint32_t kOutsideColor = 0xFF0000FFu; // red
 
 int64_t FloorToCell(float v)
 {
@@ -68,8 +68,8 @@ CellSystem::CellSystem(const fpRect& area, const fpVector2& cellSize) : m_cellSi
             Cell& cell = cells[static_cast<size_t>(col)];
             cell.col = col;
             cell.row = row;
-            cell.rect = fpRect(m_origin.x + float(col) * cellSize.x, m_origin.y + float(row) * cellSize.y,
-                               cellSize.x, cellSize.y);
+            cell.rect = fpRect(m_origin.x + float(col) * cellSize.x, m_origin.y + float(row) * cellSize.y, cellSize.x,
+                               cellSize.y);
         }
     }
     m_outside.col = -1;

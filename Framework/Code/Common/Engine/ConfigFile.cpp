@@ -29,10 +29,7 @@ bool SplitEntry(const std::string& line, std::string_view& key, std::string_view
 
 } // namespace
 
-ConfigFile::ConfigFile(std::string path)
-    : m_path(std::move(path))
-{
-}
+ConfigFile::ConfigFile(std::string path) : m_path(std::move(path)) {}
 
 std::shared_ptr<ConfigFile> ConfigFile::Open(const std::string& name, const std::string& defaultsFolder, bool save)
 {

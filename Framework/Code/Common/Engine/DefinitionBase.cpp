@@ -4,8 +4,6 @@ namespace zov {
 
 DefinitionBase::~DefinitionBase() = default;
 
-void DefinitionBase::PostLoad()
-{
-}
+void DefinitionBase::PostLoad() {}
 
 } // namespace zov

@@ -29,8 +29,7 @@ constexpr uint32_t kScrambleSecondWord = 0x1F2E3D4Cu;
 class KeySelector
 {
 public:
-    explicit KeySelector(const std::string& keyPath)
-        : m_keyPath(keyPath)
+    explicit KeySelector(const std::string& keyPath) : m_keyPath(keyPath)
     {
         const bool isAttribute = !keyPath.empty() && keyPath[0] == '@';
         const std::string_view name = isAttribute ? std::string_view(keyPath).substr(1) : std::string_view(keyPath);
@@ -108,9 +107,7 @@ void LoadDefinitionEntries(DefinitionTableBase& table, const pugi::xml_node& roo
         const bool isOverride = Xml::ReadAttributeBool(entry, "Override", false);
 
         // Every rule message ends by naming the entry and its file.
-        const auto where = [&] {
-            return entryTag + " definition '" + name.c_str() + "' in file '" + path + "'";
-        };
+        const auto where = [&] { return entryTag + " definition '" + name.c_str() + "' in file '" + path + "'"; };
         ASSERT_RELEASE(!(isOverride && isAbstract), "Override definitions cannot be abstract. Definition " << where());
         const DefinitionBase* templateDefinition = nullptr;
         if (*templateName) {

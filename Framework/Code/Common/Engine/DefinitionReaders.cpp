@@ -130,8 +130,8 @@ mapped_const_string_ref ReadChildTextName(const pugi::xml_node& node, const char
     return text ? InternString(text.get()) : fallback;
 }
 
-int32_t ReadChildKeyword(const pugi::xml_node& node, const char* name, std::span<const Keyword> table,
-                         int32_t current, int32_t fallback)
+int32_t ReadChildKeyword(const pugi::xml_node& node, const char* name, std::span<const Keyword> table, int32_t current,
+                         int32_t fallback)
 {
     const pugi::xml_node child = node.child(name);
     return child ? ParseKeyword(child.child_value(), table, fallback) : current;

@@ -65,8 +65,8 @@ mapped_const_string_ref ReadChildTextName(const pugi::xml_node& node, const char
 
 // Keywords read from a child's text or an attribute's value (see ParseKeyword and
 // ParseKeywordSet); current is kept when the child or attribute is absent.
-int32_t ReadChildKeyword(const pugi::xml_node& node, const char* name, std::span<const Keyword> table,
-                         int32_t current, int32_t fallback = 0);
+int32_t ReadChildKeyword(const pugi::xml_node& node, const char* name, std::span<const Keyword> table, int32_t current,
+                         int32_t fallback = 0);
 int32_t ReadAttributeKeyword(const pugi::xml_node& node, const char* name, std::span<const Keyword> table,
                              int32_t current, int32_t fallback = 0);
 int32_t ReadChildKeywordSet(const pugi::xml_node& node, const char* name, std::span<const Keyword> table,
@@ -86,8 +86,8 @@ void ReadChildIntList(const pugi::xml_node& node, const char* name, std::vector<
 // A container child with item children, e.g. <Actions Inherit="false"><Action>a</Action></Actions>.
 // Absent container: nothing changes. Its Inherit attribute (default true) set to false
 // empties the list first; then every item's text is interned and appended in order.
-void ReadNameList(const pugi::xml_node& node, std::vector<mapped_const_string_ref>& list,
-                  const char* containerName, const char* itemName);
+void ReadNameList(const pugi::xml_node& node, std::vector<mapped_const_string_ref>& list, const char* containerName,
+                  const char* itemName);
 
 // The same for a set (anything with insert, e.g. std::unordered_set or HashSetRH of
 // names): a text already present is not added twice.

@@ -25,9 +25,7 @@ const std::vector<DefinitionTableRecord>& GetDefinitionTableRegistry()
 
 DefinitionTableBase::DefinitionTableBase(const char* rootTag, const char* entryTag, const char* keyPath,
                                          const char* filePath, int loadGroup)
-    : m_rootTag(rootTag ? rootTag : "")
-    , m_entryTag(entryTag ? entryTag : "")
-    , m_keyPath(keyPath ? keyPath : "")
+    : m_rootTag(rootTag ? rootTag : ""), m_entryTag(entryTag ? entryTag : ""), m_keyPath(keyPath ? keyPath : "")
 {
     if (filePath && *filePath) {
         Registry().push_back({this, filePath, loadGroup});

@@ -25,8 +25,8 @@ public:
     // The texts are copied. keyPath is the XPath of an entry's name relative to the
     // entry ("Name" for a child element, "@Name" for an attribute). An empty filePath
     // keeps the table out of every group.
-    DefinitionTableBase(const char* rootTag, const char* entryTag, const char* keyPath,
-                        const char* filePath, int loadGroup);
+    DefinitionTableBase(const char* rootTag, const char* entryTag, const char* keyPath, const char* filePath,
+                        int loadGroup);
     virtual ~DefinitionTableBase();
 
     DefinitionTableBase(const DefinitionTableBase&) = delete;

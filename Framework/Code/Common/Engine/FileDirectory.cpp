@@ -176,9 +176,8 @@ void FileDirectory::AddFolderEntry(std::string_view folder, std::string_view chi
 {
     const std::string_view stableChild = StableText(child);
     // The folder usually is a prefix of the child; then it can share the text.
-    const std::string_view stableFolder = stableChild.substr(0, folder.size()) == folder
-                                              ? stableChild.substr(0, folder.size())
-                                              : StableText(folder);
+    const std::string_view stableFolder =
+        stableChild.substr(0, folder.size()) == folder ? stableChild.substr(0, folder.size()) : StableText(folder);
     LinkChild(stableFolder, stableChild, isFolder);
 }
 

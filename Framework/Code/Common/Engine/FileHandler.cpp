@@ -150,7 +150,9 @@ uint32_t FileHandler::ReadFile(std::string_view path, SharedByteArray& out, Root
 
     // Only regular files: a folder or a pipe opens too, but has no size to trust.
     std::unique_ptr<std::FILE, FileCloser> file(std::fopen(diskPath.c_str(), "rb"));
-    struct stat status {};
+    struct stat status
+    {
+    };
     const bool readable = file != nullptr && ::fstat(::fileno(file.get()), &status) == 0 && S_ISREG(status.st_mode);
     if (!readable) {
         ASSERT_RELEASE(!required, "Could not open file: " << diskPath);
@@ -254,13 +256,9 @@ std::vector<mapped_const_string_ref> FileHandler::GetDLCList()
     return State().contentFolders;
 }
 
-void FileHandler::ReportCorruptFile(std::string_view /*path*/)
-{
-}
+void FileHandler::ReportCorruptFile(std::string_view /*path*/) {}
 
-void FileHandler::ReportUnreadableFile(std::string_view /*path*/)
-{
-}
+void FileHandler::ReportUnreadableFile(std::string_view /*path*/) {}
 
 std::string FileHandler::GetFullPath(RootPath root, std::string_view path)
 {

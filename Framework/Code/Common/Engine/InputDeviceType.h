@@ -31,8 +31,8 @@ InputDeviceType ParseInputDeviceType(std::string_view text);
 // values outside 0-10) is written as its decimal number.
 std::ostream& operator<<(std::ostream& stream, InputDeviceType type);
 
-bool IsGamepadDeviceType(InputDeviceType type);  // 2 to 9
-bool IsPointerDeviceType(InputDeviceType type);  // 1 and 10
-InputDeviceType GetDefaultInputDeviceType();     // mouse and keyboard on this platform
+bool IsGamepadDeviceType(InputDeviceType type); // 2 to 9
+bool IsPointerDeviceType(InputDeviceType type); // 1 and 10
+InputDeviceType GetDefaultInputDeviceType();    // mouse and keyboard on this platform
 
 } // namespace zov

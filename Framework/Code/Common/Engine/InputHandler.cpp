@@ -272,8 +272,8 @@ bool InputHandler::SetStick(InputAxis xAxis, InputAxis yAxis, float x, float y)
         angle += kTwoPi;
     }
     const bool moved = length > kStickButtonThreshold;
-    SetStickButton(GetStickDirectionButton(xAxis, 1.0f), moved && (angle < kRightBelow || angle > kRightAbove),
-                   *chosen, std::max(x, 0.0f));
+    SetStickButton(GetStickDirectionButton(xAxis, 1.0f), moved && (angle < kRightBelow || angle > kRightAbove), *chosen,
+                   std::max(x, 0.0f));
     SetStickButton(GetStickDirectionButton(xAxis, -1.0f), moved && angle > kLeftFrom && angle < kLeftTo, *chosen,
                    std::max(-x, 0.0f));
     SetStickButton(GetStickDirectionButton(yAxis, 1.0f), moved && angle > kDownFrom && angle < kDownTo, *chosen,

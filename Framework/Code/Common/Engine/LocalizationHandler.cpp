@@ -41,10 +41,7 @@ void PostResult(const LocalizationHandler::Completion& callback, IWorkQueue& que
 
 } // namespace
 
-LocalizationHandler::LocalizationHandler()
-    : m_lifeToken(std::make_shared<LocalizationHandler*>(this))
-{
-}
+LocalizationHandler::LocalizationHandler() : m_lifeToken(std::make_shared<LocalizationHandler*>(this)) {}
 
 LocalizationHandler::~LocalizationHandler()
 {
@@ -156,8 +153,7 @@ bool LocalizationHandler::LoadLanguage(const std::string& language, const Comple
     return true;
 }
 
-void LocalizationHandler::LoadLanguageAsync(const std::string& language, const Completion& callback,
-                                            IWorkQueue& queue)
+void LocalizationHandler::LoadLanguageAsync(const std::string& language, const Completion& callback, IWorkQueue& queue)
 {
     ThreadedWorkQueue* worker = GetThreadedWorkQueue();
     if (!worker) {

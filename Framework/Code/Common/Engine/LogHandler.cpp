@@ -52,8 +52,7 @@ struct LogHandler::SinkTable
     int lastId = 0;
 };
 
-LogHandler::LogHandler()
-    : m_table(std::make_unique<SinkTable>())
+LogHandler::LogHandler() : m_table(std::make_unique<SinkTable>())
 {
     const int id = AddSink(kAllChannels, LevelType(0), "%6% %5%: %1%", &LogHandler::ConsoleSink);
     // The first directive, the location, is right-aligned.

@@ -35,7 +35,8 @@ void PumpedWorkQueue::Pump()
         // The rest of the batch keeps its place ahead of anything pushed since.
         {
             std::lock_guard<std::mutex> lock(m_mutex);
-            m_incoming.insert(m_incoming.begin(), std::make_move_iterator(m_batch.begin() + static_cast<std::ptrdiff_t>(next)),
+            m_incoming.insert(m_incoming.begin(),
+                              std::make_move_iterator(m_batch.begin() + static_cast<std::ptrdiff_t>(next)),
                               std::make_move_iterator(m_batch.end()));
         }
         m_batch.clear();

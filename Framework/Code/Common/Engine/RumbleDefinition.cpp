@@ -12,8 +12,8 @@ namespace zov {
 
 DefinitionTable<RumbleDefinition>& RumbleDefinition::GetTable()
 {
-    static DefinitionTable<RumbleDefinition> table("RumbleDefinitions", "Rumble", "@Name",
-                                                   "Definitions/rumbles.xml", 1);
+    static DefinitionTable<RumbleDefinition> table("RumbleDefinitions", "Rumble", "@Name", "Definitions/rumbles.xml",
+                                                   1);
     return table;
 }
 

@@ -24,8 +24,7 @@ float WholeStepScale(float mean)
 
 } // namespace
 
-ScreenLayout::ScreenLayout(const iVector2& target)
-    : targetSize(target), viewport(0, 0, target.x, target.y)
+ScreenLayout::ScreenLayout(const iVector2& target) : targetSize(target), viewport(0, 0, target.x, target.y)
 {
     Update();
 }

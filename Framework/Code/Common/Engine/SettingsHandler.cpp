@@ -97,8 +97,7 @@ SettingsHandler::ChangedEvent& GetUnregisteredKeyEvent()
 
 } // namespace
 
-SettingsHandler::SettingsHandler()
-    : m_dirty(std::make_shared<std::atomic<bool>>(false))
+SettingsHandler::SettingsHandler() : m_dirty(std::make_shared<std::atomic<bool>>(false))
 {
     RegisterConsoleCommand({"set", 2, [](const std::vector<std::string>& arguments) {
                                 if (SettingsHandler* settings = GetInstance()) {
@@ -400,8 +399,7 @@ SettingsHandler::Snapshot SettingsHandler::TakeSnapshot(const std::string& path,
         }
         written.push_back(&setting);
     }
-    std::sort(written.begin(), written.end(),
-              [](const Setting* a, const Setting* b) { return a->m_key < b->m_key; });
+    std::sort(written.begin(), written.end(), [](const Setting* a, const Setting* b) { return a->m_key < b->m_key; });
 
     pugi::xml_document document;
     pugi::xml_node root = document.append_child("Settings");

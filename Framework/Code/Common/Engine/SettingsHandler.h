@@ -83,8 +83,8 @@ public:
     // Creates the entry or replaces every field of the existing one; current
     // and default both become the default. The key's change event is dropped
     // (listeners of the old one are never called again). Fires nothing.
-    void Register(const std::string& key, const std::string& description, const Variant& defaultValue,
-                  int persistence, int visibility);
+    void Register(const std::string& key, const std::string& description, const Variant& defaultValue, int persistence,
+                  int visibility);
     // Registers every declaration of a bundle file, in document order. On any
     // failure raises AssertReleaseError "Could not read settings definition
     // <path>, reason: <error>"; the declarations before the faulty one stay.

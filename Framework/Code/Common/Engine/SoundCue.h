@@ -19,7 +19,7 @@ struct SoundCue
 
     mapped_const_string_ref m_name;
     int32_t m_selectionMethod = kSelectRandom;
-    int32_t m_group = 0; // index into the sound bank's groups
+    int32_t m_group = 0;                // index into the sound bank's groups
     std::vector<SoundSample> m_samples; // never empty
 
     // The sample for one request: a uniform draw for "random", the bag's next

@@ -41,8 +41,7 @@ public:
     void Update();
 
     // Positions given here are world positions.
-    uint32_t Play(const std::string& name, int32_t loopMode, const float* position, float volume,
-                  float pitch) override;
+    uint32_t Play(const std::string& name, int32_t loopMode, const float* position, float volume, float pitch) override;
     void Stop(uint32_t handle) override;
     // Stops only the sounds this space started.
     void StopAll() override;

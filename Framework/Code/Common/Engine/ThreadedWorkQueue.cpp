@@ -39,7 +39,8 @@ bool TakeWorkerError(std::string& out)
 
 ThreadedWorkQueue::ThreadedWorkQueue()
 {
-    Thread(m_worker, [this] { Run(); }, "ThreadedWorkQueue");
+    Thread(
+        m_worker, [this] { Run(); }, "ThreadedWorkQueue");
 }
 
 ThreadedWorkQueue::~ThreadedWorkQueue()

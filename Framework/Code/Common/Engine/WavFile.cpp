@@ -1,6 +1,5 @@
 #include "WavFile.h"
 
-
 #include <algorithm>
 #include <cstring>
 

@@ -46,8 +46,8 @@ pugi::xml_parse_result FileInputDocument::Parse(uint64_t length)
 {
     pugi::xml_parse_result result;
     if (m_bytes) {
-        result = m_document.load_buffer_inplace(m_bytes.get(), static_cast<size_t>(length),
-                                                pugi::parse_default, pugi::encoding_auto);
+        result = m_document.load_buffer_inplace(m_bytes.get(), static_cast<size_t>(length), pugi::parse_default,
+                                                pugi::encoding_auto);
     } else {
         // No bytes at all parse as an empty text.
         result = m_document.load_buffer("", 0, pugi::parse_default, pugi::encoding_auto);
@@ -112,8 +112,7 @@ pugi::xpath_node SelectRequired(const pugi::xml_node& node, const char* xpath)
     return result;
 }
 
-pugi::xpath_node SelectRequired(const pugi::xml_node& node, const pugi::xpath_query& query,
-                                const char* text)
+pugi::xpath_node SelectRequired(const pugi::xml_node& node, const pugi::xpath_query& query, const char* text)
 {
     const pugi::xpath_node result = node.select_node(query);
     ASSERT_RELEASE(result, "Missing result for xpath: " << text << " from node " << node.path());
@@ -156,8 +155,7 @@ bool ReadAttributeBool(const pugi::xml_node& node, const char* name, bool fallba
     return attribute ? ParseBool(attribute.value()) : fallback;
 }
 
-void ReadAttributeString(std::string& out, const pugi::xml_node& node, const char* name,
-                         const char* fallback)
+void ReadAttributeString(std::string& out, const pugi::xml_node& node, const char* name, const char* fallback)
 {
     const pugi::xml_attribute attribute = node.attribute(name);
     if (attribute) {

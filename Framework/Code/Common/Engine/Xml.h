@@ -59,8 +59,7 @@ public:
     const pugi::xml_document& GetDocument() const { return m_document; }
 
 private:
-    friend void zov::ParseXmlData(FileInputDocument& document, SharedByteArray bytes,
-                                  uint64_t length);
+    friend void zov::ParseXmlData(FileInputDocument& document, SharedByteArray bytes, uint64_t length);
 
     // Drops the tree and takes the new bytes; the old bytes are released after the tree.
     void Adopt(SharedByteArray bytes);
@@ -86,8 +85,7 @@ float RequireAttributeFloat(const pugi::xml_node& node, const char* name);
 // "Missing result for xpath: <xpath> from node <path of node>" when there is none.
 pugi::xpath_node SelectRequired(const pugi::xml_node& node, const char* xpath);
 // The same with a query compiled once by the caller; text is the query's source, for the message.
-pugi::xpath_node SelectRequired(const pugi::xml_node& node, const pugi::xpath_query& query,
-                                const char* text);
+pugi::xpath_node SelectRequired(const pugi::xml_node& node, const pugi::xpath_query& query, const char* text);
 
 // Value readers. A child reader reads the text of node's first child element called
 // name, an attribute reader the value of node's attribute called name. When that
@@ -102,8 +100,7 @@ float ReadAttributeFloat(const pugi::xml_node& node, const char* name, float fal
 int ReadAttributeInt(const pugi::xml_node& node, const char* name, int fallback);
 bool ReadAttributeBool(const pugi::xml_node& node, const char* name, bool fallback);
 // out = the attribute's text when present, else a copy of fallback. Never fails.
-void ReadAttributeString(std::string& out, const pugi::xml_node& node, const char* name,
-                         const char* fallback);
+void ReadAttributeString(std::string& out, const pugi::xml_node& node, const char* name, const char* fallback);
 
 } // namespace Xml
 

@@ -17,14 +17,14 @@ class ZipFileSource;
 // file index; owner must outlive them (the index keeps its packs alive).
 struct ZipEntry
 {
-    std::string name;                 // path inside the pack, "/"-separated
-    ZipFile* owner = nullptr;         // not owning; null while the path is in no pack
+    std::string name;         // path inside the pack, "/"-separated
+    ZipFile* owner = nullptr; // not owning; null while the path is in no pack
     uint32_t localHeaderOffset = 0;
-    mutable int64_t dataOffset = -1;  // -1 until the first read; guarded by owner's mutex
+    mutable int64_t dataOffset = -1; // -1 until the first read; guarded by owner's mutex
     uint32_t compressedSize = 0;
     uint32_t uncompressedSize = 0;
-    uint32_t crc32 = 0;               // of the uncompressed bytes; every read checks it
-    bool deflated = false;            // method 8; false for method 0 (stored)
+    uint32_t crc32 = 0;    // of the uncompressed bytes; every read checks it
+    bool deflated = false; // method 8; false for method 0 (stored)
 };
 
 // One opened zip pack (stored and deflated entries, no encryption, no

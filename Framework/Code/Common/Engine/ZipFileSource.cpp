@@ -4,9 +4,7 @@
 
 namespace zov {
 
-ZipFileSource::ZipFileSource(std::string name) : m_name(std::move(name))
-{
-}
+ZipFileSource::ZipFileSource(std::string name) : m_name(std::move(name)) {}
 
 ZipFileSource::~ZipFileSource() = default;
 

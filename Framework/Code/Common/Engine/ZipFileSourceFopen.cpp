@@ -8,9 +8,7 @@
 
 namespace zov {
 
-ZipFileSourceFopen::ZipFileSourceFopen(std::string path) : ZipFileSource(std::move(path))
-{
-}
+ZipFileSourceFopen::ZipFileSourceFopen(std::string path) : ZipFileSource(std::move(path)) {}
 
 ZipFileSourceFopen::~ZipFileSourceFopen()
 {

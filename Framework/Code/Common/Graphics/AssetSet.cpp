@@ -36,7 +36,8 @@ void AssetSet::LoadEntry(const AssetSetDefinition::Entry& entry, AssetHandler& h
         return;
     }
     if (entry.type == "Texture") {
-        const std::unique_ptr<TextureSet> textures = handler.CreateTextureSetFromFolder(entry.path, kTextureSetFullPath);
+        const std::unique_ptr<TextureSet> textures =
+            handler.CreateTextureSetFromFolder(entry.path, kTextureSetFullPath);
         for (const auto& [name, texture] : textures->GetTextures()) {
             AddTexture(name, texture);
         }

@@ -52,8 +52,8 @@ std::string FormatFixed2(double value)
 bool ParseCaptureNumber(const std::string& path, uint64_t& number)
 {
     constexpr std::string_view kExtension = ".tga";
-    if (path.size() <= kExtension.size() || path.compare(path.size() - kExtension.size(), kExtension.size(),
-                                                         kExtension) != 0) {
+    if (path.size() <= kExtension.size() ||
+        path.compare(path.size() - kExtension.size(), kExtension.size(), kExtension) != 0) {
         return false;
     }
     const size_t end = path.size() - kExtension.size();
@@ -87,10 +87,10 @@ const NrJobsCounter& GetCaptureJobCounter()
 }
 
 Capturer::Capturer(uint64_t samplesPerImage, int accumulateMode, bool mono, ViewRenderer renderView)
-    : m_samplesPerImage(samplesPerImage),
-      m_accumulateMode(accumulateMode),
-      m_mono(mono),
-      m_renderView(std::move(renderView))
+    : m_samplesPerImage(samplesPerImage)
+    , m_accumulateMode(accumulateMode)
+    , m_mono(mono)
+    , m_renderView(std::move(renderView))
 {
     ASSERT_RELEASE(samplesPerImage >= 1, "Capturer needs at least one sample per image");
     ASSERT_RELEASE(accumulateMode >= 0 && accumulateMode <= 2, "Unknown capture accumulate mode " << accumulateMode);
@@ -145,9 +145,8 @@ void Capturer::CaptureFrame()
         const int32_t height = layout.viewport.h;
         const bool tooLarge = width > kTgaMaxSide || height > kTgaMaxSide;
         if (tooLarge && !m_reportedOversize) {
-            LogCaptureError((boost::format("Capture skipped: a %1% x %2% frame does not fit a TGA image") % width %
-                             height)
-                                .str());
+            LogCaptureError(
+                (boost::format("Capture skipped: a %1% x %2% frame does not fit a TGA image") % width % height).str());
         }
         m_reportedOversize = tooLarge;
 
@@ -245,10 +244,9 @@ void Capturer::ShowStatus() const
 
     const int32_t anchor = 8;
     const float lifetime = 0.0f;
-    debugDraw->DrawMessage((boost::format("Capturing... %1% (%2% GiB)") % (m_frameCount / 2) %
-                            FormatFixed2(capturedGiB))
-                               .str(),
-                           fpRect(160.0f, 184.0f, 1000.0f, 1000.0f), anchor, GetWhiteColor(), lifetime);
+    debugDraw->DrawMessage(
+        (boost::format("Capturing... %1% (%2% GiB)") % (m_frameCount / 2) % FormatFixed2(capturedGiB)).str(),
+        fpRect(160.0f, 184.0f, 1000.0f, 1000.0f), anchor, GetWhiteColor(), lifetime);
     debugDraw->DrawMessage((boost::format("Buffered Frames: %1%") % waiting).str(),
                            fpRect(160.0f, 200.0f, 1000.0f, 1000.0f), anchor, GetWhiteColor(), lifetime);
     debugDraw->DrawMessage((boost::format("Buffered Data: %1% MiB") % FormatFixed2(bufferedMiB)).str(),
@@ -284,7 +282,7 @@ void Capturer::WriteImage(StereoModeEnum eye, std::shared_ptr<uint32_t[]> pixels
         return;
     }
 
-    const char* pattern = eye == kStereoLeft ? "Captures/left%1%.tga"
+    const char* pattern = eye == kStereoLeft    ? "Captures/left%1%.tga"
                           : eye == kStereoRight ? "Captures/right%1%.tga"
                                                 : "Captures/capture%1%.tga";
     std::ostringstream digits;

@@ -82,7 +82,7 @@ private:
 
     uint64_t m_pixelCount = 0;
     uint64_t m_frameCount = 0;
-    uint64_t m_nextNumber = 0; // worker thread only
+    uint64_t m_nextNumber = 0;               // worker thread only
     bool m_reportedNumbersExhausted = false; // worker thread only
     uint64_t m_samplesPerImage;
     int m_accumulateMode;

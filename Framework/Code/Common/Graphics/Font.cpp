@@ -11,10 +11,7 @@
 
 namespace zov {
 
-Font::Font(const std::shared_ptr<FontInternal>& internal)
-    : m_internal(std::weak_ptr<FontInternal>(internal))
-{
-}
+Font::Font(const std::shared_ptr<FontInternal>& internal) : m_internal(std::weak_ptr<FontInternal>(internal)) {}
 
 Font::~Font() = default;
 
@@ -71,7 +68,8 @@ int Font::MeasureText(std::string_view text) const
         previous = code;
     }
     const int64_t width = std::max(extent, pen);
-    return static_cast<int>(std::clamp<int64_t>(width, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+    return static_cast<int>(
+        std::clamp<int64_t>(width, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
 } // namespace zov

@@ -20,7 +20,7 @@ struct FontFileData
     int32_t lineHeight = 0;
     uint32_t defaultCode = 0;
     std::string pageName;
-    std::vector<Glyph> glyphs;       // ascending by code
+    std::vector<Glyph> glyphs;        // ascending by code
     std::vector<KerningPair> kerning; // ascending by key
     // Set when a table was out of order in the file and had to be sorted.
     bool reordered = false;

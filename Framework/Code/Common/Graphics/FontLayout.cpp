@@ -46,11 +46,7 @@ int64_t FontLayout::Trunc(float value)
     return static_cast<int64_t>(std::clamp(value, -9.0e18f, 9.0e18f));
 }
 
-FontLayout::FontLayout(Font* font, std::string_view text)
-    : m_text(text),
-      m_font(font)
-{
-}
+FontLayout::FontLayout(Font* font, std::string_view text) : m_text(text), m_font(font) {}
 
 FontLayout::~FontLayout() = default;
 
@@ -164,8 +160,7 @@ FontLayout::MarkupResult FontLayout::ParseTextMarkup(const char* it, const char*
         const InlineIndicatorFactory& factory = GetInlineIndicatorFactory();
         std::shared_ptr<IIndicator> indicator;
         if (factory) {
-            indicator = factory(std::string(argument),
-                                static_cast<int>(Trunc(static_cast<float>(lineHeight) * 1.2f)));
+            indicator = factory(std::string(argument), static_cast<int>(Trunc(static_cast<float>(lineHeight) * 1.2f)));
         }
         if (indicator) {
             const float width = indicator->GetBounds().w;

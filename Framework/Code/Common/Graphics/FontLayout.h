@@ -89,9 +89,8 @@ public:
     // entry and the text that did not fit on return (empty when all fitted).
     // error, when given, receives "Missing character ..." or "Could not
     // display full string" when one applies and is left alone otherwise.
-    static FontLayoutPtr CreateWrapped(TextureHandler* textures, Font* font, std::string_view text,
-                                       const fpRect& box, Anchor anchor, int alignMode, std::string* ellipsis,
-                                       std::string* error);
+    static FontLayoutPtr CreateWrapped(TextureHandler* textures, Font* font, std::string_view text, const fpRect& box,
+                                       Anchor anchor, int alignMode, std::string* ellipsis, std::string* error);
     // CreateWrapped at the scales firstScale + (lastScale - firstScale) * i /
     // steps, i = 0..steps, in a box shrunk by the scale; the first layout that
     // does not overflow, else the last one. Its scale is the one used.

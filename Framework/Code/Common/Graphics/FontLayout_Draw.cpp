@@ -74,8 +74,8 @@ void FontLayout::Draw(ITextureBatch& batch, uint32_t color, const Matrix4& trans
 
         if (element.glyph) {
             const Glyph& glyph = *element.glyph;
-            batch.DrawTransformed(page, m, fpRect(glyph.x, glyph.y, glyph.w, glyph.h), elementColor, 0u,
-                                  fpVector2(), 0);
+            batch.DrawTransformed(page, m, fpRect(glyph.x, glyph.y, glyph.w, glyph.h), elementColor, 0u, fpVector2(),
+                                  0);
         } else if (element.indicator) {
             element.indicator->SetPosition(fpVector2(m.m[12], m.m[13]));
             element.indicator->SetColor(alphaGrey);

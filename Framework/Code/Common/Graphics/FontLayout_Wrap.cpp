@@ -66,9 +66,8 @@ float FontLayout::LastElementRight() const
     return element.x + element.image.rect.w * element.scale;
 }
 
-FontLayoutPtr FontLayout::CreateWrapped(TextureHandler* textures, Font* font, std::string_view text,
-                                        const fpRect& box, Anchor anchor, int alignMode, std::string* ellipsis,
-                                        std::string* error)
+FontLayoutPtr FontLayout::CreateWrapped(TextureHandler* textures, Font* font, std::string_view text, const fpRect& box,
+                                        Anchor anchor, int alignMode, std::string* ellipsis, std::string* error)
 {
     FontLayoutPtr layout(new FontLayout(font, text));
     layout->TakeFontData();

@@ -8,13 +8,13 @@ namespace zov {
 // and in memory.
 struct Glyph
 {
-    uint32_t code = 0;  // Unicode code point
-    float x = 0.0f;     // source rectangle in the page, pixels
+    uint32_t code = 0; // Unicode code point
+    float x = 0.0f;    // source rectangle in the page, pixels
     float y = 0.0f;
-    float w = 0.0f;     // also the drawn width
+    float w = 0.0f; // also the drawn width
     float h = 0.0f;
-    float xoff = 0.0f;  // top-left corner relative to the pen position
-    float yoff = 0.0f;  // top-left corner relative to the top of the line
+    float xoff = 0.0f;   // top-left corner relative to the pen position
+    float yoff = 0.0f;   // top-left corner relative to the top of the line
     int32_t advance = 0; // pen movement after the glyph
 };
 static_assert(sizeof(Glyph) == 32, "Glyph records are copied from the file as they stand");

@@ -47,9 +47,7 @@ const FontSetDefinition& ChooseFontSet()
 
 } // namespace
 
-FontSet::FontSet(AssetHandler& assets)
-    : m_assets(assets),
-      m_lifeToken(std::make_shared<FontSet*>(this))
+FontSet::FontSet(AssetHandler& assets) : m_assets(assets), m_lifeToken(std::make_shared<FontSet*>(this))
 {
     if (LocalizationHandler* localization = LocalizationHandler::GetInstance()) {
         m_changeRequested = localization->FontSetChangeRequested.Connect(

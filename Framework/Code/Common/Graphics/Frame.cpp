@@ -60,9 +60,7 @@ Frame::Frame(TextureHandler& textures, const std::string& base, const fpRect& re
 
 Frame::~Frame() = default;
 
-void Frame::SetCustomCorners(bool /*c1*/, bool /*c3*/, bool /*c7*/, bool /*c9*/)
-{
-}
+void Frame::SetCustomCorners(bool /*c1*/, bool /*c3*/, bool /*c7*/, bool /*c9*/) {}
 
 void Frame::Draw(RenderContext& context)
 {

@@ -163,13 +163,12 @@ void ReplicateEdges(const PngDecodeState& state)
     if (state.paddedWidth > state.width) {
         for (uint32_t row = 0; row < state.height; ++row) {
             uint8_t* line = state.pixels + uint64_t(row) * stride;
-            std::memcpy(line + uint64_t(state.width) * channels, line + uint64_t(state.width - 1) * channels,
-                        channels);
+            std::memcpy(line + uint64_t(state.width) * channels, line + uint64_t(state.width - 1) * channels, channels);
         }
     }
     if (state.paddedHeight > state.height) {
-        std::memcpy(state.pixels + uint64_t(state.height) * stride,
-                    state.pixels + uint64_t(state.height - 1) * stride, stride);
+        std::memcpy(state.pixels + uint64_t(state.height) * stride, state.pixels + uint64_t(state.height - 1) * stride,
+                    stride);
     }
 }
 

@@ -128,8 +128,7 @@ void LoadTextureDefinitions()
     } catch (const std::exception& error) {
         ClearRules(rules);
         const std::string message =
-            std::string("Could not load TextureDefinitions from file Definition/textures.xml, reason: ") +
-            error.what();
+            std::string("Could not load TextureDefinitions from file Definition/textures.xml, reason: ") + error.what();
         ThrowAssertReleaseError(__FILE__, __LINE__, "LoadTextureDefinitions", message.c_str());
     }
     if (rules.list.empty()) {

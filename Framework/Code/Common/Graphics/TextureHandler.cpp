@@ -289,8 +289,7 @@ void TextureHandler::LoadTextureAsync(const_string_range name, LoadCallback call
     });
 }
 
-void TextureHandler::LoadTextureJob(const std::string& name, const LoadCallback& callback,
-                                    IWorkQueue* completionQueue)
+void TextureHandler::LoadTextureJob(const std::string& name, const LoadCallback& callback, IWorkQueue* completionQueue)
 {
     const Texture texture = GetTexture(name);
     if (callback) {

@@ -223,8 +223,8 @@ void DebugDraw::DrawCircle(float x, float y, float radius, uint32_t color, float
     fpVector2 previous(x + radius, y);
     for (int i = 1; i <= n; ++i) {
         const float angle = static_cast<float>(i % n) / static_cast<float>(n) * 2.0f * std::numbers::pi_v<float>;
-        const fpVector2 next = i == n ? fpVector2(x + radius, y)
-                                      : fpVector2(x + radius * std::cos(angle), y + radius * std::sin(angle));
+        const fpVector2 next =
+            i == n ? fpVector2(x + radius, y) : fpVector2(x + radius * std::cos(angle), y + radius * std::sin(angle));
         DrawLine(Segment(previous, next), color, lifetime);
         previous = next;
     }
@@ -265,8 +265,8 @@ void DebugDraw::DrawPolygon(const Polygon& polygon, int closed, uint32_t color, 
     DrawPolyline(points, closed, color, lifetime);
 }
 
-void DebugDraw::DrawSegmentWithNormal(const fpVector2& a, const fpVector2& b, const fpVector2& normal,
-                                      uint32_t color, float lifetime)
+void DebugDraw::DrawSegmentWithNormal(const fpVector2& a, const fpVector2& b, const fpVector2& normal, uint32_t color,
+                                      float lifetime)
 {
     DrawLine(Segment(a, b), color, lifetime);
     const fpVector2 middle = a == b ? a : (a + b) * 0.5f;
@@ -282,8 +282,8 @@ void DebugDraw::DrawPolygonWithNormals(const Polygon& polygon, int closed, uint3
     }
     if (closed == 1 && count > 0) {
         const size_t lastNormal = count >= 2 ? count - 2 : 0;
-        DrawSegmentWithNormal(polygon.GetVertex(count - 1), polygon.GetVertex(0), polygon.GetNormal(lastNormal),
-                              color, lifetime);
+        DrawSegmentWithNormal(polygon.GetVertex(count - 1), polygon.GetVertex(0), polygon.GetNormal(lastNormal), color,
+                              lifetime);
     }
 }
 
@@ -304,8 +304,8 @@ void DebugDraw::DrawPolylineWithNormals(const std::vector<fpVector2>& points, in
     }
 }
 
-void DebugDraw::DrawTwoToneArrow(const fpVector2& start, const fpVector2& direction, uint32_t color1,
-                                 uint32_t color2, float length, float lifetime)
+void DebugDraw::DrawTwoToneArrow(const fpVector2& start, const fpVector2& direction, uint32_t color1, uint32_t color2,
+                                 float length, float lifetime)
 {
     const fpVector2 middle = start + direction * (0.75f * length);
     DrawLine(Segment(start, middle), color1, lifetime);
@@ -352,8 +352,7 @@ void DebugDraw::DrawFilledCircle(float x, float y, float radius, uint32_t color,
 void DebugDraw::DrawFilledTriangle(const fpVector2& p0, const fpVector2& p1, const fpVector2& p2, uint32_t color,
                                    float lifetime)
 {
-    boost::intrusive_ptr<TriangleFillData> triangle(
-        new TriangleFillData(StoredLifetime(lifetime), p0, p1, p2, color));
+    boost::intrusive_ptr<TriangleFillData> triangle(new TriangleFillData(StoredLifetime(lifetime), p0, p1, p2, color));
     std::lock_guard<std::mutex> lock(m_mutex);
     m_lists->triangleFills.push_back(std::move(triangle));
 }
@@ -401,8 +400,7 @@ void DebugDraw::DrawBox3d(const fpVector3& centre, const fpVector3& halfExtents,
     m_lists->boxes3d.push_back(std::move(box));
 }
 
-void DebugDraw::DrawFilledBox3d(const fpVector3& centre, const fpVector3& halfExtents, uint32_t color,
-                                float lifetime)
+void DebugDraw::DrawFilledBox3d(const fpVector3& centre, const fpVector3& halfExtents, uint32_t color, float lifetime)
 {
     boost::intrusive_ptr<BoxData3d> box(new BoxData3d(StoredLifetime(lifetime), centre, halfExtents, true, color));
     std::lock_guard<std::mutex> lock(m_mutex);
@@ -411,16 +409,14 @@ void DebugDraw::DrawFilledBox3d(const fpVector3& centre, const fpVector3& halfEx
 
 void DebugDraw::DrawSphere3d(const fpVector3& centre, float radius, uint32_t color, float lifetime)
 {
-    boost::intrusive_ptr<SphereData3d> sphere(
-        new SphereData3d(StoredLifetime(lifetime), centre, radius, false, color));
+    boost::intrusive_ptr<SphereData3d> sphere(new SphereData3d(StoredLifetime(lifetime), centre, radius, false, color));
     std::lock_guard<std::mutex> lock(m_mutex);
     m_lists->spheres3d.push_back(std::move(sphere));
 }
 
 void DebugDraw::DrawFilledSphere3d(const fpVector3& centre, float radius, uint32_t color, float lifetime)
 {
-    boost::intrusive_ptr<SphereData3d> sphere(
-        new SphereData3d(StoredLifetime(lifetime), centre, radius, true, color));
+    boost::intrusive_ptr<SphereData3d> sphere(new SphereData3d(StoredLifetime(lifetime), centre, radius, true, color));
     std::lock_guard<std::mutex> lock(m_mutex);
     m_lists->spheres3d.push_back(std::move(sphere));
 }

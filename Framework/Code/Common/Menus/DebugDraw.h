@@ -133,8 +133,7 @@ public:
     // Texts: laid out in rect at the anchor; at a point, centred on it and
     // kept the same size on screen whatever the camera's extent.
     void DrawMessage(const std::string& text, const fpRect& rect, Anchor anchor, uint32_t color, float lifetime);
-    void DrawMessageAt(const std::string& text, const fpVector2& point, Anchor anchor, uint32_t color,
-                       float lifetime);
+    void DrawMessageAt(const std::string& text, const fpVector2& point, Anchor anchor, uint32_t color, float lifetime);
     // A line of the channel's on-screen log, stacked below the earlier ones in
     // box (the last call's box holds for the channel). The lifetime is kept
     // as given; the line fades out over the last tenth of it.
@@ -146,8 +145,7 @@ public:
     void DrawLine3d(const Segment3& segment, uint32_t color, float lifetime);
     void DrawPoint3d(const fpVector3& point, uint32_t color, float lifetime);
     // Lines between consecutive positions, each transformed by the matrix.
-    void DrawPath3d(const std::vector<fpVector3>& positions, const Matrix4& transform, uint32_t color,
-                    float lifetime);
+    void DrawPath3d(const std::vector<fpVector3>& positions, const Matrix4& transform, uint32_t color, float lifetime);
     void DrawBox3d(const fpVector3& centre, const fpVector3& halfExtents, uint32_t color, float lifetime);
     void DrawFilledBox3d(const fpVector3& centre, const fpVector3& halfExtents, uint32_t color, float lifetime);
     void DrawSphere3d(const fpVector3& centre, float radius, uint32_t color, float lifetime);

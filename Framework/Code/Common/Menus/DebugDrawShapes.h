@@ -220,8 +220,7 @@ struct DebugDraw::ShapeLists
 template <class List>
 void DropDeadShapes(List& list)
 {
-    list.erase(std::remove_if(list.begin(), list.end(), [](const auto& shape) { return !shape->alive; }),
-               list.end());
+    list.erase(std::remove_if(list.begin(), list.end(), [](const auto& shape) { return !shape->alive; }), list.end());
 }
 
 template <class List>

@@ -193,9 +193,9 @@ void DebugDraw::RenderTexts(RenderContext& context)
             continue;
         }
         const fpRect& bounds = message->layout->GetBounds();
-        const Matrix4 transform = Product(Product(Matrix4::Translation(-bounds.w * 0.5f, -bounds.h * 0.5f, 0.0f),
-                                                  Matrix4::Scaling(k, k, 1.0f)),
-                                          Matrix4::Translation(message->rect.x, message->rect.y, 0.0f));
+        const Matrix4 transform = Product(
+            Product(Matrix4::Translation(-bounds.w * 0.5f, -bounds.h * 0.5f, 0.0f), Matrix4::Scaling(k, k, 1.0f)),
+            Matrix4::Translation(message->rect.x, message->rect.y, 0.0f));
         message->layout->Draw(batch, message->color, transform);
     }
 
@@ -220,7 +220,8 @@ void DebugDraw::RenderTexts(RenderContext& context)
         }
         const fpRect& bounds = message->layout->GetBounds();
         const Matrix4 transform =
-            Product(Product(Product(Matrix4::Translation(-bounds.w * 0.5f, -bounds.h * 0.5f, 0.0f), Matrix4::Scaling(0.05f, -0.05f, 1.0f)),
+            Product(Product(Product(Matrix4::Translation(-bounds.w * 0.5f, -bounds.h * 0.5f, 0.0f),
+                                    Matrix4::Scaling(0.05f, -0.05f, 1.0f)),
                             facing),
                     Matrix4::Translation(message->position.x, message->position.y, message->position.z));
         message->layout->Draw(batch, message->color, transform);

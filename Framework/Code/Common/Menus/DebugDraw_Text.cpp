@@ -16,8 +16,7 @@ const fpRect kPointTextBox(0.0f, 0.0f, 10000.0f, 10000.0f);
 
 } // namespace
 
-void DebugDraw::DrawMessage(const std::string& text, const fpRect& rect, Anchor anchor, uint32_t color,
-                            float lifetime)
+void DebugDraw::DrawMessage(const std::string& text, const fpRect& rect, Anchor anchor, uint32_t color, float lifetime)
 {
     if (m_font == nullptr) {
         return;
@@ -29,8 +28,7 @@ void DebugDraw::DrawMessage(const std::string& text, const fpRect& rect, Anchor 
     m_lists->messages.push_back(std::move(message));
 }
 
-void DebugDraw::DrawMessage(const std::string& text, const fpRect& rect, int32_t anchor, uint32_t color,
-                            float lifetime)
+void DebugDraw::DrawMessage(const std::string& text, const fpRect& rect, int32_t anchor, uint32_t color, float lifetime)
 {
     DrawMessage(text, rect, static_cast<Anchor>(anchor), color, lifetime);
 }
@@ -42,9 +40,9 @@ void DebugDraw::DrawMessageAt(const std::string& text, const fpVector2& point, A
         return;
     }
     FontLayoutPtr layout = FontLayout::CreateLines(m_assets, m_font, text, kPointTextBox, anchor, 0);
-    boost::intrusive_ptr<MessageData> message(new MessageData(
-        std::max(0.0f, lifetime), fpRect(point.x, point.y, kPointTextBox.w, kPointTextBox.h), std::move(layout),
-        color));
+    boost::intrusive_ptr<MessageData> message(
+        new MessageData(std::max(0.0f, lifetime), fpRect(point.x, point.y, kPointTextBox.w, kPointTextBox.h),
+                        std::move(layout), color));
     std::lock_guard<std::mutex> lock(m_mutex);
     m_lists->pointMessages.push_back(std::move(message));
 }
@@ -99,8 +97,8 @@ void DebugDraw::StepLogs(float dt)
         for (const auto& entry : entries) {
             entry->Age(dt);
             if (entry->alive && entry->layout == nullptr && m_font != nullptr) {
-                entry->layout = FontLayout::CreateWrapped(m_assets, m_font, entry->text, log->box, Anchor::NorthWest,
-                                                          0, nullptr, nullptr);
+                entry->layout = FontLayout::CreateWrapped(m_assets, m_font, entry->text, log->box, Anchor::NorthWest, 0,
+                                                          nullptr, nullptr);
                 changed = true;
             }
         }

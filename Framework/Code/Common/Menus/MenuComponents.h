@@ -15,8 +15,8 @@ class ISoundPlayer;
 class MenuComponents
 {
 public:
-    MenuComponents(AssetHandler* assetHandler, IInputHandler* inputHandler, ISoundPlayer* soundPlayer,
-                   FontSet* fontSet, std::string acceptSound, std::string cancelSound);
+    MenuComponents(AssetHandler* assetHandler, IInputHandler* inputHandler, ISoundPlayer* soundPlayer, FontSet* fontSet,
+                   std::string acceptSound, std::string cancelSound);
     virtual ~MenuComponents();
 
     MenuComponents(const MenuComponents&) = delete;

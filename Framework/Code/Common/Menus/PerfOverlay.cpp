@@ -127,8 +127,8 @@ void Refresh(OverlayState& state)
                       kMarkupColors[0], kMarkupColors[ColorIndex(state.m_triangles, 750000, 1000000)],
                       state.m_triangles);
         state.m_drawCallText = buffer;
-        state.m_drawCallLine = LayOut(
-            state, state.m_drawCallText, fpRect(origin.x, origin.y + lineHeight, kBoxWidth, kBoxHeight - lineHeight));
+        state.m_drawCallLine = LayOut(state, state.m_drawCallText,
+                                      fpRect(origin.x, origin.y + lineHeight, kBoxWidth, kBoxHeight - lineHeight));
     }
 
     state.m_drawCalls = 0;

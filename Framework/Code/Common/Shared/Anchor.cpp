@@ -11,15 +11,24 @@ fpVector2 AlignInRect(const fpRect& rect, Anchor anchor, const fpVector2& boxSiz
     const float centreY = rect.y + (rect.h - boxSize.y) / 2.0f;
     const float bottom = rect.y + rect.h - boxSize.y;
     switch (anchor) {
-    case Anchor::Centre: return {centreX, centreY};
-    case Anchor::North: return {centreX, top};
-    case Anchor::NorthEast: return {right, top};
-    case Anchor::East: return {right, centreY};
-    case Anchor::SouthEast: return {right, bottom};
-    case Anchor::South: return {centreX, bottom};
-    case Anchor::SouthWest: return {left, bottom};
-    case Anchor::West: return {left, centreY};
-    case Anchor::NorthWest: return {left, top};
+    case Anchor::Centre:
+        return {centreX, centreY};
+    case Anchor::North:
+        return {centreX, top};
+    case Anchor::NorthEast:
+        return {right, top};
+    case Anchor::East:
+        return {right, centreY};
+    case Anchor::SouthEast:
+        return {right, bottom};
+    case Anchor::South:
+        return {centreX, bottom};
+    case Anchor::SouthWest:
+        return {left, bottom};
+    case Anchor::West:
+        return {left, centreY};
+    case Anchor::NorthWest:
+        return {left, top};
     }
     return fpVector2::Zero();
 }
@@ -32,9 +41,8 @@ Anchor ParseAnchor(const std::string& text)
         Anchor anchor;
     };
     static constexpr Name kNames[] = {
-        {"n", Anchor::North},      {"ne", Anchor::NorthEast}, {"e", Anchor::East},
-        {"se", Anchor::SouthEast}, {"s", Anchor::South},      {"sw", Anchor::SouthWest},
-        {"w", Anchor::West},       {"nw", Anchor::NorthWest},
+        {"n", Anchor::North}, {"ne", Anchor::NorthEast}, {"e", Anchor::East}, {"se", Anchor::SouthEast},
+        {"s", Anchor::South}, {"sw", Anchor::SouthWest}, {"w", Anchor::West}, {"nw", Anchor::NorthWest},
     };
     for (const Name& name : kNames) {
         if (text == name.text) {

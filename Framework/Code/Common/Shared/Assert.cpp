@@ -4,15 +4,11 @@
 
 namespace zov {
 
-AssertReleaseError::AssertReleaseError(const std::string& message)
-    : std::runtime_error(message)
-{
-}
+AssertReleaseError::AssertReleaseError(const std::string& message) : std::runtime_error(message) {}
 
 AssertReleaseError::~AssertReleaseError() = default;
 
-void ThrowAssertReleaseError(const char* /*file*/, uint64_t /*line*/, const char* /*condition*/,
-                             const char* message)
+void ThrowAssertReleaseError(const char* /*file*/, uint64_t /*line*/, const char* /*condition*/, const char* message)
 {
     throw AssertReleaseError(message ? message : "");
 }
@@ -32,9 +28,7 @@ bool QueryDebuggerPresent()
     return IsDebuggerAttached();
 }
 
-void DebuggerHook()
-{
-}
+void DebuggerHook() {}
 
 void BreakIfDebugging()
 {

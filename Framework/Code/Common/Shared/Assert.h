@@ -19,8 +19,7 @@ public:
 };
 
 // The file, line and condition are accepted for the call site's sake and not used.
-[[noreturn]] void ThrowAssertReleaseError(const char* file, uint64_t line, const char* condition,
-                                          const char* message);
+[[noreturn]] void ThrowAssertReleaseError(const char* file, uint64_t line, const char* condition, const char* message);
 
 // Always false here: we have no debugger probe on this platform.
 bool IsDebuggerAttached();
@@ -34,12 +33,11 @@ void BreakIfDebugging();
 } // namespace zov
 
 // Streams the message parts only when the condition fails.
-#define ASSERT_RELEASE(condition, ...)                                                              \
-    do {                                                                                            \
-        if (!(condition)) {                                                                         \
-            std::ostringstream zovAssertStream_;                                                    \
-            zovAssertStream_ << __VA_ARGS__;                                                        \
-            ::zov::ThrowAssertReleaseError(__FILE__, __LINE__, #condition,                          \
-                                           zovAssertStream_.str().c_str());                         \
-        }                                                                                           \
+#define ASSERT_RELEASE(condition, ...)                                                                                 \
+    do {                                                                                                               \
+        if (!(condition)) {                                                                                            \
+            std::ostringstream zovAssertStream_;                                                                       \
+            zovAssertStream_ << __VA_ARGS__;                                                                           \
+            ::zov::ThrowAssertReleaseError(__FILE__, __LINE__, #condition, zovAssertStream_.str().c_str());            \
+        }                                                                                                              \
     } while (false)

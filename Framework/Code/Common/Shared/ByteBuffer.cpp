@@ -15,9 +15,7 @@ ByteBuffer::ByteBuffer(uint64_t initialCapacity)
 }
 
 ByteBuffer::ByteBuffer(SharedByteArray bytes, uint64_t size)
-    : m_shared(std::move(bytes))
-    , m_capacity(size)
-    , m_size(size)
+    : m_shared(std::move(bytes)), m_capacity(size), m_size(size)
 {
     m_data = m_shared.get();
 }

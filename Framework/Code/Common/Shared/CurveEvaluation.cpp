@@ -5,8 +5,10 @@ namespace zov {
 float EvaluateCurve(CurveType curve, float t)
 {
     switch (curve) {
-    case CurveType::Linear: return t;
-    case CurveType::Quadratic: return t * t;
+    case CurveType::Linear:
+        return t;
+    case CurveType::Quadratic:
+        return t * t;
     case CurveType::SmoothQuadratic: {
         const float u = t - 1.0f;
         return 1.0f - u * u;
@@ -15,17 +17,24 @@ float EvaluateCurve(CurveType curve, float t)
         const float u = t - 1.0f;
         return u * u * u + 1.0f;
     }
-    case CurveType::SmoothStep: return -2.0f * t * t * t + 3.0f * t * t;
-    case CurveType::InvLinear: return 1.0f - t;
-    case CurveType::InvQuadratic: return 1.0f - t * t;
+    case CurveType::SmoothStep:
+        return -2.0f * t * t * t + 3.0f * t * t;
+    case CurveType::InvLinear:
+        return 1.0f - t;
+    case CurveType::InvQuadratic:
+        return 1.0f - t * t;
     case CurveType::InvSmoothQuadratic: {
         const float u = t - 1.0f;
         return u * u;
     }
-    case CurveType::InvCubic: return 1.0f - t * t * t;
-    case CurveType::InvSmoothStep: return 2.0f * t * t * t + (1.0f - 3.0f * t * t);
-    case CurveType::One: return 1.0f;
-    case CurveType::Zero: return 0.0f;
+    case CurveType::InvCubic:
+        return 1.0f - t * t * t;
+    case CurveType::InvSmoothStep:
+        return 2.0f * t * t * t + (1.0f - 3.0f * t * t);
+    case CurveType::One:
+        return 1.0f;
+    case CurveType::Zero:
+        return 0.0f;
     }
     return 0.0f;
 }

@@ -13,9 +13,7 @@ constexpr uint8_t kCurveTimerVersion = 0;
 
 } // namespace
 
-CurveTimer::CurveTimer(float duration) : m_remaining(duration), m_duration(duration)
-{
-}
+CurveTimer::CurveTimer(float duration) : m_remaining(duration), m_duration(duration) {}
 
 void CurveTimer::Reset(float duration)
 {

@@ -7,8 +7,8 @@ namespace zov {
 namespace {
 
 constexpr const char* kCurveNames[kCurveTypeCount] = {
-    "Linear",   "Quadratic",    "SmoothQuadratic", "Cubic",         "SmoothStep", "InvLinear",
-    "InvQuadratic", "InvSmoothQuadratic", "InvCubic", "InvSmoothStep", "One",        "Zero",
+    "Linear",       "Quadratic",          "SmoothQuadratic", "Cubic",         "SmoothStep", "InvLinear",
+    "InvQuadratic", "InvSmoothQuadratic", "InvCubic",        "InvSmoothStep", "One",        "Zero",
 };
 
 } // namespace

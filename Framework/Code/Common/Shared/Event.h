@@ -42,29 +42,29 @@ public:
     // A member function of an object. The connection lasts while the returned
     // tag lives; the object must outlive the tag (drop the tag in its destructor).
     template <class T, class C, class R>
-        requires std::derived_from<T, C>
+    requires std::derived_from<T, C>
     [[nodiscard]] ConnectionTagPtr Connect(T* object, R (C::*method)(Args...));
     template <class T, class C, class R>
-        requires std::derived_from<T, C>
+    requires std::derived_from<T, C>
     [[nodiscard]] ConnectionTagPtr Connect(const T* object, R (C::*method)(Args...) const);
 
     // A function object or function pointer (copied into the node). The
     // connection lasts while the returned tag lives.
     template <class F>
-        requires std::invocable<std::decay_t<F>&, Args...>
-    [[nodiscard]] ConnectionTagPtr Connect(F&& function);
+    requires std::invocable < std::decay_t<F>
+    &, Args... > [[nodiscard]] ConnectionTagPtr Connect(F&& function);
 
     // A member function of a shared object, tracked by the object itself: the
     // connection ends when the object is destroyed, no tag involved. The node
     // keeps only a weak reference, so the event never extends the object's life.
     template <class T, class C, class R>
-        requires std::derived_from<T, C>
+    requires std::derived_from<T, C>
     void ConnectObject(const std::shared_ptr<T>& object, R (C::*method)(Args...));
 
     // A function object or function pointer that stays connected as long as the event.
     template <class F>
-        requires std::invocable<std::decay_t<F>&, Args...>
-    void ConnectPermanent(F&& function);
+    requires std::invocable < std::decay_t<F>
+    &, Args... > void ConnectPermanent(F&& function);
 
     // Calls every live listener once, on this thread.
     void Emit(Args... args);
@@ -163,8 +163,7 @@ Event<Args...>::~Event()
 
 template <class... Args>
 template <class T, class C, class R>
-    requires std::derived_from<T, C>
-ConnectionTagPtr Event<Args...>::Connect(T* object, R (C::*method)(Args...))
+requires std::derived_from<T, C> ConnectionTagPtr Event<Args...>::Connect(T* object, R (C::*method)(Args...))
 {
     PurgeDisconnected();
     ConnectionTagPtr tag = detail::MakeConnectionTag();
@@ -174,8 +173,8 @@ ConnectionTagPtr Event<Args...>::Connect(T* object, R (C::*method)(Args...))
 
 template <class... Args>
 template <class T, class C, class R>
-    requires std::derived_from<T, C>
-ConnectionTagPtr Event<Args...>::Connect(const T* object, R (C::*method)(Args...) const)
+requires std::derived_from<T, C> ConnectionTagPtr Event<Args...>::Connect(const T* object,
+                                                                          R (C::*method)(Args...) const)
 {
     PurgeDisconnected();
     ConnectionTagPtr tag = detail::MakeConnectionTag();
@@ -185,8 +184,8 @@ ConnectionTagPtr Event<Args...>::Connect(const T* object, R (C::*method)(Args...
 
 template <class... Args>
 template <class F>
-    requires std::invocable<std::decay_t<F>&, Args...>
-ConnectionTagPtr Event<Args...>::Connect(F&& function)
+requires std::invocable < std::decay_t<F>
+&, Args... > ConnectionTagPtr Event<Args...>::Connect(F&& function)
 {
     PurgeDisconnected();
     ConnectionTagPtr tag = detail::MakeConnectionTag();
@@ -196,7 +195,7 @@ ConnectionTagPtr Event<Args...>::Connect(F&& function)
 
 template <class... Args>
 template <class T, class C, class R>
-    requires std::derived_from<T, C>
+requires std::derived_from<T, C>
 void Event<Args...>::ConnectObject(const std::shared_ptr<T>& object, R (C::*method)(Args...))
 {
     PurgeDisconnected();
@@ -205,8 +204,8 @@ void Event<Args...>::ConnectObject(const std::shared_ptr<T>& object, R (C::*meth
 
 template <class... Args>
 template <class F>
-    requires std::invocable<std::decay_t<F>&, Args...>
-void Event<Args...>::ConnectPermanent(F&& function)
+requires std::invocable < std::decay_t<F>
+&, Args... > void Event<Args...>::ConnectPermanent(F&& function)
 {
     PurgeDisconnected();
     Link(std::forward<F>(function), PermanentLink{});

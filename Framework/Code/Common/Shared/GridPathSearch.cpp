@@ -201,12 +201,11 @@ bool GridPathSearch::FindPath(const CellFunction& cellFunction, std::vector<fpVe
 {
     ASSERT_RELEASE(m_gridSize.x >= 0 && m_gridSize.y >= 0 && m_areaSize.x >= 0 && m_areaSize.y >= 0,
                    "Path search sizes must not be negative");
-    ASSERT_RELEASE(m_areaSize.x <= kCoordinateLimit && m_areaSize.y <= kCoordinateLimit,
-                   "Path search area too large");
+    ASSERT_RELEASE(m_areaSize.x <= kCoordinateLimit && m_areaSize.y <= kCoordinateLimit, "Path search area too large");
     ASSERT_RELEASE(InLimit(m_areaOrigin.x) && InLimit(m_areaOrigin.y) &&
                        InLimit(int64_t(m_areaOrigin.x) + m_areaSize.x) &&
-                       InLimit(int64_t(m_areaOrigin.y) + m_areaSize.y) && InLimit(m_start.x) &&
-                       InLimit(m_start.y) && InLimit(m_goal.x) && InLimit(m_goal.y),
+                       InLimit(int64_t(m_areaOrigin.y) + m_areaSize.y) && InLimit(m_start.x) && InLimit(m_start.y) &&
+                       InLimit(m_goal.x) && InLimit(m_goal.y),
                    "Path search coordinates out of range");
     m_cellFunction = &cellFunction;
     struct Reset

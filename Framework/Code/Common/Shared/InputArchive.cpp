@@ -4,22 +4,13 @@
 
 namespace zov {
 
-InputArchive::CorruptData::CorruptData(const std::string& message)
-    : std::runtime_error(message)
-{
-}
+InputArchive::CorruptData::CorruptData(const std::string& message) : std::runtime_error(message) {}
 
 InputArchive::CorruptData::~CorruptData() = default;
 
-InputArchive::InputArchive(SharedByteArray bytes, uint64_t size)
-    : m_reader(std::move(bytes), size)
-{
-}
+InputArchive::InputArchive(SharedByteArray bytes, uint64_t size) : m_reader(std::move(bytes), size) {}
 
-InputArchive::InputArchive(ByteReader reader)
-    : m_reader(std::move(reader))
-{
-}
+InputArchive::InputArchive(ByteReader reader) : m_reader(std::move(reader)) {}
 
 InputArchive::~InputArchive() = default;
 InputArchive::InputArchive(InputArchive&&) noexcept = default;

@@ -77,7 +77,8 @@ fpVector2 Pow60Pair(float base, float exponent)
     if (exponent == 0.0f) {
         return {1.0f, 1.0f};
     }
-    const float v = static_cast<float>(std::pow(std::pow(static_cast<double>(base), 60.0), static_cast<double>(exponent)));
+    const float v =
+        static_cast<float>(std::pow(std::pow(static_cast<double>(base), 60.0), static_cast<double>(exponent)));
     return {v, v};
 }
 

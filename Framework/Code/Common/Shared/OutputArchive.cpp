@@ -5,10 +5,7 @@
 
 namespace zov {
 
-OutputArchive::OutputArchive(uint64_t initialCapacity)
-    : m_buffer(initialCapacity)
-{
-}
+OutputArchive::OutputArchive(uint64_t initialCapacity) : m_buffer(initialCapacity) {}
 
 OutputArchive::~OutputArchive() = default;
 OutputArchive::OutputArchive(OutputArchive&&) noexcept = default;

@@ -31,8 +31,10 @@ PackedGrid<Bits>& PackedGrid<Bits>::operator=(const PackedGrid& other)
 
 template <int Bits>
 PackedGrid<Bits>::PackedGrid(PackedGrid&& other) noexcept
-    : m_width(other.m_width), m_height(other.m_height), m_wordsPerRow(other.m_wordsPerRow),
-      m_words(std::move(other.m_words))
+    : m_width(other.m_width)
+    , m_height(other.m_height)
+    , m_wordsPerRow(other.m_wordsPerRow)
+    , m_words(std::move(other.m_words))
 {
     other.m_width = other.m_height = other.m_wordsPerRow = 0;
 }
@@ -62,8 +64,7 @@ namespace {
 // The word count of a width x height grid, after checking that it is representable.
 int32_t CheckedWordCount(int32_t width, int32_t height, int32_t wordsPerRow)
 {
-    ASSERT_RELEASE(width >= 0 && height >= 0,
-                   "Grid size " << width << " x " << height << " is negative");
+    ASSERT_RELEASE(width >= 0 && height >= 0, "Grid size " << width << " x " << height << " is negative");
     const int64_t count = static_cast<int64_t>(wordsPerRow) * height;
     ASSERT_RELEASE(count <= std::numeric_limits<int32_t>::max(),
                    "Grid size " << width << " x " << height << " is too large");

@@ -394,8 +394,7 @@ std::vector<const_string_range> SplitLines(const_string_range text)
 
 bool IsFloatString(const std::string& text)
 {
-    return std::all_of(text.begin(), text.end(),
-                       [](char c) { return (c >= '0' && c <= '9') || c == '-' || c == '.'; });
+    return std::all_of(text.begin(), text.end(), [](char c) { return (c >= '0' && c <= '9') || c == '-' || c == '.'; });
 }
 
 bool IsIntString(const std::string& text)

@@ -13,8 +13,8 @@
 namespace zov {
 
 // Path pieces.
-const_string_range GetFileName(const_string_range path);       // after the last separator
-const_string_range RemoveExtension(const_string_range path);   // cut before a '.' of the last name
+const_string_range GetFileName(const_string_range path);     // after the last separator
+const_string_range RemoveExtension(const_string_range path); // cut before a '.' of the last name
 const_string_range GetFileNameWithoutExtension(const_string_range path);
 const_string_range GetExtension(const_string_range path);      // after the last '.' anywhere; "" for none
 const_string_range GetDirectory(const_string_range path);      // through the last separator; "" for none
@@ -45,8 +45,7 @@ bool WildcardMatch(const char* text, size_t length, const char* pattern);
 // Appends the maximal runs of non-separator characters; empty tokens never appear.
 void SplitString(const std::string& text, const char* separators, std::vector<std::string>& out);
 // As SplitString; each character of kept is also a separator and becomes a token itself.
-void SplitStringKeep(const std::string& text, const char* dropped, const char* kept,
-                     std::vector<std::string>& out);
+void SplitStringKeep(const std::string& text, const char* dropped, const char* kept, std::vector<std::string>& out);
 // The text before the first separator, with trim characters removed from both ends; the
 // range moves past that separator and any separators right after it (to empty when
 // there is none). A range starting with a separator yields one empty token.

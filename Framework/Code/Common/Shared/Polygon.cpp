@@ -235,8 +235,8 @@ bool Polygon::ContainsRect(const fpRect& rect) const
     if (IntersectsRect(rect)) {
         return false;
     }
-    return Contains({rect.x, rect.y}) && Contains({rect.x + rect.w, rect.y}) &&
-           Contains({rect.x, rect.y + rect.h}) && Contains({rect.x + rect.w, rect.y + rect.h});
+    return Contains({rect.x, rect.y}) && Contains({rect.x + rect.w, rect.y}) && Contains({rect.x, rect.y + rect.h}) &&
+           Contains({rect.x + rect.w, rect.y + rect.h});
 }
 
 bool Polygon::FindEdgeAtDistance(float s, fpVector2& a, fpVector2& b, float& along) const

@@ -34,8 +34,8 @@ public:
         }
         double twiceArea = 0.0;
         for (size_t i = 0, j = n - 1; i < n; j = i++) {
-            twiceArea += static_cast<double>(m_points[j].x) * m_points[i].y -
-                         static_cast<double>(m_points[i].x) * m_points[j].y;
+            twiceArea +=
+                static_cast<double>(m_points[j].x) * m_points[i].y - static_cast<double>(m_points[i].x) * m_points[j].y;
         }
         if (twiceArea == 0.0) {
             return;

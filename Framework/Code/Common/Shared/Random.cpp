@@ -49,10 +49,7 @@ bool IsGlobal(const Random* random)
 
 } // namespace
 
-Random::Random(uint32_t z, uint32_t w)
-    : m_state(Pack(z, w))
-{
-}
+Random::Random(uint32_t z, uint32_t w) : m_state(Pack(z, w)) {}
 
 void Random::SetState(uint32_t z, uint32_t w)
 {
@@ -84,8 +81,7 @@ uint32_t Random::Step()
     // so no step is lost or taken twice and one thread alone sees the plain sequence.
     std::atomic_ref<uint64_t> state(m_state);
     uint64_t current = state.load(std::memory_order_relaxed);
-    while (!state.compare_exchange_weak(current, Advance(current, v), std::memory_order_relaxed)) {
-    }
+    while (!state.compare_exchange_weak(current, Advance(current, v), std::memory_order_relaxed)) {}
     return v;
 }
 

@@ -163,8 +163,8 @@ void SplineCurve<Point, Sample>::ResampleAdaptive(const std::vector<std::size_t>
     for (const std::size_t c : segments) {
         const Sample start = m_samples.back();
         const Point end = EvaluateSegment(c, 1.0f);
-        Sample last = NewSample<Sample>((static_cast<float>(c) + step) / step,
-                                        start.length + Distance(end, PointOf(start)), end);
+        Sample last =
+            NewSample<Sample>((static_cast<float>(c) + step) / step, start.length + Distance(end, PointOf(start)), end);
         last.length += Subdivide(c, start, last, tolerance, 0);
         m_samples.push_back(last);
     }
@@ -183,8 +183,7 @@ void SplineCurve<Point, Sample>::ResampleAdaptive(const std::vector<std::size_t>
 // length is the final length of the chord's start plus e plus all excess added
 // before it, so each chord returns the excess it added in total.
 template <typename Point, typename Sample>
-float SplineCurve<Point, Sample>::Subdivide(std::size_t segment, Sample start, Sample end, float tolerance,
-                                            int depth)
+float SplineCurve<Point, Sample>::Subdivide(std::size_t segment, Sample start, Sample end, float tolerance, int depth)
 {
     if (depth >= kMaxSubdivisionDepth) {
         return 0.0f;

@@ -51,8 +51,7 @@ inline float ChordParameter(const fpVector3& a, const fpVector3& b, const fpVect
 // The nearest point of all chords to p (the first on ties) and its length,
 // interpolated along the chord. False for fewer than 2 samples.
 template <typename Point, typename PointAt, typename LengthAt>
-bool ClosestOnChords(std::size_t count, PointAt pointAt, LengthAt lengthAt, const Point& p, Point& point,
-                     float& length)
+bool ClosestOnChords(std::size_t count, PointAt pointAt, LengthAt lengthAt, const Point& p, Point& point, float& length)
 {
     if (count < 2) {
         return false;
@@ -79,8 +78,8 @@ bool ClosestOnChords(std::size_t count, PointAt pointAt, LengthAt lengthAt, cons
 // when it does not cross; the one nearest to the plane wins (the first on ties).
 // False for fewer than 2 samples.
 template <typename PointAt, typename LengthAt>
-bool ClosestToPlaneOnChords(std::size_t count, PointAt pointAt, LengthAt lengthAt, const Plane& plane,
-                            fpVector3& point, float& length)
+bool ClosestToPlaneOnChords(std::size_t count, PointAt pointAt, LengthAt lengthAt, const Plane& plane, fpVector3& point,
+                            float& length)
 {
     if (count < 2) {
         return false;

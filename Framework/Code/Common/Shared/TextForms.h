@@ -61,7 +61,7 @@ void WritePackedColor(std::ostream& stream, uint32_t colour);
 std::istream& ReadPackedColor(std::istream& stream, uint32_t& colour);
 
 // Separator taken with get(); nothing further is skipped.
-std::istream& operator>>(std::istream& stream, Circle& c); // x;y;radius (no writer)
+std::istream& operator>>(std::istream& stream, Circle& c);      // x;y;radius (no writer)
 std::ostream& operator<<(std::ostream& stream, const Plane& p); // nx;ny;nz;d
 std::istream& operator>>(std::istream& stream, Plane& p);
 

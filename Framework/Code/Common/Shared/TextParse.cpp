@@ -94,7 +94,7 @@ double SteerToNearestFloat(double value, const char* first, const char* last)
         return value;
     }
     const float neighbour = std::nextafter(narrowed, value > narrowed ? std::numeric_limits<float>::infinity()
-                                                                       : -std::numeric_limits<float>::infinity());
+                                                                      : -std::numeric_limits<float>::infinity());
     if (!std::isfinite(neighbour) ||
         std::fabs(value - static_cast<double>(narrowed)) != std::fabs(static_cast<double>(neighbour) - value)) {
         return value;

@@ -32,8 +32,7 @@ int32_t ToInt(const char* text)
 
 } // namespace
 
-TreeDocument::TreeDocument(SharedByteArray input, int32_t inputSize)
-    : m_inputSize(inputSize), m_input(std::move(input))
+TreeDocument::TreeDocument(SharedByteArray input, int32_t inputSize) : m_inputSize(inputSize), m_input(std::move(input))
 {
     ASSERT_RELEASE(m_inputSize > 0 && m_input, "Tree document: empty input");
     m_namesOmitted = (m_input[0] & 1) != 0;

@@ -19,9 +19,7 @@ constexpr float kBarHeight = 40.0f;
 
 } // namespace
 
-VRamAllocator::VRamAllocator(int32_t id) : m_id(id)
-{
-}
+VRamAllocator::VRamAllocator(int32_t id) : m_id(id) {}
 
 void VRamAllocator::Init(uint64_t base, uint64_t size)
 {

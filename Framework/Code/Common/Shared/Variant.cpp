@@ -151,41 +151,23 @@ bool ConvertBool(const Variant::Value& value, bool& out)
 
 } // namespace
 
-Variant::Variant(const Value& value) : m_hasValue(true), m_value(value)
-{
-}
+Variant::Variant(const Value& value) : m_hasValue(true), m_value(value) {}
 
-Variant::Variant(int32_t value) : m_hasValue(true), m_value(value)
-{
-}
+Variant::Variant(int32_t value) : m_hasValue(true), m_value(value) {}
 
-Variant::Variant(float value) : m_hasValue(true), m_value(value)
-{
-}
+Variant::Variant(float value) : m_hasValue(true), m_value(value) {}
 
-Variant::Variant(const char* text) : m_hasValue(true), m_value(std::string(text != nullptr ? text : ""))
-{
-}
+Variant::Variant(const char* text) : m_hasValue(true), m_value(std::string(text != nullptr ? text : "")) {}
 
-Variant::Variant(const std::string& text) : m_hasValue(true), m_value(text)
-{
-}
+Variant::Variant(const std::string& text) : m_hasValue(true), m_value(text) {}
 
-Variant::Variant(const fpVector2& value) : m_hasValue(true), m_value(value)
-{
-}
+Variant::Variant(const fpVector2& value) : m_hasValue(true), m_value(value) {}
 
-Variant::Variant(const fpVector3& value) : m_hasValue(true), m_value(value)
-{
-}
+Variant::Variant(const fpVector3& value) : m_hasValue(true), m_value(value) {}
 
-Variant::Variant(const fpRect& value) : m_hasValue(true), m_value(value)
-{
-}
+Variant::Variant(const fpRect& value) : m_hasValue(true), m_value(value) {}
 
-Variant::Variant(const Color4& value) : m_hasValue(true), m_value(value)
-{
-}
+Variant::Variant(const Color4& value) : m_hasValue(true), m_value(value) {}
 
 void Variant::SetValue(const Value& value)
 {

@@ -7,9 +7,7 @@
 
 namespace zov {
 
-fpVector2::fpVector2(const iVector2& v) : x(static_cast<float>(v.x)), y(static_cast<float>(v.y))
-{
-}
+fpVector2::fpVector2(const iVector2& v) : x(static_cast<float>(v.x)), y(static_cast<float>(v.y)) {}
 
 const fpVector2& fpVector2::Zero()
 {

@@ -35,10 +35,30 @@ struct fpVector2
     void Rotate(float angle);
 
     constexpr fpVector2 operator-() const { return {-x, -y}; }
-    constexpr fpVector2& operator+=(const fpVector2& o) { x += o.x; y += o.y; return *this; }
-    constexpr fpVector2& operator-=(const fpVector2& o) { x -= o.x; y -= o.y; return *this; }
-    constexpr fpVector2& operator*=(float s) { x *= s; y *= s; return *this; }
-    constexpr fpVector2& operator/=(float s) { x /= s; y /= s; return *this; }
+    constexpr fpVector2& operator+=(const fpVector2& o)
+    {
+        x += o.x;
+        y += o.y;
+        return *this;
+    }
+    constexpr fpVector2& operator-=(const fpVector2& o)
+    {
+        x -= o.x;
+        y -= o.y;
+        return *this;
+    }
+    constexpr fpVector2& operator*=(float s)
+    {
+        x *= s;
+        y *= s;
+        return *this;
+    }
+    constexpr fpVector2& operator/=(float s)
+    {
+        x /= s;
+        y /= s;
+        return *this;
+    }
 
     friend constexpr fpVector2 operator+(fpVector2 a, const fpVector2& b) { return a += b; }
     friend constexpr fpVector2 operator-(fpVector2 a, const fpVector2& b) { return a -= b; }

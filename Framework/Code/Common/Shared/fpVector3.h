@@ -23,10 +23,34 @@ struct fpVector3
     float LengthSquared() const { return x * x + y * y + z * z; }
 
     constexpr fpVector3 operator-() const { return {-x, -y, -z}; }
-    constexpr fpVector3& operator+=(const fpVector3& o) { x += o.x; y += o.y; z += o.z; return *this; }
-    constexpr fpVector3& operator-=(const fpVector3& o) { x -= o.x; y -= o.y; z -= o.z; return *this; }
-    constexpr fpVector3& operator*=(float s) { x *= s; y *= s; z *= s; return *this; }
-    constexpr fpVector3& operator/=(float s) { x /= s; y /= s; z /= s; return *this; }
+    constexpr fpVector3& operator+=(const fpVector3& o)
+    {
+        x += o.x;
+        y += o.y;
+        z += o.z;
+        return *this;
+    }
+    constexpr fpVector3& operator-=(const fpVector3& o)
+    {
+        x -= o.x;
+        y -= o.y;
+        z -= o.z;
+        return *this;
+    }
+    constexpr fpVector3& operator*=(float s)
+    {
+        x *= s;
+        y *= s;
+        z *= s;
+        return *this;
+    }
+    constexpr fpVector3& operator/=(float s)
+    {
+        x /= s;
+        y /= s;
+        z /= s;
+        return *this;
+    }
 
     friend constexpr fpVector3 operator+(fpVector3 a, const fpVector3& b) { return a += b; }
     friend constexpr fpVector3 operator-(fpVector3 a, const fpVector3& b) { return a -= b; }

@@ -8,9 +8,7 @@
 
 namespace zov {
 
-iSegment::iSegment(const Segment& s) : a(s.a), b(s.b)
-{
-}
+iSegment::iSegment(const Segment& s) : a(s.a), b(s.b) {}
 
 iSegment::operator Segment() const
 {

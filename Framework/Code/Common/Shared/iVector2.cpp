@@ -6,9 +6,7 @@
 
 namespace zov {
 
-iVector2::iVector2(const fpVector2& v) : x(static_cast<int32_t>(v.x)), y(static_cast<int32_t>(v.y))
-{
-}
+iVector2::iVector2(const fpVector2& v) : x(static_cast<int32_t>(v.x)), y(static_cast<int32_t>(v.y)) {}
 
 float iVector2::Length() const
 {

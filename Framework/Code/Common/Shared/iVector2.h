@@ -21,8 +21,18 @@ struct iVector2
     // vectors with that sum inside the int32 range have a meaningful length.
     float Length() const;
 
-    constexpr iVector2& operator+=(const iVector2& o) { x += o.x; y += o.y; return *this; }
-    constexpr iVector2& operator-=(const iVector2& o) { x -= o.x; y -= o.y; return *this; }
+    constexpr iVector2& operator+=(const iVector2& o)
+    {
+        x += o.x;
+        y += o.y;
+        return *this;
+    }
+    constexpr iVector2& operator-=(const iVector2& o)
+    {
+        x -= o.x;
+        y -= o.y;
+        return *this;
+    }
     friend constexpr iVector2 operator+(iVector2 a, const iVector2& b) { return a += b; }
     friend constexpr iVector2 operator-(iVector2 a, const iVector2& b) { return a -= b; }
     constexpr iVector2 operator-() const { return {-x, -y}; }

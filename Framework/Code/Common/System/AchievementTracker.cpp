@@ -268,8 +268,6 @@ void AchievementTracker::LoadProfileCounters(InputArchive& archive)
     ApplyEntries(ReadProgressEntries(archive));
 }
 
-void UnlockAchievement(std::string_view /*achievementId*/)
-{
-}
+void UnlockAchievement(std::string_view /*achievementId*/) {}
 
 } // namespace zov

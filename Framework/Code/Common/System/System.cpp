@@ -70,7 +70,7 @@ bool RunReported(Step&& step)
 // records, so they only name the switches.
 void RegisterDebugEntries()
 {
-    static const char* const kSystemToggles[] = {"slowMo",        "speedUp",     "still",          "step",
+    static const char* const kSystemToggles[] = {"slowMo",         "speedUp",     "still",         "step",
                                                  "clearDebugDraw", "showLog",     "resetProgress", "resetAchievements",
                                                  "menuLayout",     "captureMode", "captureModeKey"};
     static const char* const kPerfToggles[] = {"showFps", "instCounts", "memoryProbe"};
@@ -239,9 +239,9 @@ void Startup()
     module.m_fontSet = std::make_unique<FontSet>(*module.m_assetHandler);
     module.m_fontSet->Reload(false, {});
     // The widgets' services.
-    module.m_menuComponents = std::make_unique<MenuComponents>(module.m_assetHandler.get(), input,
-                                                               module.m_soundPlayer.get(), module.m_fontSet.get(),
-                                                               std::string(), std::string());
+    module.m_menuComponents =
+        std::make_unique<MenuComponents>(module.m_assetHandler.get(), input, module.m_soundPlayer.get(),
+                                         module.m_fontSet.get(), std::string(), std::string());
     // The states' services.
     module.m_components = std::make_unique<SystemComponents>(
         module.m_fontSet.get(), module.m_saveSlots.get(), input, module.m_soundPlayer.get(),

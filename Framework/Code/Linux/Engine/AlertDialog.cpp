@@ -89,8 +89,7 @@ int PresentWithSdl(const AlertDialog& dialog)
 } // namespace
 
 AlertDialog::AlertDialog(std::string title, std::string message)
-    : m_title(std::move(title))
-    , m_message(std::move(message))
+    : m_title(std::move(title)), m_message(std::move(message))
 {
 }
 

@@ -30,21 +30,16 @@ std::string FormatParts(const char* format, int first, int second, int third, bo
     } else {
         text % first;
     }
-    text % boost::io::group(std::setfill('0'), std::setw(2), second) % boost::io::group(std::setfill('0'), std::setw(2), third);
+    text % boost::io::group(std::setfill('0'), std::setw(2), second) %
+        boost::io::group(std::setfill('0'), std::setw(2), third);
     return text.str();
 }
 
 } // namespace
 
-DateTime::DateTime()
-    : m_time(Clock::now())
-{
-}
+DateTime::DateTime() : m_time(Clock::now()) {}
 
-DateTime::DateTime(Clock::time_point time)
-    : m_time(time)
-{
-}
+DateTime::DateTime(Clock::time_point time) : m_time(time) {}
 
 std::string DateTime::FormatDate() const
 {

@@ -43,7 +43,8 @@ void ShowChoiceBox(const std::string& title, const std::string& message, const s
     dialog.AddButton(buttonB, nullptr);
     dialog.AddButton(buttonA, nullptr);
     dialog.AddButton(buttonC, nullptr);
-    ShowChoice(dialog, std::move(callback), [](int buttonIndex) { return buttonIndex == 0 || buttonIndex == 1 ? buttonIndex : 3; });
+    ShowChoice(dialog, std::move(callback),
+               [](int buttonIndex) { return buttonIndex == 0 || buttonIndex == 1 ? buttonIndex : 3; });
 }
 
 void ShowChoiceBox(const std::string& title, const std::string& message, const std::string& buttonA,
@@ -55,7 +56,8 @@ void ShowChoiceBox(const std::string& title, const std::string& message, const s
     dialog.AddButton(buttonB, nullptr);
     dialog.AddButton(buttonC, nullptr);
     dialog.AddButton(buttonD, nullptr);
-    ShowChoice(dialog, std::move(callback), [](int buttonIndex) { return buttonIndex >= 0 && buttonIndex <= 3 ? buttonIndex : 3; });
+    ShowChoice(dialog, std::move(callback),
+               [](int buttonIndex) { return buttonIndex >= 0 && buttonIndex <= 3 ? buttonIndex : 3; });
 }
 
 void ShowTextInputBox(const std::string& title, const std::string& defaultText, TextInputCallback callback)

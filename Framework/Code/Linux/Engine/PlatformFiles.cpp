@@ -26,8 +26,7 @@ bool IsRegularFile(const fs::directory_entry& entry)
 
 void CloseQuietly(int fd)
 {
-    while (::close(fd) != 0 && errno == EINTR) {
-    }
+    while (::close(fd) != 0 && errno == EINTR) {}
 }
 
 bool WriteAll(int fd, const uint8_t* bytes, uint64_t length)
@@ -67,8 +66,8 @@ int CreateTemporaryBeside(const std::string& target, std::string& temporaryPath)
     // Cut long names so the decorated name stays within the file system's limit.
     const std::string name = targetPath.filename().string().substr(0, 128);
     for (int attempt = 0; attempt < 100; ++attempt) {
-        temporaryPath = folder + "/." + name + ".tmp-" + std::to_string(::getpid()) + "-" +
-                        std::to_string(::gettid()) + "-" + std::to_string(counter++);
+        temporaryPath = folder + "/." + name + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(::gettid()) +
+                        "-" + std::to_string(counter++);
         const int fd = ::open(temporaryPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0 || errno != EEXIST) {
             return fd;
@@ -163,7 +162,9 @@ bool WriteFileAtomically(const std::string& path, const void* bytes, uint64_t le
     }
 
     // A rename cannot replace a folder; whatever stands there goes first.
-    struct stat existing {};
+    struct stat existing
+    {
+    };
     if (::lstat(path.c_str(), &existing) == 0 && S_ISDIR(existing.st_mode)) {
         std::error_code error;
         fs::remove_all(fs::path(path), error);
@@ -182,14 +183,15 @@ bool WriteFileAtomically(const std::string& path, const void* bytes, uint64_t le
 
 bool GetFileTimes(const std::string& path, FileTimes& out)
 {
-    struct statx status {};
+    struct statx status
+    {
+    };
     if (::statx(AT_FDCWD, path.c_str(), 0, STATX_BASIC_STATS | STATX_BTIME, &status) != 0) {
         return false;
     }
     const auto toTimePoint = [](const struct statx_timestamp& stamp) {
-        return std::chrono::system_clock::time_point(
-            std::chrono::duration_cast<std::chrono::system_clock::duration>(
-                std::chrono::seconds(stamp.tv_sec) + std::chrono::nanoseconds(stamp.tv_nsec)));
+        return std::chrono::system_clock::time_point(std::chrono::duration_cast<std::chrono::system_clock::duration>(
+            std::chrono::seconds(stamp.tv_sec) + std::chrono::nanoseconds(stamp.tv_nsec)));
     };
     out.modification = toTimePoint(status.stx_mtime);
     out.creation = (status.stx_mask & STATX_BTIME) != 0 ? toTimePoint(status.stx_btime) : toTimePoint(status.stx_ctime);

@@ -53,7 +53,9 @@ std::string GetHomeFolder()
     if (!home.empty()) {
         return home;
     }
-    struct passwd entry {};
+    struct passwd entry
+    {
+    };
     struct passwd* found = nullptr;
     char buffer[4096];
     if (getpwuid_r(getuid(), &entry, buffer, sizeof(buffer), &found) == 0 && found != nullptr &&

@@ -136,10 +136,7 @@ public:
         }
     }
 
-    void SetGain(float gain)
-    {
-        alSourcef(m_source, AL_GAIN, std::isfinite(gain) && gain > 0.0f ? gain : 0.0f);
-    }
+    void SetGain(float gain) { alSourcef(m_source, AL_GAIN, std::isfinite(gain) && gain > 0.0f ? gain : 0.0f); }
 
     // Refills the queue and keeps the source going. Returns true when the track
     // ended (played out once, or failed) during this call.
@@ -252,11 +249,11 @@ private:
 };
 
 OALMusicDriver::OALMusicDriver(const std::string& folder)
-    : m_musicFolder(JoinPath(folder, std::string("Music")))
-    , m_hasOutput(alcGetCurrentContext() != nullptr)
+    : m_musicFolder(JoinPath(folder, std::string("Music"))), m_hasOutput(alcGetCurrentContext() != nullptr)
 {
     if (m_hasOutput) {
-        Thread(m_thread, [this] { Run(); }, "OALMusicDriver");
+        Thread(
+            m_thread, [this] { Run(); }, "OALMusicDriver");
     }
 }
 

@@ -53,8 +53,7 @@ public:
     // While set, Play returns 0 and the other operations do nothing.
     void SetDisabled(bool disabled);
 
-    uint32_t Play(const std::string& name, int32_t loopMode, const float* position, float volume,
-                  float pitch) override;
+    uint32_t Play(const std::string& name, int32_t loopMode, const float* position, float volume, float pitch) override;
     void Stop(uint32_t handle) override;
     void StopAll() override;
     void SetPitch(uint32_t handle, float pitch) override;
@@ -76,12 +75,12 @@ public:
 private:
     struct SoundSource
     {
-        uint32_t m_name = 0;         // the OpenAL source; 0 when OpenAL gave none
-        float m_baseVolume = 0.0f;   // drawn for the current sound
-        float m_volume = 0.0f;       // base volume x requested volume
-        float m_pitch = 0.0f;        // drawn for the current sound
-        double m_startTime = 0.0;    // GetAbsoluteTime at the start
-        uint16_t m_playCount = 0;    // never 0 once a sound was started
+        uint32_t m_name = 0;       // the OpenAL source; 0 when OpenAL gave none
+        float m_baseVolume = 0.0f; // drawn for the current sound
+        float m_volume = 0.0f;     // base volume x requested volume
+        float m_pitch = 0.0f;      // drawn for the current sound
+        double m_startTime = 0.0;  // GetAbsoluteTime at the start
+        uint16_t m_playCount = 0;  // never 0 once a sound was started
         bool m_looping = false;
     };
 

@@ -1,6 +1,5 @@
 #include "OggFile.h"
 
-
 #include <vorbis/vorbisfile.h>
 
 #include <algorithm>

@@ -103,8 +103,7 @@ TEST_F(GameStartupTest, AcceptWalksTheStateFlow)
         Settle();
         visited.push_back(CurrentName());
     }
-    const std::vector<std::string> expected{"Logos", "GamepadInfo", "SaveInfo", "Intro",
-                                            "Menus", "Ingame",      "Menus"};
+    const std::vector<std::string> expected{"Logos", "GamepadInfo", "SaveInfo", "Intro", "Menus", "Ingame", "Menus"};
     EXPECT_EQ(visited, expected);
 }
 

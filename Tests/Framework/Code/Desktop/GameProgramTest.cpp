@@ -42,12 +42,9 @@ TEST(GameProgram, FollowsTheScreenSettingsAndEndsWithTheExitSequence)
     const test::ScopedEnvironmentVariable userFolder("ZOV_USER_DIR", user.string());
 
     GameHooks hooks;
-    hooks.m_registerGameSettings = [] {
-        SettingsHandler::GetInstance()->LoadDeclarations("Definitions/settings.xml");
-    };
+    hooks.m_registerGameSettings = [] { SettingsHandler::GetInstance()->LoadDeclarations("Definitions/settings.xml"); };
     GameProgram program(hooks);
-    const char* arguments[] = {"GameProgramTest", "-set", "Screen.VSync", "0", "-set", "Screen.WindowSize",
-                               "640;360"};
+    const char* arguments[] = {"GameProgramTest", "-set", "Screen.VSync", "0", "-set", "Screen.WindowSize", "640;360"};
     program.Start(7, arguments);
     SDL_Window* window = program.GetWindow().GetWindow();
     ASSERT_NE(window, nullptr);

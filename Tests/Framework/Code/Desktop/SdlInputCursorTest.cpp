@@ -98,9 +98,9 @@ TEST_F(SdlInputCursorTest, ImagesUpTo64SquareOfAnyKindMakeCursorsOthersNone)
         bool cursor;
     };
     const Case cases[] = {
-        {"rgba64.png", true},   {"rgb16.png", true},  {"grey.png", true}, {"greyalpha.png", true},
-        {"wide.png", false},    {"tall.png", false},  {"text.png", false}, {"missing.png", false},
-        {"", false},
+        {"rgba64.png", true},    {"rgb16.png", true},    {"grey.png", true},
+        {"greyalpha.png", true}, {"wide.png", false},    {"tall.png", false},
+        {"text.png", false},     {"missing.png", false}, {"", false},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(Makes(c.path), c.cursor) << "'" << c.path << "'";

@@ -473,8 +473,8 @@ TEST(SdlInputTables, EveryKeyHasItsScancodeBothWays)
     EXPECT_EQ(ScancodeToButton(SDL_SCANCODE_EQUALS), GetInputButtonId("Key.Equals"));
     EXPECT_EQ(ScancodeToButton(SDL_SCANCODE_NUMLOCKCLEAR), GetInputButtonId("Key.NumLock"));
     EXPECT_EQ(ScancodeToButton(SDL_SCANCODE_F13), GetInputButtonId("Key.F13"));
-    for (int32_t scancode : {int32_t(SDL_SCANCODE_BACKSLASH), int32_t(SDL_SCANCODE_F16), int32_t(SDL_SCANCODE_LGUI),
-                             0, -1, 512, 100000}) {
+    for (int32_t scancode :
+         {int32_t(SDL_SCANCODE_BACKSLASH), int32_t(SDL_SCANCODE_F16), int32_t(SDL_SCANCODE_LGUI), 0, -1, 512, 100000}) {
         EXPECT_EQ(ScancodeToButton(scancode), kInputButtonNone) << scancode;
     }
 }

@@ -18,22 +18,14 @@ TEST(WindowSettings, ParseScreenSizeReadsTwoNumbersAroundOneSeparator)
         int height;
     };
     const Case cases[] = {
-        {"800x600", true, 800, 600},
-        {"1920*1080", true, 1920, 1080},
-        {"800 600", true, 800, 600},
-        {"800x 600", true, 800, 600},
-        {"800x\t 600", true, 800, 600},
-        {"+800x600", true, 800, 600},
-        {" 800x600", false, 0, 0},
-        {"800 x600", false, 0, 0}, // two characters between the numbers
-        {"800x600 ", false, 0, 0},
-        {"800x600x", false, 0, 0},
-        {"800x", false, 0, 0},
-        {"800", false, 0, 0},
-        {"x600", false, 0, 0},
-        {"", false, 0, 0},
-        {"desktop", false, 0, 0},
-        {"99999999999x600", false, 0, 0},
+        {"800x600", true, 800, 600},    {"1920*1080", true, 1920, 1080},
+        {"800 600", true, 800, 600},    {"800x 600", true, 800, 600},
+        {"800x\t 600", true, 800, 600}, {"+800x600", true, 800, 600},
+        {" 800x600", false, 0, 0},      {"800 x600", false, 0, 0}, // two characters between the numbers
+        {"800x600 ", false, 0, 0},      {"800x600x", false, 0, 0},
+        {"800x", false, 0, 0},          {"800", false, 0, 0},
+        {"x600", false, 0, 0},          {"", false, 0, 0},
+        {"desktop", false, 0, 0},       {"99999999999x600", false, 0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -68,12 +60,8 @@ TEST(WindowSettings, WindowSizeFallsBackWhenTooSmall)
     };
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const Case cases[] = {
-        {1280.9f, 720.2f, 1280, 720},
-        {10.0f, 600.0f, 960, 540},
-        {800.0f, 15.9f, 960, 540},
-        {16.0f, 16.0f, 16, 16},
-        {nan, 600.0f, 960, 540},
-        {-1280.0f, 720.0f, 960, 540},
+        {1280.9f, 720.2f, 1280, 720}, {10.0f, 600.0f, 960, 540}, {800.0f, 15.9f, 960, 540},
+        {16.0f, 16.0f, 16, 16},       {nan, 600.0f, 960, 540},   {-1280.0f, 720.0f, 960, 540},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.width << " x " << c.height);

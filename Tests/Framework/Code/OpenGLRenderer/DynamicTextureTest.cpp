@@ -40,10 +40,14 @@ TEST_F(DynamicTextureTest, FormatDecidesChannelsAndPixelType)
         int channels;
         GLint internalFormat;
     } cases[] = {
-        {kTextureRGBA8, 4, GL_RGBA8},   {1, 4, GL_RGBA8},
-        {kTextureRGBA4444, 4, GL_RGBA4}, {kTextureRGBA5551, 4, GL_RGB5_A1},
-        {kTextureRGB565, 3, GL_RGB8},    {kTextureIntensity8, 1, GL_INTENSITY8},
-        {6, 4, GL_RGBA8},                {13, 4, GL_RGBA8},
+        {kTextureRGBA8, 4, GL_RGBA8},
+        {1, 4, GL_RGBA8},
+        {kTextureRGBA4444, 4, GL_RGBA4},
+        {kTextureRGBA5551, 4, GL_RGB5_A1},
+        {kTextureRGB565, 3, GL_RGB8},
+        {kTextureIntensity8, 1, GL_INTENSITY8},
+        {6, 4, GL_RGBA8},
+        {13, 4, GL_RGBA8},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "format " << c.format);

@@ -236,7 +236,7 @@ TEST_F(LightOverlayBatchTest, OcclusionDarkensWhereTheDepthImageIsNearer)
         float occlusion;
     } cases[] = {
         {"empty_depth_image", {0, 0, 0, 0}, 1.0f},            // nothing drawn there: no occluder
-        {"occluders_everywhere", {0, 0, 0, 255}, 0.5f},        // depth 0, nearer than every fragment
+        {"occluders_everywhere", {0, 0, 0, 255}, 0.5f},       // depth 0, nearer than every fragment
         {"same_depth", PackedDepth(WindowDepth(0.0f)), 1.0f}, // the fragments' own depth
     };
     for (const auto& c : cases) {
@@ -334,8 +334,8 @@ TEST_F(LightOverlayBatchTest, DepthPrePassHidesWhatLiesBehindOpaqueTexels)
     m_batch->SetEffect(&writeDepth);
     m_batch->depthMode = kLightDepthPrePass;
     m_batch->Begin(kBlendAlpha, Matrix4::Identity());
-    m_batch->DrawScaled(frontItem, fpVector2(), GetWhiteColor(), 0, fpVector2(), 0.0f, 100.0f,
-                        fpVector2(8.0f, 16.0f), 0);
+    m_batch->DrawScaled(frontItem, fpVector2(), GetWhiteColor(), 0, fpVector2(), 0.0f, 100.0f, fpVector2(8.0f, 16.0f),
+                        0);
     m_batch->Flush();
 
     GLint depthFunction = 0;
@@ -353,8 +353,7 @@ TEST_F(LightOverlayBatchTest, DepthPrePassHidesWhatLiesBehindOpaqueTexels)
     m_batch->depthMode = kLightDepthTest;
     m_batch->Begin(kBlendOpaque, Matrix4::Identity());
     m_batch->lightSetting = 7;
-    m_batch->DrawScaled(m_item, fpVector2(), GetWhiteColor(), 0, fpVector2(), 0.0f, 0.0f, fpVector2(16.0f, 16.0f),
-                        0);
+    m_batch->DrawScaled(m_item, fpVector2(), GetWhiteColor(), 0, fpVector2(), 0.0f, 0.0f, fpVector2(16.0f, 16.0f), 0);
     m_batch->Flush();
     m_batch->depthMode = kLightDepthOff;
 
@@ -408,7 +407,7 @@ TEST_F(LightOverlayBatchTest, QuadsCarryTheLightSettingAndAFullBatchWritesNothin
         batch.Draw(m_item, fpVector2(static_cast<float>(i), 0.0f));
     }
     batch.lightSetting = 9;
-    batch.Draw(m_item, fpVector2()); // dropped: stamps nothing
+    batch.Draw(m_item, fpVector2());    // dropped: stamps nothing
     batch.Draw(Texture(), fpVector2()); // not drawn, not stamped
     ASSERT_EQ(batch.GetCount(), 4u);
     const auto stampOf = [&](size_t quad, int vertex) {

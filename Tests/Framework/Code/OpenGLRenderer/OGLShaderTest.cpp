@@ -41,7 +41,11 @@ struct ShaderPair
 TEST_F(ShaderFilesTest, EveryShaderPairLinksWithItsNamedInputs)
 {
     const ShaderPair pairs[] = {
-        {"BasicEffect_Color.vert", "BasicEffect_Color.frag", "", {"a_position", "a_color"}, {"u_PMatrix", "u_MVMatrix"}},
+        {"BasicEffect_Color.vert",
+         "BasicEffect_Color.frag",
+         "",
+         {"a_position", "a_color"},
+         {"u_PMatrix", "u_MVMatrix"}},
         {"BasicEffect_ColorTexture.vert",
          "BasicEffect_ColorTexture.frag",
          "",
@@ -148,8 +152,7 @@ TEST_F(ShaderFilesTest, PurgeKeepsProgramsStillInUse)
     EXPECT_EQ(GetShaderCacheSize(), before + 2);
     PurgeShaderCache();
     EXPECT_EQ(GetShaderCacheSize(), before + 1);
-    EXPECT_EQ(GetShader("BasicEffect_ColorTexture.vert", "BasicEffect_ColorTexture.frag", ""),
-              live.GetShaderProgram());
+    EXPECT_EQ(GetShader("BasicEffect_ColorTexture.vert", "BasicEffect_ColorTexture.frag", ""), live.GetShaderProgram());
 }
 
 TEST_F(ShaderFilesTest, ColourEffectsFindTheirLocationsAndUploadTheirMatrices)
@@ -204,9 +207,10 @@ protected:
         m_bundle.Write("Shaders/Plain.frag", "void main() { gl_FragColor = vec4(1.0); }\n");
         m_bundle.Write("Shaders/Typo.frag", "void main() { gl_FragColor = vec3(1.0) }\n");
         m_bundle.Write("Shaders/NoMain.frag", "vec4 Shade() { return vec4(1.0); }\n");
-        m_bundle.Write("Shaders/Array.vert", "attribute vec4 a_position;\n"
-                                             "uniform vec4 u_offsets[4];\n"
-                                             "void main() { gl_Position = a_position + u_offsets[0] + u_offsets[3]; }\n");
+        m_bundle.Write("Shaders/Array.vert",
+                       "attribute vec4 a_position;\n"
+                       "uniform vec4 u_offsets[4];\n"
+                       "void main() { gl_Position = a_position + u_offsets[0] + u_offsets[3]; }\n");
         m_bundle.Mount();
         // Programs cached from the real shader files must not answer here.
         PurgeShaderCache();

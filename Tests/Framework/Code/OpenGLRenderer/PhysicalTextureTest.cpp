@@ -19,12 +19,11 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-std::shared_ptr<PhysicalTexture> MakeTexture(int width, int height, int channels,
-                                             const TextureSampling& sampling = {})
+std::shared_ptr<PhysicalTexture> MakeTexture(int width, int height, int channels, const TextureSampling& sampling = {})
 {
-    return std::make_shared<PhysicalTexture>(
-        "Test/texture", fpVector2(float(width), float(height)), iVector2(width, height),
-        fpVector2(1.0f / float(width), 1.0f / float(height)), channels, sampling);
+    return std::make_shared<PhysicalTexture>("Test/texture", fpVector2(float(width), float(height)),
+                                             iVector2(width, height),
+                                             fpVector2(1.0f / float(width), 1.0f / float(height)), channels, sampling);
 }
 
 // Level 0 of the bound texture in the given client format.

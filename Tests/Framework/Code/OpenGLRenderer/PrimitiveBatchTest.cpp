@@ -184,12 +184,36 @@ TEST_F(PrimitiveBatchTest, ShapesHaveTheirVertexCounts)
         void (*add)(CommonPrimitiveBatch&, uint32_t);
         size_t vertices;
     } cases[] = {
-        {"circle outline r10", [](CommonPrimitiveBatch& b, uint32_t c) { b.AddCircleOutline({0, 0, 10}, c); }, 24},
-        {"filled circle r10", [](CommonPrimitiveBatch& b, uint32_t c) { b.AddFilledCircle({0, 0, 10}, c); }, 36},
-        {"box outline", [](CommonPrimitiveBatch& b, uint32_t c) { b.AddBoxOutline({0, 0, 0}, {1, 1, 1}, c); }, 24},
-        {"filled box", [](CommonPrimitiveBatch& b, uint32_t c) { b.AddFilledBox({0, 0, 0}, {1, 1, 1}, c); }, 36},
-        {"sphere outline", [](CommonPrimitiveBatch& b, uint32_t c) { b.AddSphereOutline({0, 0, 0}, c, 1); }, 768},
-        {"filled sphere", [](CommonPrimitiveBatch& b, uint32_t c) { b.AddFilledSphere({0, 0, 0}, c, 1); }, 1152},
+        {"circle outline r10",
+         [](CommonPrimitiveBatch& b, uint32_t c) {
+             b.AddCircleOutline({0, 0, 10}, c);
+         },
+         24},
+        {"filled circle r10",
+         [](CommonPrimitiveBatch& b, uint32_t c) {
+             b.AddFilledCircle({0, 0, 10}, c);
+         },
+         36},
+        {"box outline",
+         [](CommonPrimitiveBatch& b, uint32_t c) {
+             b.AddBoxOutline({0, 0, 0}, {1, 1, 1}, c);
+         },
+         24},
+        {"filled box",
+         [](CommonPrimitiveBatch& b, uint32_t c) {
+             b.AddFilledBox({0, 0, 0}, {1, 1, 1}, c);
+         },
+         36},
+        {"sphere outline",
+         [](CommonPrimitiveBatch& b, uint32_t c) {
+             b.AddSphereOutline({0, 0, 0}, c, 1);
+         },
+         768},
+        {"filled sphere",
+         [](CommonPrimitiveBatch& b, uint32_t c) {
+             b.AddFilledSphere({0, 0, 0}, c, 1);
+         },
+         1152},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

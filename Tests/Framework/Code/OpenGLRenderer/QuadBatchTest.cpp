@@ -37,7 +37,8 @@ std::vector<uint8_t> CheckerPixels()
     std::vector<uint8_t> pixels;
     for (int y = 0; y < 4; ++y) {
         for (int x = 0; x < 4; ++x) {
-            pixels.insert(pixels.end(), {static_cast<uint8_t>(40 + 50 * x), static_cast<uint8_t>(40 + 50 * y), 100, 255});
+            pixels.insert(pixels.end(),
+                          {static_cast<uint8_t>(40 + 50 * x), static_cast<uint8_t>(40 + 50 * y), 100, 255});
         }
     }
     return pixels;
@@ -124,7 +125,8 @@ TEST_F(QuadBatchTest, AddQuadPlacesARegionWithoutTheBatchTransform)
     shifted.m[12] = 100.0f; // would push everything off the target
     m_batch->Begin(kBlendOpaque, nullptr, shifted);
     // Texel (2, 1) stretched over the 8 x 8 box at (16, 24).
-    m_batch->AddQuad(m_checker, fpRect(16.0f, 24.0f, 8.0f, 8.0f), fpRect(2.0f, 1.0f, 1.0f, 1.0f), GetWhiteColor(), 0.0f);
+    m_batch->AddQuad(m_checker, fpRect(16.0f, 24.0f, 8.0f, 8.0f), fpRect(2.0f, 1.0f, 1.0f, 1.0f), GetWhiteColor(),
+                     0.0f);
     m_batch->Flush();
     test::GLTestImage expected(kTargetSize, kTargetSize);
     for (int y = 24; y < 32; ++y) {
@@ -214,7 +216,7 @@ TEST_F(QuadBatchTest, TransformFlagsAndIdentityTest)
     EXPECT_FALSE(m_batch->IsTransformIdentity());
     m_batch->Draw(m_checker, fpVector2(10.0f, 0.0f));
     const auto& turned = m_batch->GetQuads()[0].vertices;
-    EXPECT_FLOAT_EQ(turned[0].x, 0.0f);  // (10, 0) turned to (0, 10)
+    EXPECT_FLOAT_EQ(turned[0].x, 0.0f); // (10, 0) turned to (0, 10)
     EXPECT_FLOAT_EQ(turned[0].y, 10.0f);
     EXPECT_FLOAT_EQ(turned[3].x, -4.0f); // (14, 4) turned to (-4, 14)
     EXPECT_FLOAT_EQ(turned[3].y, 14.0f);

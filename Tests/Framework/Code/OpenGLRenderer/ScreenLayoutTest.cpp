@@ -42,7 +42,14 @@ TEST(ScreenLayout, FitsTheVirtualScreenIntoTheWindow)
         {"wide window shows more width", 2560, 1080, 1, 1.0f, 1.0f, {320.0f, 0.0f}, {-320.0f, 0.0f, 2560.0f, 1080.0f}},
         {"safe-area scale", 1920, 1080, 1, 0.9f, 0.9f, {96.0f, 54.0f}, {-106.667f, -60.0f, 2133.333f, 1200.0f}},
         {"mode 0 is the height ratio", 2560, 1080, 0, 1.0f, 1.0f, {320.0f, 0.0f}, {-320.0f, 0.0f, 2560.0f, 1080.0f}},
-        {"mode 2 takes the mean ratio", 3840, 1080, 2, 1.0f, 1.5f, {480.0f, -270.0f}, {-320.0f, 180.0f, 2560.0f, 720.0f}},
+        {"mode 2 takes the mean ratio",
+         3840,
+         1080,
+         2,
+         1.0f,
+         1.5f,
+         {480.0f, -270.0f},
+         {-320.0f, 180.0f, 2560.0f, 720.0f}},
         {"mode 4 never scales", 960, 540, 4, 1.0f, 1.0f, {-480.0f, -270.0f}, {480.0f, 270.0f, 960.0f, 540.0f}},
     };
     for (const LayoutCase& c : cases) {
@@ -65,8 +72,8 @@ TEST(ScreenLayout, WholeStepModeSnapsToIntegersOrUnitFractions)
     {
         float mean;
         float scale;
-    } cases[] = {{1.6f, 2.0f}, {2.5f, 3.0f}, {0.75f, 1.0f}, {0.74f, 0.5f}, {0.5f, 0.5f}, {0.3f, 1.0f / 3.0f},
-                 {0.1f, 0.1f}};
+    } cases[] = {{1.6f, 2.0f}, {2.5f, 3.0f},        {0.75f, 1.0f}, {0.74f, 0.5f},
+                 {0.5f, 0.5f}, {0.3f, 1.0f / 3.0f}, {0.1f, 0.1f}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.mean);
         ScreenLayout layout;

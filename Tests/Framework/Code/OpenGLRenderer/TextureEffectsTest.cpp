@@ -164,7 +164,9 @@ TEST_F(TextureEffectsTest, EachEffectDrawsItsColourRule)
              return Rgba{squared(c[0]), squared(c[1]), squared(c[2]), c[3]};
          }},
         {"rescale_default", [] { return std::make_unique<ColorTextureRescaleColor>(); }, &texture,
-         [](const Rgba& c, int, int) { return Rgba{2.5f * c[0], 2.5f * c[1], 2.5f * c[2], c[3]}; }},
+         [](const Rgba& c, int, int) {
+             return Rgba{2.5f * c[0], 2.5f * c[1], 2.5f * c[2], c[3]};
+         }},
         {"rescale_black_point",
          [] {
              auto effect = std::make_unique<ColorTextureRescaleColor>();
@@ -183,7 +185,10 @@ TEST_F(TextureEffectsTest, EachEffectDrawsItsColourRule)
              effect->color = Color4(0.5f, 0.25f, 0.0f, 1.0f);
              return effect;
          },
-         &texture, [](const Rgba&, int, int) { return Rgba{127.5f, 63.75f, 0.0f, 255.0f}; }},
+         &texture,
+         [](const Rgba&, int, int) {
+             return Rgba{127.5f, 63.75f, 0.0f, 255.0f};
+         }},
         {"overlay_mirrored",
          [&] {
              auto effect = std::make_unique<ColorTextureOverlay>();
@@ -224,8 +229,7 @@ TEST_F(TextureEffectsTest, EachEffectDrawsItsColourRule)
         const std::unique_ptr<OGLTextureEffect> effect = c.make();
         ASSERT_TRUE(effect->IsUsable()) << effect->GetShaderProgram()->GetBuildLog();
         DrawThrough(*effect, *c.drawn);
-        const test::GLTestImage expected =
-            Blocks([&](int x, int y) { return c.rule(TexelOf(kTexels, x, y), x, y); });
+        const test::GLTestImage expected = Blocks([&](int x, int y) { return c.rule(TexelOf(kTexels, x, y), x, y); });
         EXPECT_TRUE(test::ImagesMatch(std::string("effect_") + c.name,
                                       test::ReadFramebuffer(0, 0, kTargetSize, kTargetSize), expected, 2));
     }
@@ -315,7 +319,8 @@ TEST_F(TextureEffectsTest, BlurKernelIsOddAndPicksItsProgram)
         EXPECT_EQ(blur.GetKernelSize(), c.kernel);
         EXPECT_EQ(blur.IsClampingUV(), c.clamp);
         EXPECT_TRUE(blur.IsUsable());
-        EXPECT_EQ(blur.GetShaderProgram(), GetShader("BasicEffect_ColorTexture.vert", "ColorTextureBlur.frag", c.defines));
+        EXPECT_EQ(blur.GetShaderProgram(),
+                  GetShader("BasicEffect_ColorTexture.vert", "ColorTextureBlur.frag", c.defines));
     }
     const ColorTextureBlurEffect clamped(5, true);
     const ColorTextureBlurEffect alsoClamped(5, true);

@@ -20,9 +20,19 @@ TEST(VertexBufferSizeClass, PowerOfTwoClassesFromOneHundredTwentyEightBytes)
     {
         uint64_t bytes;
         int sizeClass;
-    } cases[] = {{0, 0},      {1, 0},          {100, 0},       {128, 0},         {129, 1},
-                 {256, 1},    {300, 2},        {512, 2},       {196512, 11},     {16u << 20, 17},
-                 {(16u << 20) + 1, 18}, {0x80000001ull, 25}, {0xFFFFFFFFull, 25}};
+    } cases[] = {{0, 0},
+                 {1, 0},
+                 {100, 0},
+                 {128, 0},
+                 {129, 1},
+                 {256, 1},
+                 {300, 2},
+                 {512, 2},
+                 {196512, 11},
+                 {16u << 20, 17},
+                 {(16u << 20) + 1, 18},
+                 {0x80000001ull, 25},
+                 {0xFFFFFFFFull, 25}};
     for (const auto& c : cases) {
         EXPECT_EQ(GetVertexBufferSizeClass(c.bytes), c.sizeClass) << c.bytes;
     }

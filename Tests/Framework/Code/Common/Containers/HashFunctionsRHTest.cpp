@@ -80,7 +80,8 @@ TEST(HashBucketCountsRH, FastModuloEqualsTheRemainder)
     }
     for (uint64_t divisor : divisors) {
         const FastModMultiplierRH multiplier = MakeFastModMultiplierRH(divisor);
-        for (uint64_t hash : {uint64_t(0), uint64_t(1), divisor - 1, divisor, divisor + 1, ~uint64_t(0), ~uint64_t(0) - 1}) {
+        for (uint64_t hash :
+             {uint64_t(0), uint64_t(1), divisor - 1, divisor, divisor + 1, ~uint64_t(0), ~uint64_t(0) - 1}) {
             ASSERT_EQ(FastModRH(hash, multiplier, divisor), hash % divisor) << hash << " % " << divisor;
         }
         for (int i = 0; i < 2000; ++i) {

@@ -230,16 +230,14 @@ TEST(HashSetRH, LargeTablesFindEveryKeyAndNoOther)
     std::mt19937 random(11);
     IdSet set;
     std::unordered_set<uint32_t> reference;
-    const auto add = [&](uint32_t key) {
-        ASSERT_EQ(set.insert(key).second, reference.insert(key).second) << key;
-    };
+    const auto add = [&](uint32_t key) { ASSERT_EQ(set.insert(key).second, reference.insert(key).second) << key; };
     for (int i = 0; i < 120000; ++i) {
         add(static_cast<uint32_t>(random()));
     }
     const uint64_t buckets = set.bucket_count();
     for (uint32_t i = 0; i < 40; ++i) {
-        add(static_cast<uint32_t>(i * buckets + 5));               // one long run
-        add(static_cast<uint32_t>(i * buckets + buckets - 2));     // a run across the end
+        add(static_cast<uint32_t>(i * buckets + 5));           // one long run
+        add(static_cast<uint32_t>(i * buckets + buckets - 2)); // a run across the end
     }
     ASSERT_EQ(set.bucket_count(), buckets);
     for (int i = 0; i < 30000; ++i) {

@@ -57,8 +57,8 @@ TEST(AssetTypeRegistry, TypesAndNamesAreUniqueAndTheFirstRecordStays)
 TEST(AssetTypeRegistry, PersistenceNames)
 {
     const std::pair<const char*, int32_t> cases[] = {
-        {"normal", Asset::kPersistenceNormal}, {"state", Asset::kPersistenceState},
-        {"high", Asset::kPersistenceState},    {"forever", Asset::kPersistenceForever},
+        {"normal", Asset::kPersistenceNormal},  {"state", Asset::kPersistenceState},
+        {"high", Asset::kPersistenceState},     {"forever", Asset::kPersistenceForever},
         {"Forever", Asset::kPersistenceNormal}, {"2", Asset::kPersistenceNormal},
         {"", Asset::kPersistenceNormal},
     };

@@ -107,9 +107,9 @@ TEST_F(BehaviorMachineTest, TransitionOrderAndEmptyTargets)
 
     // An empty target consumes its event (when it consumes) and the walk goes on.
     for (bool consume : {true, false}) {
-        auto machine = Build(Machine("root", "a",
-                                     {State("a", {On("ping", "", consume), On("go", "b")}),
-                                      State("b", {On("ping", "c")}), State("c")}));
+        auto machine = Build(
+            Machine("root", "a",
+                    {State("a", {On("ping", "", consume), On("go", "b")}), State("b", {On("ping", "c")}), State("c")}));
         machine->Signal("ping");
         machine->Signal("go");
         EXPECT_TRUE(machine->Update());
@@ -157,8 +157,7 @@ TEST_F(BehaviorMachineTest, ChangeStateCallsExitThenEnterAndNothingForTheCurrent
 
 TEST_F(BehaviorMachineTest, RequestedStateComesFirstInTheNextUpdate)
 {
-    auto machine =
-        Build(Machine("root", "a", {State("a", {On("go", "b")}), State("b"), State("c", {On("go", "b")})}));
+    auto machine = Build(Machine("root", "a", {State("a", {On("go", "b")}), State("b"), State("c", {On("go", "b")})}));
     machine->Signal("go");
     machine->RequestState("c");
     EXPECT_TRUE(machine->Update());
@@ -171,10 +170,10 @@ TEST_F(BehaviorMachineTest, SubMachinesShareEventsWithTheirAncestors)
 {
     // root: ground(stand, crouch) <-> air
     auto tree = [this] {
-        return Machine("root", "ground",
-                       {Machine("ground", "stand", {State("stand", {On("duck", "crouch")}), State("crouch")},
-                                {On("jump", "air")}),
-                        State("air", {On("land", "ground")})});
+        return Machine(
+            "root", "ground",
+            {Machine("ground", "stand", {State("stand", {On("duck", "crouch")}), State("crouch")}, {On("jump", "air")}),
+             State("air", {On("land", "ground")})});
     };
     {
         auto machine = Build(tree());
@@ -199,10 +198,11 @@ TEST_F(BehaviorMachineTest, SubMachinesShareEventsWithTheirAncestors)
 TEST_F(BehaviorMachineTest, ResetOnEnterReturnsASubMachineToItsInitialState)
 {
     for (bool reset : {true, false}) {
-        auto machine = Build(Machine("root", "ground",
-                                     {Machine("ground", "stand", {State("stand", {On("duck", "crouch")}), State("crouch")},
-                                              {On("jump", "air")}, reset),
-                                      State("air", {On("land", "ground")})}));
+        auto machine =
+            Build(Machine("root", "ground",
+                          {Machine("ground", "stand", {State("stand", {On("duck", "crouch")}), State("crouch")},
+                                   {On("jump", "air")}, reset),
+                           State("air", {On("land", "ground")})}));
         machine->Signal("duck");
         machine->Update();
         ASSERT_EQ(machine->GetName(), "crouch");

@@ -99,15 +99,15 @@ TEST(CellSystem, SizesFromDataAreCheckedBeforeUse)
         fpVector2 cell;
     };
     const Case rejected[] = {
-        {{0, 0, 100, 100}, {0, 100}},       {{0, 0, 100, 100}, {100, -1}},
-        {{0, 0, 100, 100}, {nan, 100}},     {{0, 0, 100, 100}, {inf, 100}},
-        {{0, 0, -100, 100}, {10, 10}},      {{0, nan, 100, 100}, {10, 10}},
-        {{0, 0, inf, 100}, {10, 10}},       {{0, 0, 1e9f, 1e9f}, {1, 1}},
-        {{0, 0, 1e7f, 1}, {1, 1}},          {{0, 0, 4000, 4000}, {1, 1}},
+        {{0, 0, 100, 100}, {0, 100}},   {{0, 0, 100, 100}, {100, -1}}, {{0, 0, 100, 100}, {nan, 100}},
+        {{0, 0, 100, 100}, {inf, 100}}, {{0, 0, -100, 100}, {10, 10}}, {{0, nan, 100, 100}, {10, 10}},
+        {{0, 0, inf, 100}, {10, 10}},   {{0, 0, 1e9f, 1e9f}, {1, 1}},  {{0, 0, 1e7f, 1}, {1, 1}},
+        {{0, 0, 4000, 4000}, {1, 1}},
     };
     for (const Case& c : rejected) {
         EXPECT_THROW(CellSystem(c.area, c.cell), AssertReleaseError)
-            << c.area.x << " " << c.area.y << " " << c.area.w << " " << c.area.h << " / " << c.cell.x << " " << c.cell.y;
+            << c.area.x << " " << c.area.y << " " << c.area.w << " " << c.area.h << " / " << c.cell.x << " "
+            << c.cell.y;
     }
     // Tiny cells below 1 unit: the formula's "- 1" cannot make a count negative.
     CellSystem tiny(fpRect(0, 0, 0, 0), fpVector2(0.25f, 0.25f));

@@ -45,10 +45,7 @@ std::string JoinCrLf(const std::vector<std::string>& lines)
 class ConfigFileTest : public ::testing::Test
 {
 protected:
-    ConfigFileTest()
-        : m_bundle(::testing::UnitTest::GetInstance()->current_test_info()->name())
-    {
-    }
+    ConfigFileTest() : m_bundle(::testing::UnitTest::GetInstance()->current_test_info()->name()) {}
 
     void MountFixtureDefaults()
     {
@@ -123,8 +120,7 @@ TEST_F(ConfigFileTest, VersionsDecideBetweenUserCopyDefaultsAndMerge)
         ASSERT_GE(config->FindKey("a", value), 0);
         EXPECT_EQ(value, c.outcome == Defaults ? "default" : "user");
         if (c.outcome == UserCopy) {
-            EXPECT_EQ(m_bundle.ReadUser("controls.cfg"), std::string(c.userText))
-                << "the user's copy is not rewritten";
+            EXPECT_EQ(m_bundle.ReadUser("controls.cfg"), std::string(c.userText)) << "the user's copy is not rewritten";
         } else {
             // Built from the defaults: their version line stays, unknown user keys go.
             const std::string defaultText = c.defaultText;
@@ -281,16 +277,11 @@ TEST(ConfigFileEntries, VersionIsTwoIntegersOrZero)
         int32_t minor;
     };
     const Case cases[] = {
-        {"version = 1.2", 1, 2},
-        {"version =  10.03 ", 10, 3},
-        {"version = -1.5", -1, 5},
-        {"version = 1", 0, 0},
-        {"version = 1.2.3", 0, 0},
-        {"version = a.b", 0, 0},
-        {"version = 1.x", 0, 0},
-        {"version = 1 .2", 0, 0},
-        {"version = .2", 0, 0},
-        {"version = 99999999999.1", 0, 0},
+        {"version = 1.2", 1, 2},   {"version =  10.03 ", 10, 3},
+        {"version = -1.5", -1, 5}, {"version = 1", 0, 0},
+        {"version = 1.2.3", 0, 0}, {"version = a.b", 0, 0},
+        {"version = 1.x", 0, 0},   {"version = 1 .2", 0, 0},
+        {"version = .2", 0, 0},    {"version = 99999999999.1", 0, 0},
         {"nothing here", 0, 0},
     };
     for (const Case& c : cases) {

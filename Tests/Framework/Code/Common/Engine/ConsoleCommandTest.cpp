@@ -69,9 +69,8 @@ TEST_F(ConsoleCommandTest, ArgumentsRunTheCommandsTheyName)
 TEST_F(ConsoleCommandTest, RegisteringAgainReplacesTheCommand)
 {
     std::vector<std::string> replaced;
-    RegisterConsoleCommand({"set", 1, [&replaced](const std::vector<std::string>& arguments) {
-                                replaced = arguments;
-                            }});
+    RegisterConsoleCommand(
+        {"set", 1, [&replaced](const std::vector<std::string>& arguments) { replaced = arguments; }});
     RunCommandArguments({"-set", "a", "b"});
     EXPECT_TRUE(m_calls.empty());
     EXPECT_EQ(replaced, (std::vector<std::string>{"a"}));

@@ -65,7 +65,8 @@ TEST_F(DefinitionReadersTest, NumbersAndFlagsFollowTheLenientRules)
 
 TEST_F(DefinitionReadersTest, NamesAreInternedAndTakenAsTheyStand)
 {
-    const pugi::xml_node node = Parse(R"(<E Sound=" boom "><Sprite> arm </Sprite><Empty/><Cdata><![CDATA[raw]]></Cdata></E>)");
+    const pugi::xml_node node =
+        Parse(R"(<E Sound=" boom "><Sprite> arm </Sprite><Empty/><Cdata><![CDATA[raw]]></Cdata></E>)");
     const mapped_const_string_ref current = InternString("current");
 
     EXPECT_EQ(Xml::ReadChildName(node, "Sprite", current), InternString(" arm "));
@@ -141,14 +142,13 @@ TEST_F(DefinitionReadersTest, IntListsHoldOneValueOrAStrictList)
     Xml::ReadChildIntList(Parse("<E><L>5</L></E>"), "L", list);
     EXPECT_EQ(list, (std::vector<int32_t>{5})) << "without a single value the one number is appended";
 
-    for (const char* bad : {"<E><L>1; 2</L></E>", "<E><L>1;x</L></E>", "<E><L>1;2.5</L></E>",
-                            "<E><L>+-1;2</L></E>", "<E><L>1;99999999999</L></E>"}) {
+    for (const char* bad : {"<E><L>1; 2</L></E>", "<E><L>1;x</L></E>", "<E><L>1;2.5</L></E>", "<E><L>+-1;2</L></E>",
+                            "<E><L>1;99999999999</L></E>"}) {
         const pugi::xml_node node = Parse(bad);
         EXPECT_THROW(Xml::ReadChildIntList(node, "L", list), AssertReleaseError) << bad;
     }
     try {
-        Xml::ReadChildIntList(Parse("<Actors><Actor><HitPoints>3;x</HitPoints></Actor></Actors>")
-                                  .child("Actor"),
+        Xml::ReadChildIntList(Parse("<Actors><Actor><HitPoints>3;x</HitPoints></Actor></Actors>").child("Actor"),
                               "HitPoints", list);
         FAIL();
     } catch (const AssertReleaseError& error) {
@@ -159,8 +159,8 @@ TEST_F(DefinitionReadersTest, IntListsHoldOneValueOrAStrictList)
 TEST_F(DefinitionReadersTest, NameListsAppendUnlessTheyDropTheirInheritance)
 {
     std::vector<mapped_const_string_ref> list = {InternString("inherited")};
-    Xml::ReadNameList(Parse("<E><Actions><Action>a</Action><Other>x</Other><Action>b</Action></Actions></E>"),
-                      list, "Actions", "Action");
+    Xml::ReadNameList(Parse("<E><Actions><Action>a</Action><Other>x</Other><Action>b</Action></Actions></E>"), list,
+                      "Actions", "Action");
     EXPECT_EQ(Texts(list), (std::vector<std::string>{"inherited", "a", "b"}));
 
     Xml::ReadNameList(Parse("<E/>"), list, "Actions", "Action");
@@ -169,8 +169,7 @@ TEST_F(DefinitionReadersTest, NameListsAppendUnlessTheyDropTheirInheritance)
     EXPECT_TRUE(list.empty()) << "an empty container without inheritance still clears";
 
     std::unordered_set<mapped_const_string_ref> set = {InternString("fire")};
-    Xml::ReadNameSet(Parse("<E><ImmuneTo><Type>fire</Type><Type>acid</Type></ImmuneTo></E>"), set, "ImmuneTo",
-                     "Type");
+    Xml::ReadNameSet(Parse("<E><ImmuneTo><Type>fire</Type><Type>acid</Type></ImmuneTo></E>"), set, "ImmuneTo", "Type");
     EXPECT_EQ(set.size(), 2u);
     Xml::ReadNameSet(Parse("<E><ImmuneTo Inherit=\"f\"><Type>gas</Type></ImmuneTo></E>"), set, "ImmuneTo", "Type");
     EXPECT_EQ(set, (std::unordered_set<mapped_const_string_ref>{InternString("gas")}));

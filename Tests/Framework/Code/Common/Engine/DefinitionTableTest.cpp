@@ -192,15 +192,13 @@ TEST_F(DefinitionTableTest, BrokenRulesStopTheLoadWithTheirExactTexts)
         {R"(<Sample Abstract="t"><Name>hidden</Name></Sample><Sample Override="t"><Name>hidden</Name></Sample>)",
          "Override definitions must specify an existing definition to modify. Definition Sample definition "
          "'hidden' in file 'Definitions/rules.xml'"},
-        {R"(<Sample><Label>nameless</Label></Sample>)",
-         "Missing result for xpath: Name from node /Samples/Sample"},
+        {R"(<Sample><Label>nameless</Label></Sample>)", "Missing result for xpath: Name from node /Samples/Sample"},
     };
     int group = 110;
     for (const Case& c : cases) {
         SampleTable table("Samples", "Sample", "Name", "Definitions/rules.xml", group);
-        m_bundle.Write("Definitions/rules.xml",
-                       Entries(std::string("<Sample><Name>before</Name></Sample>") + c.entries +
-                               "<Sample><Name>after</Name></Sample>"));
+        m_bundle.Write("Definitions/rules.xml", Entries(std::string("<Sample><Name>before</Name></Sample>") +
+                                                        c.entries + "<Sample><Name>after</Name></Sample>"));
         m_bundle.Mount();
         EXPECT_EQ(ReleaseErrorText([&] { LoadDefinitionGroup(group); }), c.error);
         EXPECT_NE(table.Find("before"), nullptr) << "what was read before stays";
@@ -225,7 +223,8 @@ TEST_F(DefinitionTableTest, GroupsLoadEveryTableBeforeAnyPostLoad)
     SampleTable unlisted("Samples", "Sample", "Name", "", 130);
     SampleTable otherGroup("Samples", "Sample", "Name", "Definitions/second.xml", 131);
     SampleTable second("Samples", "Sample", "Name", "Definitions/second.xml", 130);
-    m_bundle.Write("Definitions/first.xml", Entries("<Sample><Name>f1</Name></Sample><Sample><Name>f2</Name></Sample>"));
+    m_bundle.Write("Definitions/first.xml",
+                   Entries("<Sample><Name>f1</Name></Sample><Sample><Name>f2</Name></Sample>"));
     m_bundle.Write("Definitions/second.xml", Entries("<Sample><Name>s1</Name></Sample>"));
     Load(130);
 

@@ -83,8 +83,8 @@ TEST(FileDirectory, IndexesLooseFilesZFilesAndPackEntries)
     Listing bundle;
     bundle.diskFolder = "/b";
     bundle.files = {"Data/x.xml.z", "Packs/p.brelk", "a.txt", "Data/y.xml", "top.brelk"};
-    bundle.packs["Packs/p.brelk"] = PackOf({{"a/b.png", "png"}, {"a/", ""}, {"inner.brelk", "nested"},
-                                            {"Data/c.xml.z", "not decoded"}});
+    bundle.packs["Packs/p.brelk"] =
+        PackOf({{"a/b.png", "png"}, {"a/", ""}, {"inner.brelk", "nested"}, {"Data/c.xml.z", "not decoded"}});
     bundle.packs["top.brelk"] = PackOf({{"Root/r.txt", "root"}});
     Add(directory, bundle);
 
@@ -115,8 +115,8 @@ TEST(FileDirectory, LooseFilesWinOverPackEntriesAndLaterOverEarlier)
     Listing extra;
     extra.diskFolder = "/dlc/Extra";
     extra.files = {"Data/b.xml", "Data/d.xml", "x.brelk"};
-    extra.packs["x.brelk"] = PackOf({{"Data/a.xml", "content pack"}, {"Data/c.xml", "content pack x"},
-                                     {"Data/e.xml", "content pack"}});
+    extra.packs["x.brelk"] =
+        PackOf({{"Data/a.xml", "content pack"}, {"Data/c.xml", "content pack x"}, {"Data/e.xml", "content pack"}});
 
     FileDirectory directory;
     Add(directory, bundle);
@@ -140,9 +140,9 @@ TEST(FileDirectory, LooseFilesWinOverPackEntriesAndLaterOverEarlier)
     }
 
     // Each path is listed once, at its first place.
-    EXPECT_EQ(Matching(directory, "Data", "*.xml", false),
-              (std::vector<std::string>{"Data/a.xml", "Data/z.xml", "Data/b.xml", "Data/c.xml", "Data/d.xml",
-                                        "Data/e.xml"}));
+    EXPECT_EQ(
+        Matching(directory, "Data", "*.xml", false),
+        (std::vector<std::string>{"Data/a.xml", "Data/z.xml", "Data/b.xml", "Data/c.xml", "Data/d.xml", "Data/e.xml"}));
 }
 
 TEST(FileDirectory, DamagedPackKeepsTheOlderVersions)
@@ -176,9 +176,9 @@ TEST(FileDirectory, MatchingWalksFoldersInFirstAddedOrder)
         directory.AddFile(path, std::string("/d/") + path, false);
     }
 
-    EXPECT_EQ(Matching(directory, "UI", "*.png", true),
-              (std::vector<std::string>{"UI/b.png", "UI/Icons/x.png", "UI/Icons/Small/s.png", "UI/a.png",
-                                        "UI/Icons.png"}));
+    EXPECT_EQ(
+        Matching(directory, "UI", "*.png", true),
+        (std::vector<std::string>{"UI/b.png", "UI/Icons/x.png", "UI/Icons/Small/s.png", "UI/a.png", "UI/Icons.png"}));
     EXPECT_EQ(Matching(directory, "UI/", "*.png", false),
               (std::vector<std::string>{"UI/b.png", "UI/a.png", "UI/Icons.png"}));
     EXPECT_EQ(Matching(directory, "UI", "Icons*", false), std::vector<std::string>{"UI/Icons.png"})
@@ -215,8 +215,7 @@ TEST(FileDirectory, FolderEntriesFromOutsideAreCopied)
         folder.assign(folder.size(), '#');
         child.assign(child.size(), '#');
     }
-    EXPECT_EQ(Matching(directory, "Made", "*", true),
-              (std::vector<std::string>{"Made/Up/file.txt", "Made/Other.txt"}));
+    EXPECT_EQ(Matching(directory, "Made", "*", true), (std::vector<std::string>{"Made/Up/file.txt", "Made/Other.txt"}));
     EXPECT_EQ(directory.FindFile("Made/Up/file.txt"), nullptr) << "a listing entry is not a readable file";
 }
 

@@ -84,10 +84,7 @@ protected:
         put(dlc / "loose.txt", "not a content folder");
     }
 
-    void SetUp() override
-    {
-        test::TempBundle::MountFolder(s_root / "Resources", s_root / "User");
-    }
+    void SetUp() override { test::TempBundle::MountFolder(s_root / "Resources", s_root / "User"); }
 
     static fs::path s_root;
 };

@@ -24,10 +24,7 @@ template <class T>
 class LooseTable
 {
 public:
-    explicit LooseTable(const char* entryTag, const char* keyPath)
-        : m_table("Root", entryTag, keyPath, "", 0)
-    {
-    }
+    explicit LooseTable(const char* entryTag, const char* keyPath) : m_table("Root", entryTag, keyPath, "", 0) {}
 
     DefinitionTable<T>& Load(const char* xml)
     {
@@ -154,7 +151,8 @@ TEST(FrameworkDefinitions, LanguagesTextItemsAndTextSettingsKeepTheirDefaults)
 {
     LooseTable<LanguageDefinition> languages("Language", "File");
     const LanguageDefinition& language =
-        languages.Load("<Root><Language><File>klingon</File><FontSetOverride>glyphs</FontSetOverride></Language></Root>")
+        languages
+            .Load("<Root><Language><File>klingon</File><FontSetOverride>glyphs</FontSetOverride></Language></Root>")
             .Get("klingon");
     EXPECT_EQ(language.GetFile(), "klingon");
     EXPECT_STREQ(language.GetFontSetOverride().c_str(), "glyphs");

@@ -139,7 +139,8 @@ TEST_F(InputHandlerTest, PushAndPopWorkOnTheTopmostEntryOfAName)
 
 TEST_F(InputHandlerTest, AvailabilityFollowsTheDeviceFamily)
 {
-    AddContext("controls", {{"keys_only", "Key.X"}, {"both", "Key.X"}, {"both", "Gamepad.X"}, {"pad_only", "Gamepad.Y"}});
+    AddContext("controls",
+               {{"keys_only", "Key.X"}, {"both", "Key.X"}, {"both", "Gamepad.X"}, {"pad_only", "Gamepad.Y"}});
     m_handler.PushContext("controls");
     Step();
     const UserInput& input = m_handler.GetUserInput();

@@ -22,12 +22,27 @@ TEST(InputNames, ButtonAndAxisLookupsAreExactAndBounded)
         InputButton id;
     };
     const ButtonCase buttons[] = {
-        {"Key.Up", 0},          {"Key.A", 4},           {"Key.Z", 29},          {"Key.0", 30},
-        {"Key.9", 39},          {"Key.Equals", 49},     {"Key.PageDown", 58},   {"Key.NumpadEquals", 75},
-        {"Key.F1", 76},         {"Key.F15", 90},        {"Key.LeftAlt", 100},   {"Mouse.Left", 101},
-        {"Mouse.Extra2", 105},  {"Gamepad.A", 106},     {"Gamepad.DpadRight", 120},
-        {"Gamepad.LeftStickUp", 121}, {"Gamepad.RightTrigger", 130}, {"Dummy.MouseDrag", 133},
-        {"key.equals", kInputButtonNone}, {"Key.Equals ", kInputButtonNone}, {"", kInputButtonNone},
+        {"Key.Up", 0},
+        {"Key.A", 4},
+        {"Key.Z", 29},
+        {"Key.0", 30},
+        {"Key.9", 39},
+        {"Key.Equals", 49},
+        {"Key.PageDown", 58},
+        {"Key.NumpadEquals", 75},
+        {"Key.F1", 76},
+        {"Key.F15", 90},
+        {"Key.LeftAlt", 100},
+        {"Mouse.Left", 101},
+        {"Mouse.Extra2", 105},
+        {"Gamepad.A", 106},
+        {"Gamepad.DpadRight", 120},
+        {"Gamepad.LeftStickUp", 121},
+        {"Gamepad.RightTrigger", 130},
+        {"Dummy.MouseDrag", 133},
+        {"key.equals", kInputButtonNone},
+        {"Key.Equals ", kInputButtonNone},
+        {"", kInputButtonNone},
     };
     for (const ButtonCase& c : buttons) {
         EXPECT_EQ(GetInputButtonId(c.name), c.id) << c.name;
@@ -67,10 +82,21 @@ TEST(InputNames, StickDirectionsFollowTheSignOfTheReading)
         InputButton button;
     };
     const Case cases[] = {
-        {4, -0.5f, 123}, {4, 0.5f, 124}, {4, 0.0f, 124}, {5, -1.0f, 121}, {5, 1.0f, 122},
-        {6, -0.1f, 127}, {6, 0.1f, 128}, {7, -0.1f, 125}, {7, 0.0f, 126}, {8, -1.0f, 129},
-        {9, 0.7f, 130},  {0, 1.0f, kInputButtonNone},     {3, -1.0f, kInputButtonNone},
-        {10, 1.0f, kInputButtonNone},   {-1, 1.0f, kInputButtonNone},
+        {4, -0.5f, 123},
+        {4, 0.5f, 124},
+        {4, 0.0f, 124},
+        {5, -1.0f, 121},
+        {5, 1.0f, 122},
+        {6, -0.1f, 127},
+        {6, 0.1f, 128},
+        {7, -0.1f, 125},
+        {7, 0.0f, 126},
+        {8, -1.0f, 129},
+        {9, 0.7f, 130},
+        {0, 1.0f, kInputButtonNone},
+        {3, -1.0f, kInputButtonNone},
+        {10, 1.0f, kInputButtonNone},
+        {-1, 1.0f, kInputButtonNone},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(GetStickDirectionButton(c.axis, c.value), c.button) << c.axis << " " << c.value;
@@ -133,15 +159,13 @@ TEST(AnalogueResponse, DeadZoneAndExponentShapeTheMagnitude)
     };
     const float t = (0.75f - 0.25f) / 0.75f;
     const Case cases[] = {
-        {0.25f, 1.0f, 0.75f, t * t}, {0.25f, 1.0f, 0.2f, 0.0f}, {0.25f, 1.0f, 1.0f, 1.0f},
-        {0.25f, 1.0f, 1.5f, 1.0f},   {0.25f, 0.0f, 0.75f, t},   {0.0f, 0.0f, 0.4f, 0.4f},
-        {1.0f, 0.0f, 1.0f, 0.0f},    {1.0f, 2.0f, 5.0f, 0.0f},  {2.0f, 0.0f, 0.5f, 0.0f},
-        {0.5f, 2.0f, 0.5f, 0.0f},
+        {0.25f, 1.0f, 0.75f, t * t}, {0.25f, 1.0f, 0.2f, 0.0f}, {0.25f, 1.0f, 1.0f, 1.0f}, {0.25f, 1.0f, 1.5f, 1.0f},
+        {0.25f, 0.0f, 0.75f, t},     {0.0f, 0.0f, 0.4f, 0.4f},  {1.0f, 0.0f, 1.0f, 0.0f},  {1.0f, 2.0f, 5.0f, 0.0f},
+        {2.0f, 0.0f, 0.5f, 0.0f},    {0.5f, 2.0f, 0.5f, 0.0f},
     };
     for (const Case& c : cases) {
         const AnalogueResponse response{c.deadZone, c.exponent};
-        EXPECT_NEAR(response.Apply(c.input), c.expected, 1e-6f)
-            << c.deadZone << " " << c.exponent << " " << c.input;
+        EXPECT_NEAR(response.Apply(c.input), c.expected, 1e-6f) << c.deadZone << " " << c.exponent << " " << c.input;
     }
     const AnalogueResponse response{0.25f, 1.0f};
     EXPECT_TRUE(response.IsInsideDeadZone(0.2f));
@@ -163,8 +187,8 @@ TEST(ThresholdCondition, ParsesFormatsAndTests)
     EXPECT_FALSE(condition.Test(2.0f));
 
     // Refused parses leave the condition as it was.
-    for (const auto& [op, number] : {std::pair{"=", "1"}, std::pair{"<=", "1"}, std::pair{"<", "x"},
-                                      std::pair{"<", ""}, std::pair{"<", "1x"}}) {
+    for (const auto& [op, number] :
+         {std::pair{"=", "1"}, std::pair{"<=", "1"}, std::pair{"<", "x"}, std::pair{"<", ""}, std::pair{"<", "1x"}}) {
         EXPECT_FALSE(condition.Parse(op, number)) << op << number;
     }
     EXPECT_EQ(condition.Format(), " < 2");

@@ -82,10 +82,7 @@ protected:
         }
     }
 
-    std::string Text(const LocalizationHandler& handler, const char* key)
-    {
-        return handler.GetText(InternString(key));
-    }
+    std::string Text(const LocalizationHandler& handler, const char* key) { return handler.GetText(InternString(key)); }
 
     static inline std::filesystem::path s_resources;
     PumpedWorkQueue m_queue;
@@ -124,7 +121,7 @@ TEST_F(LocalizationHandlerTest, LoadResultsAndCallbacks)
     };
     const Case cases[] = {
         {"fr", true, "fr", "Bonjour"},
-        {"fr-CA", true, "fr", "Bonjour"},     // no files of its own: the code before "-"
+        {"fr-CA", true, "fr", "Bonjour"}, // no files of its own: the code before "-"
         {"xx", true, "xx", "variant without a base file"},
         {"nothing", false, "", "!MISSING LINE!"},
         {"nothing-at-all", false, "", "!MISSING LINE!"},
@@ -133,7 +130,8 @@ TEST_F(LocalizationHandlerTest, LoadResultsAndCallbacks)
     for (const Case& testCase : cases) {
         LocalizationHandler handler;
         std::vector<bool> results;
-        EXPECT_EQ(handler.LoadLanguage(testCase.request, [&](bool ok) { results.push_back(ok); }, m_queue),
+        EXPECT_EQ(handler.LoadLanguage(
+                      testCase.request, [&](bool ok) { results.push_back(ok); }, m_queue),
                   testCase.found)
             << testCase.request;
         EXPECT_TRUE(results.empty()) << "the callback is posted, never called directly";
@@ -162,7 +160,8 @@ TEST_F(LocalizationHandlerTest, LoadingTheCurrentLanguageAgainChangesNothing)
     ASSERT_EQ(changes, 1);
 
     std::vector<bool> results;
-    EXPECT_TRUE(handler.LoadLanguage("english", [&](bool ok) { results.push_back(ok); }, m_queue));
+    EXPECT_TRUE(handler.LoadLanguage(
+        "english", [&](bool ok) { results.push_back(ok); }, m_queue));
     m_queue.Pump();
     EXPECT_EQ(results, std::vector<bool>{true});
     EXPECT_EQ(changes, 1) << "no new table was read or swapped in";
@@ -197,7 +196,8 @@ TEST_F(LocalizationHandlerTest, AnotherFontSetWaitsForTheFontSetToCommit)
     const ConnectionTagPtr changeTag = handler.LanguageChanged.Connect([&] { ++changes; });
     std::vector<bool> results;
 
-    ASSERT_TRUE(handler.LoadLanguage("ja", [&](bool ok) { results.push_back(ok); }, m_queue));
+    ASSERT_TRUE(handler.LoadLanguage(
+        "ja", [&](bool ok) { results.push_back(ok); }, m_queue));
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_EQ(handler.GetCurrentLanguage(), "ja");
     EXPECT_FALSE(handler.BreaksAtSpaces());
@@ -245,13 +245,13 @@ TEST_F(LocalizationHandlerTest, ChooseLanguagePrecedence)
         const char* expected;
     };
     const Case cases[] = {
-        {"fr", "ja_JP.UTF-8", "fr"},           // the user's choice first
-        {"", "ja_JP.UTF-8", "ja"},             // "ja-JP" has no entry, "ja" has
-        {"", "fr", "fr"},                      // the system language itself
-        {"klingon", "fr", "fr"},               // an unknown choice is passed over
-        {"german", std::nullopt, "english"},   // a known choice without files
-        {"", "C", "english"},                  // no system language
-        {"", "xx_YY", "english"},              // files but no entry: not a choice
+        {"fr", "ja_JP.UTF-8", "fr"},         // the user's choice first
+        {"", "ja_JP.UTF-8", "ja"},           // "ja-JP" has no entry, "ja" has
+        {"", "fr", "fr"},                    // the system language itself
+        {"klingon", "fr", "fr"},             // an unknown choice is passed over
+        {"german", std::nullopt, "english"}, // a known choice without files
+        {"", "C", "english"},                // no system language
+        {"", "xx_YY", "english"},            // files but no entry: not a choice
     };
     for (const Case& testCase : cases) {
         const test::ScopedEnvironmentVariable language("LANGUAGE", std::nullopt);
@@ -298,8 +298,10 @@ TEST_F(LocalizationHandlerTest, AsyncLoadCommitsOnTheMainThread)
             ++changes;
         });
         std::vector<bool> results;
-        handler.LoadLanguageAsync("fr", [&](bool ok) { results.push_back(ok); }, m_queue);
-        handler.LoadLanguageAsync("nothing", [&](bool ok) { results.push_back(ok); }, m_queue);
+        handler.LoadLanguageAsync(
+            "fr", [&](bool ok) { results.push_back(ok); }, m_queue);
+        handler.LoadLanguageAsync(
+            "nothing", [&](bool ok) { results.push_back(ok); }, m_queue);
         // The main thread keeps reading while the worker loads.
         PumpUntil(m_queue, [&] {
             const std::string& text = handler.GetText(InternString("greeting"));

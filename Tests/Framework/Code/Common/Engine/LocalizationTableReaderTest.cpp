@@ -14,9 +14,8 @@ using Entries = std::vector<std::pair<std::string, std::string>>;
 Entries Read(const std::string& text, uint32_t* lineCount = nullptr)
 {
     Entries entries;
-    const uint32_t lines = ReadLocalizationTable(text, [&](std::string& key, std::string& value) {
-        entries.emplace_back(key, value);
-    });
+    const uint32_t lines =
+        ReadLocalizationTable(text, [&](std::string& key, std::string& value) { entries.emplace_back(key, value); });
     if (lineCount) {
         *lineCount = lines;
     }
@@ -46,10 +45,13 @@ TEST(LocalizationTableReader, SplitsLinesIntoEntries)
         {"a lone quote stays", "k\t\"", {{"k", "\""}}},
         {"escaped line breaks", "k\\n1\t\"line\\none\"", {{"k\n1", "line\none"}}},
         {"a lone backslash stays", "k\tC:\\path\\", {{"k", "C:\\path\\"}}},
-        {"every line ending", "a\t1\rb\t2\r\nc\t3\n\rd\t4\ne\t5",
+        {"every line ending",
+         "a\t1\rb\t2\r\nc\t3\n\rd\t4\ne\t5",
          {{"a", "1"}, {"b", "2"}, {"c", "3"}, {"d", "4"}, {"e", "5"}}},
         {"repeated keys all reach the table", "k\t1\nk\t2", {{"k", "1"}, {"k", "2"}}},
-        {"bytes are taken as they are", "caf\xC3\xA9\t\xE6\x97\xA5\xE6\x9C\xAC", {{"caf\xC3\xA9", "\xE6\x97\xA5\xE6\x9C\xAC"}}},
+        {"bytes are taken as they are",
+         "caf\xC3\xA9\t\xE6\x97\xA5\xE6\x9C\xAC",
+         {{"caf\xC3\xA9", "\xE6\x97\xA5\xE6\x9C\xAC"}}},
     };
     for (const Case& testCase : cases) {
         EXPECT_EQ(Read(testCase.text), testCase.expected) << testCase.name;

@@ -43,16 +43,15 @@ TEST_F(LocalizedFormatTest, FormatsOrFallsBackToTheSentinel)
          "3 of ten"},
         {"key with one argument too few", [] { return (LocalizedFormat(InternString("two")) % 3).Str(); },
          "!LINE INVALID!"},
-        {"key with one argument too many",
-         [] { return (LocalizedFormat(InternString("two")) % 1 % 2 % 3).Str(); }, "!LINE INVALID!"},
+        {"key with one argument too many", [] { return (LocalizedFormat(InternString("two")) % 1 % 2 % 3).Str(); },
+         "!LINE INVALID!"},
         {"missing key ignores its arguments",
          [] { return (LocalizedFormat(InternString("absent")) % 1 % std::string("x")).Str(); }, "!LINE INVALID!"},
         {"key without placeholders", [] { return LocalizedFormat(InternString("plain")).Str(); }, "No arguments"},
         {"key whose text does not parse", [] { return (LocalizedFormat(InternString("broken")) % 1).Str(); },
          "!LINE INVALID!"},
         {"literal text", [] { return (LocalizedFormat(std::string("%2%-%1%")) % "a" % 7).Str(); }, "7-a"},
-        {"literal text that does not parse", [] { return LocalizedFormat(std::string("%1")).Str(); },
-         "!LINE INVALID!"},
+        {"literal text that does not parse", [] { return LocalizedFormat(std::string("%1")).Str(); }, "!LINE INVALID!"},
     };
     for (const Case& testCase : cases) {
         std::string result;

@@ -73,7 +73,7 @@ TEST_F(LogHandlerTest, SinksTakeMessagesByChannelAndLevel)
         bool toWarnings;
     };
     const Case cases[] = {
-        {7, 4, false, false}, {0, 4, false, false}, {0, 5, true, false}, {0, 6, true, false},
+        {7, 4, false, false},  {0, 4, false, false}, {0, 5, true, false},  {0, 6, true, false},
         {24, 2, false, false}, {24, 3, false, true}, {24, 5, false, true}, {1, 9, false, false},
     };
     for (const Case& c : cases) {
@@ -163,9 +163,8 @@ TEST_F(LogHandlerTest, ThrowingSinkReleasesTheLog)
     std::vector<Received> before;
     std::vector<Received> after;
     Record(before, 0, 0);
-    m_log->AddSink(0, Level(5), "%1%", [](const std::string& text, LogHandler::LevelType) {
-        throw std::runtime_error(text);
-    });
+    m_log->AddSink(0, Level(5), "%1%",
+                   [](const std::string& text, LogHandler::LevelType) { throw std::runtime_error(text); });
     Record(after, 0, 0);
 
     EXPECT_THROW(Log(0, 5, "fatal"), std::runtime_error);

@@ -180,9 +180,9 @@ TEST_F(MusicPlayerTest, PauseAndUnpauseReplayTheLastMode)
     m_player->SetPaused(false);
     m_player->Start(0, 0.0f);
     m_player->SetPaused(false);
-    EXPECT_EQ(m_driver->commands, (std::vector<int32_t>{IMusicDriver::kPlayLooped, IMusicDriver::kPause,
-                                                        IMusicDriver::kPlayLooped, IMusicDriver::kPlayOnce,
-                                                        IMusicDriver::kPlayOnce}));
+    EXPECT_EQ(m_driver->commands,
+              (std::vector<int32_t>{IMusicDriver::kPlayLooped, IMusicDriver::kPause, IMusicDriver::kPlayLooped,
+                                    IMusicDriver::kPlayOnce, IMusicDriver::kPlayOnce}));
 }
 
 TEST_F(MusicPlayerTest, StopWithFadeLetsTheTrackPlayUntilTheFadeEnds)

@@ -77,11 +77,10 @@ TEST_F(PointerStateTest, TapNeedsAShortCloseRelease)
         bool tap;
     };
     const Case cases[] = {
-        {{109, 100}, 3, true},
-        {{110, 100}, 3, false}, // 10 units: the distance must stay below the limit
-        {{106, 108}, 3, false}, // 10 units diagonally
-        {{100, 100}, 28, true}, // held 29 steps, 0.483 s
-        {{100, 100}, 30, false}, // held 31 steps, 0.517 s
+        {{109, 100}, 3, true},   {{110, 100}, 3, false}, // 10 units: the distance must stay below the limit
+        {{106, 108}, 3, false},                          // 10 units diagonally
+        {{100, 100}, 28, true},                          // held 29 steps, 0.483 s
+        {{100, 100}, 30, false},                         // held 31 steps, 0.517 s
     };
     for (const Case& c : cases) {
         PointerState pointer;

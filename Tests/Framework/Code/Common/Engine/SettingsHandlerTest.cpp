@@ -72,10 +72,7 @@ struct Change
 class SettingsHandlerTest : public ::testing::Test
 {
 protected:
-    SettingsHandlerTest()
-        : m_bundle(::testing::UnitTest::GetInstance()->current_test_info()->name())
-    {
-    }
+    SettingsHandlerTest() : m_bundle(::testing::UnitTest::GetInstance()->current_test_info()->name()) {}
 
     void SetUp() override
     {
@@ -114,8 +111,8 @@ TEST_F(SettingsHandlerTest, DeclarationsGiveTypesDefaultsAndPersistence)
         std::string text;
     };
     const Case cases[] = {
-        {"Test.Int", 0, "42"},     {"Test.Float", 2, "0.25"},    {"Test.Bool", 0, "1"},
-        {"Test.String", 3, " two words "}, {"Test.Vec2", 4, "1;2"}, {"Test.Vec3", 5, "1;2;3"},
+        {"Test.Int", 0, "42"},   {"Test.Float", 2, "0.25"}, {"Test.Bool", 0, "1"}, {"Test.String", 3, " two words "},
+        {"Test.Vec2", 4, "1;2"}, {"Test.Vec3", 5, "1;2;3"},
     };
     for (const Case& c : cases) {
         const Variant* value = m_settings->GetValue(c.key);
@@ -169,9 +166,8 @@ TEST_F(SettingsHandlerTest, DeclarationFailuresNameTheFileAndTheReason)
 TEST_F(SettingsHandlerTest, ALaterDeclarationReplacesTheEntryAndItsEvent)
 {
     int oldCalls = 0;
-    const ConnectionTagPtr tag = m_settings->GetChangedEvent("Test.Int").Connect([&oldCalls](const Variant&) {
-        ++oldCalls;
-    });
+    const ConnectionTagPtr tag =
+        m_settings->GetChangedEvent("Test.Int").Connect([&oldCalls](const Variant&) { ++oldCalls; });
     m_bundle.Write("Definitions/settings_game.xml", R"(<Settings>
   <Setting Key="Test.Int" Description="" Type="string" Persistence="temporary" Visibility="public" DefaultValue="text"/>
 </Settings>)");
@@ -305,13 +301,14 @@ TEST_F(SettingsHandlerTest, UserFileIsWrittenSortedAndReadBack)
     m_settings->SetValue("Test.Temporary", int32_t(9));
     ASSERT_TRUE(m_settings->SaveIfDirty(false));
 
-    EXPECT_EQ(m_bundle.ReadUser("settings.xml"), "<?xml version=\"1.0\"?>\n"
-                                                 "<Settings>\n"
-                                                 "\t<Setting Key=\"Test.Bool\" Value=\"0\" />\n"
-                                                 "\t<Setting Key=\"Test.Float\" Value=\"1.5\" />\n"
-                                                 "\t<Setting Key=\"Test.Int\" Value=\"-3\" />\n"
-                                                 "\t<Setting Key=\"Test.String\" Value=\"a &quot;quoted&quot; &lt;text> &amp; more\" />\n"
-                                                 "</Settings>\n");
+    EXPECT_EQ(m_bundle.ReadUser("settings.xml"),
+              "<?xml version=\"1.0\"?>\n"
+              "<Settings>\n"
+              "\t<Setting Key=\"Test.Bool\" Value=\"0\" />\n"
+              "\t<Setting Key=\"Test.Float\" Value=\"1.5\" />\n"
+              "\t<Setting Key=\"Test.Int\" Value=\"-3\" />\n"
+              "\t<Setting Key=\"Test.String\" Value=\"a &quot;quoted&quot; &lt;text> &amp; more\" />\n"
+              "</Settings>\n");
 
     // A fresh store with the same declarations reads the values back.
     SettingsHandler::DestroyInstance();
@@ -389,9 +386,9 @@ TEST_F(SettingsHandlerTest, ProfileFilesHoldOnlyChangedValuesAndFallBackToTheBac
 
 TEST_F(SettingsHandlerTest, ResetAndSaveKeepsPermanentAndProfileValues)
 {
-    m_settings->SetValue("Test.Int", int32_t(1));      // persistent
-    m_settings->SetValue("Test.Bool", int32_t(0));     // permanent
-    m_settings->SetValue("Test.Vec2", fpVector2(9, 9)); // profile
+    m_settings->SetValue("Test.Int", int32_t(1));          // persistent
+    m_settings->SetValue("Test.Bool", int32_t(0));         // permanent
+    m_settings->SetValue("Test.Vec2", fpVector2(9, 9));    // profile
     m_settings->SetValue("Test.Vec3", fpVector3(9, 9, 9)); // profile | temporary
     m_settings->SetValue("Test.Temporary", int32_t(1));
     m_settings->ResetAndSave();
@@ -402,8 +399,7 @@ TEST_F(SettingsHandlerTest, ResetAndSaveKeepsPermanentAndProfileValues)
     EXPECT_EQ(m_settings->GetString("Test.Vec3"), "1;2;3");
     EXPECT_EQ(m_settings->GetInt("Test.Temporary"), 7);
     EXPECT_FALSE(m_settings->IsDirty());
-    EXPECT_NE(m_bundle.ReadUser("settings.xml")->find(R"(<Setting Key="Test.Int" Value="42" />)"),
-              std::string::npos);
+    EXPECT_NE(m_bundle.ReadUser("settings.xml")->find(R"(<Setting Key="Test.Int" Value="42" />)"), std::string::npos);
 }
 
 TEST_F(SettingsHandlerTest, AFailedSaveLeavesTheStoreDirty)
@@ -433,8 +429,7 @@ TEST_F(SettingsHandlerTest, AQueuedSaveWritesTheValuesOfTheMomentItWasAskedFor)
     EXPECT_TRUE(m_settings->IsDirty());
 
     queue.front()();
-    EXPECT_NE(m_bundle.ReadUser("settings.xml")->find(R"(<Setting Key="Test.Int" Value="1" />)"),
-              std::string::npos);
+    EXPECT_NE(m_bundle.ReadUser("settings.xml")->find(R"(<Setting Key="Test.Int" Value="1" />)"), std::string::npos);
     EXPECT_TRUE(m_settings->IsDirty());
 
     // A failed write marks the store dirty again, even when the job runs after the store is gone.
@@ -462,8 +457,7 @@ TEST_F(SettingsHandlerTest, AQueuedSaveRunsBesideChangesOnTheMainThread)
         m_settings->SetValue("Test.String", "text " + std::to_string(i));
     }
     worker.Join();
-    EXPECT_NE(m_bundle.ReadUser("settings.xml")->find(R"(<Setting Key="Test.Int" Value="1" />)"),
-              std::string::npos);
+    EXPECT_NE(m_bundle.ReadUser("settings.xml")->find(R"(<Setting Key="Test.Int" Value="1" />)"), std::string::npos);
 }
 
 } // namespace

@@ -51,7 +51,7 @@ TEST(ParseSoundRange, SplitsAtDashesAndReadsEachPieceWhole)
     };
     const Case cases[] = {
         {"0.8-1.2", 0.8f, 1.2f}, {"1.0", 1.0f, 1.0f}, {"-0.5", -0.5f, -0.5f}, {"2-1", 2.0f, 1.0f},
-        {"-1--2", 1.0f, 2.0f},   {"3", 3.0f, 3.0f},   {"+2", 2.0f, 2.0f},    {"1e1-2e1", 10.0f, 20.0f},
+        {"-1--2", 1.0f, 2.0f},   {"3", 3.0f, 3.0f},   {"+2", 2.0f, 2.0f},     {"1e1-2e1", 10.0f, 20.0f},
     };
     for (const Case& c : cases) {
         const auto range = SoundBank::ParseSoundRange(c.text);
@@ -171,14 +171,13 @@ TEST_F(SoundBankTest, LaterFileRedefiningAGroupAddsNothing)
 {
     test::TempBundle bundle("SoundBankLaterFiles");
     bundle.Write("Audio/sounds.xml", Bank(kGroups, R"(<Cue Name="click" Group="UI"/>)"));
-    bundle.Write("Audio/sounds_extra.xml",
-                 Bank(R"(<Groups>
+    bundle.Write("Audio/sounds_extra.xml", Bank(R"(<Groups>
                         <G><Name>Extra</Name><MaxSimultaneousSounds>1</MaxSimultaneousSounds>
                            <SoundsAreInterruptible>1</SoundsAreInterruptible></G>
                         <G><Name>UI</Name><MaxSimultaneousSounds>9</MaxSimultaneousSounds>
                            <SoundsAreInterruptible>1</SoundsAreInterruptible></G>
                       </Groups>)",
-                      R"(<Cue Name="extra" Group="Extra"/>)"));
+                                                R"(<Cue Name="extra" Group="Extra"/>)"));
     bundle.Write("Audio/sounds_more.xml",
                  Bank("", R"(<Cue Name="more" Group="World"/><Cue Name="click" Group="World"/>)"));
     bundle.Write("Audio/sounds_broken.xml", "<Bank><Groups>");

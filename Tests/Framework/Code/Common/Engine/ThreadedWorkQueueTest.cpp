@@ -101,8 +101,7 @@ TEST_F(ThreadedWorkQueueTest, FailingJobIsReportedOnceAndStopsTheWorker)
         std::string text;
     };
     const Case cases[] = {
-        {"std exception", [] { throw std::runtime_error("Could not open file: a.xml"); },
-         "Could not open file: a.xml"},
+        {"std exception", [] { throw std::runtime_error("Could not open file: a.xml"); }, "Could not open file: a.xml"},
         {"logic error", [] { throw std::out_of_range("index"); }, "index"},
         {"non-std exception", [] { throw 7; }, "Unknown exception."},
         {"string literal", [] { throw "oops"; }, "Unknown exception."},

@@ -111,11 +111,22 @@ TEST(WavFile, AcceptsOnlyThePlainLayout)
     };
     const Case cases[] = {
         {"16-bit mono", plain, true, SoundFile::kFormatMono16},
-        {"8-bit stereo", with([](WavLayout& s) { s.channels = 2; s.bits = 8; s.blockAlign = 2; }), true,
-         SoundFile::kFormatStereo8},
-        {"8-bit mono", with([](WavLayout& s) { s.bits = 8; s.blockAlign = 1; }), true, SoundFile::kFormatMono8},
-        {"16-bit stereo", with([](WavLayout& s) { s.channels = 2; s.blockAlign = 4; }), true,
-         SoundFile::kFormatStereo16},
+        {"8-bit stereo", with([](WavLayout& s) {
+             s.channels = 2;
+             s.bits = 8;
+             s.blockAlign = 2;
+         }),
+         true, SoundFile::kFormatStereo8},
+        {"8-bit mono", with([](WavLayout& s) {
+             s.bits = 8;
+             s.blockAlign = 1;
+         }),
+         true, SoundFile::kFormatMono8},
+        {"16-bit stereo", with([](WavLayout& s) {
+             s.channels = 2;
+             s.blockAlign = 4;
+         }),
+         true, SoundFile::kFormatStereo16},
         {"18-byte format chunk", with([](WavLayout& s) { s.formatSize = 18; }), true, SoundFile::kFormatMono16},
         {"list chunk before data", with([](WavLayout& s) { s.extraChunk = std::string("LIST\4\0\0\0abcd", 12); }),
          false, 0},
@@ -126,8 +137,7 @@ TEST(WavFile, AcceptsOnlyThePlainLayout)
         {"not WAVE", with([](WavLayout& s) { s.wave = "AVI "; }), false, 0},
         {"format chunk not first", with([](WavLayout& s) { s.fmt = "fact"; }), false, 0},
         {"format chunk too short", with([](WavLayout& s) { s.formatSize = 15; }), false, 0},
-        {"format chunk past the end",
-         with([](WavLayout& s) {
+        {"format chunk past the end", with([](WavLayout& s) {
              s.formatSize = 0xFFFFFFF0u;
              s.padFormat = false;
          }),

@@ -40,10 +40,13 @@ TEST(ThreadInfo, MainThreadIsTheOneThatInitialised)
     std::thread other;
     std::atomic<int> runs{0};
     std::atomic<bool> otherIsMain{true};
-    Thread(other, [&] {
-        ++runs;
-        otherIsMain = IsMainThread();
-    }, "probe");
+    Thread(
+        other,
+        [&] {
+            ++runs;
+            otherIsMain = IsMainThread();
+        },
+        "probe");
     ASSERT_TRUE(other.joinable());
     other.join();
     EXPECT_EQ(runs, 1);

@@ -199,7 +199,12 @@ const FailedRead kFailedReads[] = {
     {"inflated size too small", [](ZipPackEntry& e) { e.uncompressedSize = 100; }, true},
     {"inflated size too large", [](ZipPackEntry& e) { e.uncompressedSize = 3005; }, true},
     {"compressed size cuts the stream", [](ZipPackEntry& e) { e.compressedSize = 5; }, true},
-    {"not deflate data", [](ZipPackEntry& e) { e.method = 8; e.uncompressedSize = 16; }, false},
+    {"not deflate data",
+     [](ZipPackEntry& e) {
+         e.method = 8;
+         e.uncompressedSize = 16;
+     },
+     false},
     {"local header puts the data past the end", [](ZipPackEntry& e) { e.localExtraLength = 0xffff; }, true},
     {"local header shifts the data", [](ZipPackEntry& e) { e.localExtraLength = 3; }, false},
 };

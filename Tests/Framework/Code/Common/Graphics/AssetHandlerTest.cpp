@@ -164,7 +164,10 @@ protected:
         m_handler = std::make_unique<AssetHandler>();
     }
 
-    std::shared_ptr<NamedAsset> Named(const std::string& name) { return m_handler->Get<NamedAsset>(InternString(name)); }
+    std::shared_ptr<NamedAsset> Named(const std::string& name)
+    {
+        return m_handler->Get<NamedAsset>(InternString(name));
+    }
 
     static AssetKey Key(const std::type_info& type, const std::string& name) { return {&type, InternString(name)}; }
 
@@ -326,12 +329,13 @@ TEST_F(AssetHandlerTest, GetAsyncLoadsOnTheWorkerAndAnswersOnTheQueue)
     CreateWorkQueues();
     std::shared_ptr<Asset> answer;
     std::thread::id answeredOn;
-    m_handler->GetAsync(Key(typeid(NamedAsset), "async"),
-                        [&](const std::shared_ptr<Asset>& asset) {
-                            answer = asset;
-                            answeredOn = std::this_thread::get_id();
-                        },
-                        *GetPumpedWorkQueue());
+    m_handler->GetAsync(
+        Key(typeid(NamedAsset), "async"),
+        [&](const std::shared_ptr<Asset>& asset) {
+            answer = asset;
+            answeredOn = std::this_thread::get_id();
+        },
+        *GetPumpedWorkQueue());
     for (int i = 0; i < 2000 && !answer; ++i) {
         PumpWorkQueues();
         std::this_thread::sleep_for(std::chrono::milliseconds(1));

@@ -235,8 +235,7 @@ TEST_F(AssetSetTest, AMemberThatLoadsItsOwnSetAgainIsKept)
     const auto nest = std::static_pointer_cast<NestingMember>(outer->GetAssets().front());
     const std::shared_ptr<AssetSet> inner = nest->m_inner.lock();
     ASSERT_NE(inner, nullptr);
-    EXPECT_EQ(inner->GetAssets(), outer->GetAssets())
-        << "the inner set keeps the member its own call chain is loading";
+    EXPECT_EQ(inner->GetAssets(), outer->GetAssets()) << "the inner set keeps the member its own call chain is loading";
     EXPECT_TRUE(nest->IsLoaded());
 }
 

@@ -134,7 +134,8 @@ protected:
     bool Logged(const std::string& start)
     {
         std::lock_guard<std::mutex> lock(m_logMutex);
-        return std::any_of(m_log.begin(), m_log.end(), [&](const std::string& line) { return line.rfind(start, 0) == 0; });
+        return std::any_of(m_log.begin(), m_log.end(),
+                           [&](const std::string& line) { return line.rfind(start, 0) == 0; });
     }
 
     // The expected file: header, then rows bottom first, pixels blue green red alpha.
@@ -156,8 +157,7 @@ protected:
     std::filesystem::path m_captures;
     std::unique_ptr<RenderTarget> m_target;
     std::unique_ptr<Capturer> m_capturer;
-    std::vector<FrameColors> m_colors = {{{200, 10, 30, 255}, {5, 100, 250, 255}},
-                                         {{1, 2, 3, 4}, {90, 80, 70, 255}}};
+    std::vector<FrameColors> m_colors = {{{200, 10, 30, 255}, {5, 100, 250, 255}}, {{1, 2, 3, 4}, {90, 80, 70, 255}}};
     std::vector<RenderContext> m_contexts;
     size_t m_renders = 0;
     std::mutex m_logMutex;
@@ -234,8 +234,7 @@ TEST_F(CapturerTest, AveragedImagesSumTheirLastFrames)
         Capture(static_cast<int>(c.samples));
         EXPECT_EQ(m_renders, c.renders);
         Finish();
-        const Rgba average = {c.average, static_cast<uint8_t>(c.average + 1), static_cast<uint8_t>(c.average + 2),
-                              255};
+        const Rgba average = {c.average, static_cast<uint8_t>(c.average + 1), static_cast<uint8_t>(c.average + 2), 255};
         EXPECT_EQ(ReadCapture("capture0000000.tga"), ExpectedTga(kWidth, kHeight, {average, average}));
     }
 }

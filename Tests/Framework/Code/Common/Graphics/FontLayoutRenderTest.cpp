@@ -96,8 +96,8 @@ protected:
 
 TEST_F(FontLayoutRenderTest, GlyphQuadsLandWhereTheLayoutPutsThem)
 {
-    const FontLayoutPtr layout = FontLayout::CreateLine(nullptr, m_font.get(), "A{color 0,1,0,1}B",
-                                                        fpRect(10, 20, 40, 20), Anchor::NorthWest);
+    const FontLayoutPtr layout =
+        FontLayout::CreateLine(nullptr, m_font.get(), "A{color 0,1,0,1}B", fpRect(10, 20, 40, 20), Anchor::NorthWest);
     Draw(*layout, 0xFF0000FFu);
     test::GLTestImage expected(kTargetSize, kTargetSize);
     Fill(expected, 10, 20, 8, 10, 0xFF0000FFu);
@@ -108,8 +108,8 @@ TEST_F(FontLayoutRenderTest, GlyphQuadsLandWhereTheLayoutPutsThem)
 TEST_F(FontLayoutRenderTest, AFittedLayoutDrawsScaledAboutItsBoxOrigin)
 {
     // "ABAB" needs 34 units: it fits a 20-unit box only at scale 0.5.
-    const FontLayoutPtr layout = FontLayout::CreateFitted(1, nullptr, m_font.get(), "ABAB", fpRect(8, 8, 20, 12),
-                                                          1.0f, 0.5f, Anchor::NorthWest, 0, nullptr, nullptr);
+    const FontLayoutPtr layout = FontLayout::CreateFitted(1, nullptr, m_font.get(), "ABAB", fpRect(8, 8, 20, 12), 1.0f,
+                                                          0.5f, Anchor::NorthWest, 0, nullptr, nullptr);
     ASSERT_EQ(layout->GetScale(), 0.5f);
     ASSERT_FALSE(layout->IsOverflow());
     Draw(*layout, 0xFFFFFFFFu);

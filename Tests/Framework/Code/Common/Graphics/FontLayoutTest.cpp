@@ -42,21 +42,21 @@ public:
         fpVector2 pivot;
     };
 
-    void DrawTransformed(const Texture& texture, const Matrix4& transform, const fpRect& source,
-                         const uint32_t& color, const uint32_t&, const fpVector2& pivot, uint32_t) override
+    void DrawTransformed(const Texture& texture, const Matrix4& transform, const fpRect& source, const uint32_t& color,
+                         const uint32_t&, const fpVector2& pivot, uint32_t) override
     {
         quads.push_back({texture, transform, source, color, pivot});
     }
     void Draw(const Texture&, const fpVector2&) override { ADD_FAILURE(); }
     void DrawRotated(const Texture&, const fpVector2&, float) override { ADD_FAILURE(); }
     void Draw(const Texture&, const fpVector2&, const uint32_t&) override { ADD_FAILURE(); }
-    void DrawScaled(const Texture&, const fpVector2&, const uint32_t&, const uint32_t&, const fpVector2&, float,
-                    float, const fpVector2&, uint32_t) override
+    void DrawScaled(const Texture&, const fpVector2&, const uint32_t&, const uint32_t&, const fpVector2&, float, float,
+                    const fpVector2&, uint32_t) override
     {
         ADD_FAILURE();
     }
-    void DrawRegion(const Texture&, const fpVector2&, const fpRect&, const uint32_t&, const uint32_t&,
-                    const fpVector2&, float, float, const fpVector2&, uint32_t) override
+    void DrawRegion(const Texture&, const fpVector2&, const fpRect&, const uint32_t&, const uint32_t&, const fpVector2&,
+                    float, float, const fpVector2&, uint32_t) override
     {
         ADD_FAILURE();
     }
@@ -135,9 +135,9 @@ protected:
 
     static inline TextureHandler* s_textures = nullptr;
     static inline Texture s_hp;
-    std::shared_ptr<FontInternal> m_internal = TestFont::Make(Texture(std::make_shared<PhysicalTexture>(
-        "Fonts/test_page", fpVector2(160, 98), iVector2(160, 98), fpVector2(1.0f / 160, 1.0f / 98), 4,
-        TextureSampling())));
+    std::shared_ptr<FontInternal> m_internal = TestFont::Make(
+        Texture(std::make_shared<PhysicalTexture>("Fonts/test_page", fpVector2(160, 98), iVector2(160, 98),
+                                                  fpVector2(1.0f / 160, 1.0f / 98), 4, TextureSampling())));
     Font m_font{m_internal};
 };
 
@@ -203,7 +203,9 @@ TEST_F(FontLayoutTest, CreateLineKeepsNewlinesAndRefusesBadUtf8)
     }
     EXPECT_THROW(Line("ok\xc3("), utf8::exception);
     EXPECT_THROW(Line("cut\xe4\xb8"), utf8::exception);
-    EXPECT_EQ(Codes(*Line("a\xc2\xa0" "b")), "a b");
+    EXPECT_EQ(Codes(*Line("a\xc2\xa0"
+                          "b")),
+              "a b");
 }
 
 TEST_F(FontLayoutTest, NothingIsLaidOutOrDrawnWhileFontsLoad)
@@ -236,7 +238,10 @@ TEST_F(FontLayoutTest, CreateLinesBreaksAtNewlinesAndTheRightEdge)
     EXPECT_EQ(lines("abcdef", fpRect(0, 0, 20, 0)), "ab");
     // A box narrower than any glyph: empty lines, and no endless loop.
     EXPECT_EQ(lines("abc", fpRect(0, 0, 2, 1.0e9f)), "");
-    EXPECT_EQ(lines("ok\xff" "bad", fpRect(0, 0, 100, 100)), "ok");
+    EXPECT_EQ(lines("ok\xff"
+                    "bad",
+                    fpRect(0, 0, 100, 100)),
+              "ok");
 }
 
 TEST_F(FontLayoutTest, AlignModesPlaceLinesOnTheirOwnAsABlockOrNotAtAll)

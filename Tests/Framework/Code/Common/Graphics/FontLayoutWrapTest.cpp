@@ -56,9 +56,9 @@ protected:
                                          error);
     }
 
-    std::shared_ptr<FontInternal> m_internal = TestFont::Make(Texture(std::make_shared<PhysicalTexture>(
-        "Fonts/test_page", fpVector2(160, 98), iVector2(160, 98), fpVector2(1.0f / 160, 1.0f / 98), 4,
-        TextureSampling())));
+    std::shared_ptr<FontInternal> m_internal = TestFont::Make(
+        Texture(std::make_shared<PhysicalTexture>("Fonts/test_page", fpVector2(160, 98), iVector2(160, 98),
+                                                  fpVector2(1.0f / 160, 1.0f / 98), 4, TextureSampling())));
     Font m_font{m_internal};
 };
 
@@ -142,7 +142,9 @@ TEST_F(FontLayoutWrapTest, OverflowAndReports)
     EXPECT_EQ(ellipsis, "ddd ddd");
 
     // Only the last missing character is reported; the default glyph stands in.
-    const FontLayoutPtr missing = Wrap("\xe4\xb8\xad" "d\xe6\x96\x87", fpRect(0, 0, 100, 100), nullptr, &error);
+    const FontLayoutPtr missing = Wrap("\xe4\xb8\xad"
+                                       "d\xe6\x96\x87",
+                                       fpRect(0, 0, 100, 100), nullptr, &error);
     EXPECT_EQ(error, "Missing character 25991 in font: Fonts/test_page");
     EXPECT_EQ(LayoutLines(*missing), "?d?");
 
@@ -190,9 +192,8 @@ TEST_F(FontLayoutWrapTest, FittedTextTriesDecreasingScales)
     for (const Case& c : cases) {
         std::string ellipsis = "...";
         std::string error = "old";
-        const FontLayoutPtr layout = FontLayout::CreateFitted(c.steps, nullptr, &m_font, c.text,
-                                                              fpRect(10, 20, 35, 16), 1.0f, 0.5f, Anchor::NorthWest,
-                                                              0, &ellipsis, &error);
+        const FontLayoutPtr layout = FontLayout::CreateFitted(c.steps, nullptr, &m_font, c.text, fpRect(10, 20, 35, 16),
+                                                              1.0f, 0.5f, Anchor::NorthWest, 0, &ellipsis, &error);
         SCOPED_TRACE(c.text);
         EXPECT_EQ(layout->GetScale(), c.scale);
         EXPECT_EQ(layout->IsOverflow(), c.overflow);

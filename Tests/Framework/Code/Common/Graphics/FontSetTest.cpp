@@ -209,7 +209,8 @@ TEST_F(FontSetTest, AnAsynchronousSwitchKeepsTheOldFontsUsableUntilTheSwap)
     const std::shared_ptr<const FontInternal> debugData = debug.GetInternal();
 
     std::vector<bool> results;
-    m_localization->LoadLanguageAsync("ja", [&](bool ok) { results.push_back(ok); }, *GetPumpedWorkQueue());
+    m_localization->LoadLanguageAsync(
+        "ja", [&](bool ok) { results.push_back(ok); }, *GetPumpedWorkQueue());
     // Jobs run in order: once this one has run, the fonts are loaded and the
     // swap waits on the main thread.
     std::atomic<bool> workerDone{false};
@@ -222,9 +223,8 @@ TEST_F(FontSetTest, AnAsynchronousSwitchKeepsTheOldFontsUsableUntilTheSwap)
     EXPECT_TRUE(IsFontsLoading());
     EXPECT_EQ(body.GetLineHeight(), 20);
     EXPECT_GT(body.MeasureText("text"), 0);
-    const FontLayoutPtr between =
-        FontLayout::CreateWrapped(nullptr, &body, "laid out between", fpRect(0, 0, 500, 100), Anchor::NorthWest, 0,
-                                  nullptr, nullptr);
+    const FontLayoutPtr between = FontLayout::CreateWrapped(nullptr, &body, "laid out between", fpRect(0, 0, 500, 100),
+                                                            Anchor::NorthWest, 0, nullptr, nullptr);
     EXPECT_EQ(between->GetLineHeight(), 20.0f);
     EXPECT_EQ(FontLayout::CreateLine(nullptr, &body, "hidden", fpRect(), Anchor::NorthWest)->GetGlyphCount(), 0);
 

@@ -45,12 +45,16 @@ TEST(Font, MeasureTextSumsAdvancesAndKerning)
     const Case cases[] = {
         {"", U""},
         {"A", U"A"},
-        {"AVAV", U"AVAV"},                     // kerning -2 between each pair
-        {"Today", U"Today"},                   // To -1.5 truncates to -1 with the advance
+        {"AVAV", U"AVAV"},                                       // kerning -2 between each pair
+        {"Today", U"Today"},                                     // To -1.5 truncates to -1 with the advance
         {"The {color 1,0,0,1}text", U"The {color 1,0,0,1}text"}, // markup is measured as characters
-        {"caf\xc3\xa9 \xe4\xb8\xad", U"caf\u00e9 \u4e2d"},    // a missing character measures as '?'
-        {"a\xc2\xa0" "b", U"a b"},             // U+00A0 measures as a space
-        {"ok\xff" "ignored", U"ok"},           // only the valid prefix counts
+        {"caf\xc3\xa9 \xe4\xb8\xad", U"caf\u00e9 \u4e2d"},       // a missing character measures as '?'
+        {"a\xc2\xa0"
+         "b",
+         U"a b"}, // U+00A0 measures as a space
+        {"ok\xff"
+         "ignored",
+         U"ok"}, // only the valid prefix counts
         {"\xc3", U""},
     };
     for (const Case& c : cases) {

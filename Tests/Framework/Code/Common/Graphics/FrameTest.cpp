@@ -106,8 +106,7 @@ protected:
             m_bundle->Mount();
             m_handler = std::make_unique<TextureHandler>();
             m_batch = std::make_unique<QuadBatch>(maxQuads);
-            m_batch->camera.SetOrtho(Matrix4::Identity(), fpVector2(kTargetSize, kTargetSize), true, -1024.0f,
-                                     1024.0f);
+            m_batch->camera.SetOrtho(Matrix4::Identity(), fpVector2(kTargetSize, kTargetSize), true, -1024.0f, 1024.0f);
         }
         return *m_handler;
     }
@@ -118,7 +117,7 @@ protected:
         m_batch->Begin(kBlendAlpha, nullptr, Matrix4::Identity());
         frame.DrawQuads(*m_batch);
         std::vector<Quad<CommonBatchVertexFormat>> quads(m_batch->GetQuads(),
-                                                          m_batch->GetQuads() + m_batch->GetCount());
+                                                         m_batch->GetQuads() + m_batch->GetCount());
         m_runTextures.clear();
         for (const auto& run : m_batch->GetTextureRuns()) {
             m_runTextures.push_back(run.texture);
@@ -179,8 +178,8 @@ TEST_F(FrameTest, DrawsEveryPieceAroundTheRectIntoATarget)
             }
         }
     }
-    EXPECT_TRUE(test::ImagesMatch("frame_nine_pieces", test::ReadFramebuffer(0, 0, kTargetSize, kTargetSize),
-                                  expected));
+    EXPECT_TRUE(
+        test::ImagesMatch("frame_nine_pieces", test::ReadFramebuffer(0, 0, kTargetSize, kTargetSize), expected));
 }
 
 TEST_F(FrameTest, PiecesLieOutsideTheRectInDrawOrder)
@@ -194,7 +193,7 @@ TEST_F(FrameTest, PiecesLieOutsideTheRectInDrawOrder)
     ASSERT_EQ(quads.size(), 9u);
     // Centre, edges 1 3 5 7, corners 0 2 6 8.
     const std::pair<int, fpRect> expected[] = {
-        {4, {100, 50, 200, 80}}, {1, {100, 34, 200, 16}}, {3, {84, 50, 16, 80}},
+        {4, {100, 50, 200, 80}}, {1, {100, 34, 200, 16}},  {3, {84, 50, 16, 80}},
         {5, {300, 50, 16, 80}},  {7, {100, 130, 200, 16}}, {0, {84, 34, 16, 16}},
         {2, {300, 34, 16, 16}},  {6, {84, 130, 16, 16}},   {8, {300, 130, 16, 16}},
     };
@@ -312,7 +311,8 @@ TEST_F(FrameTest, TheSamplePanelLoadsWithTheGameRules)
     test::TempBundle::MountFolder(test::SourceDir() / "Resources", test::FreshTempDir("frame-sample-user"));
     m_handler = std::make_unique<TextureHandler>();
     FrameCustomCorners frame(*m_handler, "Frames/Panel/panel", fpRect(0.0f, 0.0f, 100.0f, 40.0f), 0xFFFFFFFFu);
-    const fpVector2 sizes[9] = {{16, 16}, {32, 16}, {16, 16}, {16, 32}, {32, 32}, {16, 32}, {16, 16}, {32, 16}, {16, 16}};
+    const fpVector2 sizes[9] = {{16, 16}, {32, 16}, {16, 16}, {16, 32}, {32, 32},
+                                {16, 32}, {16, 16}, {32, 16}, {16, 16}};
     for (int i = 0; i < 9; ++i) {
         ASSERT_NE(frame.GetPiece(i).texture, nullptr) << i;
         EXPECT_EQ(frame.GetPiece(i).rect, fpRect(0.0f, 0.0f, sizes[i].x, sizes[i].y)) << i;

@@ -17,8 +17,8 @@ namespace {
 void LoadRules(const std::string& name, const std::string& body)
 {
     test::TempBundle bundle(name);
-    bundle.Write("Definitions/textures.xml", "<?xml version=\"1.0\"?>\n<TextureDefinitions>\n" + body +
-                                                 "</TextureDefinitions>\n");
+    bundle.Write("Definitions/textures.xml",
+                 "<?xml version=\"1.0\"?>\n<TextureDefinitions>\n" + body + "</TextureDefinitions>\n");
     bundle.Mount();
     LoadTextureDefinitions();
 }

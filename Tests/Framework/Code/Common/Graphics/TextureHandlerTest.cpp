@@ -104,8 +104,8 @@ protected:
 TEST(StripTextureExtension, RemovesPngInAnyCase)
 {
     const std::pair<std::string, std::string> cases[] = {
-        {"UI/Button.png", "UI/Button"}, {"UI/Button.PNG", "UI/Button"}, {"a.pNg", "a"},     {".png", ""},
-        {"UI/Button", "UI/Button"},     {"a.png.png", "a.png"},         {"png", "png"},     {"a.jpg", "a.jpg"},
+        {"UI/Button.png", "UI/Button"}, {"UI/Button.PNG", "UI/Button"}, {"a.pNg", "a"}, {".png", ""},
+        {"UI/Button", "UI/Button"},     {"a.png.png", "a.png"},         {"png", "png"}, {"a.jpg", "a.jpg"},
     };
     for (const auto& [name, stripped] : cases) {
         EXPECT_EQ(std::string_view(StripTextureExtension(name)), stripped) << name;
@@ -247,8 +247,7 @@ TEST_F(TextureHandlerTest, FolderSetsIncludeAtlasNamesAfterFiles)
     EXPECT_EQ(Entry(*icons, "a").rect, fpRect(0, 0, 16, 16));
     EXPECT_EQ(Entry(*icons, "a").texture->GetName(), "Atlases/icons");
     EXPECT_EQ(Entry(*icons, "own").texture->GetName(), "UI/Icons/own");
-    const auto withExtensions =
-        Handler().CreateTextureSetFromFolder(std::string("UI/Icons"), kTextureSetKeepExtension);
+    const auto withExtensions = Handler().CreateTextureSetFromFolder(std::string("UI/Icons"), kTextureSetKeepExtension);
     EXPECT_EQ(Names(*withExtensions), (std::set<std::string>{"a", "a.png", "b", "own.png"}));
 
     const auto ui = Handler().CreateTextureSetFromFolder(std::string("UI"), kTextureSetFullPath);

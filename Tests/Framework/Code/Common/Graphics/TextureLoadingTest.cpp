@@ -148,12 +148,11 @@ TEST_F(TextureLoadingTest, LoadOnTheWorkerUploadsAtTheNextPump)
     PumpWorkQueues();
     EXPECT_NE(loaded->GetGlName(), 0u);
     EXPECT_EQ(nameSeenByCompletion, loaded->GetGlName());
-    EXPECT_TRUE(test::ImagesMatch("worker_upload", test::ReadTexture(loaded->GetGlName()),
-                                  [] {
-                                      test::GLTestImage expected(3, 1);
-                                      expected.pixels = kPremultiplied;
-                                      return expected;
-                                  }()));
+    EXPECT_TRUE(test::ImagesMatch("worker_upload", test::ReadTexture(loaded->GetGlName()), [] {
+        test::GLTestImage expected(3, 1);
+        expected.pixels = kPremultiplied;
+        return expected;
+    }()));
 }
 
 } // namespace

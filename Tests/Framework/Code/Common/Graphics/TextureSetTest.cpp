@@ -12,8 +12,8 @@ namespace {
 
 std::shared_ptr<PhysicalTexture> Image(const std::string& name)
 {
-    return std::make_shared<PhysicalTexture>(name, fpVector2(8.0f, 8.0f), iVector2(8, 8),
-                                             fpVector2(0.125f, 0.125f), 4, TextureSampling());
+    return std::make_shared<PhysicalTexture>(name, fpVector2(8.0f, 8.0f), iVector2(8, 8), fpVector2(0.125f, 0.125f), 4,
+                                             TextureSampling());
 }
 
 bool Has(const TextureSet& set, const std::string& name, Texture& out)

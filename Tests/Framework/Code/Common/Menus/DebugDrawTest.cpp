@@ -275,8 +275,9 @@ TEST_F(DebugDrawTest, GridsDrawTheirVisibleInnerLinesOnly)
     };
     const Case cases[] = {
         // Left and top edges drawn, right and bottom ones not.
-        {{0, 0, 200, 200}, {4, 2}, {{0, 0, 0, 100}, {25, 0, 25, 100}, {50, 0, 50, 100}, {75, 0, 75, 100},
-                                    {0, 0, 100, 0}, {0, 50, 100, 50}}},
+        {{0, 0, 200, 200},
+         {4, 2},
+         {{0, 0, 0, 100}, {25, 0, 25, 100}, {50, 0, 50, 100}, {75, 0, 75, 100}, {0, 0, 100, 0}, {0, 50, 100, 50}}},
         // A view from x 30: the lines from 50 on, clipped to the view.
         {{30, 60, 200, 200}, {4, 2}, {{50, 60, 50, 100}, {75, 60, 75, 100}}},
         // Nothing of the grid in view.
@@ -304,13 +305,10 @@ TEST_F(DebugDrawTest, BadGridCountsNeitherHangNorOverflow)
         size_t maxLines;
     };
     const Case cases[] = {
-        {{0, 0, 100, 100}, 0, 4, 0},
-        {{0, 0, 100, 100}, -3, 4, 0},
-        {{0, 0, 100, 100}, 4, kMax, 4},   // the rows are too dense to draw: columns only
-        {{0, 0, 100, 100}, kMax, kMax, 0},
-        {{0, 0, 0, 100}, 4, 4, 4},        // no width: no vertical lines
-        {{kNaN, 0, 100, 100}, 4, 4, 0},
-        {{-kHuge, -kHuge, kHuge, kHuge}, 4, 4, 8},
+        {{0, 0, 100, 100}, 0, 4, 0},       {{0, 0, 100, 100}, -3, 4, 0},
+        {{0, 0, 100, 100}, 4, kMax, 4},                               // the rows are too dense to draw: columns only
+        {{0, 0, 100, 100}, kMax, kMax, 0}, {{0, 0, 0, 100}, 4, 4, 4}, // no width: no vertical lines
+        {{kNaN, 0, 100, 100}, 4, 4, 0},    {{-kHuge, -kHuge, kHuge, kHuge}, 4, 4, 8},
         {{0, 0, kHuge, kHuge}, 1, 1, 2},
     };
     m_draw->SetCamera(fpRect(-1e6f, -1e6f, 2e6f, 2e6f));

@@ -15,9 +15,9 @@ TEST(Anchor, AlignInRectPlacesTheBoxAtEachAnchor)
         fpVector2 position;
     };
     const Case cases[] = {
-        {Anchor::Centre, {50, 40}},    {Anchor::North, {50, 20}},     {Anchor::NorthEast, {90, 20}},
-        {Anchor::East, {90, 40}},      {Anchor::SouthEast, {90, 60}}, {Anchor::South, {50, 60}},
-        {Anchor::SouthWest, {10, 60}}, {Anchor::West, {10, 40}},      {Anchor::NorthWest, {10, 20}},
+        {Anchor::Centre, {50, 40}},       {Anchor::North, {50, 20}},     {Anchor::NorthEast, {90, 20}},
+        {Anchor::East, {90, 40}},         {Anchor::SouthEast, {90, 60}}, {Anchor::South, {50, 60}},
+        {Anchor::SouthWest, {10, 60}},    {Anchor::West, {10, 40}},      {Anchor::NorthWest, {10, 20}},
         {static_cast<Anchor>(9), {0, 0}},
     };
     for (const Case& c : cases) {
@@ -33,9 +33,9 @@ TEST(Anchor, ParseAnchorIsExactAndLowerCase)
         Anchor anchor;
     };
     const Case cases[] = {
-        {"n", Anchor::North},      {"ne", Anchor::NorthEast}, {"e", Anchor::East},   {"se", Anchor::SouthEast},
-        {"s", Anchor::South},      {"sw", Anchor::SouthWest}, {"w", Anchor::West},   {"nw", Anchor::NorthWest},
-        {"c", Anchor::Centre},     {"NE", Anchor::Centre},    {"", Anchor::Centre},  {"n ", Anchor::Centre},
+        {"n", Anchor::North},  {"ne", Anchor::NorthEast}, {"e", Anchor::East},  {"se", Anchor::SouthEast},
+        {"s", Anchor::South},  {"sw", Anchor::SouthWest}, {"w", Anchor::West},  {"nw", Anchor::NorthWest},
+        {"c", Anchor::Centre}, {"NE", Anchor::Centre},    {"", Anchor::Centre}, {"n ", Anchor::Centre},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(ParseAnchor(c.text), c.anchor) << '"' << c.text << '"';

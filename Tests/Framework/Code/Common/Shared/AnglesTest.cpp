@@ -16,13 +16,10 @@ TEST(Angles, AngleDeltaTakesTheShortWay)
         float expected;
     };
     const Case cases[] = {
-        {0.1f, 6.2f, -0.1831853f}, // back across 0
-        {6.2f, 0.1f, 0.1831853f},
-        {0.0f, kPi, kPi},         // exactly half a turn keeps its sign
-        {kPi, 0.0f, -kPi},
-        {7.0f, 0.7168f, 0.0f},    // 7 wraps to 0.7168
-        {-1.0f, 1.0f, 2.0f},
-        {1.0f, 1.0f, 0.0f},
+        {0.1f, 6.2f, -0.1831853f},                        // back across 0
+        {6.2f, 0.1f, 0.1831853f},  {0.0f, kPi, kPi},      // exactly half a turn keeps its sign
+        {kPi, 0.0f, -kPi},         {7.0f, 0.7168f, 0.0f}, // 7 wraps to 0.7168
+        {-1.0f, 1.0f, 2.0f},       {1.0f, 1.0f, 0.0f},
     };
     for (const Case& c : cases) {
         EXPECT_NEAR(AngleDelta(c.a, c.b), c.expected, 1e-4f) << c.a << " -> " << c.b;

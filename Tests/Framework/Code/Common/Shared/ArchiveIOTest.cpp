@@ -101,9 +101,8 @@ TEST(ArchiveFixed, ByteLayoutsAndRoundTrip)
         ArchiveWriteFixed64(out, vector);
         ArchiveWriteFixed128(out, rect);
     });
-    const Bytes expectedHead = {0xAB, 0x01, 0x03, 0xFE, 0xFF, 0xFF, 0xFF, 0x04, 0x03, 0x02, 0x01,
-                                0x00, 0x00, 0x80, 0x3F, 0x07, 0x00, 0x00, 0x00,
-                                0x00, 0x00, 0x80, 0x3F, 0x00, 0x00, 0x00, 0xC0};
+    const Bytes expectedHead = {0xAB, 0x01, 0x03, 0xFE, 0xFF, 0xFF, 0xFF, 0x04, 0x03, 0x02, 0x01, 0x00, 0x00, 0x80,
+                                0x3F, 0x07, 0x00, 0x00, 0x00, 0x00, 0x00, 0x80, 0x3F, 0x00, 0x00, 0x00, 0xC0};
     ASSERT_EQ(bytes.size(), expectedHead.size() + 16);
     EXPECT_EQ(Bytes(bytes.begin(), bytes.begin() + expectedHead.size()), expectedHead);
 
@@ -138,7 +137,11 @@ TEST(ArchiveFixed, ByteLayoutsAndRoundTrip)
 
 TEST(ArchiveFixed, ByteAsIntZeroExtendsIntoEnumerations)
 {
-    enum class Mode : uint32_t { A = 0, B = 200 };
+    enum class Mode : uint32_t
+    {
+        A = 0,
+        B = 200
+    };
     InputArchive in = ArchiveOver({200, 0xFF});
     Mode mode = Mode::A;
     ArchiveReadByteAsInt(in, mode);
@@ -157,12 +160,42 @@ TEST(ArchiveFixed, ShortReadsFailLeaveTheValueAndStick)
         size_t width;
     };
     const Case cases[] = {
-        {"byte", [](InputArchive& in) { uint8_t v = 0x5A; ArchiveReadByte(in, v); }, 1},
-        {"int32", [](InputArchive& in) { int32_t v = 0; ArchiveReadInt32(in, v); }, 4},
-        {"u32", [](InputArchive& in) { uint32_t v = 0; ArchiveReadU32(in, v); }, 4},
-        {"float", [](InputArchive& in) { float v = 0; ArchiveReadFloat(in, v); }, 4},
-        {"fixed64", [](InputArchive& in) { uint64_t v = 0; ArchiveReadFixed64(in, v); }, 8},
-        {"fixed128", [](InputArchive& in) { fpRect v{}; ArchiveReadFixed128(in, v); }, 16},
+        {"byte",
+         [](InputArchive& in) {
+             uint8_t v = 0x5A;
+             ArchiveReadByte(in, v);
+         },
+         1},
+        {"int32",
+         [](InputArchive& in) {
+             int32_t v = 0;
+             ArchiveReadInt32(in, v);
+         },
+         4},
+        {"u32",
+         [](InputArchive& in) {
+             uint32_t v = 0;
+             ArchiveReadU32(in, v);
+         },
+         4},
+        {"float",
+         [](InputArchive& in) {
+             float v = 0;
+             ArchiveReadFloat(in, v);
+         },
+         4},
+        {"fixed64",
+         [](InputArchive& in) {
+             uint64_t v = 0;
+             ArchiveReadFixed64(in, v);
+         },
+         8},
+        {"fixed128",
+         [](InputArchive& in) {
+             fpRect v{};
+             ArchiveReadFixed128(in, v);
+         },
+         16},
     };
     for (const Case& c : cases) {
         InputArchive in = ArchiveOver(Bytes(c.width - 1, 0x11));
@@ -405,7 +438,7 @@ TEST(ArchiveContainers, DuplicatesAreCorrupt)
 
     std::map<int32_t, uint8_t> map;
     EXPECT_EQ(CorruptDataText({2, 1, 0, 0, 0, 7, 1, 0, 0, 0, 8},
-                          [&](InputArchive& in) { ArchiveReadMap(in, map, readInt, readByte); }),
+                              [&](InputArchive& in) { ArchiveReadMap(in, map, readInt, readByte); }),
               "Duplicate key in map");
     EXPECT_EQ(map.at(1), 7);
 }

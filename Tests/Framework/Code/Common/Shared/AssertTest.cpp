@@ -9,9 +9,15 @@ std::string Fail(int which)
 {
     try {
         switch (which) {
-        case 0: ASSERT_RELEASE(false, "abc"); break;
-        case 1: ASSERT_RELEASE(false, ""); break;
-        case 2: ASSERT_RELEASE(1 + 1 == 3, "value " << 42 << " and " << 1.5f); break;
+        case 0:
+            ASSERT_RELEASE(false, "abc");
+            break;
+        case 1:
+            ASSERT_RELEASE(false, "");
+            break;
+        case 2:
+            ASSERT_RELEASE(1 + 1 == 3, "value " << 42 << " and " << 1.5f);
+            break;
         }
     } catch (const AssertReleaseError& e) {
         return e.what();
@@ -29,7 +35,10 @@ TEST(Assert, MessageIsTheWholeText)
 TEST(Assert, HoldingConditionEvaluatesNoMessagePart)
 {
     int evaluated = 0;
-    auto part = [&] { ++evaluated; return "x"; };
+    auto part = [&] {
+        ++evaluated;
+        return "x";
+    };
     ASSERT_RELEASE(true, part() << part());
     EXPECT_EQ(evaluated, 0);
 }

@@ -40,10 +40,9 @@ TEST(ByteBuffer, AppendGrowsToTheLargerOfNeedAndHalfAgain)
         uint64_t expected;
     };
     const Case cases[] = {
-        {10, 1, 15},   // 3 * (10 / 2)
-        {1, 1, 2},     // 3 * (1 / 2) is 0: exactly the need
-        {10, 100, 110},
-        {7, 1, 9},     // halving truncates: 3 * 3, not 10
+        {10, 1, 15},               // 3 * (10 / 2)
+        {1, 1, 2},                 // 3 * (1 / 2) is 0: exactly the need
+        {10, 100, 110}, {7, 1, 9}, // halving truncates: 3 * 3, not 10
         {0, 5, 5},
     };
     for (const Case& c : cases) {

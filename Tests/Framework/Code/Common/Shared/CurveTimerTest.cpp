@@ -103,7 +103,7 @@ TEST(CurveTimer, StartDelayAndClampedStart)
     EXPECT_FALSE(delayed.IsWithinDuration());
     delayed.Update(0.5f);
     EXPECT_FLOAT_EQ(delayed.GetValue(), 1.0f); // still the value at t = 1
-    delayed.Start(5.0f);                        // ignored once started
+    delayed.Start(5.0f);                       // ignored once started
     EXPECT_FLOAT_EQ(delayed.GetRemaining(), 2.5f);
     delayed.Update(1.0f);
     EXPECT_FLOAT_EQ(delayed.GetValue(), 0.75f);

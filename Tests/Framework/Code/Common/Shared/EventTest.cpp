@@ -57,9 +57,8 @@ TEST(Event, PassesUpToFourArgumentsToEveryKindOfListener)
     Listener listener;
     std::string fromFunction;
     auto memberTag = event.Connect(&listener, &Listener::OnEvent);
-    auto functionTag = event.Connect([&](const std::string& text, int number, bool, double) {
-        fromFunction = text + std::to_string(number);
-    });
+    auto functionTag = event.Connect(
+        [&](const std::string& text, int number, bool, double) { fromFunction = text + std::to_string(number); });
     event.Emit("a", 7, true, 2.0);
     EXPECT_EQ(listener.seen, "a7T2");
     EXPECT_EQ(fromFunction, "a7");
@@ -267,7 +266,10 @@ TEST(Event, ListenerReleasedOutsideTheLock)
     struct ConnectsOnDestruction
     {
         ConnectsOnDestruction(Event<>* e, int* c) : event(e), calls(c) {}
-        ~ConnectsOnDestruction() { event->ConnectPermanent([calls = calls] { ++*calls; }); }
+        ~ConnectsOnDestruction()
+        {
+            event->ConnectPermanent([calls = calls] { ++*calls; });
+        }
         Event<>* event;
         int* calls;
     };

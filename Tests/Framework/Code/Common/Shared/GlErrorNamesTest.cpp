@@ -15,10 +15,8 @@ TEST(GlErrorNames, NamesTheStandardErrorCodes)
         const char* name;
     };
     const Case cases[] = {
-        {0, "GL_NO_ERROR"},
-        {1280, "GL_INVALID_ENUM"},
-        {1281, "GL_INVALID_VALUE"},
-        {1282, "GL_INVALID_OPERATION"},
+        {0, "GL_NO_ERROR"},         {1280, "GL_INVALID_ENUM"},
+        {1281, "GL_INVALID_VALUE"}, {1282, "GL_INVALID_OPERATION"},
         {1285, "GL_OUT_OF_MEMORY"},
     };
     for (const Case& c : cases) {

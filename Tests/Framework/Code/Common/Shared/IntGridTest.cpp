@@ -50,11 +50,7 @@ TEST(IntGrid, CellsOutsideReadZero)
 TEST(IntGrid, FloodFillFillsTheConnectedRegionAndReportsItsBounds)
 {
     const std::vector<std::string> plusWithDiagonal = {
-        "00000",
-        "00100",
-        "01110",
-        "00100",
-        "00010",
+        "00000", "00100", "01110", "00100", "00010",
     };
     struct Case
     {

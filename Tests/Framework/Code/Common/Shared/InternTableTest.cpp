@@ -174,8 +174,8 @@ TEST(InternString, HandlesKeyTablesAndStreamTheirText)
     EXPECT_EQ(map.size(), 2u);
 
     std::ostringstream stream;
-    stream << InternString("name") << '|' << const_string_ref("ref") << '|'
-           << const_string_range("range-and-more", 5) << '|' << mapped_const_string_ref();
+    stream << InternString("name") << '|' << const_string_ref("ref") << '|' << const_string_range("range-and-more", 5)
+           << '|' << mapped_const_string_ref();
     EXPECT_EQ(stream.str(), "name|ref|range|");
 
     EXPECT_TRUE(const_string_ref(InternString("same")) == const_string_ref(std::string("same")));

@@ -15,8 +15,7 @@ constexpr float kTolerance = 1e-5f;
 
 fpVector3 TransformPoint(const Matrix4& m, const fpVector3& p)
 {
-    return {p.x * m.m[0] + p.y * m.m[4] + p.z * m.m[8] + m.m[12],
-            p.x * m.m[1] + p.y * m.m[5] + p.z * m.m[9] + m.m[13],
+    return {p.x * m.m[0] + p.y * m.m[4] + p.z * m.m[8] + m.m[12], p.x * m.m[1] + p.y * m.m[5] + p.z * m.m[9] + m.m[13],
             p.x * m.m[2] + p.y * m.m[6] + p.z * m.m[10] + m.m[14]};
 }
 
@@ -75,11 +74,8 @@ TEST(Matrix4, QuaternionRoundTripsThroughTheRotationMatrix)
 {
     // One case per branch of the conversion: positive trace, then each dominant diagonal.
     const Quaternion cases[] = {
-        AxisAngle({0, 0, 1}, 0.5f),
-        AxisAngle({1, 0, 0}, 3.0f),
-        AxisAngle({0, 1, 0}, 3.0f),
-        AxisAngle({0, 0, 1}, 3.0f),
-        AxisAngle({1, 2, -3}, 2.2f),
+        AxisAngle({0, 0, 1}, 0.5f), AxisAngle({1, 0, 0}, 3.0f),  AxisAngle({0, 1, 0}, 3.0f),
+        AxisAngle({0, 0, 1}, 3.0f), AxisAngle({1, 2, -3}, 2.2f),
     };
     for (const Quaternion& q : cases) {
         Matrix4 m;

@@ -19,8 +19,8 @@ void ExpectCellAt(int32_t width, int32_t x, int32_t y, int32_t word, uint32_t sh
     grid.Set(x, y, PackedGrid<Bits>::kLargestValue);
     for (int32_t i = 0; i < grid.GetWordCount(); ++i) {
         const uint32_t expected = i == word ? PackedGrid<Bits>::kLargestValue << shift : 0u;
-        EXPECT_EQ(grid.GetWords()[i], expected) << Bits << "-bit width " << width << " cell (" << x << ", " << y
-                                                << ") word " << i;
+        EXPECT_EQ(grid.GetWords()[i], expected)
+            << Bits << "-bit width " << width << " cell (" << x << ", " << y << ") word " << i;
     }
     EXPECT_EQ(grid.Get(x, y), PackedGrid<Bits>::kLargestValue);
 }

@@ -22,8 +22,8 @@ TEST(ParseSafe, Color3NeedsExactlyOneValue)
         const char* text;
         bool ok;
     } cases[] = {
-        {"1;0.5;0", true}, {"1;0.5;0  ", true}, {"  1;0.5;0\t\n", true}, {"1; 0.5; 0", true},
-        {"1;0.5;0 x", false}, {"1;0.5", false}, {"", false}, {"   ", false}, {"a;b;c", false},
+        {"1;0.5;0", true}, {"1;0.5;0  ", true}, {"  1;0.5;0\t\n", true}, {"1; 0.5; 0", true}, {"1;0.5;0 x", false},
+        {"1;0.5", false},  {"", false},         {"   ", false},          {"a;b;c", false},
     };
     for (const auto& c : cases) {
         Color3 colour;

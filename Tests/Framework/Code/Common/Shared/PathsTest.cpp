@@ -83,9 +83,14 @@ TEST(Paths, JoinPathTrimsTheSeam)
     {
         std::string folder, name, joined;
     } cases[] = {
-        {"Fonts/", "/a.fnt", "Fonts/a.fnt"}, {"", "a.fnt", "a.fnt"},        {"Fonts ", " a.fnt", "Fonts/a.fnt"},
-        {"a\\", "\\b", "a/b"},               {"a", "", "a/"},               {"", "", ""},
-        {"/", "/x", "x"},                    {"a/b", " / ", "a/b/"},
+        {"Fonts/", "/a.fnt", "Fonts/a.fnt"},
+        {"", "a.fnt", "a.fnt"},
+        {"Fonts ", " a.fnt", "Fonts/a.fnt"},
+        {"a\\", "\\b", "a/b"},
+        {"a", "", "a/"},
+        {"", "", ""},
+        {"/", "/x", "x"},
+        {"a/b", " / ", "a/b/"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(JoinPath(R(c.folder), R(c.name)), c.joined) << '"' << c.folder << "\" + \"" << c.name << '"';
@@ -136,15 +141,19 @@ TEST(Paths, WildcardMatch)
         std::string text;
         bool matches;
     } cases[] = {
-        {"*.png", "a.png", true},   {"*.png", ".png", true},     {"*.png", "a.pngx", false}, {"a?c", "abc", true},
-        {"a?c", "ac", false},       {"*", "", true},             {"abc", "ab", false},       {"A*", "abc", false},
-        {"ab", "abc", false},       {"", "", true},              {"", "a", false},           {"**a**", "bab", true},
-        {"a*b*c", "axxbyyc", true}, {"a*b*c", "axxbyy", false},  {"*ab", "aab", true},       {"?", "", false},
-        {"*a*", "bbb", false},      {"Fonts/*_?.fnt", "Fonts/big_1.fnt", true},               {"*x", "x", true},
+        {"*.png", "a.png", true},   {"*.png", ".png", true},
+        {"*.png", "a.pngx", false}, {"a?c", "abc", true},
+        {"a?c", "ac", false},       {"*", "", true},
+        {"abc", "ab", false},       {"A*", "abc", false},
+        {"ab", "abc", false},       {"", "", true},
+        {"", "a", false},           {"**a**", "bab", true},
+        {"a*b*c", "axxbyyc", true}, {"a*b*c", "axxbyy", false},
+        {"*ab", "aab", true},       {"?", "", false},
+        {"*a*", "bbb", false},      {"Fonts/*_?.fnt", "Fonts/big_1.fnt", true},
+        {"*x", "x", true},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(WildcardMatch(c.text.data(), c.text.size(), c.pattern), c.matches)
-            << c.pattern << " vs " << c.text;
+        EXPECT_EQ(WildcardMatch(c.text.data(), c.text.size(), c.pattern), c.matches) << c.pattern << " vs " << c.text;
     }
     // The text is a range: characters past its length do not count, and NULs inside do.
     EXPECT_TRUE(WildcardMatch("abcdef", 3, "abc"));

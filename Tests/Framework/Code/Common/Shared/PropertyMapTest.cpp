@@ -50,7 +50,7 @@ TEST(PropertyMap, TypedGettersConvertTextsAndFallBackOnlyForMissingNames)
 {
     PropertyMap map;
     const std::pair<const char*, const char*> values[] = {
-        {"half", "12.5"}, {"word", "abc"}, {"true", "true"}, {"True", "True"},
+        {"half", "12.5"}, {"word", "abc"}, {"true", "true"},   {"True", "True"},
         {"one", "1"},     {"yes", "yes"},  {"metres", "2.5m"},
     };
     for (const auto& [name, text] : values) {

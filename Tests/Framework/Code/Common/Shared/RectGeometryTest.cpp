@@ -31,7 +31,7 @@ TEST(RectGeometry, RegionCodes)
         int region;
     };
     const Case points[] = {
-        {{-1, -1}, 0}, {{5, -1}, 1}, {{10, 0}, 2}, {{0, 5}, 3}, {{5, 5}, 4},
+        {{-1, -1}, 0}, {{5, -1}, 1},  {{10, 0}, 2}, {{0, 5}, 3},   {{5, 5}, 4},
         {{12, 5}, 5},  {{-1, 10}, 6}, {{5, 11}, 7}, {{10, 10}, 8},
     };
     for (const Case& c : points) {
@@ -67,7 +67,7 @@ TEST(RectGeometry, SegmentCrossingReportsTheFirstSideInOrder)
     ASSERT_TRUE(IntersectRectSegment(kTen, Segment({5.0f, 5.0f}, {15.0f, 5.0f}), point));
     EXPECT_EQ(point, fpVector2(10.0f, 5.0f));
 
-    EXPECT_FALSE(RectSegmentIntersects(kTen, Segment({2.0f, 2.0f}, {8.0f, 8.0f})));  // wholly inside
+    EXPECT_FALSE(RectSegmentIntersects(kTen, Segment({2.0f, 2.0f}, {8.0f, 8.0f})));   // wholly inside
     EXPECT_FALSE(RectSegmentIntersects(kTen, Segment({12.0f, 2.0f}, {18.0f, 8.0f}))); // wholly outside
     EXPECT_TRUE(RectSegmentIntersects(kTen, Segment({-2.0f, 5.0f}, {2.0f, 5.0f})));
 }
@@ -106,11 +106,7 @@ TEST(RectGeometry, HitNormalPointsOutOfTheNearestSide)
     };
     const Case cases[] = {
         {{5, 5}, {0, 1}}, // all equal: the y sides, bottom on a tie
-        {{1, 5}, {-1, 0}},
-        {{9, 5}, {1, 0}},
-        {{5, 1}, {0, -1}},
-        {{5, 9.5f}, {0, 1}},
-        {{-3, 5}, {-1, 0}},
+        {{1, 5}, {-1, 0}}, {{9, 5}, {1, 0}}, {{5, 1}, {0, -1}}, {{5, 9.5f}, {0, 1}}, {{-3, 5}, {-1, 0}},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(GetRectHitNormal(kTen, c.p), c.normal) << c.p.x << "," << c.p.y;

@@ -65,11 +65,11 @@ TEST(Segment, IntersectCountsBothEndsButNotCollinearOverlaps)
     };
     const Case cases[] = {
         {{{0, 0}, {2, 2}}, {{0, 2}, {2, 0}}, true, {1, 1}},
-        {{{0, 0}, {1, 0}}, {{1, 0}, {1, 1}}, true, {1, 0}},   // meet end to end
-        {{{0, 0}, {2, 0}}, {{1, 0}, {3, 0}}, false, {}},      // collinear overlap
-        {{{0, 0}, {2, 0}}, {{0, 1}, {2, 1}}, false, {}},      // parallel
-        {{{0, 0}, {1, 0}}, {{2, -1}, {2, 1}}, false, {}},     // the lines cross beyond s
-        {{{0, 0}, {0, 0}}, {{0, 0}, {1, 0}}, false, {}},      // point segment
+        {{{0, 0}, {1, 0}}, {{1, 0}, {1, 1}}, true, {1, 0}}, // meet end to end
+        {{{0, 0}, {2, 0}}, {{1, 0}, {3, 0}}, false, {}},    // collinear overlap
+        {{{0, 0}, {2, 0}}, {{0, 1}, {2, 1}}, false, {}},    // parallel
+        {{{0, 0}, {1, 0}}, {{2, -1}, {2, 1}}, false, {}},   // the lines cross beyond s
+        {{{0, 0}, {0, 0}}, {{0, 0}, {1, 0}}, false, {}},    // point segment
     };
     for (const Case& c : cases) {
         fpVector2 point(-7.0f, -7.0f);
@@ -84,10 +84,10 @@ TEST(Segment, RayParameterNeedsAStrictCrossingAhead)
     const Segment s({2.0f, -1.0f}, {2.0f, 1.0f});
     EXPECT_FLOAT_EQ(RaySegmentIntersection(s, {0.0f, 0.0f}, {1.0f, 0.0f}), 2.0f);
     EXPECT_FLOAT_EQ(RaySegmentIntersection(s, {0.0f, 0.0f}, {4.0f, 0.0f}), 0.5f);
-    EXPECT_EQ(RaySegmentIntersection(s, {0.0f, 1.0f}, {1.0f, 0.0f}), kInfinity);  // exactly at an end
-    EXPECT_EQ(RaySegmentIntersection(s, {3.0f, 0.0f}, {1.0f, 0.0f}), kInfinity);  // behind the origin
-    EXPECT_EQ(RaySegmentIntersection(s, {0.0f, 0.0f}, {0.0f, 1.0f}), kInfinity);  // parallel
-    EXPECT_EQ(RaySegmentIntersection(s, {0.0f, 0.0f}, {0.0f, 0.0f}), kInfinity);  // no direction
+    EXPECT_EQ(RaySegmentIntersection(s, {0.0f, 1.0f}, {1.0f, 0.0f}), kInfinity); // exactly at an end
+    EXPECT_EQ(RaySegmentIntersection(s, {3.0f, 0.0f}, {1.0f, 0.0f}), kInfinity); // behind the origin
+    EXPECT_EQ(RaySegmentIntersection(s, {0.0f, 0.0f}, {0.0f, 1.0f}), kInfinity); // parallel
+    EXPECT_EQ(RaySegmentIntersection(s, {0.0f, 0.0f}, {0.0f, 0.0f}), kInfinity); // no direction
 }
 
 TEST(Segment3, ClosestParameterAndPoint)

@@ -73,7 +73,7 @@ TEST(Spline, PointAtParamWalksWholeSegments)
     spline.Resample(false);
     ExpectNear(spline.PointAtParam(0.0f), {0, 0});
     ExpectNear(spline.PointAtParam(1.0f), {1, 1});
-    EXPECT_EQ(spline.PointAtParam(2.0f), fpVector2(3, -1));  // past the last segment: the mirror point
+    EXPECT_EQ(spline.PointAtParam(2.0f), fpVector2(3, -1)); // past the last segment: the mirror point
     EXPECT_EQ(spline.PointAtParam(7.5f), fpVector2(3, -1));
     EXPECT_EQ(spline.PointAtParam(-0.1f), fpVector2(-1, -1)); // before the start: the first work point
     EXPECT_EQ(spline.PointAtParam(std::nanf("")), fpVector2(3, -1));

@@ -30,7 +30,7 @@ TEST(VRamAllocator, AllocateTakesPaddingAndSplitsLargeRemainders)
         uint64_t size;
         uint64_t alignment;
         uint64_t result;
-        uint64_t freeAfter;  // bytes not handed out
+        uint64_t freeAfter; // bytes not handed out
         size_t spansAfter;
         uint64_t largestAfter;
     };

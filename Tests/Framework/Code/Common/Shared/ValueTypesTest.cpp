@@ -89,7 +89,7 @@ TEST(ValueTypes, GetAngleLiesInZeroToTwoPi)
     const Case cases[] = {
         {{0, -1}, 3.0f * pi / 2.0f}, // negative atan2 results gain 2π
         {{-1, 0}, pi},
-        {{-1, -0.0f}, pi},           // a negative zero y still gives π, not 3π
+        {{-1, -0.0f}, pi}, // a negative zero y still gives π, not 3π
         {{0, 0}, 0.0f},
         {{1, 0}, 0.0f},
         {{1, 1}, pi / 4.0f},
@@ -140,13 +140,12 @@ TEST(ValueTypes, TouchingRectsDoNotOverlap)
         bool overlaps;
     };
     const Case cases[] = {
-        {{9, 9, 5, 5}, true},
-        {{10, 0, 5, 5}, false},   // touches the right edge
-        {{0, -5, 5, 5}, false},   // touches the top edge
-        {{-5, 0, 5, 5}, false},   // touches the left edge
-        {{0, 10, 5, 5}, false},   // touches the bottom edge
-        {{2, 2, 1, 1}, true},     // inside
-        {{-1, -1, 12, 12}, true}, // encloses
+        {{9, 9, 5, 5}, true},     {{10, 0, 5, 5}, false}, // touches the right edge
+        {{0, -5, 5, 5}, false},                           // touches the top edge
+        {{-5, 0, 5, 5}, false},                           // touches the left edge
+        {{0, 10, 5, 5}, false},                           // touches the bottom edge
+        {{2, 2, 1, 1}, true},                             // inside
+        {{-1, -1, 12, 12}, true},                         // encloses
         {{20, 20, 1, 1}, false},
     };
     for (const Case& c : cases) {

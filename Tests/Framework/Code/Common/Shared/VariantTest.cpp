@@ -125,10 +125,10 @@ TEST(Variant, BoolAndFloatAreDirectConversions)
         bool result;
         bool converted;
     } bools[] = {
-        {Variant(0), false, true},      {Variant(-4), true, true},     {Variant("True"), true, true},
-        {Variant("1"), true, true},     {Variant("t"), true, true},    {Variant("false"), false, true},
-        {Variant("0"), false, true},    {Variant("F"), false, true},   {Variant("yes"), false, false},
-        {Variant(""), false, false},    {Variant(1.0f), false, false}, {Variant(fpVector2(1, 1)), false, false},
+        {Variant(0), false, true},       {Variant(-4), true, true},     {Variant("True"), true, true},
+        {Variant("1"), true, true},      {Variant("t"), true, true},    {Variant("false"), false, true},
+        {Variant("0"), false, true},     {Variant("F"), false, true},   {Variant("yes"), false, false},
+        {Variant(""), false, false},     {Variant(1.0f), false, false}, {Variant(fpVector2(1, 1)), false, false},
         {Unowned("true"), false, false},
     };
     for (const auto& c : bools) {
@@ -153,17 +153,38 @@ TEST(Variant, SetFromStringNeedsExactlyOneValueOfTheHeldKind)
         const char* text;
         bool accepted;
     } cases[] = {
-        {Variant(1), "12", true},          {Variant(1), "+12", true},         {Variant(1), "-12", true},
-        {Variant(1), "12abc", false},      {Variant(1), " 12", false},        {Variant(1), "12 ", false},
-        {Variant(1), "", false},           {Variant(1), "+-1", false},        {Variant(1), "2147483648", false},
-        {Variant(1), "1.5", false},        {Variant(1.0f), "2.5", true},      {Variant(1.0f), "-2.5e3", true},
-        {Variant(1.0f), ".5", true},       {Variant(1.0f), "NaN", true},      {Variant(1.0f), "-INFINITY", true},
-        {Variant(1.0f), "inf", true},      {Variant(1.0f), "nan(abc)", true}, {Variant(1.0f), "2.5 ", false},
-        {Variant(1.0f), "1e99", false},    {Variant(1.0f), "--1", false},     {Variant(1.0f), "x", false},
-        {Variant("s"), " any text ", true}, {Variant(fpVector2()), "1;2", true}, {Variant(fpVector2()), "1; 2", true},
-        {Variant(fpVector2()), " 1;2", false}, {Variant(fpVector2()), "1;2 ", false}, {Variant(fpVector2()), "1", false},
-        {Variant(fpRect()), "1;2;3;4", true}, {Variant(fpRect()), "1; 2;3;4", false},
-        {Variant(fpVector3()), "1,2,3", true}, {Variant(Color4()), "1;1;1", false}, {Unowned("x"), "y", false},
+        {Variant(1), "12", true},
+        {Variant(1), "+12", true},
+        {Variant(1), "-12", true},
+        {Variant(1), "12abc", false},
+        {Variant(1), " 12", false},
+        {Variant(1), "12 ", false},
+        {Variant(1), "", false},
+        {Variant(1), "+-1", false},
+        {Variant(1), "2147483648", false},
+        {Variant(1), "1.5", false},
+        {Variant(1.0f), "2.5", true},
+        {Variant(1.0f), "-2.5e3", true},
+        {Variant(1.0f), ".5", true},
+        {Variant(1.0f), "NaN", true},
+        {Variant(1.0f), "-INFINITY", true},
+        {Variant(1.0f), "inf", true},
+        {Variant(1.0f), "nan(abc)", true},
+        {Variant(1.0f), "2.5 ", false},
+        {Variant(1.0f), "1e99", false},
+        {Variant(1.0f), "--1", false},
+        {Variant(1.0f), "x", false},
+        {Variant("s"), " any text ", true},
+        {Variant(fpVector2()), "1;2", true},
+        {Variant(fpVector2()), "1; 2", true},
+        {Variant(fpVector2()), " 1;2", false},
+        {Variant(fpVector2()), "1;2 ", false},
+        {Variant(fpVector2()), "1", false},
+        {Variant(fpRect()), "1;2;3;4", true},
+        {Variant(fpRect()), "1; 2;3;4", false},
+        {Variant(fpVector3()), "1,2,3", true},
+        {Variant(Color4()), "1;1;1", false},
+        {Unowned("x"), "y", false},
     };
     for (const auto& c : cases) {
         Variant value = c.start;

@@ -29,17 +29,10 @@ TEST(const_string_range, Find)
         uint64_t expected;
     };
     const Case cases[] = {
-        {"ab", 2, 0, 5},
-        {"/", 1, 0, 1},
-        {"/", 1, 2, 3},
-        {"a", 1, 6, npos},
-        {"b", 1, 6, 6},
-        {"cab", 3, 4, 4},
-        {"cabx", 4, 4, npos}, // pos + count past the length
-        {"", 0, 3, 0},        // empty text: 0 while pos is not past the end
-        {"", 0, 7, 0},
-        {"", 0, 8, npos},
-        {"a", 1, npos, npos},
+        {"ab", 2, 0, 5}, {"/", 1, 0, 1},   {"/", 1, 2, 3},       {"a", 1, 6, npos},
+        {"b", 1, 6, 6},  {"cab", 3, 4, 4}, {"cabx", 4, 4, npos}, // pos + count past the length
+        {"", 0, 3, 0},                                           // empty text: 0 while pos is not past the end
+        {"", 0, 7, 0},   {"", 0, 8, npos}, {"a", 1, npos, npos},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(range.find(c.text, c.count, c.pos), c.expected) << c.text << " at " << c.pos;

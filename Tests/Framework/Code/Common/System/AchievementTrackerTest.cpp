@@ -188,8 +188,7 @@ TEST_F(AchievementTrackerTest, UpdatesApplyOperationAndCapAndFireOnlyOnChange)
         {"hats", INT_MIN + 1, -5, false, INT_MIN, true},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.counter) + " from " + std::to_string(c.start) + " with " +
-                     std::to_string(c.amount));
+        SCOPED_TRACE(std::string(c.counter) + " from " + std::to_string(c.start) + " with " + std::to_string(c.amount));
         AchievementTracker::UpdateCounter(c.counter, c.start, true, false);
         ASSERT_EQ(AchievementTracker::GetCounterValue(c.counter), c.start);
 

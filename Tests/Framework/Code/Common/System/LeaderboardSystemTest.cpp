@@ -22,10 +22,8 @@ protected:
     // The declared names in order, and the error text ("" when none).
     std::string Load(std::vector<std::string>& declared)
     {
-        const ConnectionTagPtr tag =
-            LeaderboardSystem::LeaderboardDeclared.Connect([&declared](const std::string& name) {
-                declared.push_back(name);
-            });
+        const ConnectionTagPtr tag = LeaderboardSystem::LeaderboardDeclared.Connect(
+            [&declared](const std::string& name) { declared.push_back(name); });
         try {
             LeaderboardSystem::Load();
         } catch (const AssertReleaseError& error) {
@@ -109,10 +107,14 @@ TEST_F(LeaderboardSystemTest, ErrorsNameTheFileAndKeepEarlierBoards)
     };
     const Case cases[] = {
         {"missing file", nullptr, "Could not load leaderboards definition, Could not read file", {}},
-        {"broken XML", "<Leaderboards><Leaderboard Name=", "Could not load leaderboards definition, Could not parse",
+        {"broken XML",
+         "<Leaderboards><Leaderboard Name=",
+         "Could not load leaderboards definition, Could not parse",
          {}},
-        {"board without a name", R"(<Leaderboards><A Name="first"/><B Sort="Ascending"/><C Name="late"/></Leaderboards>)",
-         "Could not load leaderboards definition, Missing attribute: /Leaderboards/B/@Name", {"first"}},
+        {"board without a name",
+         R"(<Leaderboards><A Name="first"/><B Sort="Ascending"/><C Name="late"/></Leaderboards>)",
+         "Could not load leaderboards definition, Missing attribute: /Leaderboards/B/@Name",
+         {"first"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

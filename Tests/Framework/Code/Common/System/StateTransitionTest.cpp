@@ -109,9 +109,8 @@ TEST_F(StateTransitionTest, FadeTimelineAtTenthOfASecondSteps)
         {1.0f, System::kPhaseFadeOut, 1, 0},   // black from 0.2 s
         {1.0f, System::kPhaseSwitching, 1, 2}, // old state deleted, assets flushed
         {1.0f, System::kPhaseFadeIn, 2, 3},    // new state made, still black
-        {0.5f, System::kPhaseFadeIn, 2, 3},
-        {0.0f, System::kPhaseFadeIn, 2, 3},
-        {0.0f, System::kPhaseIdle, 2, 3},      // switch over
+        {0.5f, System::kPhaseFadeIn, 2, 3},    {0.0f, System::kPhaseFadeIn, 2, 3},
+        {0.0f, System::kPhaseIdle, 2, 3}, // switch over
     };
     for (size_t i = 0; i < std::size(timeline); ++i) {
         Step(0.1f);
@@ -199,16 +198,11 @@ TEST_F(StateTransitionTest, RequestTargets)
         int32_t m_expected;
     };
     const Case cases[] = {
-        {1, System::kMessageChangeState, 9, 0},
-        {1, System::kMessageChangeState, 6, 6},
-        {1, System::kMessageChangeState, 7, 0},
-        {1, System::kMessageChangeState, -1, 0},
-        {1, System::kMessageChangeState, INT32_MIN, 0},
-        {1, System::kMessageChangeStateNow, -5, 0},
-        {1, System::kMessageChangeStateNow, 100, 0},
-        {5, System::kMessageNextState, 0, 6},
-        {6, System::kMessageNextState, 0, 0},
-        {2, System::kMessageNextState, 0, 3},
+        {1, System::kMessageChangeState, 9, 0},         {1, System::kMessageChangeState, 6, 6},
+        {1, System::kMessageChangeState, 7, 0},         {1, System::kMessageChangeState, -1, 0},
+        {1, System::kMessageChangeState, INT32_MIN, 0}, {1, System::kMessageChangeStateNow, -5, 0},
+        {1, System::kMessageChangeStateNow, 100, 0},    {5, System::kMessageNextState, 0, 6},
+        {6, System::kMessageNextState, 0, 0},           {2, System::kMessageNextState, 0, 3},
         {3, System::kMessageRestartState, 0, 3},
     };
     RegisterStates({0, 1, 2, 3, 4, 5, 6});
@@ -265,9 +259,8 @@ TEST_F(StateTransitionTest, RefusingCheckHoldsTheSwitchWithoutAState)
 
 TEST_F(StateTransitionTest, RegisteringATakenIdKeepsTheFirstFactory)
 {
-    EXPECT_TRUE(m_transition.Register(1, [](const System::MessageHandler&, SystemComponents&) {
-        return std::unique_ptr<StateSurface>();
-    }));
+    EXPECT_TRUE(m_transition.Register(
+        1, [](const System::MessageHandler&, SystemComponents&) { return std::unique_ptr<StateSurface>(); }));
     RegisterStates({1});
     EXPECT_EQ(m_transition.Create(1, {}, m_components), nullptr);
     EXPECT_EQ(m_transition.Create(2, {}, m_components), nullptr);

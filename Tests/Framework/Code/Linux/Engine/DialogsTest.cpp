@@ -50,16 +50,12 @@ TEST_F(DialogsTest, ChoiceBoxesOrderTheirButtonsAndMapTheAnswer)
         int expected;
     };
     const Case cases[] = {
-        {2, 0, 0}, {2, 1, 1}, {2, -1, 0},                          //
-        {3, 0, 0}, {3, 1, 1}, {3, 2, 3}, {3, -1, 3},               //
-        {4, 0, 0}, {4, 1, 1}, {4, 2, 2}, {4, 3, 3}, {4, -1, 3},    //
+        {2, 0, 0}, {2, 1, 1}, {2, -1, 0},                         //
+        {3, 0, 0}, {3, 1, 1}, {3, 2, 3},  {3, -1, 3},             //
+        {4, 0, 0}, {4, 1, 1}, {4, 2, 2},  {4, 3, 3},  {4, -1, 3}, //
     };
     const std::vector<std::string> expectedOrder[] = {
-        {},
-        {},
-        {"B", "A"},
-        {"B", "A", "C"},
-        {"A", "B", "C", "D"},
+        {}, {}, {"B", "A"}, {"B", "A", "C"}, {"A", "B", "C", "D"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.buttonCount) + " buttons, pressed " + std::to_string(c.pressed));
@@ -68,9 +64,15 @@ TEST_F(DialogsTest, ChoiceBoxesOrderTheirButtonsAndMapTheAnswer)
         std::vector<int32_t> results;
         auto record = [&results](int32_t result) { results.push_back(result); };
         switch (c.buttonCount) {
-        case 2: ShowChoiceBox("Title", "Text", "A", "B", record); break;
-        case 3: ShowChoiceBox("Title", "Text", "A", "B", "C", record); break;
-        default: ShowChoiceBox("Title", "Text", "A", "B", "C", "D", record); break;
+        case 2:
+            ShowChoiceBox("Title", "Text", "A", "B", record);
+            break;
+        case 3:
+            ShowChoiceBox("Title", "Text", "A", "B", "C", record);
+            break;
+        default:
+            ShowChoiceBox("Title", "Text", "A", "B", "C", "D", record);
+            break;
         }
         ASSERT_EQ(m_shown.size(), 1u);
         EXPECT_EQ(m_shown[0].title, "Title");
@@ -191,14 +193,15 @@ TEST_P(HeadlessDialogs, AnswerTheDefaultButtonWithoutBlocking)
     ShowChoiceBox("Leave?", "Progress is kept", "Stay", "Leave", [&](int32_t r) { choices.push_back(r); });
     ShowChoiceBox("Pick", "One of four", "A", "B", "C", "D", [&](int32_t r) { choices.push_back(r); });
     std::vector<std::pair<bool, std::string>> answers;
-    ShowTextInputBox("Rename", "Crew 1", [&](bool accepted, const std::string& text) { answers.emplace_back(accepted, text); });
+    ShowTextInputBox("Rename", "Crew 1",
+                     [&](bool accepted, const std::string& text) { answers.emplace_back(accepted, text); });
     ShowMessageBox("Error", "Error while loading: x", "OK");
     const std::string printed = testing::internal::GetCapturedStderr();
 
     EXPECT_EQ(choices, (std::vector<int32_t>{0, 0}));
     EXPECT_EQ(answers, (std::vector<std::pair<bool, std::string>>{{true, "Crew 1"}}));
-    for (const char* text : {"Leave?", "Progress is kept", "Pick", "One of four", "Rename", "Crew 1", "Error",
-                             "Error while loading: x"}) {
+    for (const char* text :
+         {"Leave?", "Progress is kept", "Pick", "One of four", "Rename", "Crew 1", "Error", "Error while loading: x"}) {
         EXPECT_NE(printed.find(text), std::string::npos) << text;
     }
 }

@@ -62,9 +62,8 @@ TEST(PlatformFiles, ListsFilesSortedByBytesAndNeverFolders)
     ListFolderFiles(root.string(), false, top);
     EXPECT_EQ(top, (std::vector<std::string>{"B.txt", "a.txt", "b.txt", "linkToB.txt"}));
 
-    EXPECT_EQ(ListFolder(root.string()),
-              (std::vector<std::string>{"B.txt", "a", "a.txt", "b.txt", "dangling.txt", "empty", "linkToA",
-                                        "linkToB.txt", "onlyfolders"}));
+    EXPECT_EQ(ListFolder(root.string()), (std::vector<std::string>{"B.txt", "a", "a.txt", "b.txt", "dangling.txt",
+                                                                   "empty", "linkToA", "linkToB.txt", "onlyfolders"}));
 
     std::vector<std::string> none;
     ListFolderFiles((root / "nothing").string(), true, none);

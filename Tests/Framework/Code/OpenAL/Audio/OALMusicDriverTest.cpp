@@ -130,7 +130,7 @@ TEST_F(OALMusicDriverTest, PauseHoldsTheTrackUntilTheNextPlay)
     Pump(100ms);
     m_driver->Command(IMusicDriver::kPause);
     EXPECT_FALSE(m_driver->IsPlaying());
-    Pump(800ms); // longer than the track: it must not have played out meanwhile
+    Pump(800ms);                              // longer than the track: it must not have played out meanwhile
     m_driver->Command(IMusicDriver::kResume); // focus does not undo a pause
     m_driver->Command(IMusicDriver::kPlayOnce);
     Pump(100ms);
