@@ -1,8 +1,12 @@
 # Helpers that keep every source folder a library of its own.
 #
-#   zov_library(Name [DEPS lib...])      in a source folder: a static library of the
-#                                        folder's .cpp files; the folder is its include root.
-#   zov_test(FileStem LABELS l... [DEPS lib...] [ENV k=v...])
+#   zov_library(Name [DEPS lib...] [PRIVATE_DEPS lib...] [PRIVATE_HEADERS h...] [BACKEND GL|AL|SDL...])
+#                                        in a source folder: a static library of the
+#                                        folder's .cpp files; the folder is its include root,
+#                                        and only its public headers reach dependents.
+#                                        BACKEND names the third-party APIs it may include.
+#   zov_library_group(Name lib...)       one name linking several libraries.
+#   zov_test(FileStem LABELS l... [DEPS lib...] [ENV k=v...] [BACKEND ...])
 #                                        in a test folder: one GoogleTest program from
 #                                        FileStem.cpp, registered with CTest under the labels.
 #   zov_benchmark(FileStem [DEPS lib...])
@@ -30,22 +34,67 @@ function(zov_apply_flags target)
   target_compile_definitions(${target} PRIVATE _FILE_OFFSET_BITS=64)
 endfunction()
 
+# The fence: third-party headers that only their back end may include. They sit in
+# /usr/include and would compile anywhere, so every other target gets a leading
+# include folder whose stand-ins stop the build with the reason.
+set(ZOV_FENCE_DIR ${CMAKE_CURRENT_LIST_DIR}/fence)
+set(ZOV_BACKENDS GL AL SDL)
+
+function(zov_apply_fence target)
+  set(allowed ${ARGN})
+  foreach(backend IN LISTS ZOV_BACKENDS)
+    if(NOT backend IN_LIST allowed)
+      get_target_property(type ${target} TYPE)
+      if(type STREQUAL "INTERFACE_LIBRARY")
+        continue()
+      endif()
+      target_include_directories(${target} BEFORE PRIVATE ${ZOV_FENCE_DIR}/${backend})
+    endif()
+  endforeach()
+endfunction()
+
+# Dependents see a library's public headers only: they reach them through a folder in
+# the build tree holding links to those headers, while the library itself keeps its
+# own folder (with the private headers) on its private include path.
+function(zov_public_headers name out_dir)
+  set(dir ${CMAKE_BINARY_DIR}/include/${name})
+  file(REMOVE_RECURSE ${dir})
+  file(MAKE_DIRECTORY ${dir})
+  foreach(header IN LISTS ARGN)
+    get_filename_component(file ${header} NAME)
+    file(CREATE_LINK ${header} ${dir}/${file} SYMBOLIC)
+  endforeach()
+  set(${out_dir} ${dir} PARENT_SCOPE)
+endfunction()
+
 function(zov_library name)
-  cmake_parse_arguments(ARG "" "" "DEPS;PRIVATE_DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPS;PRIVATE_DEPS;PRIVATE_HEADERS;BACKEND" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   file(GLOB headers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  set(public_headers ${headers})
+  foreach(private IN LISTS ARG_PRIVATE_HEADERS)
+    if(NOT EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${private})
+      message(FATAL_ERROR "zov_library(${name}): no private header ${private}")
+    endif()
+    list(REMOVE_ITEM public_headers ${CMAKE_CURRENT_SOURCE_DIR}/${private})
+  endforeach()
+  zov_public_headers(${name} public_dir ${public_headers})
   if(NOT sources)
     # Header-only so far: still a target, so the link lists stay as they will be.
+    if(ARG_PRIVATE_HEADERS)
+      message(FATAL_ERROR "zov_library(${name}): a header-only library has no private headers")
+    endif()
     add_library(${name} INTERFACE ${headers})
-    target_include_directories(${name} INTERFACE ${CMAKE_CURRENT_SOURCE_DIR})
+    target_include_directories(${name} INTERFACE ${public_dir})
     target_link_libraries(${name} INTERFACE ${ARG_DEPS} ${ARG_PRIVATE_DEPS})
     target_compile_options(${name} INTERFACE ${ZOV_SANITIZE_FLAGS})
     target_link_options(${name} INTERFACE ${ZOV_SANITIZE_LINK})
     return()
   endif()
   add_library(${name} STATIC ${sources} ${headers})
-  target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+  target_include_directories(${name} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR} PUBLIC ${public_dir})
   target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
+  zov_apply_fence(${name} ${ARG_BACKEND})
   # Sanitizer instrumentation must reach everything that links the library.
   target_compile_options(${name} PRIVATE ${ZOV_WARNINGS})
   target_compile_options(${name} PUBLIC ${ZOV_SANITIZE_FLAGS})
@@ -53,13 +102,24 @@ function(zov_library name)
   target_compile_definitions(${name} PRIVATE _FILE_OFFSET_BITS=64)
 endfunction()
 
+# A name for a group of libraries, for whoever needs all of them.
+function(zov_library_group name)
+  add_library(${name} INTERFACE)
+  target_link_libraries(${name} INTERFACE ${ARGN})
+endfunction()
+
 function(zov_test stem)
-  cmake_parse_arguments(ARG "" "TIMEOUT" "LABELS;DEPS;ENV" ${ARGN})
+  cmake_parse_arguments(ARG "" "TIMEOUT" "LABELS;DEPS;ENV;BACKEND" ${ARGN})
   if(NOT ARG_LABELS)
     message(FATAL_ERROR "zov_test(${stem}) needs LABELS")
   endif()
   add_executable(${stem} ${stem}.cpp)
   zov_apply_flags(${stem})
+  # A test that draws through the GL harness may read back with GL itself.
+  if("TestSupportGL" IN_LIST ARG_DEPS)
+    list(APPEND ARG_BACKEND GL)
+  endif()
+  zov_apply_fence(${stem} ${ARG_BACKEND})
   target_link_libraries(${stem} PRIVATE ${ARG_DEPS} TestSupport GTest::gtest GTest::gmock GTest::gtest_main)
   add_test(NAME ${stem} COMMAND ${stem} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
   if(NOT ARG_TIMEOUT)
@@ -70,15 +130,20 @@ function(zov_test stem)
 endfunction()
 
 function(zov_benchmark stem)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPS;BACKEND" ${ARGN})
   add_executable(${stem} ${stem}.cpp)
   zov_apply_flags(${stem})
+  if("TestSupportGL" IN_LIST ARG_DEPS)
+    list(APPEND ARG_BACKEND GL)
+  endif()
+  zov_apply_fence(${stem} ${ARG_BACKEND})
   target_link_libraries(${stem} PRIVATE ${ARG_DEPS} benchmark::benchmark benchmark::benchmark_main)
 endfunction()
 
 function(zov_fuzz stem)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
   add_executable(${stem} ${stem}.cpp)
+  zov_apply_fence(${stem})
   target_compile_options(${stem} PRIVATE ${ZOV_WARNINGS} -fsanitize=fuzzer,address,undefined -fno-omit-frame-pointer)
   target_link_options(${stem} PRIVATE -fsanitize=fuzzer,address,undefined)
   target_link_libraries(${stem} PRIVATE ${ARG_DEPS})

@@ -1,0 +1,1 @@
+#error "<AL/efx.h> is private to the OpenAL back end (Framework/Code/OpenAL)"

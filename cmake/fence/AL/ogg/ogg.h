@@ -1,0 +1,1 @@
+#error "<ogg/ogg.h> is private to the OpenAL back end (Framework/Code/OpenAL)"

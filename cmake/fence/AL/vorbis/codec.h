@@ -1,0 +1,1 @@
+#error "<vorbis/codec.h> is private to the OpenAL back end (Framework/Code/OpenAL)"

@@ -1,0 +1,1 @@
+#error "<GL/glext.h> is private to the OpenGL renderer (Framework/Code/OpenGLRenderer)"

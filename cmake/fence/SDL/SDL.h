@@ -1,0 +1,1 @@
+#error "<SDL.h> is private to the desktop layer (Framework/Code/Desktop) and the Linux dialogs"
