@@ -3,7 +3,7 @@
 // the text they were given.
 
 #include "AtlasReader.h"
-#include "Paths.h"
+#include "StringHelpers.h"
 
 #include <cstddef>
 #include <cstdint>

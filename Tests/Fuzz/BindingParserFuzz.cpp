@@ -11,7 +11,7 @@
 #include "InputContext.h"
 #include "InputHandler.h"
 #include "LogHandler.h"
-#include "Paths.h"
+#include "StringHelpers.h"
 
 #include <pugixml.hpp>
 

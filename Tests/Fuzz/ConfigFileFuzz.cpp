@@ -4,7 +4,7 @@
 // a valid configuration, most of its lines just are no entries.
 
 #include "ConfigFile.h"
-#include "Paths.h"
+#include "StringHelpers.h"
 
 #include <cstddef>
 #include <cstdint>

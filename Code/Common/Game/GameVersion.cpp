@@ -1,6 +1,6 @@
 #include "GameVersion.h"
 
-#include "Paths.h"
+#include "StringHelpers.h"
 
 #include <boost/format.hpp>
 

@@ -1,6 +1,6 @@
 #include "AtlasReader.h"
 
-#include "Paths.h"
+#include "StringHelpers.h"
 
 #include <cstdint>
 #include <limits>
