@@ -1,6 +1,6 @@
 #include "ConsoleCommand.h"
 
-#include "Paths.h"
+#include "StringHelpers.h"
 
 #include <boost/algorithm/string/trim.hpp>
 

@@ -1,7 +1,7 @@
 #include "RumbleDefinition.h"
 
 #include "DefinitionReaders.h"
-#include "Paths.h"
+#include "StringHelpers.h"
 #include "TextParse.h"
 #include "Xml.h"
 

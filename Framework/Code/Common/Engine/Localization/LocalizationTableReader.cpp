@@ -1,6 +1,6 @@
 #include "LocalizationTableReader.h"
 
-#include "Paths.h"
+#include "StringHelpers.h"
 
 #include <vector>
 

@@ -1,7 +1,7 @@
 #include "DefinitionReaders.h"
 
 #include "Assert.h"
-#include "Paths.h"
+#include "StringHelpers.h"
 #include "TextParse.h"
 
 #include <charconv>

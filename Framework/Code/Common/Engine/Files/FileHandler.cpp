@@ -5,6 +5,7 @@
 #include "DeflateCodec.h"
 #include "FileDirectory.h"
 #include "Paths.h"
+#include "StringHelpers.h"
 #include "PlatformFiles.h"
 #include "PlatformFolders.h"
 #include "ZipFileSourceFopen.h"

@@ -3,6 +3,7 @@
 #include "FileHandler.h"
 #include "HashMapRH.h"
 #include "Paths.h"
+#include "StringHelpers.h"
 #include "TextParse.h"
 #include "Xml.h"
 
