@@ -5,6 +5,9 @@
 #include <iterator>
 #include <string_view>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 namespace zov::test {
 
 std::filesystem::path SourceDir()
@@ -34,6 +37,18 @@ bool RunningInCI()
 {
     const char* ci = std::getenv("CI");
     return ci && std::string_view(ci) == "true";
+}
+
+int EndedProcessId()
+{
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::_exit(0);
+    }
+    if (child > 0) {
+        ::waitpid(child, nullptr, 0);
+    }
+    return child;
 }
 
 } // namespace zov::test

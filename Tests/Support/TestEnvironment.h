@@ -15,6 +15,10 @@ std::filesystem::path FreshTempDir(const std::string& name);
 // The whole file, byte for byte; empty when it cannot be read.
 std::string ReadFileBytes(const std::filesystem::path& path);
 
+// The id of a child process that has already ended: a process id nobody uses
+// (until the system hands it out again).
+int EndedProcessId();
+
 // True when CI=true is set: tests that need a window or GL context fail instead of skipping.
 bool RunningInCI();
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -27,7 +28,7 @@ bool PathExists(const std::string& path);
 bool IsFolder(const std::string& path);
 
 // Creates the folder and every missing folder above it; true when the folder
-// exists afterwards.
+// exists afterwards. On failure errno tells why, as for the two below.
 bool CreateFolders(const std::string& path);
 
 // Removes the file, or the folder with all its contents; false when nothing
@@ -39,8 +40,13 @@ bool RemovePath(const std::string& path);
 // flushed to the disk and then renamed over the target, so readers see either
 // the old file or the whole new one, never a part. On failure the old file is
 // left as it was, the temporary file is removed and the result is false.
-// Whatever else stood at path (a folder, a link) is replaced.
+// Whatever else stood at path (a folder, a link) is replaced. A file it
+// replaces passes on its permissions.
 bool WriteFileAtomically(const std::string& path, const void* bytes, uint64_t length);
+
+// Removes, below folder, the temporary files that writers of ended processes
+// left behind (a crash between writing and renaming); returns how many.
+size_t RemoveStaleTemporaries(const std::string& folder);
 
 struct FileTimes
 {

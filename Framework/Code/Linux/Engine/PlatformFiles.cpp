@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <cerrno>
 #include <filesystem>
+#include <limits>
 #include <string>
 #include <system_error>
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -76,6 +78,37 @@ int CreateTemporaryBeside(const std::string& target, std::string& temporaryPath)
     return -1;
 }
 
+// Removes a temporary file of a failed write, leaving errno to tell why it failed.
+void DiscardTemporary(const std::string& temporaryPath, int error)
+{
+    ::unlink(temporaryPath.c_str());
+    errno = error;
+}
+
+// The writer's process id when name is one of our temporary names
+// (".<name>.tmp-<pid>-<thread>-<count>"), else 0.
+pid_t TemporaryWriter(const std::string& name)
+{
+    const size_t mark = name.rfind(".tmp-");
+    if (name.size() < 2 || name[0] != '.' || mark == std::string::npos || mark == 0) {
+        return 0;
+    }
+    long numbers[3] = {};
+    size_t at = mark + 5;
+    for (int i = 0; i < 3; ++i) {
+        const size_t start = at;
+        while (at < name.size() && name[at] >= '0' && name[at] <= '9' && at - start < 18) {
+            numbers[i] = numbers[i] * 10 + (name[at++] - '0');
+        }
+        if (at == start || (i < 2 && (at >= name.size() || name[at++] != '-'))) {
+            return 0;
+        }
+    }
+    return at == name.size() && numbers[0] > 0 && numbers[0] <= std::numeric_limits<pid_t>::max()
+               ? static_cast<pid_t>(numbers[0])
+               : 0;
+}
+
 } // namespace
 
 void ListFolderFiles(const std::string& folder, bool recursive, std::vector<std::string>& out)
@@ -130,14 +163,22 @@ bool CreateFolders(const std::string& path)
 {
     std::error_code error;
     fs::create_directories(fs::path(path), error);
-    return IsFolder(path);
+    if (IsFolder(path)) {
+        return true;
+    }
+    errno = error ? error.value() : ENOTDIR;
+    return false;
 }
 
 bool RemovePath(const std::string& path)
 {
     std::error_code error;
     const std::uintmax_t removed = fs::remove_all(fs::path(path), error);
-    return !error && removed > 0;
+    if (!error && removed > 0) {
+        return true;
+    }
+    errno = error ? error.value() : ENOENT;
+    return false;
 }
 
 bool WriteFileAtomically(const std::string& path, const void* bytes, uint64_t length)
@@ -147,6 +188,7 @@ bool WriteFileAtomically(const std::string& path, const void* bytes, uint64_t le
     // clearing the way below would delete everything in it.
     const fs::path fileName = fs::path(path).filename();
     if (fileName.empty() || fileName == "." || fileName == "..") {
+        errno = EISDIR;
         return false;
     }
     std::string temporaryPath;
@@ -154,10 +196,17 @@ bool WriteFileAtomically(const std::string& path, const void* bytes, uint64_t le
     if (fd < 0) {
         return false;
     }
-    const bool written = WriteAll(fd, static_cast<const uint8_t*>(bytes), length) && ::fsync(fd) == 0;
+    // The new file keeps the permissions the user gave the one it replaces.
+    struct stat replaced
+    {
+    };
+    const bool keepMode = ::stat(path.c_str(), &replaced) == 0 && S_ISREG(replaced.st_mode);
+    const bool written = (!keepMode || ::fchmod(fd, replaced.st_mode & 07777) == 0) &&
+                         WriteAll(fd, static_cast<const uint8_t*>(bytes), length) && ::fsync(fd) == 0;
+    const int writeError = errno;
     const bool closed = ::close(fd) == 0;
     if (!written || !closed) {
-        ::unlink(temporaryPath.c_str());
+        DiscardTemporary(temporaryPath, written ? errno : writeError);
         return false;
     }
 
@@ -169,16 +218,40 @@ bool WriteFileAtomically(const std::string& path, const void* bytes, uint64_t le
         std::error_code error;
         fs::remove_all(fs::path(path), error);
         if (error) {
-            ::unlink(temporaryPath.c_str());
+            DiscardTemporary(temporaryPath, error.value());
             return false;
         }
     }
     if (::rename(temporaryPath.c_str(), path.c_str()) != 0) {
-        ::unlink(temporaryPath.c_str());
+        DiscardTemporary(temporaryPath, errno);
         return false;
     }
     SyncFolder(fs::path(path).parent_path().string());
     return true;
+}
+
+size_t RemoveStaleTemporaries(const std::string& folder)
+{
+    std::vector<fs::path> stale;
+    std::error_code error;
+    fs::recursive_directory_iterator it(fs::path(folder), fs::directory_options::skip_permission_denied, error);
+    for (; !error && it != fs::recursive_directory_iterator(); it.increment(error)) {
+        std::error_code typeError;
+        if (!it->is_regular_file(typeError) || it->is_symlink(typeError)) {
+            continue;
+        }
+        const pid_t writer = TemporaryWriter(it->path().filename().string());
+        // A writer that still runs (this process, or another copy of the game)
+        // may be about to rename its file.
+        if (writer != 0 && writer != ::getpid() && ::kill(writer, 0) != 0 && errno == ESRCH) {
+            stale.push_back(it->path());
+        }
+    }
+    size_t removed = 0;
+    for (const fs::path& path : stale) {
+        removed += ::unlink(path.c_str()) == 0 ? 1 : 0;
+    }
+    return removed;
 }
 
 bool GetFileTimes(const std::string& path, FileTimes& out)

@@ -1,10 +1,13 @@
 #include "FileDirectory.h"
 
 #include "ContainerCheck.h"
+#include "LogHandler.h"
 #include "Paths.h"
 #include "ZipFileSource.h"
 
+#include <algorithm>
 #include <functional>
+#include <sstream>
 #include <utility>
 
 namespace zov {
@@ -40,6 +43,14 @@ std::string_view DirectoryOf(std::string_view path)
 std::string_view FileNameOf(std::string_view path)
 {
     return View(GetFileName(Range(path)));
+}
+
+void ReportRefusedEntry(std::string_view prefix, std::string_view name)
+{
+    std::ostringstream message;
+    message << "Pack entry \"" << name << "\" under \"" << prefix
+            << "\" skipped: an empty, \".\" or \"..\" part in a name is not allowed";
+    LogMessage(0, LogHandler::LevelType(3), message, __FILE__, __LINE__, "", "Files");
 }
 
 } // namespace
@@ -125,30 +136,54 @@ void FileDirectory::AddFiles(const std::vector<std::string>& files, const PathMa
     }
 }
 
-FileDirectory::FileNode& FileDirectory::Insert(std::string_view path)
+bool FileDirectory::IsIndexablePath(std::string_view path)
+{
+    size_t start = 0;
+    while (true) {
+        const size_t end = std::min(path.find_first_of("/\\", start), path.size());
+        const std::string_view part = path.substr(start, end - start);
+        if (part.empty() || part == "." || part == "..") {
+            return false;
+        }
+        if (end == path.size()) {
+            return true;
+        }
+        start = end + 1;
+    }
+}
+
+FileDirectory::FileNode* FileDirectory::Insert(std::string_view path)
 {
     const auto found = m_files.find(path);
     if (found != m_files.end()) {
-        return *found->second;
+        return found->second;
+    }
+    // "a//b" would be listed as a sub-folder "a/" of "a", which is "a" itself
+    // to FindFolder: a recursive search would never end.
+    if (!IsIndexablePath(path)) {
+        return nullptr;
     }
     FileNode& node = m_nodes.emplace_back();
     node.path.assign(path);
     const std::string_view key = node.path;
     m_files.insert(std::pair<std::string_view, FileNode*>(key, &node));
     LinkChild(ParentOf(key), key, false);
-    return node;
+    return &node;
 }
 
 void FileDirectory::AddFile(std::string_view path, std::string sourcePath, bool zCompressed)
 {
-    FileEntry& entry = Insert(path).entry;
-    entry.sourcePath = std::move(sourcePath);
-    entry.zCompressed = zCompressed;
+    if (FileNode* node = Insert(path)) {
+        node->entry.sourcePath = std::move(sourcePath);
+        node->entry.zCompressed = zCompressed;
+    }
 }
 
 void FileDirectory::AddZipEntry(std::string_view path, const ZipEntry& entry)
 {
-    Insert(path).entry.zip = entry;
+    if (FileNode* node = Insert(path)) {
+        node->entry.zip = entry;
+    }
 }
 
 bool FileDirectory::MountZip(std::string_view prefix, std::shared_ptr<ZipFileSource> source)
@@ -164,6 +199,10 @@ bool FileDirectory::MountZip(std::string_view prefix, std::shared_ptr<ZipFileSou
     for (const ZipEntry& entry : entries) {
         // Folder entries add nothing: folders follow from the file paths.
         if (entry.name.empty() || entry.name.back() == '/') {
+            continue;
+        }
+        if (!IsIndexablePath(entry.name)) {
+            ReportRefusedEntry(prefix, entry.name);
             continue;
         }
         AddZipEntry(JoinPath(Range(prefix), entry.name), entry);

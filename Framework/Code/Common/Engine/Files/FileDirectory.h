@@ -75,12 +75,18 @@ public:
     // plain files, into the folder that holds it; every other file as itself.
     void AddFiles(const std::vector<std::string>& files, const PathMaker& pathMaker, const SourceMaker& sourceMaker,
                   uint32_t origin);
+    // A path the index takes: no empty, "." or ".." part between its "/" or
+    // "\\" separators (so no leading, trailing or doubled separator). Other
+    // paths are never added.
+    static bool IsIndexablePath(std::string_view path);
     // Creates or updates the loose part of a path's entry; its pack part stays.
     void AddFile(std::string_view path, std::string sourcePath, bool zCompressed);
     // Creates or updates the pack part of a path's entry; its loose part stays.
     void AddZipEntry(std::string_view path, const ZipEntry& entry);
     // Opens a pack and indexes its files under the prefix; a pack that does
     // not open (missing, damaged, or holding any unusable entry) adds nothing.
+    // An entry whose name the index does not take is skipped with a logged
+    // error.
     // Returns whether it was mounted.
     bool MountZip(std::string_view prefix, std::shared_ptr<ZipFileSource> source);
     // Appends a child to a folder's record, registering a new folder in its
@@ -105,8 +111,9 @@ private:
         uint64_t operator()(std::string_view path) const;
     };
 
-    // The node of the path, created (and registered in its folder) when new.
-    FileNode& Insert(std::string_view path);
+    // The node of the path, created (and registered in its folder) when new;
+    // null for a path the index does not take.
+    FileNode* Insert(std::string_view path);
     // AddFolderEntry with views that already point into stored keys.
     void LinkChild(std::string_view folder, std::string_view child, bool isFolder);
     // A view of the same text that lives as long as the index.

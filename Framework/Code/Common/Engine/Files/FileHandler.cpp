@@ -4,15 +4,20 @@
 #include "DateTime.h"
 #include "DeflateCodec.h"
 #include "FileDirectory.h"
+#include "LogHandler.h"
 #include "Paths.h"
 #include "StringHelpers.h"
 #include "PlatformFiles.h"
 #include "PlatformFolders.h"
 #include "ZipFileSourceFopen.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <limits>
 #include <memory>
+#include <sstream>
 #include <utility>
 
 #include <sys/stat.h>
@@ -36,6 +41,10 @@ FileHandlerState& State()
     return state;
 }
 
+constexpr int kLogChannel = 0;
+constexpr int kLogLevelError = 3;
+constexpr const char* kBundleIsReadOnly = "the bundle is read-only";
+
 const_string_range Range(std::string_view text)
 {
     return const_string_range(text.data(), text.size());
@@ -44,6 +53,60 @@ const_string_range Range(std::string_view text)
 const std::string& RootFolder(FileHandler::RootPath root)
 {
     return State().roots[root == FileHandler::Bundle ? 0 : 1];
+}
+
+// Why the last failed write, folder creation or removal of this thread failed.
+thread_local std::string t_lastError;
+
+bool Fail(std::string reason)
+{
+    t_lastError = std::move(reason);
+    return false;
+}
+
+bool FailWithErrno()
+{
+    return Fail(std::strerror(errno));
+}
+
+// User-folder writers take only paths that stay below the folder and name
+// something in it: profile and save names will come from player input, and
+// "" or ".." would reach the whole folder or leave it.
+bool IsUserPathAllowed(std::string_view path)
+{
+    if (path.empty() || path.front() == '/' || path.front() == '\\') {
+        return false;
+    }
+    bool namesSomething = false;
+    size_t start = 0;
+    while (start <= path.size()) {
+        const size_t end = std::min(path.find_first_of("/\\", start), path.size());
+        const std::string_view part = path.substr(start, end - start);
+        if (part == "..") {
+            return false;
+        }
+        namesSomething = namesSomething || (!part.empty() && part != ".");
+        start = end + 1;
+    }
+    return namesSomething;
+}
+
+bool RefuseUserPath(std::string_view operation, std::string_view path)
+{
+    if (IsUserPathAllowed(path)) {
+        return false;
+    }
+    std::ostringstream message;
+    message << "FileHandler::" << operation << " refused \"" << path
+            << "\": a user-folder path must be relative, name something in the folder and have no \"..\"";
+    LogMessage(kLogChannel, LogHandler::LevelType(kLogLevelError), message, __FILE__, __LINE__, "", "Files");
+    Fail("the path is not allowed in the user folder");
+    return true;
+}
+
+bool CreateUserFolder(const std::string& fullPath)
+{
+    return CreateFolders(fullPath) || FailWithErrno();
 }
 
 // Closes the handle when the read is done, whichever way it ends.
@@ -59,6 +122,8 @@ void FileHandler::Init(std::string_view bundleFolderName)
     FileHandlerState& state = State();
     state.roots[Bundle] = JoinPath(GetResourceFolder(), Range(bundleFolderName));
     state.roots[User] = GetUserFolder();
+    // No writer of ours runs yet: what a crashed one left is no use to anybody.
+    RemoveStaleTemporaries(state.roots[User]);
     ScanBundle();
 }
 
@@ -217,22 +282,40 @@ bool FileHandler::GetFileModificationDate(std::string_view path, DateTime& date,
 
 bool FileHandler::CreateDirectory(std::string_view path, RootPath root)
 {
-    return root != Bundle && CreateFolders(GetFullPath(root, path));
+    if (root == Bundle) {
+        return Fail(kBundleIsReadOnly);
+    }
+    return !RefuseUserPath("CreateDirectory", path) && CreateUserFolder(GetFullPath(root, path));
 }
 
 bool FileHandler::DeletePath(std::string_view path, RootPath root)
 {
-    return root != Bundle && RemovePath(GetFullPath(root, path));
+    if (root == Bundle) {
+        return Fail(kBundleIsReadOnly);
+    }
+    return !RefuseUserPath("DeletePath", path) && (RemovePath(GetFullPath(root, path)) || FailWithErrno());
 }
 
 bool FileHandler::WriteFile(std::string_view path, const void* bytes, uint64_t length, uint32_t /*storageHint*/,
                             RootPath root)
 {
-    const const_string_range folder = GetDirectory(Range(path));
-    if (!CreateDirectory(std::string_view(folder.data(), folder.size()), root)) {
+    if (root == Bundle) {
+        return Fail(kBundleIsReadOnly);
+    }
+    if (RefuseUserPath("WriteFile", path)) {
         return false;
     }
-    return WriteFileAtomically(GetFullPath(root, path), bytes, length);
+    // A file at the top needs the user folder itself, whose path is "".
+    const const_string_range folder = GetDirectory(Range(path));
+    if (!CreateUserFolder(GetFullPath(root, std::string_view(folder.data(), folder.size())))) {
+        return false;
+    }
+    return WriteFileAtomically(GetFullPath(root, path), bytes, length) || FailWithErrno();
+}
+
+const std::string& FileHandler::GetLastError()
+{
+    return t_lastError;
 }
 
 bool FileHandler::WriteBuffer(std::string_view path, const SharedByteArray& bytes, uint64_t length,

@@ -44,7 +44,8 @@ public:
 
     // Fixes both roots (Bundle = the resource folder joined with
     // bundleFolderName, normally "Bundle"; User = the user folder) and builds
-    // the file index. A second call starts the index afresh.
+    // the file index. A second call starts the index afresh. Temporary files
+    // that crashed writers left in the user folder are removed.
     static void Init(std::string_view bundleFolderName);
     // Indexes every file below the bundle folder, then the content folders.
     static void ScanBundle();
@@ -79,6 +80,10 @@ public:
     static bool GetFileCreationDate(std::string_view path, DateTime& date, RootPath root);
     static bool GetFileModificationDate(std::string_view path, DateTime& date, RootPath root);
 
+    // The writers below refuse, with a logged error and nothing touched, a
+    // User path that is empty, absolute, holds a ".." part or names the user
+    // folder itself.
+
     // Creates the folder and every missing folder above it; true when it
     // exists afterwards. Always false for Bundle.
     static bool CreateDirectory(std::string_view path, RootPath root);
@@ -94,6 +99,9 @@ public:
     static bool WriteBuffer(std::string_view path, const SharedByteArray& bytes, uint64_t length,
                             uint32_t storageHint = 0, RootPath root = User);
 
+    // Why the calling thread's last failed write, folder creation or removal
+    // failed, as text for a log line.
+    static const std::string& GetLastError();
     // Called by save code after a batch of writes: 0 failed, 1 committed, a
     // larger value the handle of a commit announced later through the
     // commit-finished event. Always 1 here; the event never fires.

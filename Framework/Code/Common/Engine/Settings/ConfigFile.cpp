@@ -13,6 +13,20 @@ namespace zov {
 namespace {
 
 constexpr const char* kVersionKey = "version";
+constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
+
+// Editors may save the file with a byte-order mark; left in, it would hide
+// the first line's key (the version, which decides whether the user's
+// bindings are kept).
+uint32_t ReadConfigLines(const std::string& path, std::vector<std::string>& lines, FileHandler::RootPath root,
+                         bool required)
+{
+    const uint32_t count = FileHandler::ReadLines(path, lines, root, required);
+    if (count != 0 && !lines.empty() && lines.front().starts_with(kUtf8ByteOrderMark)) {
+        lines.front().erase(0, kUtf8ByteOrderMark.size());
+    }
+    return count;
+}
 
 // Key and value of a line with exactly one '='.
 bool SplitEntry(const std::string& line, std::string_view& key, std::string_view& value)
@@ -80,7 +94,7 @@ void ConfigFile::Load(const std::string& defaultsFolder)
     std::sort(paths.begin(), paths.end());
     for (const std::string& path : paths) {
         std::vector<std::string> lines;
-        FileHandler::ReadLines(path, lines, FileHandler::Bundle, true);
+        ReadConfigLines(path, lines, FileHandler::Bundle, true);
         m_lines.insert(m_lines.end(), std::make_move_iterator(lines.begin()), std::make_move_iterator(lines.end()));
         m_lines.emplace_back();
     }
@@ -89,7 +103,7 @@ void ConfigFile::Load(const std::string& defaultsFolder)
 bool ConfigFile::LoadUserFile()
 {
     m_lines.clear();
-    return FileHandler::ReadLines(m_path, m_lines, FileHandler::User, false) > 0;
+    return ReadConfigLines(m_path, m_lines, FileHandler::User, false) > 0;
 }
 
 bool ConfigFile::Save(bool commit) const

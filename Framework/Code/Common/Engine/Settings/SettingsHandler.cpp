@@ -4,6 +4,7 @@
 #include "ConsoleCommand.h"
 #include "FileHandler.h"
 #include "IWorkQueue.h"
+#include "LogHandler.h"
 #include "TextParse.h"
 #include "Xml.h"
 
@@ -21,6 +22,16 @@ namespace {
 
 constexpr int kUserFileMask = SettingsPersistent | SettingsPermanent;
 constexpr uint32_t kProfileStorageHint = 2;
+constexpr int kLogChannel = 0;
+constexpr int kLogLevelError = 3;
+
+// A lost save is the player's lost settings: it is never silent.
+void ReportFailedSave(const std::string& path, const std::string& reason)
+{
+    std::ostringstream message;
+    message << "Could not save settings to " << FileHandler::GetFullPath(FileHandler::User, path) << ": " << reason;
+    LogMessage(kLogChannel, LogHandler::LevelType(kLogLevelError), message, __FILE__, __LINE__, "", "Settings");
+}
 
 int ParsePersistence(const char* word)
 {
@@ -422,9 +433,14 @@ SettingsHandler::Snapshot SettingsHandler::TakeSnapshot(const std::string& path,
 bool SettingsHandler::WriteSnapshot(const Snapshot& snapshot)
 {
     if (!FileHandler::WriteTextFile(snapshot.m_path, snapshot.m_text, snapshot.m_storageHint, FileHandler::User)) {
+        ReportFailedSave(snapshot.m_path, FileHandler::GetLastError());
         return false;
     }
-    return !snapshot.m_commit || FileHandler::CommitStorage() != 0;
+    if (snapshot.m_commit && FileHandler::CommitStorage() == 0) {
+        ReportFailedSave(snapshot.m_path, "the storage did not commit");
+        return false;
+    }
+    return true;
 }
 
 bool SettingsHandler::Save(const std::string& path, int mask, bool commit) const

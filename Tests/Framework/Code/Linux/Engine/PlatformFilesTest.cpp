@@ -12,6 +12,8 @@
 #include <vector>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace zov {
 namespace {
@@ -108,6 +110,45 @@ TEST(PlatformFiles, WriteReplacesTheWholeFileAndLeavesNoTemporaryBehind)
 
     EXPECT_FALSE(WriteFileAtomically((root / "no" / "folder.txt").string(), "x", 1));
     EXPECT_FALSE(PathExists((root / "no").string()));
+}
+
+// A user who made a save private (or shared it with a group) keeps that after
+// the next save; a new file gets the usual mode.
+TEST(PlatformFiles, WriteKeepsTheModeOfTheFileItReplaces)
+{
+    const fs::path root = test::FreshTempDir("PlatformFilesMode");
+    const std::string target = (root / "slot1.sav").string();
+    ASSERT_TRUE(WriteFileAtomically(target, "new", 3));
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    EXPECT_EQ(fs::status(target).permissions(), static_cast<fs::perms>(0666 & ~mask));
+    for (const auto mode : {fs::perms(0600), fs::perms(0640), fs::perms(0444)}) {
+        fs::permissions(target, mode);
+        ASSERT_TRUE(WriteFileAtomically(target, "again", 5));
+        EXPECT_EQ(fs::status(target).permissions(), mode);
+        EXPECT_EQ(Get(target), "again");
+    }
+}
+
+// A crashed writer leaves ".<name>.tmp-<pid>-<thread>-<count>" behind; only
+// those of processes that ended go, and nothing else.
+TEST(PlatformFiles, StaleTemporariesOfEndedWritersAreRemoved)
+{
+    const int ended = test::EndedProcessId();
+    ASSERT_GT(ended, 0);
+    const fs::path root = test::FreshTempDir("PlatformFilesStale");
+    const std::string dead = std::to_string(ended);
+    Put(root / (".a.sav.tmp-" + dead + "-1-0"), "x");
+    Put(root / "deep" / (".b.tmp-" + dead + "-1-99"), "x");
+    Put(root / (".c.tmp-" + std::to_string(getpid()) + "-1-0"), "ours");
+    Put(root / (".d.tmp-" + dead + "-1"), "not ours");
+    Put(root / (".tmp-" + dead + "-1-0"), "no name");
+    Put(root / ("e.tmp-" + dead + "-1-0"), "not hidden");
+    EXPECT_EQ(RemoveStaleTemporaries(root.string()), 2u);
+    EXPECT_EQ(Names(root),
+              (std::vector<std::string>{".c.tmp-" + std::to_string(getpid()) + "-1-0", ".d.tmp-" + dead + "-1",
+                                        ".tmp-" + dead + "-1-0", "deep", "e.tmp-" + dead + "-1-0"}));
+    EXPECT_EQ(RemoveStaleTemporaries((root / "missing").string()), 0u);
 }
 
 // A path whose last part is empty, "." or ".." names a folder itself (the user

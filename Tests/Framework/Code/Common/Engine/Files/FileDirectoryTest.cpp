@@ -1,11 +1,13 @@
 #include "FileDirectory.h"
 #include "ZipFileSourceMemory.h"
 
+#include "LogCapture.h"
 #include "ZipPackBuilder.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
@@ -75,6 +77,43 @@ std::vector<std::string> Matching(const FileDirectory& directory, std::string_vi
     std::vector<std::string> out;
     directory.GetMatching(folder, pattern, recursive, out);
     return out;
+}
+
+// A name with an empty, "." or ".." part would make a folder its own
+// sub-folder ("a//b.png" lists "a/" under "a"), and a recursive search would
+// never end: such entries are skipped, each with a logged error, and the rest
+// of the pack is mounted.
+TEST(FileDirectory, PackEntriesWithEmptyOrDotPartsAreSkipped)
+{
+    const char* refused[] = {"a//b.png", "a\\\\b", "./x", "../x", "a/./c", "a/../c",
+                             "/abs",     "\\lead", "a/.", "..",   "."};
+    std::map<std::string, std::string> files{{"a/ok.png", "ok"}, {"a\\single.png", "kept"}};
+    for (const char* name : refused) {
+        files[name] = "refused";
+    }
+    FileDirectory directory;
+    Listing bundle;
+    bundle.files = {"Packs/p.brelk", "p.brelk"};
+    bundle.packs["Packs/p.brelk"] = PackOf(files);
+    bundle.packs["p.brelk"] = PackOf(files);
+    {
+        test::LogCapture log;
+        Add(directory, bundle);
+        EXPECT_EQ(log.m_lines.size(), 2 * std::size(refused));
+    }
+    EXPECT_EQ(Matching(directory, "", "*", true),
+              (std::vector<std::string>{"Packs/a/ok.png", "Packs/a\\single.png", "a/ok.png", "a\\single.png"}));
+    for (const char* name : refused) {
+        EXPECT_EQ(Where(directory, name), "none") << name;
+        EXPECT_EQ(Where(directory, std::string("Packs/") + name), "none") << name;
+    }
+    EXPECT_EQ(Where(directory, "a/ok.png"), "zip:ok");
+
+    // Loose names are held to the same rule.
+    directory.AddFile("Data//x.xml", "/d/x.xml", false);
+    directory.AddFile("Data/./x.xml", "/d/x.xml", false);
+    EXPECT_EQ(Where(directory, "Data//x.xml"), "none");
+    EXPECT_EQ(directory.FindFolder("Data"), nullptr);
 }
 
 TEST(FileDirectory, IndexesLooseFilesZFilesAndPackEntries)

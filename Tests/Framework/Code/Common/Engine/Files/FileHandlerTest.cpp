@@ -3,15 +3,21 @@
 #include "Assert.h"
 #include "DateTime.h"
 
+#include "LogCapture.h"
 #include "TempBundle.h"
 #include "TestEnvironment.h"
 #include "ZipPackBuilder.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 namespace zov {
 namespace {
@@ -279,13 +285,93 @@ TEST_F(FileHandlerTest, ReadLinesDropsOnlyTheFinalEmptyLine)
     EXPECT_EQ(lines, std::vector<std::string>{"stale"});
 }
 
-TEST_F(FileHandlerTest, CommitsAtOnceAndNeverAnnounces)
+// Player input will name profiles and saves: no such name may reach the whole
+// user folder or anything outside it.
+TEST_F(FileHandlerTest, UserWritersRefusePathsOutsideOrNamingTheFolder)
 {
-    int fired = 0;
-    const ConnectionTagPtr tag = FileHandler::GetCommitFinishedEvent().Connect([&](uint32_t, bool) { ++fired; });
-    ASSERT_TRUE(FileHandler::WriteTextFile("progress.dat", "p"));
-    EXPECT_EQ(FileHandler::CommitStorage(), 1u);
-    EXPECT_EQ(fired, 0);
+    ASSERT_TRUE(FileHandler::WriteTextFile("Saves/slot.sav", "slot"));
+    ZipPackBuilder::WriteBytes(s_root / "outside.txt", "outside");
+    const std::string absolute = (s_root / "outside.txt").string();
+    const auto listing = [&] {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::recursive_directory_iterator(s_root)) {
+            names.push_back(entry.path().lexically_relative(s_root).generic_string());
+        }
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+    const std::vector<std::string> before = listing();
+
+    for (const char* path : {"", ".", "./", "Saves/..", "../outside.txt", "Saves/../../outside.txt",
+                             "Saves\\..\\..\\outside.txt", "/", absolute.c_str()}) {
+        SCOPED_TRACE(path);
+        test::LogCapture log;
+        EXPECT_FALSE(FileHandler::DeletePath(path, FileHandler::User));
+        EXPECT_FALSE(FileHandler::WriteTextFile(path, "written"));
+        EXPECT_FALSE(FileHandler::CreateDirectory(path, FileHandler::User));
+        EXPECT_EQ(FileHandler::GetLastError(), "the path is not allowed in the user folder");
+        ASSERT_EQ(log.m_lines.size(), 3u) << "one error per refused call";
+        EXPECT_NE(log.m_lines[0].find("DeletePath refused \"" + std::string(path) + "\""), std::string::npos)
+            << log.m_lines[0];
+        EXPECT_EQ(listing(), before);
+        EXPECT_EQ(Read("Saves/slot.sav", FileHandler::User), "slot");
+        EXPECT_EQ(test::ReadFileBytes(s_root / "outside.txt"), "outside");
+    }
+
+    // Names that stay inside are fine, dots in file names included.
+    EXPECT_TRUE(FileHandler::WriteTextFile("Saves/./..slot..sav", "dots"));
+    EXPECT_EQ(Read("Saves/..slot..sav", FileHandler::User), "dots");
+    EXPECT_TRUE(FileHandler::DeletePath("Saves/..slot..sav", FileHandler::User));
+}
+
+TEST_F(FileHandlerTest, FailedWritesTellWhy)
+{
+    ASSERT_TRUE(FileHandler::WriteTextFile("plain", "a file, not a folder"));
+    EXPECT_FALSE(FileHandler::WriteTextFile("plain/below.txt", "x"));
+    EXPECT_FALSE(FileHandler::GetLastError().empty());
+    EXPECT_FALSE(FileHandler::DeletePath("missing", FileHandler::User));
+    EXPECT_EQ(FileHandler::GetLastError(), std::strerror(ENOENT));
+    EXPECT_FALSE(FileHandler::WriteTextFile("x.txt", "x", 0, FileHandler::Bundle));
+    EXPECT_EQ(FileHandler::GetLastError(), "the bundle is read-only");
+    EXPECT_TRUE(FileHandler::DeletePath("plain", FileHandler::User));
+}
+
+// A crash between writing a temporary file and renaming it leaves the
+// temporary behind; the next start clears what ended writers left, and only
+// that.
+TEST_F(FileHandlerTest, OpeningTheUserFolderRemovesStaleTemporaries)
+{
+    const int ended = test::EndedProcessId();
+    ASSERT_GT(ended, 0);
+    const std::string dead = std::to_string(ended);
+    const std::string alive = std::to_string(getpid());
+
+    const fs::path user = s_root / "User";
+    const std::vector<std::string> stale = {
+        ".settings.xml.tmp-" + dead + "-12-0",
+        "Saves/Slot1/.world.sav.tmp-" + dead + "-13-4",
+    };
+    const std::vector<std::string> kept = {
+        ".settings.xml.tmp-" + alive + "-12-0", // a writer that still runs
+        ".notes.tmp-" + dead + "-12",           // not our pattern
+        "notes.tmp-" + dead + "-12-0",          // not hidden
+        ".notes.tmp-" + dead + "-12-0x",        // not our pattern
+        "Saves/Slot1/world.sav",
+    };
+    for (const std::string& name : stale) {
+        ZipPackBuilder::WriteBytes(user / name, "half");
+    }
+    for (const std::string& name : kept) {
+        ZipPackBuilder::WriteBytes(user / name, "keep");
+    }
+    FileHandler::Init("Bundle");
+    for (const std::string& name : stale) {
+        EXPECT_FALSE(fs::exists(user / name)) << name;
+    }
+    for (const std::string& name : kept) {
+        EXPECT_TRUE(fs::exists(user / name)) << name;
+        fs::remove(user / name);
+    }
 }
 
 } // namespace

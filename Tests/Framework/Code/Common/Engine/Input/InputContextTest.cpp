@@ -1,7 +1,7 @@
 #include "InputContext.h"
 
 #include "ConfigFile.h"
-#include "LogHandler.h"
+#include "LogCapture.h"
 #include "TempBundle.h"
 #include "TestEnvironment.h"
 
@@ -40,24 +40,7 @@ std::shared_ptr<InputContext> ReadContext(std::vector<std::string> lines)
     return context;
 }
 
-// Collects what the log receives while it lives.
-class LogCapture
-{
-public:
-    LogCapture()
-    {
-        LogHandler::CreateInstance();
-        LogHandler::GetInstance()->AddSink(LogHandler::kAllChannels, LogHandler::LevelType(0), "%1%",
-                                           [this](const std::string& text, LogHandler::LevelType level) {
-                                               m_lines.push_back(text);
-                                               m_maxLevel = std::max(m_maxLevel, int(level));
-                                           });
-    }
-    ~LogCapture() { LogHandler::DestroyInstance(); }
-
-    std::vector<std::string> m_lines;
-    int m_maxLevel = -1;
-};
+using test::LogCapture;
 
 TEST(InputContext, ActionAndSensitivityLinesFillTheBindings)
 {

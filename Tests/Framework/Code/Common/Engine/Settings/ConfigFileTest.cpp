@@ -102,6 +102,13 @@ TEST_F(ConfigFileTest, VersionsDecideBetweenUserCopyDefaultsAndMerge)
         {"version = 2.1\na = user", "version = 1.3\na = default", true, Merged},
         {"a = user", "a = default", true, UserCopy},
         {"version = one.two\na = user", "version = 0.1\na = default", true, Merged},
+        // Saved by an editor with a byte-order mark: the version still counts.
+        {"\xEF\xBB\xBF"
+         "version = 1.5\r\na = user",
+         "version = 1.3\na = default", true, UserCopy},
+        {"\xEF\xBB\xBF"
+         "version = 1.2\na = user",
+         "version = 1.3\na = default\nb = default", true, Merged},
         {nullptr, "version = 1.0\na = default", true, Defaults},
         {nullptr, "version = 1.0\na = default", false, Defaults},
         {"", "version = 1.0\na = default", true, Defaults},

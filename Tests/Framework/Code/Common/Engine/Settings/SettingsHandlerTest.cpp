@@ -3,10 +3,13 @@
 #include "Assert.h"
 #include "ConsoleCommand.h"
 #include "IWorkQueue.h"
+#include "LogCapture.h"
 #include "TempBundle.h"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -335,6 +338,14 @@ TEST_F(SettingsHandlerTest, UserFileIsWrittenSortedAndReadBack)
     EXPECT_FALSE(m_settings->IsDirty());
 }
 
+TEST_F(SettingsHandlerTest, AUserFileWithAByteOrderMarkIsRead)
+{
+    m_bundle.WriteUser("settings.xml", "\xEF\xBB\xBF<?xml version=\"1.0\"?>\n"
+                                       "<Settings><Setting Key=\"Test.Int\" Value=\"5\"/></Settings>\n");
+    m_settings->LoadUserSettings();
+    EXPECT_EQ(m_settings->GetInt("Test.Int"), 5);
+}
+
 TEST_F(SettingsHandlerTest, LoadStopsAtTheFirstBadElementAndKeepsEarlierValues)
 {
     m_bundle.WriteUser("settings.xml", R"(<Settings>
@@ -402,11 +413,18 @@ TEST_F(SettingsHandlerTest, ResetAndSaveKeepsPermanentAndProfileValues)
     EXPECT_NE(m_bundle.ReadUser("settings.xml")->find(R"(<Setting Key="Test.Int" Value="42" />)"), std::string::npos);
 }
 
-TEST_F(SettingsHandlerTest, AFailedSaveLeavesTheStoreDirty)
+TEST_F(SettingsHandlerTest, AFailedSaveIsLoggedOnceAndLeavesTheStoreDirty)
 {
     m_bundle.BlockUserFolder();
     m_settings->SetValue("Test.Int", int32_t(1));
-    EXPECT_FALSE(m_settings->SaveIfDirty(true));
+    {
+        test::LogCapture log;
+        EXPECT_FALSE(m_settings->SaveIfDirty(true));
+        ASSERT_EQ(log.m_lines.size(), 1u);
+        EXPECT_EQ(log.m_lines[0], "Could not save settings to " +
+                                      (m_bundle.UserFolder() / "plain" / "User" / "settings.xml").string() + ": " +
+                                      std::strerror(ENOTDIR));
+    }
     EXPECT_TRUE(m_settings->IsDirty());
     m_bundle.Mount();
     EXPECT_TRUE(m_settings->SaveIfDirty(true));
@@ -438,7 +456,12 @@ TEST_F(SettingsHandlerTest, AQueuedSaveWritesTheValuesOfTheMomentItWasAskedFor)
     m_settings->SetValue("Test.Int", int32_t(3));
     m_settings->SaveIfDirty(true, post);
     ASSERT_EQ(queue.size(), 2u);
-    queue.back()();
+    {
+        test::LogCapture log;
+        queue.back()();
+        ASSERT_EQ(log.m_lines.size(), 1u);
+        EXPECT_NE(log.m_lines[0].find("settings.xml: "), std::string::npos) << log.m_lines[0];
+    }
     EXPECT_TRUE(m_settings->IsDirty());
 
     m_settings->SaveIfDirty(true, post);
