@@ -1,5 +1,6 @@
 // Loading a 5 MB definition file through the definition tables (read, parse, build and
-// read every definition) against a bare pugixml parse of the same bytes.
+// read every definition) against a bare pugixml parse of the same bytes, as plain
+// ".xml" and as a scrambled ".dat" of the same text.
 
 #include "DefinitionBase.h"
 #include "DefinitionLoader.h"
@@ -23,6 +24,7 @@ namespace zov {
 namespace {
 
 constexpr const char* kPath = "Definitions/bench.xml";
+constexpr const char* kScrambledPath = "Definitions/bench.dat";
 
 // A typical mid-sized game record: numbers, flags, names, a vector and a name list.
 class BenchDefinition : public DefinitionBase_AutoDecl<BenchDefinition>
@@ -73,6 +75,8 @@ struct BenchBundle
         text += "</BenchDefinitions>\n";
         bytes = text.size();
         std::ofstream(root / "Bundle" / kPath, std::ios::binary) << text;
+        ScrambleDefinitionBytes(reinterpret_cast<uint8_t*>(text.data()), text.size(), "bench.dat");
+        std::ofstream(root / "Bundle" / kScrambledPath, std::ios::binary) << text;
         test::TempBundle::MountFolder(root, root / "User");
     }
 
@@ -88,20 +92,22 @@ const BenchBundle& Bundle()
     return bundle;
 }
 
+// Argument 0: the ".xml" file; 1: the scrambled ".dat" file.
 void BM_DefinitionTableLoad(benchmark::State& state)
 {
     const BenchBundle& bundle = Bundle();
+    const char* path = state.range(0) != 0 ? kScrambledPath : kPath;
     size_t count = 0;
     for (auto _ : state) {
         DefinitionTable<BenchDefinition> table("BenchDefinitions", "Bench", "Name", "", 0);
-        LoadDefinitionFile(table, kPath);
+        LoadDefinitionFile(table, path);
         count = table.GetCount();
         benchmark::DoNotOptimize(count);
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(bundle.bytes));
     state.counters["definitions"] = static_cast<double>(count);
 }
-BENCHMARK(BM_DefinitionTableLoad)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DefinitionTableLoad)->ArgName("dat")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_BarePugixmlParse(benchmark::State& state)
 {

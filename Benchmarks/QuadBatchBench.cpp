@@ -1,12 +1,14 @@
 // Quads per second through the frame's quad batch (CPU transform, add, one
 // upload and draw per flush) next to a plain memcpy of the same vertex bytes,
-// and the GL work a mixed scene costs per flush. Needs a display (run under
-// xvfb-run where there is none); without a GL context every case is skipped.
+// and the GL work a mixed scene costs per flush. The GL cases need a display
+// (run under xvfb-run where there is none) and are skipped without one; the
+// CPU fill cases run anywhere.
 
 #include "BlendMode.h"
 #include "DynamicTexture.h"
 #include "FileHandler.h"
 #include "GLTestContext.h"
+#include "PhysicalTexture.h"
 #include "PrimitiveBatch.h"
 #include "QuadBatch.h"
 #include "RenderCounters.h"
@@ -98,6 +100,49 @@ void BM_QuadBatch_TransformAddFlush(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kFrameQuads);
 }
 BENCHMARK(BM_QuadBatch_TransformAddFlush)->ArgName("offscreen")->Arg(0)->Arg(1);
+
+// The CPU side of QuadBatch alone: the same sealed template, emptied after
+// each frame instead of uploaded, with a texture that has no GL image.
+// Unsealed, every quad goes through the full Matrix4, the QuadDescription and
+// the virtual AddQuad, as batches whose AddQuad may be overridden do.
+template <bool kSealed>
+class CpuFillBatch : public GenericBatch<Quad<CommonBatchVertexFormat>, kSealed>
+{
+    using Base = GenericBatch<Quad<CommonBatchVertexFormat>, kSealed>;
+
+public:
+    CpuFillBatch() : Base(kFrameQuads, 0.0f) {}
+    void Reset() { this->ResetPass(); }
+};
+
+// Argument 0: Draw at a position; 1: DrawScaled rotated and scaled about a pivot.
+template <bool kSealed>
+void BM_QuadBatch_CpuFill(benchmark::State& state)
+{
+    const Texture texture(std::make_shared<PhysicalTexture>("bench", fpVector2(32, 32), iVector2(32, 32),
+                                                            fpVector2(1.0f / 32, 1.0f / 32), 4, TextureSampling()));
+    CpuFillBatch<kSealed> batch;
+    ITextureBatch& target = batch; // as the game draws: through the interface
+    const bool rotated = state.range(0) != 0;
+    for (auto _ : state) {
+        batch.Reset();
+        for (int i = 0; i < kFrameQuads; ++i) {
+            const float f = static_cast<float>(i);
+            const fpVector2 position(std::fmod(f * 7.0f, 1920.0f), std::fmod(f * 3.0f, 1080.0f));
+            if (rotated) {
+                target.DrawScaled(texture, position, 0xFFFFFFFFu, 0, fpVector2(16.0f, 16.0f), f * 0.01f, 0.0f,
+                                  fpVector2(1.5f, 1.5f), 0);
+            } else {
+                target.Draw(texture, position);
+            }
+        }
+        benchmark::DoNotOptimize(batch.GetQuads());
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * kFrameQuads);
+}
+BENCHMARK_TEMPLATE(BM_QuadBatch_CpuFill, true)->ArgName("rotated")->Arg(0)->Arg(1);
+BENCHMARK_TEMPLATE(BM_QuadBatch_CpuFill, false)->ArgName("rotated")->Arg(0)->Arg(1);
 
 void BM_Memcpy_PrecomputedVertices(benchmark::State& state)
 {

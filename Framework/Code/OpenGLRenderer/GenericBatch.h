@@ -30,7 +30,13 @@ constexpr size_t kMaxBatchQuads = 16383;
 // When the batch is full further quads go to the spare last slot, uncounted,
 // and are dropped. Texture runs hold a reference to their texture until the
 // next flush. Main thread only; one pass at a time.
-template <class QuadT>
+//
+// kSealedAddQuad is for a batch whose AddQuad nobody overrides (QuadBatch
+// seals it with final): its simple draw operations then place the quad
+// themselves, with a 2D transform and no QuadDescription or virtual call,
+// since no override could miss the quad. Otherwise every draw operation goes
+// through AddQuad.
+template <class QuadT, bool kSealedAddQuad = false>
 class GenericBatch : public ITextureBatch
 {
 public:
@@ -78,32 +84,36 @@ public:
         return m_quads[m_maxQuads];
     }
 
-    void Draw(const Texture& texture, const fpVector2& position) override { Draw(texture, position, 0xFFFFFFFFu); }
+    void Draw(const Texture& texture, const fpVector2& position) override
+    {
+        Place(texture, Placement::Make(position, 0.0f, m_depth, fpVector2(1.0f, 1.0f)), texture.rect, 0xFFFFFFFFu,
+              fpVector2(), 0);
+    }
 
     void DrawRotated(const Texture& texture, const fpVector2& position, float angle) override
     {
-        Submit(texture, BuildTransform(position, angle, m_depth, fpVector2(1.0f, 1.0f)), texture.rect, 0xFFFFFFFFu,
-               fpVector2(), 0);
+        Place(texture, Placement::Make(position, angle, m_depth, fpVector2(1.0f, 1.0f)), texture.rect, 0xFFFFFFFFu,
+              fpVector2(), 0);
     }
 
     void Draw(const Texture& texture, const fpVector2& position, const uint32_t& color) override
     {
-        Submit(texture, BuildTransform(position, 0.0f, m_depth, fpVector2(1.0f, 1.0f)), texture.rect, color,
-               fpVector2(), 0);
+        Place(texture, Placement::Make(position, 0.0f, m_depth, fpVector2(1.0f, 1.0f)), texture.rect, color,
+              fpVector2(), 0);
     }
 
     void DrawScaled(const Texture& texture, const fpVector2& position, const uint32_t& color,
                     const uint32_t& /*secondColor*/, const fpVector2& pivot, float angle, float z,
                     const fpVector2& scale, uint32_t flags) override
     {
-        Submit(texture, BuildTransform(position, angle, z, scale), texture.rect, color, pivot, flags);
+        Place(texture, Placement::Make(position, angle, z, scale), texture.rect, color, pivot, flags);
     }
 
     void DrawRegion(const Texture& texture, const fpVector2& position, const fpRect& source, const uint32_t& color,
                     const uint32_t& /*secondColor*/, const fpVector2& pivot, float angle, float z,
                     const fpVector2& scale, uint32_t flags) override
     {
-        Submit(texture, BuildTransform(position, angle, z, scale), source, color, pivot, flags);
+        Place(texture, Placement::Make(position, angle, z, scale), source, color, pivot, flags);
     }
 
     void DrawTransformed(const Texture& texture, const Matrix4& transform, const fpRect& source, const uint32_t& color,
@@ -164,26 +174,79 @@ public:
 
 protected:
     // The transform of the simple draw operations: scale, then rotation, then
-    // translation to (position, z).
-    static Matrix4 BuildTransform(const fpVector2& position, float angle, float z, const fpVector2& scale)
+    // translation to (position, z). A corner (x, y) lands on
+    // (x a + y c + tx, x b + y d + ty, z): the Matrix4 with elements 0, 1 = a, b;
+    // 4, 5 = c, d; 10 = 1; 12, 13, 14 = tx, ty, z; 15 = 1; all others 0.
+    struct Placement
     {
-        float s = 0.0f;
-        float c = 1.0f;
-        if (angle != 0.0f) {
-            s = std::sin(angle);
-            c = std::cos(angle);
+        float a, b, c, d, tx, ty, z;
+
+        static Placement Make(const fpVector2& position, float angle, float z, const fpVector2& scale)
+        {
+            float s = 0.0f;
+            float c = 1.0f;
+            if (angle != 0.0f) {
+                s = std::sin(angle);
+                c = std::cos(angle);
+            }
+            return Placement{scale.x * c, scale.x * s, -scale.y * s, scale.y * c, position.x, position.y, z};
         }
-        Matrix4 t = Matrix4::Zero();
-        t.m[0] = scale.x * c;
-        t.m[1] = scale.x * s;
-        t.m[4] = -scale.y * s;
-        t.m[5] = scale.y * c;
-        t.m[10] = 1.0f;
-        t.m[12] = position.x;
-        t.m[13] = position.y;
-        t.m[14] = z;
-        t.m[15] = 1.0f;
-        return t;
+
+        Matrix4 ToMatrix() const
+        {
+            Matrix4 t = Matrix4::Zero();
+            t.m[0] = a;
+            t.m[1] = b;
+            t.m[4] = c;
+            t.m[5] = d;
+            t.m[10] = 1.0f;
+            t.m[12] = tx;
+            t.m[13] = ty;
+            t.m[14] = z;
+            t.m[15] = 1.0f;
+            return t;
+        }
+    };
+
+    // A quad of a simple draw operation: straight into its slot when AddQuad
+    // is sealed and no batch transform applies, else through AddQuad. Both
+    // give the same vertices.
+    void Place(const Texture& texture, const Placement& p, const fpRect& source, uint32_t color, const fpVector2& pivot,
+               uint32_t flags)
+    {
+        if constexpr (kSealedAddQuad) {
+            if (m_transformIsIdentity) {
+                if (!texture.texture) {
+                    return;
+                }
+                const PhysicalTexture& physical = *texture.texture;
+                const float tx = physical.GetTexelScale().x;
+                const float ty = physical.GetTexelScale().y;
+                float uL = source.x * tx;
+                float uR = (source.x + source.w) * tx;
+                float vT = source.y * ty;
+                float vB = (source.y + source.h) * ty;
+                if ((flags & kQuadFlipHorizontal) != 0) {
+                    std::swap(uL, uR);
+                }
+                if ((flags & kQuadFlipVertical) != 0) {
+                    std::swap(vT, vB);
+                }
+                const float left = -pivot.x;
+                const float top = -pivot.y;
+                const float right = source.w - pivot.x;
+                const float bottom = source.h - pivot.y;
+                const bool snap = (flags & kQuadSnapToUnits) != 0;
+
+                QuadT& quad = NextQuad(texture.texture);
+                WritePlacedVertex(quad.vertices[0], p, left, top, snap, color, uL, vT);
+                WritePlacedVertex(quad.vertices[1], p, left, bottom, snap, color, uL, vB);
+                WritePlacedVertex(quad.vertices[2], p, right, top, snap, color, uR, vT);
+                WritePlacedVertex(quad.vertices[3], p, right, bottom, snap, color, uR, vB);
+                return;
+            }
+        }
+        Submit(texture, p.ToMatrix(), source, color, pivot, flags);
     }
 
     void Submit(const Texture& texture, const Matrix4& transform, const fpRect& source, uint32_t color,
@@ -196,7 +259,11 @@ protected:
         d.texture = &texture.texture;
         d.color = color;
         d.flags = flags;
-        AddQuad(d);
+        if constexpr (kSealedAddQuad) {
+            GenericBatch::AddQuad(d); // no override to reach
+        } else {
+            AddQuad(d);
+        }
     }
 
     // Starts a pass: the model transform (identity compared numerically) and
@@ -230,6 +297,24 @@ protected:
     float m_depth;
 
 private:
+    // WriteVertex of p.ToMatrix() without the terms that are zero.
+    static void WritePlacedVertex(Vertex& vertex, const Placement& p, float x, float y, bool snap, uint32_t color,
+                                  float u, float v)
+    {
+        float px = x * p.a + y * p.c + p.tx;
+        float py = x * p.b + y * p.d + p.ty;
+        if (snap) {
+            px = std::round(px);
+            py = std::round(py);
+        }
+        vertex.x = px;
+        vertex.y = py;
+        vertex.z = p.z;
+        vertex.color = color;
+        vertex.u = u;
+        vertex.v = v;
+    }
+
     static void WriteVertex(Vertex& vertex, const Matrix4& m, float x, float y, bool snap, uint32_t color, float u,
                             float v)
     {

@@ -121,7 +121,7 @@ void QuadBatch::AddQuad(const Texture& texture, const fpRect& destination, const
 void QuadBatch::AddTexturedQuad(const Texture& texture, const fpVector2& position, const uint32_t& color,
                                 const fpVector2& pivot, const fpVector2& scale)
 {
-    Submit(texture, BuildTransform(position, 0.0f, m_depth, scale), texture.rect, color, pivot, 0);
+    Place(texture, Placement::Make(position, 0.0f, m_depth, scale), texture.rect, color, pivot, 0);
 }
 
 } // namespace zov

@@ -19,7 +19,7 @@ class VertexBuffer;
 // The effect handed to Begin is borrowed until Flush and must outlive it.
 // Main thread, with the GL context current, for construction, Flush and
 // destruction.
-class QuadBatch : public GenericBatch<Quad<CommonBatchVertexFormat>>
+class QuadBatch final : public GenericBatch<Quad<CommonBatchVertexFormat>, true>
 {
 public:
     // maxQuads above kMaxBatchQuads (16-bit indices) or below 0 is refused
@@ -36,7 +36,8 @@ public:
     // Depth test and writes for the following flushes.
     void SetDepthTest(bool enabled);
 
-    using GenericBatch::AddQuad;
+    // Sealed: the simple draw operations place their quads without it.
+    void AddQuad(const QuadDescription& description) final { GenericBatch::AddQuad(description); }
     // An axis-aligned quad straight into the next slot at depth z, without
     // the batch transform or flags; source in logical units.
     void AddQuad(const Texture& texture, const fpRect& destination, const fpRect& source, const uint32_t& color,

@@ -92,7 +92,11 @@ struct EqualRH
 template <>
 struct EqualRH<const char*>
 {
-    bool operator()(const char* stored, const char* key) const { return std::strcmp(stored, key) == 0; }
+    // Interned names are one pointer per text, so the same pointer settles it at once.
+    bool operator()(const char* stored, const char* key) const
+    {
+        return stored == key || std::strcmp(stored, key) == 0;
+    }
     bool operator()(const char* stored, std::string_view range) const { return TextEqualsRangeRH(stored, range); }
 };
 

@@ -5,7 +5,6 @@
 #include "HashFunctionsRH.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -30,7 +29,10 @@ namespace zov {
 //   lookup stops at the first empty bucket or the first bucket whose distance
 //   is smaller than the walked one;
 // - size() <= entry_limit() <= bucket_count(); every slot of the element array
-//   is a live Element (empty slots hold a value-initialised one).
+//   is a live Element (empty slots hold a value-initialised one);
+// - beside its distance byte an occupied bucket keeps a tag of eight bits of
+//   its element's hash, so a lookup passes over other keys of a run without
+//   reading the element array.
 //
 // When an insertion would need a probe distance of 255, the table grows to the
 // next bucket count instead. Only keys whose hashes collide in full can defeat
@@ -49,7 +51,6 @@ class HashTableRH
     {
     };
     static constexpr OccupiedTag kOccupied{};
-    using KeyType = std::remove_cvref_t<decltype(KeyOf::Get(std::declval<const Element&>()))>;
 
 public:
     using value_type = Element;
@@ -68,8 +69,7 @@ public:
     {
         ZOV_CONTAINER_CHECK(maxLoadFactor > 0.0f, "HashTableRH", "maxLoadFactor > 0");
         if (bucketCount > 0) {
-            m_bdis.reset(new uint8_t[bucketCount]);
-            std::memset(m_bdis.get(), emptyBdiValue, bucketCount);
+            m_bdis = MakeEmptyMeta(bucketCount);
             m_elements.reset(new Element[bucketCount]());
             SetBucketCount(bucketCount);
         }
@@ -119,7 +119,7 @@ public:
     uint8_t bucket_distance(uint64_t bucket) const
     {
         ZOV_CONTAINER_CHECK(bucket < m_numBuckets, "bucket_distance", "bucket < numBuckets");
-        return m_bdis[bucket];
+        return m_bdis[bucket].distance;
     }
 
     iterator begin() { return iterator(0, this); }
@@ -228,9 +228,9 @@ public:
     void clear()
     {
         for (uint64_t b = 0; b < m_numBuckets; ++b) {
-            if (m_bdis[b] != emptyBdiValue) {
+            if (m_bdis[b].distance != emptyBdiValue) {
                 m_elements[b] = Element();
-                m_bdis[b] = emptyBdiValue;
+                m_bdis[b].distance = emptyBdiValue;
             }
         }
         m_numEntries = 0;
@@ -240,6 +240,13 @@ protected:
     // Where find_bucket stopped: the key's bucket when found, otherwise the
     // bucket and distance at which the key would be inserted. A distance of
     // emptyBdiValue means absent and not placeable at this size.
+    // A bucket's distance byte and, when occupied, the tag of its element's hash.
+    struct BucketMeta
+    {
+        uint8_t distance;
+        uint8_t tag;
+    };
+
     struct BucketSearch
     {
         uint64_t bucket;
@@ -247,21 +254,23 @@ protected:
         bool found;
     };
 
-    // The emptiness and distance test comes before the key comparison at every bucket.
+    // The emptiness and distance test comes before the key comparison at every
+    // bucket; the key is compared only where the tag matches.
     template <class K>
     BucketSearch find_bucket(const K& key, uint64_t hash) const
     {
         if (m_numBuckets == 0) {
             return {0, 0, false};
         }
+        const uint8_t tag = TagOf(hash);
         uint64_t b = Home(hash);
         uint32_t d = 0;
         for (;;) {
-            const uint8_t bdi = m_bdis[b];
-            if (bdi == emptyBdiValue || bdi < d) {
+            const BucketMeta meta = m_bdis[b];
+            if (meta.distance == emptyBdiValue || meta.distance < d) {
                 return {b, d, false};
             }
-            if (m_equal(KeyOf::Get(m_elements[b]), key)) {
+            if (meta.tag == tag && m_equal(KeyOf::Get(m_elements[b]), key)) {
                 return {b, d, true};
             }
             b = Next(b);
@@ -272,36 +281,10 @@ protected:
         }
     }
 
-    // The bucket holding key, or bucket_count() when absent: the answer of
-    // find_bucket. Integer keys compare cheaply and safely on any slot, so in
-    // a table too large for the caches the first buckets of a run are tested
-    // together: a walk that stops at an unpredictable bucket costs a
-    // mispredicted branch per lookup, which also stalls the next lookups'
-    // memory loads. A key at distance i carries the distance byte i, and a
-    // bucket that is empty or nearer its home than i ends the run.
+    // The bucket holding key, or bucket_count() when absent: the answer of find_bucket.
     template <class K>
     uint64_t LookupBucket(const K& key, uint64_t hash) const
     {
-        if constexpr (std::is_integral_v<KeyType> && std::is_integral_v<K> && std::is_same_v<Equal, EqualRH<KeyType>>) {
-            const uint64_t home = Home(hash);
-            if (m_numBuckets >= kWideLookupBuckets && home + 4 <= m_numBuckets) {
-                const uint8_t* bdis = m_bdis.get() + home;
-                const Element* elements = m_elements.get() + home;
-                uint32_t found = 0;
-                uint32_t ended = 0;
-#pragma GCC unroll 4
-                for (uint32_t i = 0; i < 4; ++i) {
-                    found |= uint32_t((bdis[i] == i) & m_equal(KeyOf::Get(elements[i]), key)) << i;
-                    ended |= uint32_t(uint8_t(bdis[i] + 1) <= i) << i;
-                }
-                if (found != 0) {
-                    return home + static_cast<uint64_t>(std::countr_zero(found));
-                }
-                if (ended != 0) {
-                    return m_numBuckets;
-                }
-            }
-        }
         const BucketSearch search = find_bucket(key, hash);
         return search.found ? search.bucket : m_numBuckets;
     }
@@ -321,21 +304,21 @@ protected:
     bool move_back(uint64_t start)
     {
         ZOV_CONTAINER_CHECK(start < m_numBuckets, "move_back", "start_b < numBuckets");
-        ZOV_CONTAINER_CHECK(m_bdis[start] != emptyBdiValue, "move_back", "bdis[start_b] != emptyBdiValue");
+        ZOV_CONTAINER_CHECK(m_bdis[start].distance != emptyBdiValue, "move_back", "bdis[start_b] != emptyBdiValue");
         uint64_t opening = start;
         do {
-            if (m_bdis[opening] == emptyBdiValue - 1) {
+            if (m_bdis[opening].distance == emptyBdiValue - 1) {
                 return false;
             }
             opening = Next(opening);
-        } while (m_bdis[opening] != emptyBdiValue);
+        } while (m_bdis[opening].distance != emptyBdiValue);
         while (opening != start) {
             const uint64_t previous = Previous(opening);
             m_elements[opening] = std::move(m_elements[previous]);
-            m_bdis[opening] = static_cast<uint8_t>(m_bdis[previous] + 1);
+            m_bdis[opening] = {static_cast<uint8_t>(m_bdis[previous].distance + 1), m_bdis[previous].tag};
             opening = previous;
         }
-        m_bdis[start] = emptyBdiValue;
+        m_bdis[start].distance = emptyBdiValue;
         return true;
     }
 
@@ -344,13 +327,14 @@ protected:
     void erase_bucket(uint64_t b)
     {
         ZOV_CONTAINER_CHECK(b < m_numBuckets, "erase_bucket", "in_bucket < numBuckets");
-        ZOV_CONTAINER_CHECK(m_bdis[b] != emptyBdiValue, "erase_bucket", "bdis[in_bucket] != emptyBdiValue");
+        ZOV_CONTAINER_CHECK(m_bdis[b].distance != emptyBdiValue, "erase_bucket", "bdis[in_bucket] != emptyBdiValue");
         --m_numEntries;
-        m_bdis[b] = emptyBdiValue;
-        for (uint64_t next = Next(b); m_bdis[next] != emptyBdiValue && m_bdis[next] > 0; next = Next(next)) {
+        m_bdis[b].distance = emptyBdiValue;
+        for (uint64_t next = Next(b); m_bdis[next].distance != emptyBdiValue && m_bdis[next].distance > 0;
+             next = Next(next)) {
             m_elements[b] = std::move(m_elements[next]);
-            m_bdis[b] = static_cast<uint8_t>(m_bdis[next] - 1);
-            m_bdis[next] = emptyBdiValue;
+            m_bdis[b] = {static_cast<uint8_t>(m_bdis[next].distance - 1), m_bdis[next].tag};
+            m_bdis[next].distance = emptyBdiValue;
             b = next;
         }
         m_elements[b] = Element();
@@ -374,10 +358,7 @@ protected:
         }
     }
 
-    void GrowPastOverflow()
-    {
-        rehash_to(LargerCountForOverflow(m_numBuckets));
-    }
+    void GrowPastOverflow() { rehash_to(LargerCountForOverflow(m_numBuckets)); }
 
     // Places an element whose key find_bucket reported absent at search;
     // grows first while the search found no placeable bucket.
@@ -388,28 +369,22 @@ protected:
             GrowPastOverflow();
             search = find_bucket(KeyOf::Get(element), hash);
         }
-        Place(search.bucket, search.distance, std::forward<E>(element));
+        Place(search.bucket, search.distance, std::forward<E>(element), hash);
         return {iterator(search.bucket, this), true};
     }
 
     // True when bucket b is free now or after move_back.
-    bool MakeRoom(uint64_t b)
-    {
-        return m_bdis[b] == emptyBdiValue || move_back(b);
-    }
+    bool MakeRoom(uint64_t b) { return m_bdis[b].distance == emptyBdiValue || move_back(b); }
 
     template <class E>
-    void Place(uint64_t b, uint32_t distance, E&& element)
+    void Place(uint64_t b, uint32_t distance, E&& element, uint64_t hash)
     {
         m_elements[b] = std::forward<E>(element);
-        m_bdis[b] = static_cast<uint8_t>(distance);
+        m_bdis[b] = {static_cast<uint8_t>(distance), TagOf(hash)};
         ++m_numEntries;
     }
 
-    uint64_t HashOf(const Element& element) const
-    {
-        return m_hash(KeyOf::Get(element));
-    }
+    uint64_t HashOf(const Element& element) const { return m_hash(KeyOf::Get(element)); }
 
     float m_maxLoadFactor = kDefaultMaxLoadFactor;
     uint64_t m_numEntries = 0;
@@ -417,26 +392,29 @@ protected:
     uint64_t m_numBuckets = 0;
     FastModMultiplierRH m_modMultiplier = 0;
     uint64_t m_modMultiplier32 = 0; // 0 when the bucket count needs more than 32 bits
-    std::unique_ptr<uint8_t[]> m_bdis;
+    std::unique_ptr<BucketMeta[]> m_bdis;
     std::unique_ptr<Element[]> m_elements;
     [[no_unique_address]] Hash m_hash;
     [[no_unique_address]] Equal m_equal;
 
+    // Eight bits of the hash that the home bucket does not decide: the top
+    // byte of a multiplicative mix (integer ids are their own hash, so their
+    // low bits already pick the bucket).
+    static uint8_t TagOf(uint64_t hash) { return static_cast<uint8_t>((hash * 0x9E3779B97F4A7C15ull) >> 56); }
+
 private:
-    // Below this many buckets (about 256 KiB of table) lookups stay in the
-    // caches and the plain walk is faster.
-    static constexpr uint64_t kWideLookupBuckets = (256 * 1024) / (sizeof(Element) + 1);
+    static std::unique_ptr<BucketMeta[]> MakeEmptyMeta(uint64_t bucketCount)
+    {
+        std::unique_ptr<BucketMeta[]> meta(new BucketMeta[bucketCount]);
+        std::memset(static_cast<void*>(meta.get()), emptyBdiValue, bucketCount * sizeof(BucketMeta));
+        return meta;
+    }
+
     static constexpr uint64_t kOverflowGrowthFactor = 64;
     static constexpr uint64_t kOverflowGrowthFloor = 1024;
 
-    uint64_t Next(uint64_t b) const
-    {
-        return b + 1 == m_numBuckets ? 0 : b + 1;
-    }
-    uint64_t Previous(uint64_t b) const
-    {
-        return b == 0 ? m_numBuckets - 1 : b - 1;
-    }
+    uint64_t Next(uint64_t b) const { return b + 1 == m_numBuckets ? 0 : b + 1; }
+    uint64_t Previous(uint64_t b) const { return b == 0 ? m_numBuckets - 1 : b - 1; }
 
     bool PointsIntoElements(const Element* element) const
     {
@@ -445,10 +423,7 @@ private:
                before(element, m_elements.get() + m_numBuckets);
     }
 
-    static uint64_t FloatToCount(float value)
-    {
-        return value >= 1.8e19f ? ~uint64_t(0) : static_cast<uint64_t>(value);
-    }
+    static uint64_t FloatToCount(float value) { return value >= 1.8e19f ? ~uint64_t(0) : static_cast<uint64_t>(value); }
 
     // The smaller of the bucket count and floor(buckets * maxLoadFactor) in single precision.
     static uint64_t EntryLimitFor(uint64_t buckets, float maxLoadFactor)
@@ -480,8 +455,7 @@ private:
     // probe distance of 255 (returns false) or an allocation fails (throws).
     bool TryRehash(uint64_t bucketCount)
     {
-        std::unique_ptr<uint8_t[]> bdis(new uint8_t[bucketCount]);
-        std::memset(bdis.get(), emptyBdiValue, bucketCount);
+        std::unique_ptr<BucketMeta[]> bdis = MakeEmptyMeta(bucketCount);
         std::unique_ptr<uint64_t[]> sources(new uint64_t[m_numEntries > 0 ? bucketCount : 0]);
         const FastModMultiplierRH multiplier = MakeFastModMultiplierRH(bucketCount);
         const uint64_t multiplier32 =
@@ -495,40 +469,42 @@ private:
         const auto previous = [bucketCount](uint64_t b) { return b == 0 ? bucketCount - 1 : b - 1; };
 
         for (uint64_t old = 0; old < m_numBuckets; ++old) {
-            if (m_bdis[old] == emptyBdiValue) {
+            if (m_bdis[old].distance == emptyBdiValue) {
                 continue;
             }
+            // The tag is the hash's alone, so it travels with the element.
+            const uint8_t tag = m_bdis[old].tag;
             uint64_t b = home(HashOf(m_elements[old]));
             uint32_t d = 0;
             // Keys are distinct here, so only the distances decide.
-            while (bdis[b] != emptyBdiValue && bdis[b] >= d) {
+            while (bdis[b].distance != emptyBdiValue && bdis[b].distance >= d) {
                 b = next(b);
                 if (++d == emptyBdiValue) {
                     return false;
                 }
             }
-            if (bdis[b] != emptyBdiValue) {
+            if (bdis[b].distance != emptyBdiValue) {
                 uint64_t opening = b;
                 do {
-                    if (bdis[opening] == emptyBdiValue - 1) {
+                    if (bdis[opening].distance == emptyBdiValue - 1) {
                         return false;
                     }
                     opening = next(opening);
-                } while (bdis[opening] != emptyBdiValue);
+                } while (bdis[opening].distance != emptyBdiValue);
                 while (opening != b) {
                     const uint64_t prior = previous(opening);
                     sources[opening] = sources[prior];
-                    bdis[opening] = static_cast<uint8_t>(bdis[prior] + 1);
+                    bdis[opening] = {static_cast<uint8_t>(bdis[prior].distance + 1), bdis[prior].tag};
                     opening = prior;
                 }
             }
-            bdis[b] = static_cast<uint8_t>(d);
+            bdis[b] = {static_cast<uint8_t>(d), tag};
             sources[b] = old;
         }
 
         std::unique_ptr<Element[]> elements(new Element[bucketCount]());
         for (uint64_t b = 0; b < bucketCount; ++b) {
-            if (bdis[b] != emptyBdiValue) {
+            if (bdis[b].distance != emptyBdiValue) {
                 elements[b] = std::move(m_elements[sources[b]]);
             }
         }
@@ -610,7 +586,7 @@ private:
 
         void SkipEmpty()
         {
-            while (m_index < m_table->m_numBuckets && m_table->m_bdis[m_index] == emptyBdiValue) {
+            while (m_index < m_table->m_numBuckets && m_table->m_bdis[m_index].distance == emptyBdiValue) {
                 ++m_index;
             }
         }

@@ -91,9 +91,7 @@ private:
 void ScrambleDefinitionBytes(uint8_t* bytes, uint64_t length, std::string_view fileName)
 {
     Random generator(Crc32(fileName.data(), fileName.size()) ^ kScrambleSeedXor, kScrambleSecondWord);
-    for (uint64_t i = 0; i < length; ++i) {
-        bytes[i] ^= static_cast<uint8_t>(generator.NextUInt() & 0xFFu);
-    }
+    generator.XorLowBytes(bytes, length);
 }
 
 void LoadDefinitionEntries(DefinitionTableBase& table, const pugi::xml_node& root, const std::string& path)

@@ -70,18 +70,21 @@ DefinitionBase* DefinitionTableBase::FindForTemplate(std::string_view name) cons
 
 bool DefinitionTableBase::Add(std::shared_ptr<DefinitionBase> definition)
 {
+    // Both maps hash names alike: hash once for every lookup below.
     const char* name = definition->GetName().c_str();
+    const uint64_t hash = HashRH<const char*>()(name);
     if (definition->IsAbstract()) {
-        if (m_nameIndex.find(name) != m_nameIndex.end()) {
+        if (m_nameIndex.find_hashed(name, hash) != m_nameIndex.end()) {
             return false;
         }
-        return m_abstractDefinitions.insert({name, std::move(definition)}).second;
+        return m_abstractDefinitions.insert_hashed(std::make_pair(name, std::move(definition)), hash).second;
     }
-    if (m_abstractDefinitions.find(name) != m_abstractDefinitions.end() ||
-        m_nameIndex.find(name) != m_nameIndex.end()) {
+    if (m_abstractDefinitions.find_hashed(name, hash) != m_abstractDefinitions.end()) {
         return false;
     }
-    m_nameIndex.insert({name, static_cast<uint32_t>(m_definitions.size())});
+    if (!m_nameIndex.insert_hashed(std::make_pair(name, static_cast<uint32_t>(m_definitions.size())), hash).second) {
+        return false;
+    }
     m_definitions.push_back(std::move(definition));
     return true;
 }

@@ -90,6 +90,18 @@ uint32_t Random::NextUInt()
     return Step();
 }
 
+void Random::XorLowBytes(uint8_t* bytes, uint64_t length)
+{
+    // A local copy of the state keeps the loop in registers.
+    uint64_t state = m_state;
+    for (uint64_t i = 0; i < length; ++i) {
+        uint32_t v = 0;
+        state = Advance(state, v);
+        bytes[i] ^= static_cast<uint8_t>(v & 0xFFu);
+    }
+    m_state = state;
+}
+
 int32_t Random::NextInt31()
 {
     return static_cast<int32_t>(Step() & 0x7FFFFFFFu);

@@ -48,6 +48,10 @@ public:
     // of each generated pair is held over for the next call on this thread, by
     // whichever instance that call is made.
     float NextGaussian(float mean, float deviation);
+    // Combines each byte by exclusive or with the low 8 bits of the next value,
+    // one step per byte: the scrambling of stored files. Not for the
+    // program-wide generator.
+    void XorLowBytes(uint8_t* bytes, uint64_t length);
 
 private:
     uint32_t Step();

@@ -74,6 +74,29 @@ TEST(HashMapRH, OperatorIndexInsertsZeroAndKeepsPresentValues)
     EXPECT_EQ(map.bucket_count(), 11u);
 }
 
+// Keys that share one home bucket form one long run: each is found at its own
+// distance, and absent keys of the same home walk the whole run and miss,
+// also after an erase from the middle shifted the rest back.
+TEST(HashMapRH, KeysOfOneHomeAreFoundAlongTheRun)
+{
+    constexpr uint32_t kBuckets = 1031;
+    HashMapRH<uint32_t, uint32_t> map(kBuckets, 0.9f);
+    const auto key = [](uint32_t i) { return 5 + kBuckets * i; };
+    for (uint32_t i = 0; i < 80; i += 2) {
+        map.insert({key(i), i});
+    }
+    map.erase(map.find(key(40)));
+    for (uint32_t i = 0; i < 80; ++i) {
+        uint32_t value = 0;
+        const bool present = i % 2 == 0 && i != 40;
+        EXPECT_EQ(map.TryGet(key(i), value), present) << i;
+        if (present) {
+            EXPECT_EQ(value, i);
+        }
+    }
+    EXPECT_EQ(map.size(), 39u);
+}
+
 TEST(HashMapRH, TryGetCopiesPresentValuesOnly)
 {
     HashMapRH<const char*, int> map;

@@ -66,6 +66,26 @@ TEST(Random, StateIsTwoWordsThatRoundTrip)
     }
 }
 
+TEST(Random, XorLowBytesStepsOncePerByteLikeNextUInt)
+{
+    for (const size_t length : {size_t(0), size_t(1), size_t(37)}) {
+        Random bulk(0x7A3C5E91u, 0x1F2E3D4Cu);
+        Random single(0x7A3C5E91u, 0x1F2E3D4Cu);
+        std::vector<uint8_t> bytes(length);
+        for (size_t i = 0; i < length; ++i) {
+            bytes[i] = static_cast<uint8_t>(i * 13);
+        }
+        std::vector<uint8_t> expected = bytes;
+        for (uint8_t& byte : expected) {
+            byte ^= static_cast<uint8_t>(single.NextUInt() & 0xFFu);
+        }
+        bulk.XorLowBytes(bytes.data(), bytes.size());
+        EXPECT_EQ(bytes, expected) << length;
+        // Both generators continue from the same state.
+        EXPECT_EQ(bulk.NextUInt(), single.NextUInt()) << length;
+    }
+}
+
 TEST(Random, IntegerDrawsStayInTheirRanges)
 {
     Random random(12345, 67890);
