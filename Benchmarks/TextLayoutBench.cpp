@@ -159,6 +159,8 @@ class CpuQuadBatch : public GenericBatch<Quad<CommonBatchVertexFormat>>
 {
 public:
     CpuQuadBatch() : GenericBatch(2047, 0.0f) {}
+    void Begin(BlendMode, ITextureEffect*, const Matrix4& transform) override { BeginPass(transform); }
+    void Flush() override { ResetPass(); }
     void Reset() { ResetPass(); }
 };
 

@@ -4,8 +4,8 @@
 #include "BlendMode.h"
 #include "Color4.h"
 #include "Matrix4.h"
-#include "PrimitiveBatch.h"
-#include "QuadBatch.h"
+#include "IPrimitiveBatch.h"
+#include "ITextureBatch.h"
 #include "RenderContext.h"
 #include "ScreenLayout.h"
 #include "SystemComponents.h"
@@ -41,7 +41,7 @@ bool PlaceholderState::HandleInput(UserInput& input)
 void PlaceholderState::Render(RenderContext& context)
 {
     const fpRect& visible = context.GetScreenLayout().visibleRect;
-    PrimitiveBatch& primitives = *context.primitives;
+    IPrimitiveBatch& primitives = *context.primitives;
     primitives.Begin(kBlendOpaque, nullptr, Matrix4::Identity());
     primitives.AddFilledRect(visible, m_background);
     primitives.Flush();
@@ -54,7 +54,7 @@ void PlaceholderState::Render(RenderContext& context)
         m_label = FontLayout::CreateLine(m_components.m_assetHandler, m_components.m_debugFont, m_name, visible,
                                          Anchor::Centre);
     }
-    QuadBatch& quads = *context.quads;
+    ITextureBatch& quads = *context.quads;
     quads.Begin(kBlendAlpha, nullptr, Matrix4::Identity());
     m_label->Draw(quads, Color4::White().ToPackedRGBA8());
     quads.Flush();

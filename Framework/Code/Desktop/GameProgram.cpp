@@ -1,6 +1,7 @@
 #include "GameProgram.h"
 
 #include "Assert.h"
+#include "AudioSetup.h"
 #include "Capturer.h"
 #include "ConsoleCommand.h"
 #include "DebugMenuEntry.h"
@@ -8,6 +9,7 @@
 #include "FrameClock.h"
 #include "GLCapabilities.h"
 #include "GLState.h"
+#include "GLTextureDevice.h"
 #include "GlInfo.h"
 #include "InputHandler.h"
 #include "InputNames.h"
@@ -15,6 +17,8 @@
 #include "PlatformComponents.h"
 #include "PlatformFolders.h"
 #include "PlatformHooks.h"
+#include "PrimitiveBatch.h"
+#include "QuadBatch.h"
 #include "RenderContext.h"
 #include "ScreenLayout.h"
 #include "ScreenTable.h"
@@ -38,6 +42,23 @@
 namespace zov {
 
 namespace {
+
+// The engine's back ends on this platform: OpenAL for sound, the GL for the
+// frame's batches and the textures. They need the window's GL context.
+PlatformBackends MakeDesktopBackends()
+{
+    PlatformBackends backends;
+    backends.m_createAudio = [](std::shared_ptr<ISoundPlayer>& soundPlayer,
+                                PlatformBackends::MusicPlayers& musicPlayers) {
+        CreateAudio(soundPlayer, musicPlayers);
+    };
+    backends.m_updateAudio = [](float step) { UpdateAudio(step); };
+    backends.m_shutdownAudio = [] { ShutdownAudio(); };
+    backends.m_createQuadBatch = [](int maxQuads) { return std::make_unique<QuadBatch>(maxQuads); };
+    backends.m_createPrimitiveBatch = [] { return std::make_unique<PrimitiveBatch>(); };
+    backends.m_textureDevice = GetGLTextureDevice();
+    return backends;
+}
 
 constexpr const char* kBundleFolder = "Bundle";
 // The frame time of capture mode: a little over a 60 Hz frame.
@@ -99,7 +120,7 @@ void GameProgram::Start(int argc, const char* const* argv)
     SetScreenCount(1);
 
     m_inputHandler = std::make_shared<InputHandler>();
-    m_platform = std::make_shared<PlatformComponents>(m_inputHandler.get());
+    m_platform = std::make_shared<PlatformComponents>(m_inputHandler.get(), MakeDesktopBackends());
     // The whole engine starts here; the worker thread with it.
     m_engineStarted = true;
     System::Init(m_platform, false);

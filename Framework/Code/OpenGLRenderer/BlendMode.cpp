@@ -1,4 +1,5 @@
 #include "BlendMode.h"
+#include "GLState.h"
 
 #include "RenderCounters.h"
 

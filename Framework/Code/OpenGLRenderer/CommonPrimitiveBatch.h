@@ -2,6 +2,7 @@
 
 #include "BlendMode.h"
 #include "Camera.h"
+#include "IPrimitiveBatch.h"
 #include "Matrix4.h"
 
 #include <cstddef>
@@ -34,7 +35,7 @@ static_assert(sizeof(PrimitiveVertex) == 16);
 // between passes and is set by SetCamera or SetScreenCamera.
 //
 // Main thread only; the additions touch no GL state, Flush does.
-class CommonPrimitiveBatch
+class CommonPrimitiveBatch : public IPrimitiveBatch
 {
 public:
     enum PrimitiveType : int32_t
@@ -51,43 +52,43 @@ public:
     };
 
     CommonPrimitiveBatch() = default;
-    virtual ~CommonPrimitiveBatch() = default;
+    ~CommonPrimitiveBatch() override = default;
 
     CommonPrimitiveBatch(const CommonPrimitiveBatch&) = delete;
     CommonPrimitiveBatch& operator=(const CommonPrimitiveBatch&) = delete;
 
     // Starts a pass and drops the previous pass's vertices. The effect is
     // ignored: the batch always draws with its own.
-    void Begin(BlendMode mode, IColorEffect* effect, const Matrix4& transform);
+    void Begin(BlendMode mode, IColorEffect* effect, const Matrix4& transform) override;
     // Draws the pass; its vertices stay until the next Begin.
-    virtual void Flush() = 0;
+    void Flush() override = 0;
 
-    void SetCamera(const Camera& newCamera);
+    void SetCamera(const Camera& newCamera) override;
     // The screen camera: orthographic over the layout's visible rect, y down,
     // near -1024, far 1024.
-    void SetScreenCamera(const ScreenLayout& layout);
+    void SetScreenCamera(const ScreenLayout& layout) override;
 
-    void AddPoint(const fpVector2& point, uint32_t color);
-    void AddPoint(const fpVector3& point, uint32_t color);
-    void AddLine(const Segment& segment, uint32_t color);
-    void AddLine3D(const fpVector3& a, const fpVector3& b, uint32_t color);
-    void AddTriangleOutline(const fpVector2& p0, const fpVector2& p1, const fpVector2& p2, uint32_t color);
+    void AddPoint(const fpVector2& point, uint32_t color) override;
+    void AddPoint(const fpVector3& point, uint32_t color) override;
+    void AddLine(const Segment& segment, uint32_t color) override;
+    void AddLine3D(const fpVector3& a, const fpVector3& b, uint32_t color) override;
+    void AddTriangleOutline(const fpVector2& p0, const fpVector2& p1, const fpVector2& p2, uint32_t color) override;
     // Top, right, bottom, left edges, clockwise from (x, y).
-    void AddRectOutline(const fpRect& rect, uint32_t color);
+    void AddRectOutline(const fpRect& rect, uint32_t color) override;
     // circle = (centre x, centre y, radius).
-    void AddCircleOutline(const fpVector3& circle, uint32_t color);
-    void AddBoxOutline(const fpVector3& centre, const fpVector3& halfExtents, uint32_t color);
-    void AddSphereOutline(const fpVector3& centre, uint32_t color, float radius);
-    void AddTriangle(const fpVector2& p0, const fpVector2& p1, const fpVector2& p2, uint32_t color);
+    void AddCircleOutline(const fpVector3& circle, uint32_t color) override;
+    void AddBoxOutline(const fpVector3& centre, const fpVector3& halfExtents, uint32_t color) override;
+    void AddSphereOutline(const fpVector3& centre, uint32_t color, float radius) override;
+    void AddTriangle(const fpVector2& p0, const fpVector2& p1, const fpVector2& p2, uint32_t color) override;
     // p0 in the first colour, p1 and p2 in the second.
     void AddGradientTriangle(const fpVector2& p0, const fpVector2& p1, const fpVector2& p2, uint32_t color0,
-                             uint32_t color12);
-    void AddFilledRect(const fpRect& rect, uint32_t color);
+                             uint32_t color12) override;
+    void AddFilledRect(const fpRect& rect, uint32_t color) override;
     void AddGradientRect(const fpRect& rect, uint32_t topLeft, uint32_t topRight, uint32_t bottomLeft,
-                         uint32_t bottomRight);
-    void AddFilledCircle(const fpVector3& circle, uint32_t color);
-    void AddFilledSphere(const fpVector3& centre, uint32_t color, float radius);
-    void AddFilledBox(const fpVector3& centre, const fpVector3& halfExtents, uint32_t color);
+                         uint32_t bottomRight) override;
+    void AddFilledCircle(const fpVector3& circle, uint32_t color) override;
+    void AddFilledSphere(const fpVector3& centre, uint32_t color, float radius) override;
+    void AddFilledBox(const fpVector3& centre, const fpVector3& halfExtents, uint32_t color) override;
 
     // Segments of a circle of this radius: 3 x (floor(log2(trunc(r) + 1)) + 1).
     static int GetCircleSegmentCount(float radius);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "BlendMode.h"
 #include "iRect.h"
 
 #include <cstdint>
@@ -11,6 +12,10 @@ namespace zov {
 
 struct ScreenLayout;
 struct fpRect;
+
+// Applies the mode's row to the GL: the colour mask is opened, blending
+// enabled and the equation set to add first, then the row is applied.
+void SetBlendMode(BlendMode mode);
 
 // The GL window box (origin bottom-left) of a rect in the layout's virtual
 // units; each value truncated toward zero.

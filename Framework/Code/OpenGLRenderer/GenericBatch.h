@@ -160,6 +160,33 @@ public:
         WriteVertex(quad.vertices[3], *m, right, bottom, snap, d.color, uR, vB);
     }
 
+    void SetCamera(const Camera& newCamera) override { camera = newCamera; }
+    const Camera& GetCamera() const override { return camera; }
+
+    using ITextureBatch::AddQuad;
+    void AddQuad(const Texture& texture, const fpRect& destination, const fpRect& source, const uint32_t& color,
+                 float z) override
+    {
+        if (!texture.texture) {
+            return;
+        }
+        const fpVector2& texel = texture.texture->GetTexelScale();
+        const float uL = source.x * texel.x;
+        const float uR = (source.x + source.w) * texel.x;
+        const float vT = source.y * texel.y;
+        const float vB = (source.y + source.h) * texel.y;
+        const float left = destination.x;
+        const float right = destination.x + destination.w;
+        const float top = destination.y;
+        const float bottom = destination.y + destination.h;
+
+        QuadT& quad = NextQuad(texture.texture);
+        WriteCorner(quad.vertices[0], left, top, z, color, uL, vT);
+        WriteCorner(quad.vertices[1], left, bottom, z, color, uL, vB);
+        WriteCorner(quad.vertices[2], right, top, z, color, uR, vT);
+        WriteCorner(quad.vertices[3], right, bottom, z, color, uR, vB);
+    }
+
     size_t GetCount() const { return m_count; }
     size_t GetCapacity() const { return m_capacity; }
     size_t GetMaxQuads() const { return m_maxQuads; }
@@ -310,6 +337,16 @@ private:
         vertex.x = px;
         vertex.y = py;
         vertex.z = p.z;
+        vertex.color = color;
+        vertex.u = u;
+        vertex.v = v;
+    }
+
+    static void WriteCorner(Vertex& vertex, float x, float y, float z, uint32_t color, float u, float v)
+    {
+        vertex.x = x;
+        vertex.y = y;
+        vertex.z = z;
         vertex.color = color;
         vertex.u = u;
         vertex.v = v;

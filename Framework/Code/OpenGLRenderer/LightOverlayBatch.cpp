@@ -1,4 +1,5 @@
 #include "LightOverlayBatch.h"
+#include "GLState.h"
 
 #include "LightOverlayEffect.h"
 #include "QuadIndexBuffer.h"
@@ -61,10 +62,28 @@ void LightOverlayBatch::Begin(BlendMode blend, const Matrix4& model)
     lightSetting = 0;
 }
 
+void LightOverlayBatch::Begin(BlendMode blend, ITextureEffect* /*effect*/, const Matrix4& model)
+{
+    Begin(blend, model);
+}
+
 void LightOverlayBatch::AddQuad(const QuadDescription& description)
 {
     const size_t slot = m_count;
     GenericBatch::AddQuad(description);
+    Stamp(slot);
+}
+
+void LightOverlayBatch::AddQuad(const Texture& texture, const fpRect& destination, const fpRect& source,
+                                const uint32_t& color, float z)
+{
+    const size_t slot = m_count;
+    GenericBatch::AddQuad(texture, destination, source, color, z);
+    Stamp(slot);
+}
+
+void LightOverlayBatch::Stamp(size_t slot)
+{
     // Only a counted quad is stamped: a quad that was refused (empty texture)
     // or dropped into the spare slot of a full batch has no slot of its own,
     // and nothing is written beyond the storage.

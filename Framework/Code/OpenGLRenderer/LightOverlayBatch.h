@@ -52,15 +52,21 @@ public:
     // the quads added from here on; resets lightSetting to 0. The effect and
     // depthMode stay as they are.
     void Begin(BlendMode blend, const Matrix4& model);
+    // The same for draw code that sees the batch as an ITextureBatch; the
+    // effect argument is ignored (SetEffect chooses it).
+    void Begin(BlendMode blend, ITextureEffect* effect, const Matrix4& model) override;
 
     // The template's quad, stamped with lightSetting in the fourth stamp
     // byte. Every other draw operation ends here.
     void AddQuad(const QuadDescription& description) override;
+    // The axis-aligned quad, stamped likewise.
+    void AddQuad(const Texture& texture, const fpRect& destination, const fpRect& source, const uint32_t& color,
+                 float z) override;
 
     // Draws the quads with the current effect, one glDrawElements per texture
     // run, and empties the batch. Nothing is drawn when the effect has no
     // usable program.
-    void Flush();
+    void Flush() override;
 
     BlendMode GetBlendMode() const { return m_blendMode; }
     // The 16-bit indices of every slot, six a quad.
@@ -72,6 +78,8 @@ public:
     uint8_t lightSetting = 0;
 
 private:
+    // Stamps the quad added at slot with lightSetting, when one was added.
+    void Stamp(size_t slot);
     void ApplyState(LightOverlayEffectBase& effect, const VertexBuffer& vertices);
 
     std::unique_ptr<VertexBuffer> m_indexBuffer;

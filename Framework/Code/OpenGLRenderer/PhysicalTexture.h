@@ -10,8 +10,13 @@
 
 namespace zov {
 
+class ITextureDevice;
+
 // One GL texture, shared by every Texture handle that points into it; always
 // owned through std::shared_ptr.
+//
+// Upload makes the image on the texture device current at that time
+// (ITextureDevice; the GL when none is set), which keeps it until the end.
 //
 // The description (name, sizes, channels, format) is fixed at construction,
 // before the GL image exists: a texture decoded on the worker has its final
@@ -72,6 +77,9 @@ protected:
     int32_t m_channels = 0;
     int32_t m_format = 0;
     TextureSampling m_sampling;
+    // The device the image was made on; unset for images the renderer makes
+    // itself on the GL.
+    std::shared_ptr<ITextureDevice> m_device;
 };
 
 } // namespace zov

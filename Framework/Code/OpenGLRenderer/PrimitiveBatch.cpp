@@ -1,4 +1,5 @@
 #include "PrimitiveBatch.h"
+#include "GLState.h"
 
 #include "ColorEffect.h"
 #include "RenderCounters.h"

@@ -1,4 +1,5 @@
 #include "QuadBatch.h"
+#include "GLState.h"
 
 #include "ColorTextureEffect.h"
 #include "QuadIndexBuffer.h"
@@ -93,29 +94,6 @@ void QuadBatch::Flush()
     }
     ResetPass();
     m_effect = nullptr;
-}
-
-void QuadBatch::AddQuad(const Texture& texture, const fpRect& destination, const fpRect& source, const uint32_t& color,
-                        float z)
-{
-    if (!texture.texture) {
-        return;
-    }
-    const PhysicalTexture& physical = *texture.texture;
-    const float uL = source.x * physical.GetTexelScale().x;
-    const float uR = (source.x + source.w) * physical.GetTexelScale().x;
-    const float vT = source.y * physical.GetTexelScale().y;
-    const float vB = (source.y + source.h) * physical.GetTexelScale().y;
-    const float left = destination.x;
-    const float right = destination.x + destination.w;
-    const float top = destination.y;
-    const float bottom = destination.y + destination.h;
-
-    BatchQuad& quad = NextQuad(texture.texture);
-    quad.vertices[0] = CommonBatchVertexFormat{left, top, z, color, uL, vT};
-    quad.vertices[1] = CommonBatchVertexFormat{left, bottom, z, color, uL, vB};
-    quad.vertices[2] = CommonBatchVertexFormat{right, top, z, color, uR, vT};
-    quad.vertices[3] = CommonBatchVertexFormat{right, bottom, z, color, uR, vB};
 }
 
 void QuadBatch::AddTexturedQuad(const Texture& texture, const fpVector2& position, const uint32_t& color,

@@ -29,19 +29,16 @@ public:
 
     // Opens a pass: blend mode, effect (null: the batch's ColorTextureEffect)
     // and model transform applied to the quads added from here on.
-    void Begin(BlendMode mode, ITextureEffect* effect, const Matrix4& transform);
+    void Begin(BlendMode mode, ITextureEffect* effect, const Matrix4& transform) override;
     // Draws and empties the batch. Without a Begin it draws with the default
     // effect and the last blend mode.
-    void Flush();
+    void Flush() override;
     // Depth test and writes for the following flushes.
     void SetDepthTest(bool enabled);
 
+    using GenericBatch::AddQuad;
     // Sealed: the simple draw operations place their quads without it.
     void AddQuad(const QuadDescription& description) final { GenericBatch::AddQuad(description); }
-    // An axis-aligned quad straight into the next slot at depth z, without
-    // the batch transform or flags; source in logical units.
-    void AddQuad(const Texture& texture, const fpRect& destination, const fpRect& source, const uint32_t& color,
-                 float z);
     // The texture's rect scaled by scale, pivot on position, at the batch depth.
     void AddTexturedQuad(const Texture& texture, const fpVector2& position, const uint32_t& color,
                          const fpVector2& pivot, const fpVector2& scale);

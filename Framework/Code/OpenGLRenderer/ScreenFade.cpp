@@ -1,6 +1,7 @@
 #include "ScreenFade.h"
 
-#include "PrimitiveBatch.h"
+#include "IPrimitiveBatch.h"
+#include "Matrix4.h"
 #include "RenderContext.h"
 #include "ScreenLayout.h"
 
@@ -38,7 +39,7 @@ void ScreenFade::Draw(RenderContext& context) const
     if (!(alpha > 0.0f) || context.primitives == nullptr) {
         return;
     }
-    PrimitiveBatch& batch = *context.primitives;
+    IPrimitiveBatch& batch = *context.primitives;
     batch.Begin(kBlendNonPremultiplied, nullptr, Matrix4::Identity());
     batch.AddFilledRect(context.GetScreenLayout().visibleRect, Color4(color.r, color.g, color.b, alpha).ToRGBA8());
     batch.Flush();

@@ -2,7 +2,7 @@
 
 #include "LogHandler.h"
 #include "PhysicalTexture.h"
-#include "QuadBatch.h"
+#include "ITextureBatch.h"
 #include "RenderContext.h"
 #include "TextureHandler.h"
 
@@ -32,16 +32,6 @@ float PieceEnd(float start, float size, float span, bool repeats, bool crops)
     return start + size;
 }
 
-void WriteVertex(CommonBatchVertexFormat& vertex, float x, float y, uint32_t color, float u, float v)
-{
-    vertex.x = x;
-    vertex.y = y;
-    vertex.z = 0.0f;
-    vertex.color = color;
-    vertex.u = u;
-    vertex.v = v;
-}
-
 } // namespace
 
 Frame::Frame(TextureHandler& textures, const std::string& base, const fpRect& rect, const uint32_t& colour)
@@ -67,7 +57,7 @@ void Frame::Draw(RenderContext& context)
     DrawQuads(*context.quads);
 }
 
-void Frame::DrawQuads(QuadBatch& batch)
+void Frame::DrawQuads(ITextureBatch& batch)
 {
     const float right = rect.x + rect.w;
     const float bottom = rect.y + rect.h;
@@ -89,7 +79,6 @@ void Frame::DrawQuads(QuadBatch& batch)
         const float y1 = row == 0 ? rect.y : (row == 1 ? bottom : bottom + sh);
 
         const PhysicalTexture& physical = *piece.texture;
-        const fpVector2& texel = physical.GetTexelScale();
         const bool repeatU = physical.GetSampling().wrapU == 1;
         const bool repeatV = physical.GetSampling().wrapV == 1;
         float s1 = source.x + sw;
@@ -102,17 +91,9 @@ void Frame::DrawQuads(QuadBatch& batch)
         } else if (index == 3 || index == 5) {
             t1 = PieceEnd(source.y, sh, y1 - y0, repeatV, true);
         }
-        const float u0 = source.x * texel.x;
-        const float v0 = source.y * texel.y;
-        const float u1 = s1 * texel.x;
-        const float v1 = t1 * texel.y;
-
-        // A full batch hands out its spare slot, whose quad is discarded.
-        auto& quad = batch.NextQuad(piece.texture);
-        WriteVertex(quad.vertices[0], x0, y0, color, u0, v0);
-        WriteVertex(quad.vertices[1], x0, y1, color, u0, v1);
-        WriteVertex(quad.vertices[2], x1, y0, color, u1, v0);
-        WriteVertex(quad.vertices[3], x1, y1, color, u1, v1);
+        // A full batch drops the quad.
+        batch.AddQuad(piece, fpRect(x0, y0, x1 - x0, y1 - y0), fpRect(source.x, source.y, s1 - source.x, t1 - source.y),
+                      color, 0.0f);
     }
 }
 

@@ -8,7 +8,7 @@
 
 namespace zov {
 
-class QuadBatch;
+class ITextureBatch;
 class TextureHandler;
 struct RenderContext;
 
@@ -46,7 +46,7 @@ public:
     // batch whose pass the caller has begun and will flush. Quads go straight
     // into the batch storage, without the batch's transform or depth; those
     // that find the batch full are dropped.
-    void DrawQuads(QuadBatch& batch);
+    void DrawQuads(ITextureBatch& batch);
 
     const Texture& GetPiece(int index) const { return m_pieces[index]; }
 

@@ -4,8 +4,8 @@
 #include "DebugDrawShapes.h"
 #include "FontLayout.h"
 #include "Matrix4.h"
-#include "PrimitiveBatch.h"
-#include "QuadBatch.h"
+#include "IPrimitiveBatch.h"
+#include "ITextureBatch.h"
 #include "RenderContext.h"
 
 #include <algorithm>
@@ -46,7 +46,7 @@ bool VisibleLines(double start, double size, double cell, double viewStart, doub
 
 // The grid's lines clipped to the view: its left and top edges when visible,
 // never its right and bottom ones.
-void DrawGridLines(CommonPrimitiveBatch& batch, const fpRect& grid, const iVector2& cells, uint32_t color,
+void DrawGridLines(IPrimitiveBatch& batch, const fpRect& grid, const iVector2& cells, uint32_t color,
                    const fpRect& view)
 {
     if (!IsFinite(grid) || !IsFinite(view) || cells.x <= 0 || cells.y <= 0) {
@@ -120,7 +120,7 @@ void DebugDraw::RenderPrimitives(RenderContext& context)
         return;
     }
     const ShapeLists& lists = *m_lists;
-    CommonPrimitiveBatch& batch = *context.primitives;
+    IPrimitiveBatch& batch = *context.primitives;
     batch.SetCamera(lists.camera);
     batch.Begin(kBlendPremultiplied, nullptr, Matrix4::Identity());
     for (const auto& grid : lists.grids) {
@@ -175,8 +175,8 @@ void DebugDraw::RenderTexts(RenderContext& context)
         return;
     }
     const ShapeLists& lists = *m_lists;
-    QuadBatch& batch = *context.quads;
-    batch.camera = lists.camera;
+    ITextureBatch& batch = *context.quads;
+    batch.SetCamera(lists.camera);
     batch.Begin(kBlendAlpha, nullptr, Matrix4::Identity());
 
     for (const auto& message : lists.messages) {
@@ -228,7 +228,7 @@ void DebugDraw::RenderTexts(RenderContext& context)
     }
 
     batch.Flush();
-    batch.camera.SetScreenOrtho(Matrix4::Identity(), context.GetScreenLayout(), true, -1024.0f, 1024.0f);
+    batch.SetCamera(Camera(Matrix4::Identity(), context.GetScreenLayout(), true, -1024.0f, 1024.0f));
 }
 
 } // namespace zov

@@ -3,7 +3,7 @@
 #include "BlendMode.h"
 #include "Matrix4.h"
 #include "Notification.h"
-#include "QuadBatch.h"
+#include "ITextureBatch.h"
 #include "RenderContext.h"
 #include "ScreenLayout.h"
 #include "SettingsHandler.h"
@@ -83,7 +83,7 @@ void DrawNotifications(RenderContext& context)
     const float left = visible.x + visible.w * safeAreaScale * 0.5f + kColumnInset;
     float top = visible.y + visible.h * safeAreaScale * 0.5f + kColumnInset;
 
-    QuadBatch& quads = *context.quads;
+    ITextureBatch& quads = *context.quads;
     quads.Begin(kBlendAlpha, nullptr, Matrix4::Identity());
     for (const std::shared_ptr<Notification>& notification : service.m_active) {
         if (notification->m_screenIndex != context.screenIndex) {

@@ -3,7 +3,6 @@
 #include "AchievementTracker.h"
 #include "AssetHandler.h"
 #include "AssetTypes.h"
-#include "AudioSetup.h"
 #include "DebugDraw.h"
 #include "DebugMenuEntry.h"
 #include "DefinitionLoader.h"
@@ -14,18 +13,20 @@
 #include "IInputHandler.h"
 #include "IMusicPlayer.h"
 #include "ISoundPlayer.h"
+#include "IPrimitiveBatch.h"
+#include "ITextureBatch.h"
+#include "ITextureDevice.h"
 #include "InputDeviceType.h"
 #include "LeaderboardSystem.h"
 #include "LocalizationHandler.h"
 #include "LogHandler.h"
 #include "MenuComponents.h"
+#include "NullBackends.h"
 #include "Notifications.h"
 #include "PerfOverlay.h"
 #include "PlatformComponents.h"
 #include "PlatformHooks.h"
 #include "PoolRegistry.h"
-#include "PrimitiveBatch.h"
-#include "QuadBatch.h"
 #include "Random.h"
 #include "SettingsHandler.h"
 #include "StateSurface.h"
@@ -171,6 +172,8 @@ void Init(std::shared_ptr<PlatformComponents> platform, bool startInMenus)
 {
     SystemModule& module = GetSystemModule();
     module.m_platform = std::move(platform);
+    module.m_backends = module.m_platform ? module.m_platform->GetBackends() : PlatformBackends();
+    FillWithNullBackends(module.m_backends);
     IInputHandler* input = module.m_platform ? module.m_platform->GetInputHandler() : nullptr;
     if (input) {
         module.m_inputConnection = input->GetInputEvent().Connect([](UserInput& step) { HandleInput(step); });
@@ -222,13 +225,14 @@ void Startup()
     if (module.m_hooks.m_createSaveSlots) {
         module.m_saveSlots = module.m_hooks.m_createSaveSlots();
     }
-    // Asset cache and texture manager.
+    // Asset cache and texture manager; textures are made on the platform's device.
+    SetTextureDevice(module.m_backends.m_textureDevice);
     module.m_assetHandler = std::make_unique<AssetHandler>();
     // Sound player and the two music players.
-    CreateAudio(module.m_soundPlayer, module.m_musicPlayers);
+    module.m_backends.m_createAudio(module.m_soundPlayer, module.m_musicPlayers);
     // The frame's batches.
-    module.m_quadBatch = std::make_unique<QuadBatch>(kQuadBatchCapacity);
-    module.m_primitiveBatch = std::make_unique<PrimitiveBatch>();
+    module.m_quadBatch = module.m_backends.m_createQuadBatch(kQuadBatchCapacity);
+    module.m_primitiveBatch = module.m_backends.m_createPrimitiveBatch();
     // Definition group 0 (the tables of every group are entered first).
     RegisterFrameworkDefinitionTables();
     AchievementTracker::RegisterDefinitionTables();
@@ -283,9 +287,7 @@ void Shutdown()
     if (module.m_hooks.m_gameShutdown) {
         module.m_hooks.m_gameShutdown();
     }
-    module.m_soundPlayer.reset();
-    module.m_musicPlayers = {};
-    ShutdownAudio();
+    ReleaseAudio();
     SettingsHandler::DestroyInstance();
     module.m_codeSettingsRegistered = false;
     LocalizationHandler::DestroyInstance();
@@ -299,12 +301,25 @@ void Shutdown()
 
     module.m_fontSet.reset();
     module.m_assetHandler.reset();
+    // Textures still held elsewhere keep the device they were made on.
+    SetTextureDevice(nullptr);
 
     module.m_inputConnection.reset();
     module.m_platform.reset();
+    module.m_backends = PlatformBackends();
 
     if (module.m_hooks.m_destroyBlurScreen) {
         module.m_hooks.m_destroyBlurScreen();
+    }
+}
+
+void ReleaseAudio()
+{
+    SystemModule& module = GetSystemModule();
+    module.m_soundPlayer.reset();
+    module.m_musicPlayers = {};
+    if (module.m_backends.m_shutdownAudio) {
+        module.m_backends.m_shutdownAudio();
     }
 }
 

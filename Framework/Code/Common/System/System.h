@@ -119,6 +119,11 @@ void RenderView(RenderContext& context);
 // already (the program entry destroys them first so that no job outlives a
 // service it uses).
 void Shutdown();
+// Lets go of the sound player and the music players and has the platform
+// shut its audio down (driver threads joined, output closed). Part of
+// Shutdown; also for an exit that skips Shutdown. Later calls do nothing more.
+void ReleaseAudio();
+
 // Last of all: the system events, the object pool registry, the log.
 void PostShutdown();
 

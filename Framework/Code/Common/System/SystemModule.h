@@ -5,6 +5,7 @@
 
 #include "ConnectionTag.h"
 #include "GameHooks.h"
+#include "PlatformComponents.h"
 #include "StateTransition.h"
 #include "System.h"
 
@@ -19,11 +20,10 @@ class AssetHandler;
 class FontSet;
 class IIndicator;
 class IMusicPlayer;
+class IPrimitiveBatch;
 class ISoundPlayer;
+class ITextureBatch;
 class MenuComponents;
-class PlatformComponents;
-class PrimitiveBatch;
-class QuadBatch;
 class SaveSlots;
 class SystemComponents;
 
@@ -49,6 +49,8 @@ struct SystemModule
 
     GameHooks m_hooks;
     std::shared_ptr<PlatformComponents> m_platform;
+    // The platform's back ends, the null ones filling in where it gave none.
+    PlatformBackends m_backends;
     ConnectionTagPtr m_inputConnection;
     bool m_error = false;
     bool m_insideStateCall = false;
@@ -66,8 +68,8 @@ struct SystemModule
     std::unique_ptr<AssetHandler> m_assetHandler;
     std::shared_ptr<ISoundPlayer> m_soundPlayer;
     std::pair<std::shared_ptr<IMusicPlayer>, std::shared_ptr<IMusicPlayer>> m_musicPlayers;
-    std::unique_ptr<QuadBatch> m_quadBatch;
-    std::unique_ptr<PrimitiveBatch> m_primitiveBatch;
+    std::unique_ptr<ITextureBatch> m_quadBatch;
+    std::unique_ptr<IPrimitiveBatch> m_primitiveBatch;
     std::unique_ptr<FontSet> m_fontSet;
     std::unique_ptr<MenuComponents> m_menuComponents; // kept until the process ends
     std::unique_ptr<SystemComponents> m_components;

@@ -2,7 +2,6 @@
 
 #include "AchievementTracker.h"
 #include "AssetHandler.h"
-#include "AudioSetup.h"
 #include "Camera.h"
 #include "DebugDraw.h"
 #include "FrameTime.h"
@@ -13,8 +12,8 @@
 #include "Notifications.h"
 #include "PackedColor.h"
 #include "PerfOverlay.h"
-#include "PrimitiveBatch.h"
-#include "QuadBatch.h"
+#include "IPrimitiveBatch.h"
+#include "ITextureBatch.h"
 #include "RenderContext.h"
 #include "ScreenLayout.h"
 #include "ScreenTable.h"
@@ -137,7 +136,7 @@ void DrawFade(SystemModule& module, const ScreenLayout& layout)
         return;
     }
     const int32_t a = std::clamp(static_cast<int32_t>(alpha * 255.0f), 0, 255);
-    PrimitiveBatch& primitives = *module.m_primitiveBatch;
+    IPrimitiveBatch& primitives = *module.m_primitiveBatch;
     primitives.Begin(kBlendAlpha, nullptr, Matrix4::Identity());
     primitives.AddFilledRect(layout.visibleRect, static_cast<uint32_t>(a) << 24);
     primitives.Flush();
@@ -203,7 +202,9 @@ void Update(float dt)
 
     PerfOverlay::AddStepRate(dt == 0.0f ? 0.0f : 1.0f / dt);
     PerfOverlay::Update(time);
-    UpdateAudio(step);
+    if (module.m_backends.m_updateAudio) {
+        module.m_backends.m_updateAudio(step);
+    }
 
     if (module.m_transition.GetState()) {
         try {
@@ -237,7 +238,7 @@ void RenderView(RenderContext& context)
     PrepareRenderContext(module, context);
     const ScreenLayout& layout = context.GetScreenLayout();
     if (module.m_quadBatch) {
-        module.m_quadBatch->camera.SetScreenOrtho(Matrix4::Identity(), layout, true, -1024.0f, 1024.0f);
+        module.m_quadBatch->SetCamera(Camera(Matrix4::Identity(), layout, true, -1024.0f, 1024.0f));
     }
     if (module.m_primitiveBatch) {
         module.m_primitiveBatch->SetScreenCamera(layout);

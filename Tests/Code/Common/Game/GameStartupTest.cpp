@@ -2,14 +2,11 @@
 
 #include "Assert.h"
 #include "BlurScreen.h"
-#include "Color4.h"
-#include "GLTest.h"
-#include "GLTestTarget.h"
 #include "GameHooks.h"
 #include "InputHandler.h"
 #include "PlaceholderState.h"
+#include "NullBackends.h"
 #include "PlatformComponents.h"
-#include "RenderContext.h"
 #include "ScreenLayout.h"
 #include "ScreenTable.h"
 #include "System.h"
@@ -31,16 +28,13 @@ namespace {
 constexpr int kSize = 64;
 
 // The engine started with the game's own hooks over the repository's game
-// data, as the program entry starts it.
-class GameStartupTest : public test::GLTest
+// data, as the program entry starts it, on the null back ends: no window and
+// no audio device.
+class GameStartupTest : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        GLTest::SetUp();
-        if (IsSkipped() || HasFatalFailure()) {
-            return;
-        }
         const std::filesystem::path user = test::FreshTempDir("GameStartupTest") / "User";
         std::filesystem::create_directories(user);
         System::SetGameHooks(MakeGameHooks());
@@ -51,7 +45,7 @@ protected:
         SetScreenCount(1);
         GetMutableScreenLayout(0).SetTarget(iVector2(kSize, kSize), iRect(0, 0, kSize, kSize));
         m_input = std::make_unique<InputHandler>();
-        m_platform = std::make_shared<PlatformComponents>(m_input.get());
+        m_platform = std::make_shared<PlatformComponents>(m_input.get(), MakeNullBackends());
         System::Init(m_platform, false);
         m_running = true;
         ASSERT_TRUE(m_errors.empty()) << m_errors.front();
@@ -105,25 +99,6 @@ TEST_F(GameStartupTest, AcceptWalksTheStateFlow)
     }
     const std::vector<std::string> expected{"Logos", "GamepadInfo", "SaveInfo", "Intro", "Menus", "Ingame", "Menus"};
     EXPECT_EQ(visited, expected);
-}
-
-TEST_F(GameStartupTest, StateFillsTheViewWithItsColour)
-{
-    Settle();
-    test::GLTestTarget target(kSize, kSize);
-    ASSERT_TRUE(target.IsValid()) << target.GetError();
-    target.Bind();
-    RenderContext context;
-    context.screenIndex = 0;
-    System::RenderView(context);
-    const test::GLTestImage image = target.Read();
-    test::GLTestTarget::Unbind();
-
-    const uint32_t expected = Color4(0.10f, 0.10f, 0.30f, 1.0f).ToPackedRGBA8();
-    const uint8_t* corner = image.At(1, 1);
-    for (int channel = 0; channel < 4; ++channel) {
-        EXPECT_NEAR(corner[channel], (expected >> (8 * channel)) & 0xFFu, 1) << "channel " << channel;
-    }
 }
 
 TEST_F(GameStartupTest, GameObjectsLiveFromStartupToShutdown)

@@ -1,8 +1,13 @@
 #include "PlatformComponents.h"
 
+#include <utility>
+
 namespace zov {
 
-PlatformComponents::PlatformComponents(IInputHandler* inputHandler) : m_inputHandler(inputHandler) {}
+PlatformComponents::PlatformComponents(IInputHandler* inputHandler, PlatformBackends backends)
+    : m_inputHandler(inputHandler), m_backends(std::move(backends))
+{
+}
 
 PlatformComponents::~PlatformComponents() = default;
 

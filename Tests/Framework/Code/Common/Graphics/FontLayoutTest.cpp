@@ -1,5 +1,6 @@
 #include "FontLayout.h"
 
+#include "Camera.h"
 #include "Color4.h"
 #include "DefinitionLoader.h"
 #include "Font.h"
@@ -61,6 +62,13 @@ public:
         ADD_FAILURE();
     }
     void AddQuad(const QuadDescription&) override { ADD_FAILURE(); }
+    void Begin(BlendMode, ITextureEffect*, const Matrix4&) override {}
+    void Flush() override {}
+    void SetCamera(const Camera& newCamera) override { camera = newCamera; }
+    const Camera& GetCamera() const override { return camera; }
+    void AddQuad(const Texture&, const fpRect&, const fpRect&, const uint32_t&, float) override { ADD_FAILURE(); }
+
+    Camera camera;
 
     std::vector<Quad> quads;
 };

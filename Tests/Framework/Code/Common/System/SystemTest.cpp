@@ -3,12 +3,15 @@
 #include "Assert.h"
 #include "DebugDraw.h"
 #include "FrameTime.h"
-#include "GLTest.h"
 #include "GameHooks.h"
 #include "InputHandler.h"
 #include "LocalizationHandler.h"
 #include "LogHandler.h"
 #include "MainError.h"
+#include "NullBackends.h"
+#include "NullPrimitiveBatch.h"
+#include "NullTextureBatch.h"
+#include "NullTextureDevice.h"
 #include "PlatformComponents.h"
 #include "Random.h"
 #include "RenderContext.h"
@@ -159,16 +162,13 @@ GameHooks MakeRecordingHooks()
 }
 
 // Starts the engine the way the program entry does, over the repository's
-// game data, with a GL context current and the test's game hooks.
-class SystemTest : public test::GLTest
+// game data, with the null back ends (no window, no audio device) and the
+// test's game hooks.
+class SystemTest : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        GLTest::SetUp();
-        if (IsSkipped() || HasFatalFailure()) {
-            return;
-        }
         GetProbe() = Probe();
         const std::filesystem::path user = test::FreshTempDir("SystemTest") / "User";
         std::filesystem::create_directories(user);
@@ -182,7 +182,20 @@ protected:
         SetScreenCount(1);
         GetMutableScreenLayout(0).SetTarget(iVector2(64, 64), iRect(0, 0, 64, 64));
         m_input = std::make_unique<InputHandler>();
-        m_platform = std::make_shared<PlatformComponents>(m_input.get());
+        PlatformBackends backends = MakeNullBackends();
+        backends.m_createQuadBatch = [this](int maxQuads) {
+            auto batch = std::make_unique<NullTextureBatch>(static_cast<size_t>(maxQuads));
+            m_quads = batch.get();
+            return batch;
+        };
+        backends.m_createPrimitiveBatch = [this] {
+            auto batch = std::make_unique<NullPrimitiveBatch>();
+            m_primitives = batch.get();
+            return batch;
+        };
+        m_textures = std::make_shared<NullTextureDevice>();
+        backends.m_textureDevice = m_textures;
+        m_platform = std::make_shared<PlatformComponents>(m_input.get(), std::move(backends));
         System::Init(m_platform, false);
         m_running = true;
         ASSERT_TRUE(m_errors.empty()) << m_errors.front();
@@ -225,6 +238,9 @@ protected:
     std::vector<std::string> m_errors;
     std::unique_ptr<InputHandler> m_input;
     std::shared_ptr<PlatformComponents> m_platform;
+    NullTextureBatch* m_quads = nullptr;
+    NullPrimitiveBatch* m_primitives = nullptr;
+    std::shared_ptr<NullTextureDevice> m_textures;
     bool m_running = false;
 };
 
@@ -248,6 +264,53 @@ TEST_F(SystemTest, StartupCallsTheGameAndMakesTheServicesInOrder)
     EXPECT_NE(components.m_debugFont, nullptr);
     EXPECT_NE(components.m_menuComponents, nullptr);
     EXPECT_EQ(System::GetCurrentState(), nullptr) << "the first state comes with the second update";
+}
+
+TEST_F(SystemTest, BackEndsComeFromThePlatform)
+{
+    const SystemComponents& components = *System::GetSystemComponents();
+    EXPECT_NE(components.m_soundPlayer, nullptr);
+    EXPECT_NE(components.m_firstMusicPlayer, nullptr);
+    EXPECT_NE(components.m_secondMusicPlayer, nullptr);
+    ASSERT_NE(m_quads, nullptr);
+    ASSERT_NE(m_primitives, nullptr);
+    EXPECT_EQ(m_quads->GetMaxQuads(), 2047u);
+    // The fonts' pages were made on the platform's texture device.
+    EXPECT_GT(m_textures->GetLiveImageCount(), 0u);
+}
+
+TEST_F(SystemTest, FadeCoversTheViewUntilTheFirstStateHasFadedIn)
+{
+    // Passes of one view drawn now; the fade is the one with a colour.
+    const auto passesOfOneView = [this] {
+        const size_t before = m_primitives->GetFlushCount();
+        RenderOneView();
+        return m_primitives->GetFlushCount() - before;
+    };
+
+    // Before the first update the screen is black: opaque black.
+    const size_t blackPasses = passesOfOneView();
+    EXPECT_EQ(m_primitives->GetLastColor(), 0xFF000000u);
+
+    // Half-way through the fade-in: alpha 0.5 of 255, truncated.
+    System::Update(0.1f);
+    System::Update(0.1f);
+    System::Update(0.1f);
+    ASSERT_EQ(System::GetTransitionPhase(), System::kPhaseFadeIn);
+    EXPECT_EQ(passesOfOneView(), blackPasses);
+    EXPECT_EQ(m_primitives->GetLastColor(), 127u << 24);
+    EXPECT_EQ(GetProbe().m_renders, 1);
+
+    // Faded in: the state draws and the fade pass is gone.
+    Settle();
+    EXPECT_EQ(passesOfOneView(), blackPasses - 1);
+    EXPECT_EQ(GetProbe().m_renders, 2);
+}
+
+TEST_F(SystemTest, ShutdownReleasesTheTexturesOfTheEngine)
+{
+    Stop();
+    EXPECT_EQ(m_textures->GetLiveImageCount(), 0u);
 }
 
 TEST_F(SystemTest, ShutdownTearsDownInReverse)

@@ -4,8 +4,8 @@
 
 namespace zov {
 
-class QuadBatch;
-class PrimitiveBatch;
+class IPrimitiveBatch;
+class ITextureBatch;
 struct ScreenLayout;
 
 // One pass of drawing, handed by reference to every draw call. A plain value:
@@ -18,8 +18,8 @@ struct RenderContext
     int32_t stereoEye = 0;      // 0 normal, 1 left eye, 2 right eye
     float interpolation = 0.0f; // fraction of a fixed step since the last update
     float dt = 0.0f;            // scaled seconds since the previous frame
-    QuadBatch* quads = nullptr;
-    PrimitiveBatch* primitives = nullptr;
+    ITextureBatch* quads = nullptr;
+    IPrimitiveBatch* primitives = nullptr;
 
     // The screen-table entry being drawn; screenIndex must name one.
     const ScreenLayout& GetScreenLayout() const;

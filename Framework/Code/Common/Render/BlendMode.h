@@ -4,7 +4,7 @@
 
 namespace zov {
 
-// Selector of the GL blend state every batch pass names. Colours reaching the
+// Selector of the blend state every batch pass names. Colours reaching the
 // batches are premultiplied, hence GL_ONE as the usual source factor. The
 // names in comments are the ones effect files use. Values above kBlendMaxAlpha
 // are accepted: they blend with the previous factors and the add equation.
@@ -22,10 +22,5 @@ enum BlendMode : int32_t
     kBlendMax = 9,                   // "max": per-channel maximum
     kBlendMaxAlpha = 10,             // "max_alpha": maximum, alpha channel only
 };
-
-// Applies the mode's row to the GL: the colour mask is opened, blending
-// enabled and the equation set to add first, then the row is applied. Main
-// thread, with a current context.
-void SetBlendMode(BlendMode mode);
 
 } // namespace zov

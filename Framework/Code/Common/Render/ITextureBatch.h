@@ -1,9 +1,13 @@
 #pragma once
 
+#include "BlendMode.h"
+
 #include <cstdint>
 
 namespace zov {
 
+class ITextureEffect;
+struct Camera;
 struct Matrix4;
 struct QuadDescription;
 struct Texture;
@@ -16,6 +20,10 @@ struct fpVector2;
 // AddQuad sees every quad. Colours are packed premultiplied RGBA; angles are
 // radians; secondColor is accepted and ignored by the batches of this game.
 // A quad whose texture handle is empty is not drawn.
+//
+// A pass is Begin, additions, Flush; the camera persists between passes. The
+// frame's batch reaches draw code through RenderContext as this interface, so
+// code above the renderer draws without knowing the back end.
 class ITextureBatch
 {
 public:
@@ -39,6 +47,20 @@ public:
                                  const uint32_t& color, const uint32_t& secondColor, const fpVector2& pivot,
                                  uint32_t flags) = 0;
     virtual void AddQuad(const QuadDescription& description) = 0;
+
+    // Opens a pass: blend mode, effect (null: the batch's own) and the model
+    // transform applied to the quads added from here on. The effect is
+    // borrowed until Flush.
+    virtual void Begin(BlendMode mode, ITextureEffect* effect, const Matrix4& transform) = 0;
+    // Draws and empties the batch.
+    virtual void Flush() = 0;
+    // The camera the following flushes use.
+    virtual void SetCamera(const Camera& camera) = 0;
+    virtual const Camera& GetCamera() const = 0;
+    // An axis-aligned quad straight into the batch at depth z, without the
+    // batch transform or flags; source in logical units.
+    virtual void AddQuad(const Texture& texture, const fpRect& destination, const fpRect& source, const uint32_t& color,
+                         float z) = 0;
 };
 
 } // namespace zov
