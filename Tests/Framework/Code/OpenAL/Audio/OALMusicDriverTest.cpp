@@ -21,10 +21,10 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
 
-// The tracks' lengths, less a little for the mixer's period and the encoder's
-// trimming; OpenAL plays them in real time, so none can end sooner.
-constexpr auto kShortLength = 380ms;
-constexpr auto kTuneLength = 470ms;
+// The tracks' lengths (less a little for the encoder's trimming of the Ogg
+// file).
+constexpr auto kShortLength = 400ms;
+constexpr auto kTuneLength = 480ms;
 // Only a guard against a hang: a slow machine (or a sanitizer) may take far
 // longer than the tracks' lengths.
 constexpr auto kHangGuard = 60000ms;
@@ -71,27 +71,32 @@ protected:
 
     bool Stopped() const { return !m_driver->IsPlaying(); }
 
-    // The time from a play command until the track ended by itself.
-    Clock::duration PlayOnceToTheEnd()
+    // How much sound the device mixed from a play command until the track
+    // ended by itself. The device's clock, not the wall's: a slow test (or
+    // OpenAL catching up after a stall) changes nothing.
+    std::chrono::nanoseconds PlayOnceToTheEnd()
     {
-        const auto start = Clock::now();
+        const int64_t start = GetOpenALDeviceClock();
         m_driver->Command(IMusicDriver::kPlayOnce);
         EXPECT_TRUE(m_driver->IsPlaying());
         EXPECT_TRUE(PumpUntil([this] { return Stopped(); }, kHangGuard));
-        return Clock::now() - start;
+        return std::chrono::nanoseconds(GetOpenALDeviceClock() - start);
     }
 
     std::unique_ptr<OALMusicDriver> m_driver;
 };
 
-// Nothing but the track's end stops it; OpenAL's real-time playback means it
-// cannot end before its length has passed, however slowly the test runs.
+// Nothing but the track's end stops it, and not before the device has played
+// all of it.
 TEST_F(OALMusicDriverTest, TrackPlayedOnceEndsByItself)
 {
+    if (GetOpenALDeviceClock() < 0) {
+        GTEST_SKIP() << "OpenAL reports no device clock";
+    }
     const struct
     {
         const char* track;
-        Clock::duration length;
+        std::chrono::nanoseconds length;
     } tracks[] = {{"short", kShortLength}, {"tune", kTuneLength}};
     for (const auto& t : tracks) {
         SCOPED_TRACE(t.track);
