@@ -4,17 +4,15 @@
 // result (the load returns false); anything the sanitizers see is a bug.
 
 #include "FileHandler.h"
+#include "FuzzBundle.h"
 #include "SettingsHandler.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 
 namespace {
-
-namespace fs = std::filesystem;
 
 zov::SettingsHandler* g_settings = nullptr;
 
@@ -39,16 +37,7 @@ void Declare(zov::SettingsHandler& settings)
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    char pattern[] = "/tmp/SettingsFileFuzz.XXXXXX";
-    const char* root = mkdtemp(pattern);
-    if (root == nullptr) {
-        std::abort();
-    }
-    fs::create_directories(fs::path(root) / "Resources" / "Bundle");
-    fs::create_directories(fs::path(root) / "User");
-    setenv("ZOV_RESOURCE_DIR", (fs::path(root) / "Resources").c_str(), 1);
-    setenv("ZOV_USER_DIR", (fs::path(root) / "User").c_str(), 1);
-    zov::FileHandler::Init("Bundle");
+    zov::fuzz::FuzzBundle::Open("SettingsFileFuzz", {});
     g_settings = &zov::SettingsHandler::CreateInstance();
     Declare(*g_settings);
     return 0;

@@ -243,20 +243,14 @@ FontLayoutPtr FontLayout::CreateLines(TextureHandler* textures, Font* font, std:
                 it = markup.next;
                 continue;
             }
-            const char* next = it;
-            auto code = static_cast<int>(utf8::unchecked::next(next));
-            if (code == '\n') {
-                it = next;
+            // The plain text up to the next tag ('{' is never inside a
+            // multi-byte sequence).
+            const size_t before = layout->m_glyphs.size();
+            const RunEnd runEnd = layout->AppendRun(pen, it, std::find(it, end, '{'), box.w);
+            lineHasGlyph = lineHasGlyph || layout->m_glyphs.size() != before;
+            if (runEnd != RunEnd::RangeEnd) {
                 break;
             }
-            code = code == 0xA0 ? 0x20 : code;
-            const Glyph& glyph = data.FindGlyph(static_cast<uint32_t>(code));
-            if (static_cast<float>(pen.x) + glyph.w + glyph.xoff > box.w) {
-                break;
-            }
-            layout->EmitGlyph(pen, code);
-            lineHasGlyph = true;
-            it = next;
         }
         if (static_cast<float>(pen.y + lineHeight) > box.h) {
             break;

@@ -161,9 +161,25 @@ private:
     // that would pass boxWidth starts a new line first.
     MarkupResult ParseTextMarkup(const char* it, const char* end, Pen& pen, bool wrapping, float boxWidth,
                                  TextureHandler* textures);
-    // Plain text without markup until the range ends, a newline (consumed)
-    // or a glyph that would pass limit; returns the number laid out.
-    int AppendRun(Pen& pen, const char*& it, const char* end, float limit);
+    // One decoded character: glyph is null for a line break; a no-break
+    // space comes as a space.
+    struct Character
+    {
+        const char* next = nullptr;
+        int code = 0;
+        const Glyph* glyph = nullptr;
+    };
+    Character DecodeCharacter(const char* it) const;
+
+    enum class RunEnd
+    {
+        RangeEnd,
+        LineBreak, // consumed
+        Full,      // the next glyph would pass the limit
+    };
+    // Plain text without markup until the range ends, a newline or a glyph
+    // that would pass limit.
+    RunEnd AppendRun(Pen& pen, const char*& it, const char* end, float limit);
     // The right edge of the last element.
     float LastElementRight() const;
     void RemoveLast(size_t count);

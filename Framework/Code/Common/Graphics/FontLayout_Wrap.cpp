@@ -32,26 +32,35 @@ std::string MissingCharacterMessage(int code, const Texture& page)
 
 } // namespace
 
-int FontLayout::AppendRun(Pen& pen, const char*& it, const char* end, float limit)
+FontLayout::Character FontLayout::DecodeCharacter(const char* it) const
 {
-    int count = 0;
-    while (it != end) {
-        const char* next = it;
-        auto code = static_cast<int>(utf8::unchecked::next(next));
-        if (code == '\n') {
-            it = next;
-            break;
-        }
-        code = code == 0xA0 ? 0x20 : code;
-        const Glyph& glyph = m_fontData->FindGlyph(static_cast<uint32_t>(code));
-        if (static_cast<float>(pen.x) + glyph.w + glyph.xoff > limit) {
-            break;
-        }
-        EmitGlyph(pen, code);
-        it = next;
-        ++count;
+    Character character;
+    character.next = it;
+    character.code = static_cast<int>(utf8::unchecked::next(character.next));
+    if (character.code == '\n') {
+        return character;
     }
-    return count;
+    // A no-break space lays out as a space.
+    character.code = character.code == 0xA0 ? 0x20 : character.code;
+    character.glyph = &m_fontData->FindGlyph(static_cast<uint32_t>(character.code));
+    return character;
+}
+
+FontLayout::RunEnd FontLayout::AppendRun(Pen& pen, const char*& it, const char* end, float limit)
+{
+    while (it != end) {
+        const Character character = DecodeCharacter(it);
+        if (character.glyph == nullptr) {
+            it = character.next;
+            return RunEnd::LineBreak;
+        }
+        if (static_cast<float>(pen.x) + character.glyph->w + character.glyph->xoff > limit) {
+            return RunEnd::Full;
+        }
+        EmitGlyph(pen, character.code);
+        it = character.next;
+    }
+    return RunEnd::RangeEnd;
 }
 
 float FontLayout::LastElementRight() const
@@ -121,14 +130,14 @@ FontLayoutPtr FontLayout::CreateWrapped(TextureHandler* textures, Font* font, st
                 continue;
             }
 
-            const char* next = it;
-            auto code = static_cast<int>(utf8::unchecked::next(next));
-            if (code == '\n') {
+            const Character character = self.DecodeCharacter(it);
+            const char* next = character.next;
+            const int code = character.code;
+            if (character.glyph == nullptr) {
                 it = next;
                 break;
             }
-            code = code == 0xA0 ? 0x20 : code;
-            const Glyph& glyph = data.FindGlyph(static_cast<uint32_t>(code));
+            const Glyph& glyph = *character.glyph;
             if (error && glyph.code != static_cast<uint32_t>(code)) {
                 *error = MissingCharacterMessage(code, data.GetPageTexture());
             }

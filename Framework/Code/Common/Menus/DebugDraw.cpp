@@ -120,30 +120,9 @@ void DebugDraw::Update(float dt)
 void DebugDraw::Step(float dt)
 {
     ShapeLists& lists = *m_lists;
-    AgeShapes(lists.lines, dt);
-    AgeShapes(lists.fills, dt);
-    AgeShapes(lists.grids, dt);
-    AgeShapes(lists.circleFills, dt);
-    AgeShapes(lists.triangleFills, dt);
-    AgeShapes(lists.messages, dt);
-    AgeShapes(lists.pointMessages, dt);
-    AgeShapes(lists.lines3d, dt);
-    AgeShapes(lists.boxes3d, dt);
-    AgeShapes(lists.spheres3d, dt);
-    AgeShapes(lists.messages3d, dt);
+    lists.ForEachTimedList([dt](auto& list) { AgeShapes(list, dt); });
     StepLogs(dt);
-
-    DropDeadShapes(lists.lines);
-    DropDeadShapes(lists.fills);
-    DropDeadShapes(lists.grids);
-    DropDeadShapes(lists.circleFills);
-    DropDeadShapes(lists.triangleFills);
-    DropDeadShapes(lists.messages);
-    DropDeadShapes(lists.pointMessages);
-    DropDeadShapes(lists.lines3d);
-    DropDeadShapes(lists.boxes3d);
-    DropDeadShapes(lists.spheres3d);
-    DropDeadShapes(lists.messages3d);
+    lists.ForEachTimedList([](auto& list) { DropDeadShapes(list); });
 }
 
 void DebugDraw::SetCamera(const fpRect& worldRect)
@@ -162,18 +141,8 @@ void DebugDraw::Clear()
 void DebugDraw::ClearShapes()
 {
     ShapeLists& lists = *m_lists;
-    lists.lines.clear();
-    lists.fills.clear();
-    lists.grids.clear();
-    lists.circleFills.clear();
-    lists.triangleFills.clear();
-    lists.messages.clear();
-    lists.pointMessages.clear();
+    lists.ForEachTimedList([](auto& list) { list.clear(); });
     lists.logs.clear();
-    lists.lines3d.clear();
-    lists.boxes3d.clear();
-    lists.spheres3d.clear();
-    lists.messages3d.clear();
 }
 
 // Adding shapes ----------------------------------------------------------------

@@ -210,6 +210,25 @@ struct DebugDraw::ShapeLists
     List<BoxData3d> boxes3d;
     List<SphereData3d> spheres3d;
     List<MessageData3d> messages3d;
+
+    // Calls f with each list of shapes that age by their lifetime (every list
+    // but the logs, which age by their own rules).
+    template <class F>
+    void ForEachTimedList(F&& f)
+    {
+        f(lines);
+        f(fills);
+        f(grids);
+        f(circleFills);
+        f(triangleFills);
+        f(messages);
+        f(pointMessages);
+        f(lines3d);
+        f(boxes3d);
+        f(spheres3d);
+        f(messages3d);
+    }
+
     // What the shapes are drawn with, and the visible area in its coordinates
     // (grids are clipped to it).
     Camera camera;

@@ -6,8 +6,6 @@
 
 namespace zov {
 
-struct Color4;
-
 // Modal dialogs, shown from the main thread through AlertDialog: each call
 // returns after the dialog has closed, and its callback has run by then. With
 // no display (or ZOV_HEADLESS=1) they answer their first button at once.
@@ -35,8 +33,5 @@ void ShowChoiceBox(const std::string& title, const std::string& message, const s
 // (true, the text) for "OK", with (false, "") for "Cancel" or a closed dialog.
 // SDL's box cannot edit text, so "OK" answers the default text.
 void ShowTextInputBox(const std::string& title, const std::string& defaultText, TextInputCallback callback);
-
-// Kept for the dialogs' colours; no dialog reads them yet.
-void SetDialogColors(const Color4& first, const Color4& second);
 
 } // namespace zov

@@ -1,13 +1,10 @@
 #include "Dialogs.h"
 
 #include "AlertDialog.h"
-#include "Color4.h"
 
 namespace zov {
 
 namespace {
-
-Color4 g_dialogColors[2];
 
 void ShowChoice(AlertDialog& dialog, ChoiceCallback callback, int (*resultOf)(int buttonIndex))
 {
@@ -79,12 +76,6 @@ void ShowTextInputBox(const std::string& title, const std::string& defaultText, 
             callback(false, std::string());
         }
     });
-}
-
-void SetDialogColors(const Color4& first, const Color4& second)
-{
-    g_dialogColors[0] = first;
-    g_dialogColors[1] = second;
 }
 
 } // namespace zov

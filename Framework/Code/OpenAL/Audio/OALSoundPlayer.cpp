@@ -17,6 +17,7 @@
 #include <cmath>
 #include <limits>
 #include <unordered_set>
+#include <utility>
 
 namespace zov {
 
@@ -73,8 +74,9 @@ std::vector<std::string> SamplePaths()
 
 } // namespace
 
-OALSoundPlayer::OALSoundPlayer(const std::string& folder)
-    : m_soundsFolder(JoinPath(folder, std::string("Sounds")))
+OALSoundPlayer::OALSoundPlayer(const std::string& folder, Clock clock)
+    : m_clock(clock ? std::move(clock) : Clock(GetAbsoluteTime))
+    , m_soundsFolder(JoinPath(folder, std::string("Sounds")))
     , m_cueIndex(SoundBank::GetCues())
     , m_hasOutput(alcGetCurrentContext() != nullptr)
 {
@@ -103,16 +105,12 @@ void OALSoundPlayer::Init()
         if (ThreadedWorkQueue* queue = GetThreadedWorkQueue()) {
             queue->Push([weak = weak_from_this()] {
                 for (const std::string& path : SamplePaths()) {
+                    // The player is held for one sample at a time: when it goes, the job ends.
                     const std::shared_ptr<OALSoundPlayer> player = weak.lock();
                     if (!player) {
                         return;
                     }
-                    if (!player->IsDecoded(path)) {
-                        if (const uint32_t buffer = player->DecodeSample(path)) {
-                            std::lock_guard lock(player->m_bufferMutex);
-                            player->m_bufferMap[path] = buffer;
-                        }
-                    }
+                    player->DecodeIfMissing(path);
                 }
             });
         } else {
@@ -138,13 +136,18 @@ void OALSoundPlayer::DecodeAll()
         return;
     }
     for (const std::string& path : SamplePaths()) {
-        if (IsDecoded(path)) {
-            continue;
-        }
-        if (const uint32_t buffer = DecodeSample(path)) {
-            std::lock_guard lock(m_bufferMutex);
-            m_bufferMap[path] = buffer;
-        }
+        DecodeIfMissing(path);
+    }
+}
+
+void OALSoundPlayer::DecodeIfMissing(const std::string& path)
+{
+    if (IsDecoded(path)) {
+        return;
+    }
+    if (const uint32_t buffer = DecodeSample(path)) {
+        std::lock_guard lock(m_bufferMutex);
+        m_bufferMap[path] = buffer;
     }
 }
 
@@ -305,7 +308,7 @@ uint32_t OALSoundPlayer::Play(const std::string& name, int32_t loopMode, const f
     source.m_baseVolume = sample.RandomVolume();
     source.m_volume = volume * source.m_baseVolume;
     source.m_pitch = sample.RandomPitch();
-    source.m_startTime = GetAbsoluteTime();
+    source.m_startTime = m_clock();
     // Skipping 0 keeps every live handle apart from "no sound".
     source.m_playCount = source.m_playCount == 0xFFFF ? 1 : static_cast<uint16_t>(source.m_playCount + 1);
     source.m_looping = loopMode == 1;

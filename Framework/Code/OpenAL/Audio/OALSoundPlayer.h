@@ -4,6 +4,7 @@
 #include "ISoundPlayer.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -38,8 +39,13 @@ class Variant;
 class OALSoundPlayer : public ISoundPlayer, public std::enable_shared_from_this<OALSoundPlayer>
 {
 public:
-    // folder: where the "Sounds" folder lies ("Audio").
-    explicit OALSoundPlayer(const std::string& folder);
+    // Seconds on a steady clock; the start times that decide which sound is
+    // the oldest come from it.
+    using Clock = std::function<double()>;
+
+    // folder: where the "Sounds" folder lies ("Audio"). An empty clock means
+    // the system's (GetAbsoluteTime).
+    explicit OALSoundPlayer(const std::string& folder, Clock clock = {});
     ~OALSoundPlayer() override;
 
     OALSoundPlayer(const OALSoundPlayer&) = delete;
@@ -79,7 +85,7 @@ private:
         float m_baseVolume = 0.0f; // drawn for the current sound
         float m_volume = 0.0f;     // base volume x requested volume
         float m_pitch = 0.0f;      // drawn for the current sound
-        double m_startTime = 0.0;  // GetAbsoluteTime at the start
+        double m_startTime = 0.0;  // the clock at the start
         uint16_t m_playCount = 0;  // never 0 once a sound was started
         bool m_looping = false;
     };
@@ -97,10 +103,13 @@ private:
     int32_t PickSource(int32_t group);
     // The source index of a live handle; -1 for a stale or foreign one.
     int32_t SourceOf(uint32_t handle) const;
+    // Decodes the sample into the buffer map unless it is there.
+    void DecodeIfMissing(const std::string& path);
     // Decodes one sample into a new buffer; 0 when it fails.
     uint32_t DecodeSample(const std::string& path) const;
     bool IsSilent() const;
 
+    Clock m_clock;
     std::string m_soundsFolder;
     CueIndex m_cueIndex;
     float m_masterVolume = 1.0f;

@@ -5,6 +5,7 @@
 
 #include <AL/al.h>
 #include <AL/alc.h>
+#include <AL/alext.h>
 
 #include <string>
 #include <vector>
@@ -112,6 +113,21 @@ void CloseOpenALContext()
 bool IsOpenALContextOpen()
 {
     return g_context != nullptr;
+}
+
+int64_t GetOpenALDeviceClock()
+{
+    if (g_device == nullptr || alcIsExtensionPresent(g_device, "ALC_SOFT_device_clock") != ALC_TRUE) {
+        return -1;
+    }
+    const auto getInteger64 =
+        reinterpret_cast<LPALCGETINTEGER64VSOFT>(alcGetProcAddress(g_device, "alcGetInteger64vSOFT"));
+    if (getInteger64 == nullptr) {
+        return -1;
+    }
+    ALCint64SOFT clock = -1;
+    getInteger64(g_device, ALC_DEVICE_CLOCK_SOFT, 1, &clock);
+    return clock;
 }
 
 } // namespace zov

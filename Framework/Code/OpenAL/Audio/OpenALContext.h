@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 namespace zov {
 
 // The process-wide OpenAL output device and context used by the sound player
@@ -20,5 +22,10 @@ void CloseOpenALContext();
 
 // True between a successful CreateOpenALContext and CloseOpenALContext.
 bool IsOpenALContextOpen();
+
+// How much sound the open device has mixed, in nanoseconds: a clock that runs
+// with the output, not with the wall. -1 without a device or where OpenAL
+// does not report it.
+int64_t GetOpenALDeviceClock();
 
 } // namespace zov

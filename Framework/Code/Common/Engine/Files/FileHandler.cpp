@@ -122,7 +122,8 @@ void FileHandler::Init(std::string_view bundleFolderName)
     FileHandlerState& state = State();
     state.roots[Bundle] = JoinPath(GetResourceFolder(), Range(bundleFolderName));
     state.roots[User] = GetUserFolder();
-    // No writer of ours runs yet: what a crashed one left is no use to anybody.
+    // A writer that crashed between writing and renaming left a temporary
+    // file that nobody will ever use.
     RemoveStaleTemporaries(state.roots[User]);
     ScanBundle();
 }

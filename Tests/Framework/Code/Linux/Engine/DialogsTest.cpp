@@ -1,5 +1,4 @@
 #include "AlertDialog.h"
-#include "Color4.h"
 #include "Dialogs.h"
 #include "ScopedEnvironmentVariable.h"
 
@@ -160,11 +159,6 @@ TEST_F(DialogsTest, TextFieldKeepsTheLastTextGiven)
     dialog.AddTextField("second", "placeholder");
     EXPECT_TRUE(dialog.HasTextField());
     EXPECT_EQ(dialog.TextFieldText(), "second");
-}
-
-TEST(DialogColors, AreAccepted)
-{
-    SetDialogColors(Color4(0.1f, 0.2f, 0.3f, 1.0f), Color4::White());
 }
 
 // Without a stand-in presenter: headless runs must answer the default button at

@@ -2,15 +2,13 @@
 
 #include "MusicPlayer.h"
 #include "OpenALContext.h"
-#include "TempBundle.h"
+#include "OpenALTest.h"
 #include "TestEnvironment.h"
-#include "ThreadInfo.h"
 #include "WavTestFile.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -23,37 +21,33 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
 
-class OALMusicDriverTest : public ::testing::Test
+// The tracks' lengths (less a little for the encoder's trimming of the Ogg
+// file).
+constexpr auto kShortLength = 400ms;
+constexpr auto kTuneLength = 480ms;
+// Only a guard against a hang: a slow machine (or a sanitizer) may take far
+// longer than the tracks' lengths.
+constexpr auto kHangGuard = 60000ms;
+
+class OALMusicDriverTest : public test::OpenALTest
 {
 protected:
     static void SetUpTestSuite()
     {
-        setenv("ALSOFT_DRIVERS", "null", 0);
-        InitThreadInfo();
-        s_bundle = std::make_unique<test::TempBundle>("OALMusicDriver");
-        s_bundle->Write("Audio/Music/short.wav", test::MakeToneWav(22050, 2, 0.4));
+        test::TempBundle& bundle = OpenSuite("OALMusicDriver");
+        bundle.Write("Audio/Music/short.wav", test::MakeToneWav(22050, 2, 0.4));
         std::ifstream ogg(test::SourceDir() / "Tests" / "Fixtures" / "Audio" / "stereo_44100.ogg", std::ios::binary);
-        s_bundle->Write("Audio/Music/tune.ogg",
-                        std::string{std::istreambuf_iterator<char>(ogg), std::istreambuf_iterator<char>()});
-        s_bundle->Mount();
-        s_hasContext = CreateOpenALContext();
-    }
-
-    static void TearDownTestSuite()
-    {
-        CloseOpenALContext();
-        s_bundle.reset();
+        bundle.Write("Audio/Music/tune.ogg",
+                     std::string{std::istreambuf_iterator<char>(ogg), std::istreambuf_iterator<char>()});
+        StartContext();
     }
 
     void SetUp() override
     {
-        if (!s_hasContext) {
-            if (test::RunningInCI()) {
-                FAIL() << "OpenAL's null back end did not open";
-            }
-            GTEST_SKIP() << "no OpenAL device";
+        OpenALTest::SetUp();
+        if (!Ended()) {
+            m_driver = std::make_unique<OALMusicDriver>("Audio");
         }
-        m_driver = std::make_unique<OALMusicDriver>("Audio");
     }
 
     // Pumps the driver as the engine update would, until done() or the time is up.
@@ -77,26 +71,39 @@ protected:
 
     bool Stopped() const { return !m_driver->IsPlaying(); }
 
-    static inline std::unique_ptr<test::TempBundle> s_bundle;
-    static inline bool s_hasContext = false;
+    // How much sound the device mixed from a play command until the track
+    // ended by itself. The device's clock, not the wall's: a slow test (or
+    // OpenAL catching up after a stall) changes nothing.
+    std::chrono::nanoseconds PlayOnceToTheEnd()
+    {
+        const int64_t start = GetOpenALDeviceClock();
+        m_driver->Command(IMusicDriver::kPlayOnce);
+        EXPECT_TRUE(m_driver->IsPlaying());
+        EXPECT_TRUE(PumpUntil([this] { return Stopped(); }, kHangGuard));
+        return std::chrono::nanoseconds(GetOpenALDeviceClock() - start);
+    }
+
     std::unique_ptr<OALMusicDriver> m_driver;
 };
 
+// Nothing but the track's end stops it, and not before the device has played
+// all of it.
 TEST_F(OALMusicDriverTest, TrackPlayedOnceEndsByItself)
 {
-    for (const char* track : {"short", "tune"}) {
-        SCOPED_TRACE(track);
-        m_driver->Load(track);
-        m_driver->Command(IMusicDriver::kPlayOnce);
-        EXPECT_TRUE(m_driver->IsPlaying());
-        Pump(150ms);
-        EXPECT_TRUE(m_driver->IsPlaying());
-        EXPECT_TRUE(PumpUntil([this] { return Stopped(); }, 5000ms));
-        // Played again, it starts from the beginning.
-        m_driver->Command(IMusicDriver::kPlayOnce);
-        Pump(100ms);
-        EXPECT_TRUE(m_driver->IsPlaying());
-        EXPECT_TRUE(PumpUntil([this] { return Stopped(); }, 5000ms));
+    if (GetOpenALDeviceClock() < 0) {
+        GTEST_SKIP() << "OpenAL reports no device clock";
+    }
+    const struct
+    {
+        const char* track;
+        std::chrono::nanoseconds length;
+    } tracks[] = {{"short", kShortLength}, {"tune", kTuneLength}};
+    for (const auto& t : tracks) {
+        SCOPED_TRACE(t.track);
+        m_driver->Load(t.track);
+        EXPECT_GE(PlayOnceToTheEnd(), t.length);
+        // Played again, it starts from the beginning: the whole length again.
+        EXPECT_GE(PlayOnceToTheEnd(), t.length);
     }
 }
 
@@ -116,11 +123,11 @@ TEST_F(OALMusicDriverTest, MissingTrackEndsThePlayRequest)
 {
     m_driver->Load("nothing");
     m_driver->Command(IMusicDriver::kPlayLooped);
-    EXPECT_TRUE(PumpUntil([this] { return Stopped(); }, 2000ms));
+    EXPECT_TRUE(PumpUntil([this] { return Stopped(); }, kHangGuard));
     // A track named with its extension is not found either: the driver adds its own.
     m_driver->Load("short.wav");
     m_driver->Command(IMusicDriver::kPlayOnce);
-    EXPECT_TRUE(PumpUntil([this] { return Stopped(); }, 2000ms));
+    EXPECT_TRUE(PumpUntil([this] { return Stopped(); }, kHangGuard));
 }
 
 TEST_F(OALMusicDriverTest, PauseHoldsTheTrackUntilTheNextPlay)
@@ -135,7 +142,7 @@ TEST_F(OALMusicDriverTest, PauseHoldsTheTrackUntilTheNextPlay)
     m_driver->Command(IMusicDriver::kPlayOnce);
     Pump(100ms);
     EXPECT_TRUE(m_driver->IsPlaying());
-    EXPECT_TRUE(PumpUntil([this] { return Stopped(); }, 5000ms));
+    EXPECT_TRUE(PumpUntil([this] { return Stopped(); }, kHangGuard));
 }
 
 TEST_F(OALMusicDriverTest, LosingTheFocusSuspendsAndRegainingItResumes)
@@ -147,7 +154,7 @@ TEST_F(OALMusicDriverTest, LosingTheFocusSuspendsAndRegainingItResumes)
     Pump(800ms);
     EXPECT_TRUE(m_driver->IsPlaying()) << "a suspended track is held, not ended";
     m_driver->Command(IMusicDriver::kResume);
-    EXPECT_TRUE(PumpUntil([this] { return Stopped(); }, 5000ms));
+    EXPECT_TRUE(PumpUntil([this] { return Stopped(); }, kHangGuard));
 }
 
 TEST_F(OALMusicDriverTest, LoadingAnotherTrackStopsTheCurrentOne)
@@ -160,7 +167,7 @@ TEST_F(OALMusicDriverTest, LoadingAnotherTrackStopsTheCurrentOne)
     Pump(200ms);
     EXPECT_FALSE(m_driver->IsPlaying());
     m_driver->Command(IMusicDriver::kPlayOnce);
-    EXPECT_TRUE(PumpUntil([this] { return Stopped(); }, 5000ms));
+    EXPECT_TRUE(PumpUntil([this] { return Stopped(); }, kHangGuard));
 }
 
 TEST_F(OALMusicDriverTest, MusicPlayerCrossFadesOverTheDriver)
@@ -177,7 +184,7 @@ TEST_F(OALMusicDriverTest, MusicPlayerCrossFadesOverTheDriver)
     }
     EXPECT_EQ(player->GetCurrentTrack(), "tune");
     EXPECT_TRUE(player->IsPlaying());
-    const auto end = Clock::now() + 5000ms;
+    const auto end = Clock::now() + kHangGuard;
     while (player->IsPlaying() && Clock::now() < end) {
         player->Update(1.0f / 60.0f);
         std::this_thread::sleep_for(10ms);

@@ -1,11 +1,9 @@
 #include "OALSoundPlayer.h"
 
 #include "OpenALContext.h"
+#include "OpenALTest.h"
 #include "SettingsHandler.h"
 #include "SoundBank.h"
-#include "TempBundle.h"
-#include "TestEnvironment.h"
-#include "ThreadInfo.h"
 #include "WavTestFile.h"
 #include "WorkQueues.h"
 
@@ -13,11 +11,10 @@
 #include <pugixml.hpp>
 
 #include <chrono>
-#include <cstdlib>
+#include <future>
 #include <memory>
 #include <set>
 #include <string>
-#include <thread>
 
 namespace zov {
 namespace {
@@ -42,41 +39,35 @@ const char* const kBank = R"(<Bank>
 // Sounds long enough to keep playing for the whole test.
 constexpr double kSoundSeconds = 5.0;
 
-class OALSoundPlayerTest : public ::testing::Test
+class OALSoundPlayerTest : public test::OpenALTest
 {
 protected:
     static void SetUpTestSuite()
     {
-        // Headless unless the caller chose a back end.
-        setenv("ALSOFT_DRIVERS", "null", 0);
-        InitThreadInfo();
-        s_bundle = std::make_unique<test::TempBundle>("OALSoundPlayer");
-        s_bundle->Write("Audio/Sounds/long.wav", test::MakeToneWav(8000, 1, kSoundSeconds));
-        s_bundle->Mount();
-        s_hasContext = CreateOpenALContext();
-    }
-
-    static void TearDownTestSuite()
-    {
-        CloseOpenALContext();
-        s_bundle.reset();
+        OpenSuite("OALSoundPlayer").Write("Audio/Sounds/long.wav", test::MakeToneWav(8000, 1, kSoundSeconds));
+        StartContext();
     }
 
     void SetUp() override
     {
-        if (!s_hasContext) {
-            if (test::RunningInCI()) {
-                FAIL() << "OpenAL's null back end did not open";
-            }
-            GTEST_SKIP() << "no OpenAL device";
+        OpenALTest::SetUp();
+        if (Ended()) {
+            return;
         }
         SoundBank::Clear();
         pugi::xml_document document;
         ASSERT_TRUE(document.load_string(kBank));
         ASSERT_TRUE(SoundBank::Read(document.document_element()));
-        m_player = std::make_shared<OALSoundPlayer>("Audio");
+        m_player = NewPlayer();
         m_player->Init();
         ASSERT_TRUE(m_player->IsDecoded("long"));
+    }
+
+    // Every start is one second after the one before, on the player's clock:
+    // "oldest" never depends on how fast the test runs.
+    std::shared_ptr<OALSoundPlayer> NewPlayer()
+    {
+        return std::make_shared<OALSoundPlayer>("Audio", [this] { return m_now += 1.0; });
     }
 
     void TearDown() override
@@ -87,16 +78,13 @@ protected:
 
     uint32_t Play(const char* cue, int32_t loopMode = 0)
     {
-        // Start times must differ for "oldest" to mean something.
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
         const float position[3] = {0.0f, 0.0f, 0.0f};
         return m_player->Play(cue, loopMode, position, 1.0f, 1.0f);
     }
 
     static uint32_t Source(uint32_t handle) { return handle & 0xFFFF; }
 
-    static inline std::unique_ptr<test::TempBundle> s_bundle;
-    static inline bool s_hasContext = false;
+    double m_now = 0.0;
     std::shared_ptr<OALSoundPlayer> m_player;
 };
 
@@ -246,15 +234,28 @@ TEST_F(OALSoundPlayerTest, DecodesOnTheWorkerThread)
     EXPECT_NE(player->Play("two", 0, position, 1.0f, 1.0f), 0u);
 }
 
+// The decoding job holds the player only while it decodes a sample: a player
+// dropped before the job runs goes at once, and the job then ends without it.
 TEST_F(OALSoundPlayerTest, DecodingJobEndsWhenThePlayerIsGone)
 {
     CreateWorkQueues();
+    std::promise<void> release;
+    GetThreadedWorkQueue()->Push([gate = release.get_future().share()] { gate.wait(); });
+    std::weak_ptr<OALSoundPlayer> weak;
     {
-        auto player = std::make_shared<OALSoundPlayer>("Audio");
+        const std::shared_ptr<OALSoundPlayer> player = NewPlayer();
         player->Init();
+        EXPECT_FALSE(player->IsDecoded("long")) << "decoding is the worker's";
+        weak = player;
     }
+    EXPECT_TRUE(weak.expired()) << "the queued job keeps the player alive";
+
+    std::promise<void> after;
+    GetThreadedWorkQueue()->Push([&after] { after.set_value(); });
+    release.set_value();
+    EXPECT_EQ(after.get_future().wait_for(std::chrono::seconds(60)), std::future_status::ready)
+        << "the decoding job did not end";
     DestroyWorkQueues();
-    SUCCEED();
 }
 
 TEST_F(OALSoundPlayerTest, WithoutAContextThePlayerStaysSilent)

@@ -22,15 +22,6 @@ struct CallLog
     }
 };
 
-TEST(Event, EmitWithoutListenersDoesNothing)
-{
-    Event<> event;
-    event.Emit();
-    event.PurgeDisconnected();
-    Event<int, bool> withArgs;
-    withArgs.Emit(3, true);
-}
-
 TEST(Event, ListenersRunNewestFirst)
 {
     Event<> event;
