@@ -11,21 +11,37 @@
 #                                        FileStem.cpp, registered with CTest under the labels.
 #   zov_benchmark(FileStem [DEPS lib...])
 #   zov_fuzz(FileStem [DEPS lib...])     libFuzzer target with seeds in corpus/FileStem.
+#
+# Instrumentation (ZOV_SANITIZE, ZOV_FUZZ, ZOV_TSAN) reaches every library, so one
+# build of the libraries serves the tests and, under clang, the fuzz targets.
+# Tests named in ZOV_THREAD_TESTS (Tests/CMakeLists.txt) get the label "threads".
 
 set(ZOV_WARNINGS -Wall -Wextra)
 if(ZOV_WERROR)
   list(APPEND ZOV_WARNINGS -Werror)
 endif()
 
-if(ZOV_FUZZ)
-  set(ZOV_SANITIZE_FLAGS -fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=all)
-  set(ZOV_SANITIZE_LINK -fsanitize=address,undefined)
-elseif(ZOV_SANITIZE)
+if(ZOV_TSAN)
+  set(ZOV_SANITIZE_FLAGS -fsanitize=thread -fno-omit-frame-pointer)
+  set(ZOV_SANITIZE_LINK -fsanitize=thread)
+elseif(ZOV_SANITIZE OR ZOV_FUZZ)
   set(ZOV_SANITIZE_FLAGS -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=all)
   set(ZOV_SANITIZE_LINK -fsanitize=address,undefined)
+  if(ZOV_FUZZ)
+    # Coverage for libFuzzer without its main: the tests link the same objects and
+    # take the no-op coverage hooks of the sanitizer runtime.
+    list(PREPEND ZOV_SANITIZE_FLAGS -fsanitize=fuzzer-no-link)
+  endif()
 else()
   set(ZOV_SANITIZE_FLAGS)
   set(ZOV_SANITIZE_LINK)
+endif()
+
+# ThreadSanitizer reads its suppressions (third-party code only) from the test environment.
+if(ZOV_TSAN)
+  set(ZOV_TEST_ENV "TSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/Tests/ThreadSanitizer.supp:second_deadlock_stack=1")
+else()
+  set(ZOV_TEST_ENV)
 endif()
 
 function(zov_apply_flags target)
@@ -121,12 +137,20 @@ function(zov_test stem)
   endif()
   zov_apply_fence(${stem} ${ARG_BACKEND})
   target_link_libraries(${stem} PRIVATE ${ARG_DEPS} TestSupport GTest::gtest GTest::gmock GTest::gtest_main)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    target_precompile_headers(${stem} REUSE_FROM TestSupport)
+  endif()
   add_test(NAME ${stem} COMMAND ${stem} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+  if(stem IN_LIST ZOV_THREAD_TESTS)
+    list(APPEND ARG_LABELS threads)
+    add_dependencies(zov_thread_tests ${stem})
+  endif()
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 300)
   endif()
-  set_tests_properties(${stem} PROPERTIES LABELS "${ARG_LABELS}" TIMEOUT ${ARG_TIMEOUT}
-    ENVIRONMENT "ZOV_SOURCE_DIR=${PROJECT_SOURCE_DIR};ZOV_TEST_BINARY_DIR=${CMAKE_CURRENT_BINARY_DIR};ZOV_HEADLESS=1;${ARG_ENV}")
+  set(env ZOV_SOURCE_DIR=${PROJECT_SOURCE_DIR} ZOV_TEST_BINARY_DIR=${CMAKE_CURRENT_BINARY_DIR} ZOV_HEADLESS=1
+    ${ZOV_TEST_ENV} ${ARG_ENV})
+  set_tests_properties(${stem} PROPERTIES LABELS "${ARG_LABELS}" TIMEOUT ${ARG_TIMEOUT} ENVIRONMENT "${env}")
 endfunction()
 
 function(zov_benchmark stem)
@@ -144,9 +168,9 @@ function(zov_fuzz stem)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
   add_executable(${stem} ${stem}.cpp)
   zov_apply_fence(${stem})
-  target_compile_options(${stem} PRIVATE ${ZOV_WARNINGS} -fsanitize=fuzzer,address,undefined -fno-omit-frame-pointer)
-  target_link_options(${stem} PRIVATE -fsanitize=fuzzer,address,undefined)
+  zov_apply_flags(${stem})
+  target_compile_options(${stem} PRIVATE -fsanitize=fuzzer)
+  target_link_options(${stem} PRIVATE -fsanitize=fuzzer)
   target_link_libraries(${stem} PRIVATE ${ARG_DEPS})
-  set_property(GLOBAL APPEND PROPERTY ZOV_FUZZ_TARGETS ${stem})
   add_dependencies(zov_fuzzers ${stem})
 endfunction()

@@ -125,7 +125,8 @@ TEST(PackedGrid, AssignCopiesOrAdoptsWordsAndCopiesAreDeep)
     PackedGrid1 copy(adopted);
     copy.Set(31, 0, 0);
     EXPECT_EQ(adopted.Get(31, 0), 1u);
-    copy = copy; // self-assignment keeps the words
+    const PackedGrid1& self = copy; // through a reference, so the compiler lets it be
+    copy = self;                    // self-assignment keeps the words
     EXPECT_EQ(copy.Get(32, 0), 1u);
 }
 
