@@ -317,6 +317,10 @@ void GameProgram::OnFatalError(const std::string& text)
             if (AreWorkQueuesCreated()) {
                 DestroyWorkQueues();
             }
+            // Once no decoding job can run: the music drivers' threads must
+            // not outlive the audio output, which the process exit would
+            // otherwise tear down under them.
+            System::ReleaseAudio();
         } catch (...) {
             // The program is ending on the first error; a second one changes nothing.
         }

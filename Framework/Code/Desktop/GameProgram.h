@@ -55,8 +55,9 @@ public:
     // down. The window and its context go with the object.
     void Exit();
     // After a fatal error: joins the worker (its queued jobs still run) while
-    // everything it may use still exists, closes the window and shows the
-    // error dialog. Settings are not saved.
+    // everything it may use still exists, releases the audio as the normal
+    // exit does, closes the window and shows the error dialog. Settings are
+    // not saved.
     void OnFatalError(const std::string& text);
 
     // Sets the quit flag: the current iteration finishes, then the loop ends.

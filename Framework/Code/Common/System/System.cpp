@@ -283,9 +283,7 @@ void Shutdown()
     if (module.m_hooks.m_gameShutdown) {
         module.m_hooks.m_gameShutdown();
     }
-    module.m_soundPlayer.reset();
-    module.m_musicPlayers = {};
-    ShutdownAudio();
+    ReleaseAudio();
     SettingsHandler::DestroyInstance();
     module.m_codeSettingsRegistered = false;
     LocalizationHandler::DestroyInstance();
@@ -306,6 +304,14 @@ void Shutdown()
     if (module.m_hooks.m_destroyBlurScreen) {
         module.m_hooks.m_destroyBlurScreen();
     }
+}
+
+void ReleaseAudio()
+{
+    SystemModule& module = GetSystemModule();
+    module.m_soundPlayer.reset();
+    module.m_musicPlayers = {};
+    ShutdownAudio();
 }
 
 void PostShutdown()
