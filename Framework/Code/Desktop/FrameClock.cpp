@@ -28,6 +28,13 @@ double FrameClock::CapFrameTime(double elapsed) const
     return std::min(m_maximumFrameTime, elapsed);
 }
 
+double FrameClock::GetIdleTime(double elapsed, double margin) const
+{
+    const double idle = m_minimumFrameTime - std::max(elapsed, 0.0) - margin;
+    // Also 0 for a NaN.
+    return idle > 0.0 ? idle : 0.0;
+}
+
 void FrameClock::BeginFrame(double frameTime)
 {
     m_accumulator += frameTime;

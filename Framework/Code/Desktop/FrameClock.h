@@ -32,6 +32,11 @@ public:
     double CapFrameTime(double elapsed) const;
     // Whether a frame of that (capped) time runs.
     bool IsFrameDue(double frameTime) const { return frameTime > m_minimumFrameTime; }
+    // How long the loop may sleep, elapsed seconds after the last frame, and
+    // still wake margin seconds before the next frame is due: 0 when that
+    // frame is due or nearly so. A negative elapsed time (the counter went
+    // back) counts as none.
+    double GetIdleTime(double elapsed, double margin) const;
 
     // A frame that runs: adds its time to the accumulator and fixes the
     // frame's step length (the accumulator itself when the step is infinite).

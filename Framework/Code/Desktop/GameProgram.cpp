@@ -33,10 +33,12 @@
 #include <SDL.h>
 
 #include <charconv>
+#include <chrono>
 #include <cstdlib>
 #include <exception>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace zov {
@@ -65,6 +67,9 @@ constexpr const char* kBundleFolder = "Bundle";
 constexpr double kCaptureFrameTime = 0.016683351;
 constexpr Uint32 kUnfocusedSleepMs = 20;
 constexpr Uint32 kSleepALotMs = 100;
+// The idle sleep wakes this much before the next frame is due, so that a late
+// wake-up rarely delays the frame; the loop polls through the rest.
+constexpr double kWakeMarginSeconds = 0.00025;
 
 // Text of an unsigned count, or 0 when it is none.
 uint64_t ParseCount(const std::string& text)
@@ -183,8 +188,7 @@ bool GameProgram::RunIteration()
         m_capturer = std::make_unique<Capturer>(m_captureFramesPerImage, 0, true,
                                                 [](RenderContext& context) { System::RenderView(context); });
     }
-    const double elapsed = static_cast<double>(static_cast<int64_t>(now - m_reference)) /
-                           static_cast<double>(SDL_GetPerformanceFrequency());
+    const double elapsed = SecondsSinceLastFrame(now);
     const double frameTime = m_switches.capture ? kCaptureFrameTime : m_clock->CapFrameTime(elapsed);
     if (m_clock->IsFrameDue(frameTime)) {
         RunFrame(*m_clock, frameTime);
@@ -193,10 +197,30 @@ bool GameProgram::RunIteration()
         m_reference = now;
     }
 
-    if ((m_window.IsUnfocused() || m_switches.sleepALot) && !m_switches.disableSleep) {
-        SDL_Delay(m_switches.sleepALot ? kSleepALotMs : kUnfocusedSleepMs);
+    if (!m_switches.disableSleep) {
+        if (m_window.IsUnfocused() || m_switches.sleepALot) {
+            SDL_Delay(m_switches.sleepALot ? kSleepALotMs : kUnfocusedSleepMs);
+        } else if (!m_switches.capture && !m_quit) {
+            SleepUntilFrameNearlyDue();
+        }
     }
     return true;
+}
+
+void GameProgram::SleepUntilFrameNearlyDue()
+{
+    // Without a blocking swap (VSync off, or a driver without it) the loop
+    // would otherwise poll a whole core away between frames.
+    const double idle = m_clock->GetIdleTime(SecondsSinceLastFrame(SDL_GetPerformanceCounter()), kWakeMarginSeconds);
+    if (idle > 0.0) {
+        std::this_thread::sleep_for(std::chrono::duration<double>(idle));
+    }
+}
+
+double GameProgram::SecondsSinceLastFrame(uint64_t now) const
+{
+    return static_cast<double>(static_cast<int64_t>(now - m_reference)) /
+           static_cast<double>(SDL_GetPerformanceFrequency());
 }
 
 bool GameProgram::PollEvents()
@@ -314,6 +338,10 @@ void GameProgram::OnFatalError(const std::string& text)
             if (AreWorkQueuesCreated()) {
                 DestroyWorkQueues();
             }
+            // Once no decoding job can run: the music drivers' threads must
+            // not outlive the audio output, which the process exit would
+            // otherwise tear down under them.
+            System::ReleaseAudio();
         } catch (...) {
             // The program is ending on the first error; a second one changes nothing.
         }

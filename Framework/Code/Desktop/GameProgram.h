@@ -44,8 +44,9 @@ public:
     // Iterations until the quit flag is set or the player closes the window.
     void RunLoop();
     // One iteration: the window's events, a pending fullscreen change, a frame
-    // when one is due, the sleep while unfocused. False when the loop must end
-    // at once (Alt+F4, the window closed).
+    // when one is due, then a sleep: 20 ms while unfocused, else until the
+    // next frame is nearly due. False when the loop must end at once (Alt+F4,
+    // the window closed).
     bool RunIteration();
     // One frame of frameTime seconds: the update steps it is due, the
     // pre-render pass, one render per screen, the buffer swap.
@@ -54,8 +55,9 @@ public:
     // down. The window and its context go with the object.
     void Exit();
     // After a fatal error: joins the worker (its queued jobs still run) while
-    // everything it may use still exists, closes the window and shows the
-    // error dialog. Settings are not saved.
+    // everything it may use still exists, releases the audio as the normal
+    // exit does, closes the window and shows the error dialog. Settings are
+    // not saved.
     void OnFatalError(const std::string& text);
 
     // Sets the quit flag: the current iteration finishes, then the loop ends.
@@ -82,6 +84,10 @@ private:
     // Queues the scripted key's press or release when one is due.
     void PushScriptedKey();
     void RenderFrame(float alpha, float frameTime);
+    // Sleeps until the next frame is due, less a margin.
+    void SleepUntilFrameNearlyDue();
+    // Seconds from the last frame's reference to the performance counter now.
+    double SecondsSinceLastFrame(uint64_t now) const;
 
     GameHooks m_hooks;
     GameWindow m_window;

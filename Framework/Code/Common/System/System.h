@@ -119,11 +119,13 @@ void RenderView(RenderContext& context);
 // already (the program entry destroys them first so that no job outlives a
 // service it uses).
 void Shutdown();
-// Lets go of the sound player and the music players and has the platform
-// shut its audio down (driver threads joined, output closed). Part of
-// Shutdown; also for an exit that skips Shutdown. Later calls do nothing more.
+// The audio part of Shutdown: lets go of the sound player and both music
+// players, joins the music drivers' threads and closes the audio output. The
+// work queues must be gone already. The fatal-error path, which runs no
+// Shutdown, calls it alone so that no driver thread still uses the output
+// while the process exit tears the audio library down. Repeated calls do
+// nothing more.
 void ReleaseAudio();
-
 // Last of all: the system events, the object pool registry, the log.
 void PostShutdown();
 

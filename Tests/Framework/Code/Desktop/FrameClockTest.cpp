@@ -100,6 +100,48 @@ TEST(FrameClock, WithoutAnUpdateRateEachFrameRunsOneStepOfItsWholeTime)
     EXPECT_DOUBLE_EQ(clock.GetInterpolationAlpha(), 1.0);
 }
 
+TEST(FrameClock, IdlesUntilTheNextFrameIsNearlyDue)
+{
+    const FrameClock clock(100, 10, 60); // a frame is due after more than 10 ms
+    const double nan = std::nan("");
+    struct Case
+    {
+        double elapsed;
+        double margin;
+        double idle;
+    };
+    const Case cases[] = {
+        {0.0, 0.001, 0.009},   // just after a frame: the rest less the margin
+        {0.004, 0.001, 0.005}, //
+        {0.004, 0.0, 0.006},   // no margin: up to the due time itself
+        {0.0095, 0.001, 0.0},  // within the margin: the loop polls
+        {0.01, 0.001, 0.0},    // due on the next iteration
+        {0.5, 0.001, 0.0},     // late: never a sleep
+        {-2.0, 0.001, 0.009},  // the counter went back: no longer than one frame
+        {nan, 0.001, 0.0},     // nothing known: no sleep
+        {0.0, 0.02, 0.0},      // a margin above the frame time
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.elapsed << " / " << c.margin);
+        EXPECT_NEAR(clock.GetIdleTime(c.elapsed, c.margin), c.idle, 1e-12);
+    }
+
+    // Whatever the cap, a sleep never runs past the due time and ends at most
+    // a margin before it.
+    constexpr double kMargin = 0.0005;
+    for (const double maxFps : {0.0, 30.0, 120.0, 5000.0}) {
+        const FrameClock capped(maxFps, 10, 60);
+        for (const double elapsed : {0.0, 0.0003, 0.002, 0.02}) {
+            SCOPED_TRACE(::testing::Message() << maxFps << " fps, " << elapsed << " s");
+            const double idle = capped.GetIdleTime(elapsed, kMargin);
+            if (idle > 0.0) {
+                EXPECT_FALSE(capped.IsFrameDue(elapsed + idle));
+            }
+            EXPECT_TRUE(capped.IsFrameDue(elapsed + idle + kMargin + 1e-9));
+        }
+    }
+}
+
 TEST(FrameClock, NegativeRatesNeverLoopForEver)
 {
     FrameClock clock(120, 10, -30);
