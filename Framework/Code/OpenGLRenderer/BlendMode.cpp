@@ -1,5 +1,6 @@
 #include "BlendMode.h"
 
+#include "GLStateCache.h"
 #include "RenderCounters.h"
 
 #include <GL/glew.h>
@@ -8,6 +9,10 @@ namespace zov {
 
 void SetBlendMode(BlendMode mode)
 {
+    if (IsBlendModeCurrent(mode)) {
+        return;
+    }
+    SetCurrentBlendMode(mode);
     CountStateChange();
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glEnable(GL_BLEND);

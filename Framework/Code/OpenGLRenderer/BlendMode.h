@@ -25,7 +25,8 @@ enum BlendMode : int32_t
 
 // Applies the mode's row to the GL: the colour mask is opened, blending
 // enabled and the equation set to add first, then the row is applied. Main
-// thread, with a current context.
+// thread, with a current context. Nothing when the mode is already applied
+// (see GLStateCache.h).
 void SetBlendMode(BlendMode mode);
 
 } // namespace zov

@@ -1,5 +1,6 @@
 #include "QuadBatch.h"
 
+#include "GLStateCache.h"
 #include "ColorTextureEffect.h"
 #include "QuadIndexBuffer.h"
 #include "VertexBuffer.h"
@@ -52,13 +53,8 @@ void QuadBatch::Flush()
         buffer->Upload(m_quads.get(), m_count * sizeof(BatchQuad), false);
 
         SetBlendMode(m_blendMode);
-        if (m_depthTest) {
-            glEnable(GL_DEPTH_TEST);
-            glDepthMask(GL_TRUE);
-        } else {
-            glDisable(GL_DEPTH_TEST);
-            glDepthMask(GL_FALSE);
-        }
+        SetGLDepthTest(m_depthTest);
+        SetGLDepthWrite(m_depthTest);
         effect.SetMatrices(camera);
         effect.Apply();
 
