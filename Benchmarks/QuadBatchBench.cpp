@@ -124,14 +124,19 @@ void BM_QuadBatch_CpuFill(benchmark::State& state)
     CpuFillBatch<kSealed> batch;
     ITextureBatch& target = batch; // as the game draws: through the interface
     const bool rotated = state.range(0) != 0;
+    // Positions made up front, so the loop times the batch alone.
+    std::vector<fpVector2> positions;
+    for (int i = 0; i < kFrameQuads; ++i) {
+        const float f = static_cast<float>(i);
+        positions.emplace_back(std::fmod(f * 7.0f, 1920.0f), std::fmod(f * 3.0f, 1080.0f));
+    }
     for (auto _ : state) {
         batch.Reset();
         for (int i = 0; i < kFrameQuads; ++i) {
-            const float f = static_cast<float>(i);
-            const fpVector2 position(std::fmod(f * 7.0f, 1920.0f), std::fmod(f * 3.0f, 1080.0f));
+            const fpVector2& position = positions[static_cast<size_t>(i)];
             if (rotated) {
-                target.DrawScaled(texture, position, 0xFFFFFFFFu, 0, fpVector2(16.0f, 16.0f), f * 0.01f, 0.0f,
-                                  fpVector2(1.5f, 1.5f), 0);
+                target.DrawScaled(texture, position, 0xFFFFFFFFu, 0, fpVector2(16.0f, 16.0f),
+                                  static_cast<float>(i) * 0.01f, 0.0f, fpVector2(1.5f, 1.5f), 0);
             } else {
                 target.Draw(texture, position);
             }

@@ -1,6 +1,7 @@
 #include "BlendMode.h"
 #include "GLState.h"
 
+#include "GLStateCache.h"
 #include "RenderCounters.h"
 
 #include <GL/glew.h>
@@ -9,6 +10,10 @@ namespace zov {
 
 void SetBlendMode(BlendMode mode)
 {
+    if (IsBlendModeCurrent(mode)) {
+        return;
+    }
+    SetCurrentBlendMode(mode);
     CountStateChange();
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glEnable(GL_BLEND);

@@ -1,5 +1,6 @@
 #include "FrameReadback.h"
 
+#include "GLStateCache.h"
 #include "ScreenLayout.h"
 
 #include <GL/glew.h>
@@ -10,7 +11,8 @@ void ClearColorAndDepth()
 {
     glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    glDepthMask(GL_TRUE);
+    ForgetBlendMode();
+    SetGLDepthWrite(true);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 }
 

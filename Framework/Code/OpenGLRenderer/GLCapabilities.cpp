@@ -1,5 +1,6 @@
 #include "GLCapabilities.h"
 
+#include "GLStateCache.h"
 #include "GLState.h"
 #include "ScreenLayout.h"
 
@@ -47,6 +48,8 @@ bool InitGlExtensions(std::string& error)
     }
     // The loader may leave an error behind on some drivers; it is not ours.
     while (glGetError() != GL_NO_ERROR) {}
+    // A new context: nothing the cache remembers holds for it.
+    ForgetGLState();
     return true;
 }
 
@@ -88,8 +91,9 @@ void ClearScreenTarget(const ScreenLayout& screen)
     BindScreenTarget(screen);
     glViewport(0, 0, screen.targetSize.x, screen.targetSize.y);
     glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
-    glDepthMask(GL_TRUE);
+    SetGLDepthWrite(true);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    ForgetBlendMode();
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 }
 

@@ -14,7 +14,9 @@ struct ScreenLayout;
 struct fpRect;
 
 // Applies the mode's row to the GL: the colour mask is opened, blending
-// enabled and the equation set to add first, then the row is applied.
+// enabled and the equation set to add first, then the row is applied. Main
+// thread, with a current context. Nothing when the mode is already applied
+// (see GLStateCache.h).
 void SetBlendMode(BlendMode mode);
 
 // The GL window box (origin bottom-left) of a rect in the layout's virtual

@@ -1,6 +1,7 @@
 #include "LightOverlayBatch.h"
 #include "GLState.h"
 
+#include "GLStateCache.h"
 #include "LightOverlayEffect.h"
 #include "QuadIndexBuffer.h"
 #include "VertexBuffer.h"
@@ -103,20 +104,22 @@ void LightOverlayBatch::ApplyState(LightOverlayEffectBase& effect, const VertexB
     SetBlendMode(m_blendMode);
     switch (depthMode) {
     case kLightDepthOff:
-        glDisable(GL_DEPTH_TEST);
-        glDepthMask(GL_FALSE);
+        SetGLDepthTest(false);
+        SetGLDepthWrite(false);
         break;
     case kLightDepthPrePass:
-        glEnable(GL_DEPTH_TEST);
+        SetGLDepthTest(true);
         glDepthFunc(GL_LESS);
-        glDepthMask(GL_TRUE);
+        SetGLDepthWrite(true);
         glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+        // The next SetBlendMode, whatever its mode, must open the mask again.
+        ForgetBlendMode();
         glEnable(GL_ALPHA_TEST);
         glAlphaFunc(GL_EQUAL, 1.0f);
         break;
     case kLightDepthTest:
-        glEnable(GL_DEPTH_TEST);
-        glDepthMask(GL_FALSE);
+        SetGLDepthTest(true);
+        SetGLDepthWrite(false);
         break;
     default:
         break;

@@ -13,7 +13,7 @@ void OGLColorEffect::Apply()
         return;
     }
     m_shader->Use();
-    glUniformMatrix4fv(m_projectionLocation, 1, GL_FALSE, m_projection.m);
+    m_shader->SetUniformMatrix4(m_projectionLocation, m_projection.m);
 
     // Upper-left 3 x 3 block transposed, translation row and the rest unchanged.
     const float* m = m_modelView.m;
@@ -24,7 +24,7 @@ void OGLColorEffect::Apply()
     uploaded.m[6] = m[9];
     uploaded.m[8] = m[2];
     uploaded.m[9] = m[6];
-    glUniformMatrix4fv(m_modelViewLocation, 1, GL_FALSE, uploaded.m);
+    m_shader->SetUniformMatrix4(m_modelViewLocation, uploaded.m);
 
     if (m_positionLocation >= 0) {
         glEnableVertexAttribArray(static_cast<GLuint>(m_positionLocation));

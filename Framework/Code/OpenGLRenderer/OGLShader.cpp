@@ -1,12 +1,14 @@
 #include "OGLShader.h"
 
 #include "FileHandler.h"
+#include "GLStateCache.h"
 #include "LogHandler.h"
 #include "Paths.h"
 #include "RenderCounters.h"
 
 #include <GL/glew.h>
 
+#include <cstring>
 #include <sstream>
 #include <vector>
 
@@ -106,6 +108,7 @@ OGLShader::~OGLShader()
         glDeleteShader(m_fragmentShader);
     }
     if (m_program != 0) {
+        ForgetProgram(m_program);
         glDeleteProgram(m_program);
     }
 }
@@ -141,9 +144,47 @@ void OGLShader::RecordActiveVariables()
 
 void OGLShader::Use() const
 {
-    if (m_linked) {
+    if (m_linked && UseProgram(m_program)) {
         CountStateChange();
-        glUseProgram(m_program);
+    }
+}
+
+bool OGLShader::StoreUniform(int location, const void* bytes, size_t size)
+{
+    const uint64_t generation = GetGLStateGeneration();
+    if (m_uniformGeneration != generation) {
+        m_uniformValues.clear();
+        m_uniformGeneration = generation;
+    }
+    for (UniformValue& value : m_uniformValues) {
+        if (value.location == location) {
+            if (value.size == size && std::memcmp(value.bytes, bytes, size) == 0) {
+                return false;
+            }
+            value.size = size;
+            std::memcpy(value.bytes, bytes, size);
+            return true;
+        }
+    }
+    UniformValue value;
+    value.location = location;
+    value.size = size;
+    std::memcpy(value.bytes, bytes, size);
+    m_uniformValues.push_back(value);
+    return true;
+}
+
+void OGLShader::SetUniformMatrix4(int location, const float* values)
+{
+    if (location >= 0 && StoreUniform(location, values, 16 * sizeof(float))) {
+        glUniformMatrix4fv(location, 1, GL_FALSE, values);
+    }
+}
+
+void OGLShader::SetUniformInt(int location, int value)
+{
+    if (location >= 0 && StoreUniform(location, &value, sizeof(value))) {
+        glUniform1i(location, value);
     }
 }
 

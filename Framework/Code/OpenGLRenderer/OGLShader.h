@@ -1,8 +1,10 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace zov {
 
@@ -40,6 +42,12 @@ public:
     // Makes the program current; nothing when it did not link.
     void Use() const;
 
+    // Uploads a uniform of this program unless it already holds exactly these
+    // values; nothing for location -1. The program must be current. Only for
+    // uniforms that are never set another way, or the cached copy goes stale.
+    void SetUniformMatrix4(int location, const float* values);
+    void SetUniformInt(int location, int value);
+
     // -1 when the program has no active variable of that name.
     int GetAttributeLocation(const std::string& name) const;
     int GetUniformLocation(const std::string& name) const;
@@ -66,7 +74,21 @@ protected:
     bool m_linked = false;
 
 private:
+    // Last values uploaded per location, valid while the GL state cache's
+    // generation is the one recorded (a new context or ForgetGLState drops them).
+    struct UniformValue
+    {
+        int location = -1;
+        size_t size = 0;
+        unsigned char bytes[16 * sizeof(float)] = {};
+    };
+
     void RecordActiveVariables();
+    // Records the value; true when it differs from the cached one.
+    bool StoreUniform(int location, const void* bytes, size_t size);
+
+    std::vector<UniformValue> m_uniformValues;
+    uint64_t m_uniformGeneration = 0;
 
     std::string m_buildLog;
 };

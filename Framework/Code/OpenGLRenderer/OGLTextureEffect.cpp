@@ -14,9 +14,7 @@ void OGLTextureEffect::Apply()
     if (!IsUsable()) {
         return;
     }
-    if (m_textureLocation >= 0) {
-        glUniform1i(m_textureLocation, 0);
-    }
+    m_shader->SetUniformInt(m_textureLocation, 0);
     if (m_texCoordLocation >= 0) {
         glEnableVertexAttribArray(static_cast<GLuint>(m_texCoordLocation));
     }

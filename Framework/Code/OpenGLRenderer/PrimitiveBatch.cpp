@@ -1,6 +1,7 @@
 #include "PrimitiveBatch.h"
 #include "GLState.h"
 
+#include "GLStateCache.h"
 #include "ColorEffect.h"
 #include "RenderCounters.h"
 
@@ -18,8 +19,8 @@ void PrimitiveBatch::Flush()
     // Without a usable program (no position attribute) nothing can be drawn.
     if (!m_vertices.empty() && position >= 0) {
         SetBlendMode(m_blendMode);
-        glDisable(GL_DEPTH_TEST);
-        glDepthMask(GL_FALSE);
+        SetGLDepthTest(false);
+        SetGLDepthWrite(false);
 
         Camera passCamera = m_camera;
         Matrix4::Multiply(passCamera.view, m_transform, m_camera.view);

@@ -1,6 +1,7 @@
 #include "QuadBatch.h"
 #include "GLState.h"
 
+#include "GLStateCache.h"
 #include "ColorTextureEffect.h"
 #include "QuadIndexBuffer.h"
 #include "VertexBuffer.h"
@@ -53,13 +54,8 @@ void QuadBatch::Flush()
         buffer->Upload(m_quads.get(), m_count * sizeof(BatchQuad), false);
 
         SetBlendMode(m_blendMode);
-        if (m_depthTest) {
-            glEnable(GL_DEPTH_TEST);
-            glDepthMask(GL_TRUE);
-        } else {
-            glDisable(GL_DEPTH_TEST);
-            glDepthMask(GL_FALSE);
-        }
+        SetGLDepthTest(m_depthTest);
+        SetGLDepthWrite(m_depthTest);
         effect.SetMatrices(camera);
         effect.Apply();
 

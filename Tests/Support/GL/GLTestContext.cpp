@@ -1,5 +1,7 @@
 #include "GLTestContext.h"
 
+#include "GLStateCache.h"
+
 #include <GL/glew.h>
 #include <SDL.h>
 
@@ -81,7 +83,12 @@ GLTestContext::~GLTestContext()
 
 bool GLTestContext::MakeCurrent()
 {
-    return m_window != nullptr && m_context != nullptr && SDL_GL_MakeCurrent(m_window, m_context) == 0;
+    if (m_window == nullptr || m_context == nullptr || SDL_GL_MakeCurrent(m_window, m_context) != 0) {
+        return false;
+    }
+    // The renderer's state cache describes whichever context was current before.
+    ForgetGLState();
+    return true;
 }
 
 } // namespace zov::test

@@ -1,3 +1,4 @@
+#include "GLStateCache.h"
 #include "Assert.h"
 #include "DynamicTexture.h"
 #include "LightOverlayBatch.h"
@@ -325,6 +326,7 @@ TEST_F(LightOverlayBatchTest, DepthPrePassHidesWhatLiesBehindOpaqueTexels)
     glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
     glClearDepth(1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    ForgetGLState(); // masks set behind the renderer's back
 
     // Front item over the left half; its top-left texel is see-through.
     std::vector<uint8_t> front = kItemTexels;
@@ -369,6 +371,7 @@ TEST_F(LightOverlayBatchTest, DepthPrePassHidesWhatLiesBehindOpaqueTexels)
 
     glDepthFunc(GL_LESS);
     glDisable(GL_DEPTH_TEST);
+    ForgetGLState();
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glDeleteFramebuffers(1, &framebuffer);
     glDeleteRenderbuffers(1, &depth);

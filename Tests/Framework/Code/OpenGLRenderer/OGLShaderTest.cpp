@@ -1,3 +1,4 @@
+#include "GLStateCache.h"
 #include "Camera.h"
 #include "ColorEffect.h"
 #include "ColorTextureEffect.h"
@@ -187,7 +188,7 @@ TEST_F(ShaderFilesTest, ColourEffectsFindTheirLocationsAndUploadTheirMatrices)
     GLint activeUnit = 0;
     glGetIntegerv(GL_ACTIVE_TEXTURE, &activeUnit);
     EXPECT_EQ(activeUnit, GL_TEXTURE0);
-    glUseProgram(0);
+    UseProgram(0); // through the renderer's state cache
     glDisableVertexAttribArray(static_cast<GLuint>(effect.GetPositionAttribute()));
     glDisableVertexAttribArray(static_cast<GLuint>(effect.GetColorAttribute()));
     glDisableVertexAttribArray(static_cast<GLuint>(effect.GetTexCoordAttribute()));
@@ -272,7 +273,7 @@ TEST_F(BrokenShaderTest, EffectWithoutProgramLooksNothingUpAndAppliesNothing)
     EXPECT_EQ(effect.GetPositionAttribute(), -1);
     EXPECT_EQ(effect.GetColorAttribute(), -1);
     EXPECT_EQ(effect.GetTexCoordAttribute(), -1);
-    glUseProgram(0);
+    UseProgram(0); // through the renderer's state cache
     effect.Apply();
     GLint current = -1;
     glGetIntegerv(GL_CURRENT_PROGRAM, &current);

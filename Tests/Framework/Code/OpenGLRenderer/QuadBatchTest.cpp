@@ -1,5 +1,7 @@
 #include "Assert.h"
+#include "ColorTextureGamma.h"
 #include "DynamicTexture.h"
+#include "GLStateCache.h"
 #include "PackedColor.h"
 #include "QuadBatch.h"
 #include "RenderCounters.h"
@@ -15,6 +17,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <string>
 #include <memory>
 #include <vector>
 
@@ -244,6 +248,96 @@ TEST_F(QuadBatchTest, FlushWithoutBeginDrawsWithTheDefaultEffect)
     m_batch->Flush();
     const test::GLTestImage image = test::ReadFramebuffer(0, 0, kTargetSize, kTargetSize);
     EXPECT_EQ(image.At(3, 3)[0], 190);
+}
+
+TEST_F(QuadBatchTest, RepeatedFlushSkipsStateThatDidNotChange)
+{
+    const auto flushChecker = [this] {
+        m_batch->Begin(kBlendAlpha, nullptr, Matrix4::Identity());
+        m_batch->DrawScaled(m_checker, fpVector2(0.0f, 0.0f), 0xFFFFFFFFu, 0, fpVector2(0.0f, 0.0f), 0.0f, 0.0f,
+                            fpVector2(16.0f, 16.0f), 0);
+        ResetRenderCounters();
+        m_batch->Flush();
+        return GetRenderCounters();
+    };
+    ForgetGLState();
+    const RenderCounters first = flushChecker();
+    EXPECT_TRUE(test::ImagesMatch("quad_cache_first", test::ReadFramebuffer(0, 0, kTargetSize, kTargetSize),
+                                  ExpectedChecker(0)));
+    const RenderCounters second = flushChecker();
+    EXPECT_TRUE(test::ImagesMatch("quad_cache_second", test::ReadFramebuffer(0, 0, kTargetSize, kTargetSize),
+                                  ExpectedChecker(0)));
+    EXPECT_EQ(second.drawCalls, first.drawCalls);
+    EXPECT_LT(second.stateChanges, first.stateChanges);
+    GLint program = 0;
+    glGetIntegerv(GL_CURRENT_PROGRAM, &program);
+    EXPECT_NE(program, 0);
+}
+
+// State changed between two otherwise identical flushes, through another
+// path, must reach the GL: the second flush draws what a fresh one would.
+TEST_F(QuadBatchTest, StateChangedElsewhereIsNotSkipped)
+{
+    ColorTextureGamma gamma;
+    gamma.power = 2.0f;
+    std::unique_ptr<RenderTarget> second;
+    struct Case
+    {
+        const char* name;
+        BlendMode mode;
+        std::function<void()> between;
+        std::function<uint8_t(uint8_t)> red; // expected red from the checker's red
+    };
+    const Case cases[] = {
+        {"other_effect_then_default", kBlendOpaque,
+         [&] {
+             m_batch->Begin(kBlendOpaque, &gamma, Matrix4::Identity());
+             m_batch->DrawScaled(m_checker, fpVector2(0.0f, 0.0f), 0xFFFFFFFFu, 0, fpVector2(0.0f, 0.0f), 0.0f, 0.0f,
+                                 fpVector2(16.0f, 16.0f), 0);
+             m_batch->Flush();
+             // Squared: 90 * 90 / 255.
+             EXPECT_NEAR(test::ReadFramebuffer(20, 20, 1, 1).At(0, 0)[0], 32, 1);
+         },
+         [](uint8_t r) { return r; }},
+        {"clear_opens_the_colour_mask", kBlendMaxAlpha, [] { RenderTarget::Clear(true, 0, false, 0, 1.0f); },
+         [](uint8_t) { return uint8_t{0}; }},
+        {"other_render_target", kBlendOpaque,
+         [&] {
+             second = std::make_unique<RenderTarget>(iVector2(kTargetSize, kTargetSize), kTextureRGBA8, Nearest());
+             second->Bind(true);
+             RenderTarget::Clear(true, 0, false, 0, 1.0f);
+         },
+         [](uint8_t r) { return r; }},
+        {"other_camera", kBlendOpaque,
+         [&] {
+             RenderTarget::Clear(true, 0, false, 0, 1.0f);
+             m_batch->camera.SetOrtho(Matrix4::Identity(), fpVector2(kTargetSize / 2, kTargetSize / 2), true, -1024.0f,
+                                      1024.0f);
+         },
+         [](uint8_t r) { return r; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_target->Bind(true);
+        RenderTarget::Clear(true, 0, false, 0, 1.0f);
+        m_batch->camera.SetOrtho(Matrix4::Identity(), fpVector2(kTargetSize, kTargetSize), true, -1024.0f, 1024.0f);
+        for (int pass = 0; pass < 2; ++pass) {
+            if (pass == 1) {
+                c.between();
+            }
+            m_batch->Begin(c.mode, nullptr, Matrix4::Identity());
+            m_batch->DrawScaled(m_checker, fpVector2(0.0f, 0.0f), 0xFFFFFFFFu, 0, fpVector2(0.0f, 0.0f), 0.0f, 0.0f,
+                                fpVector2(16.0f, 16.0f), 0);
+            m_batch->Flush();
+        }
+        // With the half-size camera texel (0, 0) covers 32 x 32 pixels and
+        // (3, 3) lands outside; with the full one it covers 16 x 16.
+        const bool halfCamera = std::string(c.name) == "other_camera";
+        const test::GLTestImage image = test::ReadFramebuffer(0, 0, kTargetSize, kTargetSize);
+        EXPECT_EQ(image.At(20, 20)[0], c.red(halfCamera ? uint8_t{40} : uint8_t{40 + 50}));
+        EXPECT_EQ(image.At(60, 60)[0], c.red(halfCamera ? uint8_t{40 + 50} : uint8_t{40 + 3 * 50}));
+        second.reset();
+    }
 }
 
 TEST_F(QuadBatchTest, CapacityMustFitSixteenBitIndices)

@@ -1,3 +1,4 @@
+#include "GLStateCache.h"
 #include "ColorTextureBloomBlend.h"
 #include "ColorTextureBlurEffect.h"
 #include "ColorTextureEffect.h"
@@ -69,7 +70,7 @@ void DisableArrays(const OGLTextureEffect& effect)
             glDisableVertexAttribArray(static_cast<GLuint>(attribute));
         }
     }
-    glUseProgram(0);
+    UseProgram(0); // through the renderer's state cache
 }
 
 class TextureEffectsTest : public test::GLTest
@@ -450,7 +451,7 @@ TEST_F(EffectsWithoutShadersTest, AreConstructedAndApplyNothing)
         EXPECT_FALSE(effect->IsUsable());
         EXPECT_EQ(effect->GetPositionAttribute(), -1);
         EXPECT_EQ(effect->GetTexCoordAttribute(), -1);
-        glUseProgram(0);
+        UseProgram(0); // through the renderer's state cache
         glActiveTexture(GL_TEXTURE3);
         effect->Apply();
         GLint current = -1;

@@ -98,6 +98,11 @@ void LoadDefinitionEntries(DefinitionTableBase& table, const pugi::xml_node& roo
 {
     const std::string& entryTag = table.GetEntryTag();
     const KeySelector key(table.GetKeyPath());
+    uint64_t entries = 0;
+    for ([[maybe_unused]] const pugi::xml_node entry : root.children(entryTag.c_str())) {
+        ++entries;
+    }
+    table.Reserve(entries);
     for (const pugi::xml_node entry : root.children(entryTag.c_str())) {
         const mapped_const_string_ref name = InternString(key.Select(entry));
         const char* templateName = entry.child("Template").child_value();

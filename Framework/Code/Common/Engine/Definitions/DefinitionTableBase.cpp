@@ -68,6 +68,12 @@ DefinitionBase* DefinitionTableBase::FindForTemplate(std::string_view name) cons
     return FindAbstract(name);
 }
 
+void DefinitionTableBase::Reserve(uint64_t count)
+{
+    m_definitions.reserve(m_definitions.size() + count);
+    m_nameIndex.reserve(m_nameIndex.size() + count);
+}
+
 bool DefinitionTableBase::Add(std::shared_ptr<DefinitionBase> definition)
 {
     // Both maps hash names alike: hash once for every lookup below.

@@ -58,6 +58,9 @@ public:
     // A concrete one is added only when no definition, abstract or concrete, of that
     // name exists yet: the first definition of a name wins. Returns whether it was kept.
     bool Add(std::shared_ptr<DefinitionBase> definition);
+    // Loader: makes room for count more definitions, so a large file does not
+    // rebuild the name index again and again while it loads.
+    void Reserve(uint64_t count);
 
 private:
     std::string m_rootTag;
