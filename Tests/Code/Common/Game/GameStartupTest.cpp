@@ -128,7 +128,7 @@ TEST_F(GameStartupTest, StateFillsTheViewWithItsColour)
 
 TEST_F(GameStartupTest, GameObjectsLiveFromStartupToShutdown)
 {
-    EXPECT_NE(BlurScreen::GetInstance(), nullptr);
+    EXPECT_NE(BlurScreen::TryGet(), nullptr);
     EXPECT_NO_THROW(GetGameDebugDraw());
     EXPECT_NO_THROW(GetSpaceDebugDraw());
     EXPECT_TRUE(static_cast<bool>(GetSystemMessageHandler()));
@@ -136,7 +136,7 @@ TEST_F(GameStartupTest, GameObjectsLiveFromStartupToShutdown)
     m_running = false;
     DestroyWorkQueues();
     System::Shutdown();
-    EXPECT_EQ(BlurScreen::GetInstance(), nullptr);
+    EXPECT_EQ(BlurScreen::TryGet(), nullptr);
     EXPECT_THROW(GetGameDebugDraw(), AssertReleaseError);
     System::PostShutdown();
 }
