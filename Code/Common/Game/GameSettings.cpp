@@ -8,7 +8,9 @@ namespace zov {
 void RegisterGameSettings()
 {
     SettingsHandler* settings = SettingsHandler::GetInstance();
-    ASSERT_RELEASE(settings != nullptr, "Game settings declared before the settings store exists");
+    if (settings == nullptr) {
+        return; // reported by GetInstance
+    }
     settings->LoadDeclarations("Definitions/settings.xml");
     settings->LoadDeclarations("Definitions/settings_game.xml");
 }

@@ -50,7 +50,9 @@ void PhysicalTexture::SetUnpackAlignment(int64_t rowBytes)
 
 void PhysicalTexture::Upload(const uint8_t* pixels, const TextureSampling& sampling)
 {
-    ASSERT_RELEASE(m_glName == 0, "Texture uploaded twice: " << m_name);
+    if (!ASSERT_PROGRAMMER(m_glName == 0, "Texture uploaded twice: " << m_name)) {
+        return; // the first upload stays
+    }
     m_sampling = sampling;
     m_device = GetTextureDevice();
     if (!m_device) {

@@ -15,8 +15,10 @@ namespace zov {
 
 size_t CheckedBatchQuadCount(int maxQuads, const char* batchKind)
 {
-    ASSERT_RELEASE(maxQuads >= 0 && static_cast<size_t>(maxQuads) <= kMaxBatchQuads,
-                   batchKind << " of " << maxQuads << " quads: 16-bit indices allow 0 to " << kMaxBatchQuads);
+    if (!ASSERT_PROGRAMMER(maxQuads >= 0 && static_cast<size_t>(maxQuads) <= kMaxBatchQuads,
+                           batchKind << " of " << maxQuads << " quads: 16-bit indices allow 0 to " << kMaxBatchQuads)) {
+        return maxQuads < 0 ? 0 : kMaxBatchQuads;
+    }
     return static_cast<size_t>(maxQuads);
 }
 

@@ -14,6 +14,9 @@ namespace {
 
 constexpr uint64_t kFirstChunkSlots = 1;
 
+static_assert(PooledObjectArraysThreadSafe::kArrayHeaderSize % alignof(std::max_align_t) == 0);
+static_assert(PooledObjectArraysThreadSafe::kArrayHeaderSize >= PooledObjectArraysThreadSafe::kSlotSizeOffset);
+
 } // namespace
 
 void* PooledObjectArraysThreadSafe::operator new[](std::size_t size)
@@ -26,8 +29,9 @@ void* PooledObjectArraysThreadSafe::operator new[](std::size_t size)
     if (slot == nullptr) {
         throw std::bad_alloc();
     }
-    std::memcpy(slot, &slotSize, sizeof slotSize);
-    return slot + kArrayHeaderSize;
+    unsigned char* array = slot + kArrayHeaderSize;
+    std::memcpy(array - kSlotSizeOffset, &slotSize, sizeof slotSize);
+    return array;
 }
 
 void PooledObjectArraysThreadSafe::operator delete[](void* pointer) noexcept
@@ -35,9 +39,10 @@ void PooledObjectArraysThreadSafe::operator delete[](void* pointer) noexcept
     if (pointer == nullptr) {
         return;
     }
-    unsigned char* slot = static_cast<unsigned char*>(pointer) - kArrayHeaderSize;
+    auto* array = static_cast<unsigned char*>(pointer);
     uint64_t slotSize = 0;
-    std::memcpy(&slotSize, slot, sizeof slotSize);
+    std::memcpy(&slotSize, array - kSlotSizeOffset, sizeof slotSize);
+    unsigned char* slot = array - kArrayHeaderSize;
     if (ObjectPool* pool = GetPoolRegistry().FindPool(slotSize)) {
         pool->Free(slot);
     }

@@ -17,7 +17,8 @@ namespace {
 
 bool WrapsAtSpaces()
 {
-    const LocalizationHandler* localization = LocalizationHandler::GetInstance();
+    // Tools and tests lay out text without a language: they wrap at spaces.
+    const LocalizationHandler* localization = LocalizationHandler::TryGet();
     return localization == nullptr || localization->BreaksAtSpaces();
 }
 

@@ -282,8 +282,11 @@ std::unique_ptr<TextureSet> TextureHandler::CreateTextureSet(const std::vector<s
 void TextureHandler::LoadTextureAsync(const_string_range name, LoadCallback callback, IWorkQueue* completionQueue)
 {
     ThreadedWorkQueue* worker = GetThreadedWorkQueue();
-    ASSERT_RELEASE(worker != nullptr, "LoadTextureAsync without a worker queue: " << name);
-    ASSERT_RELEASE(!callback || completionQueue != nullptr, "LoadTextureAsync without a completion queue: " << name);
+    if (!ASSERT_PROGRAMMER(worker != nullptr, "LoadTextureAsync without a worker queue: " << name) ||
+        !ASSERT_PROGRAMMER(!callback || completionQueue != nullptr,
+                           "LoadTextureAsync without a completion queue: " << name)) {
+        return;
+    }
     worker->Push([this, copy = std::string(View(name)), callback = std::move(callback), completionQueue] {
         LoadTextureJob(copy, callback, completionQueue);
     });

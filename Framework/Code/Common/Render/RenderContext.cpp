@@ -3,12 +3,14 @@
 #include "Assert.h"
 #include "ScreenTable.h"
 
+#include <algorithm>
+
 namespace zov {
 
 const ScreenLayout& RenderContext::GetScreenLayout() const
 {
-    ASSERT_RELEASE(screenIndex >= 0, "No screen layout for the pre-render pass");
-    return zov::GetScreenLayout(static_cast<unsigned>(screenIndex));
+    ASSERT_PROGRAMMER(screenIndex >= 0, "No screen layout for the pre-render pass");
+    return zov::GetScreenLayout(static_cast<unsigned>(std::max(screenIndex, 0)));
 }
 
 bool RenderContext::IsLastScreen() const

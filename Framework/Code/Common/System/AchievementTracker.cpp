@@ -30,6 +30,8 @@ constexpr uint8_t kProfileCountersVersion = 1;
 
 struct Counter
 {
+    // Null for a counter made by asking for a name no definition declares:
+    // it reads 0 and nothing updates, resets or saves it.
     std::shared_ptr<const AchievementCounterDefinition> definition;
     int32_t value = 0;
     // Indices into Tracker::achievements of the achievements that use this counter.
@@ -66,6 +68,12 @@ Counter* FindCounter(std::string_view name)
     return found == tracker.counterIndex.end() ? nullptr : &tracker.counters[found->second];
 }
 
+Counter* FindDefinedCounter(std::string_view name)
+{
+    Counter* counter = FindCounter(name);
+    return counter && counter->definition ? counter : nullptr;
+}
+
 int32_t Saturate(int64_t value)
 {
     return static_cast<int32_t>(
@@ -87,7 +95,7 @@ std::vector<ProgressEntry> CollectEntries(Predicate&& wanted)
 {
     std::vector<ProgressEntry> entries;
     for (const Counter& counter : GetTracker().counters) {
-        if (wanted(counter.definition->GetTrackSpan())) {
+        if (counter.definition && wanted(counter.definition->GetTrackSpan())) {
             entries.push_back({counter.definition->GetName().c_str(), counter.value});
         }
     }
@@ -155,7 +163,7 @@ void AchievementTracker::Build()
 
 void AchievementTracker::UpdateCounter(std::string_view name, int32_t amount, bool set, bool checkAchievements)
 {
-    Counter* counter = FindCounter(name);
+    Counter* counter = FindDefinedCounter(name);
     if (!counter) {
         return;
     }
@@ -191,7 +199,7 @@ void AchievementTracker::UpdateCounter(std::string_view name, int32_t amount, bo
 void AchievementTracker::ResetCounters(int32_t span)
 {
     for (Counter& counter : GetTracker().counters) {
-        if (counter.definition->GetTrackSpan() >= span) {
+        if (counter.definition && counter.definition->GetTrackSpan() >= span) {
             counter.value = 0;
         }
     }
@@ -218,8 +226,18 @@ bool AchievementTracker::IsUnlocked(std::string_view achievementName)
 
 int32_t AchievementTracker::GetCounterValue(std::string_view name)
 {
-    const Counter* counter = FindCounter(name);
-    return counter ? counter->value : 0;
+    if (const Counter* counter = FindCounter(name)) {
+        return counter->value;
+    }
+    if (name.find('\0') != std::string_view::npos) {
+        return 0; // not a name: interned names end at their first NUL
+    }
+    // The key views the interned text, which lives for the whole run.
+    Tracker& tracker = GetTracker();
+    const mapped_const_string_ref interned = InternString(std::string(name));
+    tracker.counterIndex.emplace(std::string_view(interned.c_str()), tracker.counters.size());
+    tracker.counters.push_back(Counter{});
+    return 0;
 }
 
 bool AchievementTracker::HasCounter(std::string_view name)

@@ -59,7 +59,7 @@ public:
 
     // False for a name that is not a defined achievement.
     static bool IsUnlocked(std::string_view achievementName);
-    // 0 for a name without a counter.
+    // A name without a counter gets one of value 0, which no update changes.
     static int32_t GetCounterValue(std::string_view name);
     static bool HasCounter(std::string_view name);
 

@@ -115,8 +115,9 @@ void RegisterCodeSettings()
     }
     module.m_codeSettingsRegistered = true;
 
+    // The first caller (the program entry, or the start-up in tests) creates the store.
     SettingsHandler& settings =
-        SettingsHandler::GetInstance() ? *SettingsHandler::GetInstance() : SettingsHandler::CreateInstance();
+        SettingsHandler::TryGet() ? *SettingsHandler::TryGet() : SettingsHandler::CreateInstance();
     const std::string version = module.m_hooks.m_getGameVersionText ? module.m_hooks.m_getGameVersionText() : "";
     settings.Register("Version", "The version number of this build.", Variant(version), SettingsPermanent,
                       SettingsInternal);

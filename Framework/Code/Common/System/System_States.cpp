@@ -62,7 +62,9 @@ std::unique_ptr<StateSurface> CreateState(int32_t id, const MessageHandler& hand
 void UpdateTransition(float step)
 {
     SystemModule& module = GetSystemModule();
-    ASSERT_RELEASE(module.m_components != nullptr, "State switch before the engine's services exist");
+    if (!ASSERT_PROGRAMMER(module.m_components != nullptr, "State switch before the engine's services exist")) {
+        return;
+    }
     AssetHandler* assets = module.m_assetHandler.get();
     module.m_transition.Update(step, MakeSystemMessageHandler(), *module.m_components, [assets] {
         if (assets) {

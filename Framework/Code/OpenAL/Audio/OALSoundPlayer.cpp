@@ -118,7 +118,8 @@ void OALSoundPlayer::Init()
         }
         CreateSources();
     }
-    if (SettingsHandler* settings = SettingsHandler::GetInstance()) {
+    // Audio tests and tools run the player without the settings store: full volume then.
+    if (SettingsHandler* settings = SettingsHandler::TryGet()) {
         m_masterVolume = settings->GetFloat("SoundVolume");
         settings->GetChangedEvent("SoundVolume")
             .ConnectObject(shared_from_this(), &OALSoundPlayer::OnSoundVolumeChanged);

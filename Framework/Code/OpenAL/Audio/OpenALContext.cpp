@@ -50,7 +50,8 @@ ALCdevice* TryOpenEach(const ALCchar* single, const ALCchar* list)
 
 ALCdevice* OpenOutputDevice()
 {
-    const SettingsHandler* settings = SettingsHandler::GetInstance();
+    // Driver tests open the device without the settings store: the default device then.
+    const SettingsHandler* settings = SettingsHandler::TryGet();
     const std::string named = settings != nullptr ? settings->GetString("Audio.OutputDevice") : std::string();
     if (!named.empty()) {
         if (ALCdevice* device = TryOpen(named)) {
@@ -77,7 +78,8 @@ bool CreateOpenALContext()
     if (g_device != nullptr) {
         return true;
     }
-    const SettingsHandler* settings = SettingsHandler::GetInstance();
+    // Driver tests open the device without the settings store: audio is then on.
+    const SettingsHandler* settings = SettingsHandler::TryGet();
     if (settings != nullptr && settings->GetBool("Audio.Disabled")) {
         return false;
     }

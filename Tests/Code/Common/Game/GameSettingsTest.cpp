@@ -120,9 +120,9 @@ TEST_F(GameSettingsTest, TheBundleDeclaresEveryKeyTheCodeReadsWithItsType)
     SettingsHandler::DestroyInstance();
 }
 
-TEST_F(GameSettingsTest, DeclaringWithoutAStoreIsAnError)
+TEST_F(GameSettingsTest, DeclaringWithoutAStoreIsAProgrammerError)
 {
-    EXPECT_THROW(RegisterGameSettings(), AssertReleaseError);
+    EXPECT_DEATH(RegisterGameSettings(), "Programmer error: Service used outside its life");
 }
 
 } // namespace

@@ -103,7 +103,7 @@ TEST_F(GameStartupTest, AcceptWalksTheStateFlow)
 
 TEST_F(GameStartupTest, GameObjectsLiveFromStartupToShutdown)
 {
-    EXPECT_NE(BlurScreen::GetInstance(), nullptr);
+    EXPECT_NE(BlurScreen::TryGet(), nullptr);
     EXPECT_NO_THROW(GetGameDebugDraw());
     EXPECT_NO_THROW(GetSpaceDebugDraw());
     EXPECT_TRUE(static_cast<bool>(GetSystemMessageHandler()));
@@ -111,7 +111,7 @@ TEST_F(GameStartupTest, GameObjectsLiveFromStartupToShutdown)
     m_running = false;
     DestroyWorkQueues();
     System::Shutdown();
-    EXPECT_EQ(BlurScreen::GetInstance(), nullptr);
+    EXPECT_EQ(BlurScreen::TryGet(), nullptr);
     EXPECT_THROW(GetGameDebugDraw(), AssertReleaseError);
     System::PostShutdown();
 }

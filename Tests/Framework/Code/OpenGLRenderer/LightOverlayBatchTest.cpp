@@ -394,8 +394,8 @@ TEST_F(LightOverlayBatchTest, IndexBufferCoversEverySlotAndCapacityIsBounded)
         EXPECT_EQ(data[data.size() - 6 + static_cast<size_t>(i)], 4 * 8191 + corners[i]) << i;
     }
 
-    EXPECT_THROW(LightOverlayBatch(16384), AssertReleaseError);
-    EXPECT_THROW(LightOverlayBatch(-1), AssertReleaseError);
+    EXPECT_DEATH(LightOverlayBatch(16384), "16-bit indices allow 0 to 16383");
+    EXPECT_DEATH(LightOverlayBatch(-1), "16-bit indices allow 0 to 16383");
 }
 
 TEST_F(LightOverlayBatchTest, QuadsCarryTheLightSettingAndAFullBatchWritesNothingBeyondIt)

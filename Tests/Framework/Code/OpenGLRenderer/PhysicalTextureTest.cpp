@@ -129,7 +129,7 @@ TEST_F(PhysicalTextureTest, UploadPostsTheResidencyCheckAndASecondUploadIsRefuse
     EXPECT_TRUE(GetPumpedWorkQueue()->HasWork());
     PumpWorkQueues();
     EXPECT_FALSE(GetPumpedWorkQueue()->HasWork());
-    EXPECT_THROW(texture->Upload(pixels.data(), TextureSampling()), AssertReleaseError);
+    EXPECT_DEATH(texture->Upload(pixels.data(), TextureSampling()), "Texture uploaded twice");
 }
 
 TEST_F(PhysicalTextureTest, SetSamplingChangesTheGlTexture)

@@ -342,8 +342,8 @@ TEST_F(QuadBatchTest, StateChangedElsewhereIsNotSkipped)
 
 TEST_F(QuadBatchTest, CapacityMustFitSixteenBitIndices)
 {
-    EXPECT_THROW(QuadBatch(16384), AssertReleaseError);
-    EXPECT_THROW(QuadBatch(-1), AssertReleaseError);
+    EXPECT_DEATH(QuadBatch(16384), "16-bit indices allow 0 to 16383");
+    EXPECT_DEATH(QuadBatch(-1), "16-bit indices allow 0 to 16383");
     QuadBatch largest(16383);
     EXPECT_EQ(largest.GetCapacity(), 16384u);
     // The last counted quad uses vertices up to 65531 and draws; the one

@@ -116,7 +116,7 @@ TEST(ScreenTable, KeepsEntriesAndPointsTheBottomScreenAtTheLast)
     EXPECT_EQ(GetScreenLayout(1).scale, 0.0f);
     EXPECT_EQ(&GetCurrentScreenLayout(), &GetScreenLayout(0));
     EXPECT_EQ(&GetBottomScreenLayout(), &GetLastScreenLayout());
-    EXPECT_THROW(GetScreenLayout(2), AssertReleaseError);
+    EXPECT_DEATH(GetScreenLayout(2), "Screen index 2 outside the screen table of 2");
 
     RenderContext context;
     context.screenIndex = 1;

@@ -2,15 +2,21 @@
 
 #include "Assert.h"
 
+#include <atomic>
+#include <source_location>
+#include <string>
+#include <typeinfo>
 #include <utility>
 
 namespace zov {
 
 // Base of the engine's program-wide services. The engine start-up creates each
 // one with CreateInstance and the shutdown deletes it with DestroyInstance, in
-// the reverse order; in between GetInstance reaches it from anywhere, before and
-// after it is null. Creation and deletion happen on the main thread while no
-// other thread runs; GetInstance may be called from any thread in between.
+// the reverse order; in between GetInstance reaches it from anywhere. Asking
+// for it outside that life is a programmer mistake; code that legitimately
+// runs without the service (tools, tests, shutdown order) asks TryGet and says
+// why. Creation and deletion happen on the main thread while no other thread
+// runs; both accessors may be called from any thread in between.
 template <class T>
 class AbstractSingleton
 {
@@ -21,7 +27,9 @@ public:
     template <class... Params>
     static T& CreateInstance(Params&&... params)
     {
-        ASSERT_RELEASE(s_instance == nullptr, "Singleton created twice");
+        if (!ASSERT_PROGRAMMER(s_instance == nullptr, "Singleton created twice")) {
+            return *s_instance; // release builds keep the first one
+        }
         s_instance = new T(std::forward<Params>(params)...);
         return *s_instance;
     }
@@ -34,8 +42,21 @@ public:
         delete instance;
     }
 
+    // The instance; it must exist. Release builds log a missing one and return
+    // null, so a caller's null check there is only the release path's way on.
+    static T* GetInstance(const std::source_location& where = std::source_location::current())
+    {
+        if (s_instance == nullptr) {
+            // Per accessor, not per caller: release builds log the first miss of each service.
+            static std::atomic<bool> reported{false};
+            ReportProgrammerError(where.file_name(), static_cast<int>(where.line()), "GetInstance() != nullptr",
+                                  std::string("Service used outside its life: ") + typeid(T).name(), reported);
+        }
+        return s_instance;
+    }
+
     // The instance, or null outside its life.
-    static T* GetInstance() { return s_instance; }
+    static T* TryGet() { return s_instance; }
 
 protected:
     AbstractSingleton() = default;

@@ -20,6 +20,9 @@ std::mutex g_dispatchMutex;
 
 constexpr int kConsoleSinkFormatWidth = 25;
 constexpr std::size_t kLocationWidth = 25;
+constexpr int kProgrammerErrorChannel = 0;
+// Below the error sink's fatal level: a programmer mistake is never the player's error dialog.
+constexpr int kProgrammerErrorLevel = 3;
 
 boost::format ParseFormat(const std::string& text)
 {
@@ -27,6 +30,14 @@ boost::format ParseFormat(const std::string& text)
     // Sinks use any subset of the six placeholders.
     format.exceptions(boost::io::all_error_bits ^ (boost::io::too_many_args_bit | boost::io::too_few_args_bit));
     return format;
+}
+
+void LogProgrammerError(const char* file, int line, const std::string& text)
+{
+    std::ostringstream message;
+    message << text;
+    LogMessage(kProgrammerErrorChannel, LogHandler::LevelType(kProgrammerErrorLevel), message, file ? file : "", line,
+               "", "Programmer");
 }
 
 } // namespace
@@ -57,13 +68,19 @@ LogHandler::LogHandler() : m_table(std::make_unique<SinkTable>())
     const int id = AddSink(kAllChannels, LevelType(0), "%6% %5%: %1%", &LogHandler::ConsoleSink);
     // The first directive, the location, is right-aligned.
     m_table->sinks.at(id).format.modify_item(1, std::setw(kConsoleSinkFormatWidth));
+    // Programmer mistakes of release builds are reported through the log from
+    // now on (LogMessage also works once the handler is gone).
+    SetProgrammerErrorLogger(&LogProgrammerError);
 }
 
 LogHandler::~LogHandler() = default;
 
 int LogHandler::AddSink(int channelFilter, LevelType minimumLevel, const std::string& format, SinkFunction function)
 {
-    ASSERT_RELEASE(channelFilter >= 0 && channelFilter <= kAllChannels, "Log channel out of range: " << channelFilter);
+    if (!ASSERT_PROGRAMMER(channelFilter >= 0 && channelFilter <= kAllChannels,
+                           "Log channel out of range: " << channelFilter)) {
+        return 0;
+    }
     Sink sink;
     sink.format = ParseFormat(format);
     sink.function = std::move(function);
@@ -86,7 +103,9 @@ void LogHandler::RemoveSink(int id)
 void LogHandler::Log(int channel, LevelType level, const std::ostringstream& message, std::string_view file, int line,
                      std::string_view firstExtra, std::string_view secondExtra)
 {
-    ASSERT_RELEASE(channel >= 0 && channel < kChannelCount, "Log channel out of range: " << channel);
+    if (!ASSERT_PROGRAMMER(channel >= 0 && channel < kChannelCount, "Log channel out of range: " << channel)) {
+        return;
+    }
     const std::size_t slash = file.find_last_of("/\\");
     const std::string_view fileName = slash == std::string_view::npos ? file : file.substr(slash + 1);
     const std::string text = message.str();
@@ -133,7 +152,8 @@ void LogHandler::ConsoleSink(const std::string& text, LevelType /*level*/)
 void LogMessage(int channel, LogHandler::LevelType level, const std::ostringstream& message, std::string_view file,
                 int line, std::string_view firstExtra, std::string_view secondExtra)
 {
-    if (LogHandler* handler = LogHandler::GetInstance()) {
+    // Without a handler (before start-up, after shutdown) messages go to the standard output.
+    if (LogHandler* handler = LogHandler::TryGet()) {
         handler->Log(channel, level, message, file, line, firstExtra, secondExtra);
         return;
     }

@@ -42,7 +42,8 @@ public:
     LogHandler();
     ~LogHandler() override;
 
-    // Returns the new sink's id (the first sink is 1). The format is parsed here:
+    // Returns the new sink's id (the first sink is 1); 0 for a channel filter
+    // out of range, a programmer mistake. The format is parsed here:
     // a malformed one throws boost::io::format_error. Placeholders the format
     // does not use are ignored.
     int AddSink(int channelFilter, LevelType minimumLevel, const std::string& format, SinkFunction function);

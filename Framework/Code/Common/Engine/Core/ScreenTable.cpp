@@ -27,8 +27,11 @@ ScreenTableState& Table()
 ScreenLayout& LayoutAt(int index)
 {
     std::vector<ScreenLayout>& layouts = Table().layouts;
-    ASSERT_RELEASE(index >= 0 && static_cast<size_t>(index) < layouts.size(),
-                   "Screen index " << index << " outside the screen table of " << layouts.size());
+    if (!ASSERT_PROGRAMMER(index >= 0 && static_cast<size_t>(index) < layouts.size(),
+                           "Screen index " << index << " outside the screen table of " << layouts.size())) {
+        static ScreenLayout stray; // release builds draw into a layout nobody shows
+        return stray;
+    }
     return layouts[static_cast<size_t>(index)];
 }
 

@@ -58,7 +58,9 @@ InputHandler::~InputHandler() = default;
 
 void InputHandler::AddContext(const std::shared_ptr<InputContext>& context)
 {
-    ASSERT_RELEASE(context != nullptr, "Null input context");
+    if (!ASSERT_PROGRAMMER(context != nullptr, "AddContext given a null input context")) {
+        return;
+    }
     m_contexts[context->GetName()] = context;
 }
 
@@ -304,7 +306,8 @@ void InputHandler::Rumble(bool force, float strength, float seconds)
     if (!force && !IsGamepadDeviceType(m_input.GetDeviceType())) {
         return;
     }
-    const SettingsHandler* settings = SettingsHandler::GetInstance();
+    // Tools and input tests run without the settings store: no store, no rumble.
+    const SettingsHandler* settings = SettingsHandler::TryGet();
     if (!settings || !settings->GetBool("Game.Rumble")) {
         return;
     }

@@ -23,7 +23,9 @@ constexpr std::chrono::nanoseconds kLoadingSleep(16'393'000);
 
 void CreateWorkQueues()
 {
-    ASSERT_RELEASE(g_pumped == nullptr && g_threaded == nullptr, "Work queues created twice");
+    if (!ASSERT_PROGRAMMER(g_pumped == nullptr && g_threaded == nullptr, "Work queues created twice")) {
+        return; // the first ones stay
+    }
     auto pumped = std::make_unique<PumpedWorkQueue>();
     auto threaded = std::make_unique<ThreadedWorkQueue>();
     g_pumped = pumped.release();

@@ -147,7 +147,9 @@ bool LocalizationHandler::LoadLanguage(const std::string& language, const Comple
         CommitLanguage(table, callback, queue);
     } else {
         PumpedWorkQueue* mainQueue = GetPumpedWorkQueue();
-        ASSERT_RELEASE(mainQueue, "LoadLanguage off the main thread needs the main-thread queue");
+        if (!ASSERT_PROGRAMMER(mainQueue, "LoadLanguage off the main thread needs the main-thread queue")) {
+            return false;
+        }
         mainQueue->Push(commit);
     }
     return true;

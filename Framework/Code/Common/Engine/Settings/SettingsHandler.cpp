@@ -111,7 +111,8 @@ SettingsHandler::ChangedEvent& GetUnregisteredKeyEvent()
 SettingsHandler::SettingsHandler() : m_dirty(std::make_shared<std::atomic<bool>>(false))
 {
     RegisterConsoleCommand({"set", 2, [](const std::vector<std::string>& arguments) {
-                                if (SettingsHandler* settings = GetInstance()) {
+                                // The command outlives the store: one run after shutdown does nothing.
+                                if (SettingsHandler* settings = TryGet()) {
                                     settings->OnSetCommand(arguments);
                                 }
                             }});

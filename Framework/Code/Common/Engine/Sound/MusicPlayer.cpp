@@ -13,15 +13,17 @@ MusicPlayer::~MusicPlayer() = default;
 
 void MusicPlayer::Init()
 {
-    if (SettingsHandler* settings = SettingsHandler::GetInstance()) {
+    // Audio tests and tools play music without the settings store and the
+    // system events: the volume then stays full and focus is never lost.
+    if (SettingsHandler* settings = SettingsHandler::TryGet()) {
         m_musicVolume = settings->GetFloat("MusicVolume");
     }
     ApplyVolume();
     const std::shared_ptr<MusicPlayer> self = shared_from_this();
-    if (SettingsHandler* settings = SettingsHandler::GetInstance()) {
+    if (SettingsHandler* settings = SettingsHandler::TryGet()) {
         settings->GetChangedEvent("MusicVolume").ConnectObject(self, &MusicPlayer::OnMusicVolumeChanged);
     }
-    if (SystemEvents* events = SystemEvents::GetInstance()) {
+    if (SystemEvents* events = SystemEvents::TryGet()) {
         events->FocusLost.ConnectObject(self, &MusicPlayer::OnFocusLost);
         events->FocusGained.ConnectObject(self, &MusicPlayer::OnFocusGained);
     }

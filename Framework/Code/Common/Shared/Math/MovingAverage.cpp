@@ -6,7 +6,9 @@ namespace zov {
 
 MovingAverage::MovingAverage(int32_t capacity) : m_capacity(capacity)
 {
-    ASSERT_RELEASE(capacity >= 1, "MovingAverage capacity must be at least 1, got " << capacity);
+    if (!ASSERT_PROGRAMMER(capacity >= 1, "MovingAverage capacity must be at least 1, got " << capacity)) {
+        m_capacity = capacity = 1;
+    }
     m_samples.resize(static_cast<size_t>(capacity));
     Reset();
 }
@@ -43,7 +45,9 @@ void MovingAverage::Push(float sample)
 
 float MovingAverage::GetSample(int32_t i) const
 {
-    ASSERT_RELEASE(i >= 0 && i < m_capacity, "MovingAverage sample " << i << " out of range");
+    if (!ASSERT_PROGRAMMER(i >= 0 && i < m_capacity, "MovingAverage sample " << i << " out of range")) {
+        return 0.0f;
+    }
     return m_samples[static_cast<size_t>(i)];
 }
 

@@ -6,9 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <new>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 namespace zov {
@@ -109,6 +111,12 @@ TEST(PooledObjectArraysThreadSafe, EachArraySizeHasItsOwnOneSlotPool)
     EXPECT_EQ(twoPool->ChunkSlotCounts(), std::vector<uint64_t>({1}));
     EXPECT_EQ(threePool->ChunkSlotCounts(), std::vector<uint64_t>({1}));
     EXPECT_EQ(reinterpret_cast<uintptr_t>(two) % alignof(std::max_align_t), 0u);
+    // The slot size lies in the 8 bytes right before the first element.
+    for (const auto& [array, count] : {std::pair<Glyph*, uint64_t>{two, 2}, {three, 3}}) {
+        uint64_t stored = 0;
+        std::memcpy(&stored, reinterpret_cast<unsigned char*>(array) - sizeof stored, sizeof stored);
+        EXPECT_EQ(stored, count * sizeof(Glyph) + header) << count << " glyphs";
+    }
     two[1].corners[4] = 1.0f;
     three[2].corners[4] = 2.0f;
 

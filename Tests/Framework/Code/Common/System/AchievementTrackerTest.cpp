@@ -207,18 +207,30 @@ TEST_F(AchievementTrackerTest, UpdatesApplyOperationAndCapAndFireOnlyOnChange)
     }
 }
 
-TEST_F(AchievementTrackerTest, UnknownNamesAreIgnoredAndNeverCreated)
+TEST_F(AchievementTrackerTest, AskingForAnUnknownCounterMakesAZeroCounterThatUpdatesIgnore)
 {
     int fired = 0;
     const ConnectionTagPtr tag =
         AchievementTracker::CounterChanged.Connect([&fired](mapped_const_string_ref, int32_t) { ++fired; });
     AchievementTracker::UpdateCounter("nobody", 4, false, true);
+    EXPECT_FALSE(AchievementTracker::HasCounter("nobody")) << "an update creates nothing";
     EXPECT_EQ(AchievementTracker::GetCounterValue("nobody"), 0);
-    EXPECT_FALSE(AchievementTracker::HasCounter("nobody"));
+    EXPECT_TRUE(AchievementTracker::HasCounter("nobody")) << "reading the value creates the counter";
+    EXPECT_EQ(AchievementTracker::GetCounterValue("nobody"), 0);
+
+    // A made counter has no definition: updates, resets and saves leave it alone.
+    AchievementTracker::UpdateCounter("nobody", 4, true, false);
+    EXPECT_EQ(AchievementTracker::GetCounterValue("nobody"), 0);
     EXPECT_EQ(fired, 0);
+    AchievementTracker::ResetCounters(0);
+    AchievementTracker::SaveProgress();
+    const std::vector<uint8_t> onDisk = ReadDisk(UserFile("progress.dat"));
+    EXPECT_EQ(DecodeProgressFile(onDisk.data(), onDisk.size()).size(), 4u) << "the global counters only";
+    AchievementTracker::Build();
+    EXPECT_FALSE(AchievementTracker::HasCounter("nobody")) << "a rebuild starts from the definitions";
     EXPECT_FALSE(AchievementTracker::IsUnlocked("ach_unknown"));
 
-    // Completing an achievement (one of its counters does not exist) changes no state here.
+    // Completing an achievement (one of its counters is not defined) changes no state here.
     AchievementTracker::UpdateCounter("hats", 5, false, true);
     AchievementTracker::UpdateCounter("missions", 1, false, true);
     EXPECT_FALSE(AchievementTracker::IsUnlocked("ach_hat_veteran"));

@@ -73,13 +73,13 @@ std::string Services()
     if (AreWorkQueuesCreated()) {
         text += " queues";
     }
-    if (SettingsHandler::GetInstance()) {
+    if (SettingsHandler::TryGet()) {
         text += " settings";
     }
     if (!GetProbe().m_saveSlots.expired()) {
         text += " slots";
     }
-    if (LocalizationHandler::GetInstance()) {
+    if (LocalizationHandler::TryGet()) {
         text += " language";
     }
     if (System::GetSystemComponents()) {
@@ -323,8 +323,8 @@ TEST_F(SystemTest, ShutdownTearsDownInReverse)
         "destroyBlurScreen:",
     };
     EXPECT_EQ(GetProbe().m_events, expected);
-    EXPECT_EQ(SystemEvents::GetInstance(), nullptr);
-    EXPECT_EQ(LogHandler::GetInstance(), nullptr);
+    EXPECT_EQ(SystemEvents::TryGet(), nullptr);
+    EXPECT_EQ(LogHandler::TryGet(), nullptr);
 }
 
 TEST_F(SystemTest, FirstStateFadesInAfterTwoUpdates)

@@ -1,5 +1,7 @@
 #include "LogHandler.h"
 
+#include "Assert.h"
+
 #include <gtest/gtest.h>
 
 #include <boost/format.hpp>
@@ -178,9 +180,24 @@ TEST_F(LogHandlerTest, ThrowingSinkReleasesTheLog)
 
 TEST_F(LogHandlerTest, ChannelOutOfRangeIsAProgrammingError)
 {
-    EXPECT_THROW(Log(25, 0, "x"), AssertReleaseError);
-    EXPECT_THROW(Log(-1, 0, "x"), AssertReleaseError);
-    EXPECT_THROW(m_log->AddSink(26, Level(0), "%1%", nullptr), AssertReleaseError);
+    EXPECT_DEATH(Log(25, 0, "x"), "Log channel out of range: 25");
+    EXPECT_DEATH(Log(-1, 0, "x"), "Log channel out of range: -1");
+    EXPECT_DEATH(m_log->AddSink(26, Level(0), "%1%", nullptr), "Log channel out of range: 26");
+}
+
+TEST_F(LogHandlerTest, ReleaseBuildsLogProgrammerErrorsBelowTheFatalLevel)
+{
+    std::vector<Received> got;
+    Record(got, LogHandler::kAllChannels, 0, "%2%|%5%|%1%");
+    const bool aborted = SetProgrammerErrorsAbort(false);
+    for (int i = 0; i < 2; ++i) {
+        ConsoleOutput([] { ASSERT_PROGRAMMER(false, "Wrong index from our own code"); });
+    }
+    SetProgrammerErrorsAbort(aborted);
+    ASSERT_EQ(got.size(), 1u) << "once per site";
+    EXPECT_EQ(got[0].level, 3) << "the error sink's fatal level (5) would end the program";
+    EXPECT_EQ(got[0].text.rfind("LogHandlerTest.cpp|Programmer|Programmer error: Wrong index from our own code", 0), 0u)
+        << got[0].text;
 }
 
 TEST_F(LogHandlerTest, SinksMayComeAndGoWhileAnotherThreadLogs)
@@ -203,7 +220,7 @@ TEST_F(LogHandlerTest, SinksMayComeAndGoWhileAnotherThreadLogs)
 
 TEST(LogMessage, WithoutHandlerWritesOneLineToStandardOutput)
 {
-    ASSERT_EQ(LogHandler::GetInstance(), nullptr);
+    ASSERT_EQ(LogHandler::TryGet(), nullptr);
     testing::internal::CaptureStdout();
     Log(4, 5, "no handler", "/full/path/Unit.cpp", 88, "first", "Area");
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "/full/path/Unit.cpp:88 Area: no handler\n");
@@ -211,12 +228,14 @@ TEST(LogMessage, WithoutHandlerWritesOneLineToStandardOutput)
 
 TEST(LogHandler, InstanceExistsOnlyBetweenCreationAndDestruction)
 {
-    EXPECT_EQ(LogHandler::GetInstance(), nullptr);
+    EXPECT_EQ(LogHandler::TryGet(), nullptr);
+    EXPECT_DEATH(LogHandler::GetInstance(), "Service used outside its life");
     LogHandler& created = LogHandler::CreateInstance();
     EXPECT_EQ(LogHandler::GetInstance(), &created);
-    EXPECT_THROW(LogHandler::CreateInstance(), AssertReleaseError);
+    EXPECT_EQ(LogHandler::TryGet(), &created);
+    EXPECT_DEATH(LogHandler::CreateInstance(), "Singleton created twice");
     LogHandler::DestroyInstance();
-    EXPECT_EQ(LogHandler::GetInstance(), nullptr);
+    EXPECT_EQ(LogHandler::TryGet(), nullptr);
     LogHandler::DestroyInstance();
 }
 

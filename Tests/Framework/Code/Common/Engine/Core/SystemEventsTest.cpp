@@ -71,11 +71,11 @@ TEST_F(SystemEventsTest, ConnectionsEndWithTheListenersTags)
 
 TEST(SystemEvents, HubExistsBetweenCreationAndDestruction)
 {
-    EXPECT_EQ(SystemEvents::GetInstance(), nullptr);
+    EXPECT_EQ(SystemEvents::TryGet(), nullptr);
     SystemEvents::CreateInstance();
-    EXPECT_NE(SystemEvents::GetInstance(), nullptr);
+    EXPECT_NE(SystemEvents::TryGet(), nullptr);
     SystemEvents::DestroyInstance();
-    EXPECT_EQ(SystemEvents::GetInstance(), nullptr);
+    EXPECT_EQ(SystemEvents::TryGet(), nullptr);
 }
 
 } // namespace

@@ -130,6 +130,8 @@ TEST_F(InputHandlerTest, PushAndPopWorkOnTheTopmostEntryOfAName)
 
     EXPECT_THROW(m_handler.PushContext("never registered"), AssertReleaseError);
     EXPECT_THROW(m_handler.GetContext("never registered"), AssertReleaseError);
+    // A null context is our own mistake, not bad data: it never becomes the player's error dialog.
+    EXPECT_DEATH(m_handler.AddContext(nullptr), "InputHandler.cpp:[0-9]+: Programmer error: AddContext given a null");
 
     // Registering a name again replaces the registry entry, not the stacked one.
     const auto replacement = AddContext("game", {});

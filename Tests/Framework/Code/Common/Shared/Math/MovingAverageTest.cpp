@@ -51,10 +51,10 @@ TEST(MovingAverage, CopiesAreIndependent)
     EXPECT_EQ(b.GetSum(), 12.0f);
 }
 
-TEST(MovingAverage, RejectsAnEmptyRing)
+TEST(MovingAverage, AnEmptyRingIsAProgrammerError)
 {
-    EXPECT_THROW(MovingAverage(0), AssertReleaseError);
-    EXPECT_THROW(MovingAverage(-3), AssertReleaseError);
+    EXPECT_DEATH(MovingAverage(0), "capacity must be at least 1, got 0");
+    EXPECT_DEATH(MovingAverage(-3), "capacity must be at least 1, got -3");
 }
 
 } // namespace
