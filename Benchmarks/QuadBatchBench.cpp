@@ -112,6 +112,8 @@ class CpuFillBatch : public GenericBatch<Quad<CommonBatchVertexFormat>, kSealed>
 
 public:
     CpuFillBatch() : Base(kFrameQuads, 0.0f) {}
+    void Begin(BlendMode, ITextureEffect*, const Matrix4&) override {}
+    void Flush() override {}
     void Reset() { this->ResetPass(); }
 };
 

@@ -5,8 +5,7 @@
 #include "FontInternal.h"
 #include "FontLayout.h"
 #include "IIndicator.h"
-#include "ITextureBatch.h"
-#include "Matrix4.h"
+#include "NullTextureBatch.h"
 #include "TextLayoutState.h"
 
 #include <utf8.h>
@@ -18,30 +17,6 @@
 #include <string_view>
 
 namespace {
-
-class NullBatch : public zov::ITextureBatch
-{
-public:
-    void Draw(const zov::Texture&, const zov::fpVector2&) override {}
-    void DrawRotated(const zov::Texture&, const zov::fpVector2&, float) override {}
-    void Draw(const zov::Texture&, const zov::fpVector2&, const uint32_t&) override {}
-    void DrawScaled(const zov::Texture&, const zov::fpVector2&, const uint32_t&, const uint32_t&, const zov::fpVector2&,
-                    float, float, const zov::fpVector2&, uint32_t) override
-    {
-    }
-    void DrawRegion(const zov::Texture&, const zov::fpVector2&, const zov::fpRect&, const uint32_t&, const uint32_t&,
-                    const zov::fpVector2&, float, float, const zov::fpVector2&, uint32_t) override
-    {
-    }
-    void DrawTransformed(const zov::Texture&, const zov::Matrix4&, const zov::fpRect&, const uint32_t&, const uint32_t&,
-                         const zov::fpVector2&, uint32_t) override
-    {
-        ++quads;
-    }
-    void AddQuad(const zov::QuadDescription&) override {}
-
-    size_t quads = 0;
-};
 
 class BoxIndicator : public zov::IIndicator
 {
@@ -105,7 +80,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const std::string_view text = split == std::string_view::npos ? rest : rest.substr(split + 1);
     const zov::fpRect box(10.0f, 20.0f, width, height);
 
-    NullBatch batch;
+    zov::NullTextureBatch batch(16383);
     try {
         zov::FontLayout::CreateLine(nullptr, &font, text, box, anchor)->Draw(batch, 0x80FFFFFFu);
     } catch (const utf8::exception&) {

@@ -3,7 +3,6 @@
 #include "Assert.h"
 
 #include <atomic>
-#include <source_location>
 #include <string>
 #include <typeinfo>
 #include <utility>
@@ -44,12 +43,14 @@ public:
 
     // The instance; it must exist. Release builds log a missing one and return
     // null, so a caller's null check there is only the release path's way on.
-    static T* GetInstance(const std::source_location& where = std::source_location::current())
+    // The defaults name the caller (std::source_location is not there under
+    // every compiler we build with).
+    static T* GetInstance(const char* file = __builtin_FILE(), int line = __builtin_LINE())
     {
         if (s_instance == nullptr) {
             // Per accessor, not per caller: release builds log the first miss of each service.
             static std::atomic<bool> reported{false};
-            ReportProgrammerError(where.file_name(), static_cast<int>(where.line()), "GetInstance() != nullptr",
+            ReportProgrammerError(file, line, "GetInstance() != nullptr",
                                   std::string("Service used outside its life: ") + typeid(T).name(), reported);
         }
         return s_instance;
