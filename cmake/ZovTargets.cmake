@@ -16,7 +16,7 @@
 # build of the libraries serves the tests and, under clang, the fuzz targets.
 # Tests named in ZOV_THREAD_TESTS (Tests/CMakeLists.txt) get the label "threads".
 
-set(ZOV_WARNINGS -Wall -Wextra)
+set(ZOV_WARNINGS -Wall -Wextra -Wshadow -Wnon-virtual-dtor -Woverloaded-virtual -Wpedantic)
 if(ZOV_WERROR)
   list(APPEND ZOV_WARNINGS -Werror)
 endif()

@@ -40,7 +40,8 @@ constexpr uint64_t HashBucketCountAboveRH(uint64_t current)
 // hash % divisor without a division instruction (Lemire, Kaser and Kurz,
 // "Faster remainder by direct computation"): exact for every 64-bit hash and
 // divisor. The multiplier comes from MakeFastModMultiplierRH(divisor).
-using FastModMultiplierRH = unsigned __int128;
+// A compiler extension, meant: the fast modulo needs a 128-bit product.
+__extension__ typedef unsigned __int128 FastModMultiplierRH;
 
 constexpr FastModMultiplierRH MakeFastModMultiplierRH(uint64_t divisor)
 {
@@ -65,7 +66,7 @@ constexpr uint64_t MakeFastMod32MultiplierRH(uint32_t divisor)
 inline uint32_t FastMod32RH(uint32_t hash, uint64_t multiplier, uint32_t divisor)
 {
     const uint64_t lowBits = multiplier * hash;
-    return static_cast<uint32_t>((static_cast<unsigned __int128>(lowBits) * divisor) >> 64);
+    return static_cast<uint32_t>((static_cast<FastModMultiplierRH>(lowBits) * divisor) >> 64);
 }
 
 } // namespace zov

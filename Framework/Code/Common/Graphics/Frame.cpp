@@ -34,8 +34,8 @@ float PieceEnd(float start, float size, float span, bool repeats, bool crops)
 
 } // namespace
 
-Frame::Frame(TextureHandler& textures, const std::string& base, const fpRect& rect, const uint32_t& colour)
-    : color(colour), rect(rect)
+Frame::Frame(TextureHandler& textures, const std::string& base, const fpRect& inner, const uint32_t& colour)
+    : color(colour), rect(inner)
 {
     for (int i = 0; i < kPieceCount; ++i) {
         const std::string name = base + std::to_string(i + 1);

@@ -32,7 +32,7 @@ public:
     static constexpr int kPieceCount = 9;
     static constexpr int kCentre = 4;
 
-    Frame(TextureHandler& textures, const std::string& base, const fpRect& rect, const uint32_t& colour);
+    Frame(TextureHandler& textures, const std::string& base, const fpRect& inner, const uint32_t& colour);
     virtual ~Frame();
     Frame(const Frame&) = delete;
     Frame& operator=(const Frame&) = delete;

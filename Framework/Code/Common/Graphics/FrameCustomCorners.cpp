@@ -16,9 +16,9 @@ constexpr char kCornerDigits[] = {'1', '3', '7', '9'};
 
 } // namespace
 
-FrameCustomCorners::FrameCustomCorners(TextureHandler& textures, const std::string& base, const fpRect& rect,
+FrameCustomCorners::FrameCustomCorners(TextureHandler& textures, const std::string& base, const fpRect& inner,
                                        const uint32_t& colour)
-    : Frame(textures, base, rect, colour)
+    : Frame(textures, base, inner, colour)
 {
     for (int corner = 0; corner < kCornerCount; ++corner) {
         const std::string name = base + kCornerDigits[corner] + "c";

@@ -10,7 +10,7 @@ namespace zov {
 class FrameCustomCorners : public Frame
 {
 public:
-    FrameCustomCorners(TextureHandler& textures, const std::string& base, const fpRect& rect, const uint32_t& colour);
+    FrameCustomCorners(TextureHandler& textures, const std::string& base, const fpRect& inner, const uint32_t& colour);
     ~FrameCustomCorners() override;
 
     // Shows the alternate of each corner whose flag is true (c1 the corner at

@@ -123,7 +123,9 @@ int32_t Random::NextIntRange(int32_t min, int32_t max)
     // The difference is taken in 64 bits so a span wider than int32 cannot wrap;
     // for every span that fits this is the 32-bit computation.
     const int64_t span = static_cast<int64_t>(max) - static_cast<int64_t>(min);
-    const __int128 product = static_cast<__int128>(span) * Step();
+    // A compiler extension, meant: the exact product needs 128 bits.
+    __extension__ typedef __int128 Int128;
+    const Int128 product = static_cast<Int128>(span) * Step();
     return static_cast<int32_t>(min + static_cast<int64_t>(product >> 32));
 }
 

@@ -205,7 +205,7 @@ INSTANTIATE_TEST_SUITE_P(Environments, HeadlessDialogs,
                                            HeadlessCase{"NoDisplay", std::nullopt, std::nullopt, std::nullopt},
                                            HeadlessCase{"EmptyDisplay", "0", "", ""},
                                            HeadlessCase{"UnreachableDisplay", std::nullopt, ":9973", std::nullopt}),
-                         [](const auto& info) { return info.param.name; });
+                         [](const auto& testInfo) { return testInfo.param.name; });
 
 } // namespace
 } // namespace zov
