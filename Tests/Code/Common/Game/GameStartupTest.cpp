@@ -2,23 +2,14 @@
 
 #include "Assert.h"
 #include "BlurScreen.h"
-#include "GameHooks.h"
-#include "InputHandler.h"
+#include "GameEngineRun.h"
 #include "PlaceholderState.h"
 #include "NullBackends.h"
-#include "PlatformComponents.h"
-#include "ScreenLayout.h"
-#include "ScreenTable.h"
 #include "System.h"
-#include "TempBundle.h"
-#include "TestEnvironment.h"
 #include "UserInput.h"
-#include "WorkQueues.h"
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -35,38 +26,18 @@ class GameStartupTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        const std::filesystem::path user = test::FreshTempDir("GameStartupTest") / "User";
-        std::filesystem::create_directories(user);
-        System::SetGameHooks(MakeGameHooks());
-        System::SetErrorHandler([this](const std::string& text) { m_errors.push_back(text); });
-        System::PreInit();
-        test::TempBundle::MountFolder(test::SourceDir() / "Resources", user);
-        RegisterCodeSettings();
-        SetScreenCount(1);
-        GetMutableScreenLayout(0).SetTarget(iVector2(kSize, kSize), iRect(0, 0, kSize, kSize));
-        m_input = std::make_unique<InputHandler>();
-        m_platform = std::make_shared<PlatformComponents>(m_input.get(), MakeNullBackends());
-        System::Init(m_platform, false);
-        m_running = true;
-        ASSERT_TRUE(m_errors.empty()) << m_errors.front();
+        m_run.Start("GameStartupTest", kSize, MakeNullBackends());
+        ASSERT_TRUE(m_run.errors.empty()) << m_run.errors.front();
     }
 
-    void TearDown() override
-    {
-        if (!m_running) {
-            return;
-        }
-        DestroyWorkQueues();
-        System::Shutdown();
-        System::PostShutdown();
-    }
+    void TearDown() override { m_run.Stop(); }
 
     void Settle()
     {
         for (int i = 0; i < 20 && System::GetTransitionPhase() != System::kPhaseIdle; ++i) {
             System::Update(0.1f);
         }
-        ASSERT_TRUE(m_errors.empty()) << m_errors.front();
+        ASSERT_TRUE(m_run.errors.empty()) << m_run.errors.front();
     }
 
     void PressAccept()
@@ -82,10 +53,7 @@ protected:
         return state ? state->GetName() : std::string("(none)");
     }
 
-    std::vector<std::string> m_errors;
-    std::unique_ptr<InputHandler> m_input;
-    std::shared_ptr<PlatformComponents> m_platform;
-    bool m_running = false;
+    test::GameEngineRun m_run;
 };
 
 TEST_F(GameStartupTest, AcceptWalksTheStateFlow)
@@ -108,12 +76,10 @@ TEST_F(GameStartupTest, GameObjectsLiveFromStartupToShutdown)
     EXPECT_NO_THROW(GetSpaceDebugDraw());
     EXPECT_TRUE(static_cast<bool>(GetSystemMessageHandler()));
 
-    m_running = false;
-    DestroyWorkQueues();
-    System::Shutdown();
-    EXPECT_EQ(BlurScreen::TryGet(), nullptr);
-    EXPECT_THROW(GetGameDebugDraw(), AssertReleaseError);
-    System::PostShutdown();
+    m_run.Stop([] {
+        EXPECT_EQ(BlurScreen::TryGet(), nullptr);
+        EXPECT_THROW(GetGameDebugDraw(), AssertReleaseError);
+    });
 }
 
 } // namespace
