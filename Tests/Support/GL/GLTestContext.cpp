@@ -24,7 +24,19 @@ namespace zov::test {
 
 GLTestContext::GLTestContext(int width, int height)
 {
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    // GLEW loads through GLX: without an X display SDL would fall back to a
+    // driver whose EGL context GLEW cannot load, which shows up much later as
+    // "GLEW: Unknown error". A virtual X server under load can refuse a
+    // connection for a moment, so opening it is tried a few times.
+    if (SDL_getenv("SDL_VIDEODRIVER") == nullptr) {
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+    }
+    int video = SDL_InitSubSystem(SDL_INIT_VIDEO);
+    for (int attempt = 1; video != 0 && attempt < 5; ++attempt) {
+        SDL_Delay(200);
+        video = SDL_InitSubSystem(SDL_INIT_VIDEO);
+    }
+    if (video != 0) {
         m_error = std::string("SDL video: ") + SDL_GetError();
         return;
     }
