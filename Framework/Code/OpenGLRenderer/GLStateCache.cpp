@@ -2,37 +2,26 @@
 
 #include <GL/glew.h>
 
+#include <optional>
+
 namespace zov {
 
 namespace {
 
-enum class Known : int8_t
-{
-    kUnknown,
-    kOff,
-    kOn,
-};
-
+// What was last set through the cache; empty when unknown.
 struct StateCache
 {
     uint64_t generation = 1;
-    bool programKnown = false;
-    GLuint program = 0;
-    bool blendKnown = false;
-    BlendMode blend = kBlendOpaque;
-    Known depthTest = Known::kUnknown;
-    Known depthWrite = Known::kUnknown;
+    std::optional<GLuint> program;
+    std::optional<BlendMode> blend;
+    std::optional<bool> depthTest;
+    std::optional<bool> depthWrite;
 };
 
 StateCache& Cache()
 {
     static StateCache cache;
     return cache;
-}
-
-Known ToKnown(bool enabled)
-{
-    return enabled ? Known::kOn : Known::kOff;
 }
 
 } // namespace
@@ -53,11 +42,10 @@ uint64_t GetGLStateGeneration()
 bool UseProgram(uint32_t program)
 {
     StateCache& cache = Cache();
-    if (cache.programKnown && cache.program == program) {
+    if (cache.program == program) {
         return false;
     }
     glUseProgram(program);
-    cache.programKnown = true;
     cache.program = program;
     return true;
 }
@@ -66,31 +54,29 @@ void ForgetProgram(uint32_t program)
 {
     StateCache& cache = Cache();
     if (cache.program == program) {
-        cache.programKnown = false;
+        cache.program.reset();
     }
 }
 
 bool IsBlendModeCurrent(BlendMode mode)
 {
-    const StateCache& cache = Cache();
-    return cache.blendKnown && cache.blend == mode;
+    return Cache().blend == mode;
 }
 
 void SetCurrentBlendMode(BlendMode mode)
 {
-    Cache().blendKnown = true;
     Cache().blend = mode;
 }
 
 void ForgetBlendMode()
 {
-    Cache().blendKnown = false;
+    Cache().blend.reset();
 }
 
 void SetGLDepthTest(bool enabled)
 {
     StateCache& cache = Cache();
-    if (cache.depthTest == ToKnown(enabled)) {
+    if (cache.depthTest == enabled) {
         return;
     }
     if (enabled) {
@@ -98,17 +84,17 @@ void SetGLDepthTest(bool enabled)
     } else {
         glDisable(GL_DEPTH_TEST);
     }
-    cache.depthTest = ToKnown(enabled);
+    cache.depthTest = enabled;
 }
 
 void SetGLDepthWrite(bool enabled)
 {
     StateCache& cache = Cache();
-    if (cache.depthWrite == ToKnown(enabled)) {
+    if (cache.depthWrite == enabled) {
         return;
     }
     glDepthMask(enabled ? GL_TRUE : GL_FALSE);
-    cache.depthWrite = ToKnown(enabled);
+    cache.depthWrite = enabled;
 }
 
 } // namespace zov

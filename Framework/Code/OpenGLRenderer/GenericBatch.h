@@ -127,37 +127,17 @@ public:
         if (d.texture == nullptr || !*d.texture) {
             return;
         }
-        const PhysicalTexture& physical = **d.texture;
-        const float tx = physical.GetTexelScale().x;
-        const float ty = physical.GetTexelScale().y;
-        float uL = d.source.x * tx;
-        float uR = (d.source.x + d.source.w) * tx;
-        float vT = d.source.y * ty;
-        float vB = (d.source.y + d.source.h) * ty;
-        if ((d.flags & kQuadFlipHorizontal) != 0) {
-            std::swap(uL, uR);
-        }
-        if ((d.flags & kQuadFlipVertical) != 0) {
-            std::swap(vT, vB);
-        }
-
         Matrix4 product;
         const Matrix4* m = &d.transform;
         if (!m_transformIsIdentity) {
             Matrix4::Multiply(product, d.transform, m_transform);
             m = &product;
         }
-        const float left = -d.pivot.x;
-        const float top = -d.pivot.y;
-        const float right = d.source.w - d.pivot.x;
-        const float bottom = d.source.h - d.pivot.y;
-        const bool snap = (d.flags & kQuadSnapToUnits) != 0;
-
-        QuadT& quad = NextQuad(*d.texture);
-        WriteVertex(quad.vertices[0], *m, left, top, snap, d.color, uL, vT);
-        WriteVertex(quad.vertices[1], *m, left, bottom, snap, d.color, uL, vB);
-        WriteVertex(quad.vertices[2], *m, right, top, snap, d.color, uR, vT);
-        WriteVertex(quad.vertices[3], *m, right, bottom, snap, d.color, uR, vB);
+        WriteQuad(*d.texture, d.source, d.pivot, d.flags, d.color, [m](Vertex& vertex, float x, float y) {
+            vertex.x = x * m->m[0] + y * m->m[4] + m->m[12];
+            vertex.y = x * m->m[1] + y * m->m[5] + m->m[13];
+            vertex.z = x * m->m[2] + y * m->m[6] + m->m[14];
+        });
     }
 
     void SetCamera(const Camera& newCamera) override { camera = newCamera; }
@@ -243,33 +223,13 @@ protected:
     {
         if constexpr (kSealedAddQuad) {
             if (m_transformIsIdentity) {
-                if (!texture.texture) {
-                    return;
+                if (texture.texture) {
+                    WriteQuad(texture.texture, source, pivot, flags, color, [&p](Vertex& vertex, float x, float y) {
+                        vertex.x = x * p.a + y * p.c + p.tx;
+                        vertex.y = x * p.b + y * p.d + p.ty;
+                        vertex.z = p.z;
+                    });
                 }
-                const PhysicalTexture& physical = *texture.texture;
-                const float tx = physical.GetTexelScale().x;
-                const float ty = physical.GetTexelScale().y;
-                float uL = source.x * tx;
-                float uR = (source.x + source.w) * tx;
-                float vT = source.y * ty;
-                float vB = (source.y + source.h) * ty;
-                if ((flags & kQuadFlipHorizontal) != 0) {
-                    std::swap(uL, uR);
-                }
-                if ((flags & kQuadFlipVertical) != 0) {
-                    std::swap(vT, vB);
-                }
-                const float left = -pivot.x;
-                const float top = -pivot.y;
-                const float right = source.w - pivot.x;
-                const float bottom = source.h - pivot.y;
-                const bool snap = (flags & kQuadSnapToUnits) != 0;
-
-                QuadT& quad = NextQuad(texture.texture);
-                WritePlacedVertex(quad.vertices[0], p, left, top, snap, color, uL, vT);
-                WritePlacedVertex(quad.vertices[1], p, left, bottom, snap, color, uL, vB);
-                WritePlacedVertex(quad.vertices[2], p, right, top, snap, color, uR, vT);
-                WritePlacedVertex(quad.vertices[3], p, right, bottom, snap, color, uR, vB);
                 return;
             }
         }
@@ -324,22 +284,45 @@ protected:
     float m_depth;
 
 private:
-    // WriteVertex of p.ToMatrix() without the terms that are zero.
-    static void WritePlacedVertex(Vertex& vertex, const Placement& p, float x, float y, bool snap, uint32_t color,
-                                  float u, float v)
+    // The quad of source about pivot, flipped and snapped as flags say; place
+    // sets a corner's x, y and z from its offset (x, y) from the pivot.
+    template <class Place>
+    void WriteQuad(const std::shared_ptr<PhysicalTexture>& texture, const fpRect& source, const fpVector2& pivot,
+                   uint32_t flags, uint32_t color, const Place& place)
     {
-        float px = x * p.a + y * p.c + p.tx;
-        float py = x * p.b + y * p.d + p.ty;
-        if (snap) {
-            px = std::round(px);
-            py = std::round(py);
+        const float tx = texture->GetTexelScale().x;
+        const float ty = texture->GetTexelScale().y;
+        float uL = source.x * tx;
+        float uR = (source.x + source.w) * tx;
+        float vT = source.y * ty;
+        float vB = (source.y + source.h) * ty;
+        if ((flags & kQuadFlipHorizontal) != 0) {
+            std::swap(uL, uR);
         }
-        vertex.x = px;
-        vertex.y = py;
-        vertex.z = p.z;
-        vertex.color = color;
-        vertex.u = u;
-        vertex.v = v;
+        if ((flags & kQuadFlipVertical) != 0) {
+            std::swap(vT, vB);
+        }
+        const float left = -pivot.x;
+        const float top = -pivot.y;
+        const float right = source.w - pivot.x;
+        const float bottom = source.h - pivot.y;
+        const bool snap = (flags & kQuadSnapToUnits) != 0;
+        const auto corner = [&](Vertex& vertex, float x, float y, float u, float v) {
+            place(vertex, x, y);
+            if (snap) {
+                vertex.x = std::round(vertex.x);
+                vertex.y = std::round(vertex.y);
+            }
+            vertex.color = color;
+            vertex.u = u;
+            vertex.v = v;
+        };
+
+        QuadT& quad = NextQuad(texture);
+        corner(quad.vertices[0], left, top, uL, vT);
+        corner(quad.vertices[1], left, bottom, uL, vB);
+        corner(quad.vertices[2], right, top, uR, vT);
+        corner(quad.vertices[3], right, bottom, uR, vB);
     }
 
     static void WriteCorner(Vertex& vertex, float x, float y, float z, uint32_t color, float u, float v)
@@ -347,23 +330,6 @@ private:
         vertex.x = x;
         vertex.y = y;
         vertex.z = z;
-        vertex.color = color;
-        vertex.u = u;
-        vertex.v = v;
-    }
-
-    static void WriteVertex(Vertex& vertex, const Matrix4& m, float x, float y, bool snap, uint32_t color, float u,
-                            float v)
-    {
-        float px = x * m.m[0] + y * m.m[4] + m.m[12];
-        float py = x * m.m[1] + y * m.m[5] + m.m[13];
-        if (snap) {
-            px = std::round(px);
-            py = std::round(py);
-        }
-        vertex.x = px;
-        vertex.y = py;
-        vertex.z = x * m.m[2] + y * m.m[6] + m.m[14];
         vertex.color = color;
         vertex.u = u;
         vertex.v = v;

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <limits>
 #include <string>
+#include <string_view>
 #include <system_error>
 
 #include <fcntl.h>
@@ -57,6 +58,9 @@ void SyncFolder(const std::string& folder)
     }
 }
 
+// Marks our temporary names: ".<name>.tmp-<pid>-<thread>-<count>".
+constexpr std::string_view kTemporaryMark = ".tmp-";
+
 // Creates a new, empty temporary file beside target. The name is unique per
 // process, thread and call, hidden, and never ends in the target's extension,
 // so a leftover of a crashed writer matches no search for real files.
@@ -68,8 +72,8 @@ int CreateTemporaryBeside(const std::string& target, std::string& temporaryPath)
     // Cut long names so the decorated name stays within the file system's limit.
     const std::string name = targetPath.filename().string().substr(0, 128);
     for (int attempt = 0; attempt < 100; ++attempt) {
-        temporaryPath = folder + "/." + name + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(::gettid()) +
-                        "-" + std::to_string(counter++);
+        temporaryPath = folder + "/." + name + std::string(kTemporaryMark) + std::to_string(::getpid()) + "-" +
+                        std::to_string(::gettid()) + "-" + std::to_string(counter++);
         const int fd = ::open(temporaryPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0 || errno != EEXIST) {
             return fd;
@@ -89,12 +93,12 @@ void DiscardTemporary(const std::string& temporaryPath, int error)
 // (".<name>.tmp-<pid>-<thread>-<count>"), else 0.
 pid_t TemporaryWriter(const std::string& name)
 {
-    const size_t mark = name.rfind(".tmp-");
+    const size_t mark = name.rfind(kTemporaryMark);
     if (name.size() < 2 || name[0] != '.' || mark == std::string::npos || mark == 0) {
         return 0;
     }
     long numbers[3] = {};
-    size_t at = mark + 5;
+    size_t at = mark + kTemporaryMark.size();
     for (int i = 0; i < 3; ++i) {
         const size_t start = at;
         while (at < name.size() && name[at] >= '0' && name[at] <= '9' && at - start < 18) {

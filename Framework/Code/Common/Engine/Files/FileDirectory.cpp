@@ -138,18 +138,7 @@ void FileDirectory::AddFiles(const std::vector<std::string>& files, const PathMa
 
 bool FileDirectory::IsIndexablePath(std::string_view path)
 {
-    size_t start = 0;
-    while (true) {
-        const size_t end = std::min(path.find_first_of("/\\", start), path.size());
-        const std::string_view part = path.substr(start, end - start);
-        if (part.empty() || part == "." || part == "..") {
-            return false;
-        }
-        if (end == path.size()) {
-            return true;
-        }
-        start = end + 1;
-    }
+    return ForEachPathPart(path, [](std::string_view part) { return !part.empty() && part != "." && part != ".."; });
 }
 
 FileDirectory::FileNode* FileDirectory::Insert(std::string_view path)

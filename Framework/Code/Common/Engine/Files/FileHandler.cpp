@@ -78,17 +78,11 @@ bool IsUserPathAllowed(std::string_view path)
         return false;
     }
     bool namesSomething = false;
-    size_t start = 0;
-    while (start <= path.size()) {
-        const size_t end = std::min(path.find_first_of("/\\", start), path.size());
-        const std::string_view part = path.substr(start, end - start);
-        if (part == "..") {
-            return false;
-        }
+    const bool staysInside = ForEachPathPart(path, [&namesSomething](std::string_view part) {
         namesSomething = namesSomething || (!part.empty() && part != ".");
-        start = end + 1;
-    }
-    return namesSomething;
+        return part != "..";
+    });
+    return staysInside && namesSomething;
 }
 
 bool RefuseUserPath(std::string_view operation, std::string_view path)

@@ -49,8 +49,9 @@ void ReportProgrammerError(const char* file, int line, const char* condition, co
                            std::atomic<bool>& reported)
 {
     const std::string text = "Programmer error: " + mistake + " (failed: " + (condition ? condition : "") + ")";
+    const auto print = [&] { std::fprintf(stderr, "%s:%d: %s\n", file ? file : "?", line, text.c_str()); };
     if (g_programmerErrorsAbort.load()) {
-        std::fprintf(stderr, "%s:%d: %s\n", file ? file : "?", line, text.c_str());
+        print();
         std::fflush(stderr);
         std::abort();
     }
@@ -60,7 +61,7 @@ void ReportProgrammerError(const char* file, int line, const char* condition, co
     if (const ProgrammerErrorLogger logger = g_programmerErrorLogger.load()) {
         logger(file, line, text);
     } else {
-        std::fprintf(stderr, "%s:%d: %s\n", file ? file : "?", line, text.c_str());
+        print();
     }
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "const_string_range.h"
@@ -25,6 +27,24 @@ const_string_range GetFirstDirectory(const_string_range path); // through the fi
 void StripExtension(std::string& path);
 // In place: StripExtension, then '.' and extension.
 void ReplaceExtension(std::string& path, const_string_range extension);
+
+// Hands visit each part of path between separators, empty parts included, in
+// order, until visit returns false; true when every part was accepted.
+template <class Visit>
+bool ForEachPathPart(std::string_view path, Visit&& visit)
+{
+    size_t start = 0;
+    while (true) {
+        const size_t end = std::min(path.find_first_of("/\\", start), path.size());
+        if (!visit(path.substr(start, end - start))) {
+            return false;
+        }
+        if (end == path.size()) {
+            return true;
+        }
+        start = end + 1;
+    }
+}
 
 std::string ToForwardSlashes(const_string_range path);
 void ToForwardSlashesInPlace(std::string& path);
