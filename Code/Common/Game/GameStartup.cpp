@@ -5,6 +5,7 @@
 #include "DebugDraw.h"
 #include "DefinitionLoader.h"
 #include "FrameTime.h"
+#include "GameDefinitions.h"
 #include "GameHooks.h"
 #include "GameInfo.h"
 #include "GameSettings.h"
@@ -98,6 +99,7 @@ GameHooks MakeGameHooks()
 
 void RegisterGameTypes()
 {
+    RegisterGameDefinitions();
     System::RegisterState<Logos>(System::kStateLogos);
     System::RegisterState<GamepadInfo>(System::kStateGamepadInfo);
     System::RegisterState<SaveInfo>(System::kStateSaveInfo);

@@ -4,6 +4,7 @@
 #include "FrameworkConstants.h"
 #include "FrameworkDefinitions.h"
 #include "LanguageDefinition.h"
+#include "LooseTable.h"
 #include "RumbleDefinition.h"
 #include "TempBundle.h"
 #include "TextItemDefinition.h"
@@ -19,24 +20,7 @@
 namespace zov {
 namespace {
 
-// Loads entries into a table of the same type that no group loads, so each test starts empty.
-template <class T>
-class LooseTable
-{
-public:
-    explicit LooseTable(const char* entryTag, const char* keyPath) : m_table("Root", entryTag, keyPath, "", 0) {}
-
-    DefinitionTable<T>& Load(const char* xml)
-    {
-        EXPECT_TRUE(m_document.load_string(xml)) << xml;
-        LoadDefinitionEntries(m_table, m_document.document_element(), "test.xml");
-        return m_table;
-    }
-
-private:
-    pugi::xml_document m_document;
-    DefinitionTable<T> m_table;
-};
+using test::LooseTable;
 
 std::vector<std::pair<std::string, std::string>> FontsOf(const FontSetDefinition& set)
 {
