@@ -6,6 +6,7 @@
 #include "Assert.h"
 #include "DefinitionLoader.h"
 #include "DefinitionTable.h"
+#include "GameObjectDefinition.h"
 #include "Xml.h"
 
 #include <pugixml.hpp>
@@ -51,5 +52,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const pugi::xml_node root = document.GetRoot();
     // One line per game definition kind, with its entry tag.
     (void)root;
+    LoadInto<GameObjectDefinition>(root, "GameObject");
     return 0;
 }
