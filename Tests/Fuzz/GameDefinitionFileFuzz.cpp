@@ -6,6 +6,14 @@
 #include "Assert.h"
 #include "DefinitionLoader.h"
 #include "DefinitionTable.h"
+#include "GiftDefinition.h"
+#include "HatDefinition.h"
+#include "LootDefinition.h"
+#include "ModifierDefinition.h"
+#include "PerkDefinition.h"
+#include "RareHatDefinition.h"
+#include "TreasureDefinition.h"
+#include "UtilityDefinition.h"
 #include "Xml.h"
 
 #include <pugixml.hpp>
@@ -50,6 +58,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     const pugi::xml_node root = document.GetRoot();
     // One line per game definition kind, with its entry tag.
-    (void)root;
+    LoadInto<ModifierDefinition>(root, "Modifier");
+    LoadInto<PerkDefinition>(root, "Perk");
+    LoadInto<HatDefinition>(root, "Hat");
+    LoadInto<UtilityDefinition>(root, "Utility");
+    LoadInto<TreasureDefinition>(root, "Treasure");
+    LoadInto<LootDefinition>(root, "Loot");
+    LoadInto<RareHatDefinition>(root, "RareHat");
+    LoadInto<GiftDefinition>(root, "Gift");
     return 0;
 }
