@@ -7,6 +7,14 @@
 #include "DefinitionLoader.h"
 #include "DefinitionTable.h"
 #include "GameObjectDefinition.h"
+#include "GiftDefinition.h"
+#include "HatDefinition.h"
+#include "LootDefinition.h"
+#include "ModifierDefinition.h"
+#include "PerkDefinition.h"
+#include "RareHatDefinition.h"
+#include "TreasureDefinition.h"
+#include "UtilityDefinition.h"
 #include "Xml.h"
 
 #include <pugixml.hpp>
@@ -51,7 +59,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     const pugi::xml_node root = document.GetRoot();
     // One line per game definition kind, with its entry tag.
-    (void)root;
     LoadInto<GameObjectDefinition>(root, "GameObject");
+    LoadInto<ModifierDefinition>(root, "Modifier");
+    LoadInto<PerkDefinition>(root, "Perk");
+    LoadInto<HatDefinition>(root, "Hat");
+    LoadInto<UtilityDefinition>(root, "Utility");
+    LoadInto<TreasureDefinition>(root, "Treasure");
+    LoadInto<LootDefinition>(root, "Loot");
+    LoadInto<RareHatDefinition>(root, "RareHat");
+    LoadInto<GiftDefinition>(root, "Gift");
     return 0;
 }

@@ -1,6 +1,14 @@
 #include "GameDefinitions.h"
 
 #include "GameObjectDefinition.h"
+#include "GiftDefinition.h"
+#include "HatDefinition.h"
+#include "LootDefinition.h"
+#include "ModifierDefinition.h"
+#include "PerkDefinition.h"
+#include "RareHatDefinition.h"
+#include "TreasureDefinition.h"
+#include "UtilityDefinition.h"
 
 namespace zov {
 
@@ -8,6 +16,16 @@ void RegisterGameDefinitions()
 {
     // One line per table, in load-group order.
     GameObjectDefinition::GetTable();
+
+    // Group 3: modifiers, perks and items.
+    ModifierDefinition::GetTable();
+    PerkDefinition::GetTable();
+    HatDefinition::GetTable();
+    UtilityDefinition::GetTable();
+    TreasureDefinition::GetTable();
+    LootDefinition::GetTable();
+    RareHatDefinition::GetTable();
+    GiftDefinition::GetTable();
 }
 
 } // namespace zov
