@@ -1,14 +1,17 @@
 #include "GameDefinitions.h"
 
+#include "DamageTypeDefinition.h"
 #include "GameObjectDefinition.h"
 #include "GiftDefinition.h"
 #include "HatDefinition.h"
 #include "LootDefinition.h"
 #include "ModifierDefinition.h"
 #include "PerkDefinition.h"
+#include "ProjectileDefinition.h"
 #include "RareHatDefinition.h"
 #include "TreasureDefinition.h"
 #include "UtilityDefinition.h"
+#include "WeaponDefinition.h"
 
 namespace zov {
 
@@ -26,6 +29,11 @@ void RegisterGameDefinitions()
     LootDefinition::GetTable();
     RareHatDefinition::GetTable();
     GiftDefinition::GetTable();
+
+    // Group 3: damage types, weapons and projectiles.
+    DamageTypeDefinition::GetTable();
+    WeaponDefinition::GetTable();
+    ProjectileDefinition::GetTable();
 }
 
 } // namespace zov
