@@ -4,6 +4,7 @@
 // errors are AssertReleaseError, documented and caught here; anything else is a bug.
 
 #include "Assert.h"
+#include "DamageTypeDefinition.h"
 #include "DefinitionLoader.h"
 #include "DefinitionTable.h"
 #include "GameObjectDefinition.h"
@@ -12,9 +13,11 @@
 #include "LootDefinition.h"
 #include "ModifierDefinition.h"
 #include "PerkDefinition.h"
+#include "ProjectileDefinition.h"
 #include "RareHatDefinition.h"
 #include "TreasureDefinition.h"
 #include "UtilityDefinition.h"
+#include "WeaponDefinition.h"
 #include "Xml.h"
 
 #include <pugixml.hpp>
@@ -68,5 +71,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     LoadInto<LootDefinition>(root, "Loot");
     LoadInto<RareHatDefinition>(root, "RareHat");
     LoadInto<GiftDefinition>(root, "Gift");
+    LoadInto<DamageTypeDefinition>(root, "DamageType");
+    LoadInto<WeaponDefinition>(root, "Weapon");
+    LoadInto<ProjectileDefinition>(root, "Projectile");
     return 0;
 }
