@@ -6,7 +6,7 @@
 #include "DefinitionTableBase.h"
 #include "FileHandler.h"
 #include "Paths.h"
-#include "Random.h"
+#include "ScrambleStream.h"
 #include "Xml.h"
 
 #include <pugixml.hpp>
@@ -90,8 +90,7 @@ private:
 
 void ScrambleDefinitionBytes(uint8_t* bytes, uint64_t length, std::string_view fileName)
 {
-    Random generator(Crc32(fileName.data(), fileName.size()) ^ kScrambleSeedXor, kScrambleSecondWord);
-    generator.XorLowBytes(bytes, length);
+    XorScrambleStream(bytes, length, Crc32(fileName.data(), fileName.size()) ^ kScrambleSeedXor, kScrambleSecondWord);
 }
 
 void LoadDefinitionEntries(DefinitionTableBase& table, const pugi::xml_node& root, const std::string& path)
