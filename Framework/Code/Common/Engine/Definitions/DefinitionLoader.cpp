@@ -97,11 +97,13 @@ void LoadDefinitionEntries(DefinitionTableBase& table, const pugi::xml_node& roo
 {
     const std::string& entryTag = table.GetEntryTag();
     const KeySelector key(table.GetKeyPath());
-    uint64_t entries = 0;
-    for ([[maybe_unused]] const pugi::xml_node entry : root.children(entryTag.c_str())) {
-        ++entries;
+    // Room for every child element: an upper bound found without touching the
+    // names, which lie all over the file's bytes.
+    uint64_t children = 0;
+    for (pugi::xml_node child = root.first_child(); child; child = child.next_sibling()) {
+        ++children;
     }
-    table.Reserve(entries);
+    table.Reserve(children);
     for (const pugi::xml_node entry : root.children(entryTag.c_str())) {
         const mapped_const_string_ref name = InternString(key.Select(entry));
         const char* templateName = entry.child("Template").child_value();
