@@ -6,7 +6,7 @@
 #include "DefinitionTableBase.h"
 #include "FileHandler.h"
 #include "Paths.h"
-#include "Random.h"
+#include "ScrambleStream.h"
 #include "Xml.h"
 
 #include <pugixml.hpp>
@@ -90,19 +90,20 @@ private:
 
 void ScrambleDefinitionBytes(uint8_t* bytes, uint64_t length, std::string_view fileName)
 {
-    Random generator(Crc32(fileName.data(), fileName.size()) ^ kScrambleSeedXor, kScrambleSecondWord);
-    generator.XorLowBytes(bytes, length);
+    XorScrambleStream(bytes, length, Crc32(fileName.data(), fileName.size()) ^ kScrambleSeedXor, kScrambleSecondWord);
 }
 
 void LoadDefinitionEntries(DefinitionTableBase& table, const pugi::xml_node& root, const std::string& path)
 {
     const std::string& entryTag = table.GetEntryTag();
     const KeySelector key(table.GetKeyPath());
-    uint64_t entries = 0;
-    for ([[maybe_unused]] const pugi::xml_node entry : root.children(entryTag.c_str())) {
-        ++entries;
+    // Room for every child element: an upper bound found without touching the
+    // names, which lie all over the file's bytes.
+    uint64_t children = 0;
+    for (pugi::xml_node child = root.first_child(); child; child = child.next_sibling()) {
+        ++children;
     }
-    table.Reserve(entries);
+    table.Reserve(children);
     for (const pugi::xml_node entry : root.children(entryTag.c_str())) {
         const mapped_const_string_ref name = InternString(key.Select(entry));
         const char* templateName = entry.child("Template").child_value();

@@ -1,6 +1,7 @@
 #include "DefinitionReaders.h"
 
 #include "Assert.h"
+#include "RecentNames.h"
 #include "StringHelpers.h"
 #include "TextParse.h"
 
@@ -113,21 +114,21 @@ mapped_const_string_ref ReadChildName(const pugi::xml_node& node, const char* na
                                       const mapped_const_string_ref& fallback)
 {
     const pugi::xml_node child = node.child(name);
-    return child ? InternString(child.child_value()) : fallback;
+    return child ? InternRecent(child.child_value()) : fallback;
 }
 
 mapped_const_string_ref ReadAttributeName(const pugi::xml_node& node, const char* name,
                                           const mapped_const_string_ref& fallback)
 {
     const pugi::xml_attribute attribute = node.attribute(name);
-    return attribute ? InternString(attribute.value()) : fallback;
+    return attribute ? InternRecent(attribute.value()) : fallback;
 }
 
 mapped_const_string_ref ReadChildTextName(const pugi::xml_node& node, const char* name,
                                           const mapped_const_string_ref& fallback)
 {
     const pugi::xml_text text = node.child(name).text();
-    return text ? InternString(text.get()) : fallback;
+    return text ? InternRecent(text.get()) : fallback;
 }
 
 int32_t ReadChildKeyword(const pugi::xml_node& node, const char* name, std::span<const Keyword> table, int32_t current,
@@ -202,8 +203,14 @@ void ReadNameList(const pugi::xml_node& node, std::vector<mapped_const_string_re
     if (!ReadAttributeBool(container, "Inherit", true)) {
         list.clear();
     }
+    // Lists are short: one allocation instead of a growth step per item.
+    size_t items = 0;
+    for ([[maybe_unused]] const pugi::xml_node item : container.children(itemName)) {
+        ++items;
+    }
+    list.reserve(list.size() + items);
     for (const pugi::xml_node item : container.children(itemName)) {
-        list.push_back(InternString(item.child_value()));
+        list.push_back(InternRecent(item.child_value()));
     }
 }
 

@@ -6,6 +6,7 @@
 #include "fpVector2.h"
 #include "iRect.h"
 #include "iVector2.h"
+#include "RecentNames.h"
 #include "TextParse.h"
 #include "Xml.h"
 
@@ -102,7 +103,7 @@ void ReadNameSet(const pugi::xml_node& node, Set& set, const char* containerName
         set.clear();
     }
     for (const pugi::xml_node item : container.children(itemName)) {
-        set.insert(InternString(item.child_value()));
+        set.insert(InternRecent(item.child_value()));
     }
 }
 

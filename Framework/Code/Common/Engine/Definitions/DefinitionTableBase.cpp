@@ -1,8 +1,10 @@
 #include "DefinitionTableBase.h"
 
 #include "DefinitionBase.h"
+#include "NameHash.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace zov {
 
@@ -17,6 +19,16 @@ std::vector<DefinitionTableRecord>& Registry()
 }
 
 } // namespace
+
+uint64_t DefinitionNameHash::operator()(const char* name) const
+{
+    return HashDefinitionText(name, std::strlen(name));
+}
+
+uint64_t DefinitionNameHash::operator()(std::string_view name) const
+{
+    return HashDefinitionText(name.data(), name.size());
+}
 
 const std::vector<DefinitionTableRecord>& GetDefinitionTableRegistry()
 {
@@ -78,7 +90,7 @@ bool DefinitionTableBase::Add(std::shared_ptr<DefinitionBase> definition)
 {
     // Both maps hash names alike: hash once for every lookup below.
     const char* name = definition->GetName().c_str();
-    const uint64_t hash = HashRH<const char*>()(name);
+    const uint64_t hash = DefinitionNameHash()(name);
     if (definition->IsAbstract()) {
         if (m_nameIndex.find_hashed(name, hash) != m_nameIndex.end()) {
             return false;

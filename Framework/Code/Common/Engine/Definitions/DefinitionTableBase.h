@@ -12,6 +12,15 @@ namespace zov {
 
 class DefinitionBase;
 
+// The name index's hash: a word at a time with a final mix. The containers' own text
+// hash goes a character at a time and, on long runs of similar names ("unit_1",
+// "unit_2", ...), clusters enough to force extra growth while a large file loads.
+struct DefinitionNameHash
+{
+    uint64_t operator()(const char* name) const;
+    uint64_t operator()(std::string_view name) const;
+};
+
 // The type-independent half of a definition table: its tags, its definitions in load
 // order, the name index of the concrete ones and the abstract ones kept as templates.
 //
@@ -68,8 +77,8 @@ private:
     std::string m_keyPath;
     std::vector<std::shared_ptr<DefinitionBase>> m_definitions;
     // Keys point to the interned names of the definitions, which live for the whole run.
-    HashMapRH<const char*, uint32_t> m_nameIndex;
-    HashMapRH<const char*, std::shared_ptr<DefinitionBase>> m_abstractDefinitions;
+    HashMapRH<const char*, uint32_t, DefinitionNameHash> m_nameIndex;
+    HashMapRH<const char*, std::shared_ptr<DefinitionBase>, DefinitionNameHash> m_abstractDefinitions;
 };
 
 // One registered table with its file in the bundle and its load group.

@@ -105,6 +105,32 @@ TEST_F(DefinitionTableTest, FirstDefinitionOfANameWinsAndAbstractOnesStayHidden)
     EXPECT_EQ(ReleaseErrorText([&] { table.Get("zzz"); }), "Missing definition 'zzz' in Samples");
 }
 
+TEST_F(DefinitionTableTest, EveryNameOfALargeFileIsFoundByAnyTextOfIt)
+{
+    // Similar names of many lengths, so both the whole words and the tail of the
+    // name index's hash take part.
+    std::vector<std::string> names;
+    std::string body;
+    for (int i = 0; i < 3000; ++i) {
+        names.push_back(std::string(static_cast<size_t>(i % 23), 'x') + "unit_" + std::to_string(i));
+        body += "<Sample><Name>" + names.back() + "</Name><Value>" + std::to_string(i) + "</Value></Sample>";
+    }
+    SampleTable table("Samples", "Sample", "Name", "Definitions/many.xml", 103);
+    m_bundle.Write("Definitions/many.xml", Entries(body));
+    Load(103);
+
+    ASSERT_EQ(table.GetCount(), names.size());
+    for (size_t i = 0; i < names.size(); ++i) {
+        const std::string padded = names[i] + "#tail of some other text";
+        const std::string_view inside(padded.data(), names[i].size());
+        ASSERT_EQ(table.FindIndex(inside), static_cast<int32_t>(i)) << names[i];
+        ASSERT_EQ(table.Get(std::string(names[i])).value, static_cast<int>(i));
+        EXPECT_EQ(table.Find(padded.substr(0, names[i].size() + 1)), nullptr) << "one character longer";
+        EXPECT_EQ(table.Find(std::string_view(names[i]).substr(1)), nullptr) << "one character shorter";
+    }
+    EXPECT_EQ(table.Find(std::string_view("unit_23\0", 8)), nullptr) << "an embedded NUL never matches";
+}
+
 TEST_F(DefinitionTableTest, TemplatesCopyEarlierEntriesOnly)
 {
     SampleTable table("Samples", "Sample", "@Name", "Definitions/samples.xml", 102);
