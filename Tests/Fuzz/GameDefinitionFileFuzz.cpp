@@ -4,8 +4,10 @@
 // errors are AssertReleaseError, documented and caught here; anything else is a bug.
 
 #include "Assert.h"
+#include "Constants.h"
 #include "DefinitionLoader.h"
 #include "DefinitionTable.h"
+#include "MenuDefinition.h"
 #include "Xml.h"
 
 #include <pugixml.hpp>
@@ -50,6 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     const pugi::xml_node root = document.GetRoot();
     // One line per game definition kind, with its entry tag.
-    (void)root;
+    LoadInto<Constants>(root, "Settings");
+    LoadInto<MenuDefinition>(root, "MenuDefinition");
     return 0;
 }
