@@ -104,8 +104,9 @@ void LateDefinitionLoads::Load(int group, IWorkQueue& mainThread)
         SetStatus(group, Status::Loaded);
         return;
     }
-    SetStatus(group, Status::Failed);
+    // Queued before the status changes, so whoever sees the failure finds its report queued.
     mainThread.Push([error] { System::ReportError(error); });
+    SetStatus(group, Status::Failed);
 }
 
 void LateDefinitionLoads::SetStatus(int group, Status status)
