@@ -104,6 +104,7 @@ TEST_F(LateDefinitionLoadsTest, EachGroupLoadsOnceOnTheWorkerThenItsAfterStepRun
     Request(loads, 2);
     Request(loads, 3);
     EXPECT_EQ(loads.Wait(3), Status::Loaded);
+    m_worker.reset(); // the jobs are done with loads
 
     EXPECT_EQ(m_second->GetCount(), 2u);
     EXPECT_EQ(m_third->GetCount(), 1u);
