@@ -3,18 +3,21 @@
 //
 //   inspect_bundle [--resources DIR] find FOLDER PATTERN [--recursive]
 //   inspect_bundle [--resources DIR] entries FILE [ENTRY_TAG KEY_PATH]
+//   inspect_bundle tables
 //
 // DIR is the resource folder that holds "Bundle" (or the "Bundle" folder itself); by
 // default ZOV_RESOURCE_DIR or the program's own search decides. "entries" loads FILE
 // and its variant files through a definition table and prints the names of the concrete
-// definitions in load order; the tags of the engine's own tables are known, any other
-// file needs ENTRY_TAG and KEY_PATH (e.g. Actor Name, or Rumble @Name).
+// definitions in load order; the tags of the engine's and the game's tables are known,
+// any other file needs ENTRY_TAG and KEY_PATH (e.g. Actor Name, or Rumble @Name).
+// "tables" lists those known tables: load group, file, root and entry tags, key path.
 
 #include "DefinitionBase.h"
 #include "DefinitionLoader.h"
 #include "DefinitionTable.h"
 #include "FileHandler.h"
 #include "FrameworkDefinitions.h"
+#include "GameDefinitions.h"
 
 #include <cstdlib>
 #include <exception>
@@ -35,7 +38,8 @@ public:
 int Usage()
 {
     std::cerr << "usage: inspect_bundle [--resources DIR] find FOLDER PATTERN [--recursive]\n"
-                 "       inspect_bundle [--resources DIR] entries FILE [ENTRY_TAG KEY_PATH]\n";
+                 "       inspect_bundle [--resources DIR] entries FILE [ENTRY_TAG KEY_PATH]\n"
+                 "       inspect_bundle tables\n";
     return 2;
 }
 
@@ -62,6 +66,28 @@ int Find(const std::vector<std::string>& args)
     return 0;
 }
 
+// Enters the engine's and the game's tables in the registry.
+void RegisterKnownTables()
+{
+    zov::RegisterFrameworkDefinitionTables();
+    zov::RegisterGameDefinitions();
+}
+
+int Tables(const std::vector<std::string>& args)
+{
+    if (!args.empty()) {
+        return Usage();
+    }
+    RegisterKnownTables();
+    const std::vector<zov::DefinitionTableRecord>& records = zov::GetDefinitionTableRegistry();
+    for (const zov::DefinitionTableRecord& record : records) {
+        std::cout << record.loadGroup << ' ' << record.file << ' ' << record.table->GetRootTag() << '/'
+                  << record.table->GetEntryTag() << ' ' << record.table->GetKeyPath() << '\n';
+    }
+    std::cout << records.size() << " table(s)\n";
+    return 0;
+}
+
 int Entries(const std::vector<std::string>& args)
 {
     if (args.size() != 1 && args.size() != 3) {
@@ -73,7 +99,7 @@ int Entries(const std::vector<std::string>& args)
         entryTag = args[1];
         keyPath = args[2];
     } else {
-        zov::RegisterFrameworkDefinitionTables();
+        RegisterKnownTables();
         for (const zov::DefinitionTableRecord& record : zov::GetDefinitionTableRegistry()) {
             if (record.file == args[0]) {
                 entryTag = record.table->GetEntryTag();
@@ -116,6 +142,9 @@ int main(int argc, char** argv)
         }
         if (command == "entries") {
             return Entries(args);
+        }
+        if (command == "tables") {
+            return Tables(args);
         }
         return Usage();
     } catch (const std::exception& error) {

@@ -4,6 +4,7 @@
 // errors are AssertReleaseError, documented and caught here; anything else is a bug.
 
 #include "Assert.h"
+#include "Constants.h"
 #include "DamageTypeDefinition.h"
 #include "DefinitionLoader.h"
 #include "DefinitionTable.h"
@@ -11,6 +12,7 @@
 #include "GiftDefinition.h"
 #include "HatDefinition.h"
 #include "LootDefinition.h"
+#include "MenuDefinition.h"
 #include "ModifierDefinition.h"
 #include "PerkDefinition.h"
 #include "ProjectileDefinition.h"
@@ -74,5 +76,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     LoadInto<DamageTypeDefinition>(root, "DamageType");
     LoadInto<WeaponDefinition>(root, "Weapon");
     LoadInto<ProjectileDefinition>(root, "Projectile");
+    LoadInto<Constants>(root, "Settings");
+    LoadInto<MenuDefinition>(root, "MenuDefinition");
     return 0;
 }

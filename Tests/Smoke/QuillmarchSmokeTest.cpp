@@ -1,5 +1,6 @@
 // Runs the real program headless under a (virtual) display: start-up, the
-// main loop, frame capture, the exit sequence, -glinfo and a fatal error.
+// main loop, the late definition loads, frame capture, the exit sequence,
+// -glinfo and fatal errors.
 
 #include "ScopedEnvironmentVariable.h"
 #include "TestEnvironment.h"
@@ -162,6 +163,18 @@ TEST_F(QuillmarchSmokeTest, WalksTheStatesCapturesFramesAndSavesSettingsOnExit)
             std::to_string(kFramesPerImage) + " -presskey Key.Return " + std::to_string(kUpdatesPerPress));
     ASSERT_EQ(run.status, 0) << run.output;
 
+    // Menus and Ingame loaded the late definition groups from the real data, in
+    // order, and nothing reported an error.
+    const size_t second = run.output.find("Definition group 2 loaded\n");
+    const size_t third = run.output.find("Definition group 3 loaded\n");
+    EXPECT_NE(second, std::string::npos) << run.output;
+    EXPECT_NE(third, std::string::npos) << run.output;
+    EXPECT_LT(second, third) << run.output;
+    std::istringstream lines(run.output);
+    for (std::string line; std::getline(lines, line);) {
+        EXPECT_EQ(line.find("rror"), std::string::npos) << line;
+    }
+
     // One image per kFramesPerImage frames; in capture mode a frame runs one
     // update, now and then two.
     std::vector<fs::path> images;
@@ -245,6 +258,20 @@ TEST_F(QuillmarchSmokeTest, MissingRequiredFileEndsWithTheErrorDialog)
         << run.output;
     // A fatal error saves no settings.
     EXPECT_FALSE(fs::exists(m_user / "settings.xml"));
+}
+
+TEST_F(QuillmarchSmokeTest, MissingLateDefinitionFileEndsWithTheErrorDialog)
+{
+    // Read on the worker once the menus are reached; reported like a start-up file.
+    fs::remove(m_resources / "Bundle" / "Definitions" / "constants.xml");
+    const RunResult run = Run("-set Screen.VSync 0 -quitafter " + std::to_string(kUpdates) + " -presskey Key.Return " +
+                              std::to_string(kUpdatesPerPress));
+    EXPECT_EQ(run.status, 255) << run.output;
+    EXPECT_NE(run.output.find("Quillmarch Tarvo\nError while loading: Could not read file "
+                              "Definitions/constants.xml\n\nPlease verify game cache integrity."),
+              std::string::npos)
+        << run.output;
+    EXPECT_EQ(run.output.find("Definition group 3 loaded"), std::string::npos) << run.output;
 }
 
 } // namespace

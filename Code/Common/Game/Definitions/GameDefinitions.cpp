@@ -1,10 +1,12 @@
 #include "GameDefinitions.h"
 
+#include "Constants.h"
 #include "DamageTypeDefinition.h"
 #include "GameObjectDefinition.h"
 #include "GiftDefinition.h"
 #include "HatDefinition.h"
 #include "LootDefinition.h"
+#include "MenuDefinition.h"
 #include "ModifierDefinition.h"
 #include "PerkDefinition.h"
 #include "ProjectileDefinition.h"
@@ -18,6 +20,11 @@ namespace zov {
 void RegisterGameDefinitions()
 {
     // One line per table, in load-group order.
+    // Group 2: the game-wide switches, read through their entry "default".
+    Constants::GetTable();
+    MenuDefinition::GetTable();
+
+    // Group 3: game objects.
     GameObjectDefinition::GetTable();
 
     // Group 3: modifiers, perks and items.

@@ -2,7 +2,10 @@
 
 #include "Assert.h"
 #include "BlurScreen.h"
+#include "Constants.h"
 #include "GameEngineRun.h"
+#include "LateDefinitionLoads.h"
+#include "MenuDefinition.h"
 #include "PlaceholderState.h"
 #include "NullBackends.h"
 #include "System.h"
@@ -67,6 +70,28 @@ TEST_F(GameStartupTest, AcceptWalksTheStateFlow)
     }
     const std::vector<std::string> expected{"Logos", "GamepadInfo", "SaveInfo", "Intro", "Menus", "Ingame", "Menus"};
     EXPECT_EQ(visited, expected);
+}
+
+TEST_F(GameStartupTest, MenusAndIngameLoadTheLateGroupsFromTheGameData)
+{
+    Settle();
+    while (CurrentName() != "Ingame") {
+        ASSERT_NE(CurrentName(), "(none)");
+        PressAccept();
+        Settle();
+    }
+    ASSERT_EQ(LateDefinitionLoads::GetGame().Wait(3), LateDefinitionLoads::Status::Loaded);
+    EXPECT_TRUE(IsDefinitionGroupLoaded(2));
+    EXPECT_EQ(Constants::GetDefault().m_inventoryStartSize, 8);
+    EXPECT_STREQ(Constants::GetDefault().m_evacShipPatch.c_str(), "evac_ship");
+    EXPECT_EQ(GetDefaultMenuDefinition().m_buttonPadding, 18);
+
+    // Back to the menus and in again: nothing is reported.
+    PressAccept();
+    Settle();
+    PressAccept();
+    Settle();
+    EXPECT_EQ(CurrentName(), "Ingame");
 }
 
 TEST_F(GameStartupTest, GameObjectsLiveFromStartupToShutdown)
