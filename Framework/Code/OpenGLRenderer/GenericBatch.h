@@ -14,9 +14,14 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <utility>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace zov {
 
@@ -124,7 +129,9 @@ public:
         if constexpr (kSealedAddQuad) {
             Place(texture, QuadTransform2D::FromMatrix(transform), source, color, pivot, flags);
         } else {
-            Submit(texture, transform, source, color, pivot, flags);
+            QuadDescription d;
+            d.transform = transform;
+            Submit(d, texture, source, color, pivot, flags);
         }
     }
 
@@ -176,15 +183,32 @@ protected:
         if constexpr (kSealedAddQuad) {
             Write(texture.texture, t, source, pivot, flags, color);
         } else {
-            Submit(texture, ToMatrix(t), source, color, pivot, flags);
+            // Whole rows into the record, as AddQuad reads them: a row read
+            // back from narrower writes stalls longer than the quad takes.
+            QuadDescription d;
+            StoreRow(&d.transform.m[0], t.xAxis);
+            StoreRow(&d.transform.m[4], t.yAxis);
+            StoreRow(&d.transform.m[12], t.origin);
+            d.transform.m[10] = 1.0f;
+            Submit(d, texture, source, color, pivot, flags);
         }
     }
 
-    void Submit(const Texture& texture, const Matrix4& transform, const fpRect& source, uint32_t color,
+    // One store of the four floats, so that a reader of the whole row gets
+    // it forwarded.
+    static void StoreRow(float* out, const float (&row)[4])
+    {
+#if defined(__SSE2__)
+        _mm_storeu_ps(out, _mm_setr_ps(row[0], row[1], row[2], row[3]));
+#else
+        std::memcpy(out, row, sizeof(row));
+#endif
+    }
+
+    // The rest of d, whose transform is set, and the quad through AddQuad.
+    void Submit(QuadDescription& d, const Texture& texture, const fpRect& source, uint32_t color,
                 const fpVector2& pivot, uint32_t flags)
     {
-        QuadDescription d;
-        d.transform = transform;
         d.source = source;
         d.pivot = pivot;
         d.texture = &texture.texture;
@@ -255,19 +279,6 @@ private:
         } else {
             WriteQuadVertices(quad, t.Then(m_transform), corners, color, snap);
         }
-    }
-
-    // The matrix of t for AddQuad: its rows 0, 1 and 3, and row 2 = (0, 0, 1, 0).
-    static Matrix4 ToMatrix(const QuadTransform2D& t)
-    {
-        Matrix4 m = Matrix4::Zero();
-        for (int i = 0; i < 4; ++i) {
-            m.m[i] = t.xAxis[i];
-            m.m[4 + i] = t.yAxis[i];
-            m.m[12 + i] = t.origin[i];
-        }
-        m.m[10] = 1.0f;
-        return m;
     }
 };
 
