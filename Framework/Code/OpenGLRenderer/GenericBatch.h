@@ -5,6 +5,8 @@
 #include "Matrix4.h"
 #include "PhysicalTexture.h"
 #include "QuadDescription.h"
+#include "QuadTransform2D.h"
+#include "QuadVertexWriter.h"
 #include "Texture.h"
 #include "fpRect.h"
 #include "fpVector2.h"
@@ -12,9 +14,14 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <utility>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace zov {
 
@@ -32,10 +39,10 @@ constexpr size_t kMaxBatchQuads = 16383;
 // next flush. Main thread only; one pass at a time.
 //
 // kSealedAddQuad is for a batch whose AddQuad nobody overrides (QuadBatch
-// seals it with final): its simple draw operations then place the quad
-// themselves, with a 2D transform and no QuadDescription or virtual call,
-// since no override could miss the quad. Otherwise every draw operation goes
-// through AddQuad.
+// seals it with final): its draw operations then place the quad themselves,
+// with a QuadTransform2D and no QuadDescription, full Matrix4 or virtual
+// call, since no override could miss the quad. Otherwise every draw operation
+// goes through AddQuad.
 template <class QuadT, bool kSealedAddQuad = false>
 class GenericBatch : public ITextureBatch
 {
@@ -86,19 +93,19 @@ public:
 
     void Draw(const Texture& texture, const fpVector2& position) override
     {
-        Place(texture, Placement::Make(position, 0.0f, m_depth, fpVector2(1.0f, 1.0f)), texture.rect, 0xFFFFFFFFu,
-              fpVector2(), 0);
+        Place(texture, QuadTransform2D::Place(position, 0.0f, m_depth, fpVector2(1.0f, 1.0f)), texture.rect,
+              0xFFFFFFFFu, fpVector2(), 0);
     }
 
     void DrawRotated(const Texture& texture, const fpVector2& position, float angle) override
     {
-        Place(texture, Placement::Make(position, angle, m_depth, fpVector2(1.0f, 1.0f)), texture.rect, 0xFFFFFFFFu,
-              fpVector2(), 0);
+        Place(texture, QuadTransform2D::Place(position, angle, m_depth, fpVector2(1.0f, 1.0f)), texture.rect,
+              0xFFFFFFFFu, fpVector2(), 0);
     }
 
     void Draw(const Texture& texture, const fpVector2& position, const uint32_t& color) override
     {
-        Place(texture, Placement::Make(position, 0.0f, m_depth, fpVector2(1.0f, 1.0f)), texture.rect, color,
+        Place(texture, QuadTransform2D::Place(position, 0.0f, m_depth, fpVector2(1.0f, 1.0f)), texture.rect, color,
               fpVector2(), 0);
     }
 
@@ -106,38 +113,33 @@ public:
                     const uint32_t& /*secondColor*/, const fpVector2& pivot, float angle, float z,
                     const fpVector2& scale, uint32_t flags) override
     {
-        Place(texture, Placement::Make(position, angle, z, scale), texture.rect, color, pivot, flags);
+        Place(texture, QuadTransform2D::Place(position, angle, z, scale), texture.rect, color, pivot, flags);
     }
 
     void DrawRegion(const Texture& texture, const fpVector2& position, const fpRect& source, const uint32_t& color,
                     const uint32_t& /*secondColor*/, const fpVector2& pivot, float angle, float z,
                     const fpVector2& scale, uint32_t flags) override
     {
-        Place(texture, Placement::Make(position, angle, z, scale), source, color, pivot, flags);
+        Place(texture, QuadTransform2D::Place(position, angle, z, scale), source, color, pivot, flags);
     }
 
     void DrawTransformed(const Texture& texture, const Matrix4& transform, const fpRect& source, const uint32_t& color,
                          const uint32_t& /*secondColor*/, const fpVector2& pivot, uint32_t flags) override
     {
-        Submit(texture, transform, source, color, pivot, flags);
+        if constexpr (kSealedAddQuad) {
+            Place(texture, QuadTransform2D::FromMatrix(transform), source, color, pivot, flags);
+        } else {
+            QuadDescription d;
+            d.transform = transform;
+            Submit(d, texture, source, color, pivot, flags);
+        }
     }
 
     void AddQuad(const QuadDescription& d) override
     {
-        if (d.texture == nullptr || !*d.texture) {
-            return;
+        if (d.texture != nullptr) {
+            Write(*d.texture, QuadTransform2D::FromMatrix(d.transform), d.source, d.pivot, d.flags, d.color);
         }
-        Matrix4 product;
-        const Matrix4* m = &d.transform;
-        if (!m_transformIsIdentity) {
-            Matrix4::Multiply(product, d.transform, m_transform);
-            m = &product;
-        }
-        WriteQuad(*d.texture, d.source, d.pivot, d.flags, d.color, [m](Vertex& vertex, float x, float y) {
-            vertex.x = x * m->m[0] + y * m->m[4] + m->m[12];
-            vertex.y = x * m->m[1] + y * m->m[5] + m->m[13];
-            vertex.z = x * m->m[2] + y * m->m[6] + m->m[14];
-        });
     }
 
     void SetCamera(const Camera& newCamera) override { camera = newCamera; }
@@ -151,20 +153,12 @@ public:
             return;
         }
         const fpVector2& texel = texture.texture->GetTexelScale();
-        const float uL = source.x * texel.x;
-        const float uR = (source.x + source.w) * texel.x;
-        const float vT = source.y * texel.y;
-        const float vB = (source.y + source.h) * texel.y;
-        const float left = destination.x;
-        const float right = destination.x + destination.w;
-        const float top = destination.y;
-        const float bottom = destination.y + destination.h;
-
-        QuadT& quad = NextQuad(texture.texture);
-        WriteCorner(quad.vertices[0], left, top, z, color, uL, vT);
-        WriteCorner(quad.vertices[1], left, bottom, z, color, uL, vB);
-        WriteCorner(quad.vertices[2], right, top, z, color, uR, vT);
-        WriteCorner(quad.vertices[3], right, bottom, z, color, uR, vB);
+        const QuadCorners corners{
+            destination.x,      destination.y,      destination.x + destination.w,   destination.y + destination.h,
+            source.x * texel.x, source.y * texel.y, (source.x + source.w) * texel.x, (source.y + source.h) * texel.y};
+        // The corners as they are: x 1 + y 0 + 0 is x again for any finite x.
+        const QuadTransform2D atDepth{{1.0f, 0.0f, 0.0f, 0.0f}, {0.0f, 1.0f, 0.0f, 0.0f}, {0.0f, 0.0f, z, 1.0f}};
+        WriteQuadVertices(NextQuad(texture.texture), atDepth, corners, color, false);
     }
 
     size_t GetCount() const { return m_count; }
@@ -180,77 +174,47 @@ public:
     const QuadT* GetQuads() const { return m_quads.get(); }
 
 protected:
-    // The transform of the simple draw operations: scale, then rotation, then
-    // translation to (position, z). A corner (x, y) lands on
-    // (x a + y c + tx, x b + y d + ty, z): the Matrix4 with elements 0, 1 = a, b;
-    // 4, 5 = c, d; 10 = 1; 12, 13, 14 = tx, ty, z; 15 = 1; all others 0.
-    struct Placement
-    {
-        float a, b, c, d, tx, ty, z;
-
-        static Placement Make(const fpVector2& position, float angle, float z, const fpVector2& scale)
-        {
-            float s = 0.0f;
-            float c = 1.0f;
-            if (angle != 0.0f) {
-                s = std::sin(angle);
-                c = std::cos(angle);
-            }
-            return Placement{scale.x * c, scale.x * s, -scale.y * s, scale.y * c, position.x, position.y, z};
-        }
-
-        Matrix4 ToMatrix() const
-        {
-            Matrix4 t = Matrix4::Zero();
-            t.m[0] = a;
-            t.m[1] = b;
-            t.m[4] = c;
-            t.m[5] = d;
-            t.m[10] = 1.0f;
-            t.m[12] = tx;
-            t.m[13] = ty;
-            t.m[14] = z;
-            t.m[15] = 1.0f;
-            return t;
-        }
-    };
-
-    // A quad of a simple draw operation: straight into its slot when AddQuad
-    // is sealed and no batch transform applies, else through AddQuad. Both
-    // give the same vertices.
-    void Place(const Texture& texture, const Placement& p, const fpRect& source, uint32_t color, const fpVector2& pivot,
-               uint32_t flags)
+    // A quad of a draw operation: straight into its slot when AddQuad is
+    // sealed, else as a QuadDescription through AddQuad. Both give the same
+    // vertices.
+    void Place(const Texture& texture, const QuadTransform2D& t, const fpRect& source, uint32_t color,
+               const fpVector2& pivot, uint32_t flags)
     {
         if constexpr (kSealedAddQuad) {
-            if (m_transformIsIdentity) {
-                if (texture.texture) {
-                    WriteQuad(texture.texture, source, pivot, flags, color, [&p](Vertex& vertex, float x, float y) {
-                        vertex.x = x * p.a + y * p.c + p.tx;
-                        vertex.y = x * p.b + y * p.d + p.ty;
-                        vertex.z = p.z;
-                    });
-                }
-                return;
-            }
+            Write(texture.texture, t, source, pivot, flags, color);
+        } else {
+            // Whole rows into the record, as AddQuad reads them: a row read
+            // back from narrower writes stalls longer than the quad takes.
+            QuadDescription d;
+            StoreRow(&d.transform.m[0], t.xAxis);
+            StoreRow(&d.transform.m[4], t.yAxis);
+            StoreRow(&d.transform.m[12], t.origin);
+            d.transform.m[10] = 1.0f;
+            Submit(d, texture, source, color, pivot, flags);
         }
-        Submit(texture, p.ToMatrix(), source, color, pivot, flags);
     }
 
-    void Submit(const Texture& texture, const Matrix4& transform, const fpRect& source, uint32_t color,
+    // One store of the four floats, so that a reader of the whole row gets
+    // it forwarded.
+    static void StoreRow(float* out, const float (&row)[4])
+    {
+#if defined(__SSE2__)
+        _mm_storeu_ps(out, _mm_setr_ps(row[0], row[1], row[2], row[3]));
+#else
+        std::memcpy(out, row, sizeof(row));
+#endif
+    }
+
+    // The rest of d, whose transform is set, and the quad through AddQuad.
+    void Submit(QuadDescription& d, const Texture& texture, const fpRect& source, uint32_t color,
                 const fpVector2& pivot, uint32_t flags)
     {
-        QuadDescription d;
-        d.transform = transform;
         d.source = source;
         d.pivot = pivot;
         d.texture = &texture.texture;
         d.color = color;
         d.flags = flags;
-        if constexpr (kSealedAddQuad) {
-            GenericBatch::AddQuad(d); // no override to reach
-        } else {
-            AddQuad(d);
-        }
+        AddQuad(d);
     }
 
     // Starts a pass: the model transform (identity compared numerically) and
@@ -284,55 +248,37 @@ protected:
     float m_depth;
 
 private:
-    // The quad of source about pivot, flipped and snapped as flags say; place
-    // sets a corner's x, y and z from its offset (x, y) from the pivot.
-    template <class Place>
-    void WriteQuad(const std::shared_ptr<PhysicalTexture>& texture, const fpRect& source, const fpVector2& pivot,
-                   uint32_t flags, uint32_t color, const Place& place)
+    // The quad of source about pivot, placed by t and then by the batch
+    // transform, flipped and snapped as flags say, into the next slot. An
+    // empty texture draws nothing.
+    void Write(const std::shared_ptr<PhysicalTexture>& texture, const QuadTransform2D& t, const fpRect& source,
+               const fpVector2& pivot, uint32_t flags, uint32_t color)
     {
-        const float tx = texture->GetTexelScale().x;
-        const float ty = texture->GetTexelScale().y;
-        float uL = source.x * tx;
-        float uR = (source.x + source.w) * tx;
-        float vT = source.y * ty;
-        float vB = (source.y + source.h) * ty;
+        if (!texture) {
+            return;
+        }
+        const fpVector2& texel = texture->GetTexelScale();
+        QuadCorners corners{-pivot.x,
+                            -pivot.y,
+                            source.w - pivot.x,
+                            source.h - pivot.y,
+                            source.x * texel.x,
+                            source.y * texel.y,
+                            (source.x + source.w) * texel.x,
+                            (source.y + source.h) * texel.y};
         if ((flags & kQuadFlipHorizontal) != 0) {
-            std::swap(uL, uR);
+            std::swap(corners.uL, corners.uR);
         }
         if ((flags & kQuadFlipVertical) != 0) {
-            std::swap(vT, vB);
+            std::swap(corners.vT, corners.vB);
         }
-        const float left = -pivot.x;
-        const float top = -pivot.y;
-        const float right = source.w - pivot.x;
-        const float bottom = source.h - pivot.y;
         const bool snap = (flags & kQuadSnapToUnits) != 0;
-        const auto corner = [&](Vertex& vertex, float x, float y, float u, float v) {
-            place(vertex, x, y);
-            if (snap) {
-                vertex.x = std::round(vertex.x);
-                vertex.y = std::round(vertex.y);
-            }
-            vertex.color = color;
-            vertex.u = u;
-            vertex.v = v;
-        };
-
         QuadT& quad = NextQuad(texture);
-        corner(quad.vertices[0], left, top, uL, vT);
-        corner(quad.vertices[1], left, bottom, uL, vB);
-        corner(quad.vertices[2], right, top, uR, vT);
-        corner(quad.vertices[3], right, bottom, uR, vB);
-    }
-
-    static void WriteCorner(Vertex& vertex, float x, float y, float z, uint32_t color, float u, float v)
-    {
-        vertex.x = x;
-        vertex.y = y;
-        vertex.z = z;
-        vertex.color = color;
-        vertex.u = u;
-        vertex.v = v;
+        if (m_transformIsIdentity) {
+            WriteQuadVertices(quad, t, corners, color, snap);
+        } else {
+            WriteQuadVertices(quad, t.Then(m_transform), corners, color, snap);
+        }
     }
 };
 

@@ -95,7 +95,7 @@ void QuadBatch::Flush()
 void QuadBatch::AddTexturedQuad(const Texture& texture, const fpVector2& position, const uint32_t& color,
                                 const fpVector2& pivot, const fpVector2& scale)
 {
-    Place(texture, Placement::Make(position, 0.0f, m_depth, scale), texture.rect, color, pivot, 0);
+    Place(texture, QuadTransform2D::Place(position, 0.0f, m_depth, scale), texture.rect, color, pivot, 0);
 }
 
 } // namespace zov
