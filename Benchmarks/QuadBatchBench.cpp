@@ -215,6 +215,7 @@ void BM_MixedScene_GlWorkPerFlush(benchmark::State& state)
     const RenderCounters& counters = GetRenderCounters();
     state.counters["drawCalls/flush"] = static_cast<double>(counters.drawCalls) / static_cast<double>(flushes);
     state.counters["stateChanges/flush"] = static_cast<double>(counters.stateChanges) / static_cast<double>(flushes);
+    state.counters["stateCalls/flush"] = static_cast<double>(counters.stateCalls) / static_cast<double>(flushes);
     state.counters["bytes/flush"] = static_cast<double>(counters.bytesUploaded) / static_cast<double>(flushes);
 }
 BENCHMARK(BM_MixedScene_GlWorkPerFlush);

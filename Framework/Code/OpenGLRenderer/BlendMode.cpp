@@ -15,6 +15,7 @@ void SetBlendMode(BlendMode mode)
     }
     SetCurrentBlendMode(mode);
     CountStateChange();
+    CountStateCall();
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glEnable(GL_BLEND);
     glBlendEquation(GL_FUNC_ADD);

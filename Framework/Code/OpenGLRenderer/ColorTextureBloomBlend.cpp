@@ -5,7 +5,7 @@
 #include "ShaderCache.h"
 #include "fpVector2.h"
 
-#include <GL/glew.h>
+#include "GLStateCache.h"
 
 namespace zov {
 
@@ -27,12 +27,12 @@ void ColorTextureBloomBlend::Apply()
         return;
     }
     OGLTextureEffect::Apply();
-    glActiveTexture(GL_TEXTURE1);
-    glBindTexture(GL_TEXTURE_2D, m_targetTexture);
-    glActiveTexture(GL_TEXTURE0);
-    glUniform1i(m_textureTargetLocation, 1);
-    glUniform4fv(m_uvTargetTransformLocation, 1, m_targetTransform);
-    glUniform4f(m_colorBlendLocation, colorBlend.r, colorBlend.g, colorBlend.b, colorBlend.a);
+    BindTexture2D(1, m_targetTexture);
+    SelectTextureUnit(0);
+    m_shader->SetUniformInt(m_textureTargetLocation, 1);
+    m_shader->SetUniformFloats(m_uvTargetTransformLocation, 4, 1, m_targetTransform);
+    const float blend[4] = {colorBlend.r, colorBlend.g, colorBlend.b, colorBlend.a};
+    m_shader->SetUniformFloats(m_colorBlendLocation, 4, 1, blend);
 }
 
 void ColorTextureBloomBlend::SetTargetTexture(const std::shared_ptr<PhysicalTexture>& texture)

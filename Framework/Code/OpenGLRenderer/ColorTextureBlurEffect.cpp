@@ -3,8 +3,6 @@
 #include "OGLShader.h"
 #include "ShaderCache.h"
 
-#include <GL/glew.h>
-
 #include <string>
 
 namespace zov {
@@ -46,9 +44,10 @@ void ColorTextureBlurEffect::Apply()
         return;
     }
     OGLTextureEffect::Apply();
-    glUniform2f(m_blurUVDirLocation, blurDirection.x, blurDirection.y);
+    const float direction[2] = {blurDirection.x, blurDirection.y};
+    m_shader->SetUniformFloats(m_blurUVDirLocation, 2, 1, direction);
     if (m_clampUV) {
-        glUniform4fv(m_uvClampLocation, 1, uvClamp);
+        m_shader->SetUniformFloats(m_uvClampLocation, 4, 1, uvClamp);
     }
 }
 

@@ -3,8 +3,6 @@
 #include "OGLShader.h"
 #include "ShaderCache.h"
 
-#include <GL/glew.h>
-
 namespace zov {
 
 ColorTextureFakeNearest::ColorTextureFakeNearest()
@@ -23,7 +21,8 @@ void ColorTextureFakeNearest::Apply()
         return;
     }
     OGLTextureEffect::Apply();
-    glUniform4f(m_filterInfoLocation, filterInfo[2], filterInfo[3], filterInfo[0], filterInfo[1]);
+    const float values[4] = {filterInfo[2], filterInfo[3], filterInfo[0], filterInfo[1]};
+    m_shader->SetUniformFloats(m_filterInfoLocation, 4, 1, values);
 }
 
 } // namespace zov

@@ -3,8 +3,6 @@
 #include "OGLShader.h"
 #include "ShaderCache.h"
 
-#include <GL/glew.h>
-
 namespace zov {
 
 ColorTextureGamma::ColorTextureGamma()
@@ -23,7 +21,7 @@ void ColorTextureGamma::Apply()
         return;
     }
     OGLTextureEffect::Apply();
-    glUniform1f(m_powerLocation, power);
+    m_shader->SetUniformFloats(m_powerLocation, 1, 1, &power);
 }
 
 } // namespace zov

@@ -4,7 +4,7 @@
 #include "PhysicalTexture.h"
 #include "ShaderCache.h"
 
-#include <GL/glew.h>
+#include "GLStateCache.h"
 
 namespace zov {
 
@@ -25,11 +25,10 @@ void ColorTextureOverlay::Apply()
         return;
     }
     OGLTextureEffect::Apply();
-    glActiveTexture(GL_TEXTURE1);
-    glBindTexture(GL_TEXTURE_2D, m_overlayTexture);
-    glActiveTexture(GL_TEXTURE0);
-    glUniform1i(m_overlayLocation, 1);
-    glUniformMatrix4fv(m_overlayTexGenLocation, 1, GL_FALSE, m_overlayTexGen.m);
+    BindTexture2D(1, m_overlayTexture);
+    SelectTextureUnit(0);
+    m_shader->SetUniformInt(m_overlayLocation, 1);
+    m_shader->SetUniformMatrix4(m_overlayTexGenLocation, m_overlayTexGen.m);
 }
 
 void ColorTextureOverlay::SetOverlayTexture(const PhysicalTexture& texture)

@@ -3,8 +3,6 @@
 #include "OGLShader.h"
 #include "ShaderCache.h"
 
-#include <GL/glew.h>
-
 namespace zov {
 
 ColorTextureRescaleColor::ColorTextureRescaleColor()
@@ -23,7 +21,7 @@ void ColorTextureRescaleColor::Apply()
         return;
     }
     OGLTextureEffect::Apply();
-    glUniform4f(m_colorTransformLocation, colorTransform[0], colorTransform[1], colorTransform[2], colorTransform[3]);
+    m_shader->SetUniformFloats(m_colorTransformLocation, 4, 1, colorTransform);
 }
 
 } // namespace zov

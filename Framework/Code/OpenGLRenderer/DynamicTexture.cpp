@@ -1,5 +1,7 @@
 #include "DynamicTexture.h"
 
+#include "GLStateCache.h"
+
 #include <GL/glew.h>
 
 namespace zov {
@@ -63,7 +65,7 @@ std::shared_ptr<DynamicTexture> DynamicTexture::Create(int32_t format, const iVe
     GLuint name = 0;
     glGenTextures(1, &name);
     texture->m_glName = name;
-    glBindTexture(GL_TEXTURE_2D, name);
+    BindTextureOnActiveUnit(name);
     ApplyTextureSampling(sampling);
     texture->Specify(pixels);
     return texture;
@@ -71,7 +73,7 @@ std::shared_ptr<DynamicTexture> DynamicTexture::Create(int32_t format, const iVe
 
 void DynamicTexture::Update(const void* pixels)
 {
-    glBindTexture(GL_TEXTURE_2D, m_glName);
+    BindTextureOnActiveUnit(m_glName);
     Specify(pixels);
 }
 

@@ -3,8 +3,6 @@
 #include "OGLShader.h"
 #include "OGLTextureEffect.h"
 
-#include <GL/glew.h>
-
 namespace zov {
 
 template <class EffectBase>
@@ -18,7 +16,7 @@ void FlatColorEffectBase<EffectBase>::Apply()
     }
     EffectBase::Apply();
     const float values[4] = {color.r, color.g, color.b, color.a};
-    glUniform4fv(m_colorUniformLocation, 1, values);
+    this->m_shader->SetUniformFloats(m_colorUniformLocation, 4, 1, values);
 }
 
 template <class EffectBase>

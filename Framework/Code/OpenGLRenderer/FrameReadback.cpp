@@ -11,7 +11,7 @@ void ClearColorAndDepth()
 {
     glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    ForgetBlendMode();
+    NoteColorMaskOpened();
     SetGLDepthWrite(true);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 }

@@ -93,7 +93,7 @@ void ClearScreenTarget(const ScreenLayout& screen)
     glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
     SetGLDepthWrite(true);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    ForgetBlendMode();
+    NoteColorMaskOpened();
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 }
 

@@ -1,5 +1,6 @@
 #include "GLTextureDevice.h"
 
+#include "GLStateCache.h"
 #include "TextureSampling.h"
 #include "iVector2.h"
 
@@ -14,7 +15,7 @@ uint32_t GLTextureDevice::CreateImage(const iVector2& pixelSize, int32_t channel
 {
     GLuint name = 0;
     glGenTextures(1, &name);
-    glBindTexture(GL_TEXTURE_2D, name);
+    BindTextureOnActiveUnit(name);
     ApplyTextureSampling(sampling);
 
     if (sampling.mipmap != 0) {
@@ -54,13 +55,13 @@ uint32_t GLTextureDevice::CreateImage(const iVector2& pixelSize, int32_t channel
 
 void GLTextureDevice::SetSampling(uint32_t name, const TextureSampling& sampling)
 {
-    glBindTexture(GL_TEXTURE_2D, name);
+    BindTextureOnActiveUnit(name);
     ApplyTextureSampling(sampling);
 }
 
 void GLTextureDevice::EnsureResident(uint32_t name)
 {
-    glBindTexture(GL_TEXTURE_2D, name);
+    BindTextureOnActiveUnit(name);
     GLint resident = GL_TRUE;
     glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_RESIDENT, &resident);
     // A texture the driver reports as not resident is paged in by drawing it
@@ -72,6 +73,7 @@ void GLTextureDevice::EnsureResident(uint32_t name)
 void GLTextureDevice::DeleteImage(uint32_t name)
 {
     const GLuint glName = name;
+    ForgetTexture(name);
     glDeleteTextures(1, &glName);
 }
 

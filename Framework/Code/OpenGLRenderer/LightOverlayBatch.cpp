@@ -127,27 +127,23 @@ void LightOverlayBatch::ApplyState(LightOverlayEffectBase& effect, const VertexB
     effect.SetMatrices(camera);
     effect.Apply();
 
-    constexpr GLsizei kStride = sizeof(LightOverlayVertex);
+    constexpr int kStride = sizeof(LightOverlayVertex);
     const int position = effect.GetPositionAttribute();
     const int color = effect.GetColorAttribute();
     const int texCoord = effect.GetTexCoordAttribute();
     const int stamp = effect.GetColor2Attribute();
-    glBindBuffer(GL_ARRAY_BUFFER, vertices.GetName());
-    glVertexAttribPointer(static_cast<GLuint>(position), 3, GL_FLOAT, GL_FALSE, kStride, BufferByteOffset(0));
-    glEnableVertexAttribArray(static_cast<GLuint>(position));
-    if (color >= 0) {
-        glVertexAttribPointer(static_cast<GLuint>(color), 4, GL_UNSIGNED_BYTE, GL_TRUE, kStride,
-                              BufferByteOffset(offsetof(LightOverlayVertex, color)));
-    }
-    if (texCoord >= 0) {
-        glVertexAttribPointer(static_cast<GLuint>(texCoord), 2, GL_FLOAT, GL_FALSE, kStride,
-                              BufferByteOffset(offsetof(LightOverlayVertex, u)));
-    }
-    if (stamp >= 0) {
-        glVertexAttribPointer(static_cast<GLuint>(stamp), 4, GL_UNSIGNED_BYTE, GL_FALSE, kStride,
-                              BufferByteOffset(offsetof(LightOverlayVertex, lightStamp)));
-    }
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_indexBuffer->GetName());
+    BindArrayBuffer(vertices.GetName());
+    SetVertexAttribute(position, 3, GL_FLOAT, false, kStride, BufferByteOffset(0));
+    EnableVertexArray(position);
+    SetVertexAttribute(color, 4, GL_UNSIGNED_BYTE, true, kStride,
+                       BufferByteOffset(offsetof(LightOverlayVertex, color)));
+    SetVertexAttribute(texCoord, 2, GL_FLOAT, false, kStride, BufferByteOffset(offsetof(LightOverlayVertex, u)));
+    SetVertexAttribute(stamp, 4, GL_UNSIGNED_BYTE, false, kStride,
+                       BufferByteOffset(offsetof(LightOverlayVertex, lightStamp)));
+    // Arrays another effect left enabled would read past this buffer's vertices.
+    DisableVertexArraysExcept(VertexArrayBit(position) | VertexArrayBit(color) | VertexArrayBit(texCoord) |
+                              VertexArrayBit(stamp));
+    BindElementBuffer(m_indexBuffer->GetName());
 }
 
 void LightOverlayBatch::Flush()
@@ -165,15 +161,7 @@ void LightOverlayBatch::Flush()
 
         DrawTextureRuns(effect, m_textureRuns);
 
-        glDisableVertexAttribArray(static_cast<GLuint>(position));
-        for (const int attribute :
-             {effect.GetColorAttribute(), effect.GetTexCoordAttribute(), effect.GetColor2Attribute()}) {
-            if (attribute >= 0) {
-                glDisableVertexAttribArray(static_cast<GLuint>(attribute));
-            }
-        }
-        glBindBuffer(GL_ARRAY_BUFFER, 0);
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+        // The arrays stay enabled and the buffers bound for the next flush.
         if (depthMode == kLightDepthPrePass) {
             // Colour writes stay off until the next blend-mode change.
             glDepthFunc(GL_LEQUAL);

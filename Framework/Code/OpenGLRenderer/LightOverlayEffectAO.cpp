@@ -4,7 +4,7 @@
 #include "PhysicalTexture.h"
 #include "ShaderCache.h"
 
-#include <GL/glew.h>
+#include "GLStateCache.h"
 
 namespace zov {
 
@@ -26,20 +26,13 @@ void LightOverlayEffectAO::Apply()
         return;
     }
     LightOverlayEffectBase::Apply();
-    glActiveTexture(GL_TEXTURE3);
-    glBindTexture(GL_TEXTURE_2D, m_depthTexture);
-    glActiveTexture(GL_TEXTURE4);
-    glBindTexture(GL_TEXTURE_2D, m_randomRotationTexture);
-    glActiveTexture(GL_TEXTURE0);
-    if (m_depthTextureLocation >= 0) {
-        glUniform1i(m_depthTextureLocation, 3);
-    }
-    if (m_randomRotationTextureLocation >= 0) {
-        glUniform1i(m_randomRotationTextureLocation, 4);
-    }
-    if (m_kernelScaleLocation >= 0) {
-        glUniform2f(m_kernelScaleLocation, kernelScale.x, kernelScale.y);
-    }
+    BindTexture2D(3, m_depthTexture);
+    BindTexture2D(4, m_randomRotationTexture);
+    SelectTextureUnit(0);
+    m_shader->SetUniformInt(m_depthTextureLocation, 3);
+    m_shader->SetUniformInt(m_randomRotationTextureLocation, 4);
+    const float scale[2] = {kernelScale.x, kernelScale.y};
+    m_shader->SetUniformFloats(m_kernelScaleLocation, 2, 1, scale);
 }
 
 void LightOverlayEffectAO::SetDepthTexture(const PhysicalTexture& texture)

@@ -3,7 +3,7 @@
 #include "OGLShader.h"
 #include "PhysicalTexture.h"
 
-#include <GL/glew.h>
+#include "GLStateCache.h"
 
 #include <algorithm>
 
@@ -17,20 +17,12 @@ void LightOverlayEffectBase::Apply()
         return;
     }
     OGLTextureEffect::Apply();
-    glActiveTexture(GL_TEXTURE1);
-    glBindTexture(GL_TEXTURE_2D, m_overlayTexture);
-    glActiveTexture(GL_TEXTURE2);
-    glBindTexture(GL_TEXTURE_2D, m_lightSettingLut);
-    glActiveTexture(GL_TEXTURE0);
-    if (m_overlayLocation >= 0) {
-        glUniform1i(m_overlayLocation, 1);
-    }
-    if (m_lightSettingLutLocation >= 0) {
-        glUniform1i(m_lightSettingLutLocation, 2);
-    }
-    if (m_overlayTexGenLocation >= 0) {
-        glUniformMatrix4fv(m_overlayTexGenLocation, 1, GL_FALSE, m_overlayTexGen.m);
-    }
+    BindTexture2D(1, m_overlayTexture);
+    BindTexture2D(2, m_lightSettingLut);
+    SelectTextureUnit(0);
+    m_shader->SetUniformInt(m_overlayLocation, 1);
+    m_shader->SetUniformInt(m_lightSettingLutLocation, 2);
+    m_shader->SetUniformMatrix4(m_overlayTexGenLocation, m_overlayTexGen.m);
     ApplyOffsetsAndStamp();
 }
 
@@ -79,10 +71,8 @@ void LightOverlayEffectBase::LoadDepthLocations(const std::shared_ptr<OGLShader>
 
 void LightOverlayEffectBase::ApplyOffsetsAndStamp()
 {
-    glUniform4fv(m_offsetsLocation, 4, m_offsets);
-    if (m_color2Location >= 0) {
-        glEnableVertexAttribArray(static_cast<GLuint>(m_color2Location));
-    }
+    m_shader->SetUniformFloats(m_offsetsLocation, 4, 4, m_offsets);
+    EnableVertexArray(m_color2Location);
 }
 
 } // namespace zov

@@ -1,9 +1,8 @@
 #include "OGLColorEffect.h"
 
 #include "Camera.h"
+#include "GLStateCache.h"
 #include "OGLShader.h"
-
-#include <GL/glew.h>
 
 namespace zov {
 
@@ -26,12 +25,8 @@ void OGLColorEffect::Apply()
     uploaded.m[9] = m[6];
     m_shader->SetUniformMatrix4(m_modelViewLocation, uploaded.m);
 
-    if (m_positionLocation >= 0) {
-        glEnableVertexAttribArray(static_cast<GLuint>(m_positionLocation));
-    }
-    if (m_colorLocation >= 0) {
-        glEnableVertexAttribArray(static_cast<GLuint>(m_colorLocation));
-    }
+    EnableVertexArray(m_positionLocation);
+    EnableVertexArray(m_colorLocation);
 }
 
 void OGLColorEffect::SetMatrices(const Camera& camera)

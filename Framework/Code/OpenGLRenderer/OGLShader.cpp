@@ -1,5 +1,6 @@
 #include "OGLShader.h"
 
+#include "Assert.h"
 #include "FileHandler.h"
 #include "GLStateCache.h"
 #include "LogHandler.h"
@@ -156,6 +157,9 @@ bool OGLShader::StoreUniform(int location, const void* bytes, size_t size)
         m_uniformValues.clear();
         m_uniformGeneration = generation;
     }
+    if (size > sizeof(UniformValue::bytes)) {
+        return true;
+    }
     for (UniformValue& value : m_uniformValues) {
         if (value.location == location) {
             if (value.size == size && std::memcmp(value.bytes, bytes, size) == 0) {
@@ -177,6 +181,7 @@ bool OGLShader::StoreUniform(int location, const void* bytes, size_t size)
 void OGLShader::SetUniformMatrix4(int location, const float* values)
 {
     if (location >= 0 && StoreUniform(location, values, 16 * sizeof(float))) {
+        CountStateCall();
         glUniformMatrix4fv(location, 1, GL_FALSE, values);
     }
 }
@@ -184,7 +189,35 @@ void OGLShader::SetUniformMatrix4(int location, const float* values)
 void OGLShader::SetUniformInt(int location, int value)
 {
     if (location >= 0 && StoreUniform(location, &value, sizeof(value))) {
+        CountStateCall();
         glUniform1i(location, value);
+    }
+}
+
+void OGLShader::SetUniformFloats(int location, int components, int count, const float* values)
+{
+    if (!ASSERT_PROGRAMMER(components >= 1 && components <= 4,
+                           "Uniform vectors have 1 to 4 components, not " << components)) {
+        return;
+    }
+    if (location < 0 || count <= 0 ||
+        !StoreUniform(location, values, static_cast<size_t>(components) * static_cast<size_t>(count) * sizeof(float))) {
+        return;
+    }
+    CountStateCall();
+    switch (components) {
+    case 1:
+        glUniform1fv(location, count, values);
+        break;
+    case 2:
+        glUniform2fv(location, count, values);
+        break;
+    case 3:
+        glUniform3fv(location, count, values);
+        break;
+    default:
+        glUniform4fv(location, count, values);
+        break;
     }
 }
 

@@ -47,6 +47,8 @@ public:
     // uniforms that are never set another way, or the cached copy goes stale.
     void SetUniformMatrix4(int location, const float* values);
     void SetUniformInt(int location, int value);
+    // count vectors of components (1 to 4) floats: glUniform1fv .. glUniform4fv.
+    void SetUniformFloats(int location, int components, int count, const float* values);
 
     // -1 when the program has no active variable of that name.
     int GetAttributeLocation(const std::string& name) const;
@@ -84,7 +86,8 @@ private:
     };
 
     void RecordActiveVariables();
-    // Records the value; true when it differs from the cached one.
+    // Records the value; true when it differs from the cached one (always for
+    // a value larger than UniformValue holds).
     bool StoreUniform(int location, const void* bytes, size_t size);
 
     std::vector<UniformValue> m_uniformValues;

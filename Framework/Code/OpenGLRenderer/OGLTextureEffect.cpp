@@ -1,10 +1,9 @@
 #include "OGLTextureEffect.h"
 
+#include "GLStateCache.h"
 #include "OGLShader.h"
 #include "PhysicalTexture.h"
 #include "RenderCounters.h"
-
-#include <GL/glew.h>
 
 namespace zov {
 
@@ -15,16 +14,15 @@ void OGLTextureEffect::Apply()
         return;
     }
     m_shader->SetUniformInt(m_textureLocation, 0);
-    if (m_texCoordLocation >= 0) {
-        glEnableVertexAttribArray(static_cast<GLuint>(m_texCoordLocation));
-    }
-    glActiveTexture(GL_TEXTURE0);
+    EnableVertexArray(m_texCoordLocation);
+    SelectTextureUnit(0);
 }
 
 void OGLTextureEffect::BindTexture(const PhysicalTexture& texture)
 {
-    CountStateChange();
-    glBindTexture(GL_TEXTURE_2D, texture.GetGlName());
+    if (BindTextureOnActiveUnit(texture.GetGlName())) {
+        CountStateChange();
+    }
 }
 
 void OGLTextureEffect::LoadLocations(const std::shared_ptr<OGLShader>& shader)

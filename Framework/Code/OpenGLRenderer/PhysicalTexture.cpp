@@ -1,6 +1,7 @@
 #include "PhysicalTexture.h"
 
 #include "Assert.h"
+#include "GLStateCache.h"
 #include "GLTextureDevice.h"
 #include "ThreadInfo.h"
 #include "WorkQueues.h"
@@ -80,7 +81,7 @@ void PhysicalTexture::SetSampling(const TextureSampling& sampling)
     if (m_device) {
         m_device->SetSampling(m_glName, sampling);
     } else {
-        glBindTexture(GL_TEXTURE_2D, m_glName);
+        BindTextureOnActiveUnit(m_glName);
         ApplyTextureSampling(sampling);
     }
 }

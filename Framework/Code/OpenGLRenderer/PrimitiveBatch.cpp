@@ -29,13 +29,11 @@ void PrimitiveBatch::Flush()
         m_effect->Apply();
 
         const int color = m_effect->GetColorAttribute();
-        constexpr GLsizei kStride = sizeof(PrimitiveVertex);
-        glBindBuffer(GL_ARRAY_BUFFER, 0);
-        glVertexAttribPointer(static_cast<GLuint>(position), 2, GL_FLOAT, GL_FALSE, kStride, &m_vertices[0].x);
-        if (color >= 0) {
-            glVertexAttribPointer(static_cast<GLuint>(color), 4, GL_UNSIGNED_BYTE, GL_TRUE, kStride,
-                                  &m_vertices[0].color);
-        }
+        constexpr int kStride = sizeof(PrimitiveVertex);
+        BindArrayBuffer(0);
+        SetVertexAttribute(position, 2, GL_FLOAT, false, kStride, &m_vertices[0].x);
+        SetVertexAttribute(color, 4, GL_UNSIGNED_BYTE, true, kStride, &m_vertices[0].color);
+        DisableVertexArraysExcept(VertexArrayBit(position) | VertexArrayBit(color));
         CountBufferUpload(m_vertices.size() * sizeof(PrimitiveVertex));
 
         for (size_t i = 0; i < m_runs.size(); ++i) {
@@ -54,10 +52,10 @@ void PrimitiveBatch::Flush()
             glDrawArrays(mode, static_cast<GLint>(first), static_cast<GLsizei>(end - first));
         }
 
-        glDisableVertexAttribArray(static_cast<GLuint>(position));
-        if (color >= 0) {
-            glDisableVertexAttribArray(static_cast<GLuint>(color));
-        }
+        // Unlike the quad batches' buffers, these arrays point into
+        // m_vertices, which may move or go before the next draw.
+        DisableVertexArray(position);
+        DisableVertexArray(color);
     }
     m_inBatch = 0;
 }

@@ -61,31 +61,22 @@ void QuadBatch::Flush()
 
         const int color = effect.GetColorAttribute();
         const int texCoord = effect.GetTexCoordAttribute();
-        constexpr GLsizei kStride = sizeof(CommonBatchVertexFormat);
-        glDisable(GL_CULL_FACE);
-        glBindBuffer(GL_ARRAY_BUFFER, buffer->GetName());
-        glVertexAttribPointer(static_cast<GLuint>(position), 3, GL_FLOAT, GL_FALSE, kStride, BufferByteOffset(0));
-        if (color >= 0) {
-            glVertexAttribPointer(static_cast<GLuint>(color), 4, GL_UNSIGNED_BYTE, GL_TRUE, kStride,
-                                  BufferByteOffset(offsetof(CommonBatchVertexFormat, color)));
-        }
-        if (texCoord >= 0) {
-            glVertexAttribPointer(static_cast<GLuint>(texCoord), 2, GL_FLOAT, GL_FALSE, kStride,
-                                  BufferByteOffset(offsetof(CommonBatchVertexFormat, u)));
-        }
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_indexBuffer->GetName());
+        constexpr int kStride = sizeof(CommonBatchVertexFormat);
+        SetGLCullFace(false);
+        BindArrayBuffer(buffer->GetName());
+        SetVertexAttribute(position, 3, GL_FLOAT, false, kStride, BufferByteOffset(0));
+        SetVertexAttribute(color, 4, GL_UNSIGNED_BYTE, true, kStride,
+                           BufferByteOffset(offsetof(CommonBatchVertexFormat, color)));
+        SetVertexAttribute(texCoord, 2, GL_FLOAT, false, kStride,
+                           BufferByteOffset(offsetof(CommonBatchVertexFormat, u)));
+        // Arrays another effect left enabled would read past this buffer's vertices.
+        DisableVertexArraysExcept(VertexArrayBit(position) | VertexArrayBit(color) | VertexArrayBit(texCoord));
+        BindElementBuffer(m_indexBuffer->GetName());
 
         DrawTextureRuns(effect, m_textureRuns);
 
-        glDisableVertexAttribArray(static_cast<GLuint>(position));
-        if (color >= 0) {
-            glDisableVertexAttribArray(static_cast<GLuint>(color));
-        }
-        if (texCoord >= 0) {
-            glDisableVertexAttribArray(static_cast<GLuint>(texCoord));
-        }
-        glBindBuffer(GL_ARRAY_BUFFER, 0);
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+        // The arrays stay enabled and the buffers bound for the next flush;
+        // the pool keeps the buffer alive until it is recycled.
         ReleaseVertexBuffer(buffer);
     }
     ResetPass();

@@ -32,6 +32,11 @@ void CountStateChange()
     ++Counters().stateChanges;
 }
 
+void CountStateCall()
+{
+    ++Counters().stateCalls;
+}
+
 void CountBufferUpload(size_t bytes)
 {
     ++Counters().bufferUploads;

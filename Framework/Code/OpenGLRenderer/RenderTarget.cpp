@@ -68,7 +68,7 @@ void RenderTarget::Clear(bool clearColor, uint32_t packedColor, bool clearDepthS
     GLbitfield bits = 0;
     if (clearColor) {
         glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-        ForgetBlendMode();
+        NoteColorMaskOpened();
         glClearColor(static_cast<float>(packedColor & 0xFFu) / 255.0f,
                      static_cast<float>((packedColor >> 8) & 0xFFu) / 255.0f,
                      static_cast<float>((packedColor >> 16) & 0xFFu) / 255.0f,

@@ -7,7 +7,9 @@ namespace zov {
 
 // A GL buffer object used through the array-buffer target (index data too:
 // the quad batches bind one as their element buffer). Owned by its creator;
-// the destructor deletes the GL name. Main thread only.
+// the destructor deletes the GL name. Main thread only. Binding goes
+// through the GL state cache, and the buffer stays bound to GL_ARRAY_BUFFER
+// after an upload: the flush that follows draws from it.
 class VertexBuffer
 {
 public:

@@ -1,5 +1,7 @@
 #include "GLTestImage.h"
 
+#include "GLStateCache.h"
+
 #include <GL/glew.h>
 
 #include <cstdlib>
@@ -24,7 +26,7 @@ GLTestImage ReadFramebuffer(int x, int y, int w, int h)
 
 GLTestImage ReadTexture(uint32_t glName)
 {
-    glBindTexture(GL_TEXTURE_2D, glName);
+    BindTextureOnActiveUnit(glName);
     GLint w = 0;
     GLint h = 0;
     glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &w);

@@ -1,5 +1,7 @@
 #include "GLTestTarget.h"
 
+#include "GLStateCache.h"
+
 #include <GL/glew.h>
 
 namespace zov::test {
@@ -11,7 +13,7 @@ GLTestTarget::GLTestTarget(int width, int height) : m_width(width), m_height(hei
         return;
     }
     glGenTextures(1, &m_texture);
-    glBindTexture(GL_TEXTURE_2D, m_texture);
+    BindTextureOnActiveUnit(m_texture);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
@@ -33,6 +35,7 @@ GLTestTarget::~GLTestTarget()
         glDeleteFramebuffers(1, &m_framebuffer);
     }
     if (m_texture != 0) {
+        ForgetTexture(m_texture);
         glDeleteTextures(1, &m_texture);
     }
 }

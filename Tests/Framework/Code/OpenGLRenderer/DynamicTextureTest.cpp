@@ -1,3 +1,4 @@
+#include "GLStateCache.h"
 #include "DynamicTexture.h"
 
 #include "GLTest.h"
@@ -25,7 +26,7 @@ protected:
     static Bytes Read(const PhysicalTexture& texture, GLenum format, GLenum type, size_t bytes)
     {
         Bytes out(bytes);
-        glBindTexture(GL_TEXTURE_2D, texture.GetGlName());
+        BindTextureOnActiveUnit(texture.GetGlName());
         glPixelStorei(GL_PACK_ALIGNMENT, 1);
         glGetTexImage(GL_TEXTURE_2D, 0, format, type, out.data());
         return out;
@@ -59,7 +60,7 @@ TEST_F(DynamicTextureTest, FormatDecidesChannelsAndPixelType)
         EXPECT_EQ(texture->GetSize(), fpVector2(8.0f, 4.0f));
         EXPECT_EQ(texture->GetPixelSize(), iVector2(8, 4));
         EXPECT_EQ(texture->GetTexelScale(), fpVector2(0.125f, 0.25f));
-        glBindTexture(GL_TEXTURE_2D, texture->GetGlName());
+        BindTextureOnActiveUnit(texture->GetGlName());
         GLint width = 0;
         glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &width);
         EXPECT_EQ(width, 8);

@@ -270,11 +270,9 @@ TEST_F(LightOverlayBatchTest, WriteDepthDrawsPackedDepthWithOffsetsPerSetting)
 
     // Known textures on units 1 and 2: the depth variant binds nothing there.
     const GLuint marker = m_lightMap.texture->GetGlName();
-    for (GLenum unit : {GL_TEXTURE1, GL_TEXTURE2}) {
-        glActiveTexture(unit);
-        glBindTexture(GL_TEXTURE_2D, marker);
-    }
-    glActiveTexture(GL_TEXTURE0);
+    BindTexture2D(1, marker);
+    BindTexture2D(2, marker);
+    SelectTextureUnit(0);
 
     DrawTwoItems(kBlendNonPremultiplied, 100.0f);
     m_batch->SetEffect(nullptr);
@@ -309,7 +307,7 @@ TEST_F(LightOverlayBatchTest, DepthPrePassHidesWhatLiesBehindOpaqueTexels)
     GLuint depth = 0;
     GLuint framebuffer = 0;
     glGenTextures(1, &colour);
-    glBindTexture(GL_TEXTURE_2D, colour);
+    BindTextureOnActiveUnit(colour);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kTargetSize, kTargetSize, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
     glGenRenderbuffers(1, &depth);
@@ -375,6 +373,7 @@ TEST_F(LightOverlayBatchTest, DepthPrePassHidesWhatLiesBehindOpaqueTexels)
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glDeleteFramebuffers(1, &framebuffer);
     glDeleteRenderbuffers(1, &depth);
+    ForgetTexture(colour);
     glDeleteTextures(1, &colour);
 }
 
@@ -385,9 +384,8 @@ TEST_F(LightOverlayBatchTest, IndexBufferCoversEverySlotAndCapacityIsBounded)
     const VertexBuffer& indices = batch.GetIndexBuffer();
     ASSERT_EQ(indices.GetCapacity(), 49152u * sizeof(uint16_t));
     std::vector<uint16_t> data(49152);
-    glBindBuffer(GL_ARRAY_BUFFER, indices.GetName());
+    BindArrayBuffer(indices.GetName());
     glGetBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(data.size() * sizeof(uint16_t)), data.data());
-    glBindBuffer(GL_ARRAY_BUFFER, 0);
     const int corners[6] = {0, 1, 2, 3, 2, 1};
     for (int i = 0; i < 6; ++i) {
         EXPECT_EQ(data[static_cast<size_t>(i)], corners[i]) << i;

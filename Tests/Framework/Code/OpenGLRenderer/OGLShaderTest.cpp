@@ -188,10 +188,11 @@ TEST_F(ShaderFilesTest, ColourEffectsFindTheirLocationsAndUploadTheirMatrices)
     GLint activeUnit = 0;
     glGetIntegerv(GL_ACTIVE_TEXTURE, &activeUnit);
     EXPECT_EQ(activeUnit, GL_TEXTURE0);
-    UseProgram(0); // through the renderer's state cache
-    glDisableVertexAttribArray(static_cast<GLuint>(effect.GetPositionAttribute()));
-    glDisableVertexAttribArray(static_cast<GLuint>(effect.GetColorAttribute()));
-    glDisableVertexAttribArray(static_cast<GLuint>(effect.GetTexCoordAttribute()));
+    // Through the renderer's state cache, which would otherwise skip them later.
+    UseProgram(0);
+    DisableVertexArray(effect.GetPositionAttribute());
+    DisableVertexArray(effect.GetColorAttribute());
+    DisableVertexArray(effect.GetTexCoordAttribute());
 }
 
 class BrokenShaderTest : public test::GLTest

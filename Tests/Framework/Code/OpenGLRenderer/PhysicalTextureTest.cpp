@@ -1,3 +1,4 @@
+#include "GLStateCache.h"
 #include "PhysicalTexture.h"
 
 #include "Assert.h"
@@ -30,7 +31,7 @@ std::shared_ptr<PhysicalTexture> MakeTexture(int width, int height, int channels
 Bytes ReadLevel0(GLuint name, GLenum format, int width, int height, int channels)
 {
     Bytes out(size_t(width) * height * channels);
-    glBindTexture(GL_TEXTURE_2D, name);
+    BindTextureOnActiveUnit(name);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glGetTexImage(GL_TEXTURE_2D, 0, format, GL_UNSIGNED_BYTE, out.data());
     return out;
@@ -95,7 +96,7 @@ TEST_F(PhysicalTextureTest, GreyIsStoredAsIntensity)
     const Bytes pixels = {10, 20, 30, 40};
     auto texture = MakeTexture(2, 2, 1);
     texture->Upload(pixels.data(), TextureSampling());
-    glBindTexture(GL_TEXTURE_2D, texture->GetGlName());
+    BindTextureOnActiveUnit(texture->GetGlName());
     GLint internalFormat = 0;
     glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_INTERNAL_FORMAT, &internalFormat);
     EXPECT_TRUE(internalFormat == GL_INTENSITY || internalFormat == GL_INTENSITY8) << internalFormat;
@@ -110,7 +111,7 @@ TEST_F(PhysicalTextureTest, MipmappedSamplingBuildsMipLevels)
     sampling.lodBias = 0.5f;
     auto texture = MakeTexture(4, 4, 4, sampling);
     texture->Upload(pixels.data(), sampling);
-    glBindTexture(GL_TEXTURE_2D, texture->GetGlName());
+    BindTextureOnActiveUnit(texture->GetGlName());
     GLint level1 = 0;
     glGetTexLevelParameteriv(GL_TEXTURE_2D, 1, GL_TEXTURE_WIDTH, &level1);
     EXPECT_EQ(level1, 2);
@@ -142,7 +143,7 @@ TEST_F(PhysicalTextureTest, SetSamplingChangesTheGlTexture)
     nearestRepeat.wrapU = 1;
     texture->SetSampling(nearestRepeat);
     EXPECT_EQ(texture->GetSampling(), nearestRepeat);
-    glBindTexture(GL_TEXTURE_2D, texture->GetGlName());
+    BindTextureOnActiveUnit(texture->GetGlName());
     GLint value = 0;
     glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, &value);
     EXPECT_EQ(value, GL_NEAREST);

@@ -3,6 +3,7 @@
 #include "DynamicTexture.h"
 #include "GLStateCache.h"
 #include "PackedColor.h"
+#include "PrimitiveBatch.h"
 #include "QuadBatch.h"
 #include "RenderCounters.h"
 #include "RenderTarget.h"
@@ -18,6 +19,7 @@
 
 #include <cmath>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <memory>
 #include <vector>
@@ -260,18 +262,57 @@ TEST_F(QuadBatchTest, RepeatedFlushSkipsStateThatDidNotChange)
         m_batch->Flush();
         return GetRenderCounters();
     };
-    ForgetGLState();
-    const RenderCounters first = flushChecker();
-    EXPECT_TRUE(test::ImagesMatch("quad_cache_first", test::ReadFramebuffer(0, 0, kTargetSize, kTargetSize),
-                                  ExpectedChecker(0)));
-    const RenderCounters second = flushChecker();
-    EXPECT_TRUE(test::ImagesMatch("quad_cache_second", test::ReadFramebuffer(0, 0, kTargetSize, kTargetSize),
-                                  ExpectedChecker(0)));
-    EXPECT_EQ(second.drawCalls, first.drawCalls);
-    EXPECT_LT(second.stateChanges, first.stateChanges);
+    // Within a frame the second flush gets another pool buffer; in the next
+    // frame it can get the same one back.
+    for (const bool nextFrame : {false, true}) {
+        SCOPED_TRACE(nextFrame ? "next frame" : "same frame");
+        ForgetGLState();
+        RenderTarget::Clear(true, 0, false, 0, 1.0f);
+        const RenderCounters first = flushChecker();
+        EXPECT_TRUE(test::ImagesMatch("quad_cache_first", test::ReadFramebuffer(0, 0, kTargetSize, kTargetSize),
+                                      ExpectedChecker(0)));
+        if (nextFrame) {
+            RecycleVertexBuffers();
+        }
+        RenderTarget::Clear(true, 0, false, 0, 1.0f);
+        const RenderCounters second = flushChecker();
+        EXPECT_TRUE(test::ImagesMatch("quad_cache_second", test::ReadFramebuffer(0, 0, kTargetSize, kTargetSize),
+                                      ExpectedChecker(0)));
+        EXPECT_EQ(second.drawCalls, first.drawCalls);
+        // Program, blend mode and texture are all still in place.
+        EXPECT_EQ(second.stateChanges, 0u);
+        EXPECT_LT(second.stateCalls, first.stateCalls);
+    }
     GLint program = 0;
     glGetIntegerv(GL_CURRENT_PROGRAM, &program);
     EXPECT_NE(program, 0);
+}
+
+// A changed uniform of the same effect reaches its program; an unchanged one
+// is not sent again.
+TEST_F(QuadBatchTest, EffectUniformsFollowTheirValues)
+{
+    ColorTextureGamma gamma;
+    const struct
+    {
+        float power;
+        int red; // texel (1, 1) has red 90
+    } passes[] = {{2.0f, 32}, {1.0f, 90}, {1.0f, 90}, {2.0f, 32}};
+    uint64_t previousCalls = 0;
+    for (size_t i = 0; i < std::size(passes); ++i) {
+        SCOPED_TRACE(i);
+        gamma.power = passes[i].power;
+        m_batch->Begin(kBlendOpaque, &gamma, Matrix4::Identity());
+        m_batch->DrawScaled(m_checker, fpVector2(0.0f, 0.0f), 0xFFFFFFFFu, 0, fpVector2(0.0f, 0.0f), 0.0f, 0.0f,
+                            fpVector2(16.0f, 16.0f), 0);
+        ResetRenderCounters();
+        m_batch->Flush();
+        EXPECT_NEAR(test::ReadFramebuffer(20, 20, 1, 1).At(0, 0)[0], passes[i].red, 1);
+        if (i > 0 && passes[i].power == passes[i - 1].power) {
+            EXPECT_LT(GetRenderCounters().stateCalls, previousCalls);
+        }
+        previousCalls = GetRenderCounters().stateCalls;
+    }
 }
 
 // State changed between two otherwise identical flushes, through another
@@ -281,6 +322,7 @@ TEST_F(QuadBatchTest, StateChangedElsewhereIsNotSkipped)
     ColorTextureGamma gamma;
     gamma.power = 2.0f;
     std::unique_ptr<RenderTarget> second;
+    std::shared_ptr<DynamicTexture> uploaded;
     struct Case
     {
         const char* name;
@@ -306,6 +348,47 @@ TEST_F(QuadBatchTest, StateChangedElsewhereIsNotSkipped)
              second = std::make_unique<RenderTarget>(iVector2(kTargetSize, kTargetSize), kTextureRGBA8, Nearest());
              second->Bind(true);
              RenderTarget::Clear(true, 0, false, 0, 1.0f);
+         },
+         [](uint8_t r) { return r; }},
+        {"texture_upload_binds_another", kBlendOpaque,
+         [&] {
+             const std::vector<uint8_t> black(4 * 4 * 4, 0);
+             uploaded = DynamicTexture::Create(kTextureRGBA8, iVector2(4, 4), Nearest(), 0, black.data());
+         },
+         [](uint8_t r) { return r; }},
+        {"texture_deleted_and_its_name_reused", kBlendOpaque,
+         [&] {
+             // Drawn, then deleted: the next texture made may get its name,
+             // and its upload must reach it.
+             const std::vector<uint8_t> black(4 * 4 * 4, 0);
+             {
+                 const Texture doomed(
+                     DynamicTexture::Create(kTextureRGBA8, iVector2(4, 4), Nearest(), 0, black.data()));
+                 m_batch->Begin(kBlendOpaque, nullptr, Matrix4::Identity());
+                 m_batch->Draw(doomed, fpVector2(-100.0f, -100.0f));
+                 m_batch->Flush();
+             }
+             const std::vector<uint8_t> pixels = CheckerPixels();
+             uploaded = DynamicTexture::Create(kTextureRGBA8, iVector2(4, 4), Nearest(), 0, pixels.data());
+             const test::GLTestImage readBack = test::ReadTexture(uploaded->GetGlName());
+             ASSERT_EQ(readBack.width, 4);
+             EXPECT_EQ(readBack.At(1, 1)[0], 90);
+         },
+         [](uint8_t r) { return r; }},
+        {"primitive_batch_drew_between", kBlendOpaque,
+         [&] {
+             PrimitiveBatch primitives;
+             primitives.SetCamera(m_batch->camera);
+             primitives.Begin(kBlendOpaque, nullptr, Matrix4::Identity());
+             primitives.AddFilledRect(fpRect(0.0f, 0.0f, kTargetSize, kTargetSize), 0xFF0000FFu);
+             primitives.Flush();
+         },
+         [](uint8_t r) { return r; }},
+        {"vertex_buffers_deleted", kBlendOpaque,
+         [] {
+             // New buffers may get the deleted names; the arrays no longer read them.
+             RecycleVertexBuffers();
+             DestroyVertexBufferPool();
          },
          [](uint8_t r) { return r; }},
         {"other_camera", kBlendOpaque,
@@ -337,6 +420,7 @@ TEST_F(QuadBatchTest, StateChangedElsewhereIsNotSkipped)
         EXPECT_EQ(image.At(20, 20)[0], c.red(halfCamera ? uint8_t{40} : uint8_t{40 + 50}));
         EXPECT_EQ(image.At(60, 60)[0], c.red(halfCamera ? uint8_t{40 + 50} : uint8_t{40 + 3 * 50}));
         second.reset();
+        uploaded.reset();
     }
 }
 

@@ -64,13 +64,12 @@ Rgba TexelOf(const std::vector<uint8_t>& texels, int x, int y)
 // Disables the arrays an Apply enabled, so later draws start clean.
 void DisableArrays(const OGLTextureEffect& effect)
 {
+    // Through the renderer's state cache, which would otherwise skip them later.
     for (const int attribute :
          {effect.GetPositionAttribute(), effect.GetColorAttribute(), effect.GetTexCoordAttribute()}) {
-        if (attribute >= 0) {
-            glDisableVertexAttribArray(static_cast<GLuint>(attribute));
-        }
+        DisableVertexArray(attribute);
     }
-    UseProgram(0); // through the renderer's state cache
+    UseProgram(0);
 }
 
 class TextureEffectsTest : public test::GLTest
@@ -363,9 +362,8 @@ TEST_F(TextureEffectsTest, ApplyUploadsTheParametersAndLeavesUnitZeroActive)
         SCOPED_TRACE(c.uniform);
         OGLTextureEffect* effect = c.effect;
         ASSERT_TRUE(effect->IsUsable());
-        glActiveTexture(GL_TEXTURE1);
-        glBindTexture(GL_TEXTURE_2D, 0);
-        glActiveTexture(GL_TEXTURE3); // Apply must leave unit 0 active
+        BindTexture2D(1, 0);
+        SelectTextureUnit(3); // Apply must leave unit 0 active
         effect->Apply();
 
         const OGLShader& program = *effect->GetShaderProgram();
@@ -403,8 +401,7 @@ TEST_F(TextureEffectsTest, EmptyBloomTargetUnbindsUnitOne)
 {
     const Texture target = MakeTexture(2, 2, kTargetTexels);
     ColorTextureBloomBlend bloom;
-    glActiveTexture(GL_TEXTURE1);
-    glBindTexture(GL_TEXTURE_2D, target.texture->GetGlName());
+    BindTexture2D(1, target.texture->GetGlName());
     bloom.SetTargetTexture(nullptr);
     bloom.Apply();
     glActiveTexture(GL_TEXTURE1);
@@ -452,7 +449,7 @@ TEST_F(EffectsWithoutShadersTest, AreConstructedAndApplyNothing)
         EXPECT_EQ(effect->GetPositionAttribute(), -1);
         EXPECT_EQ(effect->GetTexCoordAttribute(), -1);
         UseProgram(0); // through the renderer's state cache
-        glActiveTexture(GL_TEXTURE3);
+        SelectTextureUnit(3);
         effect->Apply();
         GLint current = -1;
         glGetIntegerv(GL_CURRENT_PROGRAM, &current);
@@ -462,7 +459,7 @@ TEST_F(EffectsWithoutShadersTest, AreConstructedAndApplyNothing)
         EXPECT_EQ(activeUnit, GL_TEXTURE3);
         EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
     }
-    glActiveTexture(GL_TEXTURE0);
+    SelectTextureUnit(0);
 }
 
 } // namespace

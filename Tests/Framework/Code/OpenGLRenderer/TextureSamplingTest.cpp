@@ -1,3 +1,4 @@
+#include "GLStateCache.h"
 #include "TextureSampling.h"
 
 #include "GLTest.h"
@@ -20,11 +21,12 @@ protected:
             return;
         }
         glGenTextures(1, &m_name);
-        glBindTexture(GL_TEXTURE_2D, m_name);
+        BindTextureOnActiveUnit(m_name);
     }
     void TearDown() override
     {
         if (m_name != 0) {
+            ForgetTexture(m_name);
             glDeleteTextures(1, &m_name);
         }
     }
