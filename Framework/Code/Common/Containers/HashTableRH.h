@@ -298,7 +298,21 @@ protected:
             return 0;
         }
         const uint64_t home = Home(hash);
-        for (uint32_t matches = TagMatches(m_tags + home, TagOf(hash)); matches != 0; matches &= matches - 1) {
+        uint32_t matches = TagMatches(m_tags + home, TagOf(hash));
+        if constexpr (!std::is_integral_v<K>) {
+            // Most keys sit in their home bucket. Testing it by a branch rather
+            // than by the tag bits lets the processor start reading that
+            // element before the tags arrive, which pays where the comparison
+            // reads further memory (texts); integer keys gain more from never
+            // mispredicting.
+            if ((matches & 1u) != 0) {
+                if (m_equal(KeyOf::Get(m_elements[home]), key)) {
+                    return home;
+                }
+                matches &= ~1u;
+            }
+        }
+        for (; matches != 0; matches &= matches - 1) {
             uint64_t b = home + static_cast<uint64_t>(std::countr_zero(matches));
             if (b >= m_numBuckets) {
                 b %= m_numBuckets;
