@@ -17,6 +17,18 @@ namespace zov {
 
 inline constexpr uint64_t kStringHashRHSalt = 0x9e3779b9u;
 
+// One character of the string hash. The character and the salt are summed
+// apart from h, and the barrier keeps the compiler from folding them back into
+// the chain through h: four dependent steps per character instead of five.
+inline uint64_t StringHashStepRH(uint64_t h, char character)
+{
+    uint64_t c = static_cast<uint64_t>(static_cast<int64_t>(static_cast<signed char>(character))) + kStringHashRHSalt;
+#if defined(__GNUC__)
+    asm("" : "+r"(c));
+#endif
+    return h ^ (((h << 6) + c) + (h >> 2));
+}
+
 // Boost's hash_combine applied character by character, each character taken as
 // a signed byte (bytes 0x80..0xFF add negative values). Stored tables and saved
 // orders depend on it, so it must not change.
@@ -24,8 +36,7 @@ inline uint64_t StringHashRH(const char* data, uint64_t length)
 {
     uint64_t h = 0;
     for (uint64_t i = 0; i < length; ++i) {
-        const uint64_t c = static_cast<uint64_t>(static_cast<int64_t>(static_cast<signed char>(data[i])));
-        h ^= (h << 6) + c + (h >> 2) + kStringHashRHSalt;
+        h = StringHashStepRH(h, data[i]);
     }
     return h;
 }
@@ -35,8 +46,7 @@ inline uint64_t StringHashRH(const char* text)
 {
     uint64_t h = 0;
     for (; *text != '\0'; ++text) {
-        const uint64_t c = static_cast<uint64_t>(static_cast<int64_t>(static_cast<signed char>(*text)));
-        h ^= (h << 6) + c + (h >> 2) + kStringHashRHSalt;
+        h = StringHashStepRH(h, *text);
     }
     return h;
 }

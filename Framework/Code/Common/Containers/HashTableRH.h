@@ -5,6 +5,7 @@
 #include "HashFunctionsRH.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -15,6 +16,10 @@
 #include <stdexcept>
 #include <type_traits>
 #include <utility>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace zov {
 
@@ -30,9 +35,12 @@ namespace zov {
 //   is smaller than the walked one;
 // - size() <= entry_limit() <= bucket_count(); every slot of the element array
 //   is a live Element (empty slots hold a value-initialised one);
-// - beside its distance byte an occupied bucket keeps a tag of eight bits of
-//   its element's hash, so a lookup passes over other keys of a run without
-//   reading the element array.
+// - after the distance bytes, in the same allocation, each occupied bucket
+//   keeps a tag byte of its element's hash (never 0; an empty bucket's tag is
+//   0), and the first tags are repeated past the last bucket, so find() tests
+//   the tags of sixteen buckets from the home bucket at once and rejects most
+//   absent keys without reading the distances or the element array;
+// - no element sits further from its home than maxDistance (an upper bound).
 //
 // When an insertion would need a probe distance of 255, the table grows to the
 // next bucket count instead. Only keys whose hashes collide in full can defeat
@@ -72,6 +80,7 @@ public:
             m_bdis = MakeEmptyMeta(bucketCount);
             m_elements.reset(new Element[bucketCount]());
             SetBucketCount(bucketCount);
+            m_tags = m_bdis.get() + bucketCount;
         }
     }
 
@@ -103,7 +112,9 @@ public:
         swap(m_numBuckets, other.m_numBuckets);
         swap(m_modMultiplier, other.m_modMultiplier);
         swap(m_modMultiplier32, other.m_modMultiplier32);
+        swap(m_maxDistance, other.m_maxDistance);
         swap(m_bdis, other.m_bdis);
+        swap(m_tags, other.m_tags);
         swap(m_elements, other.m_elements);
         swap(m_hash, other.m_hash);
         swap(m_equal, other.m_equal);
@@ -119,7 +130,7 @@ public:
     uint8_t bucket_distance(uint64_t bucket) const
     {
         ZOV_CONTAINER_CHECK(bucket < m_numBuckets, "bucket_distance", "bucket < numBuckets");
-        return m_bdis[bucket].distance;
+        return m_bdis[bucket];
     }
 
     iterator begin() { return iterator(0, this); }
@@ -228,25 +239,19 @@ public:
     void clear()
     {
         for (uint64_t b = 0; b < m_numBuckets; ++b) {
-            if (m_bdis[b].distance != emptyBdiValue) {
+            if (m_bdis[b] != emptyBdiValue) {
                 m_elements[b] = Element();
-                m_bdis[b].distance = emptyBdiValue;
+                SetEmpty(b);
             }
         }
         m_numEntries = 0;
+        m_maxDistance = 0;
     }
 
 protected:
     // Where find_bucket stopped: the key's bucket when found, otherwise the
     // bucket and distance at which the key would be inserted. A distance of
     // emptyBdiValue means absent and not placeable at this size.
-    // A bucket's distance byte and, when occupied, the tag of its element's hash.
-    struct BucketMeta
-    {
-        uint8_t distance;
-        uint8_t tag;
-    };
-
     struct BucketSearch
     {
         uint64_t bucket;
@@ -266,11 +271,11 @@ protected:
         uint64_t b = Home(hash);
         uint32_t d = 0;
         for (;;) {
-            const BucketMeta meta = m_bdis[b];
-            if (meta.distance == emptyBdiValue || meta.distance < d) {
+            const uint8_t bdi = m_bdis[b];
+            if (bdi == emptyBdiValue || bdi < d) {
                 return {b, d, false};
             }
-            if (meta.tag == tag && m_equal(KeyOf::Get(m_elements[b]), key)) {
+            if (m_tags[b] == tag && m_equal(KeyOf::Get(m_elements[b]), key)) {
                 return {b, d, true};
             }
             b = Next(b);
@@ -281,10 +286,44 @@ protected:
         }
     }
 
-    // The bucket holding key, or bucket_count() when absent: the answer of find_bucket.
+    // The bucket holding key, or bucket_count() when absent: the answer of
+    // find_bucket, reached through the tags. A present key sits within
+    // maxDistance of its home, so when that is inside the window, buckets whose
+    // tag differs are all that is left to rule out and no walk is needed; only
+    // keys of matching tag, which are live elements, are compared.
     template <class K>
     uint64_t LookupBucket(const K& key, uint64_t hash) const
     {
+        if (m_numBuckets == 0) {
+            return 0;
+        }
+        const uint64_t home = Home(hash);
+        uint32_t matches = TagMatches(m_tags + home, TagOf(hash));
+        if constexpr (!std::is_integral_v<K>) {
+            // Most keys sit in their home bucket. Testing it by a branch rather
+            // than by the tag bits lets the processor start reading that
+            // element before the tags arrive, which pays where the comparison
+            // reads further memory (texts); integer keys gain more from never
+            // mispredicting.
+            if ((matches & 1u) != 0) {
+                if (m_equal(KeyOf::Get(m_elements[home]), key)) {
+                    return home;
+                }
+                matches &= ~1u;
+            }
+        }
+        for (; matches != 0; matches &= matches - 1) {
+            uint64_t b = home + static_cast<uint64_t>(std::countr_zero(matches));
+            if (b >= m_numBuckets) {
+                b %= m_numBuckets;
+            }
+            if (m_equal(KeyOf::Get(m_elements[b]), key)) {
+                return b;
+            }
+        }
+        if (m_maxDistance < kTagWindow) [[likely]] {
+            return m_numBuckets;
+        }
         const BucketSearch search = find_bucket(key, hash);
         return search.found ? search.bucket : m_numBuckets;
     }
@@ -304,21 +343,21 @@ protected:
     bool move_back(uint64_t start)
     {
         ZOV_CONTAINER_CHECK(start < m_numBuckets, "move_back", "start_b < numBuckets");
-        ZOV_CONTAINER_CHECK(m_bdis[start].distance != emptyBdiValue, "move_back", "bdis[start_b] != emptyBdiValue");
+        ZOV_CONTAINER_CHECK(m_bdis[start] != emptyBdiValue, "move_back", "bdis[start_b] != emptyBdiValue");
         uint64_t opening = start;
         do {
-            if (m_bdis[opening].distance == emptyBdiValue - 1) {
+            if (m_bdis[opening] == emptyBdiValue - 1) {
                 return false;
             }
             opening = Next(opening);
-        } while (m_bdis[opening].distance != emptyBdiValue);
+        } while (m_bdis[opening] != emptyBdiValue);
         while (opening != start) {
             const uint64_t previous = Previous(opening);
             m_elements[opening] = std::move(m_elements[previous]);
-            m_bdis[opening] = {static_cast<uint8_t>(m_bdis[previous].distance + 1), m_bdis[previous].tag};
+            SetBucket(opening, m_bdis[previous] + 1u, m_tags[previous]);
             opening = previous;
         }
-        m_bdis[start].distance = emptyBdiValue;
+        SetEmpty(start);
         return true;
     }
 
@@ -327,14 +366,13 @@ protected:
     void erase_bucket(uint64_t b)
     {
         ZOV_CONTAINER_CHECK(b < m_numBuckets, "erase_bucket", "in_bucket < numBuckets");
-        ZOV_CONTAINER_CHECK(m_bdis[b].distance != emptyBdiValue, "erase_bucket", "bdis[in_bucket] != emptyBdiValue");
+        ZOV_CONTAINER_CHECK(m_bdis[b] != emptyBdiValue, "erase_bucket", "bdis[in_bucket] != emptyBdiValue");
         --m_numEntries;
-        m_bdis[b].distance = emptyBdiValue;
-        for (uint64_t next = Next(b); m_bdis[next].distance != emptyBdiValue && m_bdis[next].distance > 0;
-             next = Next(next)) {
+        SetEmpty(b);
+        for (uint64_t next = Next(b); m_bdis[next] != emptyBdiValue && m_bdis[next] > 0; next = Next(next)) {
             m_elements[b] = std::move(m_elements[next]);
-            m_bdis[b] = {static_cast<uint8_t>(m_bdis[next].distance - 1), m_bdis[next].tag};
-            m_bdis[next].distance = emptyBdiValue;
+            SetBucket(b, m_bdis[next] - 1u, m_tags[next]);
+            SetEmpty(next);
             b = next;
         }
         m_elements[b] = Element();
@@ -374,13 +412,13 @@ protected:
     }
 
     // True when bucket b is free now or after move_back.
-    bool MakeRoom(uint64_t b) { return m_bdis[b].distance == emptyBdiValue || move_back(b); }
+    bool MakeRoom(uint64_t b) { return m_bdis[b] == emptyBdiValue || move_back(b); }
 
     template <class E>
     void Place(uint64_t b, uint32_t distance, E&& element, uint64_t hash)
     {
         m_elements[b] = std::forward<E>(element);
-        m_bdis[b] = {static_cast<uint8_t>(distance), TagOf(hash)};
+        SetBucket(b, distance, TagOf(hash));
         ++m_numEntries;
     }
 
@@ -392,29 +430,87 @@ protected:
     uint64_t m_numBuckets = 0;
     FastModMultiplierRH m_modMultiplier = 0;
     uint64_t m_modMultiplier32 = 0; // 0 when the bucket count needs more than 32 bits
-    std::unique_ptr<BucketMeta[]> m_bdis;
+    uint32_t m_maxDistance = 0;
+    // The distance bytes, then the tags (see MakeEmptyMeta).
+    std::unique_ptr<uint8_t[]> m_bdis;
+    uint8_t* m_tags = nullptr;
     std::unique_ptr<Element[]> m_elements;
     [[no_unique_address]] Hash m_hash;
     [[no_unique_address]] Equal m_equal;
 
+    // Buckets whose tags one lookup tests at once, starting at the home bucket.
+    static constexpr uint32_t kTagWindow = 16;
+    static constexpr uint8_t kEmptyTag = 0;
+
     // Eight bits of the hash that the home bucket does not decide: the top
     // byte of a multiplicative mix (integer ids are their own hash, so their
-    // low bits already pick the bucket).
-    static uint8_t TagOf(uint64_t hash) { return static_cast<uint8_t>((hash * 0x9E3779B97F4A7C15ull) >> 56); }
+    // low bits already pick the bucket). 0 is kept for empty buckets.
+    static uint8_t TagOf(uint64_t hash)
+    {
+        const uint8_t tag = static_cast<uint8_t>((hash * 0x9E3779B97F4A7C15ull) >> 56);
+        return static_cast<uint8_t>(tag | (tag == kEmptyTag));
+    }
+
+    // Bit i set when the tag at tags[i] is tag, for the kTagWindow tags from tags.
+    static uint32_t TagMatches(const uint8_t* tags, uint8_t tag)
+    {
+#if defined(__SSE2__)
+        const __m128i window = _mm_loadu_si128(reinterpret_cast<const __m128i*>(tags));
+        const __m128i wanted = _mm_set1_epi8(static_cast<char>(tag));
+        return static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(window, wanted)));
+#else
+        uint32_t matches = 0;
+        for (uint32_t i = 0; i < kTagWindow; ++i) {
+            matches |= uint32_t(tags[i] == tag) << i;
+        }
+        return matches;
+#endif
+    }
+
+    // Sets a bucket's distance and tag, and the tag's copies past the last bucket.
+    static void SetBucketIn(uint8_t* bdis, uint8_t* tags, uint64_t buckets, uint64_t b, uint32_t distance, uint8_t tag)
+    {
+        bdis[b] = static_cast<uint8_t>(distance);
+        tags[b] = tag;
+        for (uint64_t copy = buckets + b; copy < buckets + kTagWindow - 1; copy += buckets) {
+            tags[copy] = tag;
+        }
+    }
+
+    void SetBucket(uint64_t b, uint32_t distance, uint8_t tag)
+    {
+        SetBucketIn(m_bdis.get(), m_tags, m_numBuckets, b, distance, tag);
+        m_maxDistance = std::max(m_maxDistance, distance);
+    }
+
+    void SetEmpty(uint64_t b)
+    {
+        SetBucketIn(m_bdis.get(), m_tags, m_numBuckets, b, emptyBdiValue, kEmptyTag);
+    }
 
 private:
-    static std::unique_ptr<BucketMeta[]> MakeEmptyMeta(uint64_t bucketCount)
+    // One allocation: bucketCount distance bytes (all emptyBdiValue), then
+    // bucketCount tags and kTagWindow - 1 copies of the first ones, so a
+    // window starting at any bucket is read without wrapping (all kEmptyTag).
+    static std::unique_ptr<uint8_t[]> MakeEmptyMeta(uint64_t bucketCount)
     {
-        std::unique_ptr<BucketMeta[]> meta(new BucketMeta[bucketCount]);
-        std::memset(static_cast<void*>(meta.get()), emptyBdiValue, bucketCount * sizeof(BucketMeta));
+        std::unique_ptr<uint8_t[]> meta(new uint8_t[2 * bucketCount + kTagWindow - 1]);
+        std::memset(meta.get(), emptyBdiValue, bucketCount);
+        std::memset(meta.get() + bucketCount, kEmptyTag, bucketCount + kTagWindow - 1);
         return meta;
     }
 
     static constexpr uint64_t kOverflowGrowthFactor = 64;
     static constexpr uint64_t kOverflowGrowthFloor = 1024;
 
-    uint64_t Next(uint64_t b) const { return b + 1 == m_numBuckets ? 0 : b + 1; }
-    uint64_t Previous(uint64_t b) const { return b == 0 ? m_numBuckets - 1 : b - 1; }
+    uint64_t Next(uint64_t b) const
+    {
+        return b + 1 == m_numBuckets ? 0 : b + 1;
+    }
+    uint64_t Previous(uint64_t b) const
+    {
+        return b == 0 ? m_numBuckets - 1 : b - 1;
+    }
 
     bool PointsIntoElements(const Element* element) const
     {
@@ -423,7 +519,10 @@ private:
                before(element, m_elements.get() + m_numBuckets);
     }
 
-    static uint64_t FloatToCount(float value) { return value >= 1.8e19f ? ~uint64_t(0) : static_cast<uint64_t>(value); }
+    static uint64_t FloatToCount(float value)
+    {
+        return value >= 1.8e19f ? ~uint64_t(0) : static_cast<uint64_t>(value);
+    }
 
     // The smaller of the bucket count and floor(buckets * maxLoadFactor) in single precision.
     static uint64_t EntryLimitFor(uint64_t buckets, float maxLoadFactor)
@@ -455,7 +554,8 @@ private:
     // probe distance of 255 (returns false) or an allocation fails (throws).
     bool TryRehash(uint64_t bucketCount)
     {
-        std::unique_ptr<BucketMeta[]> bdis = MakeEmptyMeta(bucketCount);
+        std::unique_ptr<uint8_t[]> meta = MakeEmptyMeta(bucketCount);
+        uint8_t* const bdis = meta.get();
         std::unique_ptr<uint64_t[]> sources(new uint64_t[m_numEntries > 0 ? bucketCount : 0]);
         const FastModMultiplierRH multiplier = MakeFastModMultiplierRH(bucketCount);
         const uint64_t multiplier32 =
@@ -469,47 +569,52 @@ private:
         const auto previous = [bucketCount](uint64_t b) { return b == 0 ? bucketCount - 1 : b - 1; };
 
         for (uint64_t old = 0; old < m_numBuckets; ++old) {
-            if (m_bdis[old].distance == emptyBdiValue) {
+            if (m_bdis[old] == emptyBdiValue) {
                 continue;
             }
-            // The tag is the hash's alone, so it travels with the element.
-            const uint8_t tag = m_bdis[old].tag;
             uint64_t b = home(HashOf(m_elements[old]));
             uint32_t d = 0;
             // Keys are distinct here, so only the distances decide.
-            while (bdis[b].distance != emptyBdiValue && bdis[b].distance >= d) {
+            while (bdis[b] != emptyBdiValue && bdis[b] >= d) {
                 b = next(b);
                 if (++d == emptyBdiValue) {
                     return false;
                 }
             }
-            if (bdis[b].distance != emptyBdiValue) {
+            if (bdis[b] != emptyBdiValue) {
                 uint64_t opening = b;
                 do {
-                    if (bdis[opening].distance == emptyBdiValue - 1) {
+                    if (bdis[opening] == emptyBdiValue - 1) {
                         return false;
                     }
                     opening = next(opening);
-                } while (bdis[opening].distance != emptyBdiValue);
+                } while (bdis[opening] != emptyBdiValue);
                 while (opening != b) {
                     const uint64_t prior = previous(opening);
                     sources[opening] = sources[prior];
-                    bdis[opening] = {static_cast<uint8_t>(bdis[prior].distance + 1), bdis[prior].tag};
+                    bdis[opening] = static_cast<uint8_t>(bdis[prior] + 1);
                     opening = prior;
                 }
             }
-            bdis[b] = {static_cast<uint8_t>(d), tag};
+            bdis[b] = static_cast<uint8_t>(d);
             sources[b] = old;
         }
 
         std::unique_ptr<Element[]> elements(new Element[bucketCount]());
+        uint8_t* const tags = bdis + bucketCount;
+        uint32_t maxDistance = 0;
         for (uint64_t b = 0; b < bucketCount; ++b) {
-            if (bdis[b].distance != emptyBdiValue) {
+            if (bdis[b] != emptyBdiValue) {
                 elements[b] = std::move(m_elements[sources[b]]);
+                // The tag is the hash's alone, so it travels with the element.
+                SetBucketIn(bdis, tags, bucketCount, b, bdis[b], m_tags[sources[b]]);
+                maxDistance = std::max<uint32_t>(maxDistance, bdis[b]);
             }
         }
-        m_bdis = std::move(bdis);
+        m_bdis = std::move(meta);
+        m_tags = tags;
         m_elements = std::move(elements);
+        m_maxDistance = maxDistance;
         SetBucketCount(bucketCount);
         return true;
     }
@@ -586,7 +691,7 @@ private:
 
         void SkipEmpty()
         {
-            while (m_index < m_table->m_numBuckets && m_table->m_bdis[m_index].distance == emptyBdiValue) {
+            while (m_index < m_table->m_numBuckets && m_table->m_bdis[m_index] == emptyBdiValue) {
                 ++m_index;
             }
         }

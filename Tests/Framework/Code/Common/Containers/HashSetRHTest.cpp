@@ -224,9 +224,8 @@ TEST(HashSetRH, ReserveAndCopyKeepEveryKey)
 
 TEST(HashSetRH, LargeTablesFindEveryKeyAndNoOther)
 {
-    // Past the cache-sized threshold integer lookups test several buckets at
-    // once; runs of equal homes, wrapped runs and erased holes must still
-    // answer like the plain walk.
+    // Runs of equal homes longer than the buckets a lookup tests at once,
+    // wrapped runs and erased holes must answer like the plain walk.
     std::mt19937 random(11);
     IdSet set;
     std::unordered_set<uint32_t> reference;
@@ -261,6 +260,66 @@ TEST(HashSetRH, LargeTablesFindEveryKeyAndNoOther)
         const uint32_t key = i < 100 ? static_cast<uint32_t>(i * buckets + 5) : static_cast<uint32_t>(random());
         ASSERT_EQ(set.find(key) != set.end(), reference.count(key) == 1) << key;
     }
+}
+
+// Seven hashes in all: keys of one home share their whole hash, so nothing
+// but the key comparison tells them apart.
+struct SevenHashes
+{
+    uint64_t operator()(uint32_t key) const { return key % 7; }
+};
+
+// find answers like a reference for every key of a small universe after each
+// insertion and erasure. The tables are small enough that the buckets a lookup
+// looks at from its home wrap past the end (several times at 7 buckets), up to
+// full; one home near the end collects a run longer than that and wrapping;
+// and key 0 is also the key an empty slot holds, so a bucket left marked after
+// its element moved or went would answer for it.
+template <class Hash>
+void ExpectFindAgreesWithAReference()
+{
+    for (const uint32_t buckets : {7u, 11u, 17u, 29u, 97u}) {
+        SCOPED_TRACE(buckets);
+        std::vector<uint32_t> universe;
+        for (uint32_t key = 0; key < 3 * buckets; ++key) {
+            universe.push_back(key);
+        }
+        for (uint32_t i = 3; i < 43; ++i) {
+            universe.push_back(i * buckets + buckets - 2);
+        }
+        std::mt19937 random(buckets);
+        HashSetRH<uint32_t, Hash> set(buckets, 1.0f);
+        std::vector<uint32_t> present;
+        for (int step = 0; step < 600; ++step) {
+            const uint32_t key = universe[random() % universe.size()];
+            if (present.size() < buckets && random() % 3 != 0) {
+                const bool fresh = std::find(present.begin(), present.end(), key) == present.end();
+                ASSERT_EQ(set.insert(key).second, fresh);
+                if (fresh) {
+                    present.push_back(key);
+                }
+            } else if (!present.empty()) {
+                const size_t index = random() % present.size();
+                ASSERT_EQ(set.erase(present[index]), 1u);
+                present.erase(present.begin() + static_cast<std::ptrdiff_t>(index));
+            }
+            for (const uint32_t probe : universe) {
+                const auto found = set.find(probe);
+                const bool expected = std::find(present.begin(), present.end(), probe) != present.end();
+                ASSERT_EQ(found != set.end(), expected) << "key " << probe << " at step " << step;
+                if (expected) {
+                    ASSERT_EQ(*found, probe);
+                }
+            }
+        }
+        EXPECT_EQ(set.bucket_count(), buckets);
+    }
+}
+
+TEST(HashSetRH, FindAgreesWithAReferenceAfterEveryChange)
+{
+    ExpectFindAgreesWithAReference<HashRH<uint32_t>>();
+    ExpectFindAgreesWithAReference<SevenHashes>();
 }
 
 // A hash that piles every key onto bucket 0 of a 389-bucket table but
