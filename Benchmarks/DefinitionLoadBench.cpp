@@ -6,6 +6,9 @@
 // loaded as their group loads them, against a bare parse and element walk of the same
 // files: the overhead of the definition layer on real readers.
 
+#include "AIDefinition.h"
+#include "ActorDefinition.h"
+#include "BodyPartDefinition.h"
 #include "DefinitionBase.h"
 #include "DefinitionLoader.h"
 #include "DefinitionReaders.h"
@@ -68,7 +71,7 @@ struct GameSetFile
     const char* path;
     const char* root;
 };
-constexpr std::array<GameSetFile, 7> kGameSet = {{
+constexpr std::array<GameSetFile, 10> kGameSet = {{
     {"Definitions/bench_gameobjects.xml", "GameObjectDefinitions"},
     {"Definitions/bench_hats.xml", "HatDefinitions"},
     {"Definitions/bench_utilities.xml", "UtilityDefinitions"},
@@ -76,6 +79,9 @@ constexpr std::array<GameSetFile, 7> kGameSet = {{
     {"Definitions/bench_loot.xml", "LootDefinitions"},
     {"Definitions/bench_weapons.xml", "WeaponDefinitions"},
     {"Definitions/bench_projectiles.xml", "ProjectileDefinitions"},
+    {"Definitions/bench_actors.xml", "ActorDefinitions"},
+    {"Definitions/bench_ai.xml", "AIDefinitions"},
+    {"Definitions/bench_bodyparts.xml", "BodyPartDefinitions"},
 }};
 
 // One entry of each file of the set, the i-th; every fourth one takes its file's template.
@@ -136,6 +142,29 @@ std::array<std::string, kGameSet.size()> GameSetEntries(int i)
             "    <ObjectStopMask>actor;door</ObjectStopMask>\n"
             "    <Visuals>\n      <RigidCharacter>Projectiles/bullet</RigidCharacter>\n    </Visuals>\n"
             "    <Trails><Trail>trail_smoke</Trail></Trails>\n  </Projectile>\n",
+        "  <Actor>\n    <Name>actor_" + n + "</Name>\n" + (templated ? "    <Template>actor_base</Template>\n" : "") +
+            "    <Faction>enemy</Faction>\n    <HitPoints>4;6;8</HitPoints>\n"
+            "    <CollisionBox>-20;-90;40;90</CollisionBox>\n"
+            "    <Visuals>\n      <RigidCharacter>Characters/Folder" +
+            std::to_string(i % 20) +
+            "/actor</RigidCharacter>\n    </Visuals>\n"
+            "    <Weapon DrawBehindPart=\"Body\">gun_" +
+            n + "</Weapon>\n    <Hat>Cap</Hat>\n" +
+            "    <ShootDamage><Amount>3</Amount></ShootDamage>\n    <WeaponDamageOverride>2;3;" + tier +
+            "</WeaponDamageOverride>\n    <MeleeAttack Bone=\"Hand.L\" Force=\"800;-100\"/>\n"
+            "    <WalkDistance>4</WalkDistance>\n    <RunDistance>8</RunDistance>\n"
+            "    <Barks><Bark Type=\"hurt\">bark_hurt</Bark><Bark Type=\"alert\">bark_alert</Bark></Barks>\n"
+            "    <PathBlock>door_closed;door_locked</PathBlock>\n    <AI>ai_" +
+            n + "</AI>\n    <Actions><Action>walk</Action><Action>attack</Action></Actions>\n  </Actor>\n",
+        "  <AI>\n    <Name>ai_" + n + "</Name>\n    <MaxTargetRange>1200</MaxTargetRange>\n" +
+            "    <AttackOrderBaseWeight Name=\"attack\" Constant=\"2\"/>\n"
+            "    <ApproachOrderBaseWeight Name=\"approach\" Constant=\"1\" Linear=\"-0.05\"/>\n"
+            "    <GoodCoverWeight Name=\"cover\" Constant=\"1.5\"/>\n"
+            "    <Abilities><Ability Action=\"guard\"><BaseWeight Constant=\"0.5\"/><RangeWeight "
+            "Linear=\"0.1\"/></Ability></Abilities>\n  </AI>\n",
+        "  <BodyPart>\n    <Name>part_" + n + "</Name>\n" +
+            "    <OnHit DamageModifier=\"1.5\" ApplyModifier=\"dazed\" ApplyModifierChance=\"0.2\"/>\n"
+            "    <CritFactor>1.5</CritFactor>\n  </BodyPart>\n",
     };
 }
 
@@ -148,6 +177,9 @@ constexpr std::array<const char*, kGameSet.size()> kGameSetTemplates = {
     "",
     "  <Weapon Abstract=\"true\"><Name>gun_base</Name><ProjectileCount>2</ProjectileCount></Weapon>\n",
     "  <Projectile Abstract=\"true\"><Name>bullet_base</Name><MaxSpeed>1200</MaxSpeed></Projectile>\n",
+    "  <Actor Abstract=\"true\"><Name>actor_base</Name><JumpHeight>3</JumpHeight></Actor>\n",
+    "",
+    "",
 };
 
 // Writes the set into the bundle folder; returns its total size.
@@ -266,9 +298,12 @@ void BM_GameSetGroupLoad(benchmark::State& state)
         DefinitionTable<LootDefinition> loot(kGameSet[4].root, "Loot", "Name", kGameSet[4].path, 3);
         DefinitionTable<WeaponDefinition> weapons(kGameSet[5].root, "Weapon", "Name", kGameSet[5].path, 3);
         DefinitionTable<ProjectileDefinition> projectiles(kGameSet[6].root, "Projectile", "Name", kGameSet[6].path, 3);
+        DefinitionTable<ActorDefinition> actors(kGameSet[7].root, "Actor", "Name", kGameSet[7].path, 3);
+        DefinitionTable<AIDefinition> ais(kGameSet[8].root, "AI", "Name", kGameSet[8].path, 3);
+        DefinitionTable<BodyPartDefinition> bodyParts(kGameSet[9].root, "BodyPart", "Name", kGameSet[9].path, 3);
         LoadDefinitionGroup(3);
         count = objects.GetCount() + hats.GetCount() + utilities.GetCount() + treasure.GetCount() + loot.GetCount() +
-                weapons.GetCount() + projectiles.GetCount();
+                weapons.GetCount() + projectiles.GetCount() + actors.GetCount() + ais.GetCount() + bodyParts.GetCount();
         benchmark::DoNotOptimize(count);
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(bundle.gameSetBytes));

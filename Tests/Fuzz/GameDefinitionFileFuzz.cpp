@@ -3,7 +3,10 @@
 // (templates, abstract and override entries included) and run PostLoad on them. Data
 // errors are AssertReleaseError, documented and caught here; anything else is a bug.
 
+#include "AIDefinition.h"
+#include "ActorDefinition.h"
 #include "Assert.h"
+#include "BodyPartDefinition.h"
 #include "Constants.h"
 #include "DamageTypeDefinition.h"
 #include "DefinitionLoader.h"
@@ -78,5 +81,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     LoadInto<ProjectileDefinition>(root, "Projectile");
     LoadInto<Constants>(root, "Settings");
     LoadInto<MenuDefinition>(root, "MenuDefinition");
+    LoadInto<ActorDefinition>(root, "Actor");
+    LoadInto<AIDefinition>(root, "AI");
+    LoadInto<BodyPartDefinition>(root, "BodyPart");
     return 0;
 }

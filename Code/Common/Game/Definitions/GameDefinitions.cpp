@@ -1,5 +1,8 @@
 #include "GameDefinitions.h"
 
+#include "AIDefinition.h"
+#include "ActorDefinition.h"
+#include "BodyPartDefinition.h"
 #include "Constants.h"
 #include "DamageTypeDefinition.h"
 #include "GameObjectDefinition.h"
@@ -41,6 +44,11 @@ void RegisterGameDefinitions()
     DamageTypeDefinition::GetTable();
     WeaponDefinition::GetTable();
     ProjectileDefinition::GetTable();
+
+    // Group 3: actors, their AI tuning and body parts.
+    ActorDefinition::GetTable();
+    AIDefinition::GetTable();
+    BodyPartDefinition::GetTable();
 }
 
 } // namespace zov

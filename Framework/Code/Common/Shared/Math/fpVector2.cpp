@@ -1,5 +1,6 @@
 #include "fpVector2.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "Angles.h"
@@ -63,6 +64,23 @@ void fpVector2::Rotate(float angle)
 bool fpVector2::Equals(const fpVector2& a, const fpVector2& b, float eps)
 {
     return std::fabs(a.x - b.x) < eps && std::fabs(a.y - b.y) < eps;
+}
+
+fpVector2 SlerpVector2(const fpVector2& a, const fpVector2& b, float t)
+{
+    constexpr float kEpsilon = 0.00001f;
+    const fpVector2 linear = a + (b - a) * t;
+    const float lengths = a.Length() * b.Length();
+    if (lengths < kEpsilon) {
+        return linear;
+    }
+    const float cosine = std::clamp((a.x * b.x + a.y * b.y) / lengths, -1.0f, 1.0f);
+    const float sine = std::sqrt(1.0f - cosine * cosine);
+    if (std::fabs(sine) < kEpsilon) {
+        return linear;
+    }
+    const float theta = std::acos(cosine);
+    return a * (std::sin((1.0f - t) * theta) / sine) + b * (std::sin(t * theta) / sine);
 }
 
 } // namespace zov

@@ -71,4 +71,9 @@ struct fpVector2
 // (1, 1), from a function-local static.
 const fpVector2& GetOneFpVector2();
 
+// Spherical interpolation from a (t = 0) to b (t = 1): turns a toward b through the angle
+// between them. Falls back to the plain linear blend when either vector is (nearly) zero
+// or the two are (nearly) parallel or opposite, where the angle gives no direction.
+fpVector2 SlerpVector2(const fpVector2& a, const fpVector2& b, float t);
+
 } // namespace zov

@@ -195,5 +195,29 @@ TEST(ValueTypes, LerpPackedColorBlendsEachChannelInIntegers)
     ExpectBytes(LerpPackedColor(a, b, 0.5f), {129, 100, 49, 128});
 }
 
+TEST(ValueTypes, SlerpVector2TurnsThroughTheAngleOrFallsBackToTheLinearBlend)
+{
+    const struct
+    {
+        fpVector2 a, b;
+        float t;
+        fpVector2 expected;
+    } kCases[] = {
+        {{1.0f, 0.0f}, {0.0f, 1.0f}, 0.5f, {0.70710678f, 0.70710678f}},
+        {{2.0f, 0.0f}, {0.0f, 2.0f}, 0.5f, {1.41421356f, 1.41421356f}},
+        {{2.0f, 0.0f}, {0.0f, 3.0f}, 0.0f, {2.0f, 0.0f}},
+        {{2.0f, 0.0f}, {0.0f, 3.0f}, 1.0f, {0.0f, 3.0f}},
+        // Parallel, opposite or zero vectors give no turning direction.
+        {{1.0f, 0.0f}, {2.0f, 0.0f}, 0.5f, {1.5f, 0.0f}},
+        {{1.0f, 0.0f}, {-1.0f, 0.0f}, 0.25f, {0.5f, 0.0f}},
+        {{0.0f, 0.0f}, {0.0f, 4.0f}, 0.5f, {0.0f, 2.0f}},
+    };
+    for (const auto& c : kCases) {
+        const fpVector2 r = SlerpVector2(c.a, c.b, c.t);
+        EXPECT_NEAR(r.x, c.expected.x, 1e-4f) << c.a.x << "," << c.a.y << " " << c.b.x << "," << c.b.y << " " << c.t;
+        EXPECT_NEAR(r.y, c.expected.y, 1e-4f) << c.a.x << "," << c.a.y << " " << c.b.x << "," << c.b.y << " " << c.t;
+    }
+}
+
 } // namespace
 } // namespace zov

@@ -1,0 +1,82 @@
+#include "AIDefinition.h"
+
+#include "DefinitionReaders.h"
+#include "Xml.h"
+
+#include <pugixml.hpp>
+
+namespace zov {
+
+void AIWeight::Read(const pugi::xml_node& element)
+{
+    if (const pugi::xml_attribute name = element.attribute("Name")) {
+        m_label = name.value();
+    }
+    m_constant = Xml::ReadAttributeFloat(element, "Constant", m_constant);
+    m_linear = Xml::ReadAttributeFloat(element, "Linear", m_linear);
+}
+
+DefinitionTable<AIDefinition>& AIDefinition::GetTable()
+{
+    static DefinitionTable<AIDefinition> table("AIDefinitions", "AI", "Name", "Definitions/ai.xml", 3);
+    return table;
+}
+
+void AIDefinition::Read(const pugi::xml_node& node)
+{
+    m_maxTargetRange = Xml::ReadChildFloat(node, "MaxTargetRange", m_maxTargetRange);
+    m_orderVariance = Xml::ReadChildFloat(node, "OrderVariance", m_orderVariance);
+    m_aimRandomness = Xml::ReadChildFloat(node, "AimRandomness", m_aimRandomness);
+    m_aimMinBounce = Xml::ReadChildInt(node, "AimMinBounce", m_aimMinBounce);
+    m_aimMaxBounce = Xml::ReadChildInt(node, "AimMaxBounce", m_aimMaxBounce);
+    m_aimMaxTries = Xml::ReadChildInt(node, "AimMaxTries", m_aimMaxTries);
+    m_maxLastPositions = Xml::ReadChildInt(node, "MaxLastPositions", m_maxLastPositions);
+    m_aimIgnoreCoversNearTarget = Xml::ReadChildBool(node, "AimIgnoreCoversNearTarget", m_aimIgnoreCoversNearTarget);
+    m_aimIgnoreCoversIfNoHit = Xml::ReadChildBool(node, "AimIgnoreCoversIfNoHit", m_aimIgnoreCoversIfNoHit);
+    m_alwaysConsiderApproach = Xml::ReadChildBool(node, "AlwaysConsiderApproach", m_alwaysConsiderApproach);
+    m_onlyApproachEnd = Xml::ReadChildBool(node, "OnlyApproachEnd", m_onlyApproachEnd);
+    m_onlyConsiderClosestTiles = Xml::ReadChildBool(node, "OnlyConsiderClosestTiles", m_onlyConsiderClosestTiles);
+    m_checkProximityAtCurrent = Xml::ReadChildBool(node, "CheckProximityAtCurrent", m_checkProximityAtCurrent);
+
+    m_idleOrderBaseWeight.Read(node.child("IdleOrderBaseWeight"));
+    m_idlePreferAttackWeight.Read(node.child("IdlePreferAttackWeight"));
+    m_attackOrderBaseWeight.Read(node.child("AttackOrderBaseWeight"));
+    m_meleeOrderBaseWeight.Read(node.child("MeleeOrderBaseWeight"));
+    m_approachOrderBaseWeight.Read(node.child("ApproachOrderBaseWeight"));
+    m_approachExposedWeight.Read(node.child("ApproachExposedWeight"));
+    m_advancedApproachOrderBaseWeight.Read(node.child("AdvancedApproachOrderBaseWeight"));
+    m_fleeOrderBaseWeight.Read(node.child("FleeOrderBaseWeight"));
+    m_goodCoverWeight.Read(node.child("GoodCoverWeight"));
+    m_badCoverWeight.Read(node.child("BadCoverWeight"));
+    m_exposedWeight.Read(node.child("ExposedWeight"));
+    m_continueMeleeWeight.Read(node.child("ContinueMeleeWeight"));
+    m_destroyCoverOrderBaseWeight.Read(node.child("DestroyCoverOrderBaseWeight"));
+    m_camperPenaltyWeight.Read(node.child("CamperPenaltyWeight"));
+    m_sameTargetPenaltyWeight.Read(node.child("SameTargetPenaltyWeight"));
+    m_coverBlockingWeight.Read(node.child("CoverBlockingWeight"));
+
+    m_optimalEnemyDistance = Xml::ReadChildInt(node, "OptimalEnemyDistance", m_optimalEnemyDistance);
+    m_optimalEnemyDistanceTooCloseWeight.Read(node.child("OptimalEnemyDistanceTooCloseWeight"));
+    m_optimalEnemyDistanceTooFarWeight.Read(node.child("OptimalEnemyDistanceTooFarWeight"));
+
+    if (const pugi::xml_node abilities = node.child("Abilities")) {
+        if (!Xml::ReadAttributeBool(abilities, "Inherit", true)) {
+            m_abilities.clear();
+        }
+        for (const pugi::xml_node element : abilities.children("Ability")) {
+            AIAbility ability;
+            ability.m_action = Xml::RequireAttribute(element, "Action").value();
+            // A weight named twice is read twice over the same entry.
+            for (const pugi::xml_node weight : element.children()) {
+                if (weight.type() == pugi::node_element) {
+                    ability.m_weights[weight.name()].Read(weight);
+                }
+            }
+            m_abilities.push_back(std::move(ability));
+        }
+    }
+
+    m_meleeRangeWeight.Read(node.child("MeleeRangeWeight"));
+}
+
+} // namespace zov

@@ -1,0 +1,74 @@
+#include "AIDefinition.h"
+#include "ActorDefinition.h"
+#include "BodyPartDefinition.h"
+#include "Constants.h"
+#include "DefinitionLoader.h"
+#include "HatDefinition.h"
+#include "ModifierDefinition.h"
+#include "TempBundle.h"
+#include "TestEnvironment.h"
+#include "WeaponDefinition.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <set>
+#include <string>
+
+namespace zov {
+namespace {
+
+std::set<std::string> ActorTextKeys()
+{
+    std::set<std::string> keys;
+    std::ifstream file(test::SourceDir() / "Resources" / "Bundle" / "Language" / "english_actors.csv");
+    for (std::string line; std::getline(file, line);) {
+        if (!line.empty() && line[0] != '#') {
+            keys.insert(line.substr(0, line.find('\t')));
+        }
+    }
+    return keys;
+}
+
+// The shipped files load through the real group load; the captain, the enemy and the
+// body parts the damage rules fall back to are there, and every weapon, hat (after the
+// hat name rule), AI and modifier an actor or body part names exists.
+TEST(ActorSampleContent, LoadsWithEveryNameItUsesPresent)
+{
+    test::TempBundle::MountFolder(test::SourceDir() / "Resources", test::FreshTempDir("ActorSampleContent") / "User");
+    const DefinitionTable<ActorDefinition>& actors = ActorDefinition::GetTable();
+    const DefinitionTable<AIDefinition>& ais = AIDefinition::GetTable();
+    const DefinitionTable<BodyPartDefinition>& bodyParts = BodyPartDefinition::GetTable();
+    const DefinitionTable<WeaponDefinition>& weapons = WeaponDefinition::GetTable();
+    const DefinitionTable<HatDefinition>& hats = HatDefinition::GetTable();
+    ModifierDefinition::GetTable();
+    ASSERT_NO_THROW(LoadDefinitionGroup(3));
+
+    EXPECT_NE(actors.Find(Constants().m_captain), nullptr);
+    ASSERT_NE(actors.Find("enemy_gunner"), nullptr);
+    EXPECT_STREQ(actors.Get("enemy_gunner").m_ai.c_str(), "ai_plain");
+    EXPECT_NE(bodyParts.Find("actor_default"), nullptr);
+    EXPECT_NE(bodyParts.Find("object_default"), nullptr);
+
+    const std::set<std::string> keys = ActorTextKeys();
+    bool hatted = false;
+    for (size_t i = 0; i < actors.GetCount(); ++i) {
+        const ActorDefinition& actor = actors.GetAt(i);
+        const std::string name = actor.GetName().c_str();
+        EXPECT_TRUE(actor.m_weapon.empty() || weapons.Find(actor.m_weapon)) << name;
+        EXPECT_TRUE(actor.m_hat.empty() || hats.Find(actor.m_hat)) << name << " wears " << actor.m_hat.c_str();
+        EXPECT_TRUE(actor.m_ai.empty() || ais.Find(actor.m_ai)) << name;
+        EXPECT_TRUE(keys.count(actor.m_interactable.m_displayName.c_str())) << name;
+        EXPECT_EQ(std::string(actor.m_visuals.m_rigidCharacter.c_str()).rfind("Characters/", 0), 0u) << name;
+        hatted = hatted || !actor.m_hat.empty();
+    }
+    EXPECT_TRUE(hatted);
+    for (size_t i = 0; i < bodyParts.GetCount(); ++i) {
+        const BodyPartDefinition& part = bodyParts.GetAt(i);
+        EXPECT_TRUE(part.m_applyModifier.empty() || FindModifierDefinition(part.m_applyModifier.c_str()))
+            << part.GetName();
+    }
+}
+
+} // namespace
+} // namespace zov
