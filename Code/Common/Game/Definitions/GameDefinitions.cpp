@@ -1,5 +1,8 @@
 #include "GameDefinitions.h"
 
+#include "ActionDefinition.h"
+#include "AnimationDefinition.h"
+#include "AnimationMarkerDefinition.h"
 #include "Constants.h"
 #include "DamageTypeDefinition.h"
 #include "GameObjectDefinition.h"
@@ -41,6 +44,11 @@ void RegisterGameDefinitions()
     DamageTypeDefinition::GetTable();
     WeaponDefinition::GetTable();
     ProjectileDefinition::GetTable();
+
+    // Group 3: actions, animation state machines and frame markers.
+    ActionDefinition::GetTable();
+    AnimationDefinition::GetTable();
+    AnimationMarkerDefinition::GetTable();
 }
 
 } // namespace zov
