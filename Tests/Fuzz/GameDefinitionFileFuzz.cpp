@@ -3,6 +3,9 @@
 // (templates, abstract and override entries included) and run PostLoad on them. Data
 // errors are AssertReleaseError, documented and caught here; anything else is a bug.
 
+#include "ActionDefinition.h"
+#include "AnimationDefinition.h"
+#include "AnimationMarkerDefinition.h"
 #include "Assert.h"
 #include "Constants.h"
 #include "DamageTypeDefinition.h"
@@ -32,8 +35,8 @@ namespace {
 
 using namespace zov;
 
-template <class T>
-void LoadInto(const pugi::xml_node& root, const char* entryTag)
+template <class T, class After>
+void LoadInto(const pugi::xml_node& root, const char* entryTag, After after)
 {
     DefinitionTable<T> table("Root", entryTag, "Name", "", 0);
     try {
@@ -46,6 +49,16 @@ void LoadInto(const pugi::xml_node& root, const char* entryTag)
         } catch (const AssertReleaseError&) {
         }
     }
+    try {
+        after(table);
+    } catch (const AssertReleaseError&) {
+    }
+}
+
+template <class T>
+void LoadInto(const pugi::xml_node& root, const char* entryTag)
+{
+    LoadInto<T>(root, entryTag, [](const DefinitionTable<T>&) {});
 }
 
 } // namespace
@@ -78,5 +91,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     LoadInto<ProjectileDefinition>(root, "Projectile");
     LoadInto<Constants>(root, "Settings");
     LoadInto<MenuDefinition>(root, "MenuDefinition");
+    LoadInto<ActionDefinition>(root, "Action");
+    // The state machines also build their animation machines, which nest one another by name.
+    LoadInto<AnimationDefinition>(root, "Animation", [](const DefinitionTable<AnimationDefinition>& table) {
+        BuildAnimationMachines(table);
+        for (size_t i = 0; i < table.GetCount(); ++i) {
+            CreateAnimationMachine(table.GetAt(i).GetName().c_str());
+        }
+        ClearAnimationMachines();
+    });
+    LoadInto<AnimationMarkerDefinition>(root, "MarkerDefinition");
     return 0;
 }
