@@ -4,6 +4,7 @@
 Output, below Resources/Bundle/Audio (the bank itself, sounds.xml, is written
 by hand and names these files without their extensions):
   Sounds/UI/click.wav        a short 16-bit mono click
+  Sounds/UI/action_select.wav  two rising blips, played when an action is chosen
   Sounds/World/chime_1.ogg   two chimes a fifth apart (a shuffled cue)
   Sounds/World/chime_2.ogg
   Music/theme.ogg            a few seconds of a looping stereo arpeggio
@@ -51,6 +52,20 @@ def click(rate=22050):
     return samples
 
 
+def action_select(rate=22050):
+    """Two short blips a fourth apart, with soft edges so they do not click."""
+    samples = []
+    for frequency, seconds in ((880.0, 0.045), (1174.66, 0.07)):
+        count = int(rate * seconds)
+        for i in range(count):
+            t = i / rate
+            envelope = min(1.0, t * 600.0) * min(1.0, (count - i) / (rate * 0.01))
+            tone = math.sin(2 * math.pi * frequency * t) + 0.25 * math.sin(2 * math.pi * 3 * frequency * t)
+            samples.append(0.3 * envelope * tone)
+        samples += [0.0] * int(rate * 0.01)
+    return samples
+
+
 def chime(frequency, rate=22050, seconds=0.8):
     samples = []
     for i in range(int(rate * seconds)):
@@ -81,6 +96,7 @@ def theme(rate=44100, seconds=4.0):
 
 def main():
     write_wav(AUDIO / "Sounds" / "UI" / "click.wav", 22050, 1, click())
+    write_wav(AUDIO / "Sounds" / "UI" / "action_select.wav", 22050, 1, action_select())
     encode_ogg(AUDIO / "Sounds" / "World" / "chime_1.ogg", 22050, 1, chime(660.0))
     encode_ogg(AUDIO / "Sounds" / "World" / "chime_2.ogg", 22050, 1, chime(990.0))
     encode_ogg(AUDIO / "Music" / "theme.ogg", 44100, 2, theme(), quality=0)

@@ -5,6 +5,9 @@
 
 #include "AIDefinition.h"
 #include "ActorDefinition.h"
+#include "ActionDefinition.h"
+#include "AnimationDefinition.h"
+#include "AnimationMarkerDefinition.h"
 #include "Assert.h"
 #include "BodyPartDefinition.h"
 #include "Constants.h"
@@ -35,8 +38,8 @@ namespace {
 
 using namespace zov;
 
-template <class T>
-void LoadInto(const pugi::xml_node& root, const char* entryTag)
+template <class T, class After>
+void LoadInto(const pugi::xml_node& root, const char* entryTag, After after)
 {
     DefinitionTable<T> table("Root", entryTag, "Name", "", 0);
     try {
@@ -49,6 +52,16 @@ void LoadInto(const pugi::xml_node& root, const char* entryTag)
         } catch (const AssertReleaseError&) {
         }
     }
+    try {
+        after(table);
+    } catch (const AssertReleaseError&) {
+    }
+}
+
+template <class T>
+void LoadInto(const pugi::xml_node& root, const char* entryTag)
+{
+    LoadInto<T>(root, entryTag, [](const DefinitionTable<T>&) {});
 }
 
 } // namespace
@@ -84,5 +97,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     LoadInto<ActorDefinition>(root, "Actor");
     LoadInto<AIDefinition>(root, "AI");
     LoadInto<BodyPartDefinition>(root, "BodyPart");
+    LoadInto<ActionDefinition>(root, "Action");
+    // The state machines also build their animation machines, which nest one another by name.
+    LoadInto<AnimationDefinition>(root, "Animation", [](const DefinitionTable<AnimationDefinition>& table) {
+        BuildAnimationMachines(table);
+        for (size_t i = 0; i < table.GetCount(); ++i) {
+            CreateAnimationMachine(table.GetAt(i).GetName().c_str());
+        }
+        ClearAnimationMachines();
+    });
+    LoadInto<AnimationMarkerDefinition>(root, "MarkerDefinition");
     return 0;
 }

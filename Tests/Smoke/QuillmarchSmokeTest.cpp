@@ -170,6 +170,12 @@ TEST_F(QuillmarchSmokeTest, WalksTheStatesCapturesFramesAndSavesSettingsOnExit)
     EXPECT_NE(second, std::string::npos) << run.output;
     EXPECT_NE(third, std::string::npos) << run.output;
     EXPECT_LT(second, third) << run.output;
+    // The group-3 job built the animation machines of the shipped state machines.
+    const std::string built = "Animation machines built: ";
+    const size_t machines = run.output.find(built);
+    ASSERT_NE(machines, std::string::npos) << run.output;
+    EXPECT_LT(machines, third) << run.output;
+    EXPECT_GT(std::atoi(run.output.c_str() + machines + built.size()), 0) << run.output;
     std::istringstream lines(run.output);
     for (std::string line; std::getline(lines, line);) {
         EXPECT_EQ(line.find("rror"), std::string::npos) << line;
@@ -270,6 +276,20 @@ TEST_F(QuillmarchSmokeTest, MissingLateDefinitionFileEndsWithTheErrorDialog)
     EXPECT_NE(run.output.find("Quillmarch Tarvo\nError while loading: Could not read file "
                               "Definitions/constants.xml\n\nPlease verify game cache integrity."),
               std::string::npos)
+        << run.output;
+    EXPECT_EQ(run.output.find("Definition group 3 loaded"), std::string::npos) << run.output;
+}
+
+TEST_F(QuillmarchSmokeTest, AnimationMachineThatCannotBeBuiltEndsWithTheErrorDialog)
+{
+    // Its state nests a machine the file does not have: a data error of the group-3 job.
+    WriteText(m_resources / "Bundle" / "Definitions" / "animations.xml",
+              "<Animations><Animation><Name>door</Name><InitialState>Closed</InitialState>"
+              "<State Name=\"Closed\" Machine=\"nowhere\"/></Animation></Animations>\n");
+    const RunResult run = Run("-set Screen.VSync 0 -quitafter " + std::to_string(kUpdates) + " -presskey Key.Return " +
+                              std::to_string(kUpdatesPerPress));
+    EXPECT_EQ(run.status, 255) << run.output;
+    EXPECT_NE(run.output.find("zov::unordered_map::at: no animation machine 'nowhere'"), std::string::npos)
         << run.output;
     EXPECT_EQ(run.output.find("Definition group 3 loaded"), std::string::npos) << run.output;
 }

@@ -1,5 +1,6 @@
 #include "LateDefinitionLoads.h"
 
+#include "AnimationDefinition.h"
 #include "Assert.h"
 #include "DefinitionLoader.h"
 #include "IWorkQueue.h"
@@ -21,7 +22,13 @@ constexpr int kLogLevelInfo = 1;
 
 // The steps that need every table of group 3, run by its worker job after PostLoad, in
 // this order. An exception here fails the load like a data error in the group.
-void AfterDefinitionGroup3() {}
+void AfterDefinitionGroup3()
+{
+    const size_t machines = BuildAnimationMachines();
+    std::ostringstream message;
+    message << "Animation machines built: " << machines;
+    LogMessage(kLogChannel, LogHandler::LevelType(kLogLevelInfo), message, __FILE__, __LINE__, "", "Definitions");
+}
 
 bool IsLateGroup(int group)
 {

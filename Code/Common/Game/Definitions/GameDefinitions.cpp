@@ -3,6 +3,9 @@
 #include "AIDefinition.h"
 #include "ActorDefinition.h"
 #include "BodyPartDefinition.h"
+#include "ActionDefinition.h"
+#include "AnimationDefinition.h"
+#include "AnimationMarkerDefinition.h"
 #include "Constants.h"
 #include "DamageTypeDefinition.h"
 #include "GameObjectDefinition.h"
@@ -49,6 +52,10 @@ void RegisterGameDefinitions()
     ActorDefinition::GetTable();
     AIDefinition::GetTable();
     BodyPartDefinition::GetTable();
+    // Group 3: actions, animation state machines and frame markers.
+    ActionDefinition::GetTable();
+    AnimationDefinition::GetTable();
+    AnimationMarkerDefinition::GetTable();
 }
 
 } // namespace zov

@@ -1,0 +1,100 @@
+#include "ActionDefinition.h"
+#include "AnimationDefinition.h"
+#include "AnimationMarkerDefinition.h"
+#include "BehaviorMachine.h"
+#include "DefinitionLoader.h"
+#include "GameObjectDefinition.h"
+#include "TempBundle.h"
+#include "TestEnvironment.h"
+
+#include <gtest/gtest.h>
+#include <pugixml.hpp>
+
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <string>
+
+namespace zov {
+namespace {
+
+namespace fs = std::filesystem;
+
+fs::path BundleDir()
+{
+    return test::SourceDir() / "Resources" / "Bundle";
+}
+
+std::set<std::string> ActionTextKeys()
+{
+    std::set<std::string> keys;
+    std::ifstream file(BundleDir() / "Language" / "english_actions.csv");
+    for (std::string line; std::getline(file, line);) {
+        if (!line.empty() && line[0] != '#') {
+            keys.insert(line.substr(0, line.find('\t')));
+        }
+    }
+    return keys;
+}
+
+// The shipped files load through the real group load: the actions the rules and the
+// action registry name are there with their texts and select sound, and every machine,
+// among them the one the door object names, builds.
+TEST(ActionSampleContent, LoadsAndBuildsEveryMachineItNames)
+{
+    test::TempBundle::MountFolder(test::SourceDir() / "Resources", test::FreshTempDir("ActionSampleContent") / "User");
+    const DefinitionTable<ActionDefinition>& actions = ActionDefinition::GetTable();
+    const DefinitionTable<AnimationDefinition>& animations = AnimationDefinition::GetTable();
+    const DefinitionTable<AnimationMarkerDefinition>& markers = AnimationMarkerDefinition::GetTable();
+    const DefinitionTable<GameObjectDefinition>& objects = GameObjectDefinition::GetTable();
+    ASSERT_NO_THROW(LoadDefinitionGroup(3));
+
+    for (const auto& [name, actionClass] : {std::pair{"walk", "Walk"}, {"attack", "FreeFire"}, {"guard", "Guard"}}) {
+        ASSERT_NE(actions.Find(name), nullptr) << name;
+        EXPECT_STREQ(actions.Get(name).m_class.c_str(), actionClass);
+    }
+    const std::set<std::string> keys = ActionTextKeys();
+    std::set<std::string> sounds;
+    for (size_t i = 0; i < actions.GetCount(); ++i) {
+        const ActionDefinition& action = actions.GetAt(i);
+        EXPECT_TRUE(keys.count(action.m_localizedNameId.c_str())) << action.GetName();
+        EXPECT_TRUE(keys.count(action.m_localizedDescId.c_str())) << action.GetName();
+        EXPECT_TRUE(keys.count(action.m_localizedVerbId.c_str())) << action.GetName();
+        sounds.insert(action.m_selectSound.c_str());
+    }
+    EXPECT_EQ(sounds, std::set<std::string>{"action_select"});
+
+    pugi::xml_document bank;
+    ASSERT_TRUE(bank.load_file((BundleDir() / "Audio" / "sounds.xml").c_str()));
+    const pugi::xml_node cue =
+        bank.child("SoundBank").child("AudioCues").find_child_by_attribute("Cue", "Name", "action_select");
+    ASSERT_TRUE(cue);
+    EXPECT_TRUE(fs::exists(BundleDir() / "Audio" / "Sounds" / cue.attribute("Dir").value() /
+                           (std::string(cue.attribute("File").value()) + ".wav")));
+
+    EXPECT_GE(markers.GetCount(), 1u);
+
+    ASSERT_EQ(BuildAnimationMachines(), animations.GetCount());
+    ASSERT_NE(objects.Find("door_plain"), nullptr);
+    size_t animated = 0;
+    for (size_t i = 0; i < objects.GetCount(); ++i) {
+        const mapped_const_string_ref animation = objects.GetAt(i).m_visuals.m_animation;
+        if (!animation.empty()) {
+            ++animated;
+            EXPECT_NE(CreateAnimationMachine(animation.c_str()), nullptr) << objects.GetAt(i).GetName();
+        }
+    }
+    EXPECT_GE(animated, 1u);
+
+    std::shared_ptr<BehaviorMachine> door = CreateAnimationMachine("door");
+    EXPECT_EQ(door->GetName(), "Closed");
+    door->Signal("activate");
+    door->Update();
+    EXPECT_EQ(door->GetName(), "Opening");
+    door->Signal("deactivate");
+    door->Update();
+    EXPECT_EQ(door->GetName(), "Closed");
+}
+
+} // namespace
+} // namespace zov
