@@ -129,27 +129,23 @@ fpRect PhysicsObject::GetLocalBounds() const
     b2Transform identity;
     identity.SetIdentity();
     bool any = false;
-    b2AABB bounds;
+    b2Vec2 lower(b2_maxFloat, b2_maxFloat);
+    b2Vec2 upper(-b2_maxFloat, -b2_maxFloat);
     for (const b2Fixture* fixture = m_body->GetFixtureList(); fixture != nullptr; fixture = fixture->GetNext()) {
         const b2Shape* shape = fixture->GetShape();
+        const b2Vec2 skin(shape->m_radius, shape->m_radius);
         for (int32 child = 0; child < shape->GetChildCount(); ++child) {
             b2AABB box;
             shape->ComputeAABB(&box, identity, child);
-            const b2Vec2 skin(shape->m_radius, shape->m_radius);
-            box.lowerBound += skin;
-            box.upperBound -= skin;
-            if (any) {
-                bounds.Combine(box);
-            } else {
-                bounds = box;
-                any = true;
-            }
+            lower = b2Min(lower, box.lowerBound + skin);
+            upper = b2Max(upper, box.upperBound - skin);
+            any = true;
         }
     }
     if (!any) {
         return fpRect();
     }
-    return fpRect::FromPoints(ToWorld(bounds.lowerBound), ToWorld(bounds.upperBound));
+    return fpRect::FromPoints(ToWorld(lower), ToWorld(upper));
 }
 
 } // namespace zov
