@@ -1,6 +1,7 @@
 #include "Assert.h"
 #include "PhysicsObject.h"
 #include "PhysicsWorld.h"
+#include "SettingsHandler.h"
 
 #include <box2d/box2d.h>
 #include <gtest/gtest.h>
@@ -269,6 +270,19 @@ TEST(PhysicsWorld, GravityPointsDownTheScreenInPhysicsUnits)
 {
     EXPECT_NEAR(PhysicsWorld(1200.0f).GetWorld()->GetGravity().y, 10.0f, 1e-5f);
     EXPECT_EQ(PhysicsWorld(std::nanf("")).GetWorld()->GetGravity(), b2Vec2(0, 0));
+    EXPECT_EQ(PhysicsWorld().GetWorld()->GetGravity(), b2Vec2(0, 0)) << "no settings store";
+
+    // Read once, when the world is made.
+    SettingsHandler& settings = SettingsHandler::CreateInstance();
+    settings.Register("Game.Gravity", "", Variant(600.0f), SettingsTemporary, SettingsInternal);
+    const PhysicsWorld fromSetting;
+    settings.SetValue("Game.Gravity", std::string("2400"));
+    EXPECT_NEAR(fromSetting.GetWorld()->GetGravity().y, 5.0f, 1e-5f);
+    EXPECT_NEAR(PhysicsWorld().GetWorld()->GetGravity().y, 20.0f, 1e-5f);
+    settings.SetValue("Game.Gravity", std::numeric_limits<float>::quiet_NaN());
+    EXPECT_EQ(PhysicsWorld().GetWorld()->GetGravity(), b2Vec2(0, 0));
+    SettingsHandler::DestroyInstance();
+
     const PhysicsWorld world(0.0f);
     EXPECT_EQ(world.GetGround()->GetType(), b2_staticBody);
     EXPECT_EQ(PhysicsObject::FromBody(*world.GetGround()), nullptr);
