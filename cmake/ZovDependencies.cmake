@@ -9,6 +9,8 @@ find_package(SDL2 REQUIRED)
 find_package(GLEW REQUIRED)
 find_package(OpenGL REQUIRED)
 find_package(utf8cpp QUIET)
+# Rigid-body physics of the mission world (Debian's libbox2d-dev, 2.4).
+find_package(box2d 2.4 REQUIRED)
 # Sound: OpenAL Soft for output, libvorbisfile over libvorbis and libogg for Ogg Vorbis.
 pkg_check_modules(OpenAL REQUIRED IMPORTED_TARGET openal)
 pkg_check_modules(VorbisFile REQUIRED IMPORTED_TARGET vorbisfile)

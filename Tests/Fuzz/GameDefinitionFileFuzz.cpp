@@ -14,15 +14,19 @@
 #include "DamageTypeDefinition.h"
 #include "DefinitionLoader.h"
 #include "DefinitionTable.h"
+#include "EffectDefinition.h"
 #include "GameObjectDefinition.h"
 #include "GiftDefinition.h"
 #include "HatDefinition.h"
 #include "LootDefinition.h"
+#include "MaterialDefinition.h"
 #include "MenuDefinition.h"
 #include "ModifierDefinition.h"
 #include "PerkDefinition.h"
+#include "PhysicalObjectDefinition.h"
 #include "ProjectileDefinition.h"
 #include "RareHatDefinition.h"
+#include "TrailDefinition.h"
 #include "TreasureDefinition.h"
 #include "UtilityDefinition.h"
 #include "WeaponDefinition.h"
@@ -107,5 +111,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         ClearAnimationMachines();
     });
     LoadInto<AnimationMarkerDefinition>(root, "MarkerDefinition");
+    LoadInto<PhysicalObjectDefinition>(root, "PhysicalObject");
+    LoadInto<MaterialDefinition>(root, "Material");
+    LoadInto<EffectDefinition>(root, "Effect");
+    LoadInto<TrailDefinition>(root, "Trail");
     return 0;
 }

@@ -8,15 +8,19 @@
 #include "AnimationMarkerDefinition.h"
 #include "Constants.h"
 #include "DamageTypeDefinition.h"
+#include "EffectDefinition.h"
 #include "GameObjectDefinition.h"
 #include "GiftDefinition.h"
 #include "HatDefinition.h"
 #include "LootDefinition.h"
+#include "MaterialDefinition.h"
 #include "MenuDefinition.h"
 #include "ModifierDefinition.h"
 #include "PerkDefinition.h"
+#include "PhysicalObjectDefinition.h"
 #include "ProjectileDefinition.h"
 #include "RareHatDefinition.h"
+#include "TrailDefinition.h"
 #include "TreasureDefinition.h"
 #include "UtilityDefinition.h"
 #include "WeaponDefinition.h"
@@ -56,6 +60,11 @@ void RegisterGameDefinitions()
     ActionDefinition::GetTable();
     AnimationDefinition::GetTable();
     AnimationMarkerDefinition::GetTable();
+    // Physical objects, materials, trails (group 3) and effects (group 2).
+    EffectDefinition::GetTable();
+    PhysicalObjectDefinition::GetTable();
+    MaterialDefinition::GetTable();
+    TrailDefinition::GetTable();
 }
 
 } // namespace zov
