@@ -1,6 +1,11 @@
 #include "GameDefinitions.h"
 
+#include "BackdropBodyDefinition.h"
+#include "BackdropDefinition.h"
+#include "BannerDefinition.h"
+#include "BarkDefinition.h"
 #include "Constants.h"
+#include "EnvironmentDefinition.h"
 #include "DamageTypeDefinition.h"
 #include "GameObjectDefinition.h"
 #include "GiftDefinition.h"
@@ -9,11 +14,13 @@
 #include "MenuDefinition.h"
 #include "ModifierDefinition.h"
 #include "PerkDefinition.h"
+#include "PointerDefinition.h"
 #include "ProjectileDefinition.h"
 #include "RareHatDefinition.h"
 #include "TreasureDefinition.h"
 #include "UtilityDefinition.h"
 #include "WeaponDefinition.h"
+#include "WorldTextDefinition.h"
 
 namespace zov {
 
@@ -41,6 +48,16 @@ void RegisterGameDefinitions()
     DamageTypeDefinition::GetTable();
     WeaponDefinition::GetTable();
     ProjectileDefinition::GetTable();
+
+    // Presentation: environments (group 1, loaded at engine start), backdrops with their
+    // bodies first (group 2), banners, barks, pointers and world texts (group 3).
+    EnvironmentDefinition::GetTable();
+    BackdropBodyDefinition::GetTable();
+    BackdropDefinition::GetTable();
+    BannerDefinition::GetTable();
+    BarkDefinition::GetTable();
+    PointerDefinition::GetTable();
+    WorldTextDefinition::GetTable();
 }
 
 } // namespace zov
