@@ -4,10 +4,15 @@
 // errors are AssertReleaseError, documented and caught here; anything else is a bug.
 
 #include "Assert.h"
+#include "BackdropBodyDefinition.h"
+#include "BackdropDefinition.h"
+#include "BannerDefinition.h"
+#include "BarkDefinition.h"
 #include "Constants.h"
 #include "DamageTypeDefinition.h"
 #include "DefinitionLoader.h"
 #include "DefinitionTable.h"
+#include "EnvironmentDefinition.h"
 #include "GameObjectDefinition.h"
 #include "GiftDefinition.h"
 #include "HatDefinition.h"
@@ -15,11 +20,13 @@
 #include "MenuDefinition.h"
 #include "ModifierDefinition.h"
 #include "PerkDefinition.h"
+#include "PointerDefinition.h"
 #include "ProjectileDefinition.h"
 #include "RareHatDefinition.h"
 #include "TreasureDefinition.h"
 #include "UtilityDefinition.h"
 #include "WeaponDefinition.h"
+#include "WorldTextDefinition.h"
 #include "Xml.h"
 
 #include <pugixml.hpp>
@@ -78,5 +85,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     LoadInto<ProjectileDefinition>(root, "Projectile");
     LoadInto<Constants>(root, "Settings");
     LoadInto<MenuDefinition>(root, "MenuDefinition");
+    LoadInto<BannerDefinition>(root, "Banner");
+    LoadInto<BarkDefinition>(root, "Bark");
+    LoadInto<PointerDefinition>(root, "Pointer");
+    LoadInto<WorldTextDefinition>(root, "WorldText");
+    LoadInto<EnvironmentDefinition>(root, "Environment");
+    LoadInto<BackdropBodyDefinition>(root, "Body");
+    LoadInto<BackdropDefinition>(root, "Backdrop");
     return 0;
 }
