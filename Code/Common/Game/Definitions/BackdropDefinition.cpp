@@ -55,7 +55,7 @@ void BackdropDefinition::Read(const pugi::xml_node& node)
         if (element.type() != pugi::node_element || *name == '\0') {
             continue;
         }
-        const mapped_const_string_ref body = InternString(name);
+        const mapped_const_string_ref body = InternRecent(name);
         auto found = std::find_if(m_bodyTransforms.begin(), m_bodyTransforms.end(),
                                   [&body](const auto& entry) { return entry.first == body; });
         if (found == m_bodyTransforms.end()) {
@@ -69,7 +69,7 @@ void BackdropDefinition::Read(const pugi::xml_node& node)
             m_effects.clear();
         }
         for (const pugi::xml_node effect : effects.children("Effect")) {
-            m_effects.push_back({InternString(effect.child_value()),
+            m_effects.push_back({InternRecent(effect.child_value()),
                                  Xml::ReadAttributeVector2(effect, "Offset", fpVector2(0.0f, 0.0f))});
         }
     }
