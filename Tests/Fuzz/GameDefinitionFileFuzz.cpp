@@ -10,11 +10,16 @@
 #include "AnimationMarkerDefinition.h"
 #include "Assert.h"
 #include "BodyPartDefinition.h"
+#include "BackdropBodyDefinition.h"
+#include "BackdropDefinition.h"
+#include "BannerDefinition.h"
+#include "BarkDefinition.h"
 #include "Constants.h"
 #include "DamageTypeDefinition.h"
 #include "DefinitionLoader.h"
 #include "DefinitionTable.h"
 #include "EffectDefinition.h"
+#include "EnvironmentDefinition.h"
 #include "GameObjectDefinition.h"
 #include "GiftDefinition.h"
 #include "HatDefinition.h"
@@ -24,12 +29,14 @@
 #include "ModifierDefinition.h"
 #include "PerkDefinition.h"
 #include "PhysicalObjectDefinition.h"
+#include "PointerDefinition.h"
 #include "ProjectileDefinition.h"
 #include "RareHatDefinition.h"
 #include "TrailDefinition.h"
 #include "TreasureDefinition.h"
 #include "UtilityDefinition.h"
 #include "WeaponDefinition.h"
+#include "WorldTextDefinition.h"
 #include "Xml.h"
 
 #include <pugixml.hpp>
@@ -115,5 +122,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     LoadInto<MaterialDefinition>(root, "Material");
     LoadInto<EffectDefinition>(root, "Effect");
     LoadInto<TrailDefinition>(root, "Trail");
+    LoadInto<BannerDefinition>(root, "Banner");
+    LoadInto<BarkDefinition>(root, "Bark");
+    LoadInto<PointerDefinition>(root, "Pointer");
+    LoadInto<WorldTextDefinition>(root, "WorldText");
+    LoadInto<EnvironmentDefinition>(root, "Environment");
+    LoadInto<BackdropBodyDefinition>(root, "Body");
+    LoadInto<BackdropDefinition>(root, "Backdrop");
     return 0;
 }

@@ -6,7 +6,12 @@
 #include "ActionDefinition.h"
 #include "AnimationDefinition.h"
 #include "AnimationMarkerDefinition.h"
+#include "BackdropBodyDefinition.h"
+#include "BackdropDefinition.h"
+#include "BannerDefinition.h"
+#include "BarkDefinition.h"
 #include "Constants.h"
+#include "EnvironmentDefinition.h"
 #include "DamageTypeDefinition.h"
 #include "EffectDefinition.h"
 #include "GameObjectDefinition.h"
@@ -18,12 +23,14 @@
 #include "ModifierDefinition.h"
 #include "PerkDefinition.h"
 #include "PhysicalObjectDefinition.h"
+#include "PointerDefinition.h"
 #include "ProjectileDefinition.h"
 #include "RareHatDefinition.h"
 #include "TrailDefinition.h"
 #include "TreasureDefinition.h"
 #include "UtilityDefinition.h"
 #include "WeaponDefinition.h"
+#include "WorldTextDefinition.h"
 
 namespace zov {
 
@@ -65,6 +72,15 @@ void RegisterGameDefinitions()
     PhysicalObjectDefinition::GetTable();
     MaterialDefinition::GetTable();
     TrailDefinition::GetTable();
+    // Presentation: environments (group 1, loaded at engine start), backdrops with their
+    // bodies first (group 2), banners, barks, pointers and world texts (group 3).
+    EnvironmentDefinition::GetTable();
+    BackdropBodyDefinition::GetTable();
+    BackdropDefinition::GetTable();
+    BannerDefinition::GetTable();
+    BarkDefinition::GetTable();
+    PointerDefinition::GetTable();
+    WorldTextDefinition::GetTable();
 }
 
 } // namespace zov

@@ -3,6 +3,7 @@
 #include "Assert.h"
 #include "BlurScreen.h"
 #include "Constants.h"
+#include "EnvironmentDefinition.h"
 #include "GameEngineRun.h"
 #include "LateDefinitionLoads.h"
 #include "MenuDefinition.h"
@@ -92,6 +93,12 @@ TEST_F(GameStartupTest, MenusAndIngameLoadTheLateGroupsFromTheGameData)
     PressAccept();
     Settle();
     EXPECT_EQ(CurrentName(), "Ingame");
+}
+
+// The game's group-1 tables must be registered before the engine's start loads the group.
+TEST_F(GameStartupTest, StartLoadsTheGamesGroupOneTables)
+{
+    EXPECT_NE(EnvironmentDefinition::GetTable().Find("default"), nullptr);
 }
 
 TEST_F(GameStartupTest, GameObjectsLiveFromStartupToShutdown)

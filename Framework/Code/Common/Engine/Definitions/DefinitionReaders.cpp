@@ -1,6 +1,7 @@
 #include "DefinitionReaders.h"
 
 #include "Assert.h"
+#include "ParseSafe.h"
 #include "RecentNames.h"
 #include "StringHelpers.h"
 #include "TextParse.h"
@@ -56,6 +57,17 @@ int32_t ParseKeywordSet(std::string_view text, std::span<const Keyword> table)
     return bits;
 }
 
+bool ParseColor3(std::string_view text, Color3& colour)
+{
+    // Parsed aside: a failed read may have filled some channels already.
+    Color3 parsed;
+    if (!ParseSafe::detail::IstreamParse(const_string_range(text.data(), text.size()), parsed)) {
+        return false;
+    }
+    colour = parsed;
+    return true;
+}
+
 namespace Xml {
 
 fpVector2 ReadAttributeVector2(const pugi::xml_node& node, const char* name, const fpVector2& fallback)
@@ -102,6 +114,22 @@ Color4 ReadAttributeColor4(const pugi::xml_node& node, const char* name, const C
 {
     const pugi::xml_attribute attribute = node.attribute(name);
     return attribute ? ParseColor4(attribute.value()) : fallback;
+}
+
+Color3 ReadAttributeColor3(const pugi::xml_node& node, const char* name, const Color3& fallback)
+{
+    Color3 colour = fallback;
+    const pugi::xml_attribute attribute = node.attribute(name);
+    if (attribute) {
+        ParseColor3(attribute.value(), colour);
+    }
+    return colour;
+}
+
+std::string ReadChildTextString(const pugi::xml_node& node, const char* name, const std::string& fallback)
+{
+    const pugi::xml_text text = node.child(name).text();
+    return text ? std::string(text.get()) : fallback;
 }
 
 std::string ReadChildString(const pugi::xml_node& node, const char* name, const std::string& fallback)

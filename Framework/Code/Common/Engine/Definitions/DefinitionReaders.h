@@ -1,6 +1,7 @@
 #pragma once
 
 #include "mapped_const_string_ref.h"
+#include "Color3.h"
 #include "Color4.h"
 #include "fpRect.h"
 #include "fpVector2.h"
@@ -41,6 +42,12 @@ int32_t ParseKeyword(std::string_view text, std::span<const Keyword> table, int3
 // the empty text gives 0.
 int32_t ParseKeywordSet(std::string_view text, std::span<const Keyword> table);
 
+// Three numbers, each but the first after one separator character and optional white
+// space ("1;0.5;0", "1; 0.5; 0"), and then only white space. Unlike the lenient parsers
+// this one can fail: too few numbers or anything else after the third leave colour
+// unchanged and give false.
+bool ParseColor3(std::string_view text, Color3& colour);
+
 namespace Xml {
 
 // Vectors, rectangles and colours: numbers separated by white space and at most one
@@ -52,10 +59,14 @@ fpRect ReadChildRect(const pugi::xml_node& node, const char* name, const fpRect&
 iRect ReadAttributeIntRect(const pugi::xml_node& node, const char* name, const iRect& fallback);
 Color4 ReadChildColor4(const pugi::xml_node& node, const char* name, const Color4& fallback);
 Color4 ReadAttributeColor4(const pugi::xml_node& node, const char* name, const Color4& fallback);
+// ParseColor3 of the attribute; fallback when it is absent or does not parse.
+Color3 ReadAttributeColor3(const pugi::xml_node& node, const char* name, const Color3& fallback);
 
 // Texts, taken as they stand (no trimming). A child's text is the value of its first
 // text or character-data child, "" when it has none.
 std::string ReadChildString(const pugi::xml_node& node, const char* name, const std::string& fallback);
+// Like ReadChildString, except that a child without any text also keeps the fallback.
+std::string ReadChildTextString(const pugi::xml_node& node, const char* name, const std::string& fallback);
 mapped_const_string_ref ReadChildName(const pugi::xml_node& node, const char* name,
                                       const mapped_const_string_ref& fallback);
 mapped_const_string_ref ReadAttributeName(const pugi::xml_node& node, const char* name,

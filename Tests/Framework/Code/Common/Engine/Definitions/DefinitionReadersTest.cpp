@@ -79,6 +79,38 @@ TEST_F(DefinitionReadersTest, NamesAreInternedAndTakenAsTheyStand)
     EXPECT_EQ(Xml::ReadAttributeName(node, "Missing", current), current);
     EXPECT_EQ(Xml::ReadChildString(node, "Sprite", "x"), " arm ");
     EXPECT_EQ(Xml::ReadChildString(node, "Missing", "x"), "x");
+    EXPECT_EQ(Xml::ReadChildTextString(node, "Empty", "x"), "x") << "the text accessor keeps the value";
+    EXPECT_EQ(Xml::ReadChildTextString(node, "Sprite", "x"), " arm ");
+    EXPECT_EQ(Xml::ReadChildTextString(node, "Missing", "x"), "x");
+}
+
+TEST_F(DefinitionReadersTest, Colour3IsThreeNumbersOrLeavesTheColourAlone)
+{
+    const Color3 current(0.25f, 0.25f, 0.25f);
+    const struct
+    {
+        const char* text;
+        Color3 expected;
+    } cases[] = {
+        {"1;0.5;0", Color3(1, 0.5f, 0)},
+        {" 1; 0.5; 0 ", Color3(1, 0.5f, 0)},
+        {"1 0.5 0", Color3(1, 0.5f, 0)},
+        // A partial read must not leak its channels into the colour.
+        {"1;0.5;0x", current},
+        {"1;0.5;0 x", current},
+        {"1;0.5", current},
+        {"", current},
+        {"1;0.5;1e999", current},
+    };
+    for (const auto& c : cases) {
+        const std::string xml = std::string("<E Ambient='") + c.text + "'/>";
+        const pugi::xml_node node = Parse(xml.c_str());
+        EXPECT_EQ(Xml::ReadAttributeColor3(node, "Ambient", current), c.expected) << '"' << c.text << '"';
+        Color3 parsed = current;
+        EXPECT_EQ(ParseColor3(c.text, parsed), !(c.expected == current)) << '"' << c.text << '"';
+        EXPECT_EQ(parsed, c.expected) << '"' << c.text << '"';
+    }
+    EXPECT_EQ(Xml::ReadAttributeColor3(Parse("<E/>"), "Ambient", current), current);
 }
 
 TEST_F(DefinitionReadersTest, KeywordsAreExactAndSetsOrTheirBits)

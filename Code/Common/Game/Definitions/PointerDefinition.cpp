@@ -1,0 +1,40 @@
+#include "PointerDefinition.h"
+
+#include "DefinitionReaders.h"
+#include "Xml.h"
+
+namespace zov {
+
+DefinitionTable<PointerDefinition>& PointerDefinition::GetTable()
+{
+    static DefinitionTable<PointerDefinition> table("PointerDefinitions", "Pointer", "Name", "Definitions/pointers.xml",
+                                                    3);
+    return table;
+}
+
+void PointerDefinition::Read(const pugi::xml_node& node)
+{
+    m_arrow = Xml::ReadChildName(node, "Arrow", m_arrow);
+    m_arrowBounceAmount = Xml::ReadAttributeFloat(node.child("Arrow"), "BounceAmount", m_arrowBounceAmount);
+    m_crosshair = Xml::ReadChildName(node, "Crosshair", m_crosshair);
+    m_crosshairOffset = Xml::ReadAttributeVector2(node.child("Crosshair"), "Offset", m_crosshairOffset);
+    m_minimap = Xml::ReadChildName(node, "Minimap", m_minimap);
+    m_sound = Xml::ReadChildName(node, "Sound", m_sound);
+
+    const pugi::xml_node scale = node.child("Scale");
+    m_scaleStart = Xml::ReadAttributeFloat(scale, "Start", m_scaleStart);
+    m_scaleDownSpeed = Xml::ReadAttributeFloat(scale, "DownSpeed", m_scaleDownSpeed);
+    m_scaleBounceSpeed = Xml::ReadAttributeFloat(scale, "BounceSpeed", m_scaleBounceSpeed);
+    m_scaleMin = Xml::ReadAttributeFloat(scale, "Min", m_scaleMin);
+    m_scaleHeight = Xml::ReadAttributeFloat(scale, "Height", m_scaleHeight);
+
+    const pugi::xml_node bounce = node.child("Bounce");
+    m_bounceHeight = Xml::ReadAttributeFloat(bounce, "Height", m_bounceHeight);
+    m_bounceScale = Xml::ReadAttributeFloat(bounce, "Scale", m_bounceScale);
+    m_bounceSpeed = Xml::ReadAttributeFloat(bounce, "Speed", m_bounceSpeed);
+
+    m_viewportInflation = Xml::ReadChildFloat(node, "ViewportInflation", m_viewportInflation);
+    m_priority = Xml::ReadChildInt(node, "Priority", m_priority);
+}
+
+} // namespace zov
