@@ -36,15 +36,19 @@ namespace zov {
 
 void RegisterGameDefinitions()
 {
-    // One line per table, in load-group order.
-    // Group 2: the game-wide switches, read through their entry "default".
+    // Group 1, loaded at engine start: environments.
+    EnvironmentDefinition::GetTable();
+
+    // Group 2, with the front-end menus: the game-wide switches (read through their entry
+    // "default"), effects, and backdrops with their bodies first.
     Constants::GetTable();
     MenuDefinition::GetTable();
+    EffectDefinition::GetTable();
+    BackdropBodyDefinition::GetTable();
+    BackdropDefinition::GetTable();
 
-    // Group 3: game objects.
+    // Group 3, with the in-game state.
     GameObjectDefinition::GetTable();
-
-    // Group 3: modifiers, perks and items.
     ModifierDefinition::GetTable();
     PerkDefinition::GetTable();
     HatDefinition::GetTable();
@@ -53,30 +57,18 @@ void RegisterGameDefinitions()
     LootDefinition::GetTable();
     RareHatDefinition::GetTable();
     GiftDefinition::GetTable();
-
-    // Group 3: damage types, weapons and projectiles.
     DamageTypeDefinition::GetTable();
     WeaponDefinition::GetTable();
     ProjectileDefinition::GetTable();
-
-    // Group 3: actors, their AI tuning and body parts.
     ActorDefinition::GetTable();
     AIDefinition::GetTable();
     BodyPartDefinition::GetTable();
-    // Group 3: actions, animation state machines and frame markers.
     ActionDefinition::GetTable();
     AnimationDefinition::GetTable();
     AnimationMarkerDefinition::GetTable();
-    // Physical objects, materials, trails (group 3) and effects (group 2).
-    EffectDefinition::GetTable();
     PhysicalObjectDefinition::GetTable();
     MaterialDefinition::GetTable();
     TrailDefinition::GetTable();
-    // Presentation: environments (group 1, loaded at engine start), backdrops with their
-    // bodies first (group 2), banners, barks, pointers and world texts (group 3).
-    EnvironmentDefinition::GetTable();
-    BackdropBodyDefinition::GetTable();
-    BackdropDefinition::GetTable();
     BannerDefinition::GetTable();
     BarkDefinition::GetTable();
     PointerDefinition::GetTable();
