@@ -62,6 +62,9 @@ public:
     void RequestState(const std::string& name) { m_requestedState = name; }
 
     BehaviorMachineState* GetCurrentState() const { return m_current; }
+    // The name of the current child of this machine (GetName gives the innermost
+    // state's); the name ChangeState takes back.
+    const std::string& GetCurrentStateName() const { return m_name; }
     // The child of that name, or null.
     BehaviorMachineState* FindState(const std::string& name) const;
 
