@@ -1,0 +1,156 @@
+// Drives the entity record readers over arbitrary bytes. The first byte picks the entity
+// class, which is made from a small definition like the sample content's; the rest is
+// handed to its Load. Damaged records may only end in a run-time error (the archive's
+// CorruptData, or a data error of the definitions). A record that loads must save and
+// load again to the same bytes.
+
+#include "AnimationDefinition.h"
+#include "ArchiveIO.h"
+#include "DefinitionLoader.h"
+#include "DefinitionTable.h"
+#include "Door.h"
+#include "GameObject.h"
+#include "GameObjectDefinition.h"
+#include "Loot.h"
+#include "Random.h"
+
+#include <pugixml.hpp>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <stdexcept>
+#include <vector>
+
+namespace {
+
+using namespace zov;
+
+constexpr const char* kMachines = R"(<Animations>
+    <Animation>
+        <Name>door</Name>
+        <InitialState>Closed</InitialState>
+        <State Name="Closed"><Transition Input="activate" Destination="Opening"/></State>
+        <State Name="Opening" State="Open"><Transition Input="done" Destination="Open"/></State>
+        <State Name="Open"><Transition Input="deactivate" Destination="Closed"/></State>
+    </Animation>
+</Animations>)";
+
+constexpr const char* kObjects = R"(<GameObjectDefinitions>
+    <GameObject>
+        <Name>cover_low</Name>
+        <SpecialType>Cover</SpecialType>
+        <HitPoints>3;5;8</HitPoints>
+        <CollisionType>cover_soft</CollisionType>
+    </GameObject>
+    <GameObject>
+        <Name>door_plain</Name>
+        <SpecialType>Door</SpecialType>
+        <CollisionType>door</CollisionType>
+        <Visuals><Animation>door</Animation></Visuals>
+    </GameObject>
+    <GameObject>
+        <Name>crate_loot</Name>
+        <SpecialType>Loot</SpecialType>
+        <Fade Time="1.5" Delay="0.5"/>
+    </GameObject>
+</GameObjectDefinitions>)";
+
+// The classes by the input's first byte; the entity classes still to come join here.
+const char* const kDefinitionOfClass[] = {"cover_low", "door_plain", "crate_loot"};
+
+template <class T>
+void LoadTable(DefinitionTable<T>& table, pugi::xml_document& document, const char* xml)
+{
+    document.load_string(xml);
+    LoadDefinitionEntries(table, document.document_element(), "fuzz.xml");
+    for (size_t i = 0; i < table.GetCount(); ++i) {
+        table.GetAt(i).PostLoad();
+    }
+}
+
+struct Fixture
+{
+    Fixture()
+    {
+        CreateGlobalRandom(1);
+        LoadTable(machines, machineDocument, kMachines);
+        BuildAnimationMachines(machines);
+        LoadTable(objects, objectDocument, kObjects);
+    }
+
+    std::unique_ptr<Entity> Make(uint8_t kind) const
+    {
+        return CreateGameObject(objects.FindShared(kDefinitionOfClass[kind]));
+    }
+
+    pugi::xml_document machineDocument;
+    pugi::xml_document objectDocument;
+    DefinitionTable<AnimationDefinition> machines{"Animations", "Animation", "Name", "", 0};
+    DefinitionTable<GameObjectDefinition> objects{"GameObjectDefinitions", "GameObject", "Name", "", 0};
+};
+
+// Property maps are hash maps whose order depends on how they were filled: compare
+// them entry by entry, then empty them so the rest of the records compare as bytes.
+bool TakeSameProperties(Entity& a, Entity& b)
+{
+    auto* first = dynamic_cast<GameObject*>(&a);
+    auto* second = dynamic_cast<GameObject*>(&b);
+    if (first == nullptr || second == nullptr) {
+        return first == second;
+    }
+    if (first->m_properties.Size() != second->m_properties.Size()) {
+        return false;
+    }
+    for (const auto& [name, value] : first->m_properties) {
+        const Variant* other = second->m_properties.Find(name);
+        if (other == nullptr || other->HasValue() != value.HasValue() || other->ToString() != value.ToString()) {
+            return false;
+        }
+    }
+    first->m_properties.Clear();
+    second->m_properties.Clear();
+    return true;
+}
+
+std::vector<uint8_t> Record(const Entity& entity)
+{
+    OutputArchive out(256);
+    entity.Save(out);
+    const ByteBuffer& buffer = out.GetBuffer();
+    return std::vector<uint8_t>(buffer.Data(), buffer.Data() + buffer.Size());
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    static const Fixture fixture;
+    constexpr size_t kClassCount = sizeof(kDefinitionOfClass) / sizeof(kDefinitionOfClass[0]);
+    if (size == 0 || data[0] >= kClassCount) {
+        return 0;
+    }
+    const uint8_t kind = data[0];
+    SharedByteArray bytes(new uint8_t[size]);
+    std::memcpy(bytes.get(), data + 1, size - 1);
+    InputArchive in(bytes, size - 1);
+    const std::unique_ptr<Entity> entity = fixture.Make(kind);
+    try {
+        entity->Load(in);
+    } catch (const std::runtime_error&) {
+        return 0; // damaged input is reported, never crashes
+    }
+
+    const std::vector<uint8_t> record = Record(*entity);
+    SharedByteArray copy(new uint8_t[record.size()]);
+    std::memcpy(copy.get(), record.data(), record.size());
+    InputArchive again(copy, record.size());
+    const std::unique_ptr<Entity> reloaded = fixture.Make(kind);
+    reloaded->Load(again); // a record we wrote ourselves must read back
+    if (again.Remaining() != 0 || !TakeSameProperties(*entity, *reloaded) || Record(*reloaded) != Record(*entity)) {
+        std::abort();
+    }
+    return 0;
+}
