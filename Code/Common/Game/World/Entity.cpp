@@ -27,6 +27,7 @@ float TileCoordinate(float position, float anchor, float size)
 
 Entity::Entity(EntityType type) : m_type(type)
 {
+    m_physics.m_owner = this;
     // Tools and tests that never start the engine have no program-wide generator.
     if (Random* random = GetGlobalRandom()) {
         m_randomValue = random->NextUInt();

@@ -95,7 +95,6 @@ GameObject::GameObject(int32_t subkind, std::shared_ptr<const GameObjectDefiniti
     m_subkind = subkind;
     const GameObjectDefinition& def = *m_definition;
     m_tileAnchor = def.m_tileAnchor;
-    m_physics.m_owner = this;
     m_physics.m_collisionCategory = def.m_collisionType;
     if (!def.m_visuals.m_animation.empty()) {
         m_behaviorMachine = CreateAnimationMachine(def.m_visuals.m_animation.c_str());

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <stdexcept>
@@ -314,11 +315,12 @@ TEST_F(GameObjectTest, Version0RecordsReadTheirFadeTimerFieldByField)
     constexpr size_t kFadeAt = 79;
     ASSERT_EQ(current[kFadeAt], 0) << "the timer's version byte";
 
-    const auto version0 = [&](std::vector<uint8_t> image) {
-        std::vector<uint8_t> record(current.begin(), current.begin() + kFadeAt);
+    const auto version0 = [&](const std::vector<uint8_t>& image) {
+        std::vector<uint8_t> record(current.size() - 11 + image.size());
+        auto out = std::copy(current.begin(), current.begin() + kFadeAt, record.begin());
+        out = std::copy(image.begin(), image.end(), out);
+        std::copy(current.begin() + kFadeAt + 11, current.end(), out);
         record[kVersionAt] = 0;
-        record.insert(record.end(), image.begin(), image.end());
-        record.insert(record.end(), current.begin() + kFadeAt + 11, current.end());
         return record;
     };
     // started, three bytes of padding (anything), remaining 0.25, duration 0.5, curve 3.
