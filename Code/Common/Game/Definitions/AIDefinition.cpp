@@ -38,28 +38,28 @@ void AIDefinition::Read(const pugi::xml_node& node)
     m_onlyConsiderClosestTiles = Xml::ReadChildBool(node, "OnlyConsiderClosestTiles", m_onlyConsiderClosestTiles);
     m_checkProximityAtCurrent = Xml::ReadChildBool(node, "CheckProximityAtCurrent", m_checkProximityAtCurrent);
 
-    m_idleOrderBaseWeight.Read(node.child("IdleOrderBaseWeight"));
-    m_idlePreferAttackWeight.Read(node.child("IdlePreferAttackWeight"));
-    m_attackOrderBaseWeight.Read(node.child("AttackOrderBaseWeight"));
-    m_meleeOrderBaseWeight.Read(node.child("MeleeOrderBaseWeight"));
-    m_approachOrderBaseWeight.Read(node.child("ApproachOrderBaseWeight"));
-    m_approachExposedWeight.Read(node.child("ApproachExposedWeight"));
-    m_advancedApproachOrderBaseWeight.Read(node.child("AdvancedApproachOrderBaseWeight"));
-    m_fleeOrderBaseWeight.Read(node.child("FleeOrderBaseWeight"));
-    m_goodCoverWeight.Read(node.child("GoodCoverWeight"));
-    m_badCoverWeight.Read(node.child("BadCoverWeight"));
-    m_exposedWeight.Read(node.child("ExposedWeight"));
-    m_continueMeleeWeight.Read(node.child("ContinueMeleeWeight"));
-    m_destroyCoverOrderBaseWeight.Read(node.child("DestroyCoverOrderBaseWeight"));
-    m_camperPenaltyWeight.Read(node.child("CamperPenaltyWeight"));
-    m_sameTargetPenaltyWeight.Read(node.child("SameTargetPenaltyWeight"));
-    m_coverBlockingWeight.Read(node.child("CoverBlockingWeight"));
+    m_idleOrderBaseWeight.Read(Xml::Child(node, "IdleOrderBaseWeight"));
+    m_idlePreferAttackWeight.Read(Xml::Child(node, "IdlePreferAttackWeight"));
+    m_attackOrderBaseWeight.Read(Xml::Child(node, "AttackOrderBaseWeight"));
+    m_meleeOrderBaseWeight.Read(Xml::Child(node, "MeleeOrderBaseWeight"));
+    m_approachOrderBaseWeight.Read(Xml::Child(node, "ApproachOrderBaseWeight"));
+    m_approachExposedWeight.Read(Xml::Child(node, "ApproachExposedWeight"));
+    m_advancedApproachOrderBaseWeight.Read(Xml::Child(node, "AdvancedApproachOrderBaseWeight"));
+    m_fleeOrderBaseWeight.Read(Xml::Child(node, "FleeOrderBaseWeight"));
+    m_goodCoverWeight.Read(Xml::Child(node, "GoodCoverWeight"));
+    m_badCoverWeight.Read(Xml::Child(node, "BadCoverWeight"));
+    m_exposedWeight.Read(Xml::Child(node, "ExposedWeight"));
+    m_continueMeleeWeight.Read(Xml::Child(node, "ContinueMeleeWeight"));
+    m_destroyCoverOrderBaseWeight.Read(Xml::Child(node, "DestroyCoverOrderBaseWeight"));
+    m_camperPenaltyWeight.Read(Xml::Child(node, "CamperPenaltyWeight"));
+    m_sameTargetPenaltyWeight.Read(Xml::Child(node, "SameTargetPenaltyWeight"));
+    m_coverBlockingWeight.Read(Xml::Child(node, "CoverBlockingWeight"));
 
     m_optimalEnemyDistance = Xml::ReadChildInt(node, "OptimalEnemyDistance", m_optimalEnemyDistance);
-    m_optimalEnemyDistanceTooCloseWeight.Read(node.child("OptimalEnemyDistanceTooCloseWeight"));
-    m_optimalEnemyDistanceTooFarWeight.Read(node.child("OptimalEnemyDistanceTooFarWeight"));
+    m_optimalEnemyDistanceTooCloseWeight.Read(Xml::Child(node, "OptimalEnemyDistanceTooCloseWeight"));
+    m_optimalEnemyDistanceTooFarWeight.Read(Xml::Child(node, "OptimalEnemyDistanceTooFarWeight"));
 
-    if (const pugi::xml_node abilities = node.child("Abilities")) {
+    if (const pugi::xml_node abilities = Xml::Child(node, "Abilities")) {
         if (!Xml::ReadAttributeBool(abilities, "Inherit", true)) {
             m_abilities.clear();
         }
@@ -76,7 +76,7 @@ void AIDefinition::Read(const pugi::xml_node& node)
         }
     }
 
-    m_meleeRangeWeight.Read(node.child("MeleeRangeWeight"));
+    m_meleeRangeWeight.Read(Xml::Child(node, "MeleeRangeWeight"));
 }
 
 } // namespace zov

@@ -63,17 +63,17 @@ void ActionDefinition::Read(const pugi::xml_node& node)
     m_type = Xml::ReadChildName(node, "Type", m_type);
     m_localizedVerbId = Xml::ReadChildName(node, "LocalizedVerbId", m_localizedVerbId);
     m_icon = Xml::ReadChildName(node, "Icon", m_icon);
-    const pugi::xml_node animationInput = node.child("AnimationInput");
+    const pugi::xml_node animationInput = Xml::Child(node, "AnimationInput");
     m_selectAnimationInput = Xml::ReadAttributeName(animationInput, "Select", m_selectAnimationInput);
     m_performAnimationInput = Xml::ReadAttributeName(animationInput, "Perform", m_performAnimationInput);
     m_displayDamageDetails = Xml::ReadChildName(node, "DisplayDamageDetails", m_displayDamageDetails);
     m_selectSound = Xml::ReadChildName(node, "SelectSound", m_selectSound);
     m_performSound = Xml::ReadChildName(node, "PerformSound", m_performSound);
-    const pugi::xml_node performEffect = node.child("PerformEffect");
+    const pugi::xml_node performEffect = Xml::Child(node, "PerformEffect");
     m_performEffect = Xml::ReadAttributeName(performEffect, "Name", m_performEffect);
     m_performEffectBone = Xml::ReadAttributeName(performEffect, "Bone", m_performEffectBone);
     m_inputAction = Xml::ReadChildName(node, "InputAction", m_inputAction);
-    if (const pugi::xml_attribute state = node.child("InputAction").attribute("State")) {
+    if (const pugi::xml_attribute state = Xml::Child(node, "InputAction").attribute("State")) {
         m_inputTriggerState = static_cast<int32_t>(ParseInputTrigger(state.value()));
     }
 
@@ -88,16 +88,16 @@ void ActionDefinition::Read(const pugi::xml_node& node)
     m_showPathUI = Xml::ReadChildBool(node, "ShowPathUI", m_showPathUI);
     m_holdCamera = Xml::ReadChildFloat(node, "HoldCamera", m_holdCamera);
     m_holdCameraDelayGrayedOut =
-        Xml::ReadAttributeBool(node.child("HoldCamera"), "DelayGrayedOut", m_holdCameraDelayGrayedOut);
+        Xml::ReadAttributeBool(Xml::Child(node, "HoldCamera"), "DelayGrayedOut", m_holdCameraDelayGrayedOut);
     m_isBaseAction = Xml::ReadChildBool(node, "IsBaseAction", m_isBaseAction);
     m_showHealthBars = Xml::ReadChildBool(node, "ShowHealthBars", m_showHealthBars);
     m_hideCancelButton = Xml::ReadChildBool(node, "HideCancelButton", m_hideCancelButton);
     m_useCover = Xml::ReadChildBool(node, "UseCover", m_useCover);
 
-    if (const pugi::xml_node gameState = node.child("GameState")) {
+    if (const pugi::xml_node gameState = Xml::Child(node, "GameState")) {
         m_gameState = ParseGameState(gameState.child_value());
     }
-    m_damage.Read(node.child("Damage"));
+    m_damage.Read(Xml::Child(node, "Damage"));
     ReadPropertyMap(m_properties, node, "Property");
 }
 

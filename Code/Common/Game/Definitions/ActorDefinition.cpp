@@ -46,8 +46,9 @@ void ActorDefinition::Read(const pugi::xml_node& node)
     m_skipIntro = Xml::ReadChildBool(node, "SkipIntro", m_skipIntro);
     m_weapon = Xml::ReadChildName(node, "Weapon", m_weapon);
     m_weaponSecondary = Xml::ReadChildName(node, "WeaponSecondary", m_weaponSecondary);
-    m_weaponDrawBehindPart = Xml::ReadAttributeName(node.child("Weapon"), "DrawBehindPart", m_weaponDrawBehindPart);
-    const pugi::xml_node simpleAim = node.child("SimpleAim");
+    m_weaponDrawBehindPart =
+        Xml::ReadAttributeName(Xml::Child(node, "Weapon"), "DrawBehindPart", m_weaponDrawBehindPart);
+    const pugi::xml_node simpleAim = Xml::Child(node, "SimpleAim");
     m_simpleAimRotateBone = Xml::ReadAttributeName(simpleAim, "RotateBone", m_simpleAimRotateBone);
     m_simpleAimAngleBarrier = Xml::ReadAttributeFloat(simpleAim, "AngleBarrier", m_simpleAimAngleBarrier);
     m_aimHoldDelay = Xml::ReadChildFloat(node, "AimHoldDelay", m_aimHoldDelay);
@@ -56,15 +57,15 @@ void ActorDefinition::Read(const pugi::xml_node& node)
     Xml::ReadNameList(node, m_weaponClasses, "WeaponClasses", "WeaponClass");
 
     m_hat = Xml::ReadChildName(node, "Hat", m_hat);
-    const pugi::xml_node hat = node.child("Hat");
+    const pugi::xml_node hat = Xml::Child(node, "Hat");
     m_hatDrawBehindPart = Xml::ReadAttributeName(hat, "DrawBehindPart", m_hatDrawBehindPart);
     m_hatIgnoreTerritory = Xml::ReadAttributeBool(hat, "IgnoreTerritory", m_hatIgnoreTerritory);
     m_rareHatGroup = Xml::ReadChildName(node, "RareHatGroup", m_rareHatGroup);
 
-    if (const pugi::xml_node shoot = node.child("ShootDamage")) {
+    if (const pugi::xml_node shoot = Xml::Child(node, "ShootDamage")) {
         m_damage[DefaultDamageName()].Read(shoot);
     }
-    if (const pugi::xml_node melee = node.child("MeleeDamage")) {
+    if (const pugi::xml_node melee = Xml::Child(node, "MeleeDamage")) {
         m_damage[MeleeDamageName()].Read(melee);
     }
 
@@ -72,7 +73,7 @@ void ActorDefinition::Read(const pugi::xml_node& node)
     Xml::ReadChildIntList(node, "WeaponDamageOverride", m_weaponDamageOverridePerDifficulty);
     Xml::ReadChildIntList(node, "MeleeDamageOverride", m_meleeDamageOverridePerDifficulty);
 
-    const pugi::xml_node meleeAttack = node.child("MeleeAttack");
+    const pugi::xml_node meleeAttack = Xml::Child(node, "MeleeAttack");
     m_meleeAttackBone = Xml::ReadAttributeName(meleeAttack, "Bone", m_meleeAttackBone);
     m_meleeAttackForce = Xml::ReadAttributeVector2(meleeAttack, "Force", m_meleeAttackForce);
     m_meleeAttackDelay = Xml::ReadAttributeFloat(meleeAttack, "Delay", m_meleeAttackDelay);
@@ -88,7 +89,7 @@ void ActorDefinition::Read(const pugi::xml_node& node)
     m_climbSpeed = Xml::ReadChildFloat(node, "ClimbSpeed", m_climbSpeed);
     m_canApplyModifiers = Xml::ReadChildBool(node, "CanApplyModifiers", m_canApplyModifiers);
     m_canPostCharge = Xml::ReadChildBool(node, "CanPostCharge", m_canPostCharge);
-    const pugi::xml_node aimShake = node.child("AimShake");
+    const pugi::xml_node aimShake = Xml::Child(node, "AimShake");
     m_aimShakeAmplitude = Xml::ReadAttributeFloat(aimShake, "Amplitude", m_aimShakeAmplitude);
     m_aimShakeFrequency = Xml::ReadAttributeFloat(aimShake, "Frequency", m_aimShakeFrequency);
     m_guardCrouch = Xml::ReadChildBool(node, "GuardCrouch", m_guardCrouch);
@@ -96,14 +97,14 @@ void ActorDefinition::Read(const pugi::xml_node& node)
     m_renderPriorityWhenCurrent = Xml::ReadChildInt(node, "RenderPriorityWhenCurrent", m_renderPriorityWhenCurrent);
     m_onAlertConversation = Xml::ReadChildName(node, "OnAlertConversation", m_onAlertConversation);
     m_expMultiplier = Xml::ReadChildFloat(node, "ExpMultiplier", m_expMultiplier);
-    const pugi::xml_node shield = node.child("Shield");
+    const pugi::xml_node shield = Xml::Child(node, "Shield");
     m_shieldRangeMultiplier = Xml::ReadAttributeFloat(shield, "RangeMultiplier", m_shieldRangeMultiplier);
     m_shieldModifier = Xml::ReadAttributeName(shield, "Modifier", m_shieldModifier);
     m_damageShrug = Xml::ReadChildInt(node, "DamageShrug", m_damageShrug);
     m_hurtMultiplier = Xml::ReadChildFloat(node, "HurtMultiplier", m_hurtMultiplier);
     m_visualFakeHitPoints = Xml::ReadChildBool(node, "VisualFakeHitPoints", m_visualFakeHitPoints);
     m_visualFakeHitPointsValue =
-        Xml::ReadAttributeInt(node.child("VisualFakeHitPoints"), "Value", m_visualFakeHitPointsValue);
+        Xml::ReadAttributeInt(Xml::Child(node, "VisualFakeHitPoints"), "Value", m_visualFakeHitPointsValue);
     m_blockAlert = Xml::ReadChildBool(node, "BlockAlert", m_blockAlert);
     m_activateOnAlert = Xml::ReadChildBool(node, "ActivateOnAlert", m_activateOnAlert);
     m_canTakeCover = Xml::ReadChildBool(node, "CanTakeCover", m_canTakeCover);
@@ -111,7 +112,7 @@ void ActorDefinition::Read(const pugi::xml_node& node)
     m_blocksPath = Xml::ReadChildBool(node, "BlocksPath", m_blocksPath);
     m_canIgnoreNearbyCover = Xml::ReadChildBool(node, "CanIgnoreNearbyCover", m_canIgnoreNearbyCover);
 
-    if (const pugi::xml_node barks = node.child("Barks")) {
+    if (const pugi::xml_node barks = Xml::Child(node, "Barks")) {
         if (!Xml::ReadAttributeBool(barks, "Inherit", true)) {
             m_barks.clear();
         }
@@ -123,12 +124,12 @@ void ActorDefinition::Read(const pugi::xml_node& node)
         }
     }
 
-    if (const pugi::xml_node pathBlock = node.child("PathBlock")) {
+    if (const pugi::xml_node pathBlock = Xml::Child(node, "PathBlock")) {
         m_pathBlock = NavigationFlags::Parse(pathBlock.child_value());
     }
 
     m_ai = Xml::ReadChildName(node, "AI", m_ai);
-    const pugi::xml_node maxSpawnCount = node.child("MaxSpawnCount");
+    const pugi::xml_node maxSpawnCount = Xml::Child(node, "MaxSpawnCount");
     m_maxSpawnCountTotal = Xml::ReadAttributeInt(maxSpawnCount, "Total", m_maxSpawnCountTotal);
     m_maxSpawnCountPerParent = Xml::ReadAttributeInt(maxSpawnCount, "PerParent", m_maxSpawnCountPerParent);
     m_landingSound = Xml::ReadChildName(node, "LandingSound", m_landingSound);

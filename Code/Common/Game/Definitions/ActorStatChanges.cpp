@@ -11,7 +11,7 @@ namespace {
 
 void ReadDamageChange(ActorStatChanges& block, const pugi::xml_node& node, const char* elementName, const char* key)
 {
-    const pugi::xml_node element = node.child(elementName);
+    const pugi::xml_node element = Xml::Child(node, elementName);
     if (!element) {
         return;
     }
@@ -41,7 +41,7 @@ void ReadActorStatChanges(ActorStatChanges& block, const pugi::xml_node& node)
     ReadDamageChange(block, node, "MeleeDamage", ActorStatChanges::kMeleeDamageKey);
     ReadPropertyMap(block.m_properties, node, "Property");
 
-    const pugi::xml_node changes = node.child("ActionChanges");
+    const pugi::xml_node changes = Xml::Child(node, "ActionChanges");
     for (const pugi::xml_node element : changes.children("ActionChange")) {
         const mapped_const_string_ref action = Xml::ReadChildName(element, "Action", mapped_const_string_ref());
         if (action.empty() || block.m_actionChanges.find(action) != block.m_actionChanges.end()) {

@@ -35,7 +35,7 @@ DefinitionTable<BackdropDefinition>& BackdropDefinition::GetTable()
 
 void BackdropDefinition::Read(const pugi::xml_node& node)
 {
-    for (const pugi::xml_node element : node.child("Backgrounds").children()) {
+    for (const pugi::xml_node element : Xml::Child(node, "Backgrounds").children()) {
         if (element.type() != pugi::node_element) {
             continue;
         }
@@ -46,11 +46,11 @@ void BackdropDefinition::Read(const pugi::xml_node& node)
     }
 
     Layer fixed;
-    if (ReadLayer(node.child("StaticBackground"), fixed)) {
+    if (ReadLayer(Xml::Child(node, "StaticBackground"), fixed)) {
         m_staticBackground = std::move(fixed);
     }
 
-    for (const pugi::xml_node element : node.child("BodyTransforms").children()) {
+    for (const pugi::xml_node element : Xml::Child(node, "BodyTransforms").children()) {
         const char* name = element.attribute("Name").value();
         if (element.type() != pugi::node_element || *name == '\0') {
             continue;
@@ -64,7 +64,7 @@ void BackdropDefinition::Read(const pugi::xml_node& node)
         found->second.Read(element);
     }
 
-    if (const pugi::xml_node effects = node.child("Effects")) {
+    if (const pugi::xml_node effects = Xml::Child(node, "Effects")) {
         if (!Xml::ReadAttributeBool(effects, "Inherit", true)) {
             m_effects.clear();
         }

@@ -16,7 +16,7 @@ DefinitionTable<BodyPartDefinition>& BodyPartDefinition::GetTable()
 
 void BodyPartDefinition::Read(const pugi::xml_node& node)
 {
-    const pugi::xml_node onHit = node.child("OnHit");
+    const pugi::xml_node onHit = Xml::Child(node, "OnHit");
     m_damageModifier = Xml::ReadAttributeFloat(onHit, "DamageModifier", m_damageModifier);
     m_worldTextDefinition = Xml::ReadAttributeName(onHit, "WorldTextDefinition", m_worldTextDefinition);
     m_applyModifier = Xml::ReadAttributeName(onHit, "ApplyModifier", m_applyModifier);

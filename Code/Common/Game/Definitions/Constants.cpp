@@ -22,22 +22,22 @@ const Constants& Constants::GetDefault()
 void Constants::Read(const pugi::xml_node& node)
 {
     m_playerFaction = Xml::ReadChildName(node, "PlayerFaction", m_playerFaction);
-    const pugi::xml_node outset = node.child("Outset");
+    const pugi::xml_node outset = Xml::Child(node, "Outset");
     m_outsetStart = Xml::ReadAttributeName(outset, "Start", m_outsetStart);
     m_outsetSkipTutorial = Xml::ReadAttributeName(outset, "SkipTutorial", m_outsetSkipTutorial);
     m_itemSellValue = Xml::ReadChildFloat(node, "ItemSellValue", m_itemSellValue);
     m_rareItemSellValue = Xml::ReadChildFloat(node, "RareItemSellValue", m_rareItemSellValue);
     m_captain = Xml::ReadChildName(node, "Captain", m_captain);
     m_spaceShip = Xml::ReadChildName(node, "SpaceShip", m_spaceShip);
-    const pugi::xml_node playerShip = node.child("PlayerShip");
+    const pugi::xml_node playerShip = Xml::Child(node, "PlayerShip");
     m_playerShipPatchset = Xml::ReadAttributeName(playerShip, "Patchset", m_playerShipPatchset);
     m_playerShipPatch = Xml::ReadAttributeName(playerShip, "Patch", m_playerShipPatch);
     m_playerShipHull = Xml::ReadAttributeName(playerShip, "Hull", m_playerShipHull);
-    const pugi::xml_node evacShip = node.child("EvacShip");
+    const pugi::xml_node evacShip = Xml::Child(node, "EvacShip");
     m_evacShipPatchset = Xml::ReadAttributeName(evacShip, "Patchset", m_evacShipPatchset);
     m_evacShipPatch = Xml::ReadAttributeName(evacShip, "Patch", m_evacShipPatch);
     m_evacShipHull = Xml::ReadAttributeName(evacShip, "Hull", m_evacShipHull);
-    const pugi::xml_node music = node.child("Music");
+    const pugi::xml_node music = Xml::Child(node, "Music");
     m_musicMainMenu = Xml::ReadAttributeName(music, "MainMenu", m_musicMainMenu);
     m_musicCredits = Xml::ReadAttributeName(music, "Credits", m_musicCredits);
     m_musicLoadout = Xml::ReadAttributeName(music, "Loadout", m_musicLoadout);
@@ -58,7 +58,7 @@ void Constants::Read(const pugi::xml_node& node)
     m_constantSoundsSpaceFactor = Xml::ReadChildFloat(node, "ConstantSoundsSpaceFactor", m_constantSoundsSpaceFactor);
     m_spaceCameraSpeed = Xml::ReadChildFloat(node, "SpaceCameraSpeed", m_spaceCameraSpeed);
     m_spaceCameraMinMaxZoom = ReadXmlVector2(node, "SpaceCameraMinMaxZoom", m_spaceCameraMinMaxZoom);
-    const pugi::xml_node camera = node.child("Camera");
+    const pugi::xml_node camera = Xml::Child(node, "Camera");
     m_cameraDamping = Xml::ReadAttributeFloat(camera, "Damping", m_cameraDamping);
     m_cameraDampingRoaming = Xml::ReadAttributeFloat(camera, "DampingRoaming", m_cameraDampingRoaming);
     m_cameraHeightOffset = Xml::ReadAttributeFloat(camera, "HeightOffset", m_cameraHeightOffset);
@@ -107,13 +107,13 @@ void Constants::Read(const pugi::xml_node& node)
         Xml::ReadChildFloat(node, "BulletTimeForcedExtraDuration", m_bulletTimeForcedExtraDuration);
     m_bulletTimeGlobalCooldown = Xml::ReadChildFloat(node, "BulletTimeGlobalCooldown", m_bulletTimeGlobalCooldown);
     m_hatPickupCameraLingerTime = Xml::ReadChildFloat(node, "HatPickupCameraLingerTime", m_hatPickupCameraLingerTime);
-    const pugi::xml_node grayedOut = node.child("GrayedOut");
+    const pugi::xml_node grayedOut = Xml::Child(node, "GrayedOut");
     m_grayedOutAmountNoActions = Xml::ReadAttributeFloat(grayedOut, "AmountNoActions", m_grayedOutAmountNoActions);
     m_grayedOutAmountIgnored = Xml::ReadAttributeFloat(grayedOut, "AmountIgnored", m_grayedOutAmountIgnored);
     m_grayedOutFadeSpeed = Xml::ReadAttributeFloat(grayedOut, "FadeSpeed", m_grayedOutFadeSpeed);
-    const pugi::xml_node minimap = node.child("Minimap");
+    const pugi::xml_node minimap = Xml::Child(node, "Minimap");
     m_minimapFowColor = Xml::ReadAttributeColor4(minimap, "FowColor", m_minimapFowColor);
-    const pugi::xml_node difficulty = node.child("Difficulty");
+    const pugi::xml_node difficulty = Xml::Child(node, "Difficulty");
     m_defaultDifficulty = Xml::ReadAttributeName(difficulty, "DefaultVal", m_defaultDifficulty);
     m_inventoryStartSize = Xml::ReadChildInt(node, "InventoryStartSize", m_inventoryStartSize);
     m_showMeleeMarkerOnRunDistance =

@@ -49,7 +49,7 @@ void EffectDefinition::Read(const pugi::xml_node& node)
     m_ignoreRotation = Xml::ReadChildBool(node, "IgnoreRotation", m_ignoreRotation);
     m_center = Xml::ReadChildBool(node, "Center", m_center);
     m_requireBone = Xml::ReadChildBool(node, "RequireBone", m_requireBone);
-    m_constantSound.Read(node.child("ConstantSound"));
+    m_constantSound.Read(Xml::Child(node, "ConstantSound"));
 
     for (const pugi::xml_node particle : node.children("ParticleEffect")) {
         ParticleEntry& entry = m_particleEffects.emplace_back();

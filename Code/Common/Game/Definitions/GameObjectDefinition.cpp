@@ -86,7 +86,7 @@ void GameObjectDefinition::Read(const pugi::xml_node& node)
     m_specialType = ReadChildEnum(node, "SpecialType", kSpecialTypes, m_specialType);
     m_faction = Xml::ReadChildName(node, "Faction", m_faction);
 
-    const pugi::xml_node interactable = node.child("Interactable");
+    const pugi::xml_node interactable = Xml::Child(node, "Interactable");
     InteractableInfo& in = m_interactable;
     in.m_area = Xml::ReadAttributeIntRect(interactable, "Area", in.m_area);
     in.m_inLadders = Xml::ReadAttributeBool(interactable, "InLadders", in.m_inLadders);
@@ -112,18 +112,18 @@ void GameObjectDefinition::Read(const pugi::xml_node& node)
     m_splatTileOffset = Xml::ReadChildIntVector2(node, "SplatTileOffset", m_splatTileOffset);
     m_armorType = Xml::ReadChildName(node, "ArmorType", m_armorType);
     m_armorTypeChangeOnActivate =
-        Xml::ReadAttributeName(node.child("ArmorType"), "ChangeOnActivate", m_armorTypeChangeOnActivate);
+        Xml::ReadAttributeName(Xml::Child(node, "ArmorType"), "ChangeOnActivate", m_armorTypeChangeOnActivate);
 
     // A malformed per-difficulty piece throws AssertReleaseError naming the element.
     Xml::ReadChildIntList(node, "HitPoints", m_hitPointsPerDifficulty, &m_hitPoints);
     m_hitPointsMin = Xml::ReadChildInt(node, "HitPointsMin", m_hitPointsMin);
     m_expReward = Xml::ReadChildInt(node, "ExpReward", m_expReward);
-    const pugi::xml_node killSequence = node.child("KillSequence");
+    const pugi::xml_node killSequence = Xml::Child(node, "KillSequence");
     m_killSequence.m_music = Xml::ReadAttributeName(killSequence, "Music", m_killSequence.m_music);
     m_killSequence.m_banner = Xml::ReadAttributeName(killSequence, "Banner", m_killSequence.m_banner);
     m_killSequence.m_bannerHeader = Xml::ReadAttributeName(killSequence, "BannerHeader", m_killSequence.m_bannerHeader);
     m_killSequence.m_bannerText = Xml::ReadAttributeName(killSequence, "BannerText", m_killSequence.m_bannerText);
-    const pugi::xml_node mapIcon = node.child("MapIcon");
+    const pugi::xml_node mapIcon = Xml::Child(node, "MapIcon");
     m_mapIcon.m_icon = Xml::ReadChildName(node, "MapIcon", m_mapIcon.m_icon);
     m_mapIcon.m_disabled = Xml::ReadAttributeName(mapIcon, "Disabled", m_mapIcon.m_disabled);
     m_mapIcon.m_hideWhenActive = Xml::ReadAttributeBool(mapIcon, "HideWhenActive", m_mapIcon.m_hideWhenActive);
@@ -145,7 +145,7 @@ void GameObjectDefinition::Read(const pugi::xml_node& node)
     m_canBeFlanked = Xml::ReadChildBool(node, "CanBeFlanked", m_canBeFlanked);
     m_canTriggerKiller = Xml::ReadChildBool(node, "CanTriggerKiller", m_canTriggerKiller);
     m_lootDefinition = Xml::ReadChildName(node, "LootDefinition", m_lootDefinition);
-    const pugi::xml_node pickup = node.child("Pickup");
+    const pugi::xml_node pickup = Xml::Child(node, "Pickup");
     m_pickupTable = Xml::ReadAttributeName(pickup, "Table", m_pickupTable);
     m_pickupCount = Xml::ReadAttributeFloat(pickup, "Count", m_pickupCount);
     m_objectiveGroup = Xml::ReadChildName(node, "ObjectiveGroup", m_objectiveGroup);
@@ -160,7 +160,7 @@ void GameObjectDefinition::Read(const pugi::xml_node& node)
     m_enableSound = Xml::ReadChildName(node, "EnableSound", m_enableSound);
     m_disableSound = Xml::ReadChildName(node, "DisableSound", m_disableSound);
     m_material = Xml::ReadChildName(node, "Material", m_material);
-    const pugi::xml_node healthTexture = node.child("HealthTexture");
+    const pugi::xml_node healthTexture = Xml::Child(node, "HealthTexture");
     m_healthTexture.m_empty = Xml::ReadAttributeName(healthTexture, "Empty", m_healthTexture.m_empty);
     m_healthTexture.m_damaged = Xml::ReadAttributeName(healthTexture, "Damaged", m_healthTexture.m_damaged);
     m_healthTexture.m_filled = Xml::ReadAttributeName(healthTexture, "Filled", m_healthTexture.m_filled);
@@ -171,7 +171,7 @@ void GameObjectDefinition::Read(const pugi::xml_node& node)
     m_showHealthAlways = Xml::ReadChildBool(node, "ShowHealthAlways", m_showHealthAlways);
     m_createDebrisOnDeath = Xml::ReadChildBool(node, "CreateDebrisOnDeath", m_createDebrisOnDeath);
 
-    if (const pugi::xml_node debris = node.child("DebrisReplacements")) {
+    if (const pugi::xml_node debris = Xml::Child(node, "DebrisReplacements")) {
         if (!Xml::ReadAttributeBool(debris, "Inherit", true)) {
             m_debrisReplacements.clear();
         }
@@ -192,26 +192,26 @@ void GameObjectDefinition::Read(const pugi::xml_node& node)
     m_bonusBulletTime = Xml::ReadChildFloat(node, "BonusBulletTime", m_bonusBulletTime);
     m_minFlyHeight = Xml::ReadChildInt(node, "MinFlyHeight", m_minFlyHeight);
     m_directionMode = ReadChildEnum(node, "DirectionMode", kDirectionModes, m_directionMode);
-    if (const pugi::xml_node collisionType = node.child("CollisionType")) {
+    if (const pugi::xml_node collisionType = Xml::Child(node, "CollisionType")) {
         m_collisionType = ParseCollisionTypes(collisionType.child_value());
     }
     m_tileAnchor = ReadXmlVector2(node, "TileAnchor", m_tileAnchor);
 
-    m_visuals.Read(node.child("Visuals"));
-    m_constantSound.Read(node.child("ConstantSound"));
+    m_visuals.Read(Xml::Child(node, "Visuals"));
+    m_constantSound.Read(Xml::Child(node, "ConstantSound"));
 
     m_turnsAlive = Xml::ReadChildInt(node, "TurnsAlive", m_turnsAlive);
-    const pugi::xml_node fade = node.child("Fade");
+    const pugi::xml_node fade = Xml::Child(node, "Fade");
     m_fadeTime = Xml::ReadAttributeFloat(fade, "Time", m_fadeTime);
     m_fadeDelay = Xml::ReadAttributeFloat(fade, "Delay", m_fadeDelay);
     m_fadeoutTime = Xml::ReadChildFloat(node, "FadeoutTime", m_fadeoutTime);
     m_spawnCost = Xml::ReadChildFloat(node, "SpawnCost", m_spawnCost);
-    const pugi::xml_node shake = node.child("ShakeOnDamage");
+    const pugi::xml_node shake = Xml::Child(node, "ShakeOnDamage");
     m_shakeOnDamageAmplitude = Xml::ReadAttributeFloat(shake, "Amplitude", m_shakeOnDamageAmplitude);
     m_shakeOnDamageDuration = Xml::ReadAttributeFloat(shake, "Duration", m_shakeOnDamageDuration);
     m_spawnPointHoldTime = Xml::ReadChildFloat(node, "SpawnPointHoldTime", m_spawnPointHoldTime);
     m_spawnPointHoldTimePost = Xml::ReadChildFloat(node, "SpawnPointHoldTimePost", m_spawnPointHoldTimePost);
-    const pugi::xml_node trap = node.child("Trap");
+    const pugi::xml_node trap = Xml::Child(node, "Trap");
     m_trap.m_projectile = Xml::ReadAttributeName(trap, "Projectile", m_trap.m_projectile);
     m_trap.m_updateRoundDelay = Xml::ReadAttributeInt(trap, "UpdateRoundDelay", m_trap.m_updateRoundDelay);
     m_trap.m_updateRoundStart = Xml::ReadAttributeIntVector2(trap, "UpdateRoundStart", m_trap.m_updateRoundStart);
@@ -236,7 +236,7 @@ void GameObjectDefinition::Read(const pugi::xml_node& node)
         child.m_spawnAtStart = Xml::ReadAttributeBool(element, "SpawnAtStart", child.m_spawnAtStart);
     }
 
-    if (const pugi::xml_node triggers = node.child("HitpointTriggers")) {
+    if (const pugi::xml_node triggers = Xml::Child(node, "HitpointTriggers")) {
         if (!Xml::ReadAttributeBool(triggers, "Inherit", true)) {
             m_hitPointTriggers.clear();
         }
@@ -251,11 +251,11 @@ void GameObjectDefinition::Read(const pugi::xml_node& node)
                          [](const HitPointTrigger& a, const HitPointTrigger& b) { return a.m_health > b.m_health; });
     }
 
-    if (const pugi::xml_node alert = node.child("OnAlertTriggers")) {
+    if (const pugi::xml_node alert = Xml::Child(node, "OnAlertTriggers")) {
         m_onAlertTriggers.clear();
         ReadEventList(alert, m_onAlertTriggers);
     }
-    if (const pugi::xml_node death = node.child("OnDeathTriggers")) {
+    if (const pugi::xml_node death = Xml::Child(node, "OnDeathTriggers")) {
         m_onDeathTriggers.clear();
         ReadEventList(death, m_onDeathTriggers);
     }

@@ -32,11 +32,11 @@ void ItemDefinition::Read(const pugi::xml_node& node)
     m_localizedClassId = Xml::ReadChildName(node, "LocalizedClassId", m_localizedClassId);
     m_portrait = Xml::ReadChildName(node, "Portrait", m_portrait);
     m_character = Xml::ReadChildName(node, "Character", m_character);
-    const pugi::xml_node character = node.child("Character");
+    const pugi::xml_node character = Xml::Child(node, "Character");
     m_characterScale = Xml::ReadAttributeFloat(character, "Scale", m_characterScale);
     m_characterShopScale = Xml::ReadAttributeFloat(character, "ShopScale", m_characterShopScale);
-    m_rarity.Read(node.child("Rarity"));
-    m_loot.Read(node.child("Loot"));
+    m_rarity.Read(Xml::Child(node, "Rarity"));
+    m_loot.Read(Xml::Child(node, "Loot"));
 }
 
 void ItemDefinition::PostLoad() {}

@@ -13,7 +13,7 @@ namespace {
 
 void ReadLootContent(const pugi::xml_node& node, const char* elementName, LootContent& content)
 {
-    const pugi::xml_node element = node.child(elementName);
+    const pugi::xml_node element = Xml::Child(node, elementName);
     if (!element) {
         return;
     }

@@ -108,7 +108,7 @@ void MenuDefinition::Read(const pugi::xml_node& node)
     m_removeBracketIndicator = Xml::ReadChildBool(node, "RemoveBracketIndicator", m_removeBracketIndicator);
     m_showSocialMediaBar = Xml::ReadChildBool(node, "ShowSocialMediaBar", m_showSocialMediaBar);
     m_cameraPanAcceleration = Xml::ReadChildBool(node, "CameraPanAcceleration", m_cameraPanAcceleration);
-    const pugi::xml_node tacticsBarWidthOverride = node.child("TacticsBarWidthOverride");
+    const pugi::xml_node tacticsBarWidthOverride = Xml::Child(node, "TacticsBarWidthOverride");
     m_tacticsBarWidthOverrideValue =
         Xml::ReadAttributeFloat(tacticsBarWidthOverride, "Value", m_tacticsBarWidthOverrideValue);
     m_backdropDepth = Xml::ReadChildFloat(node, "BackdropDepth", m_backdropDepth);
@@ -116,7 +116,7 @@ void MenuDefinition::Read(const pugi::xml_node& node)
     m_missionIconSpacingScale = Xml::ReadChildFloat(node, "MissionIconSpacingScale", m_missionIconSpacingScale);
     m_missionIconSpacingScaleBubble =
         Xml::ReadChildFloat(node, "MissionIconSpacingScaleBubble", m_missionIconSpacingScaleBubble);
-    const pugi::xml_node tacticsScale = node.child("TacticsScale");
+    const pugi::xml_node tacticsScale = Xml::Child(node, "TacticsScale");
     m_tacticsScaleMin = Xml::ReadAttributeFloat(tacticsScale, "Min", m_tacticsScaleMin);
     m_tacticsScaleMax = Xml::ReadAttributeFloat(tacticsScale, "Max", m_tacticsScaleMax);
     m_tacticsScaleMinOverlaid = Xml::ReadAttributeFloat(tacticsScale, "MinOverlaid", m_tacticsScaleMinOverlaid);
@@ -125,7 +125,7 @@ void MenuDefinition::Read(const pugi::xml_node& node)
         Xml::ReadAttributeFloat(tacticsScale, "MinSmallScreen", m_tacticsScaleMinSmallScreen);
     m_tacticsScaleMaxSmallScreen =
         Xml::ReadAttributeFloat(tacticsScale, "MaxSmallScreen", m_tacticsScaleMaxSmallScreen);
-    const pugi::xml_node cameraResistance = node.child("CameraResistance");
+    const pugi::xml_node cameraResistance = Xml::Child(node, "CameraResistance");
     m_cameraResistanceTactics = Xml::ReadAttributeFloat(cameraResistance, "Tactics", m_cameraResistanceTactics);
     m_cameraResistanceRoaming = Xml::ReadAttributeFloat(cameraResistance, "Roaming", m_cameraResistanceRoaming);
     m_cameraResistanceSpace = Xml::ReadAttributeFloat(cameraResistance, "Space", m_cameraResistanceSpace);
@@ -167,7 +167,7 @@ void MenuDefinition::Read(const pugi::xml_node& node)
     m_mapFrameInflate = ReadXmlVector2(node, "MapFrameInflate", m_mapFrameInflate);
     m_backdropScreenIndex = Xml::ReadChildInt(node, "BackdropScreenIndex", m_backdropScreenIndex);
     m_buttonPadding = Xml::ReadChildInt(node, "ButtonPadding", m_buttonPadding);
-    const pugi::xml_node smallScreenMenu = node.child("SmallScreenMenu");
+    const pugi::xml_node smallScreenMenu = Xml::Child(node, "SmallScreenMenu");
     m_smallScreenDynamicButtonMargin =
         Xml::ReadAttributeInt(smallScreenMenu, "DynamicButtonMargin", m_smallScreenDynamicButtonMargin);
     m_smallScreenDynamicButtonHitPadding =
@@ -191,7 +191,7 @@ void MenuDefinition::Read(const pugi::xml_node& node)
     m_tacticsBarButtonSize = Xml::ReadChildInt(node, "TacticsBarButtonSize", m_tacticsBarButtonSize);
     m_tacticsBarButtonSizeSmallScreen =
         Xml::ReadChildInt(node, "TacticsBarButtonSizeSmallScreen", m_tacticsBarButtonSizeSmallScreen);
-    if (const pugi::xml_node scale = node.child("UITextureScale")) {
+    if (const pugi::xml_node scale = Xml::Child(node, "UITextureScale")) {
         m_uiTextureScale.fill(static_cast<float>(ParseFloat(scale.child_value())));
     }
     m_loadoutCrewNewIconOffset = ReadXmlVector2(node, "LoadoutCrewNewIconOffset", m_loadoutCrewNewIconOffset);

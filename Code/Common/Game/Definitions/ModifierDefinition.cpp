@@ -36,7 +36,7 @@ void ModifierDefinition::Read(const pugi::xml_node& node)
     m_worldTextDefinition = Xml::ReadChildName(node, "WorldTextDefinition", m_worldTextDefinition);
     m_animation = Xml::ReadChildName(node, "Animation", m_animation);
     // Appended: a template's effects stay in front.
-    for (const pugi::xml_node effect : node.child("Effects").children("OngoingEffect")) {
+    for (const pugi::xml_node effect : Xml::Child(node, "Effects").children("OngoingEffect")) {
         m_effects.push_back({InternString(effect.child_value()), Xml::ReadAttributeName(effect, "Bone", {})});
     }
     m_roundsActive = Xml::ReadChildInt(node, "RoundsActive", m_roundsActive);
@@ -46,8 +46,8 @@ void ModifierDefinition::Read(const pugi::xml_node& node)
     m_tickTutorial = Xml::ReadChildName(node, "TickTutorial", m_tickTutorial);
     m_activateTutorial = Xml::ReadChildName(node, "ActivateTutorial", m_activateTutorial);
     m_activateTutorialInstantly =
-        Xml::ReadAttributeBool(node.child("ActivateTutorial"), "Instantly", m_activateTutorialInstantly);
-    if (const pugi::xml_node removeTime = node.child("RemoveTime")) {
+        Xml::ReadAttributeBool(Xml::Child(node, "ActivateTutorial"), "Instantly", m_activateTutorialInstantly);
+    if (const pugi::xml_node removeTime = Xml::Child(node, "RemoveTime")) {
         m_removeTime = ParseModifierRemoveTime(removeTime.child_value());
     }
     m_disableMove = Xml::ReadChildBool(node, "DisableMove", m_disableMove);
@@ -56,10 +56,10 @@ void ModifierDefinition::Read(const pugi::xml_node& node)
     m_worldTextOnAttack = Xml::ReadChildBool(node, "WorldTextOnAttack", m_worldTextOnAttack);
     m_worldTextOnAdded = Xml::ReadChildBool(node, "WorldTextOnAdded", m_worldTextOnAdded);
     ReadActorStatChanges(m_statChanges, node);
-    if (const pugi::xml_node actorDone = node.child("OnActorDoneProperties")) {
+    if (const pugi::xml_node actorDone = Xml::Child(node, "OnActorDoneProperties")) {
         ReadPropertyMap(m_doneProperties[kActorDoneKey], actorDone, "Property");
     }
-    if (const pugi::xml_node moveDone = node.child("OnMoveDoneProperties")) {
+    if (const pugi::xml_node moveDone = Xml::Child(node, "OnMoveDoneProperties")) {
         ReadPropertyMap(m_doneProperties[kMoveDoneKey], moveDone, "Property");
     }
 }

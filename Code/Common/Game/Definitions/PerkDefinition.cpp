@@ -28,7 +28,7 @@ void PerkDefinition::Read(const pugi::xml_node& node)
     m_tickTutorial = Xml::ReadChildName(node, "TickTutorial", m_tickTutorial);
     m_sound = Xml::ReadChildName(node, "Sound", m_sound);
     m_applyEffect = Xml::ReadChildName(node, "ApplyEffect", m_applyEffect);
-    m_applyEffectBone = Xml::ReadAttributeName(node.child("ApplyEffect"), "Bone", m_applyEffectBone);
+    m_applyEffectBone = Xml::ReadAttributeName(Xml::Child(node, "ApplyEffect"), "Bone", m_applyEffectBone);
     m_achievementCounter = Xml::ReadChildName(node, "AchievementCounter", m_achievementCounter);
     m_disableForTemporaryWeapons = Xml::ReadChildBool(node, "DisableForTemporaryWeapons", m_disableForTemporaryWeapons);
     m_manual = Xml::ReadChildBool(node, "Manual", m_manual);

@@ -13,7 +13,7 @@ namespace {
 // An element without text keeps what a template gave, unlike the name readers.
 void ReadChildText(const pugi::xml_node& node, const char* name, std::string& value)
 {
-    const char* text = node.child(name).text().get();
+    const char* text = Xml::Child(node, name).text().get();
     if (*text != '\0') {
         value = text;
     }
@@ -21,7 +21,7 @@ void ReadChildText(const pugi::xml_node& node, const char* name, std::string& va
 
 uint32_t ReadChildCollisionTypes(const pugi::xml_node& node, const char* name, uint32_t current)
 {
-    const pugi::xml_node child = node.child(name);
+    const pugi::xml_node child = Xml::Child(node, name);
     return child ? ParseCollisionTypes(child.child_value()) : current;
 }
 
@@ -45,7 +45,7 @@ void PhysicalObjectDefinition::Read(const pugi::xml_node& node)
     m_collisionBox = Xml::ReadChildRect(node, "CollisionBox", m_collisionBox);
 
     ReadChildText(node, "CollisionSound", m_collisionSound);
-    const pugi::xml_node sound = node.child("CollisionSound");
+    const pugi::xml_node sound = Xml::Child(node, "CollisionSound");
     m_collisionSoundImpulseThreshold =
         Xml::ReadAttributeVector2(sound, "ImpulseThreshold", m_collisionSoundImpulseThreshold);
     m_collisionSoundSpeedThreshold = Xml::ReadAttributeFloat(sound, "SpeedThreshold", m_collisionSoundSpeedThreshold);
@@ -57,17 +57,17 @@ void PhysicalObjectDefinition::Read(const pugi::xml_node& node)
     m_continuousCollisionDetection =
         Xml::ReadChildBool(node, "ContinuousCollisionDetection", m_continuousCollisionDetection);
 
-    for (const pugi::xml_node rope : node.child("Ropes").children("Rope")) {
+    for (const pugi::xml_node rope : Xml::Child(node, "Ropes").children("Rope")) {
         Rope& added = m_ropes.emplace_back();
         added.m_texture = rope.attribute("Texture").value();
         added.m_attach = Xml::ReadAttributeVector2(rope, "Attach", added.m_attach);
     }
 
-    m_visuals.Read(node.child("Visuals"));
-    const pugi::xml_node fade = node.child("Fade");
+    m_visuals.Read(Xml::Child(node, "Visuals"));
+    const pugi::xml_node fade = Xml::Child(node, "Fade");
     m_fadeTime = Xml::ReadAttributeFloat(fade, "Time", m_fadeTime);
     m_fadeDelay = Xml::ReadAttributeFloat(fade, "Delay", m_fadeDelay);
-    const pugi::xml_node hitForce = node.child("HitForce");
+    const pugi::xml_node hitForce = Xml::Child(node, "HitForce");
     m_hitForceFactor = Xml::ReadAttributeFloat(hitForce, "Factor", m_hitForceFactor);
     m_hitForceUpConstant = Xml::ReadAttributeFloat(hitForce, "UpConstant", m_hitForceUpConstant);
 }

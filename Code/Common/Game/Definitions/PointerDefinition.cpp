@@ -15,20 +15,20 @@ DefinitionTable<PointerDefinition>& PointerDefinition::GetTable()
 void PointerDefinition::Read(const pugi::xml_node& node)
 {
     m_arrow = Xml::ReadChildName(node, "Arrow", m_arrow);
-    m_arrowBounceAmount = Xml::ReadAttributeFloat(node.child("Arrow"), "BounceAmount", m_arrowBounceAmount);
+    m_arrowBounceAmount = Xml::ReadAttributeFloat(Xml::Child(node, "Arrow"), "BounceAmount", m_arrowBounceAmount);
     m_crosshair = Xml::ReadChildName(node, "Crosshair", m_crosshair);
-    m_crosshairOffset = Xml::ReadAttributeVector2(node.child("Crosshair"), "Offset", m_crosshairOffset);
+    m_crosshairOffset = Xml::ReadAttributeVector2(Xml::Child(node, "Crosshair"), "Offset", m_crosshairOffset);
     m_minimap = Xml::ReadChildName(node, "Minimap", m_minimap);
     m_sound = Xml::ReadChildName(node, "Sound", m_sound);
 
-    const pugi::xml_node scale = node.child("Scale");
+    const pugi::xml_node scale = Xml::Child(node, "Scale");
     m_scaleStart = Xml::ReadAttributeFloat(scale, "Start", m_scaleStart);
     m_scaleDownSpeed = Xml::ReadAttributeFloat(scale, "DownSpeed", m_scaleDownSpeed);
     m_scaleBounceSpeed = Xml::ReadAttributeFloat(scale, "BounceSpeed", m_scaleBounceSpeed);
     m_scaleMin = Xml::ReadAttributeFloat(scale, "Min", m_scaleMin);
     m_scaleHeight = Xml::ReadAttributeFloat(scale, "Height", m_scaleHeight);
 
-    const pugi::xml_node bounce = node.child("Bounce");
+    const pugi::xml_node bounce = Xml::Child(node, "Bounce");
     m_bounceHeight = Xml::ReadAttributeFloat(bounce, "Height", m_bounceHeight);
     m_bounceScale = Xml::ReadAttributeFloat(bounce, "Scale", m_bounceScale);
     m_bounceSpeed = Xml::ReadAttributeFloat(bounce, "Speed", m_bounceSpeed);

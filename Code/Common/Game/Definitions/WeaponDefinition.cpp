@@ -22,7 +22,7 @@ void WeaponDefinition::Read(const pugi::xml_node& node)
     m_projectile = Xml::ReadChildName(node, "Projectile", m_projectile);
     m_projectileCount = Xml::ReadChildInt(node, "ProjectileCount", m_projectileCount);
     m_ammo = Xml::ReadChildInt(node, "Ammo", m_ammo);
-    const pugi::xml_node rapidFire = node.child("RapidFire");
+    const pugi::xml_node rapidFire = Xml::Child(node, "RapidFire");
     m_rapidFire.m_shots = Xml::ReadAttributeInt(rapidFire, "Shots", m_rapidFire.m_shots);
     m_rapidFire.m_time = Xml::ReadAttributeFloat(rapidFire, "Time", m_rapidFire.m_time);
     m_rapidFire.m_angleOffsetMin = Xml::ReadAttributeFloat(rapidFire, "AngleOffsetMin", m_rapidFire.m_angleOffsetMin);
@@ -35,15 +35,15 @@ void WeaponDefinition::Read(const pugi::xml_node& node)
     m_disableBulletTime = Xml::ReadChildBool(node, "DisableBulletTime", m_disableBulletTime);
     m_charge = Xml::ReadChildBool(node, "Charge", m_charge);
 
-    m_damage.Read(node.child("Damage"));
+    m_damage.Read(Xml::Child(node, "Damage"));
 
     m_shootSound = Xml::ReadChildName(node, "ShootSound", m_shootSound);
     m_aimSound = Xml::ReadChildName(node, "AimSound", m_aimSound);
     m_muzzleFlash = Xml::ReadChildName(node, "MuzzleFlash", m_muzzleFlash);
     m_chargeEffect = Xml::ReadChildName(node, "ChargeEffect", m_chargeEffect);
 
-    m_cameraShake.Read(node.child("CameraShake"));
-    m_cameraRecoil.Read(node.child("CameraRecoil"));
+    m_cameraShake.Read(Xml::Child(node, "CameraShake"));
+    m_cameraRecoil.Read(Xml::Child(node, "CameraRecoil"));
 }
 
 void WeaponDefinition::PostLoad()

@@ -123,6 +123,7 @@ void LoadDefinitionEntries(DefinitionTableBase& table, const pugi::xml_node& roo
             ASSERT_RELEASE(existing, "Override definitions must specify an existing definition to modify. Definition "
                                          << where());
             // The entry's fields replace and extend the earlier ones; nothing else changes.
+            const Xml::ScopedChildIndex index(entry);
             existing->Read(entry);
             continue;
         }
@@ -130,7 +131,10 @@ void LoadDefinitionEntries(DefinitionTableBase& table, const pugi::xml_node& roo
         std::shared_ptr<DefinitionBase> definition = table.Create(templateDefinition);
         definition->SetAbstract(isAbstract);
         definition->SetName(name);
-        definition->Read(entry);
+        {
+            const Xml::ScopedChildIndex index(entry);
+            definition->Read(entry);
+        }
         table.Add(std::move(definition));
     }
 }

@@ -78,7 +78,7 @@ fpVector2 ReadAttributeVector2(const pugi::xml_node& node, const char* name, con
 
 iVector2 ReadChildIntVector2(const pugi::xml_node& node, const char* name, const iVector2& fallback)
 {
-    const pugi::xml_node child = node.child(name);
+    const pugi::xml_node child = Xml::Child(node, name);
     return child ? ParseIntVector2(child.child_value()) : fallback;
 }
 
@@ -90,7 +90,7 @@ iVector2 ReadAttributeIntVector2(const pugi::xml_node& node, const char* name, c
 
 fpRect ReadChildRect(const pugi::xml_node& node, const char* name, const fpRect& fallback)
 {
-    const pugi::xml_node child = node.child(name);
+    const pugi::xml_node child = Xml::Child(node, name);
     return child ? ParseRect(child.child_value()) : fallback;
 }
 
@@ -106,7 +106,7 @@ iRect ReadAttributeIntRect(const pugi::xml_node& node, const char* name, const i
 
 Color4 ReadChildColor4(const pugi::xml_node& node, const char* name, const Color4& fallback)
 {
-    const pugi::xml_node child = node.child(name);
+    const pugi::xml_node child = Xml::Child(node, name);
     return child ? ParseColor4(child.child_value()) : fallback;
 }
 
@@ -128,20 +128,20 @@ Color3 ReadAttributeColor3(const pugi::xml_node& node, const char* name, const C
 
 std::string ReadChildTextString(const pugi::xml_node& node, const char* name, const std::string& fallback)
 {
-    const pugi::xml_text text = node.child(name).text();
+    const pugi::xml_text text = Xml::Child(node, name).text();
     return text ? std::string(text.get()) : fallback;
 }
 
 std::string ReadChildString(const pugi::xml_node& node, const char* name, const std::string& fallback)
 {
-    const pugi::xml_node child = node.child(name);
+    const pugi::xml_node child = Xml::Child(node, name);
     return child ? std::string(child.child_value()) : fallback;
 }
 
 mapped_const_string_ref ReadChildName(const pugi::xml_node& node, const char* name,
                                       const mapped_const_string_ref& fallback)
 {
-    const pugi::xml_node child = node.child(name);
+    const pugi::xml_node child = Xml::Child(node, name);
     return child ? InternRecent(child.child_value()) : fallback;
 }
 
@@ -155,14 +155,14 @@ mapped_const_string_ref ReadAttributeName(const pugi::xml_node& node, const char
 mapped_const_string_ref ReadChildTextName(const pugi::xml_node& node, const char* name,
                                           const mapped_const_string_ref& fallback)
 {
-    const pugi::xml_text text = node.child(name).text();
+    const pugi::xml_text text = Xml::Child(node, name).text();
     return text ? InternRecent(text.get()) : fallback;
 }
 
 int32_t ReadChildKeyword(const pugi::xml_node& node, const char* name, std::span<const Keyword> table, int32_t current,
                          int32_t fallback)
 {
-    const pugi::xml_node child = node.child(name);
+    const pugi::xml_node child = Xml::Child(node, name);
     return child ? ParseKeyword(child.child_value(), table, fallback) : current;
 }
 
@@ -176,7 +176,7 @@ int32_t ReadAttributeKeyword(const pugi::xml_node& node, const char* name, std::
 int32_t ReadChildKeywordSet(const pugi::xml_node& node, const char* name, std::span<const Keyword> table,
                             int32_t current)
 {
-    const pugi::xml_node child = node.child(name);
+    const pugi::xml_node child = Xml::Child(node, name);
     return child ? ParseKeywordSet(child.child_value(), table) : current;
 }
 
@@ -189,7 +189,7 @@ int32_t ReadAttributeKeywordSet(const pugi::xml_node& node, const char* name, st
 
 void ReadChildIntList(const pugi::xml_node& node, const char* name, std::vector<int32_t>& list, int32_t* single)
 {
-    const pugi::xml_node child = node.child(name);
+    const pugi::xml_node child = Xml::Child(node, name);
     if (!child) {
         return;
     }
@@ -224,7 +224,7 @@ void ReadChildIntList(const pugi::xml_node& node, const char* name, std::vector<
 void ReadNameList(const pugi::xml_node& node, std::vector<mapped_const_string_ref>& list, const char* containerName,
                   const char* itemName)
 {
-    const pugi::xml_node container = node.child(containerName);
+    const pugi::xml_node container = Xml::Child(node, containerName);
     if (!container) {
         return;
     }

@@ -106,7 +106,7 @@ void ReadNameList(const pugi::xml_node& node, std::vector<mapped_const_string_re
 template <class Set>
 void ReadNameSet(const pugi::xml_node& node, Set& set, const char* containerName, const char* itemName)
 {
-    const pugi::xml_node container = node.child(containerName);
+    const pugi::xml_node container = Child(node, containerName);
     if (!container) {
         return;
     }

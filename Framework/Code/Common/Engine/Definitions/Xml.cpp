@@ -4,6 +4,8 @@
 #include "FileHandler.h"
 #include "TextParse.h"
 
+#include <cstring>
+
 namespace zov {
 
 namespace {
@@ -25,6 +27,93 @@ void ParseXmlData(Xml::FileInputDocument& document, SharedByteArray bytes, uint6
 }
 
 namespace Xml {
+
+namespace {
+
+// The innermost index of this thread, if any.
+thread_local const ScopedChildIndex* t_childIndex = nullptr;
+
+// Cheap rather than thorough: the length and three characters tell most field names
+// apart, and a full compare settles every match.
+uint32_t NameHash(const char* name)
+{
+    const size_t length = std::strlen(name);
+    if (length == 0) {
+        return 0;
+    }
+    const auto at = [name](size_t i) { return static_cast<uint32_t>(static_cast<unsigned char>(name[i])); };
+    uint32_t hash = static_cast<uint32_t>(length) * 0x9E3779B1u;
+    hash ^= at(0) * 0x85EBCA77u;
+    hash ^= at(length / 2) * 0xC2B2AE3Du;
+    hash ^= at(length - 1) * 0x27D4EB2Fu;
+    return hash ^ (hash >> 15);
+}
+
+} // namespace
+
+ScopedChildIndex::ScopedChildIndex(const pugi::xml_node& entry) : m_previous(t_childIndex)
+{
+    t_childIndex = this;
+    uint32_t count = 0;
+    for (pugi::xml_node child = entry.first_child(); child; child = child.next_sibling()) {
+        ++count;
+    }
+    if (count < kMinChildren || count > kSlots / 2) {
+        return; // a walk is as quick over a few children; too many do not fit
+    }
+    // At most half full, and only as large as the entry needs: most entries are small.
+    m_used = 8;
+    while (m_used < 2 * count) {
+        m_used *= 2;
+    }
+    std::memset(m_slots, 0, m_used * sizeof(Slot));
+    for (pugi::xml_node child = entry.first_child(); child; child = child.next_sibling()) {
+        const char* name = child.name();
+        if (!*name) {
+            continue; // text and other unnamed nodes are never found by name
+        }
+        const uint32_t hash = NameHash(name);
+        for (uint32_t i = hash & (m_used - 1);; i = (i + 1) & (m_used - 1)) {
+            Slot& slot = m_slots[i];
+            if (!slot.node) {
+                slot = {hash, child.internal_object()};
+                break;
+            }
+            if (slot.hash == hash && std::strcmp(pugi::xml_node(slot.node).name(), name) == 0) {
+                break; // the first child of a name is the one found
+            }
+        }
+    }
+    m_entry = entry.internal_object();
+}
+
+ScopedChildIndex::~ScopedChildIndex()
+{
+    t_childIndex = m_previous;
+}
+
+pugi::xml_node ScopedChildIndex::Find(const char* name) const
+{
+    const uint32_t hash = NameHash(name);
+    for (uint32_t i = hash & (m_used - 1);; i = (i + 1) & (m_used - 1)) {
+        const Slot& slot = m_slots[i];
+        if (!slot.node) {
+            return pugi::xml_node();
+        }
+        if (slot.hash == hash && std::strcmp(pugi::xml_node(slot.node).name(), name) == 0) {
+            return pugi::xml_node(slot.node);
+        }
+    }
+}
+
+pugi::xml_node Child(const pugi::xml_node& node, const char* name)
+{
+    const ScopedChildIndex* index = t_childIndex;
+    if (index && index->Indexes(node)) {
+        return index->Find(name);
+    }
+    return node.child(name);
+}
 
 FileInputDocument::FileInputDocument() = default;
 
@@ -88,7 +177,7 @@ bool FileInputDocument::TryLoad(const std::string& path, int root)
 
 pugi::xml_node RequireChild(const pugi::xml_node& node, const char* name)
 {
-    const pugi::xml_node child = node.child(name);
+    const pugi::xml_node child = Child(node, name);
     ASSERT_RELEASE(child, "Missing node: " << node.path() << "/" << name);
     return child;
 }
@@ -121,19 +210,19 @@ pugi::xpath_node SelectRequired(const pugi::xml_node& node, const pugi::xpath_qu
 
 float ReadChildFloat(const pugi::xml_node& node, const char* name, float fallback)
 {
-    const pugi::xml_node child = node.child(name);
+    const pugi::xml_node child = Child(node, name);
     return child ? static_cast<float>(ParseFloat(child.child_value())) : fallback;
 }
 
 int ReadChildInt(const pugi::xml_node& node, const char* name, int fallback)
 {
-    const pugi::xml_node child = node.child(name);
+    const pugi::xml_node child = Child(node, name);
     return child ? static_cast<int>(ParseInt(child.child_value())) : fallback;
 }
 
 bool ReadChildBool(const pugi::xml_node& node, const char* name, bool fallback)
 {
-    const pugi::xml_node child = node.child(name);
+    const pugi::xml_node child = Child(node, name);
     return child ? ParseBool(child.child_value()) : fallback;
 }
 

@@ -72,6 +72,43 @@ private:
     bool m_loaded = false;
 };
 
+// The first child named `name`, exactly as node.child(name). Inside a ScopedChildIndex
+// for `node` the answer comes from the index instead of a walk over the children:
+// definition entries have a hundred optional fields and each read looks one up.
+pugi::xml_node Child(const pugi::xml_node& node, const char* name);
+
+// While alive, Child (and every child reader here) finds the children of `entry` by name
+// through a small hash index built once. Scopes nest (the innermost serves); `entry`
+// must not gain or lose children while its scope lives. An entry with few children, or
+// too many to index, is read plainly.
+class ScopedChildIndex
+{
+public:
+    explicit ScopedChildIndex(const pugi::xml_node& entry);
+    ~ScopedChildIndex();
+
+    ScopedChildIndex(const ScopedChildIndex&) = delete;
+    ScopedChildIndex& operator=(const ScopedChildIndex&) = delete;
+
+    // The child of that name, or null; valid only for the indexed entry.
+    pugi::xml_node Find(const char* name) const;
+    bool Indexes(const pugi::xml_node& node) const { return m_entry && m_entry == node.internal_object(); }
+
+private:
+    static constexpr uint32_t kSlots = 128; // a power of two
+    static constexpr uint32_t kMinChildren = 8;
+    struct Slot
+    {
+        uint32_t hash;
+        pugi::xml_node_struct* node;
+    };
+
+    pugi::xml_node_struct* m_entry = nullptr;
+    const ScopedChildIndex* m_previous;
+    uint32_t m_used = 0; // slots in use: a power of two, twice the children or more
+    Slot m_slots[kSlots];
+};
+
 // The first child element of node called name. Throws AssertReleaseError
 // "Missing node: <path of node>/<name>" when there is none (the path is the element
 // names from the document down, each preceded by "/").

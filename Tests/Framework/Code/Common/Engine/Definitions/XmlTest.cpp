@@ -9,6 +9,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace zov {
 namespace {
@@ -171,6 +172,46 @@ TEST_F(XmlNodeTest, ScalarReadersParseWhatIsPresentAndKeepTheDefaultOtherwise)
     EXPECT_FLOAT_EQ(Xml::ReadAttributeFloat(none, "Speed", 4.0f), 4.0f);
     EXPECT_EQ(Xml::ReadChildInt(none, "Int", 4), 4);
     EXPECT_TRUE(Xml::ReadChildBool(none, "Yes", true));
+}
+
+// Inside an index scope the answers must be exactly node.child's: every present name
+// found (the first of repeated ones), every absent one null, other nodes untouched,
+// and the outer scope back after a nested one ends.
+TEST(XmlChildIndex, AnswersExactlyAsAPlainChildLookup)
+{
+    std::string xml = "<Entry>text<Dup>1</Dup><Dup>2</Dup><Inner><Deep/></Inner>";
+    std::vector<std::string> present;
+    for (int i = 0; i < 40; ++i) {
+        present.push_back("Field" + std::to_string(i * 7));
+        xml += "<" + present.back() + "/>";
+    }
+    xml += "</Entry>";
+    pugi::xml_document document;
+    ASSERT_TRUE(document.load_string(xml.c_str()));
+    const pugi::xml_node entry = document.first_child();
+    const pugi::xml_node inner = entry.child("Inner");
+
+    const Xml::ScopedChildIndex index(entry);
+    for (const std::string& name : present) {
+        EXPECT_EQ(Xml::Child(entry, name.c_str()), entry.child(name.c_str())) << name;
+        EXPECT_TRUE(Xml::Child(entry, name.c_str())) << name;
+    }
+    for (int i = 0; i < 400; ++i) {
+        const std::string name = "Field" + std::to_string(i);
+        EXPECT_EQ(Xml::Child(entry, name.c_str()), entry.child(name.c_str())) << name;
+    }
+    EXPECT_EQ(Xml::Child(entry, "Dup").text().as_int(), 1);
+    EXPECT_FALSE(Xml::Child(entry, "Deep")) << "only direct children";
+    EXPECT_FALSE(Xml::Child(entry, ""));
+    {
+        const Xml::ScopedChildIndex nested(inner);
+        EXPECT_TRUE(Xml::Child(inner, "Deep"));
+        EXPECT_TRUE(Xml::Child(entry, "Inner")) << "a node outside the scope reads plainly";
+    }
+    EXPECT_TRUE(Xml::Child(entry, "Inner"));
+    EXPECT_EQ(Xml::ReadChildInt(entry, "Dup", 9), 1);
+    EXPECT_EQ(Xml::ReadChildInt(entry, "Absent", 9), 9);
+    EXPECT_FALSE(Xml::Child(pugi::xml_node(), "Dup"));
 }
 
 } // namespace
