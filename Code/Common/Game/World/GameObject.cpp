@@ -5,6 +5,7 @@
 #include "Assert.h"
 #include "BehaviorMachine.h"
 #include "Door.h"
+#include "EntityRecord.h"
 #include "GameObjectDefinition.h"
 #include "Loot.h"
 #include "Random.h"
@@ -42,36 +43,6 @@ void ReadActivation(InputArchive& archive, GameObject::Activation& activation)
     ArchiveReadString(archive, activation.requiredActorDefinition);
     ArchiveReadU32(archive, activation.count);
     ArchiveReadBool(archive, activation.flag);
-}
-
-// Version 0 kept the timer as its 16-byte memory image: the started flag and three
-// bytes of padding, remaining, duration, and the curve as 4 bytes. Read field by field
-// so the flag byte is checked like any bool and the padding is never looked at.
-void ReadFadeTimerVersion0(InputArchive& archive, CurveTimer& timer)
-{
-    bool started = false;
-    uint8_t padding[3];
-    float remaining = 0.0f;
-    float duration = 0.0f;
-    uint32_t curve = 0;
-    ArchiveReadBool(archive, started);
-    ArchiveReadBytes(archive, padding, sizeof(padding));
-    ArchiveReadFloat(archive, remaining);
-    ArchiveReadFloat(archive, duration);
-    ArchiveReadU32(archive, curve);
-
-    // The timer takes its fields only through its own record, which keeps the curve in
-    // one byte; a curve beyond it stays outside the twelve.
-    OutputArchive record(16);
-    ArchiveWriteVersion(record, 0);
-    ArchiveWriteBool(record, started);
-    ArchiveWriteFloat(record, remaining);
-    ArchiveWriteFloat(record, duration);
-    ArchiveWriteByte(record, static_cast<uint8_t>(std::min<uint32_t>(curve, 255)));
-    ByteBuffer& bytes = record.GetBuffer();
-    const uint64_t size = bytes.Size();
-    InputArchive copy(bytes.MakeShared().GetShared(), size);
-    timer.Read(copy);
 }
 
 // Draws the round a trap first acts on, in [minimum, maximum] of its definition.

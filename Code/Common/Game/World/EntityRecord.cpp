@@ -1,0 +1,54 @@
+#include "EntityRecord.h"
+
+#include "ArchiveIO.h"
+#include "CurveTimer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+namespace zov {
+
+void ReadFadeTimerVersion0(InputArchive& archive, CurveTimer& timer)
+{
+    bool started = false;
+    uint8_t padding[3];
+    float remaining = 0.0f;
+    float duration = 0.0f;
+    uint32_t curve = 0;
+    ArchiveReadBool(archive, started);
+    ArchiveReadBytes(archive, padding, sizeof(padding));
+    ArchiveReadFloat(archive, remaining);
+    ArchiveReadFloat(archive, duration);
+    ArchiveReadU32(archive, curve);
+
+    // The timer takes its fields only through its own record, which keeps the curve in
+    // one byte; a curve beyond it stays outside the twelve.
+    OutputArchive record(16);
+    ArchiveWriteVersion(record, 0);
+    ArchiveWriteBool(record, started);
+    ArchiveWriteFloat(record, remaining);
+    ArchiveWriteFloat(record, duration);
+    ArchiveWriteByte(record, static_cast<uint8_t>(std::min<uint32_t>(curve, 255)));
+    ByteBuffer& bytes = record.GetBuffer();
+    const uint64_t size = bytes.Size();
+    InputArchive copy(bytes.MakeShared().GetShared(), size);
+    timer.Read(copy);
+}
+
+void CheckFiniteMotion(InputArchive& archive, float value)
+{
+    ArchiveCheck(archive, std::isfinite(value), "Invalid entity motion");
+}
+
+void CheckFiniteMotion(InputArchive& archive, const fpVector2& value)
+{
+    ArchiveCheck(archive, std::isfinite(value.x) && std::isfinite(value.y), "Invalid entity motion");
+}
+
+void CheckFiniteScale(InputArchive& archive, const fpVector2& scale)
+{
+    ArchiveCheck(archive, std::isfinite(scale.x) && std::isfinite(scale.y), "Invalid entity scale");
+}
+
+} // namespace zov

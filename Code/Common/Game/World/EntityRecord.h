@@ -1,0 +1,22 @@
+#pragma once
+
+#include "fpVector2.h"
+
+namespace zov {
+
+class CurveTimer;
+class InputArchive;
+
+// Reads a fade timer kept by version-0 records as its 16-byte memory image: the
+// started flag and three bytes of padding, remaining, duration, and the curve as 4
+// bytes. Field by field, so the flag byte is checked like any bool and the padding is
+// never looked at. Throws InputArchive::CorruptData.
+void ReadFadeTimerVersion0(InputArchive& archive, CurveTimer& timer);
+
+// Refuse a value read from a record that Box2D or the drawing code would choke on
+// ("Invalid entity motion", "Invalid entity scale").
+void CheckFiniteMotion(InputArchive& archive, float value);
+void CheckFiniteMotion(InputArchive& archive, const fpVector2& value);
+void CheckFiniteScale(InputArchive& archive, const fpVector2& scale);
+
+} // namespace zov
