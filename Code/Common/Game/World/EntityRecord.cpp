@@ -2,6 +2,7 @@
 
 #include "ArchiveIO.h"
 #include "CurveTimer.h"
+#include "Effect.h"
 
 #include <algorithm>
 #include <cmath>
@@ -49,6 +50,19 @@ void CheckFiniteMotion(InputArchive& archive, const fpVector2& value)
 void CheckFiniteScale(InputArchive& archive, const fpVector2& scale)
 {
     ArchiveCheck(archive, std::isfinite(scale.x) && std::isfinite(scale.y), "Invalid entity scale");
+}
+
+bool IsSavedEntity(const Entity& entity)
+{
+    switch (entity.GetType()) {
+    case EntityType::Projectile:
+    case EntityType::WorldText:
+        return false;
+    case EntityType::Effect:
+        return static_cast<const Effect&>(entity).m_saved;
+    default:
+        return true;
+    }
 }
 
 } // namespace zov

@@ -5,6 +5,7 @@
 namespace zov {
 
 class CurveTimer;
+class Entity;
 class InputArchive;
 
 // Reads a fade timer kept by version-0 records as its 16-byte memory image: the
@@ -18,5 +19,9 @@ void ReadFadeTimerVersion0(InputArchive& archive, CurveTimer& timer);
 void CheckFiniteMotion(InputArchive& archive, float value);
 void CheckFiniteMotion(InputArchive& archive, const fpVector2& value);
 void CheckFiniteScale(InputArchive& archive, const fpVector2& scale);
+
+// Whether the entity stream writes entity: never projectiles and world texts, which
+// live only during a turn; effects only when marked saved; every other class.
+bool IsSavedEntity(const Entity& entity);
 
 } // namespace zov

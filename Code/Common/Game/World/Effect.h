@@ -1,0 +1,56 @@
+#pragma once
+
+#include "Entity.h"
+#include "fpVector2.h"
+#include "mapped_const_string_ref.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace zov {
+
+class EffectDefinition;
+
+// A placed or spawned effect. Level effects are started, stopped and toggled by script
+// events; spawned ones may follow a bone of a target entity. Only effects marked saved
+// go into the entity stream.
+class Effect : public Entity
+{
+public:
+    // The definition must not be null.
+    explicit Effect(std::shared_ptr<const EffectDefinition> definition);
+    ~Effect() override;
+
+    // Takes the events of a level-placed effect: it starts active only without an event
+    // or toggle event, is permanent when it has none of the three, and is saved.
+    void SetLevelEvents(std::string event, std::string offEvent, std::string toggleEvent);
+
+    void Save(OutputArchive& archive) const override;
+    // A loaded effect that waits for an event starts inactive.
+    void Load(InputArchive& archive) override;
+
+    const EffectDefinition& GetDefinition() const { return *m_definition; }
+
+    std::string m_event;
+    std::string m_offEvent;
+    std::string m_toggleEvent;
+    uint32_t m_target = 0; // entity id, 0 none
+    mapped_const_string_ref m_bone;
+    float m_angle = 0.0f;
+    float m_value = 0.0f;
+    fpVector2 m_scale{1.0f, 1.0f};
+    bool m_permanent = false;
+    bool m_saved = false;
+    bool m_ended = false;
+    bool m_active = true;
+    bool m_restart = false;
+    bool m_suspended = false;
+    bool m_keptWhenEnded = false;
+    bool m_flag8 = false;
+
+private:
+    std::shared_ptr<const EffectDefinition> m_definition;
+};
+
+} // namespace zov

@@ -1,0 +1,40 @@
+#include "ShapeObject.h"
+
+#include "ArchiveIO.h"
+
+namespace zov {
+
+namespace {
+
+constexpr uint8_t kShapeObjectVersion = 0;
+
+} // namespace
+
+ShapeObject::ShapeObject(int32_t shapeType) : Entity(EntityType::ShapeObject), m_shapeType(shapeType) {}
+
+ShapeObject::~ShapeObject() = default;
+
+void ShapeObject::Save(OutputArchive& archive) const
+{
+    Entity::Save(archive);
+    ArchiveWriteVersion(archive, kShapeObjectVersion);
+    ArchiveWriteFixed64(archive, m_size);
+    ArchiveWriteString(archive, m_name);
+    ArchiveWriteByte(archive, static_cast<uint8_t>(m_shapeType));
+    ArchiveWriteBool(archive, m_occupied);
+}
+
+void ShapeObject::Load(InputArchive& archive)
+{
+    Entity::Load(archive);
+    ArchiveReadVersion(archive, kShapeObjectVersion);
+    ArchiveReadFixed64(archive, m_size);
+    ArchiveReadStdString(archive, m_name);
+    int32_t shapeType = 0;
+    ArchiveReadByteAsInt(archive, shapeType);
+    ArchiveCheck(archive, shapeType == kPoint || shapeType == kRectangle, "Invalid shape type");
+    m_shapeType = shapeType;
+    ArchiveReadBool(archive, m_occupied);
+}
+
+} // namespace zov
