@@ -9,10 +9,16 @@
 #include "DefinitionLoader.h"
 #include "DefinitionTable.h"
 #include "Door.h"
+#include "Effect.h"
+#include "EffectDefinition.h"
 #include "GameObject.h"
 #include "GameObjectDefinition.h"
+#include "Ladder.h"
 #include "Loot.h"
+#include "PhysicalObject.h"
+#include "PhysicalObjectDefinition.h"
 #include "Random.h"
+#include "ShapeObject.h"
 
 #include <pugixml.hpp>
 
@@ -58,8 +64,25 @@ constexpr const char* kObjects = R"(<GameObjectDefinitions>
     </GameObject>
 </GameObjectDefinitions>)";
 
-// The classes by the input's first byte; the entity classes still to come join here.
+constexpr const char* kBodies = R"(<PhysicalObjectDefinitions>
+    <PhysicalObject>
+        <Name>debris_lamp</Name>
+        <CollisionType>debris</CollisionType>
+        <ReplacementWhenStill>debris_lamp_still</ReplacementWhenStill>
+        <Ropes><Rope Texture="rope_chain" Attach="0;-8"/></Ropes>
+        <Fade Time="0.5" Delay="6"/>
+    </PhysicalObject>
+</PhysicalObjectDefinitions>)";
+
+constexpr const char* kEffects = R"(<EffectDefinitions>
+    <Effect><Name>upgrade_glow</Name></Effect>
+</EffectDefinitions>)";
+
+// The game-object classes by the input's first byte; the bytes after them pick the
+// physical object, effect, ladder and shape object, in that order.
 const char* const kDefinitionOfClass[] = {"cover_low", "door_plain", "crate_loot"};
+constexpr uint8_t kGameObjectClasses = sizeof(kDefinitionOfClass) / sizeof(kDefinitionOfClass[0]);
+constexpr uint8_t kClassCount = kGameObjectClasses + 4;
 
 template <class T>
 void LoadTable(DefinitionTable<T>& table, pugi::xml_document& document, const char* xml)
@@ -79,17 +102,34 @@ struct Fixture
         LoadTable(machines, machineDocument, kMachines);
         BuildAnimationMachines(machines);
         LoadTable(objects, objectDocument, kObjects);
+        LoadTable(bodies, bodyDocument, kBodies);
+        LoadTable(effects, effectDocument, kEffects);
     }
 
     std::unique_ptr<Entity> Make(uint8_t kind) const
     {
-        return CreateGameObject(objects.FindShared(kDefinitionOfClass[kind]));
+        switch (kind - kGameObjectClasses) {
+        case 0:
+            return std::make_unique<PhysicalObject>(bodies.FindShared("debris_lamp"));
+        case 1:
+            return std::make_unique<Effect>(effects.FindShared("upgrade_glow"));
+        case 2:
+            return std::make_unique<Ladder>();
+        case 3:
+            return std::make_unique<ShapeObject>(ShapeObject::kPoint);
+        default:
+            return CreateGameObject(objects.FindShared(kDefinitionOfClass[kind]));
+        }
     }
 
     pugi::xml_document machineDocument;
     pugi::xml_document objectDocument;
+    pugi::xml_document bodyDocument;
+    pugi::xml_document effectDocument;
     DefinitionTable<AnimationDefinition> machines{"Animations", "Animation", "Name", "", 0};
     DefinitionTable<GameObjectDefinition> objects{"GameObjectDefinitions", "GameObject", "Name", "", 0};
+    DefinitionTable<PhysicalObjectDefinition> bodies{"PhysicalObjectDefinitions", "PhysicalObject", "Name", "", 0};
+    DefinitionTable<EffectDefinition> effects{"EffectDefinitions", "Effect", "Name", "", 0};
 };
 
 // Property maps are hash maps whose order depends on how they were filled: compare
@@ -128,7 +168,6 @@ std::vector<uint8_t> Record(const Entity& entity)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static const Fixture fixture;
-    constexpr size_t kClassCount = sizeof(kDefinitionOfClass) / sizeof(kDefinitionOfClass[0]);
     if (size == 0 || data[0] >= kClassCount) {
         return 0;
     }
