@@ -5,6 +5,8 @@
 #                                        folder's .cpp files; the folder is its include root,
 #                                        and only its public headers reach dependents.
 #                                        BACKEND names the third-party APIs it may include.
+#   zov_library_part(Name)               in a sibling folder: its sources and headers join
+#                                        the library Name declared in another folder.
 #   zov_library_group(Name lib...)       one name linking several libraries.
 #   zov_test(FileStem LABELS l... [DEPS lib...] [ENV k=v...] [BACKEND ...])
 #                                        in a test folder: one GoogleTest program from
@@ -116,6 +118,21 @@ function(zov_library name)
   target_compile_options(${name} PUBLIC ${ZOV_SANITIZE_FLAGS})
   target_link_options(${name} INTERFACE ${ZOV_SANITIZE_LINK})
   target_compile_definitions(${name} PRIVATE _FILE_OFFSET_BITS=64)
+endfunction()
+
+# A sibling folder whose sources belong to a library declared elsewhere (the mission's
+# Simulators, Actions, Scripts and Generator join GameMission): its .cpp files join the
+# library and its headers join the library's public include folder.
+function(zov_library_part name)
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  file(GLOB headers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  set(dir ${CMAKE_BINARY_DIR}/include/${name})
+  foreach(header IN LISTS headers)
+    get_filename_component(file ${header} NAME)
+    file(CREATE_LINK ${header} ${dir}/${file} SYMBOLIC)
+  endforeach()
+  target_sources(${name} PRIVATE ${sources} ${headers})
+  target_include_directories(${name} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
 endfunction()
 
 # A name for a group of libraries, for whoever needs all of them.
