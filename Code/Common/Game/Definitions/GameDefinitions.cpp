@@ -17,6 +17,8 @@
 #include "GameObjectDefinition.h"
 #include "GiftDefinition.h"
 #include "HatDefinition.h"
+#include "HullDecalDefinition.h"
+#include "HullDefinition.h"
 #include "LootDefinition.h"
 #include "MaterialDefinition.h"
 #include "MenuDefinition.h"
@@ -46,6 +48,8 @@ void RegisterGameDefinitions()
     EffectDefinition::GetTable();
     BackdropBodyDefinition::GetTable();
     BackdropDefinition::GetTable();
+    // Hull decals load before the hulls of group 3, which look them up while reading.
+    HullDecalDefinition::GetTable();
 
     // Group 3, with the in-game state.
     GameObjectDefinition::GetTable();
@@ -73,6 +77,7 @@ void RegisterGameDefinitions()
     BarkDefinition::GetTable();
     PointerDefinition::GetTable();
     WorldTextDefinition::GetTable();
+    HullDefinition::GetTable();
 }
 
 } // namespace zov
