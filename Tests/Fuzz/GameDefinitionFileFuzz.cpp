@@ -22,6 +22,7 @@
 #include "EnvironmentDefinition.h"
 #include "GameObjectDefinition.h"
 #include "GiftDefinition.h"
+#include "GroupDefinition.h"
 #include "HatDefinition.h"
 #include "HullDecalDefinition.h"
 #include "HullDefinition.h"
@@ -133,5 +134,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     LoadInto<BackdropDefinition>(root, "Backdrop");
     LoadInto<HullDecalDefinition>(root, "HullDecal");
     LoadInto<HullDefinition>(root, "Hull");
+    LoadInto<GroupDefinition>(root, "Group");
     return 0;
 }

@@ -16,6 +16,7 @@
 #include "EffectDefinition.h"
 #include "GameObjectDefinition.h"
 #include "GiftDefinition.h"
+#include "GroupDefinition.h"
 #include "HatDefinition.h"
 #include "HullDecalDefinition.h"
 #include "HullDefinition.h"
@@ -78,6 +79,7 @@ void RegisterGameDefinitions()
     PointerDefinition::GetTable();
     WorldTextDefinition::GetTable();
     HullDefinition::GetTable();
+    GroupDefinition::GetTable();
 }
 
 } // namespace zov
