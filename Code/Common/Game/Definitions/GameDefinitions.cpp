@@ -26,6 +26,7 @@
 #include "PointerDefinition.h"
 #include "ProjectileDefinition.h"
 #include "RareHatDefinition.h"
+#include "RoomTemplate.h"
 #include "TrailDefinition.h"
 #include "TreasureDefinition.h"
 #include "UtilityDefinition.h"
@@ -73,6 +74,8 @@ void RegisterGameDefinitions()
     BarkDefinition::GetTable();
     PointerDefinition::GetTable();
     WorldTextDefinition::GetTable();
+    // Level data.
+    RoomTemplate::GetTable();
 }
 
 } // namespace zov
