@@ -6,7 +6,11 @@
 #include "ArchiveIO.h"
 #include "DefinitionLoader.h"
 #include "HullDefinition.h"
+#include "Patchset.h"
+#include "PropertyMap.h"
 #include "TileMap.h"
+#include "TileMapLayer.h"
+#include "Variant.h"
 
 #include <pugixml.hpp>
 
@@ -64,15 +68,70 @@ bool Read(const uint8_t* data, size_t size, Maps& maps)
     return !maps.empty();
 }
 
-// Name tables are hash maps: compare them, then empty them so the records compare as bytes.
-bool TakeSameNames(Maps& a, Maps& b)
+bool TakeSameProperties(PropertyMap& a, PropertyMap& b)
+{
+    if (a.Size() != b.Size()) {
+        return false;
+    }
+    for (const auto& [name, value] : a) {
+        const Variant* other = b.Find(name);
+        if (other == nullptr || other->HasValue() != value.HasValue() || other->ToString() != value.ToString()) {
+            return false;
+        }
+    }
+    a.Clear();
+    b.Clear();
+    return true;
+}
+
+bool TakeSameProperties(Patchset::Layer& a, Patchset::Layer& b)
+{
+    if (a.customEntities.size() != b.customEntities.size() || a.scriptEntities.size() != b.scriptEntities.size()) {
+        return false;
+    }
+    for (size_t i = 0; i < a.customEntities.size(); ++i) {
+        if (!TakeSameProperties(a.customEntities[i].properties, b.customEntities[i].properties)) {
+            return false;
+        }
+    }
+    for (size_t i = 0; i < a.scriptEntities.size(); ++i) {
+        if (!TakeSameProperties(a.scriptEntities[i].properties, b.scriptEntities[i].properties)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Name tables and property maps are hash maps whose order depends on how they were
+// filled: compare them, then empty them so the records compare as bytes.
+bool TakeSameHashMaps(Maps& a, Maps& b)
 {
     for (size_t i = 0; i < a.size(); ++i) {
-        if (a[i]->m_names != b[i]->m_names) {
+        if (a[i]->m_names != b[i]->m_names || a[i]->m_layers.size() != b[i]->m_layers.size()) {
             return false;
         }
         a[i]->m_names.clear();
         b[i]->m_names.clear();
+        for (size_t k = 0; k < a[i]->m_layers.size(); ++k) {
+            TileMapLayer* first = a[i]->m_layers[k].get();
+            TileMapLayer* second = b[i]->m_layers[k].get();
+            if (first == nullptr || second == nullptr) {
+                if (first != second) {
+                    return false;
+                }
+                continue;
+            }
+            if (first->m_sources.size() != second->m_sources.size()) {
+                return false;
+            }
+            for (size_t j = 0; j < first->m_sources.size(); ++j) {
+                Patchset::Layer* x = first->m_sources[j].layer.get();
+                Patchset::Layer* y = second->m_sources[j].layer.get();
+                if ((x == nullptr) != (y == nullptr) || (x != nullptr && !TakeSameProperties(*x, *y))) {
+                    return false;
+                }
+            }
+        }
     }
     return true;
 }
@@ -88,7 +147,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     const std::vector<uint8_t> record = Record(maps);
     Maps again;
-    if (!Read(record.data(), record.size(), again) || again.size() != maps.size() || !TakeSameNames(maps, again) ||
+    if (!Read(record.data(), record.size(), again) || again.size() != maps.size() || !TakeSameHashMaps(maps, again) ||
         Record(again) != Record(maps)) {
         std::abort(); // a record we wrote ourselves must read back
     }

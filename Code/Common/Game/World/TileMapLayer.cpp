@@ -66,6 +66,7 @@ void TileMapLayer::Save(OutputArchive& archive) const
         }
     }
     ArchiveWriteBool(archive, m_flag);
+    ArchiveWriteVector(archive, m_sources, [](OutputArchive& out, const SourceLayer& source) { source.Save(out); });
 }
 
 void TileMapLayer::Load(InputArchive& archive)
@@ -79,6 +80,7 @@ void TileMapLayer::Load(InputArchive& archive)
     ArchiveCheck(archive, m_width >= 0 && m_height >= 0, "Invalid TileMapLayer size");
     ArchiveReadShared(archive, m_tileset, [](InputArchive& in, Tileset& tileset) { tileset.Load(in); });
     m_cells.clear();
+    m_sources.clear();
     if (!m_tileset) {
         return;
     }
@@ -91,6 +93,7 @@ void TileMapLayer::Load(InputArchive& archive)
         ArchiveCheck(archive, (word & kTileIndexMask) < tiles, "Invalid TileMapLayer tile");
     }
     ArchiveReadBool(archive, m_flag);
+    ArchiveReadVector(archive, m_sources, [](InputArchive& in, SourceLayer& source) { source.Load(in); });
 }
 
 } // namespace zov

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Patchset.h"
 #include "fpVector2.h"
 #include "iVector2.h"
 
@@ -18,7 +19,8 @@ class Tileset;
 // it after a load.
 //
 // A layer without a tileset has no cells, whatever its size: its cell queries answer as
-// outside the grid. With a tileset, m_cells holds width x height words, row by row.
+// outside the grid. With a tileset, m_cells holds width x height words, row by row. The
+// record carries the cells, the flag and the sources only for a layer with a tileset.
 class TileMapLayer
 {
 public:
@@ -49,6 +51,8 @@ public:
     std::shared_ptr<Tileset> m_tileset;
     std::vector<uint32_t> m_cells;
     bool m_flag = false;
+    // The patch layers stamped into it (shared with other owners).
+    std::vector<SourceLayer> m_sources;
 };
 
 } // namespace zov

@@ -2,6 +2,7 @@
 #include "ArchiveIO.h"
 #include "DefinitionLoader.h"
 #include "HullDefinition.h"
+#include "Patchset.h"
 #include "ScriptSystem.h"
 #include "TileMap.h"
 #include "TileMapLayer.h"
@@ -100,6 +101,13 @@ TEST(TileMapRecord, RoundTripsAndKeepsTheSideBlockClean)
     SetCell(*ground, 2, 1, kSolid | 1 | (1u << TileWord::kRoomShift));
     ground->m_depth = 0.5f;
     ground->m_flag = true;
+    // Two stamps of one patch layer.
+    auto patchLayer = std::make_shared<Patchset::Layer>();
+    patchLayer->name = "floor";
+    ground->m_sources.resize(2);
+    ground->m_sources[0].layer = patchLayer;
+    ground->m_sources[1].layer = patchLayer;
+    ground->m_sources[1].stampIndex = 1;
     std::shared_ptr<TileMapLayer> backdrop = TileMapLayer::Create();
     backdrop->m_width = 3; // sized, but without a tileset it has no cells
     backdrop->m_height = 2;
@@ -142,6 +150,11 @@ TEST(TileMapRecord, RoundTripsAndKeepsTheSideBlockClean)
         ASSERT_EQ(read.m_layers.size(), 2u);
         EXPECT_TRUE(read.m_layers[1]->m_cells.empty());
         EXPECT_EQ(read.m_layers[1]->m_width, 3);
+        const std::vector<SourceLayer>& sources = read.m_layers[0]->m_sources;
+        ASSERT_EQ(sources.size(), 2u);
+        EXPECT_EQ(sources[0].layer, sources[1].layer);
+        EXPECT_EQ(sources[0].layer->name, "floor");
+        EXPECT_TRUE(read.m_layers[0]->m_flag);
         EXPECT_EQ(Saved(read), bytes);
     }
 }
@@ -265,7 +278,8 @@ TEST(TileMapLayerRecord, RefusesBadSizesCellsAndReferences)
     };
     Bytes oneCell = tileset;
     AppendRaw(oneCell, uint32_t{kSolid | 3});
-    oneCell.push_back(0);
+    oneCell.push_back(0); // flag
+    oneCell.push_back(0); // no sources
     Bytes pastTileset = tileset;
     AppendRaw(pastTileset, uint32_t{kSolid | 4});
     pastTileset.push_back(0);
