@@ -131,13 +131,13 @@ TEST_F(ScriptSystemRecord, DamagedBodiesFailWithTheirTexts)
     Bytes unknownType = good;
     unknownType[firstNode + 1] = 'Q';
     Bytes linkPastNodes = good;
-    linkPastNodes[good.size() - 4] = 2; // the link's target
+    linkPastNodes.at(good.size() - 4) = 2; // the link's target
     Bytes outputPastLinks = good;
     outputPastLinks[secondNode - 4] = 1;
     Bytes polledPastNodes = good;
-    polledPastNodes[good.size() - 13] = 5;
+    polledPastNodes.at(good.size() - 13) = 5;
     Bytes hugeLinkCount = good;
-    hugeLinkCount[good.size() - 9] = 0x7F;
+    hugeLinkCount.at(good.size() - 9) = 0x7F;
     const Bytes truncated(good.begin(), good.end() - 1);
 
     struct Case
