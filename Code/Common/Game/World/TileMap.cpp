@@ -4,7 +4,9 @@
 #include "ScriptSystem.h"
 #include "TileMapLayer.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace zov {
 
@@ -22,6 +24,19 @@ bool FloorToInt(float value, int32_t& out)
         return false;
     }
     out = static_cast<int32_t>(floored);
+    return true;
+}
+
+// worldTile - origin without overflow; false when the difference does not fit an int
+// (no grid reaches that far).
+bool ToLocal(const iVector2& worldTile, const iVector2& origin, iVector2& local, const iVector2& offset = {})
+{
+    const int64_t x = int64_t{worldTile.x} - origin.x - offset.x;
+    const int64_t y = int64_t{worldTile.y} - origin.y - offset.y;
+    if (x < INT32_MIN || x > INT32_MAX || y < INT32_MIN || y > INT32_MAX) {
+        return false;
+    }
+    local = {static_cast<int32_t>(x), static_cast<int32_t>(y)};
     return true;
 }
 
@@ -69,13 +84,11 @@ uint32_t TileMap::GetTileWordAt(const iVector2& worldTile) const
         return kTileWordOutside;
     }
     const TileMapLayer& layer = GetCurrentLayer();
-    const int64_t x = int64_t{worldTile.x} - layer.m_tileOffset.x - GetTile().x;
-    const int64_t y = int64_t{worldTile.y} - layer.m_tileOffset.y - GetTile().y;
-    if (x < 0 || y < 0 || x >= layer.m_width || y >= layer.m_height ||
-        !layer.HasCell(static_cast<int32_t>(x), static_cast<int32_t>(y))) {
+    iVector2 local;
+    if (!ToLocal(worldTile, GetTile(), local, layer.m_tileOffset) || !layer.HasCell(local.x, local.y)) {
         return kTileWordOutside;
     }
-    return layer.GetCell(static_cast<int32_t>(x), static_cast<int32_t>(y));
+    return layer.GetCell(local.x, local.y);
 }
 
 const RoomInfo* TileMap::GetRoomAt(const iVector2& worldTile) const
@@ -84,21 +97,24 @@ const RoomInfo* TileMap::GetRoomAt(const iVector2& worldTile) const
         return nullptr;
     }
     const TileMapLayer& layer = GetCurrentLayer();
-    const iVector2 local = worldTile - GetTile() - layer.m_tileOffset;
-    const uint32_t room = TileWord::GetRoomIndex(GetTile(layer, local.x, local.y));
+    iVector2 local;
+    const uint32_t word =
+        ToLocal(worldTile, GetTile(), local, layer.m_tileOffset) ? GetTile(layer, local.x, local.y) : 0;
+    const uint32_t room = TileWord::GetRoomIndex(word);
     return room < m_rooms.size() ? &m_rooms[room] : nullptr;
 }
 
 GraphNode* TileMap::GetNodeAt(const iVector2& worldTile)
 {
-    return m_graph.GetNode(worldTile - GetTile());
+    iVector2 local;
+    return ToLocal(worldTile, GetTile(), local) ? m_graph.GetNode(local) : nullptr;
 }
 
 GraphNode* TileMap::GetNodeAt(const iVector2& worldTile, bool any, int32_t depth)
 {
-    const iVector2 local = worldTile - GetTile();
+    iVector2 local;
     const iVector2& size = m_graph.GetSize();
-    if (local.x < 0 || local.x >= size.x) {
+    if (!ToLocal(worldTile, GetTile(), local) || local.x < 0 || local.x >= size.x) {
         return nullptr;
     }
     int64_t last = size.y - 1;

@@ -335,6 +335,12 @@ TEST(TileMap, CellQueriesAnswerOutsideTheGrid)
     EXPECT_EQ(map->GetNodeAt({5, 4})->m_cell, iVector2(3, 2));
     EXPECT_EQ(map->GetNodeAt({3, 3})->m_area, 2);
     EXPECT_EQ(map->GetNodeAt({6, 4}), nullptr);
+    // Far tiles do not wrap around onto the grid.
+    const int32_t far = std::numeric_limits<int32_t>::min();
+    EXPECT_EQ(map->GetTileWordAt(iVector2(far, 4)), kTileWordOutside);
+    EXPECT_EQ(map->GetNodeAt({far, 4}), nullptr);
+    EXPECT_EQ(map->GetNodeAt({far, 4}, true, -1), nullptr);
+    EXPECT_EQ(map->GetRoomAt({far, far}), &map->m_rooms[0]); // word 0 outside the grid
 
     // A sized layer without tileset has no cells, and the map no graph.
     layer->m_tileset.reset();
