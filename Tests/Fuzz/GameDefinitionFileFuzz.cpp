@@ -22,7 +22,10 @@
 #include "EnvironmentDefinition.h"
 #include "GameObjectDefinition.h"
 #include "GiftDefinition.h"
+#include "GroupDefinition.h"
 #include "HatDefinition.h"
+#include "HullDecalDefinition.h"
+#include "HullDefinition.h"
 #include "LootDefinition.h"
 #include "MaterialDefinition.h"
 #include "MenuDefinition.h"
@@ -129,5 +132,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     LoadInto<EnvironmentDefinition>(root, "Environment");
     LoadInto<BackdropBodyDefinition>(root, "Body");
     LoadInto<BackdropDefinition>(root, "Backdrop");
+    LoadInto<HullDecalDefinition>(root, "HullDecal");
+    LoadInto<HullDefinition>(root, "Hull");
+    LoadInto<GroupDefinition>(root, "Group");
     return 0;
 }

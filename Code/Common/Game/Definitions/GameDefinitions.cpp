@@ -16,7 +16,10 @@
 #include "EffectDefinition.h"
 #include "GameObjectDefinition.h"
 #include "GiftDefinition.h"
+#include "GroupDefinition.h"
 #include "HatDefinition.h"
+#include "HullDecalDefinition.h"
+#include "HullDefinition.h"
 #include "LootDefinition.h"
 #include "MaterialDefinition.h"
 #include "MenuDefinition.h"
@@ -46,6 +49,8 @@ void RegisterGameDefinitions()
     EffectDefinition::GetTable();
     BackdropBodyDefinition::GetTable();
     BackdropDefinition::GetTable();
+    // Hull decals load before the hulls of group 3, which look them up while reading.
+    HullDecalDefinition::GetTable();
 
     // Group 3, with the in-game state.
     GameObjectDefinition::GetTable();
@@ -73,6 +78,8 @@ void RegisterGameDefinitions()
     BarkDefinition::GetTable();
     PointerDefinition::GetTable();
     WorldTextDefinition::GetTable();
+    HullDefinition::GetTable();
+    GroupDefinition::GetTable();
 }
 
 } // namespace zov
