@@ -29,6 +29,7 @@
 #include "PointerDefinition.h"
 #include "ProjectileDefinition.h"
 #include "RareHatDefinition.h"
+#include "RoomTemplate.h"
 #include "TrailDefinition.h"
 #include "TreasureDefinition.h"
 #include "UtilityDefinition.h"
@@ -80,6 +81,8 @@ void RegisterGameDefinitions()
     WorldTextDefinition::GetTable();
     HullDefinition::GetTable();
     GroupDefinition::GetTable();
+    // Level data.
+    RoomTemplate::GetTable();
 }
 
 } // namespace zov
