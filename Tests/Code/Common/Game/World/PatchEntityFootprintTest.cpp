@@ -1,4 +1,5 @@
 #include "PatchEntityFootprint.h"
+#include "PatchEntityPlacement.h"
 
 #include "ActorDefinition.h"
 #include "DefinitionLoader.h"
@@ -133,6 +134,37 @@ TEST_F(PatchEntityFootprintTest, APositionOutsideTheIntRangeSaturatesTheTile)
     EXPECT_EQ(out.m_tile, iVector2(std::numeric_limits<int32_t>::max(), 0));
     ComputeEntityFootprint("footprint_grunt", nullptr, {-std::numeric_limits<float>::infinity(), 0.0f}, out);
     EXPECT_EQ(out.m_tile.x, std::numeric_limits<int32_t>::min());
+}
+
+TEST_F(PatchEntityFootprintTest, APlacementPlacesTheEntityAtItsPositionPlusTheOffset)
+{
+    Patchset::CustomEntity lamp;
+    lamp.definition = InternString("footprint_lamp");
+    lamp.position = {250.0f, 60.25f};
+    lamp.properties.GetOrAdd("ForceSpawn") = Variant("true");
+
+    PatchEntityPlacement placement;
+    placement.m_entity = &lamp;
+    placement.m_offset = {-240.0f, 60.0f};
+    EXPECT_EQ(GetPlacedPosition(placement), fpVector2(10.0f, 120.25f));
+    EXPECT_EQ(ComputePatchEntityFootprint(placement), &lamp);
+    EXPECT_EQ(placement.m_footprint.m_definition, GameObjectDefinition::GetTable().Find("footprint_lamp"));
+    EXPECT_EQ(placement.m_footprint.m_tile, iVector2(0, 1)); // the default anchor (0.5, 1) lifts it out of row 2
+    EXPECT_TRUE(placement.m_footprint.m_forceSpawn);
+}
+
+TEST_F(PatchEntityFootprintTest, APlacementWithoutAnEntityOrDefinitionNameLeavesTheFootprint)
+{
+    PatchEntityPlacement placement;
+    placement.m_footprint.m_tile = {7, 8};
+    EXPECT_EQ(ComputePatchEntityFootprint(placement), nullptr);
+    EXPECT_EQ(placement.m_footprint.m_tile, iVector2(7, 8));
+
+    Patchset::CustomEntity marker;
+    marker.position = {900.0f, 900.0f};
+    placement.m_entity = &marker;
+    EXPECT_EQ(ComputePatchEntityFootprint(placement), &marker);
+    EXPECT_EQ(placement.m_footprint.m_tile, iVector2(7, 8));
 }
 
 } // namespace
