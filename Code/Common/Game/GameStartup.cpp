@@ -5,6 +5,7 @@
 #include "DebugDraw.h"
 #include "DefinitionLoader.h"
 #include "FrameTime.h"
+#include "GameDebugDraw.h"
 #include "GameDefinitions.h"
 #include "GameHooks.h"
 #include "GameInfo.h"
@@ -142,6 +143,8 @@ void GameSetup(SystemComponents& components, const System::MessageHandler& handl
         globals.m_particleQualityConnection = settings->GetAnyChangedEvent().Connect(OnParticleQualityChanged);
     }
     globals.m_gameDebugDraw = std::make_unique<DebugDraw>(components.m_assetHandler, components.m_debugFont);
+    // The mission draws its overlays through this one.
+    SetGameDebugDraw(globals.m_gameDebugDraw.get());
     globals.m_spaceDebugDraw = std::make_unique<DebugDraw>(components.m_assetHandler, components.m_debugFont);
     globals.m_particleQualityLevel = settings ? settings->GetInt(kParticleQualityKey) : 0;
 }
@@ -152,6 +155,7 @@ void GameShutdown()
 {
     GameGlobals& globals = Globals();
     globals.m_particleQualityConnection.reset();
+    SetGameDebugDraw(nullptr);
     globals.m_gameDebugDraw.reset();
     globals.m_spaceDebugDraw.reset();
 }
@@ -166,12 +170,6 @@ const System::MessageHandler& GetSystemMessageHandler()
 int GetParticleQualityLevel()
 {
     return Globals().m_particleQualityLevel;
-}
-
-DebugDraw& GetGameDebugDraw()
-{
-    ASSERT_RELEASE(Globals().m_gameDebugDraw != nullptr, "The game's debug drawing does not exist");
-    return *Globals().m_gameDebugDraw;
 }
 
 DebugDraw& GetSpaceDebugDraw()

@@ -24,7 +24,7 @@ void RegisterGameTypes();
 void LoadStartupDefinitions();
 // After the engine's start-up: keeps the message handler, follows
 // Game.ParticleEffectQualityLevel and makes the game's and the space map's
-// debug drawing.
+// debug drawing, installing the game's for the mission (SetGameDebugDraw).
 void GameSetup(SystemComponents& components, const System::MessageHandler& handler);
 // Once per engine update; the game has nothing to do here.
 void GameUpdateHook();
@@ -41,9 +41,9 @@ void ApplySafeAreaScale(float safeAreaScale);
 const System::MessageHandler& GetSystemMessageHandler();
 // Particle effects above this level are skipped.
 int GetParticleQualityLevel();
-// The game's and the space map's debug drawing; a release assertion outside
-// GameSetup to GameShutdown.
-DebugDraw& GetGameDebugDraw();
+// The space map's debug drawing; a release assertion outside GameSetup to
+// GameShutdown. The game's own is the mission's GetGameDebugDraw, installed by
+// GameSetup for the same span.
 DebugDraw& GetSpaceDebugDraw();
 
 } // namespace zov

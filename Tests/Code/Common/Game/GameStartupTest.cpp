@@ -3,6 +3,7 @@
 #include "Assert.h"
 #include "BlurScreen.h"
 #include "Constants.h"
+#include "GameDebugDraw.h"
 #include "EnvironmentDefinition.h"
 #include "GameEngineRun.h"
 #include "LateDefinitionLoads.h"
@@ -111,6 +112,7 @@ TEST_F(GameStartupTest, GameObjectsLiveFromStartupToShutdown)
     m_run.Stop([] {
         EXPECT_EQ(BlurScreen::TryGet(), nullptr);
         EXPECT_THROW(GetGameDebugDraw(), AssertReleaseError);
+        EXPECT_EQ(FindGameDebugDraw(), nullptr);
     });
 }
 
