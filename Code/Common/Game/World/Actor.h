@@ -2,7 +2,9 @@
 
 #include "Action.h"
 #include "GameObject.h"
+#include "Graph.h"
 #include "HashSetRH.h"
+#include "Path.h"
 #include "mapped_const_string_ref.h"
 
 #include <cstdint>
@@ -69,6 +71,11 @@ public:
     mapped_const_string_ref GetCurrentActionName() const;
     // The weapon override when set, else the definition's weapon.
     mapped_const_string_ref GetShownWeapon() const;
+
+    // The path being walked, from the end of its lists: the next step is the last entry
+    // and the first node is the destination. Not saved.
+    PathCursor m_pathCursor;
+    Path m_path;
 
     // Flags and numbers of the actor simulation, in record order. m_actorFlag6 is the
     // cover flag and m_actorFlag8 the busy flag.
