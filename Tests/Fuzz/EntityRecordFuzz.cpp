@@ -2,8 +2,13 @@
 // class, which is made from a small definition like the sample content's; the rest is
 // handed to its Load. Damaged records may only end in a run-time error (the archive's
 // CorruptData, or a data error of the definitions). A record that loads must save and
-// load again to the same bytes.
+// load again to the same bytes. Actor records find their actions, perks and modifiers
+// in the game's own tables and registries, which the fixture fills once.
 
+#include "Action.h"
+#include "ActionDefinition.h"
+#include "Actor.h"
+#include "ActorDefinition.h"
 #include "AnimationDefinition.h"
 #include "ArchiveIO.h"
 #include "DefinitionLoader.h"
@@ -15,6 +20,9 @@
 #include "GameObjectDefinition.h"
 #include "Ladder.h"
 #include "Loot.h"
+#include "ModifierDefinition.h"
+#include "PerkData.h"
+#include "PerkDefinition.h"
 #include "PhysicalObject.h"
 #include "PhysicalObjectDefinition.h"
 #include "Random.h"
@@ -41,6 +49,12 @@ constexpr const char* kMachines = R"(<Animations>
         <State Name="Closed"><Transition Input="activate" Destination="Opening"/></State>
         <State Name="Opening" State="Open"><Transition Input="done" Destination="Open"/></State>
         <State Name="Open"><Transition Input="deactivate" Destination="Closed"/></State>
+    </Animation>
+    <Animation>
+        <Name>actor_idle</Name>
+        <InitialState>Idle</InitialState>
+        <State Name="Idle"><Transition Input="has_performed_any_action" Destination="Walk"/></State>
+        <State Name="Walk"><Transition Input="done" Destination="Idle"/></State>
     </Animation>
 </Animations>)";
 
@@ -74,15 +88,47 @@ constexpr const char* kBodies = R"(<PhysicalObjectDefinitions>
     </PhysicalObject>
 </PhysicalObjectDefinitions>)";
 
+constexpr const char* kActors = R"(<ActorDefinitions>
+    <Actor>
+        <Name>enemy_gunner</Name>
+        <Faction>enemy</Faction>
+        <HitPoints>4;6;8</HitPoints>
+        <Weapon>gun_plain</Weapon>
+        <Visuals><Animation>actor_idle</Animation></Visuals>
+    </Actor>
+</ActorDefinitions>)";
+
+constexpr const char* kActions = R"(<ActionDefinitions>
+    <Action><Name>walk</Name><Class>Walk</Class></Action>
+    <Action><Name>attack</Name><Class>Walk</Class></Action>
+    <Action><Name>unbuilt</Name><Class>NoSuchClass</Class></Action>
+</ActionDefinitions>)";
+
+constexpr const char* kPerks = R"(<PerkDefinitions>
+    <Perk><Name>vampire</Name></Perk>
+    <Perk><Name>camper</Name><Class>camper</Class></Perk>
+</PerkDefinitions>)";
+
+constexpr const char* kModifiers = R"(<ModifierDefinitions>
+    <Modifier><Name>shielded</Name><RoundsActive>2</RoundsActive></Modifier>
+</ModifierDefinitions>)";
+
+// Stands in for the game's action classes, which the action rules bring.
+class FuzzAction : public Action
+{
+public:
+    using Action::Action;
+};
+
 constexpr const char* kEffects = R"(<EffectDefinitions>
     <Effect><Name>upgrade_glow</Name></Effect>
 </EffectDefinitions>)";
 
 // The game-object classes by the input's first byte; the bytes after them pick the
-// physical object, effect, ladder and shape object, in that order.
+// physical object, effect, ladder, shape object and actor, in that order.
 const char* const kDefinitionOfClass[] = {"cover_low", "door_plain", "crate_loot"};
 constexpr uint8_t kGameObjectClasses = sizeof(kDefinitionOfClass) / sizeof(kDefinitionOfClass[0]);
-constexpr uint8_t kClassCount = kGameObjectClasses + 4;
+constexpr uint8_t kClassCount = kGameObjectClasses + 5;
 
 template <class T>
 void LoadTable(DefinitionTable<T>& table, pugi::xml_document& document, const char* xml)
@@ -104,6 +150,12 @@ struct Fixture
         LoadTable(objects, objectDocument, kObjects);
         LoadTable(bodies, bodyDocument, kBodies);
         LoadTable(effects, effectDocument, kEffects);
+        LoadTable(actors, actorDocument, kActors);
+        LoadTable(ActionDefinition::GetTable(), actionDocument, kActions);
+        LoadTable(PerkDefinition::GetTable(), perkDocument, kPerks);
+        LoadTable(ModifierDefinition::GetTable(), modifierDocument, kModifiers);
+        RegisterActionClass<FuzzAction>("Walk");
+        RegisterPerkDataClasses();
     }
 
     std::unique_ptr<Entity> Make(uint8_t kind) const
@@ -117,6 +169,8 @@ struct Fixture
             return std::make_unique<Ladder>();
         case 3:
             return std::make_unique<ShapeObject>(ShapeObject::kPoint);
+        case 4:
+            return std::make_unique<Actor>(actors.FindShared("enemy_gunner"));
         default:
             return CreateGameObject(objects.FindShared(kDefinitionOfClass[kind]));
         }
@@ -126,11 +180,37 @@ struct Fixture
     pugi::xml_document objectDocument;
     pugi::xml_document bodyDocument;
     pugi::xml_document effectDocument;
+    pugi::xml_document actorDocument;
+    pugi::xml_document actionDocument;
+    pugi::xml_document perkDocument;
+    pugi::xml_document modifierDocument;
     DefinitionTable<AnimationDefinition> machines{"Animations", "Animation", "Name", "", 0};
     DefinitionTable<GameObjectDefinition> objects{"GameObjectDefinitions", "GameObject", "Name", "", 0};
     DefinitionTable<PhysicalObjectDefinition> bodies{"PhysicalObjectDefinitions", "PhysicalObject", "Name", "", 0};
     DefinitionTable<EffectDefinition> effects{"EffectDefinitions", "Effect", "Name", "", 0};
+    DefinitionTable<ActorDefinition> actors{"ActorDefinitions", "Actor", "Name", "", 0};
 };
+
+// The id sets of actors are hash sets: the same treatment as the property maps.
+bool TakeSameIdSets(Entity& a, Entity& b)
+{
+    auto* first = dynamic_cast<Actor*>(&a);
+    auto* second = dynamic_cast<Actor*>(&b);
+    if (first == nullptr || second == nullptr) {
+        return first == second;
+    }
+    if (first->m_idSet.size() != second->m_idSet.size()) {
+        return false;
+    }
+    for (const uint32_t id : first->m_idSet) {
+        if (second->m_idSet.find(id) == second->m_idSet.end()) {
+            return false;
+        }
+    }
+    first->m_idSet.clear();
+    second->m_idSet.clear();
+    return true;
+}
 
 // Property maps are hash maps whose order depends on how they were filled: compare
 // them entry by entry, then empty them so the rest of the records compare as bytes.
@@ -188,7 +268,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     InputArchive again(copy, record.size());
     const std::unique_ptr<Entity> reloaded = fixture.Make(kind);
     reloaded->Load(again); // a record we wrote ourselves must read back
-    if (again.Remaining() != 0 || !TakeSameProperties(*entity, *reloaded) || Record(*reloaded) != Record(*entity)) {
+    if (again.Remaining() != 0 || !TakeSameProperties(*entity, *reloaded) || !TakeSameIdSets(*entity, *reloaded) ||
+        Record(*reloaded) != Record(*entity)) {
         std::abort();
     }
     return 0;

@@ -17,6 +17,7 @@
 #include "Intro.h"
 #include "Logos.h"
 #include "Menus.h"
+#include "PerkData.h"
 #include "SaveInfo.h"
 #include "SaveSlots.h"
 #include "ScreenLayout.h"
@@ -101,6 +102,8 @@ GameHooks MakeGameHooks()
 void RegisterGameTypes()
 {
     RegisterGameDefinitions();
+    // Saved actors make their perks by class through this registry.
+    RegisterPerkDataClasses();
     System::RegisterState<Logos>(System::kStateLogos);
     System::RegisterState<GamepadInfo>(System::kStateGamepadInfo);
     System::RegisterState<SaveInfo>(System::kStateSaveInfo);

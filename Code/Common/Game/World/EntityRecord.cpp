@@ -1,8 +1,12 @@
 #include "EntityRecord.h"
 
+#include "Actor.h"
+#include "ActorDefinition.h"
 #include "ArchiveIO.h"
 #include "CurveTimer.h"
 #include "Effect.h"
+#include "GameObject.h"
+#include "GameObjectDefinition.h"
 
 #include <algorithm>
 #include <cmath>
@@ -62,6 +66,27 @@ bool IsSavedEntity(const Entity& entity)
         return static_cast<const Effect&>(entity).m_saved;
     default:
         return true;
+    }
+}
+
+std::unique_ptr<GameObject> CreateSavedGameObject(InputArchive& archive, int32_t subkind,
+                                                  std::string_view definitionName)
+{
+    switch (subkind) {
+    case GameObject::kSubkindObject: {
+        std::shared_ptr<const GameObjectDefinition> definition =
+            GameObjectDefinition::GetTable().FindShared(definitionName);
+        ArchiveCheck(archive, definition != nullptr, "Invalid game object definition");
+        return CreateGameObject(std::move(definition));
+    }
+    case GameObject::kSubkindActor: {
+        std::shared_ptr<const ActorDefinition> definition = ActorDefinition::GetTable().FindShared(definitionName);
+        ArchiveCheck(archive, definition != nullptr, "Invalid actor definition");
+        return std::make_unique<Actor>(std::move(definition));
+    }
+    default:
+        ArchiveCheck(archive, false, "Invalid game object type");
+        return nullptr;
     }
 }
 

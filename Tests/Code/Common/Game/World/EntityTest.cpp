@@ -1,4 +1,5 @@
 #include "ArchiveIO.h"
+#include "EntityRecordTesting.h"
 #include "Entity.h"
 
 #include <box2d/box2d.h>
@@ -14,6 +15,14 @@
 namespace zov {
 namespace {
 
+using test::Record;
+
+// The entity record is the head of every other record: what follows it is not its concern.
+std::string ErrorOfLoad(Entity& entity, const std::vector<uint8_t>& bytes)
+{
+    return test::ErrorOfLoad(entity, bytes, test::LeftoverBytes::Allow);
+}
+
 // The base is abstract; entity kinds without fields of their own look like this.
 class PlainEntity : public Entity
 {
@@ -21,30 +30,6 @@ public:
     PlainEntity() : Entity(EntityType::Ladder) {}
     ~PlainEntity() override = default;
 };
-
-std::vector<uint8_t> Record(const Entity& entity)
-{
-    OutputArchive out(64);
-    entity.Save(out);
-    const ByteBuffer& buffer = out.GetBuffer();
-    return std::vector<uint8_t>(buffer.Data(), buffer.Data() + buffer.Size());
-}
-
-// The text of the error reading bytes into entity throws, or "" when it reads.
-std::string ErrorOfLoad(Entity& entity, const std::vector<uint8_t>& bytes)
-{
-    SharedByteArray copy(new uint8_t[bytes.size() + 1]);
-    if (!bytes.empty()) {
-        std::memcpy(copy.get(), bytes.data(), bytes.size());
-    }
-    InputArchive in(copy, bytes.size());
-    try {
-        entity.Load(in);
-    } catch (const InputArchive::CorruptData& error) {
-        return error.what();
-    }
-    return "";
-}
 
 // The record with its position (the last 8 bytes) replaced.
 std::vector<uint8_t> WithPosition(std::vector<uint8_t> record, float x, float y)

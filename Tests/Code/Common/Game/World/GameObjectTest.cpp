@@ -1,5 +1,6 @@
 #include "AnimationDefinition.h"
 #include "ArchiveIO.h"
+#include "EntityRecordTesting.h"
 #include "Assert.h"
 #include "BehaviorMachine.h"
 #include "Door.h"
@@ -20,6 +21,9 @@
 
 namespace zov {
 namespace {
+
+using test::ErrorOfLoad;
+using test::Record;
 
 constexpr const char* kMachines = R"(<Root>
     <Animation>
@@ -85,29 +89,6 @@ constexpr const char* kObjects = R"(<Root>
 constexpr size_t kVersionAt = 49;
 constexpr size_t kFlag1At = 63;
 constexpr size_t kStateAt = 65;
-
-std::vector<uint8_t> Record(const Entity& entity)
-{
-    OutputArchive out(256);
-    entity.Save(out);
-    const ByteBuffer& buffer = out.GetBuffer();
-    return std::vector<uint8_t>(buffer.Data(), buffer.Data() + buffer.Size());
-}
-
-std::string ErrorOfLoad(Entity& entity, const std::vector<uint8_t>& bytes)
-{
-    SharedByteArray copy(new uint8_t[bytes.size() + 1]);
-    if (!bytes.empty()) {
-        std::memcpy(copy.get(), bytes.data(), bytes.size());
-    }
-    InputArchive in(copy, bytes.size());
-    try {
-        entity.Load(in);
-    } catch (const InputArchive::CorruptData& error) {
-        return error.what();
-    }
-    return in.Remaining() == 0 ? "" : "bytes left over";
-}
 
 class GameObjectTest : public ::testing::Test
 {

@@ -1,4 +1,5 @@
 #include "ArchiveIO.h"
+#include "EntityRecordTesting.h"
 #include "Effect.h"
 #include "EffectDefinition.h"
 #include "EntityRecord.h"
@@ -24,6 +25,9 @@
 
 namespace zov {
 namespace {
+
+using test::ErrorOfLoad;
+using test::Record;
 
 constexpr const char* kBodies = R"(<Root>
     <PhysicalObject>
@@ -70,29 +74,6 @@ constexpr const char* kTexts = R"(<Root>
         <Scale Start="2">1.5</Scale>
     </WorldText>
 </Root>)";
-
-std::vector<uint8_t> Record(const Entity& entity)
-{
-    OutputArchive out(256);
-    entity.Save(out);
-    const ByteBuffer& buffer = out.GetBuffer();
-    return std::vector<uint8_t>(buffer.Data(), buffer.Data() + buffer.Size());
-}
-
-std::string ErrorOfLoad(Entity& entity, const std::vector<uint8_t>& bytes)
-{
-    SharedByteArray copy(new uint8_t[bytes.size() + 1]);
-    if (!bytes.empty()) {
-        std::memcpy(copy.get(), bytes.data(), bytes.size());
-    }
-    InputArchive in(copy, bytes.size());
-    try {
-        entity.Load(in);
-    } catch (const InputArchive::CorruptData& error) {
-        return error.what();
-    }
-    return in.Remaining() == 0 ? "" : "bytes left over";
-}
 
 std::vector<uint8_t> WithFloat(std::vector<uint8_t> bytes, size_t at, float value)
 {

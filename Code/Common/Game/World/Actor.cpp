@@ -1,0 +1,250 @@
+#include "Actor.h"
+
+#include "ActionDefinition.h"
+#include "ActorDefinition.h"
+#include "ArchiveIO.h"
+#include "Assert.h"
+#include "BehaviorMachine.h"
+#include "ModifierDefinition.h"
+#include "PerkData.h"
+
+#include <utility>
+
+namespace zov {
+
+namespace {
+
+constexpr uint8_t kActorVersion = 3;
+constexpr uint8_t kModifierVersion = 0;
+// A saved action is at least its name's length byte and its id.
+constexpr uint64_t kMinActionBytes = 5;
+// A saved perk is at least its type name's length byte, a version and a name length.
+constexpr uint64_t kMinPerkBytes = 3;
+
+void WriteModifier(OutputArchive& archive, const Actor::Modifier& modifier)
+{
+    ArchiveWriteVersion(archive, kModifierVersion);
+    ArchiveWriteU32(archive, modifier.roundsLeft);
+    ArchiveWriteBool(archive, modifier.active);
+    ArchiveWriteVarint(archive, modifier.values.size());
+    if (!modifier.values.empty()) {
+        archive.WriteBytes(modifier.values.data(), modifier.values.size() * 4);
+    }
+    ArchiveWriteU32(archive, modifier.value);
+    ArchiveWriteCString(archive, modifier.definition->GetName());
+}
+
+void ReadModifier(InputArchive& archive, Actor::Modifier& modifier)
+{
+    ArchiveReadVersion(archive, kModifierVersion);
+    ArchiveReadU32(archive, modifier.roundsLeft);
+    ArchiveReadBool(archive, modifier.active);
+    const uint64_t count = ArchiveReadCount(archive, 4);
+    modifier.values.resize(count);
+    ArchiveReadBytes(archive, modifier.values.data(), count * 4);
+    ArchiveReadU32(archive, modifier.value);
+    std::string name;
+    ArchiveReadStdString(archive, name);
+    modifier.definition = ModifierDefinition::GetTable().FindShared(name);
+    ArchiveCheck(archive, modifier.definition != nullptr, "Invalid modifier definition");
+}
+
+void WriteCounters(OutputArchive& archive, const std::map<uint32_t, int32_t>& counters)
+{
+    ArchiveWriteMap(
+        archive, counters, [](OutputArchive& out, uint32_t id) { ArchiveWriteU32(out, id); },
+        [](OutputArchive& out, int32_t value) { ArchiveWriteInt32(out, value); });
+}
+
+void ReadCounters(InputArchive& archive, std::map<uint32_t, int32_t>& counters)
+{
+    counters.clear();
+    ArchiveReadMap(
+        archive, counters, [](InputArchive& in, uint32_t& id) { ArchiveReadU32(in, id); },
+        [](InputArchive& in, int32_t& value) { ArchiveReadInt32(in, value); });
+}
+
+// The perk and action counts: 4 bytes from version 3, before that 8 bytes of which
+// the low 32 bits count. Checked like every other count, so a damaged one cannot ask
+// for more elements than the bytes left can hold.
+uint32_t ReadListCount(InputArchive& archive, uint32_t version, uint64_t minElementBytes)
+{
+    uint32_t count = 0;
+    if (version >= 3) {
+        ArchiveReadU32(archive, count);
+    } else {
+        uint64_t wide = 0;
+        ArchiveReadFixed64(archive, wide);
+        count = static_cast<uint32_t>(wide);
+    }
+    ArchiveCheck(archive, count <= archive.Remaining() / minElementBytes, "Unexpected end of stream");
+    return count;
+}
+
+} // namespace
+
+Actor::Actor(std::shared_ptr<const ActorDefinition> definition)
+    : GameObject(kSubkindActor, definition), m_actorDefinition(std::move(definition))
+{
+    m_hat = m_actorDefinition->m_hat;
+    m_weapon = m_actorDefinition->m_weapon;
+    m_blockAlert = m_actorDefinition->m_blockAlert;
+    m_skipIntro = m_actorDefinition->m_skipIntro;
+}
+
+Actor::~Actor() = default;
+
+mapped_const_string_ref Actor::GetCurrentActionName() const
+{
+    return m_currentAction ? m_currentAction->GetDefinition().GetName() : mapped_const_string_ref();
+}
+
+mapped_const_string_ref Actor::GetShownWeapon() const
+{
+    return m_weaponOverride.empty() ? m_weapon : m_weaponOverride;
+}
+
+void Actor::Save(OutputArchive& archive) const
+{
+    GameObject::Save(archive);
+    ArchiveWriteVersion(archive, kActorVersion);
+    ArchiveWriteBool(archive, m_actorFlag1);
+    ArchiveWriteBool(archive, m_actorFlag2);
+    ArchiveWriteBool(archive, m_hasPerformedAnyAction);
+    ArchiveWriteBool(archive, m_actorFlag3);
+    ArchiveWriteFloat(archive, m_actorFloat1);
+    ArchiveWriteFloat(archive, m_actorFloat2);
+    ArchiveWriteFloat(archive, m_actorFloat3);
+    ArchiveWriteU32(archive, m_actorValue1);
+    ArchiveWriteBool(archive, m_actorFlag4);
+    ArchiveWriteU32(archive, m_actorValue2);
+    ArchiveWriteU32(archive, m_actorValue3);
+    ArchiveWriteU32(archive, static_cast<uint32_t>(m_actionsLeft));
+    ArchiveWriteFloat(archive, m_movementLeft);
+    ArchiveWriteBool(archive, m_actorFlag5);
+    ArchiveWriteBool(archive, m_inCover);
+    ArchiveWriteBool(archive, m_actorFlag7);
+    ArchiveWriteBool(archive, m_busy);
+    ArchiveWriteBool(archive, m_actorFlag9);
+    ArchiveWriteMap(
+        archive, m_modifiers, [](OutputArchive& out, const std::string& source) { ArchiveWriteString(out, source); },
+        [](OutputArchive& out, const std::vector<Modifier>& list) { ArchiveWriteVector(out, list, WriteModifier); });
+    ArchiveWriteCString(archive, m_hat);
+    ArchiveWriteCString(archive, m_weapon);
+    ArchiveWriteCString(archive, m_weaponOverride);
+    WriteCounters(archive, m_cooldowns);
+    WriteCounters(archive, m_uses);
+    ArchiveWriteBool(archive, m_actorFlag10);
+    ArchiveWriteBool(archive, m_actorFlag11);
+    ArchiveWriteBool(archive, m_blockAlert);
+    ArchiveWriteBool(archive, m_actorFlag12);
+    ArchiveWriteBool(archive, m_skipIntro);
+    ArchiveWriteBool(archive, m_actorFlag13);
+    ArchiveWriteBool(archive, m_actorFlag14);
+    ArchiveWriteSet(archive, m_idSet, [](OutputArchive& out, uint32_t id) { ArchiveWriteU32(out, id); });
+    ArchiveWriteU32(archive, m_actorValue5);
+    ArchiveWriteFloat(archive, m_actorFloat5);
+    ArchiveWriteFloat(archive, m_actorFloat6);
+    ArchiveWriteVector64(archive, m_pairs);
+    ArchiveWriteSet(archive, m_names,
+                    [](OutputArchive& out, mapped_const_string_ref name) { ArchiveWriteCString(out, name); });
+
+    ArchiveWriteU32(archive, static_cast<uint32_t>(m_perks.size()));
+    for (const std::shared_ptr<PerkData>& perk : m_perks) {
+        ArchiveWriteString(archive, perk->m_name);
+        perk->Write(archive);
+    }
+    ArchiveWriteU32(archive, static_cast<uint32_t>(m_actions.size()));
+    for (const ActionHandle& action : m_actions) {
+        ArchiveWriteCString(archive, action->GetDefinition().GetName());
+        ArchiveWriteU32(archive, static_cast<uint32_t>(action->m_id));
+    }
+}
+
+void Actor::Load(InputArchive& archive)
+{
+    GameObject::Load(archive);
+    const uint32_t version = ArchiveReadVersion(archive, kActorVersion);
+    ArchiveReadBool(archive, m_actorFlag1);
+    ArchiveReadBool(archive, m_actorFlag2);
+    ArchiveReadBool(archive, m_hasPerformedAnyAction);
+    ArchiveReadBool(archive, m_actorFlag3);
+    ArchiveReadFloat(archive, m_actorFloat1);
+    ArchiveReadFloat(archive, m_actorFloat2);
+    ArchiveReadFloat(archive, m_actorFloat3);
+    ArchiveReadU32(archive, m_actorValue1);
+    ArchiveReadBool(archive, m_actorFlag4);
+    ArchiveReadU32(archive, m_actorValue2);
+    ArchiveReadU32(archive, m_actorValue3);
+    uint32_t actionsLeft = 0;
+    ArchiveReadU32(archive, actionsLeft);
+    m_actionsLeft = static_cast<int32_t>(actionsLeft);
+    ArchiveReadFloat(archive, m_movementLeft);
+    ArchiveReadBool(archive, m_actorFlag5);
+    ArchiveReadBool(archive, m_inCover);
+    ArchiveReadBool(archive, m_actorFlag7);
+    if (version >= 1) {
+        ArchiveReadBool(archive, m_busy);
+    }
+    if (version >= 2) {
+        ArchiveReadBool(archive, m_actorFlag9);
+    }
+    m_modifiers.clear();
+    ArchiveReadMap(
+        archive, m_modifiers, [](InputArchive& in, std::string& source) { ArchiveReadStdString(in, source); },
+        [](InputArchive& in, std::vector<Modifier>& list) { ArchiveReadVector(in, list, ReadModifier); });
+    ArchiveReadString(archive, m_hat);
+    ArchiveReadString(archive, m_weapon);
+    ArchiveReadString(archive, m_weaponOverride);
+    ReadCounters(archive, m_cooldowns);
+    ReadCounters(archive, m_uses);
+    ArchiveReadBool(archive, m_actorFlag10);
+    ArchiveReadBool(archive, m_actorFlag11);
+    ArchiveReadBool(archive, m_blockAlert);
+    ArchiveReadBool(archive, m_actorFlag12);
+    ArchiveReadBool(archive, m_skipIntro);
+    ArchiveReadBool(archive, m_actorFlag13);
+    ArchiveReadBool(archive, m_actorFlag14);
+    m_idSet.clear();
+    ArchiveReadSet(archive, m_idSet, [](InputArchive& in, uint32_t& id) { ArchiveReadU32(in, id); });
+    ArchiveReadU32(archive, m_actorValue5);
+    ArchiveReadFloat(archive, m_actorFloat5);
+    ArchiveReadFloat(archive, m_actorFloat6);
+    ArchiveReadVector64(archive, m_pairs);
+    m_names.clear();
+    ArchiveReadSet(archive, m_names,
+                   [](InputArchive& in, mapped_const_string_ref& name) { ArchiveReadString(in, name); });
+
+    if (m_hasPerformedAnyAction && GetBehaviorMachine() != nullptr) {
+        GetBehaviorMachine()->Signal(kHasPerformedAnyActionEvent);
+    }
+
+    const uint32_t perkCount = ReadListCount(archive, version, kMinPerkBytes);
+    m_perks.clear();
+    for (uint32_t i = 0; i < perkCount; ++i) {
+        mapped_const_string_ref type;
+        ArchiveReadString(archive, type);
+        std::shared_ptr<PerkData> perk = PerkData::Create(type.c_str());
+        ArchiveCheck(archive, perk != nullptr, "Invalid Perk type.");
+        perk->Read(archive);
+        // A perk named otherwise than its type would be made as another perk, or as
+        // none, when the game is saved and loaded again.
+        ArchiveCheck(archive, perk->m_name == type.c_str(), "Invalid Perk type.");
+        m_perks.push_back(std::move(perk));
+    }
+
+    const uint32_t actionCount = ReadListCount(archive, version, kMinActionBytes);
+    for (uint32_t i = 0; i < actionCount; ++i) {
+        mapped_const_string_ref name;
+        ArchiveReadString(archive, name);
+        uint32_t id = 0;
+        ArchiveReadU32(archive, id);
+        ActionHandle action = CreateActionByName(name.c_str());
+        if (action) {
+            action->m_id = static_cast<int32_t>(id);
+            m_actions.push_back(std::move(action));
+        }
+    }
+}
+
+} // namespace zov

@@ -1,0 +1,135 @@
+#pragma once
+
+#include "Action.h"
+#include "GameObject.h"
+#include "Graph.h"
+#include "HashSetRH.h"
+#include "Path.h"
+#include "mapped_const_string_ref.h"
+
+#include <cstdint>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace zov {
+
+class ActorDefinition;
+class ModifierDefinition;
+class PerkData;
+
+// A robot that acts in turns: a crew member or an enemy (a GameObject of subkind 1).
+// On top of the game object it keeps its equipment names, its actions with their
+// cooldown and use counters, its perks, its status modifiers and the turn state the
+// actor simulation works with. It holds its definition for as long as it lives.
+class Actor : public GameObject
+{
+public:
+    // One status modifier applied from one source.
+    struct Modifier
+    {
+        uint32_t roundsLeft = 0;
+        bool active = true;
+        std::vector<uint32_t> values;
+        uint32_t value = 0;
+        std::shared_ptr<const ModifierDefinition> definition; // never null in a list
+    };
+
+    struct IdPair
+    {
+        uint32_t first = 0;
+        uint32_t second = 0;
+    };
+
+    struct ByText
+    {
+        bool operator()(mapped_const_string_ref a, mapped_const_string_ref b) const
+        {
+            return std::strcmp(a.c_str(), b.c_str()) < 0;
+        }
+    };
+
+    static constexpr const char* kHasPerformedAnyActionEvent = "has_performed_any_action";
+
+    // The definition must not be null.
+    explicit Actor(std::shared_ptr<const ActorDefinition> definition);
+    ~Actor() override;
+
+    void Save(OutputArchive& archive) const override;
+    // Reads records of versions 0 to 3. Throws InputArchive::CorruptData; an unknown
+    // perk type fails ("Invalid Perk type.") while an action whose definition is
+    // unknown is dropped.
+    void Load(InputArchive& archive) override;
+
+    const ActorDefinition& GetActorDefinition() const { return *m_actorDefinition; }
+    const std::shared_ptr<const ActorDefinition>& GetActorDefinitionShared() const { return m_actorDefinition; }
+
+    // The name of the current action's definition; empty without one.
+    mapped_const_string_ref GetCurrentActionName() const;
+    // The weapon override when set, else the definition's weapon.
+    mapped_const_string_ref GetShownWeapon() const;
+
+    // The path being walked, from the end of its lists: the next step is the last entry
+    // and the first node is the destination. Not saved.
+    PathCursor m_pathCursor;
+    Path m_path;
+
+    // Flags and numbers of the actor simulation, in record order. m_actorFlag6 is the
+    // cover flag and m_actorFlag8 the busy flag.
+    bool m_actorFlag1 = false;
+    bool m_actorFlag2 = false;
+    bool m_hasPerformedAnyAction = false;
+    bool m_actorFlag3 = false;
+    bool m_actorFlag4 = false;
+    bool m_actorFlag5 = false;
+    bool m_inCover = false; // set with "enterCover", cleared with "leaveCover"
+    bool m_actorFlag7 = false;
+    bool m_busy = false; // while a wait step of the sequence queue holds the actor
+    bool m_actorFlag9 = false;
+    float m_actorFloat1 = 0.0f;
+    float m_actorFloat2 = 0.0f;
+    float m_actorFloat3 = 0.0f;
+    float m_scale = 1.0f; // not saved
+    uint32_t m_actorValue1 = 0;
+    uint32_t m_actorValue2 = 0;
+    uint32_t m_actorValue3 = 0;
+    int32_t m_actionsLeft = 0;
+    float m_movementLeft = 0.0f;
+
+    // Status modifiers by the name of their source.
+    std::map<std::string, std::vector<Modifier>> m_modifiers;
+
+    mapped_const_string_ref m_hat;
+    mapped_const_string_ref m_weapon;
+    mapped_const_string_ref m_weaponOverride;
+
+    std::vector<ActionHandle> m_actions;
+    ActionHandle m_currentAction;
+    // Turns of cooldown left and uses this mission, by action id.
+    std::map<uint32_t, int32_t> m_cooldowns;
+    std::map<uint32_t, int32_t> m_uses;
+
+    std::vector<std::shared_ptr<PerkData>> m_perks;
+
+    bool m_actorFlag10 = false;
+    bool m_actorFlag11 = false;
+    bool m_blockAlert = false;
+    bool m_actorFlag12 = false;
+    bool m_skipIntro = false;
+    bool m_actorFlag13 = false;
+    bool m_actorFlag14 = false;
+    HashSetRH<uint32_t> m_idSet;
+    uint32_t m_actorValue5 = 0;
+    float m_actorFloat5 = 0.0f;
+    float m_actorFloat6 = 0.0f;
+    std::vector<IdPair> m_pairs;
+    std::set<mapped_const_string_ref, ByText> m_names;
+
+private:
+    std::shared_ptr<const ActorDefinition> m_actorDefinition;
+};
+
+} // namespace zov

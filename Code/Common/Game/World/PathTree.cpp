@@ -1,0 +1,93 @@
+#include "PathTree.h"
+
+#include "Anchor.h"
+#include "IDebugDraw.h"
+#include "PackedColor.h"
+#include "fpRect.h"
+
+#include <boost/format.hpp>
+
+#include <algorithm>
+
+namespace zov {
+
+namespace {
+
+constexpr float kTileWidth = 120.0f;
+constexpr float kTileHeight = 60.0f;
+
+} // namespace
+
+PathTree::PathTree(const PathRequest& request, IGraphMap* graph) : m_request(request), m_graph(graph)
+{
+    m_request.m_marker = 0;
+}
+
+bool PathTree::BuildPath(const iVector2& tile, Path& out) const
+{
+    out.Clear();
+    out.m_request = m_request;
+    const GraphNode* node = m_graph ? m_graph->GetNode(tile) : nullptr;
+    auto it = node ? m_entries.find(node) : m_entries.end();
+    if (it == m_entries.end()) {
+        return false;
+    }
+    // Every node on the way was reached, so its entry exists; the start has no back-link.
+    for (PathCursor back = it->second.m_backLink; back.IsValid();) {
+        out.AppendEdge(back);
+        const auto from = m_entries.find(back.GetEdge().m_from);
+        if (from == m_entries.end()) {
+            break;
+        }
+        back = from->second.m_backLink;
+    }
+    return true;
+}
+
+bool PathTree::GetPathTo(const GraphNode* node, Entry& info) const
+{
+    const auto it = m_entries.find(node);
+    if (it == m_entries.end()) {
+        return false;
+    }
+    info = it->second;
+    return true;
+}
+
+bool PathTree::GetPathToTile(const iVector2& tile, Entry& info) const
+{
+    const GraphNode* node = m_graph ? m_graph->GetNode(tile) : nullptr;
+    return node != nullptr && GetPathTo(node, info);
+}
+
+bool PathTree::IsReached(const iVector2& tile) const
+{
+    const GraphNode* node = m_graph ? m_graph->GetNode(tile) : nullptr;
+    return node != nullptr && m_entries.contains(node);
+}
+
+void PathTree::DebugDraw(IDebugDraw& draw, float lifetime) const
+{
+    for (const Entry& entry : m_sorted) {
+        const fpRect rect(static_cast<float>(entry.m_node->m_tile.x) * kTileWidth,
+                          static_cast<float>(entry.m_node->m_tile.y) * kTileHeight, kTileWidth, kTileHeight);
+        draw.DrawRectOutline(rect, GetRedColor(), lifetime);
+        draw.DrawMessage((boost::format("%1%") % entry.m_cost).str(), rect, static_cast<int32_t>(Anchor::Centre),
+                         GetRedColor(), lifetime);
+    }
+}
+
+void PathTree::AddEntry(const Entry& entry)
+{
+    m_entries[entry.m_node] = entry;
+    m_sorted.push_back(entry);
+}
+
+void PathTree::Finish()
+{
+    // Reaching order already runs by cost; stable keeps ties in that order.
+    std::stable_sort(m_sorted.begin(), m_sorted.end(),
+                     [](const Entry& a, const Entry& b) { return a.m_cost < b.m_cost; });
+}
+
+} // namespace zov

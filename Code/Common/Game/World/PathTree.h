@@ -1,0 +1,62 @@
+#pragma once
+
+#include "Graph.h"
+#include "Path.h"
+
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+namespace zov {
+
+class IDebugDraw;
+
+// Everything a path-tree search reached within its budget, with the cheapest way there.
+// It copies what it needs out of the nodes' search state, so later searches leave it
+// valid; it dies with the graph's nodes (a rebuild). Shared through PathTreePtr.
+class PathTree
+{
+public:
+    // One reached node: the edge that reached it (invalid for the start) and the cost.
+    struct Entry
+    {
+        GraphNode* m_node = nullptr;
+        PathCursor m_backLink;
+        float m_cost = 0.0f;
+    };
+
+    // The graph is not owned and must outlive the tree.
+    PathTree(const PathRequest& request, IGraphMap* graph);
+
+    // Clears out and gives it this tree's request, then the cheapest path to the tile's
+    // node, its edges running from that node back toward the start; false (out left
+    // with only the request) when the tile has no node or it was not reached.
+    bool BuildPath(const iVector2& tile, Path& out) const;
+    // Copies the node's entry; false when it was not reached.
+    bool GetPathTo(const GraphNode* node, Entry& info) const;
+    bool GetPathToTile(const iVector2& tile, Entry& info) const;
+    bool IsReached(const iVector2& tile) const;
+    // Whether anything beyond the start was reached.
+    bool HasMoreThanOneEntry() const { return m_sorted.size() > 1; }
+
+    const PathRequest& GetRequest() const { return m_request; }
+    // Every entry, cheapest first.
+    const std::vector<Entry>& GetEntries() const { return m_sorted; }
+
+    // Each entry as a red 120 x 60 outline at its tile with its cost written inside.
+    void DebugDraw(IDebugDraw& draw, float lifetime = 0.0f) const;
+
+    // For the search that fills the tree: records in reaching order, then sorts.
+    void AddEntry(const Entry& entry);
+    void Finish();
+
+private:
+    PathRequest m_request;
+    IGraphMap* m_graph = nullptr;
+    std::unordered_map<const GraphNode*, Entry> m_entries;
+    std::vector<Entry> m_sorted;
+};
+
+using PathTreePtr = std::shared_ptr<PathTree>;
+
+} // namespace zov

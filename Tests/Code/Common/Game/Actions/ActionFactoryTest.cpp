@@ -1,0 +1,112 @@
+#include "Action.h"
+#include "ActionDefinition.h"
+#include "ArchiveBytes.h"
+#include "ArchiveIO.h"
+#include "DefinitionLoader.h"
+#include "PerkData.h"
+#include "PerkDefinition.h"
+
+#include <gtest/gtest.h>
+#include <pugixml.hpp>
+
+#include <memory>
+#include <string>
+
+namespace zov {
+namespace {
+
+constexpr const char* kActions = R"(<ActionDefinitions>
+    <Action><Name>factory_walk</Name><Class>FactoryWalk</Class></Action>
+    <Action><Name>factory_none</Name><Class>FactoryNothing</Class></Action>
+</ActionDefinitions>)";
+
+constexpr const char* kPerks = R"(<PerkDefinitions>
+    <Perk><Name>factory_vampire</Name></Perk>
+    <Perk><Name>factory_killer</Name><Class>killer</Class></Perk>
+</PerkDefinitions>)";
+
+int g_destroyed = 0;
+
+class FactoryWalk : public Action
+{
+public:
+    using Action::Action;
+    ~FactoryWalk() override { ++g_destroyed; }
+};
+
+class OtherWalk : public Action
+{
+public:
+    using Action::Action;
+};
+
+class ActionFactoryTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        // The registries and tables live for the whole run: fill them once.
+        static bool filled = false;
+        if (filled) {
+            return;
+        }
+        filled = true;
+        pugi::xml_document actions;
+        ASSERT_TRUE(actions.load_string(kActions));
+        LoadDefinitionEntries(ActionDefinition::GetTable(), actions.document_element(), "test.xml");
+        pugi::xml_document perks;
+        ASSERT_TRUE(perks.load_string(kPerks));
+        LoadDefinitionEntries(PerkDefinition::GetTable(), perks.document_element(), "test.xml");
+        EXPECT_TRUE(RegisterActionClass<FactoryWalk>("FactoryWalk"));
+        EXPECT_TRUE(RegisterActionClass("FactoryNothing", [](auto) { return ActionHandle(); }));
+        RegisterPerkDataClasses();
+    }
+};
+
+TEST_F(ActionFactoryTest, ActionsAreMadeByClassAndDieWithTheirLastHandle)
+{
+    // A second creator for a class name is refused; the first stays.
+    EXPECT_FALSE(RegisterActionClass<OtherWalk>("FactoryWalk"));
+
+    g_destroyed = 0;
+    ActionHandle walk = CreateActionByName("factory_walk");
+    ASSERT_TRUE(walk);
+    EXPECT_NE(dynamic_cast<FactoryWalk*>(walk.get()), nullptr);
+    EXPECT_EQ(walk->GetRefCount(), 1);
+    EXPECT_EQ(walk->m_id, 0);
+    EXPECT_STREQ(walk->GetDefinition().GetName().c_str(), "factory_walk");
+    {
+        const ActionHandle current = walk;
+        EXPECT_EQ(walk->GetRefCount(), 2);
+    }
+    walk.reset();
+    EXPECT_EQ(g_destroyed, 1);
+
+    EXPECT_FALSE(CreateActionByName("no_such_action"));
+    EXPECT_FALSE(CreateActionByName("factory_none")); // the creator made nothing
+}
+
+TEST_F(ActionFactoryTest, PerksAreMadeByTheClassOfTheirDefinition)
+{
+    const std::unique_ptr<PerkData> vampire = PerkData::Create("factory_vampire");
+    ASSERT_NE(vampire, nullptr);
+    EXPECT_EQ(vampire->m_name, "factory_vampire");
+    EXPECT_EQ(PerkData::Create("factory_killer"), nullptr); // no class registered
+    EXPECT_EQ(PerkData::Create("no_such_perk"), nullptr);
+
+    OutputArchive out(16);
+    vampire->Write(out);
+    const test::Bytes record = test::WrittenBytes(out);
+    PerkData loaded;
+    EXPECT_EQ(test::CorruptDataText(record, [&](InputArchive& in) { loaded.Read(in); }), "");
+    EXPECT_EQ(loaded.m_name, "factory_vampire");
+
+    test::Bytes later = record;
+    later[0] = 1;
+    EXPECT_EQ(test::CorruptDataText(later, [&](InputArchive& in) { loaded.Read(in); }), "Invalid version");
+    const test::Bytes cut(record.begin(), record.end() - 1);
+    EXPECT_EQ(test::CorruptDataText(cut, [&](InputArchive& in) { loaded.Read(in); }), "Unexpected end of stream");
+}
+
+} // namespace
+} // namespace zov
