@@ -123,14 +123,21 @@ case "${1:-}" in
     if [ "${CI:-}" = true ]; then check_content; fi
     # One clang build serves the tests (AddressSanitizer, UndefinedBehaviorSanitizer)
     # and the fuzz targets, which link libFuzzer over the same objects.
-    configure_clang "$root/build/test" -DCMAKE_BUILD_TYPE=Debug -DZOV_SANITIZE=ON -DZOV_FUZZ=ON
+    # A clean CI machine builds everything once: it batches each library's sources
+    # and keeps only the line tables that sanitizer reports need.
+    ci_flags=()
+    if [ "${CI:-}" = true ]; then
+      ci_flags=(-DCMAKE_UNITY_BUILD=ON -DCMAKE_CXX_FLAGS_DEBUG=-gline-tables-only)
+    fi
+    configure_clang "$root/build/test" -DCMAKE_BUILD_TYPE=Debug -DZOV_SANITIZE=ON -DZOV_FUZZ=ON "${ci_flags[@]}"
     cmake --build "$root/build/test" -j "$jobs"
     run_fuzzers "$root/build/test"
     export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}
     export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
     with_display ctest --test-dir "$root/build/test" --output-on-failure -j "$jobs" "${@:2}"
     # ThreadSanitizer: only the tests labelled "threads" and the libraries they link.
-    configure_clang "$root/build/tsan" -DCMAKE_BUILD_TYPE=Debug -DZOV_TSAN=ON -DZOV_BUILD_BENCHMARKS=OFF
+    configure_clang "$root/build/tsan" -DCMAKE_BUILD_TYPE=Debug -DZOV_TSAN=ON -DZOV_BUILD_BENCHMARKS=OFF \
+      "${ci_flags[@]}"
     cmake --build "$root/build/tsan" --target zov_thread_tests -j "$jobs"
     with_display ctest --test-dir "$root/build/tsan" -L threads --output-on-failure -j "$jobs"
     ;;

@@ -65,7 +65,7 @@ void Entity::Load(InputArchive& archive)
     fpVector2 position;
     ArchiveReadFixed64(archive, position);
     // Box2D aborts on a non-finite pose, and the tile of a huge one is no int.
-    ArchiveCheck(archive, std::isfinite(anchor.x) && std::isfinite(anchor.y), "Invalid entity position");
+    ArchiveCheck(archive, IsFinite(anchor), "Invalid entity position");
     m_tileAnchor = anchor;
     ArchiveCheck(archive, IsTileable(position), "Invalid entity position");
     m_physics.SetPosition(position);

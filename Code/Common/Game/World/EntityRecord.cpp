@@ -48,12 +48,12 @@ void CheckFiniteMotion(InputArchive& archive, float value)
 
 void CheckFiniteMotion(InputArchive& archive, const fpVector2& value)
 {
-    ArchiveCheck(archive, std::isfinite(value.x) && std::isfinite(value.y), "Invalid entity motion");
+    ArchiveCheck(archive, IsFinite(value), "Invalid entity motion");
 }
 
 void CheckFiniteScale(InputArchive& archive, const fpVector2& scale)
 {
-    ArchiveCheck(archive, std::isfinite(scale.x) && std::isfinite(scale.y), "Invalid entity scale");
+    ArchiveCheck(archive, IsFinite(scale), "Invalid entity scale");
 }
 
 bool IsSavedEntity(const Entity& entity)

@@ -17,6 +17,9 @@ class InputArchive;
 // started flag and three bytes of padding, remaining, duration, and the curve as 4
 // bytes. Field by field, so the flag byte is checked like any bool and the padding is
 // never looked at. Throws InputArchive::CorruptData.
+// Seconds an object takes to fade in or out unless told otherwise.
+constexpr float kDefaultFadeTime = 0.8f;
+
 void ReadFadeTimerVersion0(InputArchive& archive, CurveTimer& timer);
 
 // Refuse a value read from a record that Box2D or the drawing code would choke on

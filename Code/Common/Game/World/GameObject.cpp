@@ -21,7 +21,6 @@ namespace {
 constexpr uint8_t kGameObjectVersion = 1;
 constexpr uint8_t kActivationVersion = 0;
 // Fade timer of an object whose definition gives no fade time.
-constexpr float kDefaultFadeTime = 0.8f;
 
 void WriteActivation(OutputArchive& archive, const GameObject::Activation& activation)
 {

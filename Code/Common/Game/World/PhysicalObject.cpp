@@ -12,7 +12,6 @@ namespace {
 
 constexpr uint8_t kPhysicalObjectVersion = 1;
 // Fade timer of an object whose definition gives no fade time.
-constexpr float kDefaultFadeTime = 0.8f;
 constexpr uint64_t kRopeBytes = 16;
 constexpr uint64_t kPointBytes = 8;
 

@@ -1,31 +1,13 @@
 #include "PhysicsObject.h"
 
 #include "Assert.h"
+#include "PhysicsUnits.h"
 
 #include <box2d/box2d.h>
 
 #include <cmath>
 
 namespace zov {
-
-namespace {
-
-bool IsFinite(const fpVector2& v)
-{
-    return std::isfinite(v.x) && std::isfinite(v.y);
-}
-
-b2Vec2 ToPhysics(const fpVector2& v)
-{
-    return b2Vec2(v.x * kPhysicsScale, v.y * kPhysicsScale);
-}
-
-fpVector2 ToWorld(const b2Vec2& v)
-{
-    return fpVector2(v.x / kPhysicsScale, v.y / kPhysicsScale);
-}
-
-} // namespace
 
 // The one place where the address in a body's user data is written and read back.
 void PhysicsObject::AttachBody(std::shared_ptr<b2World> world, b2Body* body)

@@ -1,6 +1,7 @@
 #include "PhysicsWorld.h"
 
 #include "PhysicsObject.h"
+#include "PhysicsUnits.h"
 #include "SettingsHandler.h"
 
 #include <box2d/box2d.h>
@@ -20,21 +21,6 @@ float ReadGravitySetting()
 {
     const SettingsHandler* settings = SettingsHandler::TryGet();
     return settings != nullptr ? settings->GetFloat(kGravityKey) : 0.0f;
-}
-
-bool IsFinite(const fpVector2& v)
-{
-    return std::isfinite(v.x) && std::isfinite(v.y);
-}
-
-b2Vec2 ToPhysics(const fpVector2& v)
-{
-    return b2Vec2(v.x * kPhysicsScale, v.y * kPhysicsScale);
-}
-
-fpVector2 ToWorld(const b2Vec2& v)
-{
-    return fpVector2(v.x / kPhysicsScale, v.y / kPhysicsScale);
 }
 
 bool MaskMatches(const b2Fixture& fixture, uint32_t mask)
@@ -69,8 +55,7 @@ struct QueryBox
 // code assume both).
 bool IsQueryable(const fpRect& rect)
 {
-    return std::isfinite(rect.x) && std::isfinite(rect.y) && std::isfinite(rect.w) && std::isfinite(rect.h) &&
-           rect.w >= 0.0f && rect.h >= 0.0f;
+    return IsFinite(rect) && rect.w >= 0.0f && rect.h >= 0.0f;
 }
 
 class GetObjectsCallback : public b2QueryCallback

@@ -12,7 +12,7 @@ namespace zov {
 
 namespace {
 
-constexpr uint64_t kFirstChunkSlots = 1;
+constexpr uint64_t kArrayFirstChunkSlots = 1;
 
 static_assert(PooledObjectArraysThreadSafe::kArrayHeaderSize % alignof(std::max_align_t) == 0);
 static_assert(PooledObjectArraysThreadSafe::kArrayHeaderSize >= PooledObjectArraysThreadSafe::kSlotSizeOffset);
@@ -25,7 +25,7 @@ void* PooledObjectArraysThreadSafe::operator new[](std::size_t size)
         throw std::bad_alloc();
     }
     const uint64_t slotSize = size + kArrayHeaderSize;
-    auto* slot = static_cast<unsigned char*>(GetPoolRegistry().GetPool(slotSize, kFirstChunkSlots)->Allocate());
+    auto* slot = static_cast<unsigned char*>(GetPoolRegistry().GetPool(slotSize, kArrayFirstChunkSlots)->Allocate());
     if (slot == nullptr) {
         throw std::bad_alloc();
     }

@@ -19,11 +19,6 @@ namespace {
 // that would cost millions of vertices: that direction is left out.
 constexpr double kMaxGridLinesPerAxis = 4096.0;
 
-bool IsFinite(const fpRect& r)
-{
-    return std::isfinite(r.x) && std::isfinite(r.y) && std::isfinite(r.w) && std::isfinite(r.h);
-}
-
 // The indices of the grid lines at start + i * cell that lie within the view
 // span [viewStart, viewEnd): i from first up to, not including, last, both
 // within 0..ceil(size / cell). False when there are none to draw.

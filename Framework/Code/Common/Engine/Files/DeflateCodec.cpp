@@ -1,5 +1,7 @@
 #include "DeflateCodec.h"
 
+#include "LittleEndian.h"
+
 #include <cstdlib>
 #include <cstring>
 
@@ -11,20 +13,6 @@ namespace {
 
 constexpr uint64_t kZHeaderSize = 4;
 constexpr uint64_t kMinZFileSize = 9;
-
-uint32_t ReadU32(const uint8_t* bytes)
-{
-    return static_cast<uint32_t>(bytes[0]) | static_cast<uint32_t>(bytes[1]) << 8 |
-           static_cast<uint32_t>(bytes[2]) << 16 | static_cast<uint32_t>(bytes[3]) << 24;
-}
-
-void WriteU32(uint8_t* bytes, uint32_t value)
-{
-    bytes[0] = static_cast<uint8_t>(value);
-    bytes[1] = static_cast<uint8_t>(value >> 8);
-    bytes[2] = static_cast<uint8_t>(value >> 16);
-    bytes[3] = static_cast<uint8_t>(value >> 24);
-}
 
 } // namespace
 

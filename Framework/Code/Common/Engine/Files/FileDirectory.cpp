@@ -19,11 +19,6 @@ bool EndsWith(std::string_view text, std::string_view suffix)
     return text.size() >= suffix.size() && text.substr(text.size() - suffix.size()) == suffix;
 }
 
-const_string_range Range(std::string_view text)
-{
-    return const_string_range(text.data(), text.size());
-}
-
 std::string_view View(const_string_range range)
 {
     return std::string_view(range.data(), range.size());
@@ -32,17 +27,17 @@ std::string_view View(const_string_range range)
 // The path functions return views into their argument.
 std::string_view ParentOf(std::string_view path)
 {
-    return View(GetParentPath(Range(path)));
+    return View(GetParentPath(const_string_range(path)));
 }
 
 std::string_view DirectoryOf(std::string_view path)
 {
-    return View(GetDirectory(Range(path)));
+    return View(GetDirectory(const_string_range(path)));
 }
 
 std::string_view FileNameOf(std::string_view path)
 {
-    return View(GetFileName(Range(path)));
+    return View(GetFileName(const_string_range(path)));
 }
 
 void ReportRefusedEntry(std::string_view prefix, std::string_view name)
@@ -194,7 +189,7 @@ bool FileDirectory::MountZip(std::string_view prefix, std::shared_ptr<ZipFileSou
             ReportRefusedEntry(prefix, entry.name);
             continue;
         }
-        AddZipEntry(JoinPath(Range(prefix), entry.name), entry);
+        AddZipEntry(JoinPath(const_string_range(prefix), entry.name), entry);
     }
     m_packs.push_back(std::move(pack));
     return true;

@@ -45,11 +45,6 @@ constexpr int kLogChannel = 0;
 constexpr int kLogLevelError = 3;
 constexpr const char* kBundleIsReadOnly = "the bundle is read-only";
 
-const_string_range Range(std::string_view text)
-{
-    return const_string_range(text.data(), text.size());
-}
-
 const std::string& RootFolder(FileHandler::RootPath root)
 {
     return State().roots[root == FileHandler::Bundle ? 0 : 1];
@@ -114,7 +109,7 @@ struct FileCloser
 void FileHandler::Init(std::string_view bundleFolderName)
 {
     FileHandlerState& state = State();
-    state.roots[Bundle] = JoinPath(GetResourceFolder(), Range(bundleFolderName));
+    state.roots[Bundle] = JoinPath(GetResourceFolder(), const_string_range(bundleFolderName));
     state.roots[User] = GetUserFolder();
     // A writer that crashed between writing and renaming left a temporary
     // file that nobody will ever use.
@@ -141,7 +136,7 @@ void FileHandler::ScanDLC()
 {
     FileHandlerState& state = State();
     state.contentFolders.clear();
-    const std::string contentRoot = JoinPath(state.roots[Bundle], Range("../DLC/"));
+    const std::string contentRoot = JoinPath(state.roots[Bundle], const_string_range(std::string_view("../DLC/")));
     for (const std::string& name : ListFolder(contentRoot)) {
         const std::string folder = JoinPath(contentRoot, name);
         if (!IsFolder(folder)) {
@@ -155,7 +150,8 @@ void FileHandler::ScanDLC()
         state.contentFolders.push_back(InternString("DLC/" + name));
         const auto origin = static_cast<uint32_t>(state.contentFolders.size());
         state.directory->AddFiles(
-            files, [&folder](std::string_view relativePath) { return JoinPath(folder, Range(relativePath)); },
+            files,
+            [&folder](std::string_view relativePath) { return JoinPath(folder, const_string_range(relativePath)); },
             [](std::string_view relativePath, uint32_t packOrigin) -> std::shared_ptr<ZipFileSource> {
                 const FileHandlerState& current = State();
                 if (packOrigin < 1 || packOrigin > current.contentFolders.size()) {
@@ -164,7 +160,7 @@ void FileHandler::ScanDLC()
                 }
                 const std::string contentFolder = current.contentFolders[packOrigin - 1].c_str();
                 const std::string packFolder = JoinPath(current.roots[Bundle], "../" + contentFolder);
-                return std::make_shared<ZipFileSourceFopen>(JoinPath(packFolder, Range(relativePath)));
+                return std::make_shared<ZipFileSourceFopen>(JoinPath(packFolder, const_string_range(relativePath)));
             },
             origin);
     }
@@ -248,7 +244,7 @@ uint32_t FileHandler::FindFiles(std::string_view folder, const std::string& patt
         ListFolderFiles(GetFullPath(root, folder), !topLevelOnly, items);
         for (const std::string& item : items) {
             if (WildcardMatch(item.data(), item.size(), pattern.c_str())) {
-                out.push_back(JoinPath(Range(folder), item));
+                out.push_back(JoinPath(const_string_range(folder), item));
             }
         }
     }
@@ -301,7 +297,7 @@ bool FileHandler::WriteFile(std::string_view path, const void* bytes, uint64_t l
         return false;
     }
     // A file at the top needs the user folder itself, whose path is "".
-    const const_string_range folder = GetDirectory(Range(path));
+    const const_string_range folder = GetDirectory(const_string_range(path));
     if (!CreateUserFolder(GetFullPath(root, std::string_view(folder.data(), folder.size())))) {
         return false;
     }
@@ -341,7 +337,7 @@ void FileHandler::ReportUnreadableFile(std::string_view /*path*/) {}
 
 std::string FileHandler::GetFullPath(RootPath root, std::string_view path)
 {
-    return JoinPath(RootFolder(root), Range(path));
+    return JoinPath(RootFolder(root), const_string_range(path));
 }
 
 std::string FileHandler::GetBundlePath(std::string_view path)

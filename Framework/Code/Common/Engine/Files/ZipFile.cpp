@@ -2,6 +2,7 @@
 
 #include "Crc32.h"
 #include "DeflateCodec.h"
+#include "LittleEndian.h"
 #include "ZipFileSource.h"
 
 #include <utility>
@@ -19,17 +20,6 @@ constexpr uint16_t kMaxVersionNeeded = 20;
 constexpr uint16_t kFlagEncrypted = 0x0001;
 constexpr uint16_t kMethodStored = 0;
 constexpr uint16_t kMethodDeflated = 8;
-
-uint16_t ReadU16(const uint8_t* bytes)
-{
-    return static_cast<uint16_t>(bytes[0] | bytes[1] << 8);
-}
-
-uint32_t ReadU32(const uint8_t* bytes)
-{
-    return static_cast<uint32_t>(bytes[0]) | static_cast<uint32_t>(bytes[1]) << 8 |
-           static_cast<uint32_t>(bytes[2]) << 16 | static_cast<uint32_t>(bytes[3]) << 24;
-}
 
 // A stored entry is its own bytes; a deflated one cannot expand beyond
 // deflate's limit. Anything else is damage, and trusting it would size a

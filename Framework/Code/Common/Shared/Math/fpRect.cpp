@@ -7,6 +7,11 @@
 
 namespace zov {
 
+bool IsFinite(const fpRect& r)
+{
+    return std::isfinite(r.x) && std::isfinite(r.y) && std::isfinite(r.w) && std::isfinite(r.h);
+}
+
 const fpRect& fpRect::Zero()
 {
     static const fpRect kZero(0.0f, 0.0f, 0.0f, 0.0f);

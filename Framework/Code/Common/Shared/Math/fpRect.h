@@ -35,4 +35,7 @@ struct fpRect
     friend constexpr bool operator==(const fpRect&, const fpRect&) = default;
 };
 
+// No member is infinite or NaN.
+bool IsFinite(const fpRect& r);
+
 } // namespace zov

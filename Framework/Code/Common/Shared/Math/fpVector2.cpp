@@ -16,6 +16,11 @@ const fpVector2& fpVector2::Zero()
     return kZero;
 }
 
+bool IsFinite(const fpVector2& v)
+{
+    return std::isfinite(v.x) && std::isfinite(v.y);
+}
+
 const fpVector2& GetOneFpVector2()
 {
     static const fpVector2 kOne(1.0f, 1.0f);

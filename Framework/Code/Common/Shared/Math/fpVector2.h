@@ -68,6 +68,9 @@ struct fpVector2
     friend constexpr bool operator==(const fpVector2&, const fpVector2&) = default;
 };
 
+// Neither component is infinite or NaN.
+bool IsFinite(const fpVector2& v);
+
 // (1, 1), from a function-local static.
 const fpVector2& GetOneFpVector2();
 

@@ -16,11 +16,6 @@ bool IsSeparator(char c)
     return c == '/' || c == '\\';
 }
 
-const_string_range Slice(const_string_range range, size_t pos, size_t count)
-{
-    return const_string_range(range.data() + pos, count);
-}
-
 size_t FindLastSeparator(const_string_range path)
 {
     for (size_t i = path.size(); i > 0; --i) {
@@ -54,7 +49,7 @@ const_string_range GetFileName(const_string_range path)
     if (separator == kNone) {
         return path;
     }
-    return Slice(path, separator + 1, path.size() - separator - 1);
+    return path.substr(separator + 1, path.size() - separator - 1);
 }
 
 const_string_range RemoveExtension(const_string_range path)
@@ -64,7 +59,7 @@ const_string_range RemoveExtension(const_string_range path)
     if (dot == kNone || (separator != kNone && dot < separator)) {
         return path;
     }
-    return Slice(path, 0, dot);
+    return path.substr(0, dot);
 }
 
 const_string_range GetFileNameWithoutExtension(const_string_range path)
@@ -76,31 +71,31 @@ const_string_range GetExtension(const_string_range path)
 {
     const size_t dot = FindLastDot(path);
     if (dot == kNone) {
-        return Slice(path, path.size(), 0);
+        return path.substr(path.size(), 0);
     }
-    return Slice(path, dot + 1, path.size() - dot - 1);
+    return path.substr(dot + 1, path.size() - dot - 1);
 }
 
 const_string_range GetDirectory(const_string_range path)
 {
     const size_t separator = FindLastSeparator(path);
-    return Slice(path, 0, separator == kNone ? 0 : separator + 1);
+    return path.substr(0, separator == kNone ? 0 : separator + 1);
 }
 
 const_string_range GetParentPath(const_string_range path)
 {
     const size_t separator = FindLastSeparator(path);
-    return Slice(path, 0, separator == kNone ? 0 : separator);
+    return path.substr(0, separator == kNone ? 0 : separator);
 }
 
 const_string_range GetFirstDirectory(const_string_range path)
 {
     for (size_t i = 0; i < path.size(); ++i) {
         if (IsSeparator(path.data()[i])) {
-            return Slice(path, 0, i + 1);
+            return path.substr(0, i + 1);
         }
     }
-    return Slice(path, 0, 0);
+    return path.substr(0, 0);
 }
 
 void StripExtension(std::string& path)

@@ -20,11 +20,6 @@ bool InSet(const char* set, char c)
     return c != '\0' && set != nullptr && std::strchr(set, c) != nullptr;
 }
 
-const_string_range Slice(const_string_range range, size_t pos, size_t count)
-{
-    return const_string_range(range.data() + pos, count);
-}
-
 } // namespace
 
 void SplitString(const std::string& text, const char* separators, std::vector<std::string>& out)
@@ -143,7 +138,7 @@ std::vector<const_string_range> SplitLines(const_string_range text)
 {
     std::vector<const_string_range> lines;
     ForEachLine(text.data(), text.size(),
-                [&](size_t begin, size_t end) { lines.push_back(Slice(text, begin, end - begin)); });
+                [&](size_t begin, size_t end) { lines.push_back(text.substr(begin, end - begin)); });
     return lines;
 }
 

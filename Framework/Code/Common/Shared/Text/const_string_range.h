@@ -19,6 +19,7 @@ public:
 
     constexpr const_string_range() noexcept = default;
     constexpr const_string_range(const char* data, uint64_t length) noexcept : m_data(data), m_length(length) {}
+    explicit const_string_range(std::string_view text) noexcept : m_data(text.data()), m_length(text.size()) {}
     // Valid while the string lives unchanged.
     const_string_range(const std::string& text) noexcept : m_data(text.data()), m_length(text.size()) {}
 

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "PhysicsObject.h"
+#include "fpVector2.h"
+
+#include <box2d/box2d.h>
+
+namespace zov {
+
+// Box2D works in metres-like units; the world in pixels-like ones.
+inline b2Vec2 ToPhysics(const fpVector2& v)
+{
+    return b2Vec2(v.x * kPhysicsScale, v.y * kPhysicsScale);
+}
+
+inline fpVector2 ToWorld(const b2Vec2& v)
+{
+    return fpVector2(v.x / kPhysicsScale, v.y / kPhysicsScale);
+}
+
+} // namespace zov
