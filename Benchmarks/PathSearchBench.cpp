@@ -391,6 +391,17 @@ void BM_PriorityQueueDijkstraWithinBudget(benchmark::State& state, uint32_t forb
     }
 }
 
+// What every search of ours pays before it starts: the whole graph's search state reset.
+void BM_ResetSearch(benchmark::State& state)
+{
+    Graph& graph = WalkGraph();
+    for (auto _ : state) {
+        graph.ResetSearch();
+        benchmark::ClobberMemory();
+    }
+}
+
+BENCHMARK(BM_ResetSearch)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_FindPath, ground, kGroundForbidden)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_BoostAStar, ground, kGroundForbidden)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_PriorityQueueDijkstra, ground, kGroundForbidden)->Unit(benchmark::kMicrosecond);

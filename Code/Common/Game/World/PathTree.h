@@ -46,11 +46,12 @@ public:
     // Each entry as a red 120 x 60 outline at its tile with its cost written inside.
     void DebugDraw(IDebugDraw& draw, float lifetime = 0.0f) const;
 
-    // For the search that fills the tree: records in reaching order, then sorts.
+private:
+    // The search fills the tree: entries in reaching order, then sorted.
+    friend class PathFinder;
     void AddEntry(const Entry& entry);
     void Finish();
 
-private:
     PathRequest m_request;
     IGraphMap* m_graph = nullptr;
     std::unordered_map<const GraphNode*, Entry> m_entries;
