@@ -6,6 +6,7 @@
 
 #include "ArchiveIO.h"
 #include "Assert.h"
+#include "LogHandler.h"
 #include "Patchset.h"
 #include "Xml.h"
 
@@ -99,6 +100,14 @@ void ReadRecords(const uint8_t* data, size_t size)
 }
 
 } // namespace
+
+// Malformed tile rows are logged; a log without its console sink keeps the run quiet.
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    LogHandler::CreateInstance();
+    LogHandler::GetInstance()->RemoveSink(1);
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
