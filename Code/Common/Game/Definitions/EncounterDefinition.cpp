@@ -6,7 +6,8 @@
 
 #include <pugixml.hpp>
 
-#include <cstring>
+#include <climits>
+#include <utility>
 
 namespace zov {
 

@@ -6,7 +6,6 @@
 #include "SpawnEntryList.h"
 #include "mapped_const_string_ref.h"
 
-#include <climits>
 #include <cstdint>
 #include <string>
 #include <string_view>
