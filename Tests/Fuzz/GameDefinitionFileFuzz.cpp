@@ -10,6 +10,7 @@
 #include "AnimationMarkerDefinition.h"
 #include "Assert.h"
 #include "BodyPartDefinition.h"
+#include "BundleDefinition.h"
 #include "BackdropBodyDefinition.h"
 #include "BackdropDefinition.h"
 #include "BannerDefinition.h"
@@ -19,6 +20,7 @@
 #include "DefinitionLoader.h"
 #include "DefinitionTable.h"
 #include "EffectDefinition.h"
+#include "EncounterDefinition.h"
 #include "EnvironmentDefinition.h"
 #include "GameObjectDefinition.h"
 #include "GiftDefinition.h"
@@ -135,5 +137,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     LoadInto<HullDecalDefinition>(root, "HullDecal");
     LoadInto<HullDefinition>(root, "Hull");
     LoadInto<GroupDefinition>(root, "Group");
+    // The generator reader runs inside the encounter's; the layout check runs after it, as
+    // the level generator would.
+    LoadInto<EncounterDefinition>(root, "Encounter", [](const DefinitionTable<EncounterDefinition>& table) {
+        for (size_t i = 0; i < table.GetCount(); ++i) {
+            try {
+                const EncounterDefinition& encounter = table.GetAt(i);
+                encounter.m_generator.CheckLayout();
+                encounter.m_generator.GetInnerAreaOffset();
+                encounter.GetAlarmTier(1);
+            } catch (const AssertReleaseError&) {
+            }
+        }
+    });
+    LoadInto<BundleDefinition>(root, "BundleDefinition");
     return 0;
 }

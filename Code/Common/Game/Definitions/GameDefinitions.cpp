@@ -3,6 +3,7 @@
 #include "AIDefinition.h"
 #include "ActorDefinition.h"
 #include "BodyPartDefinition.h"
+#include "BundleDefinition.h"
 #include "ActionDefinition.h"
 #include "AnimationDefinition.h"
 #include "AnimationMarkerDefinition.h"
@@ -14,6 +15,7 @@
 #include "EnvironmentDefinition.h"
 #include "DamageTypeDefinition.h"
 #include "EffectDefinition.h"
+#include "EncounterDefinition.h"
 #include "GameObjectDefinition.h"
 #include "GiftDefinition.h"
 #include "GroupDefinition.h"
@@ -52,6 +54,8 @@ void RegisterGameDefinitions()
     BackdropDefinition::GetTable();
     // Hull decals load before the hulls of group 3, which look them up while reading.
     HullDecalDefinition::GetTable();
+    EncounterDefinition::GetTable();
+    BundleDefinition::GetTable();
 
     // Group 3, with the in-game state.
     GameObjectDefinition::GetTable();
