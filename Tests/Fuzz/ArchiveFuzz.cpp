@@ -2,6 +2,7 @@
 // byte and then one value of the kind it names, until the data runs out or a
 // reader reports corrupt data (expected, and caught here).
 
+#include "FuzzInput.h"
 #include "ArchiveIO.h"
 
 #include <cstddef>
@@ -187,10 +188,7 @@ void ReadOne(InputArchive& in, uint8_t op, std::vector<std::shared_ptr<Node>>& r
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    SharedByteArray bytes(new uint8_t[size + 1]);
-    if (size != 0) {
-        std::memcpy(bytes.get(), data, size);
-    }
+    SharedByteArray bytes = fuzz::CopyInput(data, size);
     std::vector<std::shared_ptr<Node>> roots;
     {
         InputArchive in(bytes, size);

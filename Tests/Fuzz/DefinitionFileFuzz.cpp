@@ -4,6 +4,7 @@
 // abstract and override entries included). Data errors are AssertReleaseError,
 // documented and caught here; anything else is a bug.
 
+#include "FuzzInput.h"
 #include "Assert.h"
 #include "DefinitionLoader.h"
 #include "FontSetDefinition.h"
@@ -42,10 +43,7 @@ void LoadInto(const pugi::xml_node& root, const char* entryTag, const char* keyP
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    SharedByteArray bytes(new uint8_t[size + 1]);
-    if (size != 0) {
-        std::memcpy(bytes.get(), data, size);
-    }
+    SharedByteArray bytes = fuzz::CopyInput(data, size);
     ScrambleDefinitionBytes(bytes.get(), size, "fuzz.dat");
     ScrambleDefinitionBytes(bytes.get(), size, "fuzz.dat");
     if (size != 0 && std::memcmp(bytes.get(), data, size) != 0) {

@@ -3,6 +3,7 @@
 // (templates, abstract and override entries included) and run PostLoad on them. Data
 // errors are AssertReleaseError, documented and caught here; anything else is a bug.
 
+#include "FuzzInput.h"
 #include "AIDefinition.h"
 #include "ActorDefinition.h"
 #include "ActionDefinition.h"
@@ -84,10 +85,7 @@ void LoadInto(const pugi::xml_node& root, const char* entryTag)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    SharedByteArray bytes(new uint8_t[size + 1]);
-    if (size != 0) {
-        std::memcpy(bytes.get(), data, size);
-    }
+    SharedByteArray bytes = fuzz::CopyInput(data, size);
     Xml::FileInputDocument document;
     try {
         ParseXmlData(document, bytes, size);

@@ -2,6 +2,7 @@
 // bytes, then uses what was read. The first byte picks the record; the rest is
 // the record. Damaged input may only end in InputArchive::CorruptData.
 
+#include "FuzzInput.h"
 #include "ArchiveIO.h"
 #include "CurveTimer.h"
 #include "Polygon.h"
@@ -27,10 +28,7 @@ std::vector<uint8_t> Written(const OutputArchive& archive)
 
 InputArchive Over(const uint8_t* data, size_t size)
 {
-    SharedByteArray bytes(new uint8_t[size + 1]);
-    if (size != 0) {
-        std::memcpy(bytes.get(), data, size);
-    }
+    SharedByteArray bytes = fuzz::CopyInput(data, size);
     return InputArchive(bytes, size);
 }
 

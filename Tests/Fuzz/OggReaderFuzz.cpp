@@ -1,6 +1,7 @@
 // The Ogg Vorbis reader over arbitrary bytes held in memory: opening, decoding
 // in chunks, looping reads into a fixed array and rewinding. A stream that
 // does not open is an expected result; anything the sanitizers see is a bug.
+#include "FuzzInput.h"
 #include "OggFile.h"
 
 #include <algorithm>
@@ -13,10 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size > (1u << 18)) {
         return 0;
     }
-    zov::SharedByteArray bytes(new uint8_t[size + 1]);
-    if (size != 0) {
-        std::memcpy(bytes.get(), data, size);
-    }
+    zov::SharedByteArray bytes = zov::fuzz::CopyInput(data, size);
     zov::OggFile file;
     if (!file.OpenBytes("fuzz.ogg", bytes, static_cast<uint32_t>(size))) {
         return 0;

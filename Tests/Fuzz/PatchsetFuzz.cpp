@@ -4,6 +4,7 @@
 // (AssertReleaseError) or, for records, a run-time error. Every layer that reads must
 // save, load and save again to the same bytes, and its grid must match its size.
 
+#include "FuzzInput.h"
 #include "ArchiveIO.h"
 #include "Assert.h"
 #include "LogHandler.h"
@@ -21,15 +22,6 @@
 namespace {
 
 using namespace zov;
-
-SharedByteArray Copy(const uint8_t* data, size_t size)
-{
-    SharedByteArray bytes(new uint8_t[size + 1]);
-    if (size != 0) {
-        std::memcpy(bytes.get(), data, size);
-    }
-    return bytes;
-}
 
 void Check(bool condition)
 {
@@ -61,7 +53,7 @@ void ReadDocument(const uint8_t* data, size_t size)
     Xml::FileInputDocument document;
     std::unique_ptr<Patchset> patchset;
     try {
-        ParseXmlData(document, Copy(data, size), size);
+        ParseXmlData(document, fuzz::CopyInput(data, size), size);
         patchset = std::make_unique<Patchset>(document.GetRoot(), "Patchsets/fuzz.le");
     } catch (const AssertReleaseError&) {
         return;
@@ -85,7 +77,7 @@ void ReadDocument(const uint8_t* data, size_t size)
 
 void ReadRecords(const uint8_t* data, size_t size)
 {
-    InputArchive archive(Copy(data, size), size);
+    InputArchive archive(fuzz::CopyInput(data, size), size);
     try {
         while (archive.Remaining() != 0) {
             SourceLayer source;

@@ -2,6 +2,7 @@
 // (the second read meets the first one's groups), then a pick of every cue.
 // Text that does not parse or read is an expected result; anything the
 // sanitizers see is a bug.
+#include "FuzzInput.h"
 #include "CueIndex.h"
 #include "SoundBank.h"
 #include "SoundCue.h"
@@ -15,10 +16,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     zov::SoundBank::Clear();
-    zov::SharedByteArray bytes(new uint8_t[size + 1]);
-    if (size != 0) {
-        std::memcpy(bytes.get(), data, size);
-    }
+    zov::SharedByteArray bytes = zov::fuzz::CopyInput(data, size);
     bytes[size] = 0;
     zov::Xml::FileInputDocument document;
     try {

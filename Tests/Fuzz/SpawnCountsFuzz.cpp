@@ -2,6 +2,7 @@
 // in the archive's CorruptData; a record that loads must save and load again to the same
 // tables.
 
+#include "FuzzInput.h"
 #include "ArchiveIO.h"
 #include "SpawnCounts.h"
 
@@ -49,8 +50,7 @@ std::vector<uint8_t> Record(const SpawnCounts& counts)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    SharedByteArray bytes(new uint8_t[size + 1]);
-    std::memcpy(bytes.get(), data, size);
+    SharedByteArray bytes = fuzz::CopyInput(data, size);
     InputArchive in(bytes, size);
     SpawnCounts counts;
     try {

@@ -3,6 +3,7 @@
 // referenced wrongly. Damaged records may only end in a run-time error. Maps that load
 // must save and load again to the same bytes.
 
+#include "FuzzInput.h"
 #include "ArchiveIO.h"
 #include "DefinitionLoader.h"
 #include "HullDefinition.h"
@@ -52,10 +53,7 @@ std::vector<uint8_t> Record(const Maps& maps)
 // Reads maps until the bytes end (at most two); false when a read fails.
 bool Read(const uint8_t* data, size_t size, Maps& maps)
 {
-    SharedByteArray bytes(new uint8_t[size + 1]);
-    if (size != 0) {
-        std::memcpy(bytes.get(), data, size);
-    }
+    SharedByteArray bytes = fuzz::CopyInput(data, size);
     InputArchive in(bytes, size);
     try {
         while (in.Remaining() != 0 && maps.size() < 2) {

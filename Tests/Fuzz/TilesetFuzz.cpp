@@ -3,6 +3,7 @@
 // end in a data error (AssertReleaseError), bad records only in a run-time error. A
 // tileset that reads must save, load and save again to the same bytes.
 
+#include "FuzzInput.h"
 #include "ArchiveIO.h"
 #include "Assert.h"
 #include "Tileset.h"
@@ -19,15 +20,6 @@
 namespace {
 
 using namespace zov;
-
-SharedByteArray Copy(const uint8_t* data, size_t size)
-{
-    SharedByteArray bytes(new uint8_t[size + 1]);
-    if (size != 0) {
-        std::memcpy(bytes.get(), data, size);
-    }
-    return bytes;
-}
 
 void CheckRoundTrip(const Tileset& tileset)
 {
@@ -57,7 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     Tileset tileset;
     if (record) {
         try {
-            InputArchive archive(Copy(data, size), size);
+            InputArchive archive(fuzz::CopyInput(data, size), size);
             tileset.Load(archive);
         } catch (const std::runtime_error&) {
             return 0;
@@ -65,7 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     } else {
         Xml::FileInputDocument document;
         try {
-            ParseXmlData(document, Copy(data, size), size);
+            ParseXmlData(document, fuzz::CopyInput(data, size), size);
             tileset.Read(document.GetRoot(), "Tilesets/fuzz.xml");
         } catch (const AssertReleaseError&) {
             return 0;

@@ -2,6 +2,7 @@
 // reported corrupt. Every Variant that reads must write and read back to the
 // same value.
 
+#include "FuzzInput.h"
 #include "ArchiveIO.h"
 #include "Variant.h"
 
@@ -14,10 +15,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     using namespace zov;
-    SharedByteArray bytes(new uint8_t[size + 1]);
-    if (size != 0) {
-        std::memcpy(bytes.get(), data, size);
-    }
+    SharedByteArray bytes = fuzz::CopyInput(data, size);
     InputArchive in(bytes, size);
     try {
         while (in.Remaining() != 0) {

@@ -1,6 +1,7 @@
 // The WAV reader over arbitrary bytes held in memory: opening, whole reads,
 // looping reads into a fixed array and rewinding. A file that does not open
 // is an expected result; anything the sanitizers see is a bug.
+#include "FuzzInput.h"
 #include "WavFile.h"
 
 #include <algorithm>
@@ -13,10 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size > (1u << 20)) {
         return 0;
     }
-    zov::SharedByteArray bytes(new uint8_t[size + 1]);
-    if (size != 0) {
-        std::memcpy(bytes.get(), data, size);
-    }
+    zov::SharedByteArray bytes = zov::fuzz::CopyInput(data, size);
     zov::WavFile file;
     if (!file.OpenBytes("fuzz.wav", bytes, static_cast<uint32_t>(size))) {
         return 0;

@@ -71,11 +71,6 @@ bool IsFinite(const Matrix4& m)
     return std::all_of(std::begin(m.m), std::end(m.m), [](float value) { return std::isfinite(value); });
 }
 
-bool IsFinite(const fpRect& r)
-{
-    return std::isfinite(r.x) && std::isfinite(r.y) && std::isfinite(r.w) && std::isfinite(r.h);
-}
-
 } // namespace
 
 void CameraView::Update()

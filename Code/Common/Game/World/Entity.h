@@ -1,5 +1,6 @@
 #pragma once
 
+#include "TileSize.h"
 #include "PhysicsObject.h"
 #include "PooledObjectThreadSafe.h"
 #include "fpVector2.h"
@@ -25,10 +26,6 @@ enum class EntityType : int32_t
     ShapeObject = 6,
     Effect = 7,
 };
-
-// Width and height of a tile in world units.
-constexpr float kTileWidth = 120.0f;
-constexpr float kTileHeight = 60.0f;
 
 // The abstract base of everything that lives in a mission world. It holds what all
 // entities share: id, level key, tile-map references, removal and lifecycle state, the

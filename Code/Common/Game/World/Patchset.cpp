@@ -7,6 +7,7 @@
 #include "LogHandler.h"
 #include "PortalIds.h"
 #include "TextParse.h"
+#include "TileSize.h"
 #include "Xml.h"
 
 #include <pugixml.hpp>
@@ -27,9 +28,6 @@ constexpr int32_t kDecalKinds = Patchset::Decal::Kind_Character + 1;
 constexpr int32_t kRoomTypes = RoomType_Reserved + 1;
 // Version, kind, id, name, position, scale, pivot, rotation, colour, animation, time scale.
 constexpr uint64_t kMinDecalRecordBytes = 1 + 1 + 4 + 1 + 8 + 8 + 8 + 4 + 4 + 1 + 4;
-
-constexpr float kTileWidth = 120.0f;
-constexpr float kTileHeight = 60.0f;
 
 // Content faults that are kept for old files' sake go to the log as warnings.
 constexpr int kLogChannel = 0;

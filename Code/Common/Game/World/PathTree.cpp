@@ -3,6 +3,7 @@
 #include "Anchor.h"
 #include "IDebugDraw.h"
 #include "PackedColor.h"
+#include "TileSize.h"
 #include "fpRect.h"
 
 #include <boost/format.hpp>
@@ -10,13 +11,6 @@
 #include <algorithm>
 
 namespace zov {
-
-namespace {
-
-constexpr float kTileWidth = 120.0f;
-constexpr float kTileHeight = 60.0f;
-
-} // namespace
 
 PathTree::PathTree(const PathRequest& request, IGraphMap* graph) : m_request(request), m_graph(graph)
 {
