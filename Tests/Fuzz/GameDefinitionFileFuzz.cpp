@@ -37,8 +37,14 @@
 #include "PhysicalObjectDefinition.h"
 #include "PointerDefinition.h"
 #include "ProjectileDefinition.h"
+#include "MissionObjectiveDefinition.h"
+#include "ModalDefinition.h"
+#include "RankingDefinition.h"
 #include "RareHatDefinition.h"
+#include "TipDefinition.h"
 #include "TrailDefinition.h"
+#include "TutorialDefinition.h"
+#include "TutorialPopupDefinition.h"
 #include "TreasureDefinition.h"
 #include "UtilityDefinition.h"
 #include "WeaponDefinition.h"
@@ -149,5 +155,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         }
     });
     LoadInto<BundleDefinition>(root, "BundleDefinition");
+    // Objectives, modals and the teaching aids; the tutorial lookups run over every flavour.
+    LoadInto<MissionObjectiveDefinition>(root, "Objective");
+    LoadInto<ModalDefinition>(root, "Modal");
+    LoadInto<TutorialDefinition>(root, "Tutorial", [](const DefinitionTable<TutorialDefinition>& table) {
+        for (size_t i = 0; i < table.GetCount(); ++i) {
+            for (int32_t flavour = 0; flavour <= 11; ++flavour) {
+                table.GetAt(i).GetFirstIndicator(flavour);
+                table.GetAt(i).FindIndicators("tile", flavour);
+            }
+        }
+    });
+    LoadInto<TutorialPopupDefinition>(root, "TutorialPopup");
+    LoadInto<TipDefinition>(root, "Tip");
+    LoadInto<RankingDefinition>(root, "Ranking", [](const DefinitionTable<RankingDefinition>& table) {
+        RankingDefinition::SumRankings(table);
+    });
     return 0;
 }

@@ -25,14 +25,20 @@
 #include "LootDefinition.h"
 #include "MaterialDefinition.h"
 #include "MenuDefinition.h"
+#include "MissionObjectiveDefinition.h"
+#include "ModalDefinition.h"
 #include "ModifierDefinition.h"
 #include "PerkDefinition.h"
 #include "PhysicalObjectDefinition.h"
 #include "PointerDefinition.h"
 #include "ProjectileDefinition.h"
+#include "RankingDefinition.h"
 #include "RareHatDefinition.h"
 #include "RoomTemplate.h"
+#include "TipDefinition.h"
 #include "TrailDefinition.h"
+#include "TutorialDefinition.h"
+#include "TutorialPopupDefinition.h"
 #include "TreasureDefinition.h"
 #include "UtilityDefinition.h"
 #include "WeaponDefinition.h"
@@ -56,6 +62,9 @@ void RegisterGameDefinitions()
     HullDecalDefinition::GetTable();
     EncounterDefinition::GetTable();
     BundleDefinition::GetTable();
+    // Mission objectives and rules, and the ranking thresholds.
+    MissionObjectiveDefinition::GetTable();
+    RankingDefinition::GetTable();
 
     // Group 3, with the in-game state.
     GameObjectDefinition::GetTable();
@@ -85,6 +94,11 @@ void RegisterGameDefinitions()
     WorldTextDefinition::GetTable();
     HullDefinition::GetTable();
     GroupDefinition::GetTable();
+    // Modals, and the teaching aids: tutorials, their popups, tips.
+    ModalDefinition::GetTable();
+    TutorialDefinition::GetTable();
+    TutorialPopupDefinition::GetTable();
+    TipDefinition::GetTable();
     // Level data.
     RoomTemplate::GetTable();
 }
