@@ -12,6 +12,8 @@
 #include "BannerDefinition.h"
 #include "BarkDefinition.h"
 #include "Constants.h"
+#include "ConversationDefinition.h"
+#include "CutsceneDefinition.h"
 #include "EnvironmentDefinition.h"
 #include "DamageTypeDefinition.h"
 #include "EffectDefinition.h"
@@ -30,8 +32,10 @@
 #include "PhysicalObjectDefinition.h"
 #include "PointerDefinition.h"
 #include "ProjectileDefinition.h"
+#include "QuestDefinition.h"
 #include "RareHatDefinition.h"
 #include "RoomTemplate.h"
+#include "SpaceLocationDefinition.h"
 #include "TrailDefinition.h"
 #include "TreasureDefinition.h"
 #include "UtilityDefinition.h"
@@ -42,8 +46,9 @@ namespace zov {
 
 void RegisterGameDefinitions()
 {
-    // Group 1, loaded at engine start: environments.
+    // Group 1, loaded at engine start: environments and the intro's cutscenes.
     EnvironmentDefinition::GetTable();
+    CutsceneDefinition::GetTable();
 
     // Group 2, with the front-end menus: the game-wide switches (read through their entry
     // "default"), effects, and backdrops with their bodies first.
@@ -85,6 +90,10 @@ void RegisterGameDefinitions()
     WorldTextDefinition::GetTable();
     HullDefinition::GetTable();
     GroupDefinition::GetTable();
+    // Campaign story: quests, space-map places and conversations.
+    QuestDefinition::GetTable();
+    SpaceLocationDefinition::GetTable();
+    ConversationDefinition::GetTable();
     // Level data.
     RoomTemplate::GetTable();
 }
