@@ -17,9 +17,12 @@
 #include "BannerDefinition.h"
 #include "BarkDefinition.h"
 #include "Constants.h"
+#include "ConversationDefinition.h"
+#include "CutsceneDefinition.h"
 #include "DamageTypeDefinition.h"
 #include "DefinitionLoader.h"
 #include "DefinitionTable.h"
+#include "DialogDefinition.h"
 #include "EffectDefinition.h"
 #include "EncounterDefinition.h"
 #include "EnvironmentDefinition.h"
@@ -42,6 +45,10 @@
 #include "RankingDefinition.h"
 #include "RareHatDefinition.h"
 #include "TipDefinition.h"
+#include "QuestDefinition.h"
+#include "Random.h"
+#include "RareHatDefinition.h"
+#include "SpaceLocationDefinition.h"
 #include "TrailDefinition.h"
 #include "TutorialDefinition.h"
 #include "TutorialPopupDefinition.h"
@@ -170,6 +177,33 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     LoadInto<TipDefinition>(root, "Tip");
     LoadInto<RankingDefinition>(root, "Ranking", [](const DefinitionTable<RankingDefinition>& table) {
         RankingDefinition::SumRankings(table);
+    LoadInto<QuestDefinition>(root, "Quest");
+    LoadInto<SpaceLocationDefinition>(root, "Location");
+    // Every dialog is walked by each response of each line, as the playback would.
+    LoadInto<ConversationDefinition>(root, "Conversation", [](const DefinitionTable<ConversationDefinition>& table) {
+        if (GetGlobalRandom() == nullptr) {
+            CreateGlobalRandom(1);
+        }
+        for (size_t i = 0; i < table.GetCount(); ++i) {
+            const ConversationDefinition& conversation = table.GetAt(i);
+            for (int32_t index = -1; index <= conversation.GetDialogCount(); ++index) {
+                const std::shared_ptr<const DialogDefinition> dialog = conversation.GetDialog(index);
+                if (!dialog) {
+                    continue;
+                }
+                for (int32_t line = 0; line < dialog->GetLineCount(); ++line) {
+                    const auto& responses = dialog->GetLines()[static_cast<size_t>(line)].m_responses;
+                    for (size_t response = 0; response <= responses.size(); ++response) {
+                        dialog->GetNextLine(line, static_cast<int32_t>(response));
+                    }
+                }
+            }
+        }
+    });
+    LoadInto<CutsceneDefinition>(root, "CutsceneDefinition", [](const DefinitionTable<CutsceneDefinition>& table) {
+        for (size_t i = 0; i < table.GetCount(); ++i) {
+            table.GetAt(i).FindEntry("intro");
+        }
     });
     return 0;
 }

@@ -12,6 +12,8 @@
 #include "BannerDefinition.h"
 #include "BarkDefinition.h"
 #include "Constants.h"
+#include "ConversationDefinition.h"
+#include "CutsceneDefinition.h"
 #include "EnvironmentDefinition.h"
 #include "DamageTypeDefinition.h"
 #include "EffectDefinition.h"
@@ -36,6 +38,10 @@
 #include "RareHatDefinition.h"
 #include "RoomTemplate.h"
 #include "TipDefinition.h"
+#include "QuestDefinition.h"
+#include "RareHatDefinition.h"
+#include "RoomTemplate.h"
+#include "SpaceLocationDefinition.h"
 #include "TrailDefinition.h"
 #include "TutorialDefinition.h"
 #include "TutorialPopupDefinition.h"
@@ -48,8 +54,9 @@ namespace zov {
 
 void RegisterGameDefinitions()
 {
-    // Group 1, loaded at engine start: environments.
+    // Group 1, loaded at engine start: environments and the intro's cutscenes.
     EnvironmentDefinition::GetTable();
+    CutsceneDefinition::GetTable();
 
     // Group 2, with the front-end menus: the game-wide switches (read through their entry
     // "default"), effects, and backdrops with their bodies first.
@@ -99,6 +106,10 @@ void RegisterGameDefinitions()
     TutorialDefinition::GetTable();
     TutorialPopupDefinition::GetTable();
     TipDefinition::GetTable();
+    // Campaign story: quests, space-map places and conversations.
+    QuestDefinition::GetTable();
+    SpaceLocationDefinition::GetTable();
+    ConversationDefinition::GetTable();
     // Level data.
     RoomTemplate::GetTable();
 }
