@@ -14,6 +14,12 @@
 #include "Constants.h"
 #include "EnvironmentDefinition.h"
 #include "DamageTypeDefinition.h"
+#include "DifficultyDefinition.h"
+#include "ExperienceDefinition.h"
+#include "FactionDefinition.h"
+#include "OutsetDefinition.h"
+#include "PersonaDefinition.h"
+#include "TerritoryDefinition.h"
 #include "EffectDefinition.h"
 #include "EncounterDefinition.h"
 #include "GameObjectDefinition.h"
@@ -56,6 +62,9 @@ void RegisterGameDefinitions()
     HullDecalDefinition::GetTable();
     EncounterDefinition::GetTable();
     BundleDefinition::GetTable();
+    // Campaign rules and the space map's territories.
+    DifficultyDefinition::GetTable();
+    TerritoryDefinition::GetTable();
 
     // Group 3, with the in-game state.
     GameObjectDefinition::GetTable();
@@ -85,6 +94,11 @@ void RegisterGameDefinitions()
     WorldTextDefinition::GetTable();
     HullDefinition::GetTable();
     GroupDefinition::GetTable();
+    // Campaign: upgrade tracks, factions, personas and outsets.
+    ExperienceDefinition::GetTable();
+    FactionDefinition::GetTable();
+    PersonaDefinition::GetTable();
+    OutsetDefinition::GetTable();
     // Level data.
     RoomTemplate::GetTable();
 }
