@@ -4,6 +4,7 @@
 #include "DefinitionTable.h"
 #include "mapped_const_string_ref.h"
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
