@@ -57,6 +57,12 @@
 #include "WeaponDefinition.h"
 #include "WorldTextDefinition.h"
 #include "Xml.h"
+#include "DifficultyDefinition.h"
+#include "ExperienceDefinition.h"
+#include "FactionDefinition.h"
+#include "OutsetDefinition.h"
+#include "PersonaDefinition.h"
+#include "TerritoryDefinition.h"
 
 #include <pugixml.hpp>
 
@@ -205,5 +211,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             table.GetAt(i).FindEntry("intro");
         }
     });
+    LoadInto<DifficultyDefinition>(root, "Difficulty", [](const DefinitionTable<DifficultyDefinition>& table) {
+        for (size_t i = 0; i < table.GetCount(); ++i) {
+            table.GetAt(i).GetMoneyAfterDefeat(1000000);
+        }
+    });
+    LoadInto<ExperienceDefinition>(root, "Experience");
+    LoadInto<FactionDefinition>(root, "Faction");
+    LoadInto<PersonaDefinition>(root, "Persona", [](const DefinitionTable<PersonaDefinition>& table) {
+        for (size_t i = 0; i < table.GetCount(); ++i) {
+            table.GetAt(i).FindLevelCategory("combat");
+        }
+    });
+    LoadInto<OutsetDefinition>(root, "Outset");
+    LoadInto<TerritoryDefinition>(root, "Territory");
     return 0;
 }

@@ -16,6 +16,12 @@
 #include "CutsceneDefinition.h"
 #include "EnvironmentDefinition.h"
 #include "DamageTypeDefinition.h"
+#include "DifficultyDefinition.h"
+#include "ExperienceDefinition.h"
+#include "FactionDefinition.h"
+#include "OutsetDefinition.h"
+#include "PersonaDefinition.h"
+#include "TerritoryDefinition.h"
 #include "EffectDefinition.h"
 #include "EncounterDefinition.h"
 #include "GameObjectDefinition.h"
@@ -72,6 +78,9 @@ void RegisterGameDefinitions()
     // Mission objectives and rules, and the ranking thresholds.
     MissionObjectiveDefinition::GetTable();
     RankingDefinition::GetTable();
+    // Campaign rules and the space map's territories.
+    DifficultyDefinition::GetTable();
+    TerritoryDefinition::GetTable();
 
     // Group 3, with the in-game state.
     GameObjectDefinition::GetTable();
@@ -110,6 +119,11 @@ void RegisterGameDefinitions()
     QuestDefinition::GetTable();
     SpaceLocationDefinition::GetTable();
     ConversationDefinition::GetTable();
+    // Campaign: upgrade tracks, factions, personas and outsets.
+    ExperienceDefinition::GetTable();
+    FactionDefinition::GetTable();
+    PersonaDefinition::GetTable();
+    OutsetDefinition::GetTable();
     // Level data.
     RoomTemplate::GetTable();
 }
