@@ -183,6 +183,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     LoadInto<TipDefinition>(root, "Tip");
     LoadInto<RankingDefinition>(root, "Ranking", [](const DefinitionTable<RankingDefinition>& table) {
         RankingDefinition::SumRankings(table);
+    });
     LoadInto<QuestDefinition>(root, "Quest");
     LoadInto<SpaceLocationDefinition>(root, "Location");
     // Every dialog is walked by each response of each line, as the playback would.
