@@ -27,6 +27,7 @@
 #include "MenuDefinition.h"
 #include "ModifierDefinition.h"
 #include "PerkDefinition.h"
+#include "PickupDefinition.h"
 #include "PhysicalObjectDefinition.h"
 #include "PointerDefinition.h"
 #include "ProjectileDefinition.h"
@@ -85,6 +86,8 @@ void RegisterGameDefinitions()
     WorldTextDefinition::GetTable();
     HullDefinition::GetTable();
     GroupDefinition::GetTable();
+    // Loot: pickups name loot objects and their own decks.
+    PickupDefinition::GetTable();
     // Level data.
     RoomTemplate::GetTable();
 }
