@@ -12,16 +12,18 @@ std::string PersistentDeck::Draw(Random& random, const DeckExclusions& excluded,
 {
     constexpr int kMaxRefills = 2;
     for (int refills = 0;; ++refills) {
-        size_t candidates = 0;
-        size_t last = 0;
-        for (size_t i = 0; i < m_cards.size(); ++i) {
-            if (!excluded.contains(m_cards[i])) {
-                ++candidates;
-                last = i;
-            }
+        // The last card not excluded; only a chance needs the number of the others.
+        size_t last = m_cards.size();
+        while (last > 0 && excluded.contains(m_cards[last - 1])) {
+            --last;
         }
-        if (candidates > 0) {
+        if (last > 0) {
+            --last;
             if (chance) {
+                size_t candidates = 1;
+                for (size_t i = 0; i < last; ++i) {
+                    candidates += excluded.contains(m_cards[i]) ? 0 : 1;
+                }
                 *chance /= static_cast<float>(candidates);
             }
             // The last candidate is also the last card of its name.
