@@ -37,6 +37,7 @@
 #include "MenuDefinition.h"
 #include "ModifierDefinition.h"
 #include "PerkDefinition.h"
+#include "PickupDefinition.h"
 #include "PhysicalObjectDefinition.h"
 #include "PointerDefinition.h"
 #include "ProjectileDefinition.h"
@@ -120,6 +121,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     LoadInto<UtilityDefinition>(root, "Utility");
     LoadInto<TreasureDefinition>(root, "Treasure");
     LoadInto<LootDefinition>(root, "Loot");
+    LoadInto<PickupDefinition>(root, "Pickup");
     LoadInto<RareHatDefinition>(root, "RareHat");
     LoadInto<GiftDefinition>(root, "Gift");
     LoadInto<DamageTypeDefinition>(root, "DamageType");

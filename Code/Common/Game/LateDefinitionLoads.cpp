@@ -5,6 +5,7 @@
 #include "DefinitionLoader.h"
 #include "IWorkQueue.h"
 #include "LogHandler.h"
+#include "LootTableLookup.h"
 #include "System.h"
 #include "WorkQueues.h"
 
@@ -24,6 +25,8 @@ constexpr int kLogLevelInfo = 1;
 // this order. An exception here fails the load like a data error in the group.
 void AfterDefinitionGroup3()
 {
+    // Runs once; a duplicate item name throws and fails the group.
+    LootTableLookup::Get().Build();
     const size_t machines = BuildAnimationMachines();
     std::ostringstream message;
     message << "Animation machines built: " << machines;

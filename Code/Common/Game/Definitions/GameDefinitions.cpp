@@ -37,6 +37,7 @@
 #include "ModalDefinition.h"
 #include "ModifierDefinition.h"
 #include "PerkDefinition.h"
+#include "PickupDefinition.h"
 #include "PhysicalObjectDefinition.h"
 #include "PointerDefinition.h"
 #include "ProjectileDefinition.h"
@@ -124,6 +125,8 @@ void RegisterGameDefinitions()
     FactionDefinition::GetTable();
     PersonaDefinition::GetTable();
     OutsetDefinition::GetTable();
+    // Loot: pickups name loot objects and their own decks.
+    PickupDefinition::GetTable();
     // Level data.
     RoomTemplate::GetTable();
 }
