@@ -1,7 +1,7 @@
 #include "ExperienceDefinition.h"
 
+#include "DefinitionReaders.h"
 #include "Assert.h"
-#include "StrictIntText.h"
 #include "Xml.h"
 
 #include <pugixml.hpp>
@@ -44,7 +44,7 @@ void ExperienceDefinition::Read(const pugi::xml_node& node)
         }
         const std::string_view token = text.substr(i, end - i);
         int32_t value = 0;
-        ASSERT_RELEASE(ParseStrictInt32(token, value),
+        ASSERT_RELEASE(ParseWholeInt(token, value),
                        "Invalid integer '" << token << "' in " << node.path() << "/Amounts");
         m_amounts.push_back(value);
         i = end;

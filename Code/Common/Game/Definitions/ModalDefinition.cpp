@@ -4,8 +4,6 @@
 #include "DefinitionReaders.h"
 #include "Xml.h"
 
-#include <charconv>
-
 namespace zov {
 
 namespace {
@@ -66,13 +64,8 @@ DefinitionTable<ModalDefinition>& ModalDefinition::GetTable()
 
 std::optional<int32_t> ModalDefinition::ParseMoneyValue(std::string_view text)
 {
-    // from_chars takes no '+'; allow it as the usual integer conversions do.
-    if (text.size() > 1 && text.front() == '+' && text[1] != '-') {
-        text.remove_prefix(1);
-    }
     int32_t value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (text.empty() || error != std::errc() || end != text.data() + text.size()) {
+    if (!ParseWholeInt(text, value)) {
         return std::nullopt;
     }
     return value;

@@ -2,7 +2,6 @@
 
 #include "Assert.h"
 #include "DefinitionReaders.h"
-#include "StrictIntText.h"
 #include "Xml.h"
 
 #include <pugixml.hpp>
@@ -40,7 +39,7 @@ void OutsetDefinition::Read(const pugi::xml_node& node)
                 }
                 const std::string_view text = level.child_value();
                 int32_t value = 0;
-                ASSERT_RELEASE(ParseStrictInt32(text, value), "Invalid integer '" << text << "' in " << level.path());
+                ASSERT_RELEASE(ParseWholeInt(text, value), "Invalid integer '" << text << "' in " << level.path());
                 mate.m_levels[InternString(std::string(type))] = value;
             }
         }

@@ -17,7 +17,8 @@ bool Matches(std::string_view text, const char* word)
     return text == std::string_view(word);
 }
 
-// Exactly an optionally signed decimal int: '+' or '-', digits, nothing else.
+} // namespace
+
 bool ParseWholeInt(std::string_view piece, int32_t& value)
 {
     if (!piece.empty() && piece.front() == '+') {
@@ -33,8 +34,6 @@ bool ParseWholeInt(std::string_view piece, int32_t& value)
     const auto result = std::from_chars(piece.data(), end, value);
     return result.ec == std::errc() && result.ptr == end;
 }
-
-} // namespace
 
 int32_t ParseKeyword(std::string_view text, std::span<const Keyword> table, int32_t fallback)
 {

@@ -36,6 +36,10 @@ struct Keyword
 
 // A single keyword, compared exactly with each word of the table; anything else (also
 // the empty text) gives fallback.
+// True when the whole text is exactly an optionally signed decimal int32 ('+' or '-',
+// digits, nothing else, in range); blanks and trailing text fail, unlike ParseInt.
+bool ParseWholeInt(std::string_view text, int32_t& value);
+
 int32_t ParseKeyword(std::string_view text, std::span<const Keyword> table, int32_t fallback = 0);
 // A keyword set: the text is cut at every ';' or '|', each token trimmed of blanks and
 // tabs; every token found in the table ORs its value in. Unknown tokens add nothing;
