@@ -16,7 +16,7 @@ using test::WrittenBytes;
 class CrewRosterTest : public ::testing::Test
 {
 protected:
-    void SetUp() override { test::LoadCampaignTables(); }
+    static void SetUpTestSuite() { test::LoadCampaignTables(); }
 
     static Bytes Saved(const CrewRoster& roster)
     {

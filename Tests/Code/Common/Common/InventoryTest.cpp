@@ -19,7 +19,7 @@ using test::WrittenBytes;
 class InventoryTest : public ::testing::Test
 {
 protected:
-    void SetUp() override { test::LoadCampaignTables(); }
+    static void SetUpTestSuite() { test::LoadCampaignTables(); }
 
     static Bytes Saved(const Inventory& inventory)
     {

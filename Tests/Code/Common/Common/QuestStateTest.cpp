@@ -20,7 +20,7 @@ using test::WrittenBytes;
 class QuestStateTest : public ::testing::Test
 {
 protected:
-    void SetUp() override { test::LoadCampaignTables(); }
+    static void SetUpTestSuite() { test::LoadCampaignTables(); }
 
     static Bytes Saved(const QuestState& state)
     {
