@@ -150,6 +150,14 @@ void Inventory::Save(OutputArchive& archive) const
 
 void Inventory::Load(InputArchive& archive)
 {
+    // A damaged record leaves the inventory as it was.
+    Inventory loaded;
+    loaded.LoadFields(archive);
+    *this = loaded;
+}
+
+void Inventory::LoadFields(InputArchive& archive)
+{
     ArchiveReadVersion(archive, 0);
     ArchiveReadInt32(archive, m_idCounter);
     ArchiveReadVector(archive, m_loadouts, [](InputArchive& in, Loadout& loadout) { loadout.Load(in); });

@@ -161,6 +161,12 @@ TEST_F(InventoryTest, DamagedRecordsFailWithTheirTexts)
         EXPECT_FALSE(text.empty()) << "truncated to " << size;
     }
 
+    // A failed load leaves what was there.
+    Inventory kept = Filled();
+    InputArchive truncated = ArchiveOver(Bytes(bytes.begin(), bytes.end() - 1));
+    EXPECT_THROW(kept.Load(truncated), InputArchive::CorruptData);
+    EXPECT_EQ(kept, Filled());
+
     Bytes version = bytes;
     version[0] = 1;
     EXPECT_EQ(CorruptDataText(version, [](InputArchive& archive) { Inventory().Load(archive); }), "Invalid version");
