@@ -39,8 +39,11 @@ protected:
     // One quest-state entry body as written by a given record version.
     static Bytes EntryBody(uint8_t version, const char* quest, int32_t presentationState)
     {
-        Bytes bytes = {version, static_cast<uint8_t>(std::strlen(quest))};
-        bytes.insert(bytes.end(), quest, quest + std::strlen(quest));
+        const std::string name = quest;
+        Bytes bytes = {version, static_cast<uint8_t>(name.size())};
+        for (const char c : name) {
+            bytes.push_back(static_cast<uint8_t>(c));
+        }
         bytes.push_back(1); // completed
         if (version == 0) {
             AppendRaw(bytes, presentationState);
