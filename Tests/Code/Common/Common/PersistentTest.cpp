@@ -14,6 +14,10 @@
 #include <pugixml.hpp>
 
 #include <climits>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <functional>
 #include <string>
 #include <vector>
@@ -361,6 +365,54 @@ TEST_F(PersistentTest, FilledCampaignRoundTripsAndEveryTruncationFails)
         const Bytes cut(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(size));
         EXPECT_NE(LoadText(cut), "") << "cut at " << size;
     }
+}
+
+// The fuzz targets' seeds are campaigns of the sample content; with
+// ZOV_WRITE_CAMPAIGN_SEEDS set the test writes them afresh before checking them.
+TEST_F(PersistentTest, FuzzSeedsAreCampaignsOfTheSampleContent)
+{
+    const std::filesystem::path corpus = test::SourceDir() / "Tests" / "Fuzz" / "corpus";
+    if (std::getenv("ZOV_WRITE_CAMPAIGN_SEEDS")) {
+        auto write = [](const std::filesystem::path& path, const Bytes& bytes) {
+            std::filesystem::create_directories(path.parent_path());
+            std::ofstream(path, std::ios::binary)
+                .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        };
+        Persistent fresh;
+        fresh.SetDifficultyName("Easy");
+        Persistent filled;
+        test::FillCampaign(filled, 2, 6);
+        BodySections legacy;
+        legacy.version = 0;
+        legacy.tail = [](OutputArchive& out) {
+            ArchiveWriteFixed64(out, uint64_t{0});
+            ArchiveWriteU32(out, 5);
+            ArchiveWriteU32(out, 6);
+            ArchiveWriteBool(out, false);
+        };
+        write(corpus / "PersistentFuzz" / "new_campaign.bin", Saved(fresh));
+        write(corpus / "PersistentFuzz" / "filled_campaign.bin", Saved(filled));
+        write(corpus / "PersistentFuzz" / "legacy_body.bin", CampaignBytes(legacy));
+        OutputArchive header(256);
+        filled.PersistentHeader::Save(header);
+        write(corpus / "PersistentHeaderFuzz" / "filled_header.bin", test::WrittenBytes(header));
+        write(corpus / "PersistentHeaderFuzz" / "version0_header.bin", HeaderBytes(0, "Regular"));
+    }
+    auto read = [](const std::filesystem::path& path) {
+        std::ifstream file(path, std::ios::binary);
+        return Bytes(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    };
+    int seeds = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(corpus / "PersistentFuzz")) {
+        EXPECT_EQ(LoadText(read(entry.path())), "") << entry.path();
+        ++seeds;
+    }
+    for (const auto& entry : std::filesystem::directory_iterator(corpus / "PersistentHeaderFuzz")) {
+        EXPECT_EQ(test::CorruptDataText(read(entry.path()), [](InputArchive& in) { PersistentHeader().Load(in); }), "")
+            << entry.path();
+        ++seeds;
+    }
+    EXPECT_GT(seeds, 0);
 }
 
 // Runs last among these tests: it adds definitions to the game's tables.
