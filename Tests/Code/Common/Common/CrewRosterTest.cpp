@@ -81,6 +81,10 @@ TEST_F(CrewRosterTest, DamagedRecordsFailWithTheirTexts)
     saved.Find("robot")->SetUpgradeValue("combat", 1); // the robot has no track: nothing stored
     saved.Find("marlow")->SetUpgradeValue("combat", 1);
     const Bytes bytes = Saved(saved);
+    CrewRoster kept = saved;
+    InputArchive truncated = ArchiveOver(Bytes(bytes.begin(), bytes.end() - 1));
+    EXPECT_THROW(kept.Load(truncated), InputArchive::CorruptData);
+    EXPECT_EQ(kept, saved);
     for (size_t size = 0; size < bytes.size(); ++size) {
         EXPECT_FALSE(LoadText(Bytes(bytes.begin(), bytes.begin() + static_cast<long>(size))).empty()) << size;
     }

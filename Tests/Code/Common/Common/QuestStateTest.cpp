@@ -189,6 +189,10 @@ TEST_F(QuestStateTest, DamagedRecordsFailWithTheirTexts)
     QuestState saved;
     saved.CompleteQuest("second");
     const Bytes bytes = Saved(saved);
+    QuestState kept;
+    InputArchive truncated = ArchiveOver(Bytes(bytes.begin(), bytes.end() - 1));
+    EXPECT_THROW(kept.Load(truncated), InputArchive::CorruptData);
+    EXPECT_EQ(kept, QuestState());
     for (size_t size = 0; size < bytes.size(); ++size) {
         EXPECT_FALSE(LoadText(Bytes(bytes.begin(), bytes.begin() + static_cast<long>(size))).empty()) << size;
     }
