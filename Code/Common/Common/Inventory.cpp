@@ -1,0 +1,150 @@
+#include "Inventory.h"
+
+#include "ArchiveIO.h"
+#include "TreasureDefinition.h"
+#include "UtilityDefinition.h"
+#include "WeaponDefinition.h"
+
+#include <algorithm>
+
+namespace zov {
+
+Inventory::Inventory()
+    : m_crewList(&m_idCounter, "crew list"), m_hatList(&m_idCounter, "hat list"), m_itemList(&m_idCounter, "item list")
+{
+}
+
+Inventory::Inventory(const Inventory& other)
+    : m_loadouts(other.m_loadouts)
+    , m_party(other.m_party)
+    , m_partySlots(other.m_partySlots)
+    , m_crewList(other.m_crewList)
+    , m_hatList(other.m_hatList)
+    , m_itemList(other.m_itemList)
+    , m_idCounter(other.m_idCounter)
+{
+    m_crewList.SetIdCounter(&m_idCounter);
+    m_hatList.SetIdCounter(&m_idCounter);
+    m_itemList.SetIdCounter(&m_idCounter);
+}
+
+Inventory& Inventory::operator=(const Inventory& other)
+{
+    if (this != &other) {
+        m_loadouts = other.m_loadouts;
+        m_party = other.m_party;
+        m_partySlots = other.m_partySlots;
+        m_crewList = other.m_crewList;
+        m_hatList = other.m_hatList;
+        m_itemList = other.m_itemList;
+        m_idCounter = other.m_idCounter;
+        m_crewList.SetIdCounter(&m_idCounter);
+        m_hatList.SetIdCounter(&m_idCounter);
+        m_itemList.SetIdCounter(&m_idCounter);
+    }
+    return *this;
+}
+
+Loadout& Inventory::GetOrAddLoadout(const std::string& crewName)
+{
+    if (Loadout* loadout = FindLoadout(crewName)) {
+        return *loadout;
+    }
+    Loadout& added = m_loadouts.emplace_back();
+    added.m_crewId = m_crewList.FindId(crewName);
+    return added;
+}
+
+Loadout* Inventory::FindLoadout(const std::string& crewName)
+{
+    return const_cast<Loadout*>(static_cast<const Inventory&>(*this).FindLoadout(crewName));
+}
+
+const Loadout* Inventory::FindLoadout(const std::string& crewName) const
+{
+    // An id no longer in the crew list names nobody, not even the empty name.
+    for (const Loadout& loadout : m_loadouts) {
+        if (loadout.m_crewId != 0 && m_crewList.GetName(loadout.m_crewId) == crewName &&
+            m_crewList.ContainsId(loadout.m_crewId)) {
+            return &loadout;
+        }
+    }
+    return nullptr;
+}
+
+void Inventory::RemoveId(int32_t id)
+{
+    if (id == 0) {
+        return;
+    }
+    for (Loadout& loadout : m_loadouts) {
+        for (int32_t* slot :
+             {&loadout.m_weaponId, &loadout.m_utilityId1, &loadout.m_utilityId2, &loadout.m_hatId, &loadout.m_crewId}) {
+            if (*slot == id) {
+                *slot = 0;
+                break;
+            }
+        }
+    }
+    if (!m_itemList.EraseId(id) && !m_hatList.EraseId(id)) {
+        m_crewList.EraseId(id);
+    }
+}
+
+bool Inventory::IsWeapon(const ItemList::Entry& entry) const
+{
+    return m_itemList.ContainsId(entry.m_id) && WeaponDefinition::GetTable().Find(entry.m_name) != nullptr;
+}
+
+bool Inventory::IsUtility(const ItemList::Entry& entry) const
+{
+    return m_itemList.ContainsId(entry.m_id) && UtilityDefinition::GetTable().Find(entry.m_name) != nullptr;
+}
+
+bool Inventory::IsTreasure(const ItemList::Entry& entry) const
+{
+    return m_itemList.ContainsId(entry.m_id) && TreasureDefinition::GetTable().Find(entry.m_name) != nullptr;
+}
+
+bool Inventory::HasHatId(int32_t id) const
+{
+    return m_hatList.ContainsId(id);
+}
+
+bool Inventory::HasCrewId(int32_t id) const
+{
+    return m_crewList.ContainsId(id);
+}
+
+void Inventory::Save(OutputArchive& archive) const
+{
+    ArchiveWriteVersion(archive, 0);
+    ArchiveWriteInt32(archive, m_idCounter);
+    ArchiveWriteVector(archive, m_loadouts, [](OutputArchive& out, const Loadout& loadout) { loadout.Save(out); });
+    ArchiveWriteVector(archive, m_party, [](OutputArchive& out, int32_t id) { ArchiveWriteInt32(out, id); });
+    ArchiveWriteVector(archive, m_partySlots, [](OutputArchive& out, int32_t id) { ArchiveWriteInt32(out, id); });
+    m_crewList.Save(archive);
+    m_hatList.Save(archive);
+    m_itemList.Save(archive);
+}
+
+void Inventory::Load(InputArchive& archive)
+{
+    ArchiveReadVersion(archive, 0);
+    ArchiveReadInt32(archive, m_idCounter);
+    ArchiveReadVector(archive, m_loadouts, [](InputArchive& in, Loadout& loadout) { loadout.Load(in); });
+    ArchiveReadVector(archive, m_party, [](InputArchive& in, int32_t& id) { ArchiveReadInt32(in, id); });
+    ArchiveReadVector(archive, m_partySlots, [](InputArchive& in, int32_t& id) { ArchiveReadInt32(in, id); });
+    m_crewList.Load(archive);
+    m_hatList.Load(archive);
+    m_itemList.Load(archive);
+}
+
+bool Inventory::operator==(const Inventory& other) const
+{
+    return m_loadouts == other.m_loadouts && m_party == other.m_party && m_partySlots == other.m_partySlots &&
+           m_crewList == other.m_crewList && m_hatList == other.m_hatList && m_itemList == other.m_itemList &&
+           m_idCounter == other.m_idCounter;
+}
+
+} // namespace zov
