@@ -1,0 +1,154 @@
+#include "Persistent.h"
+
+#include "ArchiveIO.h"
+
+#include <utility>
+
+namespace zov {
+
+namespace {
+
+// Sub-records of the body that carry their own version byte.
+constexpr uint32_t kLocationMapVersion = 0;
+constexpr uint32_t kPurseVersion = 0;
+constexpr uint32_t kTipNamesVersion = 0;
+constexpr uint32_t kShownPopupsVersion = 0;
+
+void WriteCampaignTextSet(OutputArchive& archive, const Persistent::TextSet& texts)
+{
+    ArchiveWriteSet(archive, texts, [](OutputArchive& out, const std::string& text) { ArchiveWriteString(out, text); });
+}
+
+void ReadCampaignTextSet(InputArchive& archive, Persistent::TextSet& texts)
+{
+    texts.clear();
+    ArchiveReadSet(archive, texts, [](InputArchive& in, std::string& text) { ArchiveReadStdString(in, text); });
+}
+
+void WriteCampaignNameSet(OutputArchive& archive, const Persistent::NameSet& names)
+{
+    ArchiveWriteSet(archive, names,
+                    [](OutputArchive& out, const mapped_const_string_ref& name) { ArchiveWriteCString(out, name); });
+}
+
+void ReadCampaignNameSet(InputArchive& archive, Persistent::NameSet& names)
+{
+    names.clear();
+    ArchiveReadSet(archive, names,
+                   [](InputArchive& in, mapped_const_string_ref& name) { ArchiveReadString(in, name); });
+}
+
+} // namespace
+
+Persistent::Persistent() = default;
+
+void Persistent::Save(OutputArchive& archive) const
+{
+    PersistentHeader::Save(archive);
+    SaveBody(archive);
+}
+
+void Persistent::Load(InputArchive& archive)
+{
+    PersistentHeader::Load(archive);
+    LoadBody(archive);
+}
+
+LocationState& Persistent::GetLocationState(std::string_view locationName)
+{
+    return m_locations[std::string(locationName)];
+}
+
+void Persistent::SaveBody(OutputArchive& archive) const
+{
+    ArchiveWriteVersion(archive, kBodyVersion);
+    m_crewRoster.Save(archive);
+    m_questState.Save(archive);
+
+    ArchiveWriteVersion(archive, kLocationMapVersion);
+    ArchiveWriteMap(
+        archive, m_locations, [](OutputArchive& out, const std::string& name) { ArchiveWriteString(out, name); },
+        [](OutputArchive& out, const LocationState& location) { location.Save(out); });
+
+    ArchiveWriteVersion(archive, kPurseVersion);
+    ArchiveWriteInt32(archive, m_money);
+    ArchiveWriteStringVector(archive, m_questLoot);
+
+    m_inventory.Save(archive);
+    ArchiveWriteVersion(archive, kTipNamesVersion);
+    WriteCampaignTextSet(archive, m_tipNames);
+    ArchiveWriteVersion(archive, kShownPopupsVersion);
+    WriteCampaignTextSet(archive, m_shownPopupNames);
+    m_pickupDecks.Save(archive);
+    m_lootDecks.Save(archive);
+
+    ArchiveWriteString(archive, m_currentTerritory);
+    ArchiveWriteInt32(archive, m_currentNode);
+    WriteCampaignNameSet(archive, m_playedStartCutscenes);
+    WriteCampaignNameSet(archive, m_playedPersonaConversations);
+    WriteCampaignNameSet(archive, m_receivedGifts);
+    ArchiveWriteMap(
+        archive, m_unlockedNodes, [](OutputArchive& out, const std::string& name) { ArchiveWriteString(out, name); },
+        [](OutputArchive& out, const std::vector<int32_t>& nodes) { ArchiveWriteIntVector(out, nodes); });
+    ArchiveWriteCString(archive, m_currentLocationName);
+
+    uint32_t first = 0;
+    uint32_t second = 0;
+    m_random.GetState(first, second);
+    ArchiveWriteU32(archive, first);
+    ArchiveWriteU32(archive, second);
+    ArchiveWriteBool(archive, m_campaignComplete);
+}
+
+void Persistent::LoadBody(InputArchive& archive)
+{
+    const uint32_t version = ArchiveReadVersion(archive, kBodyVersion);
+    m_crewRoster.Load(archive);
+    m_questState.Load(archive);
+
+    ArchiveReadVersion(archive, kLocationMapVersion);
+    m_locations.clear();
+    ArchiveReadMap(
+        archive, m_locations, [](InputArchive& in, std::string& name) { ArchiveReadStdString(in, name); },
+        [](InputArchive& in, LocationState& location) { location.Load(in); });
+
+    ArchiveReadVersion(archive, kPurseVersion);
+    ArchiveReadInt32(archive, m_money);
+    ArchiveReadStringVector(archive, m_questLoot);
+
+    m_inventory.Load(archive);
+    ArchiveReadVersion(archive, kTipNamesVersion);
+    ReadCampaignTextSet(archive, m_tipNames);
+    ArchiveReadVersion(archive, kShownPopupsVersion);
+    ReadCampaignTextSet(archive, m_shownPopupNames);
+    m_pickupDecks.Load(archive);
+    m_lootDecks.Load(archive);
+
+    ArchiveReadStdString(archive, m_currentTerritory);
+    ArchiveReadInt32(archive, m_currentNode);
+    ReadCampaignNameSet(archive, m_playedStartCutscenes);
+    ReadCampaignNameSet(archive, m_playedPersonaConversations);
+    m_receivedGifts.clear();
+    if (version >= 1) {
+        ReadCampaignNameSet(archive, m_receivedGifts);
+    }
+    m_unlockedNodes.clear();
+    ArchiveReadMap(
+        archive, m_unlockedNodes, [](InputArchive& in, std::string& name) { ArchiveReadStdString(in, name); },
+        [](InputArchive& in, std::vector<int32_t>& nodes) { ArchiveReadIntVector(in, nodes); });
+    ArchiveReadString(archive, m_currentLocationName);
+
+    if (version < 2) {
+        // The old generator record: 8 bytes of its own, then its two seeds.
+        uint64_t unused = 0;
+        ArchiveReadFixed64(archive, unused);
+    }
+    uint32_t first = 0;
+    uint32_t second = 0;
+    ArchiveReadU32(archive, first);
+    ArchiveReadU32(archive, second);
+    m_random.SetState(first, second);
+    ArchiveReadBool(archive, m_campaignComplete);
+}
+
+} // namespace zov
