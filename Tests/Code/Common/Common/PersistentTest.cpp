@@ -1,0 +1,442 @@
+#include "ArchiveBytes.h"
+#include "ArchiveIO.h"
+#include "DefinitionLoader.h"
+#include "FilledCampaign.h"
+#include "GameDefinitions.h"
+#include "LootTableLookup.h"
+#include "Persistent.h"
+#include "PersonaDefinition.h"
+#include "QuestDefinition.h"
+#include "TempBundle.h"
+#include "TestEnvironment.h"
+
+#include <gtest/gtest.h>
+#include <pugixml.hpp>
+
+#include <climits>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace zov {
+namespace {
+
+using test::Bytes;
+
+// The campaign names the sample content's difficulties, personas, quests and pickups.
+class PersistentTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        test::TempBundle::MountFolder(test::SourceDir() / "Resources", test::FreshTempDir("PersistentTest") / "User");
+        RegisterGameDefinitions();
+        LoadDefinitionGroup(2);
+        LoadDefinitionGroup(3);
+        LootTableLookup::Get().Build();
+    }
+
+    static Bytes Saved(const Persistent& campaign)
+    {
+        OutputArchive out(1024);
+        campaign.Save(out);
+        return test::WrittenBytes(out);
+    }
+};
+
+// The sections of a campaign record that the tests below write by hand; the others
+// come from a fresh campaign.
+struct BodySections
+{
+    uint8_t version = Persistent::kBodyVersion;
+    std::function<void(OutputArchive&)> locations = [](OutputArchive& out) { ArchiveWriteVarint(out, 0); };
+    std::function<void(OutputArchive&)> tipNames = [](OutputArchive& out) { ArchiveWriteVarint(out, 0); };
+    std::function<void(OutputArchive&)> gifts = [](OutputArchive& out) { ArchiveWriteVarint(out, 0); };
+    std::function<void(OutputArchive&)> unlockedNodes = [](OutputArchive& out) { ArchiveWriteVarint(out, 0); };
+    // The generator's record and the closing flag.
+    std::function<void(OutputArchive&)> tail = [](OutputArchive& out) {
+        ArchiveWriteU32(out, 1);
+        ArchiveWriteU32(out, 2);
+        ArchiveWriteBool(out, false);
+    };
+};
+
+Bytes CampaignBytes(const BodySections& sections)
+{
+    Persistent source;
+    source.SetDifficultyName("Easy");
+    OutputArchive out(1024);
+    source.PersistentHeader::Save(out);
+    ArchiveWriteVersion(out, sections.version);
+    source.GetCrewRoster().Save(out);
+    source.GetQuestState().Save(out);
+    ArchiveWriteVersion(out, 0);
+    sections.locations(out);
+    ArchiveWriteVersion(out, 0);
+    ArchiveWriteInt32(out, 250);
+    ArchiveWriteVarint(out, 0);
+    source.GetInventory().Save(out);
+    ArchiveWriteVersion(out, 0);
+    sections.tipNames(out);
+    ArchiveWriteVersion(out, 0);
+    ArchiveWriteVarint(out, 0);
+    source.GetPickupDecks().Save(out);
+    source.GetLootDecks().Save(out);
+    ArchiveWriteString(out, "sector_one");
+    ArchiveWriteInt32(out, 3);
+    ArchiveWriteVarint(out, 0);
+    ArchiveWriteVarint(out, 0);
+    if (sections.version >= 1) {
+        sections.gifts(out);
+    }
+    sections.unlockedNodes(out);
+    ArchiveWriteCString(out, "outpost");
+    sections.tail(out);
+    return test::WrittenBytes(out);
+}
+
+std::string LoadText(const Bytes& bytes)
+{
+    return test::CorruptDataText(bytes, [](InputArchive& in) {
+        Persistent campaign;
+        campaign.Load(in);
+    });
+}
+
+TEST_F(PersistentTest, NewCampaignHasTheDefaults)
+{
+    Persistent campaign;
+    EXPECT_EQ(campaign.GetLowestDifficulty(), 2147483647);
+    EXPECT_TRUE(campaign.IsNewCampaign());
+    EXPECT_FALSE(campaign.IsCompleted());
+    EXPECT_EQ(campaign.GetCurrentNode(), -1);
+    EXPECT_EQ(campaign.GetMoney(), 0);
+    EXPECT_TRUE(campaign.GetCurrentLocationName().empty());
+    EXPECT_FALSE(campaign.IsCampaignComplete());
+    uint32_t first = 0;
+    uint32_t second = 0;
+    campaign.GetRandom().GetState(first, second);
+    EXPECT_EQ(first, 521288629u);
+    EXPECT_EQ(second, 362436069u);
+    EXPECT_NE(campaign.GetCrewRoster().Find("marlow"), nullptr);
+    EXPECT_NE(campaign.GetCrewRoster().Find("crew_robot"), nullptr);
+    EXPECT_NE(campaign.GetQuestState().Find("quest_hauler"), nullptr);
+    EXPECT_NE(campaign.GetQuestState().Find("quest_return"), nullptr);
+    EXPECT_EQ(PersistentHeader().GetLowestDifficulty(), INT_MAX);
+}
+
+// A header as each version wrote it.
+Bytes HeaderBytes(uint8_t version, const std::string& difficulty)
+{
+    OutputArchive out(128);
+    ArchiveWriteVersion(out, version);
+    ArchiveWriteFixed64(out, 90.0);
+    ArchiveWriteFixed64(out, 95.5);
+    ArchiveWriteString(out, difficulty);
+    for (int32_t value : {1, 0, 2, 30, 40}) {
+        ArchiveWriteInt32(out, value);
+    }
+    ArchiveWriteBool(out, false);
+    ArchiveWriteBool(out, true);
+    if (version >= 1) {
+        ArchiveWriteInt32(out, 10020304);
+    }
+    if (version >= 2) {
+        ArchiveWriteVarint(out, 1);
+        ArchiveWriteCString(out, "pack_a");
+    }
+    if (version >= 3) {
+        ArchiveWriteVarint(out, 1);
+        ArchiveWriteCString(out, "bundle_a");
+    }
+    return test::WrittenBytes(out);
+}
+
+TEST_F(PersistentTest, HeaderReadsEveryVersionItKnows)
+{
+    struct Case
+    {
+        uint8_t version;
+        int32_t stamp;
+        size_t packs;
+        size_t bundles;
+    };
+    for (const Case& c :
+         {Case{0, 0, 0, 0}, Case{1, 10020304, 0, 0}, Case{2, 10020304, 1, 0}, Case{3, 10020304, 1, 1}}) {
+        SCOPED_TRACE(int(c.version));
+        PersistentHeader header;
+        InputArchive in = test::ArchiveOver(HeaderBytes(c.version, "Regular"));
+        ASSERT_NO_THROW(header.Load(in));
+        EXPECT_EQ(in.Remaining(), 0u);
+        EXPECT_EQ(header.GetPlayTime(), 90.0);
+        EXPECT_EQ(header.GetSecondTime(), 95.5);
+        EXPECT_EQ(header.GetDifficultyName(), "Regular");
+        EXPECT_EQ(header.GetFurthestTerritory(), 1);
+        EXPECT_EQ(header.GetLowestDifficulty(), 0);
+        EXPECT_EQ(header.GetFailedMissions(), 2);
+        EXPECT_EQ(header.GetReputationTotal(), 30);
+        EXPECT_EQ(header.GetRounds(), 40);
+        EXPECT_FALSE(header.IsNewCampaign());
+        EXPECT_TRUE(header.IsCompleted());
+        EXPECT_EQ(header.GetVersionStamp(), c.stamp);
+        EXPECT_EQ(header.GetContentPackNames().size(), c.packs);
+        EXPECT_EQ(header.GetBundleNames().size(), c.bundles);
+    }
+    EXPECT_EQ(test::CorruptDataText(HeaderBytes(4, "Regular"), [](InputArchive& in) { PersistentHeader().Load(in); }),
+              "Invalid version");
+}
+
+TEST_F(PersistentTest, UnknownDifficultyFailsAfterTheWholeHeader)
+{
+    for (const std::string name : {"Nightmare", ""}) {
+        PersistentHeader header;
+        InputArchive in = test::ArchiveOver(HeaderBytes(3, name));
+        try {
+            header.Load(in);
+            ADD_FAILURE() << "loaded difficulty '" << name << "'";
+        } catch (const InputArchive::CorruptData& error) {
+            EXPECT_STREQ(error.what(), "Invalid difficulty");
+        }
+        EXPECT_EQ(in.Remaining(), 0u);
+        EXPECT_EQ(header.GetBundleNames().count(InternString("bundle_a")), 1u);
+    }
+}
+
+TEST_F(PersistentTest, OldBodiesTakeTheGeneratorFromTheLegacyRecord)
+{
+    for (uint8_t version : {0, 1}) {
+        SCOPED_TRACE(int(version));
+        BodySections sections;
+        sections.version = version;
+        sections.gifts = [](OutputArchive& out) {
+            ArchiveWriteVarint(out, 1);
+            ArchiveWriteCString(out, "gift_first");
+        };
+        sections.tail = [](OutputArchive& out) {
+            ArchiveWriteFixed64(out, uint64_t{0xDEADBEEFCAFEF00D});
+            ArchiveWriteU32(out, 1111);
+            ArchiveWriteU32(out, 2222);
+            ArchiveWriteBool(out, true);
+        };
+        Persistent campaign;
+        InputArchive in = test::ArchiveOver(CampaignBytes(sections));
+        ASSERT_NO_THROW(campaign.Load(in));
+        EXPECT_EQ(in.Remaining(), 0u);
+        uint32_t first = 0;
+        uint32_t second = 0;
+        campaign.GetRandom().GetState(first, second);
+        EXPECT_EQ(first, 1111u);
+        EXPECT_EQ(second, 2222u);
+        EXPECT_TRUE(campaign.IsCampaignComplete());
+        EXPECT_EQ(campaign.GetReceivedGifts().size(), version >= 1 ? 1u : 0u);
+        EXPECT_EQ(campaign.GetMoney(), 250);
+        EXPECT_EQ(campaign.GetCurrentTerritory(), "sector_one");
+        EXPECT_STREQ(campaign.GetCurrentLocationName().c_str(), "outpost");
+    }
+}
+
+TEST_F(PersistentTest, SetValueKeepsTheTotalTheSumOfTheBests)
+{
+    Persistent campaign;
+    LocationState& location = campaign.GetLocationState("outpost");
+    location.SetValue(7, campaign);
+    EXPECT_EQ(campaign.GetReputationTotal(), 7);
+    campaign.GetLocationState("other").SetValue(4, campaign);
+    campaign.GetLocationState("outpost").SetValue(10, campaign);
+    EXPECT_EQ(campaign.GetReputationTotal(), 14);
+    EXPECT_EQ(location.m_bestReputation, 10);
+}
+
+TEST_F(PersistentTest, DamagedBodiesFailWithTheirTexts)
+{
+    auto location = [](OutputArchive& out, const char* name, uint8_t version, std::vector<int32_t> bought) {
+        ArchiveWriteString(out, name);
+        ArchiveWriteVersion(out, version);
+        ArchiveWriteVarint(out, bought.size());
+        for (int32_t entry : bought) {
+            ArchiveWriteInt32(out, entry);
+        }
+        ArchiveWriteBool(out, true);
+        ArchiveWriteBool(out, false);
+        ArchiveWriteInt32(out, 5);
+        ArchiveWriteInt32(out, 9);
+    };
+    struct Case
+    {
+        const char* what;
+        std::function<void(BodySections&)> damage;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"body version", [](BodySections& s) { s.version = 3; }, "Invalid version"},
+        {"repeated location",
+         [&](BodySections& s) {
+             s.locations = [&](OutputArchive& out) {
+                 ArchiveWriteVarint(out, 2);
+                 location(out, "outpost", 0, {});
+                 location(out, "outpost", 0, {});
+             };
+         },
+         "Duplicate key in map"},
+        {"repeated shop entry",
+         [&](BodySections& s) {
+             s.locations = [&](OutputArchive& out) {
+                 ArchiveWriteVarint(out, 1);
+                 location(out, "outpost", 0, {4, 4});
+             };
+         },
+         "Duplicate value in set"},
+        {"location version",
+         [&](BodySections& s) {
+             s.locations = [&](OutputArchive& out) {
+                 ArchiveWriteVarint(out, 1);
+                 location(out, "outpost", 1, {});
+             };
+         },
+         "Invalid version"},
+        {"repeated tip",
+         [](BodySections& s) {
+             s.tipNames = [](OutputArchive& out) {
+                 ArchiveWriteVarint(out, 2);
+                 ArchiveWriteString(out, "tip");
+                 ArchiveWriteString(out, "tip");
+             };
+         },
+         "Duplicate value in set"},
+        {"repeated gift",
+         [](BodySections& s) {
+             s.gifts = [](OutputArchive& out) {
+                 ArchiveWriteVarint(out, 2);
+                 ArchiveWriteCString(out, "gift");
+                 ArchiveWriteCString(out, "gift");
+             };
+         },
+         "Duplicate value in set"},
+        {"repeated territory",
+         [](BodySections& s) {
+             s.unlockedNodes = [](OutputArchive& out) {
+                 ArchiveWriteVarint(out, 2);
+                 ArchiveWriteString(out, "sector_one");
+                 ArchiveWriteIntVector(out, {1});
+                 ArchiveWriteString(out, "sector_one");
+                 ArchiveWriteIntVector(out, {2});
+             };
+         },
+         "Duplicate key in map"},
+        {"complete flag",
+         [](BodySections& s) {
+             s.tail = [](OutputArchive& out) {
+                 ArchiveWriteU32(out, 1);
+                 ArchiveWriteU32(out, 2);
+                 ArchiveWriteByte(out, 2);
+             };
+         },
+         "Invalid bool value"},
+        {"short generator", [](BodySections& s) { s.tail = [](OutputArchive& out) { ArchiveWriteU32(out, 1); }; },
+         "Unexpected end of stream"},
+    };
+    BodySections intact;
+    EXPECT_EQ(LoadText(CampaignBytes(intact)), "");
+    for (const Case& c : cases) {
+        BodySections sections;
+        c.damage(sections);
+        EXPECT_EQ(LoadText(CampaignBytes(sections)), c.text) << c.what;
+    }
+}
+
+TEST_F(PersistentTest, FilledCampaignRoundTripsAndEveryTruncationFails)
+{
+    Persistent campaign;
+    test::FillCampaign(campaign, 3, 20);
+    const Bytes bytes = Saved(campaign);
+
+    Persistent loaded;
+    InputArchive in = test::ArchiveOver(bytes);
+    ASSERT_NO_THROW(loaded.Load(in));
+    EXPECT_EQ(in.Remaining(), 0u);
+    EXPECT_EQ(test::CampaignDifference(campaign, loaded), "");
+    EXPECT_EQ(loaded.GetPlayTimeText(), "01:02:05");
+
+    for (size_t size = 0; size < bytes.size(); ++size) {
+        const Bytes cut(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(size));
+        EXPECT_NE(LoadText(cut), "") << "cut at " << size;
+    }
+}
+
+// The fuzz targets' seeds are campaigns of the sample content; with
+// ZOV_WRITE_CAMPAIGN_SEEDS set the test writes them afresh before checking them.
+TEST_F(PersistentTest, FuzzSeedsAreCampaignsOfTheSampleContent)
+{
+    const std::filesystem::path corpus = test::SourceDir() / "Tests" / "Fuzz" / "corpus";
+    if (std::getenv("ZOV_WRITE_CAMPAIGN_SEEDS")) {
+        auto write = [](const std::filesystem::path& path, const Bytes& bytes) {
+            std::filesystem::create_directories(path.parent_path());
+            std::ofstream(path, std::ios::binary)
+                .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        };
+        Persistent fresh;
+        fresh.SetDifficultyName("Easy");
+        Persistent filled;
+        test::FillCampaign(filled, 2, 6);
+        BodySections legacy;
+        legacy.version = 0;
+        legacy.tail = [](OutputArchive& out) {
+            ArchiveWriteFixed64(out, uint64_t{0});
+            ArchiveWriteU32(out, 5);
+            ArchiveWriteU32(out, 6);
+            ArchiveWriteBool(out, false);
+        };
+        write(corpus / "PersistentFuzz" / "new_campaign.bin", Saved(fresh));
+        write(corpus / "PersistentFuzz" / "filled_campaign.bin", Saved(filled));
+        write(corpus / "PersistentFuzz" / "legacy_body.bin", CampaignBytes(legacy));
+        OutputArchive header(256);
+        filled.PersistentHeader::Save(header);
+        write(corpus / "PersistentHeaderFuzz" / "filled_header.bin", test::WrittenBytes(header));
+        write(corpus / "PersistentHeaderFuzz" / "version0_header.bin", HeaderBytes(0, "Regular"));
+    }
+    auto read = [](const std::filesystem::path& path) {
+        std::ifstream file(path, std::ios::binary);
+        return Bytes(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    };
+    int seeds = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(corpus / "PersistentFuzz")) {
+        EXPECT_EQ(LoadText(read(entry.path())), "") << entry.path();
+        ++seeds;
+    }
+    for (const auto& entry : std::filesystem::directory_iterator(corpus / "PersistentHeaderFuzz")) {
+        EXPECT_EQ(test::CorruptDataText(read(entry.path()), [](InputArchive& in) { PersistentHeader().Load(in); }), "")
+            << entry.path();
+        ++seeds;
+    }
+    EXPECT_GT(seeds, 0);
+}
+
+// Runs last among these tests: it adds definitions to the game's tables.
+TEST_F(PersistentTest, LoadAddsEntriesForPersonasAndQuestsAddedSinceTheSave)
+{
+    Persistent old;
+    old.SetDifficultyName("Easy");
+    const Bytes bytes = Saved(old);
+
+    pugi::xml_document personas;
+    ASSERT_TRUE(
+        personas.load_string("<PersonaDefinitions><Persona><Name>newcomer</Name></Persona></PersonaDefinitions>"));
+    LoadDefinitionEntries(PersonaDefinition::GetTable(), personas.document_element(), "test.xml");
+    pugi::xml_document quests;
+    ASSERT_TRUE(quests.load_string("<QuestDefinitions><Quest><Name>quest_late</Name></Quest></QuestDefinitions>"));
+    LoadDefinitionEntries(QuestDefinition::GetTable(), quests.document_element(), "test.xml");
+
+    Persistent loaded;
+    InputArchive in = test::ArchiveOver(bytes);
+    ASSERT_NO_THROW(loaded.Load(in));
+    EXPECT_NE(loaded.GetCrewRoster().Find("newcomer"), nullptr);
+    EXPECT_NE(loaded.GetQuestState().Find("quest_late"), nullptr);
+    EXPECT_NE(loaded.GetCrewRoster().Find("marlow"), nullptr);
+}
+
+} // namespace
+} // namespace zov
