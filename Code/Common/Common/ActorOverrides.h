@@ -24,7 +24,7 @@ struct ModifierSource
 
 // A fresh copy of the named actor definition with the crew member's perks (from
 // the live actor when given, else from the roster), equipped utilities and the
-// difficulty applied; the sources used are appended to sources. Null when the
+// difficulty applied; sources is replaced with the sources applied. Null when the
 // actor name is unknown.
 std::shared_ptr<ActorDefinition> MakeActorDefinitionWithOverrides(
     std::string_view actorName, const Inventory& inventory, std::string_view difficultyName, const CrewRoster& roster,

@@ -3,6 +3,8 @@
 #include "ArchiveIO.h"
 #include "PersonaDefinition.h"
 
+#include <utility>
+
 namespace zov {
 
 CrewRoster::CrewRoster()
@@ -44,11 +46,13 @@ void CrewRoster::Save(OutputArchive& archive) const
 
 void CrewRoster::Load(InputArchive& archive)
 {
-    m_members.clear();
+    // A damaged record leaves the roster as it was.
+    MemberMap members;
     ArchiveReadVersion(archive, 0);
     ArchiveReadMap(
-        archive, m_members, [](InputArchive& in, std::string& name) { ArchiveReadStdString(in, name); },
+        archive, members, [](InputArchive& in, std::string& name) { ArchiveReadStdString(in, name); },
         [](InputArchive& in, CrewMember& member) { member.Load(in); });
+    m_members = std::move(members);
     Fill();
 }
 

@@ -31,7 +31,7 @@ public:
     const MemberMap& GetMembers() const { return m_members; }
 
     void Save(OutputArchive& archive) const;
-    // Replaces the contents; throws InputArchive::CorruptData.
+    // Replaces the contents; throws InputArchive::CorruptData, leaving them unchanged.
     void Load(InputArchive& archive);
 
     bool operator==(const CrewRoster& other) const { return m_members == other.m_members; }

@@ -1,11 +1,14 @@
 #include "Inventory.h"
 
+#include "AchievementTracker.h"
 #include "ArchiveIO.h"
+#include "HatDefinition.h"
 #include "TreasureDefinition.h"
 #include "UtilityDefinition.h"
 #include "WeaponDefinition.h"
 
 #include <algorithm>
+#include <map>
 
 namespace zov {
 
@@ -116,6 +119,23 @@ bool Inventory::HasCrewId(int32_t id) const
     return m_crewList.ContainsId(id);
 }
 
+void Inventory::UpdateHatCounters() const
+{
+    const std::vector<ItemList::Entry>& hats = m_hatList.GetEntries();
+    AchievementTracker::UpdateCounter("cntr_hat_collect_1", static_cast<int32_t>(hats.size()), true, true);
+    std::map<std::string_view, int32_t> counts;
+    for (const ItemList::Entry& hat : hats) {
+        if (const HatDefinition* definition = HatDefinition::GetTable().Find(hat.m_name)) {
+            for (const mapped_const_string_ref counter : definition->GetAchievementGetCounters()) {
+                ++counts[counter.c_str()];
+            }
+        }
+    }
+    for (const auto& [counter, count] : counts) {
+        AchievementTracker::UpdateCounter(counter, count, true, true);
+    }
+}
+
 void Inventory::Save(OutputArchive& archive) const
 {
     ArchiveWriteVersion(archive, 0);
@@ -129,6 +149,14 @@ void Inventory::Save(OutputArchive& archive) const
 }
 
 void Inventory::Load(InputArchive& archive)
+{
+    // A damaged record leaves the inventory as it was.
+    Inventory loaded;
+    loaded.LoadFields(archive);
+    *this = loaded;
+}
+
+void Inventory::LoadFields(InputArchive& archive)
 {
     ArchiveReadVersion(archive, 0);
     ArchiveReadInt32(archive, m_idCounter);

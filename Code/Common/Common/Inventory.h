@@ -63,12 +63,14 @@ public:
     void SetIdCounter(int32_t value) { m_idCounter = value; }
 
     void Save(OutputArchive& archive) const;
-    // Throws InputArchive::CorruptData.
+    // Throws InputArchive::CorruptData, leaving the inventory unchanged.
     void Load(InputArchive& archive);
 
     bool operator==(const Inventory& other) const;
 
 private:
+    void LoadFields(InputArchive& archive);
+
     std::vector<Loadout> m_loadouts;
     std::vector<int32_t> m_party;
     std::vector<int32_t> m_partySlots;

@@ -7,6 +7,7 @@
 #include "QuestDefinition.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace zov {
 
@@ -224,17 +225,21 @@ void QuestState::Save(OutputArchive& archive) const
 
 void QuestState::Load(InputArchive& archive)
 {
-    m_entries.clear();
-    m_result.clear();
+    // A damaged record leaves the quest state as it was.
+    EntryMap entries;
+    int32_t counter = 0;
     ArchiveReadVersion(archive, 0);
     ArchiveReadMap(
-        archive, m_entries, [](InputArchive& in, mapped_const_string_ref& name) { ArchiveReadString(in, name); },
+        archive, entries, [](InputArchive& in, mapped_const_string_ref& name) { ArchiveReadString(in, name); },
         [](InputArchive& in, StatePtr& entry) {
             ArchiveReadShared(in, entry, [](InputArchive& body, StateType& state) { state.Load(body); });
             // A null entry names no quest, and every user of the map expects an object.
             ArchiveCheck(in, entry != nullptr, "Invalid quest definition");
         });
-    ArchiveReadInt32(archive, m_objectiveIdCounter);
+    ArchiveReadInt32(archive, counter);
+    m_entries = std::move(entries);
+    m_objectiveIdCounter = counter;
+    m_result.clear();
     const DefinitionTable<QuestDefinition>& table = QuestDefinition::GetTable();
     for (size_t i = 0; i < table.GetCount(); ++i) {
         EnsureEntry(table.GetAt(i).GetName());

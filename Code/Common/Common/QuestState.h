@@ -72,7 +72,7 @@ public:
     void SetObjectiveIdCounter(int32_t value) { m_objectiveIdCounter = value; }
 
     void Save(OutputArchive& archive) const;
-    // Replaces the contents; throws InputArchive::CorruptData.
+    // Replaces the contents; throws InputArchive::CorruptData, leaving them unchanged.
     void Load(InputArchive& archive);
 
     // Compares entries by value and the counter.

@@ -118,7 +118,7 @@ inline void LoadCampaignTables()
     LoadCampaignTable(ActorDefinition::GetTable(), R"(<Root>
         <Actor><Name>marlow</Name><HitPoints>40</HitPoints>
           <WeaponClasses><WeaponClass>pistol</WeaponClass></WeaponClasses></Actor>
-        <Actor><Name>robot</Name><HitPoints>7, 9, 11</HitPoints></Actor>
+        <Actor><Name>robot</Name><HitPoints>7;9;11</HitPoints></Actor>
       </Root>)");
 }
 

@@ -1,3 +1,5 @@
+#include "AchievementCounterDefinition.h"
+#include "AchievementTracker.h"
 #include "ArchiveBytes.h"
 #include "ArchiveIO.h"
 #include "CampaignTables.h"
@@ -159,6 +161,12 @@ TEST_F(InventoryTest, DamagedRecordsFailWithTheirTexts)
         EXPECT_FALSE(text.empty()) << "truncated to " << size;
     }
 
+    // A failed load leaves what was there.
+    Inventory kept = Filled();
+    InputArchive truncated = ArchiveOver(Bytes(bytes.begin(), bytes.end() - 1));
+    EXPECT_THROW(kept.Load(truncated), InputArchive::CorruptData);
+    EXPECT_EQ(kept, Filled());
+
     Bytes version = bytes;
     version[0] = 1;
     EXPECT_EQ(CorruptDataText(version, [](InputArchive& archive) { Inventory().Load(archive); }), "Invalid version");
@@ -171,6 +179,22 @@ TEST_F(InventoryTest, DamagedRecordsFailWithTheirTexts)
     Bytes loadouts = {0, 0, 0, 0, 0, 0xff, 0xff, 0xff, 0xff, 0x0f};
     EXPECT_EQ(CorruptDataText(loadouts, [](InputArchive& archive) { Inventory().Load(archive); }),
               "Unexpected end of stream");
+}
+
+TEST_F(InventoryTest, HatCountersCountTheHatsAndTheirCounters)
+{
+    test::LoadCampaignTable(AchievementCounterDefinition::GetTable(), R"(<Root>
+        <Counter><Name>cntr_hat_collect_1</Name><TrackSpan>global</TrackSpan></Counter>
+        <Counter><Name>cntr_caps</Name><TrackSpan>global</TrackSpan></Counter>
+      </Root>)");
+    AchievementTracker::Build();
+    Inventory inventory;
+    inventory.GetHatList().Add("cap");
+    inventory.GetHatList().Add("cap");
+    inventory.GetHatList().Add("retired_hat");
+    inventory.UpdateHatCounters();
+    EXPECT_EQ(AchievementTracker::GetCounterValue("cntr_hat_collect_1"), 3);
+    EXPECT_EQ(AchievementTracker::GetCounterValue("cntr_caps"), 2);
 }
 
 } // namespace

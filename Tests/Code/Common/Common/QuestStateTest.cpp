@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <limits>
+#include <string>
 
 namespace zov {
 namespace {
@@ -187,6 +189,10 @@ TEST_F(QuestStateTest, DamagedRecordsFailWithTheirTexts)
     QuestState saved;
     saved.CompleteQuest("second");
     const Bytes bytes = Saved(saved);
+    QuestState kept;
+    InputArchive truncated = ArchiveOver(Bytes(bytes.begin(), bytes.end() - 1));
+    EXPECT_THROW(kept.Load(truncated), InputArchive::CorruptData);
+    EXPECT_EQ(kept, QuestState());
     for (size_t size = 0; size < bytes.size(); ++size) {
         EXPECT_FALSE(LoadText(Bytes(bytes.begin(), bytes.begin() + static_cast<long>(size))).empty()) << size;
     }
@@ -204,6 +210,70 @@ TEST_F(QuestStateTest, ObjectiveStatesPastCompletedFail)
                   "Invalid objective state")
             << state;
     }
+}
+
+TEST_F(QuestStateTest, CompletingAQuestCompletesItsChainUpToACompletedOne)
+{
+    QuestState state;
+    EXPECT_TRUE(state.IsAvailable("first"));
+    EXPECT_FALSE(state.IsAvailable("second"));
+    EXPECT_FALSE(state.IsAvailable("no_such_quest"));
+    state.CompleteQuest("third");
+    for (const char* quest : {"first", "second", "third"}) {
+        EXPECT_TRUE(state.IsCompleted(quest)) << quest;
+    }
+
+    QuestState partly;
+    partly.CompleteQuest("second");
+    partly.Find("first")->m_completed = false;
+    partly.Find("second")->m_completed = true;
+    partly.CompleteQuest("third");
+    EXPECT_FALSE(partly.IsCompleted("first"));
+    EXPECT_FALSE(partly.IsAvailable("third"));
+}
+
+TEST_F(QuestStateTest, QuestsAreCollectedByEncounterAndAvailability)
+{
+    QuestState state;
+    const auto names = [](const std::vector<QuestState::StatePtr>& entries) {
+        std::vector<std::string> result;
+        for (const auto& entry : entries) {
+            result.push_back(entry->m_name.c_str());
+        }
+        std::sort(result.begin(), result.end());
+        return result;
+    };
+    using Names = std::vector<std::string>;
+    EXPECT_EQ(names(state.GetQuestsAt("enc_a", "enc_b", false, false)), (Names{"first", "second"}));
+    EXPECT_EQ(names(state.GetQuestsAt("enc_a", "enc_b", true, false)), (Names{"first"}));
+    EXPECT_EQ(names(state.GetQuestsAt("", "", false, true)), Names{});
+    const Names unplaced = names(state.GetQuestsAt("enc_far", "", false, true));
+    EXPECT_EQ(unplaced.size(), 2u + 12u); // elsewhere, third and the twelve chain quests
+    EXPECT_EQ(std::count(unplaced.begin(), unplaced.end(), "third"), 1);
+
+    state.CompleteQuest("first");
+    const Names available = names(state.GetAvailableQuests());
+    EXPECT_EQ(std::count(available.begin(), available.end(), "second"), 1);
+    EXPECT_EQ(std::count(available.begin(), available.end(), "first"), 0);
+}
+
+TEST_F(QuestStateTest, EncounterReplacementsStopAfterTenSteps)
+{
+    QuestState state;
+    mapped_const_string_ref resolved;
+    EXPECT_FALSE(state.ResolveEncounter("enc_0", resolved));
+    EXPECT_STREQ(resolved.c_str(), "enc_0");
+
+    state.CompleteQuest("chain_0");
+    state.CompleteQuest("chain_1");
+    EXPECT_TRUE(state.ResolveEncounter("enc_0", resolved));
+    EXPECT_STREQ(resolved.c_str(), "enc_2");
+
+    for (int i = 0; i < 12; ++i) {
+        state.CompleteQuest("chain_" + std::to_string(i));
+    }
+    EXPECT_TRUE(state.ResolveEncounter("enc_0", resolved));
+    EXPECT_STREQ(resolved.c_str(), "enc_10");
 }
 
 } // namespace
