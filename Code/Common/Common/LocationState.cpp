@@ -7,7 +7,8 @@ namespace zov {
 
 void LocationState::SetValue(int32_t value, PersistentHeader& campaign)
 {
-    campaign.AddReputation(value - m_bestReputation);
+    // In 64 bits: a best read from a save may lie anywhere in the int32 range.
+    campaign.AddReputation(int64_t{value} - m_bestReputation);
     m_bestReputation = value;
 }
 

@@ -49,6 +49,10 @@ void PersistentHeader::Save(OutputArchive& archive) const
 void PersistentHeader::Load(InputArchive& archive)
 {
     const uint32_t version = ArchiveReadVersion(archive, kVersion);
+    // Fields an older version lacks keep their defaults, also over a header read before.
+    m_versionStamp = 0;
+    m_contentPackNames.clear();
+    m_bundleNames.clear();
     ArchiveReadFixed64(archive, m_playTime);
     ArchiveReadFixed64(archive, m_secondTime);
     ArchiveReadStdString(archive, m_difficultyName);
@@ -89,6 +93,13 @@ void PersistentHeader::NoteTerritoryEntered(int32_t territoryIndex)
 void PersistentHeader::NoteDifficultyChosen(int32_t difficultyIndex)
 {
     m_lowestDifficulty = std::min(m_lowestDifficulty, difficultyIndex);
+}
+
+void PersistentHeader::AddReputation(int64_t amount)
+{
+    const int64_t total = std::clamp<int64_t>(int64_t{m_reputationTotal} + amount, std::numeric_limits<int32_t>::min(),
+                                              std::numeric_limits<int32_t>::max());
+    m_reputationTotal = static_cast<int32_t>(total);
 }
 
 void PersistentHeader::RaiseVersionStamp(int32_t programStamp)

@@ -50,7 +50,8 @@ public:
     void AddFailedMission() { ++m_failedMissions; }
     // The sum of the best reputation of every location record (LocationState::SetValue).
     int32_t GetReputationTotal() const { return m_reputationTotal; }
-    void AddReputation(int32_t amount) { m_reputationTotal += amount; }
+    // Held within the int32 range: the bests it sums come from saves.
+    void AddReputation(int64_t amount);
     int32_t GetRounds() const { return m_rounds; }
     void AddRound() { ++m_rounds; }
 

@@ -165,10 +165,12 @@ TEST_F(PersistentTest, HeaderReadsEveryVersionItKnows)
         size_t packs;
         size_t bundles;
     };
+    // One header read over and over, newest first: what an older version lacks goes
+    // back to its default.
+    PersistentHeader header;
     for (const Case& c :
-         {Case{0, 0, 0, 0}, Case{1, 10020304, 0, 0}, Case{2, 10020304, 1, 0}, Case{3, 10020304, 1, 1}}) {
+         {Case{3, 10020304, 1, 1}, Case{2, 10020304, 1, 0}, Case{1, 10020304, 0, 0}, Case{0, 0, 0, 0}}) {
         SCOPED_TRACE(int(c.version));
-        PersistentHeader header;
         InputArchive in = test::ArchiveOver(HeaderBytes(c.version, "Regular"));
         ASSERT_NO_THROW(header.Load(in));
         EXPECT_EQ(in.Remaining(), 0u);
@@ -249,6 +251,13 @@ TEST_F(PersistentTest, SetValueKeepsTheTotalTheSumOfTheBests)
     campaign.GetLocationState("outpost").SetValue(10, campaign);
     EXPECT_EQ(campaign.GetReputationTotal(), 14);
     EXPECT_EQ(location.m_bestReputation, 10);
+
+    // A best from a damaged save cannot push the total past the int32 range.
+    LocationState& odd = campaign.GetLocationState("odd");
+    odd.m_bestReputation = INT_MIN;
+    odd.SetValue(5, campaign);
+    EXPECT_EQ(campaign.GetReputationTotal(), INT_MAX);
+    EXPECT_EQ(odd.m_bestReputation, 5);
 }
 
 TEST_F(PersistentTest, DamagedBodiesFailWithTheirTexts)
