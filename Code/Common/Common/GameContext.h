@@ -1,0 +1,114 @@
+#pragma once
+
+#include "EncounterTrigger.h"
+#include "Event.h"
+#include "MusicRequest.h"
+#include "PresentationRequest.h"
+#include "SoundRequest.h"
+#include "SpaceMapGraph.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace zov {
+
+class BasicPopup;
+class DifficultyDefinition;
+class InputArchive;
+class OutputArchive;
+class Persistent;
+
+// Whether turns are played, the crew roams, or play has not started yet.
+enum class GameState : int32_t
+{
+    Tactics = 0,
+    Roaming = 1,
+    Start = 2,
+};
+
+// The context of one stretch of play, a mission with the space map around it, owned
+// by the game. Holds the shared campaign, the game state, the pending encounter
+// trigger, the music request, the game clock and the space-map travel record; its
+// record follows the campaign's in the world save. Main thread only.
+class GameContext
+{
+public:
+    static constexpr uint32_t kVersion = 1;
+
+    // The campaign must not be null; the context shares it with the game.
+    explicit GameContext(std::shared_ptr<Persistent> campaign);
+    GameContext(const GameContext&) = delete;
+    GameContext& operator=(const GameContext&) = delete;
+    ~GameContext();
+
+    // Emits StateChanged only when the state differs from the current one.
+    void SetState(GameState state);
+    GameState GetState() const { return m_gameState; }
+    void OpenSpaceMap();
+    void CloseSpaceMap();
+    bool IsSpaceMapOpen() const { return m_spaceMapOpen; }
+
+    // The current territory's Backdrop; "default" for an unknown territory or an empty backdrop.
+    std::string GetBackdropName() const;
+    // Loads the map of the current territory (which must exist) into the travel record.
+    void LoadTerritoryMap();
+    // The campaign's difficulty, which must exist.
+    const DifficultyDefinition& GetDifficulty() const;
+    // The money kept after a defeat, truncated towards zero.
+    int32_t GetMoneyAfterDefeat() const;
+
+    // False once the campaign is complete, for an unknown popup and for one already shown.
+    bool ShouldShowTutorialPopup(std::string_view name) const;
+    void MarkTutorialPopupShown(std::string_view name);
+    // Marks the popup (which must exist) shown and queues an OK popup with its texts.
+    std::shared_ptr<BasicPopup> TakeTutorialPopup(std::string_view name);
+
+    void Save(OutputArchive& archive) const;
+    // Reads the record written by Save (or an older one). Throws InputArchive::CorruptData
+    // and then leaves the context as it was.
+    void Load(InputArchive& archive);
+
+    Persistent& GetCampaign() const { return *m_campaign; }
+    const std::shared_ptr<Persistent>& GetCampaignPointer() const { return m_campaign; }
+    SpaceMapGraph& GetSpaceMap() { return m_spaceMap; }
+    const SpaceMapGraph& GetSpaceMap() const { return m_spaceMap; }
+
+    Event<> StateChanged;
+    Event<> SpaceMapOpened;
+    Event<> SpaceMapClosed;
+
+    // While set, or while the pending count is not 0, the world save is skipped.
+    bool m_busy = false;
+    int32_t m_pendingCount = 0;
+
+    std::shared_ptr<EncounterTrigger> m_encounterTrigger;
+    std::vector<PresentationRequest> m_presentationRequests;
+    // Sounds the mission queued for the presentation (not saved).
+    std::vector<SoundRequest> m_soundRequests;
+    // Takes precedence in the choice of track; cleared after each load.
+    std::string m_musicOverride;
+    MusicRequest m_musicRequest;
+    float m_musicVolumeFactor = 1.0f;
+
+    // The docking ships' travel speed and approach value (not saved).
+    float m_travelSpeed = 0.0f;
+    float m_approachValue = 0.0f;
+    // Set when a tile map leaves the world (not saved).
+    bool m_tileMapRemoved = false;
+
+    // The campaign header's second time after the last save or load.
+    double m_secondTimeCopy = 0.0;
+    // Seconds.
+    double m_gameClock = 0.0;
+
+private:
+    SpaceMapGraph m_spaceMap;
+    std::shared_ptr<Persistent> m_campaign;
+    GameState m_gameState = GameState::Start;
+    bool m_spaceMapOpen = false;
+};
+
+} // namespace zov

@@ -1,0 +1,160 @@
+#include "SpaceMapGraph.h"
+
+#include "DefinitionReaders.h"
+#include "EncounterDefinition.h"
+#include "FileHandler.h"
+#include "TextParse.h"
+#include "Xml.h"
+
+#include <memory>
+#include <pugixml.hpp>
+
+namespace zov {
+
+void SpaceMapGraph::Load(const std::string& mapName)
+{
+    m_mapName = mapName;
+    m_nodeIndex.clear();
+    m_nodes.clear();
+    m_nodeCount = 0;
+    m_edges.clear();
+
+    // The base file first, then the variants in the file index's order; the
+    // documents are all opened before any is merged, as the asset cache would.
+    std::vector<std::string> paths{"SpaceMaps/" + mapName + ".ge"};
+    FileHandler::FindFiles("SpaceMaps", mapName + "_*.ge", paths, true, FileHandler::Bundle);
+    std::vector<std::unique_ptr<Xml::FileInputDocument>> documents;
+    documents.reserve(paths.size());
+    for (const std::string& path : paths) {
+        documents.push_back(std::make_unique<Xml::FileInputDocument>(path, FileHandler::Bundle));
+    }
+    try {
+        for (const auto& document : documents) {
+            Read(document->GetRoot());
+        }
+    } catch (...) {
+        // A node naming an unknown encounter: leave an empty graph, not half a map.
+        m_nodes.clear();
+        m_nodeCount = 0;
+        m_edges.clear();
+        throw;
+    }
+    RebuildIndex();
+}
+
+void SpaceMapGraph::Read(const pugi::xml_node& root)
+{
+    if (const pugi::xml_node nodes = root.child("Nodes")) {
+        size_t count = 0;
+        for (pugi::xml_node element = nodes.child("Node"); element; element = element.next_sibling("Node")) {
+            ++count;
+        }
+        const size_t first = m_nodes.size();
+        m_nodes.resize(first + count);
+        m_nodeCount = static_cast<int32_t>(m_nodes.size());
+        size_t index = first;
+        for (pugi::xml_node element = nodes.child("Node"); element; element = element.next_sibling("Node")) {
+            ReadNode(m_nodes[index++], element);
+        }
+    }
+    if (const pugi::xml_node edges = root.child("Edges")) {
+        for (pugi::xml_node element = edges.child("Edge"); element; element = element.next_sibling("Edge")) {
+            m_edges.push_back(
+                {Xml::ReadAttributeInt(element, "First", 0), Xml::ReadAttributeInt(element, "Second", 0)});
+        }
+    }
+}
+
+void SpaceMapGraph::ReadNode(SpaceMapNode& node, const pugi::xml_node& element)
+{
+    node.id = Xml::ReadChildInt(element, "Id", 0);
+    node.position = ReadXmlVector2(element, "Position", fpVector2{0.0f, 0.0f});
+    node.name = Xml::ReadChildString(element, "Name", std::to_string(node.id));
+    node.encounter = Xml::ReadChildString(element, "Encounter", "");
+    node.requiredReputation = Xml::ReadChildInt(element, "RequiredReputation", 0);
+    node.fileEncounter = node.encounter;
+    node.requiresReputation = node.requiredReputation > 0;
+    node.isTarvoMission =
+        !node.encounter.empty() && EncounterDefinition::GetTable().Get(node.encounter).m_missionType == 1;
+}
+
+void SpaceMapGraph::RebuildIndex()
+{
+    m_nodeIndex.clear();
+    for (SpaceMapNode& node : m_nodes) {
+        m_nodeIndex[node.id] = &node;
+    }
+}
+
+SpaceMapNode* SpaceMapGraph::FindNode(int32_t id) const
+{
+    const auto found = m_nodeIndex.find(id);
+    return found == m_nodeIndex.end() ? nullptr : found->second;
+}
+
+SpaceMapNode* SpaceMapGraph::FindNodeByName(const std::string& name)
+{
+    for (SpaceMapNode& node : m_nodes) {
+        if (node.name == name) {
+            return &node;
+        }
+    }
+    return nullptr;
+}
+
+std::vector<SpaceMapEdge> SpaceMapGraph::GetEdges(int32_t id) const
+{
+    std::vector<SpaceMapEdge> result;
+    for (const SpaceMapEdge& edge : m_edges) {
+        if (edge.first == id || edge.second == id) {
+            result.push_back(edge);
+        }
+    }
+    return result;
+}
+
+std::vector<SpaceMapEdge> SpaceMapGraph::GetEdgesFrom(int32_t id) const
+{
+    std::vector<SpaceMapEdge> result;
+    for (const SpaceMapEdge& edge : m_edges) {
+        if (edge.first == id) {
+            result.push_back(edge);
+        }
+    }
+    return result;
+}
+
+SpaceMapNode* SpaceMapGraph::GetOtherEnd(const SpaceMapNode& node, const SpaceMapEdge& edge) const
+{
+    return FindNode(edge.first == node.id ? edge.second : edge.first);
+}
+
+void SpaceMapGraph::BuildExits(const std::vector<ExitDestination>& exits)
+{
+    for (const ExitDestination& exit : exits) {
+        if (const SpaceMapNode* node = FindNodeByName(exit.m_fromNode)) {
+            m_exits[node->id] = exit;
+        }
+    }
+}
+
+const SpaceMapGraph::ExitDestination* SpaceMapGraph::FindExit(int32_t nodeId) const
+{
+    const auto found = m_exits.find(nodeId);
+    return found == m_exits.end() ? nullptr : &found->second;
+}
+
+SpaceMapNode* SpaceMapGraph::FindExitNodeTo(const std::string& territory, bool fallback) const
+{
+    for (const auto& [nodeId, exit] : m_exits) {
+        if (exit.m_toTerritory == territory) {
+            return FindNode(nodeId);
+        }
+    }
+    if (fallback && !m_exits.empty()) {
+        return FindNode(m_exits.begin()->first);
+    }
+    return nullptr;
+}
+
+} // namespace zov

@@ -1,0 +1,7 @@
+#include "AbstractPopup.h"
+
+namespace zov {
+
+AbstractPopup::~AbstractPopup() = default;
+
+} // namespace zov
