@@ -124,10 +124,11 @@ case "${1:-}" in
     # One clang build serves the tests (AddressSanitizer, UndefinedBehaviorSanitizer)
     # and the fuzz targets, which link libFuzzer over the same objects.
     # A clean CI machine builds everything once: it batches each library's sources
-    # and keeps only the line tables that sanitizer reports need.
+    # and keeps only the line tables that sanitizer reports need. It leaves out the
+    # benchmarks, which it never runs; a local test run still builds them.
     ci_flags=()
     if [ "${CI:-}" = true ]; then
-      ci_flags=(-DCMAKE_UNITY_BUILD=ON -DCMAKE_CXX_FLAGS_DEBUG=-gline-tables-only)
+      ci_flags=(-DCMAKE_UNITY_BUILD=ON -DCMAKE_CXX_FLAGS_DEBUG=-gline-tables-only -DZOV_BUILD_BENCHMARKS=OFF)
     fi
     configure_clang "$root/build/test" -DCMAKE_BUILD_TYPE=Debug -DZOV_SANITIZE=ON -DZOV_FUZZ=ON "${ci_flags[@]}"
     cmake --build "$root/build/test" -j "$jobs"

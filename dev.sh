@@ -1,0 +1,153 @@
+#!/usr/bin/env bash
+# One entry point for a fresh Debian 12 machine:
+#   bash Tools/dev.sh play      install what is missing, build, start the game
+#   bash Tools/dev.sh test      install what is missing, build with sanitizers, fuzz briefly,
+#                               run every test, then the threaded ones under ThreadSanitizer;
+#                               under CI=true, first check the generated content (see content)
+#   bash Tools/dev.sh content   rerun the content scripts; fail if the committed output changes
+set -euo pipefail
+
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+cd "$root"
+
+packages=(
+  build-essential cmake ninja-build ccache pkg-config clang libclang-rt-14-dev lld
+  libboost-dev libpugixml-dev zlib1g-dev libpng-dev libogg-dev libvorbis-dev
+  libbox2d-dev libutfcpp-dev libsdl2-dev libglew-dev libopenal-dev
+  libgtest-dev libgmock-dev libbenchmark-dev libabsl-dev
+  xvfb xauth libgl1-mesa-dri mesa-utils
+  python3 python3-pil fonts-dejavu-core vorbis-tools
+)
+
+install_missing() {
+  local missing=()
+  for p in "${packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  local sudo=""
+  [ "$(id -u)" -ne 0 ] && sudo=sudo
+  echo "Installing: ${missing[*]}"
+  $sudo apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+}
+
+jobs=$(nproc 2>/dev/null || echo 2)
+export CCACHE_BASEDIR="$root"
+export CCACHE_NOHASHDIR=1
+export CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-5G}
+
+# Runs a command with a display: the real one when there is one, else a virtual X server.
+with_display() {
+  if [ -n "${DISPLAY:-}" ] && [ "${CI:-}" != "true" ]; then
+    "$@"
+  else
+    xvfb-run -a -s "-screen 0 1280x1024x24" "$@"
+  fi
+}
+
+# Configures a clang build folder; one first configured with another compiler starts afresh.
+configure_clang() {
+  local dir=$1 fresh=()
+  shift
+  if [ -f "$dir/CMakeCache.txt" ] && ! grep -q '^CMAKE_CXX_COMPILER:[A-Z]*=.*clang++' "$dir/CMakeCache.txt"; then
+    fresh=(--fresh)
+  fi
+  CC=clang CXX=clang++ cmake "${fresh[@]}" -S "$root" -B "$dir" -G Ninja "$@"
+}
+
+# Reruns the scripts that generate committed data and fails when their output differs
+# from what is committed: a hand edit, or a script changed without its output.
+check_content() {
+  local script
+  for script in "$root"/Tools/make_*.py "$root"/Tools/scramble_definitions.py; do
+    /usr/bin/python3 "$script" >/dev/null
+  done
+  local untracked
+  untracked=$(git -C "$root" ls-files --others --exclude-standard -- Resources Tests/Fixtures Tests/Fuzz/corpus)
+  if ! git -C "$root" diff --exit-code --stat -- Resources Tests/Fixtures Tests/Fuzz/corpus || [ -n "$untracked" ]; then
+    echo "The content scripts in Tools/ no longer reproduce the committed files above. $untracked" >&2
+    return 1
+  fi
+  echo "The content scripts reproduce the committed files."
+}
+
+# Runs one fuzz target for a bounded time; new inputs go to a scratch corpus beside it.
+fuzz_one() {
+  local target=$1 seconds=$2 name work seeds=()
+  name=$(basename "$target")
+  work="$(dirname "$target")/corpus-run/$name"
+  rm -rf "$work"
+  mkdir -p "$work"
+  [ -d "$root/Tests/Fuzz/corpus/$name" ] && seeds=("$root/Tests/Fuzz/corpus/$name")
+  if ! "$target" -max_total_time="$seconds" -rss_limit_mb=2048 -artifact_prefix="$(dirname "$target")/" \
+    "$work" "${seeds[@]}" >"$target.log" 2>&1; then
+    echo "FUZZ FAILED: $name"
+    tail -n 40 "$target.log"
+    return 1
+  fi
+}
+export -f fuzz_one
+export root
+
+# Runs every fuzz target built in the folder. A budget of CPU seconds
+# (ZOV_FUZZ_BUDGET) is shared out, each target getting 3 to 20 seconds, so the
+# step stays a small part of a test run however many targets there are.
+run_fuzzers() {
+  local targets
+  mapfile -t targets < <(find "$1/Tests/Fuzz" -maxdepth 1 -type f -name '*Fuzz' -perm -u+x | sort)
+  [ ${#targets[@]} -eq 0 ] && return 0
+  local seconds=$((${ZOV_FUZZ_BUDGET:-120} / ${#targets[@]}))
+  [ "$seconds" -lt 3 ] && seconds=3
+  [ "$seconds" -gt 20 ] && seconds=20
+  echo "Fuzzing ${#targets[@]} targets for ${seconds}s each"
+  if ! printf '%s\n' "${targets[@]}" | xargs -P "$jobs" -I{} bash -c 'fuzz_one "$1" "$2"' _ {} "$seconds"; then
+    echo "A fuzz target found a fault." >&2
+    return 1
+  fi
+  echo "Fuzz targets found nothing."
+}
+
+case "${1:-}" in
+  play)
+    install_missing
+    cmake -S "$root" -B "$root/build/release" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+      -DZOV_BUILD_TESTS=OFF -DZOV_BUILD_BENCHMARKS=OFF
+    cmake --build "$root/build/release" -j "$jobs"
+    # The game data of the work tree, unless the caller points elsewhere.
+    export ZOV_RESOURCE_DIR=${ZOV_RESOURCE_DIR:-$root/Resources}
+    exec "$root/build/release/quillmarch" "${@:2}"
+    ;;
+  test)
+    install_missing
+    if [ "${CI:-}" = true ]; then check_content; fi
+    # One clang build serves the tests (AddressSanitizer, UndefinedBehaviorSanitizer)
+    # and the fuzz targets, which link libFuzzer over the same objects.
+    # A clean CI machine builds everything once: it batches each library's sources
+    # and keeps only the line tables that sanitizer reports need. It leaves out the
+    # benchmarks, which it never runs; a local test run still builds them.
+    ci_flags=()
+    if [ "${CI:-}" = true ]; then
+      ci_flags=(-DCMAKE_UNITY_BUILD=ON -DCMAKE_CXX_FLAGS_DEBUG=-gline-tables-only -DZOV_BUILD_BENCHMARKS=OFF)
+    fi
+    configure_clang "$root/build/test" -DCMAKE_BUILD_TYPE=Debug -DZOV_SANITIZE=ON -DZOV_FUZZ=ON "${ci_flags[@]}"
+    cmake --build "$root/build/test" -j "$jobs"
+    run_fuzzers "$root/build/test"
+    export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}
+    export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+    with_display ctest --test-dir "$root/build/test" --output-on-failure -j "$jobs" "${@:2}"
+    # ThreadSanitizer: only the tests labelled "threads" and the libraries they link.
+    configure_clang "$root/build/tsan" -DCMAKE_BUILD_TYPE=Debug -DZOV_TSAN=ON -DZOV_BUILD_BENCHMARKS=OFF \
+      "${ci_flags[@]}"
+    cmake --build "$root/build/tsan" --target zov_thread_tests -j "$jobs"
+    with_display ctest --test-dir "$root/build/tsan" -L threads --output-on-failure -j "$jobs"
+    ;;
+  content)
+    install_missing
+    check_content
+    ;;
+  *)
+    echo "usage: bash Tools/dev.sh play|test|content" >&2
+    exit 2
+    ;;
+esac
