@@ -3,7 +3,8 @@
 // are raw 16-bit values or one byte each (empty, solid, outside or one of the four
 // slopes). Every polyline must run in straight or 45-degree unit steps and be either a
 // closed loop or an open one whose both ends lie on a cut: a corner touching a cell
-// beyond the grid or one that is neither empty nor solid.
+// beyond the grid or one that is neither empty nor solid. No unit step of a side may
+// appear twice.
 
 #include "BuildTileOutline.h"
 #include "FuzzInput.h"
@@ -13,6 +14,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <set>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -97,9 +100,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     std::vector<OutlinePolyline> polylines;
     BuildTileOutline(grid, polylines);
+    std::set<std::tuple<int, int, int, int>> steps;
     for (const OutlinePolyline& line : polylines) {
         if (!IsSoundPolyline(grid, line)) {
             std::abort();
+        }
+        for (size_t i = 1; i < line.size(); ++i) {
+            int x = static_cast<int>(line[i - 1].x);
+            int y = static_cast<int>(line[i - 1].y);
+            const int sx = line[i].x > line[i - 1].x ? 1 : (line[i].x < line[i - 1].x ? -1 : 0);
+            const int sy = line[i].y > line[i - 1].y ? 1 : (line[i].y < line[i - 1].y ? -1 : 0);
+            while (x != static_cast<int>(line[i].x) || y != static_cast<int>(line[i].y)) {
+                if (!steps.emplace(x, y, sx, sy).second) {
+                    std::abort(); // a side outlined twice
+                }
+                x += sx;
+                y += sy;
+            }
         }
     }
     return 0;
