@@ -22,6 +22,15 @@ inline Bytes WrittenBytes(const OutputArchive& archive)
     return Bytes(buffer.Data(), buffer.Data() + buffer.Size());
 }
 
+// The bytes that record.Save writes into a fresh archive.
+template <typename T>
+Bytes SavedBytes(const T& record)
+{
+    OutputArchive archive(64);
+    record.Save(archive);
+    return WrittenBytes(archive);
+}
+
 // A shared copy of bytes with one spare byte after them (an empty input
 // still gets an array of its own).
 inline SharedByteArray SharedCopy(const Bytes& bytes)

@@ -21,13 +21,6 @@ class CrewRosterTest : public ::testing::Test
 protected:
     static void SetUpTestSuite() { test::LoadCampaignTables(); }
 
-    static Bytes Saved(const CrewRoster& roster)
-    {
-        OutputArchive archive(64);
-        roster.Save(archive);
-        return WrittenBytes(archive);
-    }
-
     static std::string LoadText(const Bytes& bytes)
     {
         return CorruptDataText(bytes, [](InputArchive& archive) { CrewRoster().Load(archive); });
@@ -49,7 +42,7 @@ TEST_F(CrewRosterTest, SavesAndLoadsTheExperience)
     saved.Find("marlow")->SetUpgradeValue("combat", 150);
     saved.Find("marlow")->SetUpgradeValue("tech", 55);
 
-    const Bytes bytes = Saved(saved);
+    const Bytes bytes = test::SavedBytes(saved);
     InputArchive archive = ArchiveOver(bytes);
     CrewRoster loaded;
     loaded.Load(archive);
@@ -80,7 +73,7 @@ TEST_F(CrewRosterTest, DamagedRecordsFailWithTheirTexts)
     CrewRoster saved;
     saved.Find("robot")->SetUpgradeValue("combat", 1); // the robot has no track: nothing stored
     saved.Find("marlow")->SetUpgradeValue("combat", 1);
-    const Bytes bytes = Saved(saved);
+    const Bytes bytes = test::SavedBytes(saved);
     CrewRoster kept = saved;
     InputArchive truncated = ArchiveOver(Bytes(bytes.begin(), bytes.end() - 1));
     EXPECT_THROW(kept.Load(truncated), InputArchive::CorruptData);

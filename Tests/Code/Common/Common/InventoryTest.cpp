@@ -23,13 +23,6 @@ class InventoryTest : public ::testing::Test
 protected:
     static void SetUpTestSuite() { test::LoadCampaignTables(); }
 
-    static Bytes Saved(const Inventory& inventory)
-    {
-        OutputArchive archive(64);
-        inventory.Save(archive);
-        return WrittenBytes(archive);
-    }
-
     // A filled inventory: two crew members, a hat and three items, with loadouts.
     static Inventory Filled()
     {
@@ -138,7 +131,7 @@ TEST_F(InventoryTest, ClearKeepsTheCounter)
 TEST_F(InventoryTest, SavesAndLoadsEveryField)
 {
     const Inventory saved = Filled();
-    const Bytes bytes = Saved(saved);
+    const Bytes bytes = test::SavedBytes(saved);
     InputArchive archive = ArchiveOver(bytes);
     Inventory loaded;
     loaded.Load(archive);
@@ -154,7 +147,7 @@ TEST_F(InventoryTest, SavesAndLoadsEveryField)
 
 TEST_F(InventoryTest, DamagedRecordsFailWithTheirTexts)
 {
-    const Bytes bytes = Saved(Filled());
+    const Bytes bytes = test::SavedBytes(Filled());
     for (size_t size = 0; size < bytes.size(); ++size) {
         const std::string text = CorruptDataText(Bytes(bytes.begin(), bytes.begin() + static_cast<long>(size)),
                                                  [](InputArchive& archive) { Inventory().Load(archive); });

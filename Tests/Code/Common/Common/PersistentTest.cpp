@@ -39,13 +39,6 @@ protected:
         LoadDefinitionGroup(3);
         LootTableLookup::Get().Build();
     }
-
-    static Bytes Saved(const Persistent& campaign)
-    {
-        OutputArchive out(1024);
-        campaign.Save(out);
-        return test::WrittenBytes(out);
-    }
 };
 
 // The sections of a campaign record that the tests below write by hand; the others
@@ -361,7 +354,7 @@ TEST_F(PersistentTest, FilledCampaignRoundTripsAndEveryTruncationFails)
 {
     Persistent campaign;
     test::FillCampaign(campaign, 3, 20);
-    const Bytes bytes = Saved(campaign);
+    const Bytes bytes = test::SavedBytes(campaign);
 
     Persistent loaded;
     InputArchive in = test::ArchiveOver(bytes);
@@ -399,8 +392,8 @@ TEST_F(PersistentTest, FuzzSeedsAreCampaignsOfTheSampleContent)
             ArchiveWriteU32(out, 6);
             ArchiveWriteBool(out, false);
         };
-        write(corpus / "PersistentFuzz" / "new_campaign.bin", Saved(fresh));
-        write(corpus / "PersistentFuzz" / "filled_campaign.bin", Saved(filled));
+        write(corpus / "PersistentFuzz" / "new_campaign.bin", test::SavedBytes(fresh));
+        write(corpus / "PersistentFuzz" / "filled_campaign.bin", test::SavedBytes(filled));
         write(corpus / "PersistentFuzz" / "legacy_body.bin", CampaignBytes(legacy));
         OutputArchive header(256);
         filled.PersistentHeader::Save(header);
@@ -429,7 +422,7 @@ TEST_F(PersistentTest, LoadAddsEntriesForPersonasAndQuestsAddedSinceTheSave)
 {
     Persistent old;
     old.SetDifficultyName("Easy");
-    const Bytes bytes = Saved(old);
+    const Bytes bytes = test::SavedBytes(old);
 
     pugi::xml_document personas;
     ASSERT_TRUE(

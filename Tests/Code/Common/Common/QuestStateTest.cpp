@@ -24,13 +24,6 @@ class QuestStateTest : public ::testing::Test
 protected:
     static void SetUpTestSuite() { test::LoadCampaignTables(); }
 
-    static Bytes Saved(const QuestState& state)
-    {
-        OutputArchive archive(64);
-        state.Save(archive);
-        return WrittenBytes(archive);
-    }
-
     static std::string LoadText(const Bytes& bytes)
     {
         return CorruptDataText(bytes, [](InputArchive& archive) { QuestState().Load(archive); });
@@ -127,7 +120,7 @@ TEST_F(QuestStateTest, SavesAndLoadsEveryEntry)
     objective.m_position = {1.5f, -2.0f};
     saved.AddObjective(saved.Find("third")->m_objectives, InternString("rule_alarm"), 7);
 
-    const Bytes bytes = Saved(saved);
+    const Bytes bytes = test::SavedBytes(saved);
     InputArchive archive = ArchiveOver(bytes);
     QuestState loaded;
     loaded.Load(archive);
@@ -135,7 +128,7 @@ TEST_F(QuestStateTest, SavesAndLoadsEveryEntry)
     EXPECT_EQ(archive.Remaining(), 0u);
     EXPECT_TRUE(loaded.Find("third")->m_objectives.at(0).m_hidden);
     // Equal states save to equal bytes.
-    EXPECT_EQ(Saved(loaded), bytes);
+    EXPECT_EQ(test::SavedBytes(loaded), bytes);
 }
 
 TEST_F(QuestStateTest, AnOldSaveGetsTheQuestsAddedSince)
@@ -191,7 +184,7 @@ TEST_F(QuestStateTest, DamagedRecordsFailWithTheirTexts)
 
     QuestState saved;
     saved.CompleteQuest("second");
-    const Bytes bytes = Saved(saved);
+    const Bytes bytes = test::SavedBytes(saved);
     QuestState kept;
     InputArchive truncated = ArchiveOver(Bytes(bytes.begin(), bytes.end() - 1));
     EXPECT_THROW(kept.Load(truncated), InputArchive::CorruptData);
