@@ -5,7 +5,12 @@
 // program links GameCommon itself. The definitions the campaign names (the sample
 // content's difficulties, personas, quests and pickups) must be loaded first.
 
+#include "DefinitionLoader.h"
+#include "GameDefinitions.h"
+#include "LootTableLookup.h"
 #include "Persistent.h"
+#include "TempBundle.h"
+#include "TestEnvironment.h"
 
 #include <map>
 #include <string>
@@ -13,6 +18,18 @@
 #include <vector>
 
 namespace zov::test {
+
+// Mounts the sample content of the source tree (with a fresh user folder named after
+// the caller) and loads definition groups 2 and 3 with the loot-table lookup: the tables
+// a campaign names.
+inline void LoadSampleCampaignDefinitions(const std::string& callerName)
+{
+    TempBundle::MountFolder(SourceDir() / "Resources", FreshTempDir(callerName) / "User");
+    RegisterGameDefinitions();
+    LoadDefinitionGroup(2);
+    LoadDefinitionGroup(3);
+    LootTableLookup::Get().Build();
+}
 
 // Fills every field of campaign; scale sets how many entries each set, map and list
 // gets, deckCards how many cards the pickup deck of "encounter_first" holds (besides

@@ -26,14 +26,7 @@ using test::Bytes;
 class CampaignSaveTest : public ::testing::Test
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        test::TempBundle::MountFolder(test::SourceDir() / "Resources", test::FreshTempDir("CampaignSaveTest") / "User");
-        RegisterGameDefinitions();
-        LoadDefinitionGroup(2);
-        LoadDefinitionGroup(3);
-        LootTableLookup::Get().Build();
-    }
+    static void SetUpTestSuite() { test::LoadSampleCampaignDefinitions("CampaignSaveTest"); }
 
     void SetUp() override
     {

@@ -31,14 +31,7 @@ using test::Bytes;
 class PersistentTest : public ::testing::Test
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        test::TempBundle::MountFolder(test::SourceDir() / "Resources", test::FreshTempDir("PersistentTest") / "User");
-        RegisterGameDefinitions();
-        LoadDefinitionGroup(2);
-        LoadDefinitionGroup(3);
-        LootTableLookup::Get().Build();
-    }
+    static void SetUpTestSuite() { test::LoadSampleCampaignDefinitions("PersistentTest"); }
 };
 
 // The sections of a campaign record that the tests below write by hand; the others
