@@ -5,7 +5,9 @@
 
 #include "ArchiveIO.h"
 #include "DefinitionLoader.h"
+#include "EncounterTrigger.h"
 #include "FilledCampaign.h"
+#include "GameContext.h"
 #include "GameDefinitions.h"
 #include "LootTableLookup.h"
 #include "Persistent.h"
@@ -136,7 +138,68 @@ void BM_MemcpyCampaignBytes(benchmark::State& state)
 }
 BENCHMARK(BM_MemcpyCampaignBytes);
 
-// The game context's save and load join here (GameContext::Save / GameContext::Load
-// over the same large campaign), reported the same way with ReportRate.
+// The campaign part of a world save: the large campaign, then the game context with an
+// encounter trigger and a music request, in one archive.
+struct LargeCampaignAndContext
+{
+    LargeCampaignAndContext()
+    {
+        test::FillCampaign(*campaign, kEntriesPerSet, kDeckCards);
+        context.m_encounterTrigger = std::make_shared<EncounterTrigger>("encounter_first", "node_start");
+        context.m_musicRequest.m_currentTrack = InternString("music_battle");
+        context.m_gameClock = 1234.5;
+        OutputArchive out(336000);
+        Save(out);
+        size = out.GetBuffer().Size();
+        bytes = out.GetBuffer().MakeShared().GetShared();
+    }
+
+    void Save(OutputArchive& out) const
+    {
+        campaign->Save(out);
+        context.Save(out);
+    }
+
+    bool definitionsLoaded = (LoadDefinitionsOnce(), true);
+    std::shared_ptr<Persistent> campaign = std::make_shared<Persistent>();
+    GameContext context{campaign};
+    SharedByteArray bytes;
+    uint64_t size = 0;
+};
+
+LargeCampaignAndContext& LargeWithContext()
+{
+    static LargeCampaignAndContext large;
+    return large;
+}
+
+void BM_CampaignAndContextSave(benchmark::State& state)
+{
+    LargeCampaignAndContext& large = LargeWithContext();
+    const auto start = std::chrono::steady_clock::now();
+    for (auto _ : state) {
+        OutputArchive out(336000);
+        large.Save(out);
+        benchmark::DoNotOptimize(out.GetBuffer().Size());
+    }
+    ReportRate(state, large.size, std::chrono::steady_clock::now() - start);
+}
+BENCHMARK(BM_CampaignAndContextSave);
+
+void BM_CampaignAndContextLoad(benchmark::State& state)
+{
+    LargeCampaignAndContext& large = LargeWithContext();
+    auto campaign = std::make_shared<Persistent>();
+    GameContext context(campaign);
+    const auto start = std::chrono::steady_clock::now();
+    for (auto _ : state) {
+        InputArchive in(large.bytes, large.size);
+        campaign->Load(in);
+        context.Load(in);
+        benchmark::DoNotOptimize(context.m_gameClock);
+    }
+    ReportRate(state, large.size, std::chrono::steady_clock::now() - start);
+}
+BENCHMARK(BM_CampaignAndContextLoad);
 
 } // namespace
