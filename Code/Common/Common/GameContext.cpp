@@ -74,9 +74,7 @@ const DifficultyDefinition& GameContext::GetDifficulty() const
 
 int32_t GameContext::GetMoneyAfterDefeat() const
 {
-    // In float, as the factor is: a factor of 0.1 keeps 900 of 1000, where double gives 899.
-    const float kept = 1.0f - GetDifficulty().m_missionFailMoneyFactor;
-    return static_cast<int32_t>(kept * static_cast<float>(m_campaign->GetMoney()));
+    return GetDifficulty().GetMoneyAfterDefeat(m_campaign->GetMoney());
 }
 
 bool GameContext::ShouldShowTutorialPopup(std::string_view name) const

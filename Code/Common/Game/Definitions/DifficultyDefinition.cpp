@@ -43,8 +43,11 @@ void DifficultyDefinition::Read(const pugi::xml_node& node)
 
 int32_t DifficultyDefinition::GetMoneyAfterDefeat(int32_t money) const
 {
-    // In double so that a factor from data cannot overflow before the clamp.
-    const double kept = std::trunc((1.0 - static_cast<double>(m_missionFailMoneyFactor)) * money);
+    // The product in float, as the factor is stored (a factor of 0.1 keeps 900 of 1000,
+    // where double arithmetic gives 899); a factor from data that overflows it is
+    // clamped below.
+    const float keptFactor = 1.0f - m_missionFailMoneyFactor;
+    const double kept = std::trunc(static_cast<double>(keptFactor * static_cast<float>(money)));
     if (std::isnan(kept)) {
         return 0;
     }
