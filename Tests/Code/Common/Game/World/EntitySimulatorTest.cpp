@@ -1,5 +1,6 @@
 #include "Actor.h"
 #include "ActorDefinition.h"
+#include "AnimationDefinition.h"
 #include "ArchiveIO.h"
 #include "DefinitionLoader.h"
 #include "Door.h"
@@ -25,7 +26,11 @@
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
 
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -68,6 +73,7 @@ protected:
             filled = true;
             // The campaign a world reaches needs the sample content's quests.
             test::LoadSampleCampaignDefinitions("EntitySimulatorTest");
+            BuildAnimationMachines();
             LoadGlobal(GameObjectDefinition::GetTable(), kObjects);
             LoadGlobal(ActorDefinition::GetTable(), kActors);
             LoadGlobal(EffectDefinition::GetTable(), kEffects);
@@ -372,6 +378,60 @@ TEST_F(EntityStreamTest, DamagedStreamsFailWithTheirText)
             ASSERT_NE(world.FindEntity(7), nullptr);
         }
     }
+}
+
+// The seeds of the world fuzz target are worlds of the sample content written by this
+// simulator; with ZOV_WRITE_WORLD_SEEDS set the test writes them afresh before checking
+// that each reads back.
+TEST_F(EntityStreamTest, FuzzSeedsAreWorldsOfTheSampleContent)
+{
+    const std::filesystem::path corpus = test::SourceDir() / "Tests" / "Fuzz" / "corpus" / "WorldEntityStreamFuzz";
+    if (std::getenv("ZOV_WRITE_WORLD_SEEDS")) {
+        auto write = [&](const char* name, const std::vector<uint8_t>& bytes) {
+            std::filesystem::create_directories(corpus);
+            std::ofstream(corpus / name, std::ios::binary)
+                .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        };
+        write("empty", Write());
+        const char* const objects[] = {"cover_low", "door_plain", "crate_loot"};
+        for (const char* name : objects) {
+            ASSERT_NE(Entities().SpawnGameObject({180.0f, 30.0f}, name, false), nullptr) << name;
+        }
+        Effect* effect = Entities().SpawnEffect({60.0f, 30.0f}, "upgrade_glow", false, 0.0f, 1.0f);
+        ASSERT_NE(effect, nullptr);
+        PropertyMap properties;
+        properties.GetOrAdd("ToggleEvent") = Variant("dock");
+        Entities().SetUpLevelEffect(*effect, properties);
+        auto body = std::make_unique<PhysicalObject>(PhysicalObjectDefinition::GetTable().FindShared("debris_lamp"));
+        body->m_physics.SetPosition({300.0f, 20.0f});
+        Entities().AssignId(*body);
+        Entities().AddEntity(std::move(body), false);
+        auto ladder = std::make_unique<Ladder>();
+        ladder->m_height = 3;
+        Entities().AssignId(*ladder);
+        Entities().AddEntity(std::move(ladder), false);
+        auto shape = std::make_unique<ShapeObject>(ShapeObject::kRectangle);
+        shape->m_name = "landing";
+        Entities().AssignId(*shape);
+        Entities().AddEntity(std::move(shape), false);
+        auto actor = std::make_unique<Actor>(ActorDefinition::GetTable().FindShared("enemy_gunner"));
+        Entities().AssignId(*actor);
+        Entities().AddEntity(std::move(actor), true);
+        Entities().FlushAdds();
+        write("objects", Write());
+    }
+    int seeds = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(corpus)) {
+        std::ifstream file(entry.path(), std::ios::binary);
+        const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+        GameContext context(std::make_shared<Persistent>());
+        WorldState world(&context);
+        Simulator simulator(world);
+        simulator.Init();
+        EXPECT_EQ(Read(bytes, world, simulator), "") << entry.path();
+        ++seeds;
+    }
+    EXPECT_GE(seeds, 2);
 }
 
 } // namespace
