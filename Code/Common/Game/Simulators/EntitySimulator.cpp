@@ -8,6 +8,7 @@
 #include "GameContext.h"
 #include "GameObject.h"
 #include "GameObjectDefinition.h"
+#include "PhysicsSimulator.h"
 #include "PropertyMap.h"
 #include "RigidCharacterSimulator.h"
 #include "Simulator.h"
@@ -60,6 +61,7 @@ void EntitySimulator::AddEntityNow(Entity& entity)
     if (m_world.m_characterSimulator != nullptr) {
         m_world.m_characterSimulator->AddEntity(entity);
     }
+    m_simulator.GetPhysicsSimulator().CreatePhysics(entity);
     m_world.GetRegistry().Insert(entity);
     m_world.EntityAdded.Emit(entity);
 }
@@ -156,8 +158,11 @@ void EntitySimulator::Destroy(Entity& entity)
         }
     }
 
-    if (registered && m_world.m_characterSimulator != nullptr) {
-        m_world.m_characterSimulator->RemoveEntity(entity);
+    if (registered) {
+        m_simulator.GetPhysicsSimulator().DestroyPhysics(entity);
+        if (m_world.m_characterSimulator != nullptr) {
+            m_world.m_characterSimulator->RemoveEntity(entity);
+        }
     }
     delete &entity;
 }

@@ -1,9 +1,12 @@
 #include "InteractionSimulator.h"
 
+#include "Actor.h"
 #include "BehaviorMachine.h"
+#include "CollisionTypes.h"
 #include "Door.h"
 #include "EntitySimulator.h"
 #include "GameObjectDefinition.h"
+#include "PhysicsSimulator.h"
 #include "Simulator.h"
 #include "TileMap.h"
 #include "WorldState.h"
@@ -37,9 +40,14 @@ bool InteractionSimulator::SetObjectActive(GameObject& object, bool enabled, boo
     if (!activation.active) {
         SendObjectInput(object, enabled ? "enable" : "disable");
     }
+    const GameObjectDefinition& definition = object.GetDefinition();
+    if (definition.m_interactable.m_disabledRemovesCollision) {
+        PhysicsSimulator& physics = m_simulator.GetPhysicsSimulator();
+        physics.SetCollisionCategory(object, definition.m_collisionType, enabled);
+        physics.SetCollisionCategory(object, CollisionType::kBackgroundObject, !enabled);
+    }
     const bool result = true;
     if (!silent) {
-        const GameObjectDefinition& definition = object.GetDefinition();
         m_world.PlaySoundAtEntity(enabled ? definition.m_enableSound : definition.m_disableSound, object, 1.0f, 1.0f);
     }
     return result;
@@ -92,6 +100,17 @@ void InteractionSimulator::SetDoorOpen(Door& door, bool open, bool locked, bool 
     if (!open && locked) {
         SendObjectInput(door, animate ? "disable" : "set_disabled");
     }
+
+    PhysicsSimulator& physics = m_simulator.GetPhysicsSimulator();
+    if (!open) {
+        // Nothing but the player's own may stand in a closing door.
+        Actor* trapped = physics.FindActorInTile(door.GetTile());
+        if (trapped != nullptr && trapped->m_faction.c_str() != m_world.GetPlayerFaction()) {
+            m_simulator.GetEntitySimulator().RemoveEntity(*trapped, EntitySimulator::kRemoveDestroy);
+        }
+    }
+    physics.SetCollisionCategory(door, CollisionType::kDoor, !open);
+    physics.SetCollisionCategory(door, CollisionType::kBackgroundObject, open);
 }
 
 } // namespace zov

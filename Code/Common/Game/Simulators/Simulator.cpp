@@ -6,6 +6,7 @@
 #include "EntitySimulator.h"
 #include "FrameTime.h"
 #include "InteractionSimulator.h"
+#include "PhysicsSimulator.h"
 #include "RigidCharacterSimulator.h"
 #include "WorldState.h"
 
@@ -34,10 +35,12 @@ Simulator::~Simulator()
     m_interactionSimulator.reset();
     m_encounterSimulator.reset();
     m_entitySimulator.reset();
+    m_physicsSimulator.reset();
 }
 
 void Simulator::Init()
 {
+    m_physicsSimulator = std::make_unique<PhysicsSimulator>(this, m_world);
     m_entitySimulator = std::make_unique<EntitySimulator>(*this, m_world);
     m_encounterSimulator = std::make_unique<EncounterSimulator>(*this, m_world);
     m_interactionSimulator = std::make_unique<InteractionSimulator>(*this, m_world);
@@ -46,8 +49,11 @@ void Simulator::Init()
 
 void Simulator::Update(const FrameTime& time)
 {
-    (void)time;
+    PhysicsSimulator& physics = GetPhysicsSimulator();
     EntitySimulator& entities = GetEntitySimulator();
+
+    physics.CollectActiveObjects();
+    physics.Update(time);
 
     // After the physics and projectile steps.
     entities.FlushRemovals();
@@ -57,6 +63,8 @@ void Simulator::Update(const FrameTime& time)
 
     entities.FlushRemovals();
     entities.FlushAdds();
+    // Last, so forces queued during this frame act from the next frame's steps on.
+    physics.FlushDeferredForces();
 }
 
 void Simulator::Save(OutputArchive& archive) const
@@ -69,6 +77,11 @@ void Simulator::Load(InputArchive& archive)
 {
     m_world.Load(archive);
     GetEntitySimulator().ReadEntityStream(archive);
+}
+
+PhysicsSimulator& Simulator::GetPhysicsSimulator() const
+{
+    return SimulatorMember(m_physicsSimulator);
 }
 
 EntitySimulator& Simulator::GetEntitySimulator() const

@@ -61,6 +61,7 @@ private:
     WorldState& m_world;
 
     // In declaration order; created in this order and destroyed in reverse.
+    std::unique_ptr<PhysicsSimulator> m_physicsSimulator;
     std::unique_ptr<EntitySimulator> m_entitySimulator;
     std::unique_ptr<EncounterSimulator> m_encounterSimulator;
     std::unique_ptr<InteractionSimulator> m_interactionSimulator;
