@@ -6,7 +6,11 @@
 #include "Door.h"
 #include "Effect.h"
 #include "EffectDefinition.h"
+#include "EncounterDefinition.h"
+#include "EncounterSimulator.h"
 #include "EntitySimulator.h"
+#include "AttachmentSimulator.h"
+#include "InteractionSimulator.h"
 #include "FilledCampaign.h"
 #include "GameContext.h"
 #include "GameObjectDefinition.h"
@@ -39,11 +43,15 @@ namespace zov {
 namespace {
 
 constexpr const char* kObjects = R"(<Root>
-    <GameObject><Name>es_door</Name><SpecialType>Door</SpecialType><ActivateSound>door_open</ActivateSound></GameObject>
+    <GameObject><Name>es_door</Name><SpecialType>Door</SpecialType><CollisionType>door</CollisionType>
+        <ActivateSound>door_open</ActivateSound><DeactivateSound>door_shut</DeactivateSound></GameObject>
+    <GameObject><Name>es_barrier</Name><CollisionType>cover_hard</CollisionType><EnableSound>hum</EnableSound>
+        <Interactable DisabledRemovesCollision="true"/></GameObject>
     <GameObject><Name>es_crate</Name><SpecialType>Cover</SpecialType></GameObject>
 </Root>)";
 constexpr const char* kActors = R"(<Root>
     <Actor><Name>es_crewman</Name><Faction>rangers</Faction><HitPoints>4</HitPoints></Actor>
+    <Actor><Name>es_raider</Name><Faction>pirates</Faction><HitPoints>4</HitPoints></Actor>
 </Root>)";
 constexpr const char* kEffects = R"(<Root><Effect><Name>es_lamp</Name></Effect></Root>)";
 constexpr const char* kBodies = R"(<Root><PhysicalObject><Name>es_debris</Name></PhysicalObject></Root>)";
@@ -91,9 +99,11 @@ protected:
 
     EntitySimulator& Entities() { return m_simulator.GetEntitySimulator(); }
 
-    Actor& AddActor(bool deferred)
+    Actor& AddActor(bool deferred, const char* name = "es_crewman", const fpVector2& position = {0.0f, 0.0f})
     {
-        auto actor = std::make_unique<Actor>(ActorDefinition::GetTable().FindShared("es_crewman"));
+        auto actor = std::make_unique<Actor>(ActorDefinition::GetTable().FindShared(name));
+        actor->m_faction = actor->GetDefinition().m_faction;
+        actor->m_physics.SetPosition(position);
         Entities().AssignId(*actor);
         return static_cast<Actor&>(Entities().AddEntity(std::move(actor), deferred));
     }
@@ -378,6 +388,142 @@ TEST_F(EntityStreamTest, DamagedStreamsFailWithTheirText)
             ASSERT_NE(world.FindEntity(7), nullptr);
         }
     }
+}
+
+using SimulatorCallsTest = EntitySimulatorTest;
+
+TEST_F(SimulatorCallsTest, ClosingADoorClearsItsDoorwayOfEnemiesOnly)
+{
+    const fpVector2 doorway{180.0f, 30.0f};
+    struct Case
+    {
+        const char* actor;
+        bool removed;
+    };
+    for (const Case c : {Case{"es_raider", true}, Case{"es_crewman", false}}) {
+        SCOPED_TRACE(c.actor);
+        Door& door = static_cast<Door&>(*Entities().SpawnGameObject(doorway, "es_door", false));
+        door.m_activation.active = true;
+        Actor& actor = AddActor(false, c.actor, doorway);
+        m_context.m_soundRequests.clear();
+
+        m_simulator.GetInteractionSimulator().SetDoorOpen(door, false, true, true);
+        EXPECT_FALSE(door.m_activation.active);
+        EXPECT_FALSE(door.m_activation.enabled);
+        EXPECT_EQ(actor.GetRemovalState() != 0, c.removed);
+        ASSERT_EQ(m_context.m_soundRequests.size(), 1u);
+        EXPECT_STREQ(m_context.m_soundRequests[0].m_name.c_str(), "door_shut");
+
+        // The same state again changes nothing and plays nothing.
+        m_simulator.GetInteractionSimulator().SetDoorOpen(door, false, true, true);
+        EXPECT_EQ(m_context.m_soundRequests.size(), 1u);
+        Entities().Clear();
+    }
+}
+
+TEST_F(SimulatorCallsTest, OpeningADoorReachesTheObjectiveRoomsBehindIt)
+{
+    TileMap& ship = AddTileMap();
+    Door& first = static_cast<Door&>(*Entities().SpawnGameObject({0.0f, 0.0f}, "es_door", false));
+    Door& second = static_cast<Door&>(*Entities().SpawnGameObject({240.0f, 0.0f}, "es_door", false));
+    RoomInfo vault;
+    vault.m_roomNumber = 4;
+    vault.m_doorIds = {first.m_id, second.m_id};
+    ship.m_rooms.push_back(vault);
+    const Door::RoomReference behind{ship.m_id, 4};
+    const Door::RoomReference elsewhere{ship.m_id, 9};
+    first.m_rooms = {behind};
+    second.m_rooms = {behind, elsewhere};
+
+    m_simulator.GetInteractionSimulator().SetDoorOpen(first, true, false, false);
+    EXPECT_TRUE(first.m_activation.active);
+    EXPECT_TRUE(first.m_rooms.empty());
+    EXPECT_EQ(second.m_rooms, (std::vector<Door::RoomReference>{elsewhere}));
+    EXPECT_TRUE(m_context.m_soundRequests.empty()); // not animated: no sound
+}
+
+TEST_F(SimulatorCallsTest, DisablingAnObjectSwitchesItsSoundAndState)
+{
+    GameObject& barrier = *Entities().SpawnGameObject({0.0f, 0.0f}, "es_barrier", false);
+    struct Case
+    {
+        bool enabled;
+        bool silent;
+        size_t sounds;
+    };
+    for (const Case c : {Case{false, false, 0}, Case{true, true, 0}, Case{true, false, 1}}) {
+        m_context.m_soundRequests.clear();
+        EXPECT_TRUE(m_simulator.GetInteractionSimulator().SetObjectActive(barrier, c.enabled, c.silent));
+        EXPECT_EQ(barrier.m_activation.enabled, c.enabled);
+        EXPECT_EQ(m_context.m_soundRequests.size(), c.sounds); // it has an enable sound only
+    }
+}
+
+TEST_F(SimulatorCallsTest, AnimationEventsSwitchLevelEffects)
+{
+    struct Case
+    {
+        const char* property;
+        const char* event;
+        bool activeBefore;
+        bool activeAfter;
+        bool restart;
+    };
+    const Case cases[] = {
+        {"Event", "dock", false, true, true},
+        {"OffEvent", "dock", true, false, false},
+        {"ToggleEvent", "dock", false, true, false},
+        {"Event", "undock", false, false, false}, // another name changes nothing
+        {"Event", "", false, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.property) + " " + c.event);
+        Effect& effect = *Entities().SpawnEffect({0.0f, 0.0f}, "es_lamp", false, 0.0f, 0.0f);
+        PropertyMap properties;
+        properties.GetOrAdd(c.property) = Variant("dock");
+        Entities().SetUpLevelEffect(effect, properties);
+        effect.m_ended = true;
+        ASSERT_EQ(effect.m_active, c.activeBefore);
+        m_simulator.GetAttachmentSimulator().OnAnimationEvent(c.event);
+        EXPECT_EQ(effect.m_active, c.activeAfter);
+        EXPECT_EQ(effect.m_restart, c.restart);
+        Entities().RemoveEntity(effect, EntitySimulator::kRemoveSilent);
+        Entities().FlushRemovals();
+    }
+}
+
+TEST_F(SimulatorCallsTest, EndingAnEncounterKeepsOrDropsItsShip)
+{
+    for (const bool removeShip : {false, true}) {
+        SCOPED_TRACE(removeShip);
+        TileMap& ship = AddTileMap();
+        const uint32_t shipId = ship.m_id;
+        Actor& aboard = AddActor(false, "es_raider");
+        aboard.m_tileMap = shipId;
+        const uint32_t aboardId = aboard.m_id;
+        m_world.m_encounter = EncounterDefinition::GetTable().FindShared("encounter_first");
+        ASSERT_NE(m_world.m_encounter, nullptr);
+        m_world.m_encounterShipId = shipId;
+        m_world.m_encounterState = EncounterState::Finished;
+        m_world.m_turretState = TurretState::Active;
+        m_world.m_dockTimer = 1.5f;
+        m_context.SetState(GameState::Tactics);
+
+        m_simulator.GetEncounterSimulator().EndEncounter(removeShip);
+        EXPECT_EQ(m_world.m_encounterState, EncounterState::None);
+        EXPECT_EQ(m_world.m_turretState, TurretState::Off);
+        EXPECT_EQ(m_world.m_dockTimer, 0.0f);
+        EXPECT_EQ(m_context.GetState(), GameState::Roaming);
+        EXPECT_EQ(m_world.m_encounter == nullptr, removeShip);
+        EXPECT_EQ(m_world.FindTileMap(shipId) == nullptr, removeShip);
+        EXPECT_EQ(m_world.FindEntity(aboardId) == nullptr, removeShip); // gone with the ship, at once
+        Entities().Clear();
+    }
+    // Without an encounter nothing happens.
+    m_context.SetState(GameState::Tactics);
+    m_world.m_encounter.reset();
+    m_simulator.GetEncounterSimulator().EndEncounter(true);
+    EXPECT_EQ(m_context.GetState(), GameState::Tactics);
 }
 
 // The seeds of the world fuzz target are worlds of the sample content written by this
