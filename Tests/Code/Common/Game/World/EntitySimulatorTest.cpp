@@ -11,7 +11,8 @@
 #include "EntitySimulator.h"
 #include "AttachmentSimulator.h"
 #include "InteractionSimulator.h"
-#include "FilledCampaign.h"
+#include "HullDefinition.h"
+#include "TestWorld.h"
 #include "GameContext.h"
 #include "GameObjectDefinition.h"
 #include "InputArchive.h"
@@ -80,8 +81,7 @@ protected:
         if (!filled) {
             filled = true;
             // The campaign a world reaches needs the sample content's quests.
-            test::LoadSampleCampaignDefinitions("EntitySimulatorTest");
-            BuildAnimationMachines();
+            test::LoadTestWorldDefinitions();
             LoadGlobal(GameObjectDefinition::GetTable(), kObjects);
             LoadGlobal(ActorDefinition::GetTable(), kActors);
             LoadGlobal(EffectDefinition::GetTable(), kEffects);
@@ -390,6 +390,51 @@ TEST_F(EntityStreamTest, DamagedStreamsFailWithTheirText)
     }
 }
 
+// The test world's two ships and their entities, entered through the entity simulator.
+class ShipWorldTest : public ::testing::Test
+{
+protected:
+    ShipWorldTest()
+    {
+        m_simulator.Init();
+        for (std::unique_ptr<Entity>& entity : m_ships.ReleaseEntities()) {
+            m_simulator.GetEntitySimulator().AddEntity(std::move(entity), false);
+        }
+        m_world.m_playerShipId = m_ships.playerShip->m_id;
+    }
+
+    test::TestWorld m_ships;
+    WorldState& m_world = m_ships.World();
+    // Declared after the world it empties.
+    Simulator m_simulator{m_world};
+};
+
+TEST_F(ShipWorldTest, AnIdComesWithTheShipUnderTheEntity)
+{
+    struct Case
+    {
+        const char* name;
+        iVector2 tile;
+        uint32_t tileMap;
+    };
+    const Case cases[] = {
+        {"player ship", test::TestWorld::PlayerShipTile({2, 1}), m_ships.playerShip->m_id},
+        {"ship", test::TestWorld::ShipTile({6, 2}), m_ships.ship->m_id},
+        {"open space", {-4, 3}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Ladder ladder;
+        ladder.m_tileMap = 77;
+        ladder.m_physics.SetPosition(ladder.GetTilePosition(c.tile));
+        EXPECT_EQ(m_simulator.GetEntitySimulator().AssignId(ladder), c.tileMap);
+        EXPECT_EQ(ladder.m_tileMap, c.tileMap != 0 ? c.tileMap : 77u); // left alone without a ship
+    }
+    TileMap map;
+    map.m_physics.SetPosition(m_ships.ship->m_physics.GetPosition());
+    EXPECT_EQ(m_simulator.GetEntitySimulator().AssignId(map), 0u); // a ship stands on no ship
+}
+
 using SimulatorCallsTest = EntitySimulatorTest;
 
 TEST_F(SimulatorCallsTest, ClosingADoorClearsItsDoorwayOfEnemiesOnly)
@@ -565,6 +610,22 @@ TEST_F(EntityStreamTest, FuzzSeedsAreWorldsOfTheSampleContent)
         Entities().AddEntity(std::move(actor), true);
         Entities().FlushAdds();
         write("objects", Write());
+
+        // The test world's ships with their ladder, door and no-fly zone, carrying a
+        // hull of the sample content as saves of the game do.
+        test::TestWorld ships;
+        ships.playerShip->m_hull = HullDefinition::GetTable().FindShared("hull_plain");
+        ships.ship->m_hull = ships.playerShip->m_hull;
+        GameContext context(std::make_shared<Persistent>());
+        WorldState world(&context);
+        Simulator simulator(world);
+        simulator.Init();
+        for (std::unique_ptr<Entity>& entity : ships.ReleaseEntities()) {
+            simulator.GetEntitySimulator().AddEntity(std::move(entity), false);
+        }
+        OutputArchive out(4096);
+        simulator.GetEntitySimulator().WriteEntityStream(out);
+        write("ships", Bytes(out));
     }
     int seeds = 0;
     for (const auto& entry : std::filesystem::directory_iterator(corpus)) {
@@ -577,7 +638,7 @@ TEST_F(EntityStreamTest, FuzzSeedsAreWorldsOfTheSampleContent)
         EXPECT_EQ(Read(bytes, world, simulator), "") << entry.path();
         ++seeds;
     }
-    EXPECT_GE(seeds, 2);
+    EXPECT_GE(seeds, 3);
 }
 
 } // namespace
