@@ -76,6 +76,10 @@ public:
     // and the first node is the destination. Not saved.
     PathCursor m_pathCursor;
     Path m_path;
+    // The walk-graph node the actor stands on (or left, between nodes) and whether it is
+    // moving; kept by the movement rules, not saved. Null outside the graph.
+    GraphNode* m_currentNode = nullptr;
+    bool m_moving = false;
 
     // Flags and numbers of the actor simulation, in record order. m_actorFlag6 is the
     // cover flag and m_actorFlag8 the busy flag.

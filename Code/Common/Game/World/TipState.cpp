@@ -1,0 +1,10 @@
+#include "TipState.h"
+
+namespace zov {
+
+void TipState::Clear()
+{
+    *this = TipState();
+}
+
+} // namespace zov

@@ -1,0 +1,310 @@
+#pragma once
+
+#include "BlockingRequests.h"
+#include "CameraView.h"
+#include "EntityRegistry.h"
+#include "Event.h"
+#include "MessageQueue.h"
+#include "ObjectiveList.h"
+#include "PathTree.h"
+#include "PhysicsWorld.h"
+#include "ShopOffer.h"
+#include "SpawnCounts.h"
+#include "TacticsCursor.h"
+#include "TipState.h"
+#include "ZoneStatusRecord.h"
+#include "fpVector2.h"
+#include "iVector2.h"
+#include "mapped_const_string_ref.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
+#include <vector>
+
+namespace zov {
+
+class Actor;
+class CrewMember;
+class Door;
+class EncounterDefinition;
+class GameContext;
+class GameObject;
+class InputArchive;
+struct ObjectiveState;
+class OutputArchive;
+class PathFinder;
+class Projectile;
+class RigidCharacterSimulator;
+class TileMap;
+class Tileset;
+
+// The tactics camera's working state: the focus, its pans, the target zoom, and the
+// shake and kick that the tile-map rules start and the camera plays.
+struct TacticsCameraState
+{
+    fpVector2 m_focus{0.0f, 0.0f};
+    fpVector2 m_pan{0.0f, 0.0f};
+    fpVector2 m_panTarget{0.0f, 0.0f};
+    bool m_focusSet = false;
+    bool m_panning = false;
+    float m_targetZoom = 1.0f;
+
+    float m_shakeRemaining = 0.0f;
+    float m_shakeDuration = 0.0f;
+    float m_shakeAmplitude = 0.0f;
+    int32_t m_shakeCurve = 0;
+
+    float m_kickRemaining = 0.0f;
+    float m_kickDuration = 0.0f;
+    float m_kickOffset = 0.0f;
+    float m_kickValue = 0.0f;
+    int32_t m_kickCurve = 0;
+};
+
+// A game-object spawn the game-object rules queue for their next update.
+struct DeferredObjectSpawn
+{
+    std::string m_definition;
+    fpVector2 m_position{0.0f, 0.0f};
+    int32_t m_first = 0;
+    int32_t m_second = 0;
+};
+
+// Per-entity records of the character rules: a blend weight as a ratio of two numbers,
+// and an offset added to the entity's position.
+struct CharacterBlendRecord
+{
+    uint32_t m_entityId = 0;
+    float m_numerator = 0.0f;
+    float m_denominator = 0.0f;
+};
+
+struct CharacterOffsetRecord
+{
+    uint32_t m_entityId = 0;
+    fpVector2 m_offset{0.0f, 0.0f};
+};
+
+struct PointerKeyHash
+{
+    size_t operator()(const std::pair<std::string, int32_t>& key) const noexcept
+    {
+        return std::hash<std::string>()(key.first) * 31u + static_cast<size_t>(key.second);
+    }
+};
+
+enum class EncounterState : uint8_t
+{
+    None = 0,
+    Pending = 1, // becomes Active when the encounter's actors are activated
+    Active = 2,
+    Finished = 3,
+};
+
+enum class TurretState : uint8_t
+{
+    Off = 0,
+    Armed = 1,
+    Active = 2,
+};
+
+// Which of the world's mission flags is which (indices into m_missionFlags).
+enum MissionFlag : size_t
+{
+    MissionFlag_Combat = 0,     // enemy alert; cleared when the encounter ends
+    MissionFlag_TurnEvac = 1,   // set by the turns, taken by the evacuation
+    MissionFlag_Turn = 2,       // set by the turns
+    MissionFlag_Evacuation = 3, // the evacuation's own
+    MissionFlag_Complete = 4,   // tested by mission completion; stops ship docking
+    MissionFlag_Saved = 5,      // set and cleared by the turns; the only one saved
+    MissionFlag_Count = 6,
+};
+
+// The mission world while it is played: every entity by id and kind, the physics world,
+// the camera view, the queue of scripted steps, the turn order, the encounter and alarm
+// state, the spawn bookkeeping and the signals for entities coming and going. Most
+// members are plain data the simulators read and write directly.
+//
+// Entities enter only through the pending additions and leave only through the pending
+// removals, both flushed by the entity simulation at fixed points of the update, so the
+// registry never changes while a simulator walks one of its tables. The registry and
+// the pending lists do not own their entities: the entity simulation destroys every
+// entity before the world goes. One owner (the mission's Game); main thread only, apart
+// from construction on the worker thread.
+class WorldState
+{
+public:
+    // context must outlive the world. The player faction comes from the "default"
+    // constants when they are loaded, else "rangers".
+    explicit WorldState(GameContext* context);
+    ~WorldState();
+
+    WorldState(const WorldState&) = delete;
+    WorldState& operator=(const WorldState&) = delete;
+
+    GameContext* GetContext() const { return m_context; }
+
+    // Registry lookups: null when the id is absent from that table.
+    Entity* FindEntity(uint32_t id) const;
+    TileMap* FindTileMap(uint32_t id) const;
+    // Game objects, doors, loot and actors.
+    GameObject* FindGameObject(uint32_t id) const;
+    // Null also when the game object is not a door.
+    Door* FindDoor(uint32_t id) const;
+    Projectile* FindProjectile(uint32_t id) const;
+    Actor* FindActor(uint32_t id) const;
+    // The first pending addition with that id.
+    Entity* FindPendingEntity(uint32_t id) const;
+
+    EntityRegistry& GetRegistry() { return m_registry; }
+    const EntityRegistry& GetRegistry() const { return m_registry; }
+
+    // The campaign's crew record of the actor's definition name; null for non-crew.
+    // Need the context's campaign.
+    CrewMember* GetCrewMember(const Actor& actor) const;
+    CrewMember* GetCrewMemberByName(const std::string& name) const;
+
+    // The tile map owning the tile: the first, not scheduled for removal, whose
+    // rectangle holds the tile and whose word there is not marked outside.
+    TileMap* GetTileMapAtTile(const iVector2& tile) const;
+    TileMap* GetTileMapAtPosition(const fpVector2& position) const;
+    TileMap* GetTileMapOf(const Entity& entity) const;
+    uint32_t GetTileMapIdAt(const Entity& entity) const;
+    // The tile word there, or defaultWord without a tile map.
+    uint32_t GetTileFlags(const iVector2& tile, uint32_t defaultWord) const;
+    // Whether the tile is still under the fog of war; with neighbours, a tile next to an
+    // outside or revealed tile counts as seen.
+    bool IsTileHidden(const iVector2& tile, bool withNeighbours) const;
+    bool IsTileHiddenUnder(const Entity& entity, bool withNeighbours) const;
+    // Crew actors whose current node stands on one of the tiles, each counted once.
+    int32_t CountCrewOnTiles(const std::vector<iVector2>& tiles) const;
+
+    void StartActionDelay();
+    // The first unfinished queued step is a conversation.
+    bool IsConversationActive() const;
+    bool MatchesEncounter(mapped_const_string_ref name, bool allowEmpty) const;
+    // The world's objectives, then those of the campaign's available quests placed in the
+    // current encounter. One shared list, valid until the next call; main thread only.
+    const std::vector<ObjectiveState*>& GetCurrentObjectives() const;
+
+    // Queue a sound request in the game context; nothing for a volume not above 0 or
+    // an empty name.
+    void PlaySound(mapped_const_string_ref name, float volume, float pitch);
+    void PlaySoundAt(mapped_const_string_ref name, const fpVector2& position, float volume, float pitch);
+    void PlaySoundAtEntity(mapped_const_string_ref name, const Entity& entity, float volume, float pitch);
+
+    // The world-state record of the world save.
+    void Save(OutputArchive& archive) const;
+    // Throws InputArchive::CorruptData; members read before a failure keep what was read
+    // and the caller abandons the world.
+    void Load(InputArchive& archive);
+
+    // The name of the faction whose turn it is, or an empty one.
+    const std::string& GetCurrentFaction() const;
+    // The selected actor, or null.
+    Actor* GetCurrentActor() const;
+    const std::string& GetPlayerFaction() const { return m_playerFaction; }
+
+    Event<Entity&> EntityAdded;
+    Event<Entity&> EntityRemoved;
+    Event<> EncounterStarted;
+    // A tile map has been placed and its graph built.
+    Event<TileMap&> TileMapChanged;
+    Event<> MoveRangeChanged;
+    Event<> EncounterResetRequested;
+
+private:
+    GameContext* m_context;
+
+public:
+    PhysicsWorld m_physicsWorld;
+    std::unordered_map<std::string, std::shared_ptr<Tileset>> m_tilesets;
+    CameraView m_cameraView;
+    bool m_turnFlag = false;
+    TacticsCameraState m_tacticsCamera;
+    float m_actionDelay = 0.0f;
+    TacticsCursor m_tacticsCursor;
+    std::optional<iVector2> m_forcedMoveTarget;
+    std::vector<uint32_t> m_activeObjects;
+    uint32_t m_captainId = 0;
+    uint32_t m_playerShipId = 0;
+    uint32_t m_evacuationShipId = 0;
+    std::vector<uint32_t> m_crew;
+    std::unordered_set<std::string> m_lostCrew;
+    int32_t m_round = 0;
+    MessageQueue m_sequenceQueue;
+    std::string m_text;
+    std::vector<std::string> m_turnOrder;
+    int32_t m_currentFactionIndex = 0;
+    std::vector<uint32_t> m_activeActors;
+    int32_t m_currentActorIndex = 0;
+    // Actors every alerted enemy learns as known targets at the end of the reveal update.
+    std::vector<uint32_t> m_pendingKnownTargets;
+    // Made by the tile-map simulator over itself.
+    std::shared_ptr<PathFinder> m_pathFinder;
+    PathTreePtr m_walkRange;
+    std::vector<iVector2> m_extraPathTiles;
+    std::unordered_set<mapped_const_string_ref> m_worldFlags;
+    std::shared_ptr<const EncounterDefinition> m_encounter;
+    std::string m_encounterText;
+    ObjectiveList m_objectives;
+    uint64_t m_encounterStamp = 0;
+    uint32_t m_encounterShipId = 0;
+    ShopOffer m_shopOffer;
+    EncounterState m_encounterState = EncounterState::None;
+    // Pause of the ship docking while docking doors move.
+    float m_dockTimer = 0.0f;
+    bool m_encounterFlag = false;
+    bool m_alarmRaised = false;
+    int32_t m_alarmStage = -1;
+    int32_t m_alarmCountdown = -1;
+    TurretState m_turretState = TurretState::Off;
+    int32_t m_threatLevel = 0;
+    int32_t m_roundsToReinforcement = 0;
+    float m_threat = 0.0f;
+    int32_t m_threatLimit = 0;
+    std::array<bool, MissionFlag_Count> m_missionFlags{};
+    int32_t m_interfaceValue = 0;
+    bool m_passiveAbilityFlag = false;
+    bool m_loadoutFlag = false;
+    int32_t m_nextActionId = 0;
+    BlockingRequests m_blockingRequests;
+    std::vector<CharacterBlendRecord> m_characterBlends;
+    std::vector<CharacterOffsetRecord> m_characterOffsets;
+    TipState m_tipState;
+    bool m_presentationFlag = false;
+    float m_presentationRamp1 = 0.0f;
+    float m_presentationRamp2 = 0.0f;
+    std::unordered_map<uint32_t, ZoneStatusRecord> m_zoneStatuses;
+    SpawnCounts m_spawnCounts;
+    std::vector<DeferredObjectSpawn> m_deferredObjectSpawns;
+    // Objects of the pointer rules; the type is theirs to give.
+    std::unordered_map<std::pair<std::string, int32_t>, std::shared_ptr<void>, PointerKeyHash> m_pointers;
+    // (game object, entity the interaction rules created for it).
+    std::vector<std::pair<uint32_t, uint32_t>> m_createdForObjects;
+    std::vector<uint32_t> m_zoneStatusScratch;
+    // Installed by the Game; told of every entity added and removed.
+    std::unique_ptr<RigidCharacterSimulator> m_characterSimulator;
+
+private:
+    EntityRegistry m_registry;
+
+public:
+    // The last id given; the next entity gets this plus one, skipping 0.
+    uint32_t m_nextEntityId = 0;
+    std::unique_ptr<Entity> m_templateEntity;
+    std::vector<Entity*> m_pendingRemovals;
+    std::vector<Entity*> m_pendingAdditions;
+
+private:
+    std::string m_emptyFaction;
+    std::string m_playerFaction;
+};
+
+} // namespace zov

@@ -1,0 +1,167 @@
+#include "WorldState.h"
+
+#include "ArchiveIO.h"
+#include "EncounterDefinition.h"
+#include "InputArchive.h"
+#include "OutputArchive.h"
+
+#include <algorithm>
+
+namespace zov {
+
+namespace {
+
+constexpr uint8_t kWorldRecordVersion = 1;
+
+std::vector<int32_t> WorldRecordIds(const std::vector<uint32_t>& ids)
+{
+    return std::vector<int32_t>(ids.begin(), ids.end());
+}
+
+void WorldRecordReadIds(InputArchive& archive, std::vector<uint32_t>& ids)
+{
+    std::vector<int32_t> values;
+    ArchiveReadIntVector(archive, values);
+    ids.assign(values.begin(), values.end());
+}
+
+// Sets are written in sorted order so that one world always saves the same bytes.
+template <typename Set>
+void WorldRecordWriteTexts(OutputArchive& archive, const Set& set)
+{
+    std::vector<std::string> texts;
+    texts.reserve(set.size());
+    for (const auto& text : set) {
+        texts.emplace_back(text.c_str());
+    }
+    std::sort(texts.begin(), texts.end());
+    ArchiveWriteVarint(archive, texts.size());
+    for (const std::string& text : texts) {
+        ArchiveWriteString(archive, text);
+    }
+}
+
+} // namespace
+
+void WorldState::Save(OutputArchive& archive) const
+{
+    ArchiveWriteVersion(archive, kWorldRecordVersion);
+    ArchiveWriteU32(archive, m_captainId);
+    ArchiveWriteU32(archive, m_playerShipId);
+    ArchiveWriteU32(archive, m_evacuationShipId);
+    ArchiveWriteIntVector(archive, WorldRecordIds(m_crew));
+    WorldRecordWriteTexts(archive, m_lostCrew);
+    ArchiveWriteInt32(archive, m_round);
+    m_sequenceQueue.Write(archive);
+    ArchiveWriteStringVector(archive, m_turnOrder);
+    ArchiveWriteInt32(archive, m_currentFactionIndex);
+    ArchiveWriteIntVector(archive, WorldRecordIds(m_activeActors));
+    ArchiveWriteInt32(archive, m_currentActorIndex);
+    WorldRecordWriteTexts(archive, m_worldFlags);
+    ArchiveWriteString(archive, m_encounterText);
+    SaveObjectiveList(m_objectives, archive);
+    ArchiveWriteU32(archive, m_encounterShipId);
+    m_shopOffer.Save(archive);
+    ArchiveWriteByte(archive, static_cast<uint8_t>(m_encounterState));
+    ArchiveWriteBool(archive, m_encounterFlag);
+    ArchiveWriteBool(archive, m_alarmRaised);
+    ArchiveWriteInt32(archive, m_alarmStage);
+    ArchiveWriteInt32(archive, m_alarmCountdown);
+    ArchiveWriteByte(archive, static_cast<uint8_t>(m_turretState));
+    ArchiveWriteInt32(archive, m_threatLevel);
+    ArchiveWriteInt32(archive, m_roundsToReinforcement);
+    ArchiveWriteFloat(archive, m_threat);
+    ArchiveWriteInt32(archive, m_threatLimit);
+    ArchiveWriteBool(archive, m_missionFlags[MissionFlag_Saved]);
+    ArchiveWriteInt32(archive, m_nextActionId);
+    ArchiveWriteBool(archive, m_forcedMoveTarget.has_value());
+    if (m_forcedMoveTarget.has_value()) {
+        ArchiveWriteInt32(archive, m_forcedMoveTarget->x);
+        ArchiveWriteInt32(archive, m_forcedMoveTarget->y);
+    }
+    std::vector<uint32_t> zoneIds;
+    zoneIds.reserve(m_zoneStatuses.size());
+    for (const auto& [id, status] : m_zoneStatuses) {
+        zoneIds.push_back(id);
+    }
+    std::sort(zoneIds.begin(), zoneIds.end());
+    ArchiveWriteVarint(archive, zoneIds.size());
+    for (uint32_t id : zoneIds) {
+        ArchiveWriteU32(archive, id);
+        m_zoneStatuses.at(id).Save(archive);
+    }
+    m_spawnCounts.Save(archive);
+    ArchiveWriteFixed64(archive, m_encounterStamp);
+    ArchiveWriteString(archive, m_encounter != nullptr ? std::string_view(m_encounter->GetName().c_str()) : "");
+}
+
+void WorldState::Load(InputArchive& archive)
+{
+    const uint32_t version = ArchiveReadVersion(archive, kWorldRecordVersion);
+    ArchiveReadU32(archive, m_captainId);
+    ArchiveReadU32(archive, m_playerShipId);
+    ArchiveReadU32(archive, m_evacuationShipId);
+    WorldRecordReadIds(archive, m_crew);
+    m_lostCrew.clear();
+    ArchiveReadSet(archive, m_lostCrew, [](InputArchive& in, std::string& text) { ArchiveReadStdString(in, text); });
+    ArchiveReadInt32(archive, m_round);
+    m_sequenceQueue.Read(archive);
+    ArchiveReadStringVector(archive, m_turnOrder);
+    ArchiveReadInt32(archive, m_currentFactionIndex);
+    WorldRecordReadIds(archive, m_activeActors);
+    ArchiveReadInt32(archive, m_currentActorIndex);
+    m_worldFlags.clear();
+    ArchiveReadSet(archive, m_worldFlags,
+                   [](InputArchive& in, mapped_const_string_ref& name) { ArchiveReadString(in, name); });
+    ArchiveReadStdString(archive, m_encounterText);
+    LoadObjectiveList(m_objectives, archive);
+    ArchiveReadU32(archive, m_encounterShipId);
+    m_shopOffer.Load(archive);
+    uint8_t encounterState = 0;
+    ArchiveReadByte(archive, encounterState);
+    m_encounterState = static_cast<EncounterState>(encounterState);
+    ArchiveReadBool(archive, m_encounterFlag);
+    ArchiveReadBool(archive, m_alarmRaised);
+    ArchiveReadInt32(archive, m_alarmStage);
+    ArchiveReadInt32(archive, m_alarmCountdown);
+    uint8_t turretState = 0;
+    ArchiveReadByte(archive, turretState);
+    m_turretState = static_cast<TurretState>(turretState);
+    ArchiveReadInt32(archive, m_threatLevel);
+    ArchiveReadInt32(archive, m_roundsToReinforcement);
+    ArchiveReadFloat(archive, m_threat);
+    ArchiveReadInt32(archive, m_threatLimit);
+    if (version >= 1) {
+        ArchiveReadBool(archive, m_missionFlags[MissionFlag_Saved]);
+    }
+    ArchiveReadInt32(archive, m_nextActionId);
+    bool hasTarget = false;
+    ArchiveReadBool(archive, hasTarget);
+    if (hasTarget) {
+        iVector2 target;
+        ArchiveReadInt32(archive, target.x);
+        ArchiveReadInt32(archive, target.y);
+        m_forcedMoveTarget = target;
+    } else {
+        m_forcedMoveTarget.reset();
+    }
+    m_zoneStatuses.clear();
+    ArchiveReadMap(
+        archive, m_zoneStatuses, [](InputArchive& in, uint32_t& id) { ArchiveReadU32(in, id); },
+        [](InputArchive& in, ZoneStatusRecord& status) { status.Load(in); });
+    m_spawnCounts.Load(archive);
+    ArchiveReadFixed64(archive, m_encounterStamp);
+    std::string encounterName;
+    ArchiveReadStdString(archive, encounterName);
+
+    // The enumerations are checked only once the whole record has been read.
+    m_encounter.reset();
+    if (!encounterName.empty()) {
+        m_encounter = EncounterDefinition::GetTable().FindShared(encounterName);
+    }
+    ArchiveCheck(archive, encounterName.empty() || m_encounter != nullptr, "Invalid encounter definition");
+    ArchiveCheck(archive, encounterState < 4, "Invalid EncounterState");
+    ArchiveCheck(archive, turretState < 3, "Invalid TurretState");
+}
+
+} // namespace zov
