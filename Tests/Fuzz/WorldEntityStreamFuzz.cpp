@@ -1,5 +1,6 @@
 // Reads a whole world through the entity stream, then brings it to life: every entity
-// gets its body as it joins, the ships their walk graphs, and the world runs 30 frames.
+// gets its body as it joins, the ships their walk graphs, linked, and the world runs 30
+// frames.
 // A save's tile words drive the outlines, the graphs and the bodies, so damaged input
 // may only end in a run-time error of the reader, never in a crash later on. Saves name
 // the sample content's definitions.
@@ -17,6 +18,7 @@
 #include "Persistent.h"
 #include "Random.h"
 #include "Simulator.h"
+#include "TileMapSimulator.h"
 #include "WorldState.h"
 
 #include <cstddef>
@@ -68,6 +70,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     } catch (const std::runtime_error&) {
         return 0; // damaged input is reported, never crashes
     }
+    // The stream built and rebuilt the graphs; link them as the docking does.
+    simulator.GetTileMapSimulator().LinkGraphs();
 
     FrameTime frame;
     frame.m_step = 1.0f / 30.0f;

@@ -13,6 +13,7 @@
 #include "RigidCharacterSimulator.h"
 #include "Simulator.h"
 #include "TileMap.h"
+#include "TileMapSimulator.h"
 #include "WorldState.h"
 
 #include <algorithm>
@@ -153,6 +154,7 @@ void EntitySimulator::Destroy(Entity& entity)
                 RemoveEntity(*other, kRemoveSilent);
             }
         }
+        m_simulator.GetTileMapSimulator().RemoveTileMap(static_cast<TileMap&>(entity));
         if (GameContext* context = m_world.GetContext()) {
             context->m_tileMapRemoved = true;
         }
@@ -214,6 +216,7 @@ void EntitySimulator::SetUpDoor(Door& door, const PropertyMap& properties, bool 
         door.m_activation.enabled = false;
     }
     FlushAdds();
+    m_simulator.GetTileMapSimulator().ApplyObjectToTiles(door);
 }
 
 void EntitySimulator::SetUpLevelEffect(Effect& effect, const PropertyMap& properties)
@@ -226,6 +229,10 @@ TileMap& EntitySimulator::AddLevelTileMap(std::unique_ptr<TileMap> tileMap)
 {
     AssignId(*tileMap);
     TileMap& added = static_cast<TileMap&>(AddEntity(std::move(tileMap), false));
+    TileMapSimulator& tileMaps = m_simulator.GetTileMapSimulator();
+    tileMaps.BuildGraph(added);
+    tileMaps.LinkPlayerShipCollision(added);
+    tileMaps.RebuildGraphs();
     m_world.TileMapChanged.Emit(added);
     return added;
 }

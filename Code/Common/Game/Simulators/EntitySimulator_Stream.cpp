@@ -12,7 +12,9 @@
 #include "PhysicalObject.h"
 #include "PhysicalObjectDefinition.h"
 #include "ShapeObject.h"
+#include "Simulator.h"
 #include "TileMap.h"
+#include "TileMapSimulator.h"
 #include "WorldState.h"
 
 #include <algorithm>
@@ -142,6 +144,13 @@ void EntitySimulator::ReadEntityStream(InputArchive& archive)
             tileMaps.push_back(&static_cast<TileMap&>(added));
         }
     }
+
+    TileMapSimulator& tileMapSimulator = m_simulator.GetTileMapSimulator();
+    for (TileMap* tileMap : tileMaps) {
+        tileMapSimulator.BuildGraph(*tileMap);
+        tileMapSimulator.LinkPlayerShipCollision(*tileMap);
+    }
+    tileMapSimulator.RebuildGraphs();
 
     FlushAdds();
     for (TileMap* tileMap : tileMaps) {

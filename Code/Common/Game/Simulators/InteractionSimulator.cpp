@@ -9,6 +9,7 @@
 #include "PhysicsSimulator.h"
 #include "Simulator.h"
 #include "TileMap.h"
+#include "TileMapSimulator.h"
 #include "WorldState.h"
 
 #include <algorithm>
@@ -33,7 +34,7 @@ InteractionSimulator::InteractionSimulator(Simulator& simulator, WorldState& wor
 
 InteractionSimulator::~InteractionSimulator() = default;
 
-bool InteractionSimulator::SetObjectActive(GameObject& object, bool enabled, bool silent)
+GraphNode* InteractionSimulator::SetObjectActive(GameObject& object, bool enabled, bool silent)
 {
     GameObject::Activation& activation = object.m_activation;
     activation.enabled = enabled;
@@ -46,7 +47,7 @@ bool InteractionSimulator::SetObjectActive(GameObject& object, bool enabled, boo
         physics.SetCollisionCategory(object, definition.m_collisionType, enabled);
         physics.SetCollisionCategory(object, CollisionType::kBackgroundObject, !enabled);
     }
-    const bool result = true;
+    GraphNode* const result = m_simulator.GetTileMapSimulator().ApplyDoorToGraph(object, nullptr);
     if (!silent) {
         m_world.PlaySoundAtEntity(enabled ? definition.m_enableSound : definition.m_disableSound, object, 1.0f, 1.0f);
     }
@@ -111,6 +112,10 @@ void InteractionSimulator::SetDoorOpen(Door& door, bool open, bool locked, bool 
     }
     physics.SetCollisionCategory(door, CollisionType::kDoor, !open);
     physics.SetCollisionCategory(door, CollisionType::kBackgroundObject, open);
+
+    TileMapSimulator& tileMaps = m_simulator.GetTileMapSimulator();
+    tileMaps.ApplyDoorToGraph(door, nullptr);
+    tileMaps.ApplyObjectToTiles(door);
 }
 
 } // namespace zov

@@ -4,6 +4,7 @@ namespace zov {
 
 class Door;
 class GameObject;
+struct GraphNode;
 class Simulator;
 class WorldState;
 
@@ -21,8 +22,8 @@ public:
     InteractionSimulator& operator=(const InteractionSimulator&) = delete;
 
     // Enables or disables the object; unless silent plays its enable or disable sound.
-    // Returns what re-applying it to the walk graph returns.
-    bool SetObjectActive(GameObject& object, bool enabled, bool silent);
+    // Returns the walk-graph node that re-applying it to the graph used (null without).
+    GraphNode* SetObjectActive(GameObject& object, bool enabled, bool silent);
 
     // Opens or closes (and locks or unlocks) a door. Nothing at all when the door
     // already is in that state. A door closing on an actor of another faction than the

@@ -8,6 +8,7 @@
 #include "InteractionSimulator.h"
 #include "PhysicsSimulator.h"
 #include "RigidCharacterSimulator.h"
+#include "TileMapSimulator.h"
 #include "WorldState.h"
 
 namespace zov {
@@ -34,6 +35,7 @@ Simulator::~Simulator()
     m_attachmentSimulator.reset();
     m_interactionSimulator.reset();
     m_encounterSimulator.reset();
+    m_tileMapSimulator.reset();
     m_entitySimulator.reset();
     m_physicsSimulator.reset();
 }
@@ -42,6 +44,7 @@ void Simulator::Init()
 {
     m_physicsSimulator = std::make_unique<PhysicsSimulator>(this, m_world);
     m_entitySimulator = std::make_unique<EntitySimulator>(*this, m_world);
+    m_tileMapSimulator = std::make_unique<TileMapSimulator>(this, &m_world);
     m_encounterSimulator = std::make_unique<EncounterSimulator>(*this, m_world);
     m_interactionSimulator = std::make_unique<InteractionSimulator>(*this, m_world);
     m_attachmentSimulator = std::make_unique<AttachmentSimulator>(*this, m_world);
@@ -51,14 +54,17 @@ void Simulator::Update(const FrameTime& time)
 {
     PhysicsSimulator& physics = GetPhysicsSimulator();
     EntitySimulator& entities = GetEntitySimulator();
+    TileMapSimulator& tileMaps = GetTileMapSimulator();
 
     physics.CollectActiveObjects();
+    tileMaps.Update(time);
     physics.Update(time);
 
     // After the physics and projectile steps.
     entities.FlushRemovals();
     entities.FlushAdds();
 
+    tileMaps.UpdateReveal();
     m_world.m_blockingRequests.Update();
 
     entities.FlushRemovals();
@@ -87,6 +93,11 @@ PhysicsSimulator& Simulator::GetPhysicsSimulator() const
 EntitySimulator& Simulator::GetEntitySimulator() const
 {
     return SimulatorMember(m_entitySimulator);
+}
+
+TileMapSimulator& Simulator::GetTileMapSimulator() const
+{
+    return SimulatorMember(m_tileMapSimulator);
 }
 
 EncounterSimulator& Simulator::GetEncounterSimulator() const

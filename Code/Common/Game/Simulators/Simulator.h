@@ -63,6 +63,7 @@ private:
     // In declaration order; created in this order and destroyed in reverse.
     std::unique_ptr<PhysicsSimulator> m_physicsSimulator;
     std::unique_ptr<EntitySimulator> m_entitySimulator;
+    std::unique_ptr<TileMapSimulator> m_tileMapSimulator;
     std::unique_ptr<EncounterSimulator> m_encounterSimulator;
     std::unique_ptr<InteractionSimulator> m_interactionSimulator;
     std::unique_ptr<AttachmentSimulator> m_attachmentSimulator;

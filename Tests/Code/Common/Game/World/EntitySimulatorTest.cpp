@@ -498,7 +498,7 @@ TEST_F(SimulatorCallsTest, DisablingAnObjectSwitchesItsSoundAndState)
     };
     for (const Case c : {Case{false, false, 0}, Case{true, true, 0}, Case{true, false, 1}}) {
         m_context.m_soundRequests.clear();
-        EXPECT_TRUE(m_simulator.GetInteractionSimulator().SetObjectActive(barrier, c.enabled, c.silent));
+        m_simulator.GetInteractionSimulator().SetObjectActive(barrier, c.enabled, c.silent);
         EXPECT_EQ(barrier.m_activation.enabled, c.enabled);
         EXPECT_EQ(m_context.m_soundRequests.size(), c.sounds); // it has an enable sound only
     }
