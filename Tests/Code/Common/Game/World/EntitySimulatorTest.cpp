@@ -9,6 +9,8 @@
 #include "EncounterDefinition.h"
 #include "EncounterSimulator.h"
 #include "EntitySimulator.h"
+#include "FrameTime.h"
+#include "TileMapSimulator.h"
 #include "AttachmentSimulator.h"
 #include "InteractionSimulator.h"
 #include "HullDefinition.h"
@@ -401,6 +403,13 @@ protected:
             m_simulator.GetEntitySimulator().AddEntity(std::move(entity), false);
         }
         m_world.m_playerShipId = m_ships.playerShip->m_id;
+        // As the level population leaves a built ship.
+        TileMapSimulator& tileMaps = m_simulator.GetTileMapSimulator();
+        for (TileMap* ship : {m_ships.playerShip, m_ships.ship}) {
+            tileMaps.BuildGraph(*ship);
+            tileMaps.LinkPlayerShipCollision(*ship);
+        }
+        tileMaps.RebuildGraphs();
     }
 
     test::TestWorld m_ships;
@@ -433,6 +442,56 @@ TEST_F(ShipWorldTest, AnIdComesWithTheShipUnderTheEntity)
     TileMap map;
     map.m_physics.SetPosition(m_ships.ship->m_physics.GetPosition());
     EXPECT_EQ(m_simulator.GetEntitySimulator().AssignId(map), 0u); // a ship stands on no ship
+}
+
+TEST_F(ShipWorldTest, AWholeWorldSavesAndLoadsWithItsShipsAlive)
+{
+    m_world.m_captainId = m_ships.door->m_id; // any saved member of the world record
+    OutputArchive out(4096);
+    m_simulator.Save(out);
+    const std::vector<uint8_t> bytes = Bytes(out);
+
+    GameContext context(std::make_shared<Persistent>());
+    WorldState world(&context);
+    Simulator simulator(world);
+    simulator.Init();
+    SharedByteArray copy(new uint8_t[bytes.size()]);
+    std::memcpy(copy.get(), bytes.data(), bytes.size());
+    InputArchive in(copy, bytes.size());
+    simulator.Load(in);
+    EXPECT_EQ(in.Remaining(), 0u);
+    EXPECT_EQ(world.m_captainId, m_ships.door->m_id);
+    EXPECT_EQ(world.GetRegistry().GetAll().size(), m_world.GetRegistry().GetAll().size());
+    const TileMap* ship = world.FindTileMap(m_ships.ship->m_id);
+    ASSERT_NE(ship, nullptr);
+    EXPECT_EQ(ship->GetSize(), m_ships.ship->GetSize());
+    EXPECT_NE(world.FindDoor(m_ships.door->m_id), nullptr);
+    // Loaded ships have their graphs again: the same node under the door.
+    const iVector2 doorTile = test::TestWorld::ShipTile(test::TestWorld::kDoorCell);
+    ASSERT_NE(simulator.GetTileMapSimulator().GetNodeAtTile(doorTile, true, 0), nullptr);
+
+    OutputArchive again(4096);
+    simulator.Save(again);
+    EXPECT_EQ(Bytes(again), bytes);
+}
+
+TEST_F(ShipWorldTest, AnUpdateFlushesWhatWasSpawnedAndRemovedBeforeIt)
+{
+    GameObject* crate =
+        m_simulator.GetEntitySimulator().SpawnGameObject(m_ships.ladder->m_physics.GetPosition(), "crate_loot", true);
+    ASSERT_NE(crate, nullptr);
+    const uint32_t crateId = crate->m_id;
+    const uint32_t zoneId = m_ships.noFlyZone->m_id;
+    m_simulator.GetEntitySimulator().RemoveEntity(*m_ships.noFlyZone, EntitySimulator::kRemoveSilent);
+
+    FrameTime frame;
+    frame.m_step = 0.05f;
+    m_simulator.Update(frame);
+    EXPECT_EQ(m_world.FindGameObject(crateId), crate);
+    EXPECT_EQ(crate->m_lifecycle, Entity::Lifecycle::Added);
+    EXPECT_EQ(m_world.FindEntity(zoneId), nullptr);
+    EXPECT_TRUE(m_world.m_pendingAdditions.empty());
+    EXPECT_TRUE(m_world.m_pendingRemovals.empty());
 }
 
 using SimulatorCallsTest = EntitySimulatorTest;
