@@ -65,6 +65,19 @@ TEST_F(WorldStateTest, NewWorldStartsEmptyWithTheContentsPlayerFaction)
     EXPECT_FALSE(m_world.m_sequenceQueue.HasUnhandled());
     EXPECT_EQ(m_world.GetCurrentFaction(), "");
     EXPECT_EQ(m_world.GetCurrentActor(), nullptr);
+    EXPECT_TRUE(m_world.m_tipState.m_text.empty());
+
+    TipState& tip = m_world.m_tipState;
+    tip.m_title = "title";
+    tip.m_text = "tip";
+    tip.m_state = 3;
+    tip.m_revealed = tip.m_total = tip.m_glyphCount = 5;
+    tip.m_typeClock = tip.m_timer = tip.m_fadeElapsed = tip.m_fadeDuration = 1.0f;
+    tip.Clear();
+    EXPECT_TRUE(tip.m_title.empty() && tip.m_text.empty());
+    EXPECT_EQ(tip.m_state, 0);
+    EXPECT_EQ(tip.m_revealed + tip.m_total + tip.m_glyphCount, 0u);
+    EXPECT_EQ(tip.m_typeClock + tip.m_timer + tip.m_fadeElapsed + tip.m_fadeDuration, 0.0f);
 
     // The player faction is data: another one in the constants is taken as it is.
     Constants* constants = Constants::GetTable().Find("default");

@@ -1,0 +1,234 @@
+#include "ArchiveBytes.h"
+#include "ArchiveIO.h"
+#include "EncounterDefinition.h"
+#include "TestWorld.h"
+#include "WorldState.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+namespace zov {
+namespace {
+
+using test::Bytes;
+using test::TestWorld;
+
+// A step kind of the tests' own, with a field of its own after the base part.
+class NoteStep : public Sequence
+{
+public:
+    static std::unique_ptr<Sequence> Create() { return std::make_unique<NoteStep>(); }
+
+    void Write(OutputArchive& archive) const override
+    {
+        Sequence::Write(archive);
+        ArchiveWriteVersion(archive, 0);
+        ArchiveWriteInt32(archive, m_value);
+    }
+    void Read(InputArchive& archive) override
+    {
+        Sequence::Read(archive);
+        ArchiveReadVersion(archive, 0);
+        ArchiveReadInt32(archive, m_value);
+    }
+
+    int32_t m_value = 0;
+};
+
+class WorldStateSaveTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ClearSequenceTypes();
+        RegisterSequenceType("note", &NoteStep::Create);
+    }
+    void TearDown() override { ClearSequenceTypes(); }
+
+    // Every saved member away from its initial value.
+    static void Fill(WorldState& world)
+    {
+        world.m_captainId = 7;
+        world.m_playerShipId = 1;
+        world.m_evacuationShipId = 2;
+        world.m_crew = {7, 8, 9};
+        world.m_lostCrew = {"crew_robot", "marlow"};
+        world.m_round = 4;
+        for (int32_t value : {11, 12}) {
+            std::shared_ptr<Sequence> step = CreateSequence("note");
+            step->m_name = "step";
+            step->m_finished = value == 11;
+            static_cast<NoteStep&>(*step).m_value = value;
+            world.m_sequenceQueue.m_sequences.push_back(step);
+        }
+        world.m_turnOrder = {"rangers", "enemy"};
+        world.m_currentFactionIndex = 1;
+        world.m_activeActors = {8, 9};
+        world.m_currentActorIndex = 1;
+        world.m_worldFlags = {InternString("noWalk"), InternString("lightsOut")};
+        world.m_encounterText = "hello";
+        ObjectiveState objective;
+        objective.m_name = InternString("kill_any");
+        objective.m_id = 5;
+        objective.m_value = 2;
+        world.m_objectives = {objective};
+        world.m_encounterShipId = 3;
+        world.m_shopOffer.m_value = 9;
+        world.m_shopOffer.m_entries = {{"item", 4}};
+        world.m_encounterState = EncounterState::Active;
+        world.m_encounterFlag = true;
+        world.m_alarmRaised = true;
+        world.m_alarmStage = 2;
+        world.m_alarmCountdown = 3;
+        world.m_turretState = TurretState::Armed;
+        world.m_threatLevel = 1;
+        world.m_roundsToReinforcement = 5;
+        world.m_threat = 2.5f;
+        world.m_threatLimit = 40;
+        world.m_missionFlags[MissionFlag_Saved] = true;
+        world.m_nextActionId = 77;
+        world.m_forcedMoveTarget = iVector2(-3, 12);
+        world.m_zoneStatuses[4] = ZoneStatusRecord{6, InternString("zone")};
+        world.m_zoneStatuses[2] = ZoneStatusRecord{1, InternString("other")};
+        world.m_spawnCounts.Register(InternString("enemy_gunner"), 8, 3);
+        world.m_encounterStamp = 0x0102030405060708ull;
+        world.m_encounter = EncounterDefinition::GetTable().FindShared("encounter_first");
+    }
+
+    static Bytes Saved(const WorldState& world)
+    {
+        OutputArchive out(256);
+        world.Save(out);
+        return test::WrittenBytes(out);
+    }
+
+    std::string LoadError(const Bytes& bytes, WorldState& into)
+    {
+        return test::CorruptDataText(bytes, [&into](InputArchive& in) { into.Load(in); });
+    }
+
+    // The offset of the first byte in which two records differ.
+    static size_t FirstDifference(const Bytes& a, const Bytes& b)
+    {
+        size_t i = 0;
+        while (i < a.size() && i < b.size() && a[i] == b[i]) {
+            ++i;
+        }
+        return i;
+    }
+
+    TestWorld m_test;
+    WorldState& m_world = m_test.World();
+};
+
+TEST_F(WorldStateSaveTest, RecordRoundTripsEverySavedMember)
+{
+    Fill(m_world);
+    const Bytes saved = Saved(m_world);
+    EXPECT_EQ(saved[0], 1u) << "version";
+
+    WorldState loaded(&m_test.Context());
+    // Containers are replaced, not merged.
+    loaded.m_lostCrew = {"stale"};
+    loaded.m_worldFlags = {InternString("stale")};
+    loaded.m_zoneStatuses[99] = ZoneStatusRecord{};
+    EXPECT_EQ(LoadError(saved, loaded), "");
+    EXPECT_EQ(Saved(loaded), saved);
+
+    EXPECT_EQ(loaded.m_crew, m_world.m_crew);
+    EXPECT_EQ(loaded.m_lostCrew, m_world.m_lostCrew);
+    EXPECT_EQ(loaded.m_worldFlags, m_world.m_worldFlags);
+    EXPECT_EQ(loaded.m_zoneStatuses, m_world.m_zoneStatuses);
+    EXPECT_EQ(loaded.m_objectives, m_world.m_objectives);
+    EXPECT_EQ(loaded.m_shopOffer, m_world.m_shopOffer);
+    EXPECT_EQ(loaded.m_forcedMoveTarget, m_world.m_forcedMoveTarget);
+    EXPECT_EQ(loaded.m_encounter, m_world.m_encounter);
+    EXPECT_EQ(loaded.m_encounterStamp, m_world.m_encounterStamp);
+    ASSERT_EQ(loaded.m_sequenceQueue.m_sequences.size(), 2u);
+    const auto& second = static_cast<const NoteStep&>(*loaded.m_sequenceQueue.m_sequences[1]);
+    EXPECT_EQ(second.m_type, "note");
+    EXPECT_EQ(second.m_value, 12);
+    EXPECT_FALSE(second.m_finished);
+    EXPECT_TRUE(loaded.m_sequenceQueue.m_sequences[0]->m_finished);
+
+    // An empty world's record loads back to an empty one, the forced target cleared.
+    const WorldState empty(&m_test.Context());
+    EXPECT_EQ(LoadError(Saved(empty), loaded), "");
+    EXPECT_EQ(Saved(loaded), Saved(empty));
+    EXPECT_FALSE(loaded.m_forcedMoveTarget.has_value());
+    EXPECT_EQ(loaded.m_encounter, nullptr);
+}
+
+TEST_F(WorldStateSaveTest, VersionZeroRecordKeepsTheSixthMissionFlag)
+{
+    Fill(m_world);
+    m_world.m_missionFlags[MissionFlag_Saved] = false;
+    const Bytes without = Saved(m_world);
+    m_world.m_missionFlags[MissionFlag_Saved] = true;
+    Bytes versionZero = Saved(m_world);
+    const size_t flagAt = FirstDifference(without, versionZero);
+    versionZero.erase(versionZero.begin() + static_cast<std::ptrdiff_t>(flagAt));
+    versionZero[0] = 0;
+
+    for (const bool before : {false, true}) {
+        WorldState loaded(&m_test.Context());
+        loaded.m_missionFlags[MissionFlag_Saved] = before;
+        EXPECT_EQ(LoadError(versionZero, loaded), "");
+        EXPECT_EQ(loaded.m_missionFlags[MissionFlag_Saved], before);
+        EXPECT_EQ(loaded.m_nextActionId, 77) << "what follows the flag is still in step";
+        EXPECT_EQ(loaded.m_encounter, m_world.m_encounter);
+    }
+
+    versionZero[0] = 2;
+    WorldState loaded(&m_test.Context());
+    EXPECT_EQ(LoadError(versionZero, loaded), "Invalid version");
+}
+
+TEST_F(WorldStateSaveTest, BadValuesFailWithTheirTextAfterTheWholeRecord)
+{
+    Fill(m_world);
+    const Bytes saved = Saved(m_world);
+    m_world.m_turretState = TurretState::Active;
+    const size_t turretAt = FirstDifference(saved, Saved(m_world));
+    m_world.m_turretState = TurretState::Armed;
+    m_world.m_encounterState = EncounterState::Finished;
+    const size_t encounterStateAt = FirstDifference(saved, Saved(m_world));
+    m_world.m_encounterState = EncounterState::Active;
+
+    Bytes turret = saved;
+    turret[turretAt] = 3;
+    WorldState loaded(&m_test.Context());
+    EXPECT_EQ(LoadError(turret, loaded), "Invalid TurretState");
+    EXPECT_EQ(loaded.m_encounterStamp, m_world.m_encounterStamp) << "read before the check";
+    EXPECT_EQ(loaded.m_encounter, m_world.m_encounter);
+
+    Bytes both = turret;
+    both[encounterStateAt] = 4;
+    EXPECT_EQ(LoadError(both, loaded), "Invalid EncounterState");
+
+    auto nowhere = std::make_shared<EncounterDefinition>();
+    nowhere->SetName(InternString("encounter_nowhere"));
+    m_world.m_encounter = nowhere;
+    Bytes unknown = Saved(m_world);
+    unknown[encounterStateAt] = 4;
+    EXPECT_EQ(LoadError(unknown, loaded), "Invalid encounter definition");
+
+    ClearSequenceTypes();
+    EXPECT_EQ(LoadError(saved, loaded), "Invalid Sequence type.");
+}
+
+TEST_F(WorldStateSaveTest, EveryCutRecordFailsAsCorruptData)
+{
+    Fill(m_world);
+    const Bytes saved = Saved(m_world);
+    for (size_t size = 0; size < saved.size(); ++size) {
+        WorldState loaded(&m_test.Context());
+        const Bytes cut(saved.begin(), saved.begin() + static_cast<std::ptrdiff_t>(size));
+        EXPECT_NE(LoadError(cut, loaded), "") << "cut at " << size;
+    }
+}
+
+} // namespace
+} // namespace zov
