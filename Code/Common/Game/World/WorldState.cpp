@@ -28,10 +28,7 @@ namespace zov {
 
 namespace {
 
-constexpr uint32_t kWorldTileOutsideBit = 0x10000;
-constexpr uint32_t kWorldTileRevealedBit = 0x20000;
-constexpr uint32_t kWorldTileStopsProjectilesBit = 0x2000000;
-constexpr uint32_t kWorldTileDiagonalBit = 0x20000000;
+// The slope bit that turns a diagonal cell's fog test upward.
 constexpr uint32_t kWorldTileDiagonalUpBit = 0x40000000;
 
 // The content's player faction; the built-in default while no constants are loaded
@@ -105,6 +102,11 @@ CrewMember* WorldState::GetCrewMemberByName(const std::string& name) const
 
 TileMap* WorldState::GetTileMapAtTile(const iVector2& tile) const
 {
+    return FindTileMapHolding(tile, true);
+}
+
+TileMap* WorldState::FindTileMapHolding(const iVector2& tile, bool ownedOnly) const
+{
     for (const auto& [id, entity] : m_registry.GetView(EntityType::TileMap)) {
         if (entity->GetRemovalState() != 0) {
             continue;
@@ -118,11 +120,23 @@ TileMap* WorldState::GetTileMapAtTile(const iVector2& tile) const
         if (x < origin.x || y < origin.y || x >= int64_t(origin.x) + size.x || y >= int64_t(origin.y) + size.y) {
             continue;
         }
-        if ((tileMap->GetTileWordAt(tile) & kWorldTileOutsideBit) == 0) {
+        if (!ownedOnly || (tileMap->GetTileWordAt(tile) & TileWord::kOutside) == 0) {
             return tileMap;
         }
     }
     return nullptr;
+}
+
+uint32_t WorldState::GetFogWord(const iVector2& tile) const
+{
+    // A cell marked outside belongs to no tile map, yet it is open space the crew can see
+    // into: the fog reads its word from the map that holds it. Only a tile no map holds
+    // reads as 0.
+    if (const TileMap* owner = FindTileMapHolding(tile, true)) {
+        return owner->GetTileWordAt(tile);
+    }
+    const TileMap* holder = FindTileMapHolding(tile, false);
+    return holder != nullptr ? holder->GetTileWordAt(tile) : 0u;
 }
 
 TileMap* WorldState::GetTileMapAtPosition(const fpVector2& position) const
@@ -155,13 +169,13 @@ uint32_t WorldState::GetTileFlags(const iVector2& tile, uint32_t defaultWord) co
 
 bool WorldState::IsTileHidden(const iVector2& tile, bool withNeighbours) const
 {
-    constexpr uint32_t seen = kWorldTileOutsideBit | kWorldTileRevealedBit;
+    constexpr uint32_t seen = TileWord::kOutside | TileWord::kRevealed;
     iVector2 at = tile;
-    uint32_t word = GetTileFlags(at, 0);
+    uint32_t word = GetFogWord(at);
     // A slope's solid half counts as the tile above or below it.
-    if ((word & kWorldTileStopsProjectilesBit) != 0 && (word & kWorldTileDiagonalBit) != 0) {
+    if ((word & TileWord::kStopsProjectiles) != 0 && (word & TileWord::kDiagonal) != 0) {
         at.y += (word & kWorldTileDiagonalUpBit) != 0 ? -1 : 1;
-        word = GetTileFlags(at, 0);
+        word = GetFogWord(at);
     }
     if ((word & seen) != 0) {
         return false;
@@ -171,7 +185,7 @@ bool WorldState::IsTileHidden(const iVector2& tile, bool withNeighbours) const
     }
     const iVector2 neighbours[] = {{at.x, at.y - 1}, {at.x, at.y + 1}, {at.x - 1, at.y}, {at.x + 1, at.y}};
     for (const iVector2& neighbour : neighbours) {
-        if ((GetTileFlags(neighbour, 0) & seen) != 0) {
+        if ((GetFogWord(neighbour) & seen) != 0) {
             return false;
         }
     }

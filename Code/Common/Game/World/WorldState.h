@@ -179,7 +179,8 @@ public:
     // The tile word there, or defaultWord without a tile map.
     uint32_t GetTileFlags(const iVector2& tile, uint32_t defaultWord) const;
     // Whether the tile is still under the fog of war; with neighbours, a tile next to an
-    // outside or revealed tile counts as seen.
+    // outside or revealed tile counts as seen. Cells marked outside count as seen even
+    // though no tile map owns them; a tile that no map holds at all is hidden.
     bool IsTileHidden(const iVector2& tile, bool withNeighbours) const;
     bool IsTileHiddenUnder(const Entity& entity, bool withNeighbours) const;
     // Crew actors whose current node stands on one of the tiles, each counted once.
@@ -220,6 +221,13 @@ public:
     Event<> EncounterResetRequested;
 
 private:
+    // The first tile map, not scheduled for removal, whose rectangle holds the tile;
+    // with ownedOnly one whose word there is not marked outside.
+    TileMap* FindTileMapHolding(const iVector2& tile, bool ownedOnly) const;
+    // The word the fog of war reads: the owner's, else an outside word of a map
+    // holding the tile, else 0.
+    uint32_t GetFogWord(const iVector2& tile) const;
+
     GameContext* m_context;
 
 public:
