@@ -199,16 +199,16 @@ bool TakeSameIdSets(Entity& a, Entity& b)
     if (first == nullptr || second == nullptr) {
         return first == second;
     }
-    if (first->m_idSet.size() != second->m_idSet.size()) {
+    if (first->m_knownTargets.size() != second->m_knownTargets.size()) {
         return false;
     }
-    for (const uint32_t id : first->m_idSet) {
-        if (second->m_idSet.find(id) == second->m_idSet.end()) {
+    for (const uint32_t id : first->m_knownTargets) {
+        if (second->m_knownTargets.find(id) == second->m_knownTargets.end()) {
             return false;
         }
     }
-    first->m_idSet.clear();
-    second->m_idSet.clear();
+    first->m_knownTargets.clear();
+    second->m_knownTargets.clear();
     return true;
 }
 

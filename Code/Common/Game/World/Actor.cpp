@@ -108,7 +108,7 @@ void Actor::Save(OutputArchive& archive) const
 {
     GameObject::Save(archive);
     ArchiveWriteVersion(archive, kActorVersion);
-    ArchiveWriteBool(archive, m_actorFlag1);
+    ArchiveWriteBool(archive, m_activated);
     ArchiveWriteBool(archive, m_actorFlag2);
     ArchiveWriteBool(archive, m_hasPerformedAnyAction);
     ArchiveWriteBool(archive, m_actorFlag3);
@@ -137,11 +137,11 @@ void Actor::Save(OutputArchive& archive) const
     ArchiveWriteBool(archive, m_actorFlag10);
     ArchiveWriteBool(archive, m_actorFlag11);
     ArchiveWriteBool(archive, m_blockAlert);
-    ArchiveWriteBool(archive, m_actorFlag12);
+    ArchiveWriteBool(archive, m_introGrouped);
     ArchiveWriteBool(archive, m_skipIntro);
     ArchiveWriteBool(archive, m_actorFlag13);
     ArchiveWriteBool(archive, m_actorFlag14);
-    ArchiveWriteSet(archive, m_idSet, [](OutputArchive& out, uint32_t id) { ArchiveWriteU32(out, id); });
+    ArchiveWriteSet(archive, m_knownTargets, [](OutputArchive& out, uint32_t id) { ArchiveWriteU32(out, id); });
     ArchiveWriteU32(archive, m_actorValue5);
     ArchiveWriteFloat(archive, m_actorFloat5);
     ArchiveWriteFloat(archive, m_actorFloat6);
@@ -165,7 +165,7 @@ void Actor::Load(InputArchive& archive)
 {
     GameObject::Load(archive);
     const uint32_t version = ArchiveReadVersion(archive, kActorVersion);
-    ArchiveReadBool(archive, m_actorFlag1);
+    ArchiveReadBool(archive, m_activated);
     ArchiveReadBool(archive, m_actorFlag2);
     ArchiveReadBool(archive, m_hasPerformedAnyAction);
     ArchiveReadBool(archive, m_actorFlag3);
@@ -201,12 +201,12 @@ void Actor::Load(InputArchive& archive)
     ArchiveReadBool(archive, m_actorFlag10);
     ArchiveReadBool(archive, m_actorFlag11);
     ArchiveReadBool(archive, m_blockAlert);
-    ArchiveReadBool(archive, m_actorFlag12);
+    ArchiveReadBool(archive, m_introGrouped);
     ArchiveReadBool(archive, m_skipIntro);
     ArchiveReadBool(archive, m_actorFlag13);
     ArchiveReadBool(archive, m_actorFlag14);
-    m_idSet.clear();
-    ArchiveReadSet(archive, m_idSet, [](InputArchive& in, uint32_t& id) { ArchiveReadU32(in, id); });
+    m_knownTargets.clear();
+    ArchiveReadSet(archive, m_knownTargets, [](InputArchive& in, uint32_t& id) { ArchiveReadU32(in, id); });
     ArchiveReadU32(archive, m_actorValue5);
     ArchiveReadFloat(archive, m_actorFloat5);
     ArchiveReadFloat(archive, m_actorFloat6);

@@ -83,7 +83,8 @@ public:
 
     // Flags and numbers of the actor simulation, in record order. m_actorFlag6 is the
     // cover flag and m_actorFlag8 the busy flag.
-    bool m_actorFlag1 = false;
+    // Takes part in the fight: seen by the player, damaged, or the player's own.
+    bool m_activated = false;
     bool m_actorFlag2 = false;
     bool m_hasPerformedAnyAction = false;
     bool m_actorFlag3 = false;
@@ -121,11 +122,12 @@ public:
     bool m_actorFlag10 = false;
     bool m_actorFlag11 = false;
     bool m_blockAlert = false;
-    bool m_actorFlag12 = false;
+    bool m_introGrouped = false; // considered once for an enemy intro
     bool m_skipIntro = false;
     bool m_actorFlag13 = false;
     bool m_actorFlag14 = false;
-    HashSetRH<uint32_t> m_idSet;
+    // Ids of the actors this AI actor knows as targets; kept for the whole mission.
+    HashSetRH<uint32_t> m_knownTargets;
     uint32_t m_actorValue5 = 0;
     float m_actorFloat5 = 0.0f;
     float m_actorFloat6 = 0.0f;

@@ -248,7 +248,7 @@ TEST_F(ActorTest, RecordKeepsTheTurnStateActionsAndPerks)
     original->m_modifiers["shield_generator"].push_back(modifier);
     original->m_cooldowns = {{11, 2}, {12, 0}};
     original->m_uses = {{11, 1}};
-    original->m_idSet.insert(40u);
+    original->m_knownTargets.insert(40u);
     original->m_pairs.push_back({1, 2});
     original->m_names.insert(InternString("hatch_a"));
     original->m_perks.push_back(PerkData::Create("test_vampire"));
