@@ -7,6 +7,8 @@ by hand and names these files without their extensions):
   Sounds/UI/action_select.wav  two rising blips, played when an action is chosen
   Sounds/World/chime_1.ogg   two chimes a fifth apart (a shuffled cue)
   Sounds/World/chime_2.ogg
+  Sounds/World/docking_impact.ogg  a ship's hull meeting the dock: a low thud
+                             with a short metallic ring
   Music/theme.ogg            a few seconds of a looping stereo arpeggio
 
 Effects and music are made with Python's wave module; the Ogg files are
@@ -76,6 +78,30 @@ def chime(frequency, rate=22050, seconds=0.8):
     return samples
 
 
+def docking_impact(rate=22050, seconds=0.9):
+    """A falling low thump under a few inharmonic partials, like two hulls touching.
+
+    The noise comes from a small fixed linear congruential generator so reruns
+    write the same samples."""
+    seed = 12345
+    samples = []
+    for i in range(int(rate * seconds)):
+        t = i / rate
+        seed = (seed * 1103515245 + 12345) & 0x7FFFFFFF
+        noise = seed / 0x3FFFFFFF - 1.0
+        attack = min(1.0, t * 800.0)
+        thump_frequency = 55.0 + 45.0 * math.exp(-t * 12.0)
+        thump = math.exp(-t * 7.0) * math.sin(2 * math.pi * thump_frequency * t)
+        ring = math.exp(-t * 4.5) * (
+            0.5 * math.sin(2 * math.pi * 311.0 * t)
+            + 0.35 * math.sin(2 * math.pi * 523.0 * t)
+            + 0.2 * math.sin(2 * math.pi * 877.0 * t)
+        )
+        crunch = math.exp(-t * 40.0) * noise
+        samples.append(attack * (0.55 * thump + 0.18 * ring + 0.25 * crunch))
+    return samples
+
+
 def theme(rate=44100, seconds=4.0):
     """An arpeggio over A minor and F major; left and right voices a little apart."""
     notes = [220.0, 261.63, 329.63, 440.0, 174.61, 220.0, 261.63, 349.23]
@@ -99,6 +125,7 @@ def main():
     write_wav(AUDIO / "Sounds" / "UI" / "action_select.wav", 22050, 1, action_select())
     encode_ogg(AUDIO / "Sounds" / "World" / "chime_1.ogg", 22050, 1, chime(660.0))
     encode_ogg(AUDIO / "Sounds" / "World" / "chime_2.ogg", 22050, 1, chime(990.0))
+    encode_ogg(AUDIO / "Sounds" / "World" / "docking_impact.ogg", 22050, 1, docking_impact())
     encode_ogg(AUDIO / "Music" / "theme.ogg", 44100, 2, theme(), quality=0)
 
 

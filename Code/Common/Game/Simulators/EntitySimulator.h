@@ -1,0 +1,102 @@
+#pragma once
+
+#include "fpVector2.h"
+
+#include <cstdint>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+namespace zov {
+
+class Door;
+class Effect;
+class Entity;
+class GameObject;
+class InputArchive;
+class OutputArchive;
+class PropertyMap;
+class Simulator;
+class TileMap;
+class WorldState;
+
+// The one place where the entities of a mission are born and die. It hands out ids,
+// puts new entities into the world at once or at the next flush, schedules removals
+// and performs them at a flush, keeps the world's special ids and crew list in step when
+// entities go, and writes and reads the entity stream of the world save.
+//
+// Ownership: an entity handed to AddEntity belongs to the world until a removal flush
+// deletes it; the registry and the pending lists hold plain pointers. Flushes are not
+// re-entrant; an entity spawned or removed by a listener during a flush joins the next
+// round of the same flush. Main thread only.
+class EntitySimulator
+{
+public:
+    // Removal modes: destroyed with all consequences, or silently (clean-up, replacement).
+    static constexpr int32_t kRemoveDestroy = 0;
+    static constexpr int32_t kRemoveSilent = 1;
+
+    EntitySimulator(Simulator& simulator, WorldState& world);
+    // Empties the world (Clear).
+    ~EntitySimulator();
+
+    EntitySimulator(const EntitySimulator&) = delete;
+    EntitySimulator& operator=(const EntitySimulator&) = delete;
+
+    // Gives the entity the next id (never 0) and, unless it is a tile map, the id of the
+    // tile map at its tile; returns that tile map id, 0 when none (the entity's field is
+    // then left as it is).
+    uint32_t AssignId(Entity& entity);
+
+    // Takes the entity into the world: now, or at the next FlushAdds when deferred.
+    Entity& AddEntity(std::unique_ptr<Entity> entity, bool deferred);
+    // Character, body, registry, then EntityAdded; the lifecycle state is left alone.
+    void AddEntityNow(Entity& entity);
+    // Adds every pending entity, including those spawned while it runs.
+    void FlushAdds();
+
+    // Schedules the removal once; a second request keeps the first mode. The entity
+    // stays in the world until the next FlushRemovals.
+    void RemoveEntity(Entity& entity, int32_t mode);
+    // The same for the entity with that id, registered or pending; nothing when none.
+    void RemoveEntityById(uint32_t id, int32_t mode);
+    // Destroys every scheduled entity, including those a destroyed tile map schedules.
+    void FlushRemovals();
+    // Empties the world: pending adds flushed, every entity removed silently.
+    void Clear();
+
+    // Spawning from a definition name: the entity is placed, gets its id and is added.
+    // Null for a name that no definition has.
+    GameObject* SpawnGameObject(const fpVector2& position, std::string_view name, bool deferred);
+    Effect* SpawnEffect(const fpVector2& position, std::string_view name, bool deferred, float rotation, float depth);
+
+    // Level population, as far as the placed doors, effects and ships need it.
+    // A placed door: opens on alarm from "OpenOnAlarm"; "DockingDoor" makes a docking
+    // door that is locked until the ship docks; else an alarm-locked record makes it
+    // open on alarm, locked. Then applies it to the tiles it covers.
+    void SetUpDoor(Door& door, const PropertyMap& properties, bool alarmLocked);
+    // A placed effect: takes "Event", "OffEvent" and "ToggleEvent" and is saved.
+    void SetUpLevelEffect(Effect& effect, const PropertyMap& properties);
+    // A ship built for the mission: gets its id, enters the world at once, gets its walk
+    // graph as after loading, and is announced (TileMapChanged).
+    TileMap& AddLevelTileMap(std::unique_ptr<TileMap> tileMap);
+
+    // The entity stream of the world save.
+    void WriteEntityStream(OutputArchive& archive) const;
+    // Throws InputArchive::CorruptData. The entity being read is dropped; those read
+    // before it stay in the world (or pending) and the caller abandons the world. Two
+    // entities with one id are refused ("Duplicate entity id"): the second would never
+    // be registered and its removal would erase the first's entry.
+    void ReadEntityStream(InputArchive& archive);
+
+private:
+    void Destroy(Entity& entity);
+
+    Simulator& m_simulator;
+    WorldState& m_world;
+    // One per kind of flush, reused so a flush allocates nothing in the steady state.
+    std::vector<Entity*> m_addScratch;
+    std::vector<Entity*> m_removeScratch;
+};
+
+} // namespace zov

@@ -1,0 +1,152 @@
+#include "EntitySimulator.h"
+
+#include "Actor.h"
+#include "ActorDefinition.h"
+#include "ArchiveIO.h"
+#include "Effect.h"
+#include "EffectDefinition.h"
+#include "EntityRecord.h"
+#include "GameObject.h"
+#include "GameObjectDefinition.h"
+#include "Ladder.h"
+#include "PhysicalObject.h"
+#include "PhysicalObjectDefinition.h"
+#include "ShapeObject.h"
+#include "TileMap.h"
+#include "WorldState.h"
+
+#include <algorithm>
+#include <string>
+
+namespace zov {
+
+namespace {
+
+constexpr uint8_t kEntityStreamVersion = 0;
+
+// The definition name the stream writes ahead of the entity's record, or null for the
+// classes it makes without one.
+const DefinitionBase* GetStreamedDefinition(const Entity& entity)
+{
+    switch (entity.GetType()) {
+    case EntityType::GameObject: {
+        const auto& object = static_cast<const GameObject&>(entity);
+        if (object.IsActor()) {
+            return &static_cast<const Actor&>(object).GetActorDefinition();
+        }
+        return &object.GetDefinition();
+    }
+    case EntityType::PhysicalObject:
+        return &static_cast<const PhysicalObject&>(entity).GetDefinition();
+    case EntityType::Effect:
+        return &static_cast<const Effect&>(entity).GetDefinition();
+    default:
+        return nullptr;
+    }
+}
+
+// Makes the empty entity of a saved type code; throws InputArchive::CorruptData.
+std::unique_ptr<Entity> CreateStreamedEntity(InputArchive& archive, uint8_t type)
+{
+    std::string name;
+    switch (static_cast<EntityType>(type)) {
+    case EntityType::TileMap:
+        return std::make_unique<TileMap>();
+    case EntityType::GameObject: {
+        uint8_t subkind = 0;
+        ArchiveReadByte(archive, subkind);
+        ArchiveReadStdString(archive, name);
+        return CreateSavedGameObject(archive, subkind, name);
+    }
+    case EntityType::PhysicalObject: {
+        ArchiveReadStdString(archive, name);
+        std::shared_ptr<const PhysicalObjectDefinition> definition =
+            PhysicalObjectDefinition::GetTable().FindShared(name);
+        ArchiveCheck(archive, definition != nullptr, "Invalid physical object definition");
+        return std::make_unique<PhysicalObject>(std::move(definition));
+    }
+    case EntityType::Ladder:
+        return std::make_unique<Ladder>();
+    case EntityType::ShapeObject:
+        return std::make_unique<ShapeObject>(ShapeObject::kPoint); // its kind comes with its record
+    case EntityType::Effect: {
+        ArchiveReadStdString(archive, name);
+        std::shared_ptr<const EffectDefinition> definition = EffectDefinition::GetTable().FindShared(name);
+        ArchiveCheck(archive, definition != nullptr, "Invalid effect definition");
+        return std::make_unique<Effect>(std::move(definition));
+    }
+    default:
+        ArchiveCheck(archive, false, "Invalid entity type");
+        return nullptr;
+    }
+}
+
+} // namespace
+
+void EntitySimulator::WriteEntityStream(OutputArchive& archive) const
+{
+    std::vector<const Entity*> saved;
+    for (const auto& [id, entity] : m_world.GetRegistry().GetAll()) {
+        if (entity->GetRemovalState() == 0 && IsSavedEntity(*entity)) {
+            saved.push_back(entity);
+        }
+    }
+    // Tile maps first, so every entity's ship exists when it is read back.
+    std::sort(saved.begin(), saved.end(), [](const Entity* a, const Entity* b) {
+        const bool aMap = a->GetType() == EntityType::TileMap;
+        const bool bMap = b->GetType() == EntityType::TileMap;
+        return aMap != bMap ? aMap : a->m_id < b->m_id;
+    });
+
+    ArchiveWriteVersion(archive, kEntityStreamVersion);
+    ArchiveWriteU32(archive, m_world.m_nextEntityId);
+    ArchiveWriteVarint(archive, saved.size());
+    for (const Entity* entity : saved) {
+        ArchiveWriteByte(archive, static_cast<uint8_t>(entity->GetType()));
+        if (entity->GetType() == EntityType::GameObject) {
+            ArchiveWriteByte(archive, static_cast<uint8_t>(static_cast<const GameObject*>(entity)->GetSubkind()));
+        }
+        if (const DefinitionBase* definition = GetStreamedDefinition(*entity)) {
+            ArchiveWriteString(archive, definition->GetName().c_str());
+        }
+        entity->Save(archive);
+    }
+}
+
+void EntitySimulator::ReadEntityStream(InputArchive& archive)
+{
+    ArchiveReadVersion(archive, kEntityStreamVersion);
+    uint32_t nextId = 0;
+    ArchiveReadU32(archive, nextId);
+    m_world.m_nextEntityId = nextId;
+    const uint64_t count = ArchiveReadCount(archive);
+
+    std::vector<TileMap*> tileMaps;
+    for (uint64_t i = 0; i < count; ++i) {
+        uint8_t type = 0;
+        ArchiveReadByte(archive, type);
+        std::unique_ptr<Entity> entity = CreateStreamedEntity(archive, type);
+        entity->m_lifecycle = Entity::Lifecycle::Loaded;
+        entity->Load(archive);
+        // 0 means "none" to every id field; a repeated id would leave the second entity
+        // unregistered, and removing it would then erase the first one's entry.
+        ArchiveCheck(archive, entity->m_id != 0, "Invalid entity id");
+        ArchiveCheck(archive,
+                     m_world.FindEntity(entity->m_id) == nullptr && m_world.FindPendingEntity(entity->m_id) == nullptr,
+                     "Duplicate entity id");
+        // A damaged counter must not hand out the ids of entities already here.
+        m_world.m_nextEntityId = std::max(m_world.m_nextEntityId, entity->m_id);
+        const bool deferred = entity->IsActor();
+        Entity& added = AddEntity(std::move(entity), deferred);
+        if (added.GetType() == EntityType::TileMap) {
+            tileMaps.push_back(&static_cast<TileMap&>(added));
+        }
+    }
+
+    FlushAdds();
+    for (TileMap* tileMap : tileMaps) {
+        m_world.TileMapChanged.Emit(*tileMap);
+    }
+}
+
+} // namespace zov

@@ -1,0 +1,357 @@
+#include "Actor.h"
+#include "ActorDefinition.h"
+#include "DefinitionLoader.h"
+#include "FilledCampaign.h"
+#include "Door.h"
+#include "FrameTime.h"
+#include "GameContext.h"
+#include "GameObject.h"
+#include "GameObjectDefinition.h"
+#include "HullDefinition.h"
+#include "Persistent.h"
+#include "TestEnvironment.h"
+#include "TileMap.h"
+#include "TileMapLayer.h"
+#include "TileMapSimulator.h"
+#include "Tileset.h"
+#include "WorldState.h"
+
+#include <gtest/gtest.h>
+#include <pugixml.hpp>
+
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace zov {
+namespace {
+
+// The campaign a game context needs comes from the sample content; the test's own door
+// and actors are added to the tables.
+void LoadSimTestDefinitions()
+{
+    static bool loaded = false;
+    if (loaded) {
+        return;
+    }
+    loaded = true;
+    test::LoadSampleCampaignDefinitions("TileMapSimulatorTest");
+    pugi::xml_document objects;
+    objects.load_string(
+        R"(<Root><GameObject><Name>sim_hatch</Name><SpecialType>Door</SpecialType></GameObject></Root>)");
+    LoadDefinitionEntries(GameObjectDefinition::GetTable(), objects.document_element(), "objects.xml");
+    pugi::xml_document actors;
+    actors.load_string(R"(<Root>
+        <Actor><Name>sim_ranger</Name><Faction>rangers</Faction></Actor>
+        <Actor><Name>sim_brute</Name><Faction>raiders</Faction><BlocksPath>true</BlocksPath></Actor>
+    </Root>)");
+    LoadDefinitionEntries(ActorDefinition::GetTable(), actors.document_element(), "actors.xml");
+}
+
+std::shared_ptr<Tileset> SimTestTileset()
+{
+    pugi::xml_document document;
+    document.load_string(R"(<Tileset><Tiles><Tile Name="wall" Solid="true"/></Tiles></Tileset>)");
+    auto tileset = std::make_shared<Tileset>();
+    tileset->Read(document.document_element(), "Tilesets/sim_test.xml");
+    return tileset;
+}
+
+// Two rooms joined by the door cell (4, 3).
+const std::vector<std::string> kTwoRooms = {
+    "##########", //
+    "#...#....#", //
+    "#...#....#", //
+    "#........#", //
+    "##########", //
+};
+
+class TileMapSimulatorTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite() { LoadSimTestDefinitions(); }
+
+    ~TileMapSimulatorTest() override
+    {
+        m_simulator.reset();
+        m_world.reset();
+    }
+
+    TileMap& AddShip(const std::vector<std::string>& rows, iVector2 tile, uint32_t id)
+    {
+        auto layer = TileMapLayer::Create();
+        layer->m_tileset = SimTestTileset();
+        layer->Resize(static_cast<int32_t>(rows[0].size()), static_cast<int32_t>(rows.size()));
+        for (size_t y = 0; y < rows.size(); ++y) {
+            for (size_t x = 0; x < rows[y].size(); ++x) {
+                layer->m_cells[y * rows[0].size() + x] =
+                    rows[y][x] == '#' ? (1 | TileWord::kSolid | TileWord::kStopsProjectiles) : 0u;
+            }
+        }
+        auto map = std::make_unique<TileMap>();
+        map->m_id = id;
+        map->m_layers = {layer};
+        map->m_currentLayer = 0;
+        map->m_physics.SetPosition({tile.x * 120.0f, tile.y * 60.0f});
+        map->m_physics.m_bounds = fpRect(0.0f, 0.0f, layer->m_width * 120.0f, layer->m_height * 60.0f);
+        TileMap& added = *map;
+        Register(std::move(map));
+        m_simulator->BuildGraph(added);
+        m_simulator->RebuildGraphs();
+        return added;
+    }
+
+    Entity& Register(std::unique_ptr<Entity> entity)
+    {
+        Entity& added = *entity;
+        m_world->GetRegistry().Insert(added);
+        m_entities.push_back(std::move(entity));
+        return added;
+    }
+
+    GameObject& AddDoor(iVector2 cell, uint32_t tileMap, uint32_t id)
+    {
+        std::unique_ptr<GameObject> door = CreateGameObject(GameObjectDefinition::GetTable().FindShared("sim_hatch"));
+        door->m_id = id;
+        door->m_tileMap = tileMap;
+        door->m_physics.SetPosition({cell.x * 120.0f, cell.y * 60.0f});
+        door->m_physics.m_bounds = fpRect(0.0f, 0.0f, 120.0f, 60.0f);
+        return static_cast<GameObject&>(Register(std::move(door)));
+    }
+
+    Actor& AddActor(const char* definition, iVector2 cell, uint32_t tileMap, uint32_t id)
+    {
+        auto actor = std::make_unique<Actor>(ActorDefinition::GetTable().FindShared(definition));
+        actor->m_id = id;
+        actor->m_tileMap = tileMap;
+        actor->m_faction = actor->GetDefinition().m_faction;
+        actor->m_physics.SetPosition({cell.x * 120.0f + 60.0f, cell.y * 60.0f + 30.0f});
+        actor->m_physics.m_bounds = fpRect(-10.0f, -10.0f, 20.0f, 20.0f);
+        return static_cast<Actor&>(Register(std::move(actor)));
+    }
+
+    int CountSounds(const char* name) const
+    {
+        return static_cast<int>(
+            std::count_if(m_context.m_soundRequests.begin(), m_context.m_soundRequests.end(),
+                          [&](const auto& request) { return std::string(request.m_name.c_str()) == name; }));
+    }
+
+    void Step(float dt, int frames = 1)
+    {
+        for (int i = 0; i < frames; ++i) {
+            FrameTime time;
+            time.m_step = dt;
+            m_simulator->Update(time);
+        }
+    }
+
+    GameContext m_context{std::make_shared<Persistent>()};
+    std::unique_ptr<WorldState> m_world = std::make_unique<WorldState>(&m_context);
+    std::unique_ptr<TileMapSimulator> m_simulator = std::make_unique<TileMapSimulator>(nullptr, m_world.get());
+    std::vector<std::unique_ptr<Entity>> m_entities;
+};
+
+TEST_F(TileMapSimulatorTest, MakesTheWorldsPathFinderAndSeesEveryShipAsOneGraph)
+{
+    TileMap& left = AddShip(kTwoRooms, {0, 0}, 1);
+    TileMap& right = AddShip(kTwoRooms, {10, 0}, 2);
+    EXPECT_NE(m_world->m_pathFinder, nullptr);
+    EXPECT_EQ(m_simulator->GetNode({2, 3}), left.GetGraph().GetNode({2, 3}));
+    EXPECT_EQ(m_simulator->GetNode({12, 3}), right.GetGraph().GetNode({2, 3}));
+    EXPECT_EQ(m_simulator->GetNode({30, 3}), nullptr);
+    EXPECT_EQ(m_simulator->GetNodeAtPosition({2 * 120.0f + 5.0f, 3 * 60.0f + 5.0f}, true, 0),
+              left.GetGraph().GetNode({2, 3}));
+    EXPECT_EQ(m_simulator->GetNodePosition(*right.GetGraph().GetNode({2, 3})), fpVector2(12 * 120.0f, 3 * 60.0f));
+}
+
+TEST_F(TileMapSimulatorTest, ArrivingShipGlidesBumpsOpensAndDocks)
+{
+    AddShip(kTwoRooms, {0, 0}, 1);
+    m_world->m_playerShipId = 1;
+    TileMap& ship = AddShip(kTwoRooms, {20, 0}, 2);
+    ship.m_dockingState = TileMap::DockingState::Arriving;
+    ship.m_dockingDuration = 2.0f;
+    ship.m_dockingTimeLeft = 2.0f;
+    ship.m_dockingStart = {6000.0f, 0.0f};
+    ship.m_dockingEnd = {2400.0f, 0.0f};
+    m_simulator->UpdateReveal();
+    // Ships added above count as arriving too; only this one has a way to go.
+    TileMap& player = *m_world->FindTileMap(1);
+    player.m_dockingState = TileMap::DockingState::Docked;
+
+    const float expectedX[] = {6000.0f - 3600.0f * (1.0f - 0.75f * 0.75f), 6000.0f - 3600.0f * (1.0f - 0.5f * 0.5f),
+                               6000.0f - 3600.0f * (1.0f - 0.25f * 0.25f)};
+    for (const float x : expectedX) {
+        Step(0.5f);
+        EXPECT_FLOAT_EQ(ship.m_referencePosition.x, x);
+    }
+    EXPECT_EQ(CountSounds("docking_impact"), 0);
+    Step(0.5f);
+    EXPECT_EQ(ship.m_referencePosition, ship.m_dockingEnd);
+    EXPECT_EQ(CountSounds("docking_impact"), 1);
+    EXPECT_FLOAT_EQ(m_world->m_dockTimer, 1.5f);
+    EXPECT_EQ(m_context.m_travelSpeed, 0.0f);
+    Step(0.5f, 2);
+    EXPECT_EQ(ship.m_dockingState, TileMap::DockingState::Arriving);
+    Step(0.5f);
+    EXPECT_EQ(ship.m_dockingState, TileMap::DockingState::Docked);
+    EXPECT_EQ(ship.m_nearDock, 0u) << "e never falls below 0.03 in a gliding frame";
+    Step(0.5f, 4);
+    EXPECT_EQ(CountSounds("docking_impact"), 1);
+}
+
+TEST_F(TileMapSimulatorTest, ShipWithoutDockingDurationDocksSilently)
+{
+    TileMap& ship = AddShip(kTwoRooms, {0, 0}, 1);
+    ship.m_dockingState = TileMap::DockingState::Arriving;
+    Step(0.5f);
+    EXPECT_EQ(ship.m_referencePosition, ship.m_dockingEnd);
+    Step(0.5f, 3);
+    EXPECT_EQ(ship.m_dockingState, TileMap::DockingState::Docked);
+    EXPECT_EQ(CountSounds("docking_impact"), 0);
+    EXPECT_EQ(m_world->m_tacticsCamera.m_shakeRemaining, 0.0f);
+}
+
+TEST_F(TileMapSimulatorTest, UndocksOneShipPerCallAndNotOneWithCrewAboard)
+{
+    AddShip(kTwoRooms, {0, 0}, 1);
+    m_world->m_playerShipId = 1;
+    TileMap& first = AddShip(kTwoRooms, {20, 0}, 2);
+    TileMap& second = AddShip(kTwoRooms, {40, 0}, 3);
+    TileMap& crewed = AddShip(kTwoRooms, {60, 0}, 4);
+    for (uint32_t id = 1; id <= 4; ++id) {
+        m_world->FindTileMap(id)->m_dockingState = TileMap::DockingState::Docked;
+    }
+    m_world->m_crew = {AddActor("sim_ranger", {62, 2}, 4, 10).m_id, 99}; // 99: no such actor
+
+    m_simulator->UndockShips(false);
+    const int leaving = (first.m_dockingState == TileMap::DockingState::Leaving) +
+                        (second.m_dockingState == TileMap::DockingState::Leaving);
+    EXPECT_EQ(leaving, 1);
+    m_simulator->UndockShips(false);
+    m_simulator->UndockShips(false);
+    EXPECT_EQ(first.m_dockingState, TileMap::DockingState::Leaving);
+    EXPECT_EQ(second.m_dockingState, TileMap::DockingState::Leaving);
+    EXPECT_EQ(first.m_dockingDuration, 2.0f);
+    EXPECT_EQ(first.m_dockingTimeLeft, 2.0f);
+    EXPECT_EQ(crewed.m_dockingState, TileMap::DockingState::Docked);
+    EXPECT_EQ(m_world->FindTileMap(1)->m_dockingState, TileMap::DockingState::Docked);
+}
+
+TEST_F(TileMapSimulatorTest, LeavingShipIsRemovedOnlyFarOutsideTheView)
+{
+    TileMap& ship = AddShip(kTwoRooms, {0, 0}, 1);
+    ship.m_dockingState = TileMap::DockingState::Leaving;
+    ship.m_dockingDuration = 2.0f;
+    ship.m_dockingTimeLeft = 0.0f;
+    ship.m_referencePosition = {0.0f, 0.0f};
+    // The ship spans x 0..1200; the view starts 999 units past its grown edge's reach.
+    m_world->m_cameraView.m_visibleRect = fpRect(1200.0f + 999.0f, 0.0f, 500.0f, 500.0f);
+    Step(0.1f);
+    EXPECT_EQ(ship.GetRemovalState(), 0);
+    m_world->m_cameraView.m_visibleRect = fpRect(1200.0f + 1001.0f, 0.0f, 500.0f, 500.0f);
+    Step(0.1f);
+    EXPECT_EQ(ship.GetRemovalState(), 2);
+    EXPECT_EQ(m_world->m_pendingRemovals, std::vector<Entity*>{&ship});
+}
+
+TEST_F(TileMapSimulatorTest, DoorFlagsFollowTheDoorAndBlockingActorsTheirFaction)
+{
+    TileMap& ship = AddShip(kTwoRooms, {0, 0}, 1);
+    GameObject& door = AddDoor({4, 3}, 1, 5);
+    // The node under the door's box, whatever its anchor makes its own tile.
+    GraphNode& under = *ship.GetGraph().GetNode({4, 3});
+
+    struct DoorCase
+    {
+        bool active;
+        bool enabled;
+        uint8_t flags;
+    };
+    const DoorCase cases[] = {
+        {false, true, NodeFlag::kDoorClosed},
+        {false, false, NodeFlag::kDoorClosed | NodeFlag::kDoorLocked},
+        {true, false, 0},
+        {true, true, 0},
+    };
+    for (const DoorCase& c : cases) {
+        door.m_activation.active = c.active;
+        door.m_activation.enabled = c.enabled;
+        EXPECT_EQ(m_simulator->ApplyDoorToGraph(door, nullptr), m_simulator->GetNodeOf(door));
+        EXPECT_EQ(under.m_dynamicFlags & (NodeFlag::kDoorClosed | NodeFlag::kDoorLocked), c.flags)
+            << c.active << c.enabled;
+    }
+
+    Actor& brute = AddActor("sim_brute", {6, 3}, 1, 6);
+    ASSERT_NE(m_simulator->GetNodeOf(brute), nullptr);
+    GraphNode& bruteNode = *m_simulator->GetNodeOf(brute);
+    m_world->m_turnOrder = {"rangers", "raiders"};
+    m_world->m_currentFactionIndex = 0;
+    m_simulator->ApplyActorsToGraph();
+    EXPECT_NE(bruteNode.m_dynamicFlags & NodeFlag::kOccupied, 0);
+    m_world->m_currentFactionIndex = 1;
+    m_simulator->ApplyActorsToGraph();
+    EXPECT_EQ(bruteNode.m_dynamicFlags & NodeFlag::kOccupied, 0);
+}
+
+TEST_F(TileMapSimulatorTest, RevealStopsAtAClosedDoorAndGoesOnAFrameAfterItOpens)
+{
+    TileMap& ship = AddShip(kTwoRooms, {0, 0}, 1);
+    GameObject& door = AddDoor({4, 3}, 1, 5);
+    door.m_activation.active = false;
+    m_simulator->ApplyObjectToTiles(door);
+    AddActor("sim_ranger", {2, 3}, 1, 6);
+    AddActor("sim_brute", {7, 2}, 1, 7); // not of the player's faction: reveals nothing
+
+    const TileMapLayer& layer = ship.GetCurrentLayer();
+    auto revealed = [&](int32_t x, int32_t y) { return (layer.GetCell(x, y) & TileWord::kRevealed) != 0; };
+    m_simulator->UpdateReveal();
+    for (int32_t y = 1; y <= 3; ++y) {
+        for (int32_t x = 1; x <= 3; ++x) {
+            EXPECT_TRUE(revealed(x, y)) << x << ", " << y;
+        }
+        for (int32_t x = 5; x <= 8; ++x) {
+            EXPECT_FALSE(revealed(x, y)) << x << ", " << y;
+        }
+    }
+    EXPECT_FALSE(revealed(4, 3));
+    EXPECT_FALSE(revealed(0, 3)) << "walls stop the reveal";
+    EXPECT_TRUE(ship.m_fogChanged);
+    EXPECT_EQ(ship.GetGraph().GetNode({2, 3})->m_dynamicFlags & NodeFlag::kHidden, 0);
+    EXPECT_NE(ship.GetGraph().GetNode({7, 3})->m_dynamicFlags & NodeFlag::kHidden, 0);
+
+    door.m_activation.active = true;
+    m_simulator->ApplyObjectToTiles(door);
+    EXPECT_EQ(layer.GetCell(4, 3) & TileWord::kClosedDoor, 0u);
+    m_simulator->UpdateReveal();
+    EXPECT_TRUE(revealed(4, 3));
+    EXPECT_TRUE(revealed(8, 1));
+    EXPECT_EQ(ship.GetGraph().GetNode({7, 3})->m_dynamicFlags & NodeFlag::kHidden, 0);
+}
+
+TEST_F(TileMapSimulatorTest, WithoutALadderAboveThereIsNoClimbEdgeAndTheAreaIsTheCell)
+{
+    TileMap& ship = AddShip(kTwoRooms, {0, 0}, 1);
+    GraphNode& node = *ship.GetGraph().GetNode({2, 3});
+    EXPECT_EQ(m_simulator->FindLadderNodeAbove({2, 3}), nullptr);
+    EXPECT_EQ(m_simulator->FindClimbEdgeBelow({2, 3}), nullptr);
+    EXPECT_EQ(m_simulator->GetAreaBounds(node), fpRect(240.0f, 180.0f, 120.0f, 60.0f));
+}
+
+TEST(DockingImpactSound, CueNamesASampleOfTheBundle)
+{
+    const std::filesystem::path audio = test::SourceDir() / "Resources" / "Bundle" / "Audio";
+    pugi::xml_document bank;
+    ASSERT_TRUE(bank.load_file((audio / "sounds.xml").c_str()));
+    const pugi::xml_node cue =
+        bank.child("SoundBank").child("AudioCues").find_child_by_attribute("Cue", "Name", "docking_impact");
+    ASSERT_TRUE(cue);
+    EXPECT_TRUE(std::filesystem::exists(audio / "Sounds" / cue.attribute("Dir").value() /
+                                        (std::string(cue.attribute("File").value()) + ".ogg")));
+}
+
+} // namespace
+} // namespace zov

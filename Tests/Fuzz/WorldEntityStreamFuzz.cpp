@@ -1,0 +1,79 @@
+// Reads a whole world through the entity stream, then brings it to life: every entity
+// gets its body as it joins, the ships their walk graphs, and the world runs 30 frames.
+// A save's tile words drive the outlines, the graphs and the bodies, so damaged input
+// may only end in a run-time error of the reader, never in a crash later on. Saves name
+// the sample content's definitions.
+
+#include "Action.h"
+#include "ActionDefinition.h"
+#include "AnimationDefinition.h"
+#include "CampaignFuzzDefinitions.h"
+#include "EntitySimulator.h"
+#include "FrameTime.h"
+#include "FuzzInput.h"
+#include "GameContext.h"
+#include "InputArchive.h"
+#include "PerkData.h"
+#include "Persistent.h"
+#include "Random.h"
+#include "Simulator.h"
+#include "WorldState.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <stdexcept>
+
+namespace {
+
+using namespace zov;
+
+// Stands in for the game's action classes.
+class FuzzAction : public Action
+{
+public:
+    using Action::Action;
+};
+
+// The sample content's definitions, as the game's start-up loads them.
+struct Fixture
+{
+    Fixture()
+    {
+        CreateGlobalRandom(1);
+        fuzz::LoadCampaignDefinitions();
+        BuildAnimationMachines();
+        // A class already entered keeps its first creator.
+        for (size_t i = 0; i < ActionDefinition::GetTable().GetCount(); ++i) {
+            RegisterActionClass<FuzzAction>(ActionDefinition::GetTable().GetAt(i).m_class.c_str());
+        }
+        RegisterPerkDataClasses();
+    }
+};
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    static const Fixture fixture;
+    GameContext context(std::make_shared<Persistent>());
+    WorldState world(&context);
+    // Declared after the world: its destruction empties the world first.
+    Simulator simulator(world);
+    simulator.Init();
+
+    InputArchive in(fuzz::CopyInput(data, size), size);
+    try {
+        simulator.GetEntitySimulator().ReadEntityStream(in);
+    } catch (const std::runtime_error&) {
+        return 0; // damaged input is reported, never crashes
+    }
+
+    FrameTime frame;
+    frame.m_step = 1.0f / 30.0f;
+    for (int i = 0; i < 30; ++i) {
+        frame.m_totalTime += frame.m_step;
+        simulator.Update(frame);
+    }
+    return 0;
+}
