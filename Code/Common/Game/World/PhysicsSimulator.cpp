@@ -4,6 +4,7 @@
 #include "CurveEvaluation.h"
 #include "DebugDrawPhysics.h"
 #include "EntityRegistry.h"
+#include "EntitySimulator.h"
 #include "FrameTime.h"
 #include "GameObject.h"
 #include "GameObjectDefinition.h"
@@ -12,6 +13,7 @@
 #include "PhysicsUnits.h"
 #include "Random.h"
 #include "ShapeObject.h"
+#include "Simulator.h"
 #include "TileMap.h"
 #include "TileSize.h"
 #include "WorldState.h"
@@ -188,7 +190,12 @@ void PhysicsSimulator::Update(const FrameTime& time)
 
 void PhysicsSimulator::RemoveEntity(Entity& entity)
 {
-    // The entity rules' RemoveEntity for a physical object: schedule once, mode 1.
+    if (m_simulator != nullptr) {
+        m_simulator->GetEntitySimulator().RemoveEntity(entity, 1);
+        return;
+    }
+    // Without the rule simulators, what their RemoveEntity does for a physical object:
+    // schedule once, mode 1.
     if (entity.GetRemovalState() != 0) {
         return;
     }
