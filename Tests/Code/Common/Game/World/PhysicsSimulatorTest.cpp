@@ -1,4 +1,5 @@
 #include "EntityRegistry.h"
+#include "EntitySimulator.h"
 #include "FrameTime.h"
 #include "GameContext.h"
 #include "GameObject.h"
@@ -8,6 +9,7 @@
 #include "PhysicalObjectDefinition.h"
 #include "PhysicsSimulator.h"
 #include "ShapeObject.h"
+#include "Simulator.h"
 #include "TestWorld.h"
 #include "TileMap.h"
 #include "WorldState.h"
@@ -402,6 +404,53 @@ TEST_F(PhysicsSimulatorTest, TileQueriesFindDoorsAndBlockedTiles)
         EXPECT_EQ(m_physics->IsTileBlocked(test::TestWorld::ShipTile(c.cell), nullptr), c.blocked)
             << c.cell.x << ", " << c.cell.y;
     }
+}
+
+// Under the mission's simulator: a still body is replaced by its game object, a faded
+// one leaves the world, both through the entity rules' flushes.
+TEST(PhysicsSimulatorInMission, StillDebrisIsReplacedAndFadedDebrisLeaves)
+{
+    test::TestWorld test;
+    Simulator simulator(test.World());
+    simulator.Init();
+    test.World().m_physicsWorld.GetWorld()->SetGravity(b2Vec2(0.0f, 0.0f));
+    EntitySimulator& entities = simulator.GetEntitySimulator();
+
+    auto definition = std::make_shared<PhysicalObjectDefinition>();
+    definition->m_density = 1.0f;
+    definition->m_collisionBox = fpRect(-12.0f, -8.0f, 24.0f, 16.0f);
+    auto replaced = std::make_shared<PhysicalObjectDefinition>(*definition);
+    replaced->m_replacementWhenStill = "crate_loot";
+    auto fading = std::make_shared<PhysicalObjectDefinition>(*definition);
+    fading->m_fadeTime = 0.2f;
+
+    const fpVector2 restsAt(-5000.0f, -5000.0f);
+    std::vector<uint32_t> ids;
+    for (const auto& [which, position] :
+         {std::pair{replaced, restsAt}, std::pair{fading, fpVector2(-3000.0f, -5000.0f)}}) {
+        auto object = std::make_unique<PhysicalObject>(which);
+        object->m_physics.SetPosition(position);
+        entities.AssignId(*object);
+        ids.push_back(object->m_id);
+        entities.AddEntity(std::move(object), false);
+    }
+    FrameTime time;
+    for (int32_t frame = 0; frame < 40; ++frame) {
+        time.m_step = 0.05f;
+        time.m_totalTime += time.m_step;
+        simulator.Update(time);
+    }
+    EXPECT_EQ(test.World().FindEntity(ids[0]), nullptr);
+    EXPECT_EQ(test.World().FindEntity(ids[1]), nullptr);
+    int32_t crates = 0;
+    for (const auto& [id, entity] : test.World().GetRegistry().GetView(EntityType::GameObject)) {
+        const auto& object = static_cast<const GameObject&>(*entity);
+        if (object.GetDefinition().GetName() == InternString("crate_loot")) {
+            ++crates;
+            EXPECT_EQ(object.m_physics.GetPosition(), restsAt);
+        }
+    }
+    EXPECT_EQ(crates, 1);
 }
 
 } // namespace
