@@ -4,6 +4,7 @@
 #include "CurveEvaluation.h"
 #include "DebugDrawPhysics.h"
 #include "EntityRegistry.h"
+#include "EntitySimulator.h"
 #include "FrameTime.h"
 #include "GameObject.h"
 #include "GameObjectDefinition.h"
@@ -12,6 +13,7 @@
 #include "PhysicsUnits.h"
 #include "Random.h"
 #include "ShapeObject.h"
+#include "Simulator.h"
 #include "TileMap.h"
 #include "TileSize.h"
 #include "WorldState.h"
@@ -146,6 +148,7 @@ void PhysicsSimulator::Update(const FrameTime& time)
 
     const float alpha = m_accumulator / kFixedStep;
     std::vector<PhysicalObject*> faded;
+    std::vector<PhysicalObject*> still;
     for (const auto& [id, entity] : physicalObjects) {
         auto& object = static_cast<PhysicalObject&>(*entity);
         PhysicsObject& physics = object.m_physics;
@@ -159,8 +162,9 @@ void PhysicsSimulator::Update(const FrameTime& time)
             object.m_ropes[k].end = GetAttachmentPoint(object, ropes[k].m_attach);
         }
         if (object.m_replaceWhenStill && !object.GetDefinition().m_replacementWhenStill.empty()) {
-            // The replacement needs the entity rules' spawning, which does not exist yet:
-            // the object stays as it is until then.
+            if (physics.m_body != nullptr && !physics.m_body->IsAwake()) {
+                still.push_back(&object);
+            }
             continue;
         }
         object.m_fadeTimer.Update(dt);
@@ -171,6 +175,9 @@ void PhysicsSimulator::Update(const FrameTime& time)
     // Removal only schedules, but the registry is not walked while it happens.
     for (PhysicalObject* object : faded) {
         RemoveEntity(*object);
+    }
+    for (PhysicalObject* object : still) {
+        ReplaceWhenStill(*object);
     }
 
     for (const auto& [id, entity] : m_world.GetRegistry().GetView(EntityType::ShapeObject)) {
@@ -188,12 +195,33 @@ void PhysicsSimulator::Update(const FrameTime& time)
 
 void PhysicsSimulator::RemoveEntity(Entity& entity)
 {
-    // The entity rules' RemoveEntity for a physical object: schedule once, mode 1.
+    if (m_simulator != nullptr) {
+        m_simulator->GetEntitySimulator().RemoveEntity(entity, 1);
+        return;
+    }
+    // Without the rule simulators, what their RemoveEntity does for a physical object:
+    // schedule once, mode 1.
     if (entity.GetRemovalState() != 0) {
         return;
     }
     entity.RequestRemoval(1);
     m_world.m_pendingRemovals.push_back(&entity);
+}
+
+void PhysicsSimulator::ReplaceWhenStill(PhysicalObject& object)
+{
+    if (m_simulator == nullptr || object.GetRemovalState() != 0) {
+        return;
+    }
+    const fpVector2 position = object.m_physics.GetPosition();
+    GameObject* replacement = m_simulator->GetEntitySimulator().SpawnGameObject(
+        position, object.GetDefinition().m_replacementWhenStill, true);
+    if (replacement != nullptr) {
+        replacement->m_physics.SetAngle(object.m_physics.GetAngle());
+        std::vector<uint32_t>& active = m_world.m_activeObjects;
+        active.insert(std::upper_bound(active.begin(), active.end(), replacement->m_id), replacement->m_id);
+    }
+    m_simulator->GetEntitySimulator().RemoveEntity(object, 1);
 }
 
 void PhysicsSimulator::ApplyRadialForce(const fpVector2& centre, uint32_t mask, int32_t curve, bool deferred,

@@ -138,6 +138,8 @@ private:
     void ApplyRadialForceNow(const DeferredRadialForce& force);
     void ApplyForceNow(Entity& entity, const fpVector2& force, const fpVector2& point);
     void RemoveEntity(Entity& entity);
+    // Without the mission's simulator (which spawns the replacement) the object stays.
+    void ReplaceWhenStill(PhysicalObject& object);
     void DebugDraw() const;
     fpRect GetViewRectGrownBy(float margin) const;
 
