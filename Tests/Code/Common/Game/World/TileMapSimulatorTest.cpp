@@ -375,6 +375,32 @@ TEST(TileMapSimulatorOnTestWorld, BuildsTheTestShipsGraph)
     EXPECT_NE(node(10, 4).m_kind & NodeKind::kSlopeRight, 0u);
     EXPECT_NE(node(4, 2).m_dynamicFlags & NodeFlag::kDoorClosed, 0);
     EXPECT_EQ(node(4, 2).m_dynamicFlags & NodeFlag::kDoorLocked, testWorld.door->m_activation.enabled ? 0 : 2);
+
+    // A hatch in the ladder's shaft closes the climb both ways.
+    if (GameObjectDefinition::GetTable().Find("sim_ladder_hatch") == nullptr) {
+        pugi::xml_document objects;
+        objects.load_string(R"(<Root><GameObject><Name>sim_ladder_hatch</Name><SpecialType>Door</SpecialType>
+            <Interactable InLadders="true"/></GameObject></Root>)");
+        LoadDefinitionEntries(GameObjectDefinition::GetTable(), objects.document_element(), "objects.xml");
+    }
+    std::unique_ptr<GameObject> hatch =
+        CreateGameObject(GameObjectDefinition::GetTable().FindShared("sim_ladder_hatch"));
+    hatch->m_physics.SetPosition(hatch->GetTilePosition(test::TestWorld::ShipTile({2, 3})));
+    hatch->m_activation.active = false;
+    hatch->m_activation.enabled = false;
+    simulator.ApplyDoorToGraph(*hatch, nullptr);
+    const PathEdge* down = simulator.FindClimbEdgeBelow(hatch->GetTile());
+    ASSERT_NE(down, nullptr);
+    EXPECT_EQ(down->m_to, &node(2, 4));
+    EXPECT_EQ(down->m_flags & 3u, 3u);
+    for (const PathEdge& edge : node(2, 4).m_edges) {
+        if (edge.m_to == &top) {
+            EXPECT_EQ(edge.m_flags & 3u, 3u);
+        }
+    }
+    hatch->m_activation.active = true;
+    simulator.ApplyDoorToGraph(*hatch, nullptr);
+    EXPECT_EQ(down->m_flags & 3u, 0u);
 }
 
 // With the whole simulation: the docking doors open through the interaction rules.
