@@ -42,11 +42,53 @@ void GraphBuildMarkCell(const TileMap& tileMap, const iVector2& cell)
     }
 }
 
+// Sets the builder's home map for one call.
+template <class Home>
+class GraphBuildHomeMap
+{
+public:
+    GraphBuildHomeMap(Home& home, TileMap& map) : m_home(home)
+    {
+        m_home.map = &map;
+        m_home.origin = map.GetTile();
+        m_home.layer = &map.GetCurrentLayer();
+    }
+    ~GraphBuildHomeMap() { m_home = Home(); }
+    GraphBuildHomeMap(const GraphBuildHomeMap&) = delete;
+    GraphBuildHomeMap& operator=(const GraphBuildHomeMap&) = delete;
+
+private:
+    Home& m_home;
+};
+
 } // namespace
+
+GraphNode* TileGraphBuilder::Lookup(const iVector2& tile) const
+{
+    // The same answer as the world's for a tile of the home map, as long as ships do
+    // not overlap: its node unless its word is marked outside.
+    if (m_home.map != nullptr) {
+        const int64_t x = int64_t{tile.x} - m_home.origin.x;
+        const int64_t y = int64_t{tile.y} - m_home.origin.y;
+        Graph& graph = m_home.map->GetGraph();
+        if (x >= 0 && y >= 0 && x < graph.GetSize().x && y < graph.GetSize().y) {
+            const TileMapLayer& layer = *m_home.layer;
+            const int64_t lx = x - layer.m_tileOffset.x;
+            const int64_t ly = y - layer.m_tileOffset.y;
+            const bool inLayer = lx >= 0 && ly >= 0 && lx < layer.m_width && ly < layer.m_height;
+            const uint32_t word =
+                inLayer ? layer.GetCell(static_cast<int32_t>(lx), static_cast<int32_t>(ly)) : kTileWordOutside;
+            if ((word & TileWord::kOutside) == 0) {
+                return graph.GetNode({static_cast<int32_t>(x), static_cast<int32_t>(y)});
+            }
+        }
+    }
+    return m_world.GetNode(tile);
+}
 
 GraphNode& TileGraphBuilder::NodeAt(const iVector2& tile) const
 {
-    GraphNode* node = m_world.GetNode(tile);
+    GraphNode* node = Lookup(tile);
     return node != nullptr ? *node : m_dummy;
 }
 
@@ -150,6 +192,7 @@ void TileGraphBuilder::BuildGraph(TileMap& tileMap, const std::vector<Ladder*>& 
         return;
     }
     MarkOutsideAndRevealed(tileMap);
+    const GraphBuildHomeMap<Home> home(m_home, tileMap);
     TileMapLayer& layer = tileMap.GetCurrentLayer();
     Graph& graph = tileMap.GetGraph();
     const iVector2 origin = tileMap.GetTile();
@@ -308,7 +351,7 @@ void TileGraphBuilder::ApplyLadder(TileMap& tileMap, const Ladder& ladder) const
 GraphNode* TileGraphBuilder::FindGroundBelow(const iVector2& tile, int32_t& distance) const
 {
     for (int32_t i = 0; i < 1000; ++i) {
-        GraphNode* node = m_world.GetNode({tile.x, tile.y + i});
+        GraphNode* node = Lookup({tile.x, tile.y + i});
         if (node == nullptr || (node->m_kind & NodeKind::kAirborne) == 0) {
             distance = i;
             return node;
@@ -357,6 +400,7 @@ void TileGraphBuilder::AddEdge(GraphNode& from, GraphNode& to, int32_t type) con
 void TileGraphBuilder::LinkGraph(TileMap& tileMap) const
 {
     using namespace NodeKind;
+    const GraphBuildHomeMap<Home> home(m_home, tileMap);
     std::vector<GraphNode>& nodes = tileMap.GetGraph().GetNodes();
     const int32_t height = tileMap.GetGraph().GetSize().y;
     // A drop lands only on ground that is a real node one can stand on.

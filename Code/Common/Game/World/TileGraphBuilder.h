@@ -11,6 +11,7 @@ namespace zov {
 class Ladder;
 class ShapeObject;
 class TileMap;
+class TileMapLayer;
 
 // Kind bits of a walk-graph node.
 namespace NodeKind {
@@ -82,11 +83,22 @@ public:
     GraphNode& NodeAt(const iVector2& tile) const;
 
 private:
+    // The node of a world tile or null; the map being built or linked is asked first,
+    // which spares the world's search through every map for most lookups.
+    GraphNode* Lookup(const iVector2& tile) const;
     void AddEdge(GraphNode& from, GraphNode& to, int32_t type) const;
     void ApplyLadder(TileMap& tileMap, const Ladder& ladder) const;
 
     IGraphMap& m_world;
     GraphNode& m_dummy;
+    // The map being built or linked, with its tile and current layer.
+    struct Home
+    {
+        TileMap* map = nullptr;
+        iVector2 origin;
+        const TileMapLayer* layer = nullptr;
+    };
+    mutable Home m_home;
 };
 
 } // namespace zov

@@ -39,7 +39,7 @@ std::shared_ptr<Tileset> GraphTestTileset()
     return tileset;
 }
 
-// '#' wall, '.' empty, '/' a floor slope rising to the right, 'o' a hole tile.
+// '#' wall, '.' empty, '/' a floor slope rising to the right, 'o' a hole tile, 'x' below.
 uint32_t WordOf(char c)
 {
     switch (c) {
@@ -49,6 +49,8 @@ uint32_t WordOf(char c)
         return 2 | TileWord::kSolid | TileWord::kFloorUp;
     case 'o':
         return 3;
+    case 'x': // an empty cell that stops projectiles: no kind at all
+        return TileWord::kStopsProjectiles;
     default:
         return 0;
     }
@@ -165,6 +167,28 @@ TEST(TileGraphBuilder, ClassifiesCellsAndLinksWalkDropAndJump)
     EXPECT_EQ(drop->m_flags, GraphEdge::kDropFlag);
     EXPECT_EQ(jump->m_type, GraphEdge::kJump);
     EXPECT_EQ(jump->m_flags, 0u);
+}
+
+TEST(TileGraphBuilder, NoDropOntoACellOneCannotStandOn)
+{
+    // The air beside the ledge ends on a cell without kind, not on ground.
+    std::unique_ptr<TileMap> ship = MakeShip({
+        "######", //
+        "#....#", //
+        "##...#", //
+        "#....#", //
+        "#.x..#", //
+        "######", //
+    });
+    Ships world;
+    world.m_maps = {ship.get()};
+    world.Build();
+    const GraphNode& ledge = *ship->GetGraph().GetNode({1, 1});
+    ASSERT_EQ(ledge.m_kind, NodeKind::kFloor);
+    ASSERT_EQ(ship->GetGraph().GetNode({2, 4})->m_kind, 0u);
+    for (const PathEdge& edge : ledge.m_edges) {
+        EXPECT_NE(edge.m_type, GraphEdge::kDrop) << edge.m_to->m_cell.x << ", " << edge.m_to->m_cell.y;
+    }
 }
 
 TEST(TileGraphBuilder, FlyEdgesCrossACornerOnlyBetweenOpenCells)

@@ -14,6 +14,10 @@
 #include "TileMapLayer.h"
 #include "TileMapSimulator.h"
 #include "Tileset.h"
+#include "EntitySimulator.h"
+#include "Ladder.h"
+#include "Simulator.h"
+#include "TestWorld.h"
 #include "WorldState.h"
 
 #include <gtest/gtest.h>
@@ -339,6 +343,112 @@ TEST_F(TileMapSimulatorTest, WithoutALadderAboveThereIsNoClimbEdgeAndTheAreaIsTh
     EXPECT_EQ(m_simulator->FindLadderNodeAbove({2, 3}), nullptr);
     EXPECT_EQ(m_simulator->FindClimbEdgeBelow({2, 3}), nullptr);
     EXPECT_EQ(m_simulator->GetAreaBounds(node), fpRect(240.0f, 180.0f, 120.0f, 60.0f));
+}
+
+// The shared test world's ship: ladder, slope, no-fly zone and door as the graph sees them.
+TEST(TileMapSimulatorOnTestWorld, BuildsTheTestShipsGraph)
+{
+    test::TestWorld testWorld;
+    testWorld.RegisterAll();
+    TileMapSimulator simulator(nullptr, &testWorld.World());
+    simulator.BuildGraph(*testWorld.playerShip);
+    simulator.BuildGraph(*testWorld.ship);
+    testWorld.door->m_activation.active = false;
+    simulator.RebuildGraphs();
+    auto node = [&](int32_t x, int32_t y) -> GraphNode& {
+        return *simulator.GetNode(test::TestWorld::ShipTile({x, y}));
+    };
+
+    const GraphNode& top = node(2, 2);
+    EXPECT_EQ(top.m_ladder, 1);
+    EXPECT_NE(top.m_kind & NodeKind::kFloor, 0u);
+    const auto climbs = [](const GraphNode& from, const GraphNode& to) {
+        return std::any_of(from.m_edges.begin(), from.m_edges.end(),
+                           [&](const PathEdge& edge) { return edge.m_to == &to && edge.m_type == GraphEdge::kClimb; });
+    };
+    EXPECT_TRUE(climbs(top, node(2, 4)));
+    EXPECT_TRUE(climbs(node(2, 4), top));
+
+    EXPECT_EQ(node(6, 1).m_kind, NodeKind::kNoFlyAir);
+    EXPECT_EQ(node(7, 1).m_kind, NodeKind::kNoFlyAir);
+    EXPECT_EQ(node(5, 1).m_kind, NodeKind::kAir);
+    EXPECT_NE(node(10, 4).m_kind & NodeKind::kSlopeRight, 0u);
+    EXPECT_NE(node(4, 2).m_dynamicFlags & NodeFlag::kDoorClosed, 0);
+    EXPECT_EQ(node(4, 2).m_dynamicFlags & NodeFlag::kDoorLocked, testWorld.door->m_activation.enabled ? 0 : 2);
+
+    // A hatch in the ladder's shaft closes the climb both ways.
+    if (GameObjectDefinition::GetTable().Find("sim_ladder_hatch") == nullptr) {
+        pugi::xml_document objects;
+        objects.load_string(R"(<Root><GameObject><Name>sim_ladder_hatch</Name><SpecialType>Door</SpecialType>
+            <Interactable InLadders="true"/></GameObject></Root>)");
+        LoadDefinitionEntries(GameObjectDefinition::GetTable(), objects.document_element(), "objects.xml");
+    }
+    std::unique_ptr<GameObject> hatch =
+        CreateGameObject(GameObjectDefinition::GetTable().FindShared("sim_ladder_hatch"));
+    hatch->m_physics.SetPosition(hatch->GetTilePosition(test::TestWorld::ShipTile({2, 3})));
+    hatch->m_activation.active = false;
+    hatch->m_activation.enabled = false;
+    simulator.ApplyDoorToGraph(*hatch, nullptr);
+    const PathEdge* down = simulator.FindClimbEdgeBelow(hatch->GetTile());
+    ASSERT_NE(down, nullptr);
+    EXPECT_EQ(down->m_to, &node(2, 4));
+    EXPECT_EQ(down->m_flags & 3u, 3u);
+    for (const PathEdge& edge : node(2, 4).m_edges) {
+        if (edge.m_to == &top) {
+            EXPECT_EQ(edge.m_flags & 3u, 3u);
+        }
+    }
+    hatch->m_activation.active = true;
+    simulator.ApplyDoorToGraph(*hatch, nullptr);
+    EXPECT_EQ(down->m_flags & 3u, 0u);
+}
+
+// With the whole simulation: the docking doors open through the interaction rules.
+TEST(TileMapSimulatorOnTestWorld, ArrivingShipOpensTheDockingDoors)
+{
+    test::TestWorld testWorld;
+    WorldState& world = testWorld.World();
+    TileMap* playerShip = testWorld.playerShip;
+    TileMap* ship = testWorld.ship;
+    Door* door = testWorld.door;
+    door->m_dockingDoor = true;
+    door->m_activation.active = false;
+    door->m_activation.enabled = false;
+    Simulator simulator(world);
+    simulator.Init();
+    for (std::unique_ptr<Entity>& entity : testWorld.ReleaseEntities()) {
+        simulator.GetEntitySimulator().AddEntity(std::move(entity), false);
+    }
+    world.m_playerShipId = playerShip->m_id;
+    TileMapSimulator tileMaps(&simulator, &world);
+    tileMaps.BuildGraph(*playerShip);
+    tileMaps.BuildGraph(*ship);
+    tileMaps.RebuildGraphs();
+    playerShip->m_dockingState = TileMap::DockingState::Docked;
+    ship->m_dockingState = TileMap::DockingState::Arriving;
+    ship->m_dockingDuration = 2.0f;
+    ship->m_dockingTimeLeft = 2.0f;
+    ASSERT_FALSE(tileMaps.AreDockingDoorsActive());
+
+    FrameTime time;
+    time.m_step = 0.5f;
+    for (int i = 0; i < 4; ++i) {
+        tileMaps.Update(time);
+    }
+    EXPECT_TRUE(door->m_activation.active);
+    EXPECT_TRUE(tileMaps.AreDockingDoorsActive());
+    EXPECT_EQ(ship->m_dockingState, TileMap::DockingState::Arriving);
+    for (int i = 0; i < 3; ++i) {
+        tileMaps.Update(time);
+    }
+    EXPECT_EQ(ship->m_dockingState, TileMap::DockingState::Docked);
+
+    // Leaving closes them again.
+    tileMaps.UndockShips(false);
+    EXPECT_EQ(ship->m_dockingState, TileMap::DockingState::Leaving);
+    tileMaps.Update(time);
+    EXPECT_FALSE(door->m_activation.active);
+    EXPECT_FLOAT_EQ(world.m_dockTimer, 1.5f);
 }
 
 TEST(DockingImpactSound, CueNamesASampleOfTheBundle)
