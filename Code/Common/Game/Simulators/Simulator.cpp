@@ -1,5 +1,6 @@
 #include "Simulator.h"
 
+#include "ActorSimulator.h"
 #include "Assert.h"
 #include "AttachmentSimulator.h"
 #include "EncounterSimulator.h"
@@ -35,6 +36,7 @@ Simulator::~Simulator()
     m_attachmentSimulator.reset();
     m_interactionSimulator.reset();
     m_encounterSimulator.reset();
+    m_actorSimulator.reset();
     m_tileMapSimulator.reset();
     m_entitySimulator.reset();
     m_physicsSimulator.reset();
@@ -45,6 +47,7 @@ void Simulator::Init()
     m_physicsSimulator = std::make_unique<PhysicsSimulator>(this, m_world);
     m_entitySimulator = std::make_unique<EntitySimulator>(*this, m_world);
     m_tileMapSimulator = std::make_unique<TileMapSimulator>(this, &m_world);
+    m_actorSimulator = std::make_unique<ActorSimulator>(this, m_world);
     m_encounterSimulator = std::make_unique<EncounterSimulator>(*this, m_world);
     m_interactionSimulator = std::make_unique<InteractionSimulator>(*this, m_world);
     m_attachmentSimulator = std::make_unique<AttachmentSimulator>(*this, m_world);
@@ -98,6 +101,11 @@ EntitySimulator& Simulator::GetEntitySimulator() const
 TileMapSimulator& Simulator::GetTileMapSimulator() const
 {
     return SimulatorMember(m_tileMapSimulator);
+}
+
+ActorSimulator& Simulator::GetActorSimulator() const
+{
+    return SimulatorMember(m_actorSimulator);
 }
 
 EncounterSimulator& Simulator::GetEncounterSimulator() const

@@ -4,6 +4,7 @@
 
 namespace zov {
 
+class ActorSimulator;
 class AttachmentSimulator;
 class EncounterSimulator;
 class EntitySimulator;
@@ -51,6 +52,7 @@ public:
     PhysicsSimulator& GetPhysicsSimulator() const;
     EntitySimulator& GetEntitySimulator() const;
     TileMapSimulator& GetTileMapSimulator() const;
+    ActorSimulator& GetActorSimulator() const;
     EncounterSimulator& GetEncounterSimulator() const;
     InteractionSimulator& GetInteractionSimulator() const;
     AttachmentSimulator& GetAttachmentSimulator() const;
@@ -64,6 +66,7 @@ private:
     std::unique_ptr<PhysicsSimulator> m_physicsSimulator;
     std::unique_ptr<EntitySimulator> m_entitySimulator;
     std::unique_ptr<TileMapSimulator> m_tileMapSimulator;
+    std::unique_ptr<ActorSimulator> m_actorSimulator;
     std::unique_ptr<EncounterSimulator> m_encounterSimulator;
     std::unique_ptr<InteractionSimulator> m_interactionSimulator;
     std::unique_ptr<AttachmentSimulator> m_attachmentSimulator;

@@ -110,9 +110,11 @@ protected:
         return static_cast<Actor&>(Entities().AddEntity(std::move(actor), deferred));
     }
 
+    // A small ship of its own, so that no two overlap.
     TileMap& AddTileMap()
     {
-        auto tileMap = std::make_unique<TileMap>();
+        const iVector2 origin{m_shipCount++ * 10, 20};
+        std::unique_ptr<TileMap> tileMap = test::MakeTestShip(test::TestWorldTileset(), origin, {"WWW", "W.W", "WWW"});
         Entities().AssignId(*tileMap);
         return static_cast<TileMap&>(Entities().AddEntity(std::move(tileMap), false));
     }
@@ -123,6 +125,7 @@ protected:
     std::vector<ConnectionTagPtr> m_tags;
     std::vector<uint32_t> m_added;
     std::vector<uint32_t> m_removed;
+    int32_t m_shipCount = 0;
 };
 
 TEST_F(EntitySimulatorTest, IdsSkipZeroWhenTheCounterWraps)
