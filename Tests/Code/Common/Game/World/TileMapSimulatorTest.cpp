@@ -336,6 +336,31 @@ TEST_F(TileMapSimulatorTest, RevealStopsAtAClosedDoorAndGoesOnAFrameAfterItOpens
     EXPECT_EQ(ship.GetGraph().GetNode({7, 3})->m_dynamicFlags & NodeFlag::kHidden, 0);
 }
 
+TEST_F(TileMapSimulatorTest, HidingUnflaggedRoomsPutsThemBackUnderTheFog)
+{
+    TileMap& ship = AddShip(kTwoRooms, {0, 0}, 1);
+    TileMapLayer& layer = ship.GetCurrentLayer();
+    ship.m_rooms.resize(3);
+    ship.m_rooms[1].m_rect = iRect(1, 1, 3, 3);
+    ship.m_rooms[2].m_rect = iRect(5, 1, 4, 3);
+    ship.m_rooms[2].m_flags[1] = true; // visible
+    for (int32_t y = 1; y <= 3; ++y) {
+        for (int32_t x = 1; x <= 8; ++x) {
+            uint32_t& word = layer.m_cells[static_cast<size_t>(y) * layer.m_width + x];
+            if ((word & TileWord::kSolid) == 0) {
+                word |= TileWord::kRevealed | ((x < 4 ? 1u : 2u) << TileWord::kRoomShift);
+            }
+        }
+    }
+    m_world->m_activeActors = {6, 7};
+    m_simulator->HideUnflaggedRooms();
+    EXPECT_EQ(layer.GetCell(2, 3) & TileWord::kRevealed, 0u);
+    EXPECT_NE(ship.GetGraph().GetNode({2, 3})->m_dynamicFlags & NodeFlag::kHidden, 0);
+    EXPECT_NE(layer.GetCell(6, 3) & TileWord::kRevealed, 0u);
+    EXPECT_NE(layer.GetCell(4, 3) & TileWord::kRevealed, 0u) << "the doorway belongs to the visible room";
+    EXPECT_TRUE(m_world->m_activeActors.empty());
+}
+
 TEST_F(TileMapSimulatorTest, WithoutALadderAboveThereIsNoClimbEdgeAndTheAreaIsTheCell)
 {
     TileMap& ship = AddShip(kTwoRooms, {0, 0}, 1);
