@@ -20,6 +20,7 @@
 #include "TestWorld.h"
 #include "WorldState.h"
 
+#include <box2d/box2d.h>
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
 
@@ -454,6 +455,22 @@ TEST(TileMapSimulatorOnTestWorld, ArrivingShipOpensTheDockingDoors)
     ship->m_dockingDuration = 2.0f;
     ship->m_dockingTimeLeft = 2.0f;
     ASSERT_FALSE(tileMaps.AreDockingDoorsActive());
+
+    // The arriving ship's body carries the player ship's walls while it is in the world.
+    const auto fixtures = [](const TileMap& map) {
+        int count = 0;
+        for (const b2Fixture* f = map.m_physics.m_body != nullptr ? map.m_physics.m_body->GetFixtureList() : nullptr;
+             f != nullptr; f = f->GetNext()) {
+            ++count;
+        }
+        return count;
+    };
+    const int own = fixtures(*ship);
+    tileMaps.LinkPlayerShipCollision(*ship);
+    EXPECT_GT(fixtures(*ship), own);
+    const int playerOwn = fixtures(*playerShip);
+    tileMaps.LinkPlayerShipCollision(*playerShip);
+    EXPECT_EQ(fixtures(*playerShip), playerOwn) << "nothing for the player ship itself";
 
     FrameTime time;
     time.m_step = 0.5f;
