@@ -206,8 +206,10 @@ GraphNode* TileMapSimulator::ApplyDoorToGraph(GameObject& object, GraphNode* nod
     if (!given && CoveredTiles(object, from, to)) {
         for (int32_t y = from.y; y < to.y; ++y) {
             for (int32_t x = from.x; x < to.x; ++x) {
-                GraphNode* covered = GetNode({x, y});
-                ApplyDoorFlags(covered != nullptr ? *covered : m_dummyNode, flags);
+                // A cell without a node has nothing to flag; the dummy stays empty.
+                if (GraphNode* covered = GetNode({x, y})) {
+                    ApplyDoorFlags(*covered, flags);
+                }
             }
         }
     }

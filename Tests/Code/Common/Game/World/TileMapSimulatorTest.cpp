@@ -20,6 +20,7 @@
 #include "TestWorld.h"
 #include "WorldState.h"
 
+#include <box2d/box2d.h>
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
 
@@ -336,6 +337,31 @@ TEST_F(TileMapSimulatorTest, RevealStopsAtAClosedDoorAndGoesOnAFrameAfterItOpens
     EXPECT_EQ(ship.GetGraph().GetNode({7, 3})->m_dynamicFlags & NodeFlag::kHidden, 0);
 }
 
+TEST_F(TileMapSimulatorTest, HidingUnflaggedRoomsPutsThemBackUnderTheFog)
+{
+    TileMap& ship = AddShip(kTwoRooms, {0, 0}, 1);
+    TileMapLayer& layer = ship.GetCurrentLayer();
+    ship.m_rooms.resize(3);
+    ship.m_rooms[1].m_rect = iRect(1, 1, 3, 3);
+    ship.m_rooms[2].m_rect = iRect(5, 1, 4, 3);
+    ship.m_rooms[2].m_flags[1] = true; // visible
+    for (int32_t y = 1; y <= 3; ++y) {
+        for (int32_t x = 1; x <= 8; ++x) {
+            uint32_t& word = layer.m_cells[static_cast<size_t>(y) * layer.m_width + x];
+            if ((word & TileWord::kSolid) == 0) {
+                word |= TileWord::kRevealed | ((x < 4 ? 1u : 2u) << TileWord::kRoomShift);
+            }
+        }
+    }
+    m_world->m_activeActors = {6, 7};
+    m_simulator->HideUnflaggedRooms();
+    EXPECT_EQ(layer.GetCell(2, 3) & TileWord::kRevealed, 0u);
+    EXPECT_NE(ship.GetGraph().GetNode({2, 3})->m_dynamicFlags & NodeFlag::kHidden, 0);
+    EXPECT_NE(layer.GetCell(6, 3) & TileWord::kRevealed, 0u);
+    EXPECT_NE(layer.GetCell(4, 3) & TileWord::kRevealed, 0u) << "the doorway belongs to the visible room";
+    EXPECT_TRUE(m_world->m_activeActors.empty());
+}
+
 TEST_F(TileMapSimulatorTest, WithoutALadderAboveThereIsNoClimbEdgeAndTheAreaIsTheCell)
 {
     TileMap& ship = AddShip(kTwoRooms, {0, 0}, 1);
@@ -429,6 +455,22 @@ TEST(TileMapSimulatorOnTestWorld, ArrivingShipOpensTheDockingDoors)
     ship->m_dockingDuration = 2.0f;
     ship->m_dockingTimeLeft = 2.0f;
     ASSERT_FALSE(tileMaps.AreDockingDoorsActive());
+
+    // The arriving ship's body carries the player ship's walls while it is in the world.
+    const auto fixtures = [](const TileMap& map) {
+        int count = 0;
+        for (const b2Fixture* f = map.m_physics.m_body != nullptr ? map.m_physics.m_body->GetFixtureList() : nullptr;
+             f != nullptr; f = f->GetNext()) {
+            ++count;
+        }
+        return count;
+    };
+    const int own = fixtures(*ship);
+    tileMaps.LinkPlayerShipCollision(*ship);
+    EXPECT_GT(fixtures(*ship), own);
+    const int playerOwn = fixtures(*playerShip);
+    tileMaps.LinkPlayerShipCollision(*playerShip);
+    EXPECT_EQ(fixtures(*playerShip), playerOwn) << "nothing for the player ship itself";
 
     FrameTime time;
     time.m_step = 0.5f;
