@@ -35,16 +35,16 @@ constexpr uint32_t kInteractionBit = 0x10;
 constexpr uint32_t kActiveObjectMask = 0x18E5;
 constexpr uint32_t kShakeMask = 0x202;
 constexpr uint32_t kActorOnTileMask = 0xC1;
-constexpr float kViewMargin = 200.0f;
-constexpr float kTwoPi = 2.0f * std::numbers::pi_v<float>;
+constexpr float kNearViewMargin = 200.0f;
+constexpr float kSwayTwoPi = 2.0f * std::numbers::pi_v<float>;
 
-fpRect TileRect(const iVector2& tile)
+fpRect QueryTileRect(const iVector2& tile)
 {
     return fpRect(static_cast<float>(tile.x) * kTileWidth, static_cast<float>(tile.y) * kTileHeight, kTileWidth,
                   kTileHeight);
 }
 
-float RandomRange(float low, float high)
+float PhysicsRandomRange(float low, float high)
 {
     Random* random = GetGlobalRandom();
     return random != nullptr ? random->NextFloatRange(low, high) : 0.5f * (low + high);
@@ -265,7 +265,7 @@ void PhysicsSimulator::ApplyRadialForceNow(const DeferredRadialForce& force)
                             : 0.0f;
         const float k = std::min(body->GetMass(), 0.1f) * 15.0f;
         body->ApplyForceToCenter(f * s * k * offset, true);
-        body->ApplyTorque(RandomRange(-0.7f, 0.7f), true);
+        body->ApplyTorque(PhysicsRandomRange(-0.7f, 0.7f), true);
     }
 }
 
@@ -314,15 +314,15 @@ void PhysicsSimulator::Shake(const fpVector2& force, uint32_t mask)
 {
     std::vector<PhysicsObject*>& found = m_queryScratch;
     found.clear();
-    m_world.m_physicsWorld.GetObjects(GetViewRectGrownBy(kViewMargin), mask, found);
+    m_world.m_physicsWorld.GetObjects(GetViewRectGrownBy(kNearViewMargin), mask, found);
     for (PhysicsObject* object : found) {
         if (object->m_body == nullptr) {
             continue;
         }
-        const float angle = RandomRange(-std::numbers::pi_v<float> / 2.0f, std::numbers::pi_v<float> / 2.0f);
+        const float angle = PhysicsRandomRange(-std::numbers::pi_v<float> / 2.0f, std::numbers::pi_v<float> / 2.0f);
         fpVector2 turned(force.x * std::cos(angle) - force.y * std::sin(angle),
                          force.x * std::sin(angle) + force.y * std::cos(angle));
-        if (RandomRange(0.0f, 1.0f) < 0.3f) {
+        if (PhysicsRandomRange(0.0f, 1.0f) < 0.3f) {
             turned.x = -turned.x;
         }
         object->m_body->ApplyForceToCenter(ToPhysics(turned), true);
@@ -333,7 +333,7 @@ void PhysicsSimulator::Sway(float stepTime, double time, uint32_t mask)
 {
     std::vector<PhysicsObject*>& found = m_queryScratch;
     found.clear();
-    m_world.m_physicsWorld.GetObjects(GetViewRectGrownBy(kViewMargin), mask, found);
+    m_world.m_physicsWorld.GetObjects(GetViewRectGrownBy(kNearViewMargin), mask, found);
     if (found.empty()) {
         return;
     }
@@ -343,7 +343,7 @@ void PhysicsSimulator::Sway(float stepTime, double time, uint32_t mask)
             continue;
         }
         const b2Vec2 centre = object->m_body->GetWorldCenter();
-        const float wave = std::cos(kTwoPi * (centre.x / 6.0f + centre.y / 3.0f + phase));
+        const float wave = std::cos(kSwayTwoPi * (centre.x / 6.0f + centre.y / 3.0f + phase));
         object->m_body->ApplyForceToCenter(b2Vec2(stepTime * 200.0f * wave * kPhysicsScale, 0.0f), true);
     }
 }
@@ -353,7 +353,7 @@ bool PhysicsSimulator::FindEntityInTileExcept(const iVector2& tile, uint32_t mas
 {
     std::vector<PhysicsObject*>& found = m_queryScratch;
     found.clear();
-    m_world.m_physicsWorld.GetObjects(TileRect(tile), mask, found);
+    m_world.m_physicsWorld.GetObjects(QueryTileRect(tile), mask, found);
     for (const PhysicsObject* object : found) {
         const Entity* owner = object->m_owner;
         if (owner != nullptr && owner->GetTile() == tile && owner->m_id != exceptId) {
@@ -380,7 +380,7 @@ Actor* PhysicsSimulator::FindActorInTile(const iVector2& tile) const
 {
     std::vector<PhysicsObject*>& found = m_queryScratch;
     found.clear();
-    m_world.m_physicsWorld.GetObjects(TileRect(tile), kActorBit, found);
+    m_world.m_physicsWorld.GetObjects(QueryTileRect(tile), kActorBit, found);
     for (const PhysicsObject* object : found) {
         Entity* owner = object->m_owner;
         if (owner != nullptr && owner->GetTile() == tile && owner->IsActor()) {
@@ -398,7 +398,7 @@ bool PhysicsSimulator::IsTileBlocked(const iVector2& tile, const Entity* exclude
     // The actor rules' search for an actor standing on the tile.
     std::vector<PhysicsObject*>& found = m_queryScratch;
     found.clear();
-    m_world.m_physicsWorld.GetObjects(TileRect(tile), kActorOnTileMask, found);
+    m_world.m_physicsWorld.GetObjects(QueryTileRect(tile), kActorOnTileMask, found);
     for (const PhysicsObject* object : found) {
         const Entity* owner = object->m_owner;
         if (IsLiveActor(owner) && owner != excluded && owner->GetTile() == tile) {
@@ -422,7 +422,7 @@ bool PhysicsSimulator::IsTileOccupiedAt(const fpVector2& position, const GameObj
 
 void PhysicsSimulator::GetGameObjectsInTile(const iVector2& tile, std::vector<GameObject*>& out) const
 {
-    GetInteractiveObjectsInRect(TileRect(tile), out);
+    GetInteractiveObjectsInRect(QueryTileRect(tile), out);
 }
 
 void PhysicsSimulator::GetInteractiveObjectsInRect(const fpRect& rect, std::vector<GameObject*>& out) const

@@ -31,7 +31,7 @@ constexpr uint16_t kLadderCategory = 0x8;
 constexpr uint16_t kInteractionCategory = 0x10;
 constexpr uint32_t kBackgroundObjectBit = 0x20;
 constexpr uint16_t kShapeObjectCategory = 0x100;
-constexpr uint16_t kInteriorCategory = 0x400;
+constexpr uint16_t kBodyInteriorCategory = 0x400;
 constexpr float kRopeReach = 10000000.0f;
 constexpr float kRopeFallback = 50.0f;
 
@@ -71,14 +71,14 @@ std::vector<CollisionHull>& GetHullScratch()
     return hulls;
 }
 
-fpVector2 Rotated(const fpVector2& v, float angle)
+fpVector2 RotatedHullPoint(const fpVector2& v, float angle)
 {
     const float c = std::cos(angle);
     const float s = std::sin(angle);
     return fpVector2(v.x * c - v.y * s, v.x * s + v.y * c);
 }
 
-float FiniteOr(float value, float fallback)
+float FiniteBodyValueOr(float value, float fallback)
 {
     return std::isfinite(value) ? value : fallback;
 }
@@ -97,9 +97,9 @@ b2Body* CreateEntityBody(PhysicsObject& physics, const std::shared_ptr<b2World>&
     const fpVector2 position = physics.GetPosition();
     const fpVector2 velocity = physics.GetVelocity();
     def.position = IsFinite(position) ? ToPhysics(position) : b2Vec2(0.0f, 0.0f);
-    def.angle = FiniteOr(angle, 0.0f);
+    def.angle = FiniteBodyValueOr(angle, 0.0f);
     def.linearVelocity = IsFinite(velocity) ? ToPhysics(velocity) : b2Vec2(0.0f, 0.0f);
-    def.angularVelocity = FiniteOr(angularVelocity, 0.0f);
+    def.angularVelocity = FiniteBodyValueOr(angularVelocity, 0.0f);
     def.linearDamping = 0.0f;
     def.angularDamping = 0.0f;
     def.allowSleep = true;
@@ -211,9 +211,9 @@ void PhysicsSimulator::CreatePhysics(Entity& entity)
         physics.m_bounds = definition.m_collisionBox;
         b2Body* body =
             CreateEntityBody(physics, world, b2_dynamicBody, 0.0f, 0.0f, definition.m_continuousCollisionDetection);
-        body->SetLinearDamping(FiniteOr(definition.m_linearDamping, 0.0f));
-        body->SetAngularDamping(FiniteOr(definition.m_angularDamping, 0.0f));
-        body->SetGravityScale(FiniteOr(definition.m_gravityFactor, 1.0f));
+        body->SetLinearDamping(FiniteBodyValueOr(definition.m_linearDamping, 0.0f));
+        body->SetAngularDamping(FiniteBodyValueOr(definition.m_angularDamping, 0.0f));
+        body->SetGravityScale(FiniteBodyValueOr(definition.m_gravityFactor, 1.0f));
         CreatePhysicalObjectFixtures(object);
         break;
     }
@@ -286,7 +286,7 @@ void PhysicsSimulator::CreatePhysicalObjectFixtures(PhysicalObject& object)
     if (object.m_points.size() >= 3) {
         CollisionHull& hull = nextHull();
         for (const fpVector2& p : object.m_points) {
-            hull.Add(ToPhysics(p), Rotated(p, angle) + position);
+            hull.Add(ToPhysics(p), RotatedHullPoint(p, angle) + position);
         }
     } else if (posed != nullptr && !posed->m_parts.empty()) {
         for (const PosedCharacterPart& part : posed->m_parts) {
@@ -298,7 +298,7 @@ void PhysicsSimulator::CreatePhysicalObjectFixtures(PhysicalObject& object)
             for (const fpVector3& v : part.m_vertices) {
                 const fpVector2 world(v.x * pose.At(0, 0) + v.y * pose.At(1, 0) + v.z * pose.At(2, 0) + pose.At(3, 0),
                                       v.x * pose.At(0, 1) + v.y * pose.At(1, 1) + v.z * pose.At(2, 1) + pose.At(3, 1));
-                hull.Add(ToPhysics(Rotated(world - position, -angle)), world);
+                hull.Add(ToPhysics(RotatedHullPoint(world - position, -angle)), world);
             }
         }
     } else {
@@ -307,13 +307,13 @@ void PhysicsSimulator::CreatePhysicalObjectFixtures(PhysicalObject& object)
             {box.x, box.y}, {box.x, box.y + box.h}, {box.x + box.w, box.y + box.h}, {box.x + box.w, box.y}};
         CollisionHull& hull = nextHull();
         for (const fpVector2& corner : corners) {
-            hull.Add(ToPhysics(corner), Rotated(corner, angle) + position);
+            hull.Add(ToPhysics(corner), RotatedHullPoint(corner, angle) + position);
         }
     }
 
     // Spawned overlapping a wall: let the first outline contact pass, and fade out
     // unless the object is linked to something.
-    if (object.m_flag && (physics.m_collisionMask & kInteriorCategory) != 0) {
+    if (object.m_flag && (physics.m_collisionMask & kBodyInteriorCategory) != 0) {
         bool inWall = false;
         for (size_t h = 0; h < hullCount && !inWall; ++h) {
             const CollisionHull& hull = hulls[h];
@@ -343,8 +343,8 @@ void PhysicsSimulator::CreatePhysicalObjectFixtures(PhysicalObject& object)
 
     b2FixtureDef def;
     def.density = SafeDensity(definition.m_density);
-    def.friction = FiniteOr(definition.m_friction, 0.2f);
-    def.restitution = FiniteOr(definition.m_restitution, 0.0f);
+    def.friction = FiniteBodyValueOr(definition.m_friction, 0.2f);
+    def.restitution = FiniteBodyValueOr(definition.m_restitution, 0.0f);
     def.isSensor = false;
     def.filter.categoryBits = static_cast<uint16>(physics.m_collisionCategory & 0xFFFF);
     def.filter.maskBits = static_cast<uint16>(physics.m_collisionMask & 0xFFFF);
@@ -372,7 +372,7 @@ void PhysicsSimulator::CreatePhysicalObjectFixtures(PhysicalObject& object)
         }
         TraceHit hit;
         const bool found = m_world.m_physicsWorld.TraceFirst(Segment{end, fpVector2(end.x, end.y - kRopeReach)},
-                                                             kInteriorCategory, hit);
+                                                             kBodyInteriorCategory, hit);
         const fpVector2 anchor = found ? hit.m_point : fpVector2(end.x, end.y - kRopeFallback);
         object.m_ropes.push_back(PhysicalObject::RopeLink{end, anchor});
         // Box2D 2.4 has no rope joint: a distance joint with only its limits acting.
@@ -392,8 +392,8 @@ void PhysicsSimulator::CreatePhysicalObjectFixtures(PhysicalObject& object)
         body.GetWorld()->CreateJoint(&joint);
     }
 
-    body.SetTransform(body.GetPosition(), FiniteOr(angle, 0.0f));
-    body.SetAngularVelocity(FiniteOr(physics.m_angularVelocity, 0.0f));
+    body.SetTransform(body.GetPosition(), FiniteBodyValueOr(angle, 0.0f));
+    body.SetAngularVelocity(FiniteBodyValueOr(physics.m_angularVelocity, 0.0f));
 }
 
 void PhysicsSimulator::DestroyPhysics(Entity& entity)
@@ -433,7 +433,8 @@ void PhysicsSimulator::BuildTileMapCollision(TileMap& tileMap)
         bool removed = false;
         for (b2Fixture* fixture = body->GetFixtureList(); fixture != nullptr;) {
             b2Fixture* next = fixture->GetNext();
-            if (fixture->GetUserData().pointer == tag && (fixture->GetFilterData().categoryBits & kInteriorCategory)) {
+            if (fixture->GetUserData().pointer == tag &&
+                (fixture->GetFilterData().categoryBits & kBodyInteriorCategory)) {
                 body->DestroyFixture(fixture);
                 removed = true;
             }
@@ -457,7 +458,7 @@ void PhysicsSimulator::BuildTileMapCollision(TileMap& tileMap)
     b2FixtureDef def;
     def.density = 0.0f;
     def.userData.pointer = tag;
-    def.filter.categoryBits = kInteriorCategory;
+    def.filter.categoryBits = kBodyInteriorCategory;
     const fpVector2 origin = tileMap.m_physics.GetPosition();
     for (TileMap* target : targets) {
         if (target->m_physics.m_body != nullptr) {
@@ -476,7 +477,7 @@ void PhysicsSimulator::CopyTileMapChains(TileMap& source, TileMap& target)
     const b2Vec2 shift = ToPhysics(source.m_physics.GetPosition() - target.m_physics.GetPosition());
     std::vector<b2Vec2> vertices;
     for (b2Fixture* fixture = from->GetFixtureList(); fixture != nullptr; fixture = fixture->GetNext()) {
-        if ((fixture->GetFilterData().categoryBits & kInteriorCategory) == 0 ||
+        if ((fixture->GetFilterData().categoryBits & kBodyInteriorCategory) == 0 ||
             fixture->GetType() != b2Shape::e_chain) {
             continue;
         }

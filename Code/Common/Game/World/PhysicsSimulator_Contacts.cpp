@@ -17,8 +17,8 @@ namespace zov {
 
 namespace {
 
-constexpr uint16_t kInteriorCategory = 0x400;
-constexpr uint16_t kDebrisCategory = 0x200;
+constexpr uint16_t kContactInteriorCategory = 0x400;
+constexpr uint16_t kContactDebrisCategory = 0x200;
 // A solid tile of full shape: debris whose centre lies in one is inside a wall.
 constexpr uint32_t kSolidShapeMask = TileWord::kShapeMask | TileWord::kSolid;
 
@@ -29,15 +29,15 @@ void PhysicsSimulator::BeginContact(b2Contact* contact)
     b2Fixture* a = contact->GetFixtureA();
     b2Fixture* b = contact->GetFixtureB();
     b2Fixture* other = nullptr;
-    if (a->GetFilterData().categoryBits == kInteriorCategory) {
+    if (a->GetFilterData().categoryBits == kContactInteriorCategory) {
         other = b;
-    } else if (b->GetFilterData().categoryBits == kInteriorCategory) {
+    } else if (b->GetFilterData().categoryBits == kContactInteriorCategory) {
         other = a;
     } else {
         return;
     }
     b2Body* body = other->GetBody();
-    if (body == nullptr || other->GetFilterData().categoryBits != kDebrisCategory) {
+    if (body == nullptr || other->GetFilterData().categoryBits != kContactDebrisCategory) {
         return;
     }
     PhysicsObject* object = PhysicsObject::FromBody(*body);

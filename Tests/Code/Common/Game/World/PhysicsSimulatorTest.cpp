@@ -406,6 +406,44 @@ TEST_F(PhysicsSimulatorTest, TileQueriesFindDoorsAndBlockedTiles)
     }
 }
 
+TEST_F(PhysicsSimulatorTest, RopesHangFromTheCeilingAboveOrFiftyUnitsUp)
+{
+    SetGravity(kGravity);
+    auto definition = DebrisDefinition();
+    // The top centre of the box; a rope without texture is no rope.
+    definition->m_ropes = {{"rope", fpVector2(0.5f, 0.0f)}, {"", fpVector2(0.0f, 0.0f)}};
+    const float x = static_cast<float>(test::TestWorld::ShipTile({6, 1}).x) * 120.0f + 60.0f;
+    PhysicalObject& hanging = AddDebris(definition, fpVector2(x, 158.0f));
+    PhysicalObject& inSpace = AddDebris(definition, fpVector2(-5000.0f, -5000.0f));
+
+    struct Case
+    {
+        PhysicalObject* object;
+        fpVector2 end;
+        fpVector2 anchor;
+    };
+    for (const Case& c :
+         {Case{&hanging, {x, 150.0f}, {x, 60.0f}}, Case{&inSpace, {-5000.0f, -5008.0f}, {-5000.0f, -5058.0f}}}) {
+        ASSERT_EQ(c.object->m_ropes.size(), 1u);
+        EXPECT_NEAR(c.object->m_ropes[0].end.x, c.end.x, 1e-2f);
+        EXPECT_NEAR(c.object->m_ropes[0].end.y, c.end.y, 1e-2f);
+        EXPECT_NEAR(c.object->m_ropes[0].anchor.x, c.anchor.x, 1e-2f);
+        EXPECT_NEAR(c.object->m_ropes[0].anchor.y, c.anchor.y, 1.5f); // the chain's skin
+        const b2JointEdge* joint = c.object->m_physics.m_body->GetJointList();
+        ASSERT_NE(joint, nullptr);
+        EXPECT_EQ(joint->next, nullptr);
+        const auto* rope = static_cast<const b2DistanceJoint*>(joint->joint);
+        EXPECT_NEAR(rope->GetMaxLength() * 120.0f, c.end.y - c.object->m_ropes[0].anchor.y, 1e-2f);
+    }
+
+    // Held by its rope, it does not fall to the floor; the end follows the body.
+    for (int32_t frame = 0; frame < 20; ++frame) {
+        Frame(0.1f);
+    }
+    EXPECT_LT(hanging.m_physics.m_body->GetPosition().y * 120.0f, 170.0f);
+    EXPECT_NEAR(hanging.m_ropes[0].end.y, hanging.m_physics.GetPosition().y - 8.0f, 1e-2f);
+}
+
 // Under the mission's simulator: a still body is replaced by its game object, a faded
 // one leaves the world, both through the entity rules' flushes.
 TEST(PhysicsSimulatorInMission, StillDebrisIsReplacedAndFadedDebrisLeaves)
