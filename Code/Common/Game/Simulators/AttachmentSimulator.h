@@ -24,7 +24,7 @@ public:
     void OnAnimationEvent(std::string_view name);
 
 private:
-    Simulator& m_simulator;
+    [[maybe_unused]] Simulator& m_simulator; // the other simulators, once attachments follow bones
     WorldState& m_world;
 };
 

@@ -31,7 +31,6 @@ constexpr uint16_t kLadderCategory = 0x8;
 constexpr uint16_t kInteractionCategory = 0x10;
 constexpr uint32_t kBackgroundObjectBit = 0x20;
 constexpr uint16_t kShapeObjectCategory = 0x100;
-constexpr uint16_t kBodyInteriorCategory = 0x400;
 constexpr float kRopeReach = 10000000.0f;
 constexpr float kRopeFallback = 50.0f;
 
@@ -313,7 +312,7 @@ void PhysicsSimulator::CreatePhysicalObjectFixtures(PhysicalObject& object)
 
     // Spawned overlapping a wall: let the first outline contact pass, and fade out
     // unless the object is linked to something.
-    if (object.m_flag && (physics.m_collisionMask & kBodyInteriorCategory) != 0) {
+    if (object.m_flag && (physics.m_collisionMask & kInteriorWallCategory) != 0) {
         bool inWall = false;
         for (size_t h = 0; h < hullCount && !inWall; ++h) {
             const CollisionHull& hull = hulls[h];
@@ -372,7 +371,7 @@ void PhysicsSimulator::CreatePhysicalObjectFixtures(PhysicalObject& object)
         }
         TraceHit hit;
         const bool found = m_world.m_physicsWorld.TraceFirst(Segment{end, fpVector2(end.x, end.y - kRopeReach)},
-                                                             kBodyInteriorCategory, hit);
+                                                             kInteriorWallCategory, hit);
         const fpVector2 anchor = found ? hit.m_point : fpVector2(end.x, end.y - kRopeFallback);
         object.m_ropes.push_back(PhysicalObject::RopeLink{end, anchor});
         // Box2D 2.4 has no rope joint: a distance joint with only its limits acting.
@@ -434,7 +433,7 @@ void PhysicsSimulator::BuildTileMapCollision(TileMap& tileMap)
         for (b2Fixture* fixture = body->GetFixtureList(); fixture != nullptr;) {
             b2Fixture* next = fixture->GetNext();
             if (fixture->GetUserData().pointer == tag &&
-                (fixture->GetFilterData().categoryBits & kBodyInteriorCategory)) {
+                (fixture->GetFilterData().categoryBits & kInteriorWallCategory)) {
                 body->DestroyFixture(fixture);
                 removed = true;
             }
@@ -458,7 +457,7 @@ void PhysicsSimulator::BuildTileMapCollision(TileMap& tileMap)
     b2FixtureDef def;
     def.density = 0.0f;
     def.userData.pointer = tag;
-    def.filter.categoryBits = kBodyInteriorCategory;
+    def.filter.categoryBits = kInteriorWallCategory;
     const fpVector2 origin = tileMap.m_physics.GetPosition();
     for (TileMap* target : targets) {
         if (target->m_physics.m_body != nullptr) {
@@ -477,7 +476,7 @@ void PhysicsSimulator::CopyTileMapChains(TileMap& source, TileMap& target)
     const b2Vec2 shift = ToPhysics(source.m_physics.GetPosition() - target.m_physics.GetPosition());
     std::vector<b2Vec2> vertices;
     for (b2Fixture* fixture = from->GetFixtureList(); fixture != nullptr; fixture = fixture->GetNext()) {
-        if ((fixture->GetFilterData().categoryBits & kBodyInteriorCategory) == 0 ||
+        if ((fixture->GetFilterData().categoryBits & kInteriorWallCategory) == 0 ||
             fixture->GetType() != b2Shape::e_chain) {
             continue;
         }

@@ -17,7 +17,6 @@ namespace zov {
 
 namespace {
 
-constexpr uint16_t kContactInteriorCategory = 0x400;
 constexpr uint16_t kContactDebrisCategory = 0x200;
 // A solid tile of full shape: debris whose centre lies in one is inside a wall.
 constexpr uint32_t kSolidShapeMask = TileWord::kShapeMask | TileWord::kSolid;
@@ -29,9 +28,9 @@ void PhysicsSimulator::BeginContact(b2Contact* contact)
     b2Fixture* a = contact->GetFixtureA();
     b2Fixture* b = contact->GetFixtureB();
     b2Fixture* other = nullptr;
-    if (a->GetFilterData().categoryBits == kContactInteriorCategory) {
+    if (a->GetFilterData().categoryBits == kInteriorWallCategory) {
         other = b;
-    } else if (b->GetFilterData().categoryBits == kContactInteriorCategory) {
+    } else if (b->GetFilterData().categoryBits == kInteriorWallCategory) {
         other = a;
     } else {
         return;

@@ -7,6 +7,10 @@
 
 namespace zov {
 
+// The collision category of a ship's inner wall chains (and the mask bit that lets a
+// body meet them).
+constexpr uint16_t kInteriorWallCategory = 0x400;
+
 // Box2D works in metres-like units; the world in pixels-like ones.
 inline b2Vec2 ToPhysics(const fpVector2& v)
 {
