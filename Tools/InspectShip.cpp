@@ -88,44 +88,7 @@ uint32_t ComposeTileWord(const Tileset& tileset, const Patchset::Layer& layer, u
         flipX = mapping.flipX;
         flipY = mapping.flipY;
     }
-    if (index >= tileset.GetTileCount()) {
-        return 0;
-    }
-    const TilesetTile& tile = tileset.GetTile(index);
-    uint32_t word = tile.special == TileSpecial_Remove ? 0u : static_cast<uint32_t>(index);
-    if (tile.special == TileSpecial_Ladder) {
-        word |= TileWord::kLadder;
-    }
-    if (tile.special == TileSpecial_SlopeCrossing) {
-        word |= TileWord::kSlopeCrossing;
-    }
-    if (tile.solid) {
-        word |= TileWord::kSolid | TileWord::kStopsProjectiles;
-    }
-    uint32_t shape = 0;
-    switch (tile.slope) {
-    case TileSlope_FloorUp:
-        shape = TileWord::kFloorUp;
-        break;
-    case TileSlope_FloorDown:
-        shape = TileWord::kFloorDown;
-        break;
-    case TileSlope_CeilingUp:
-        shape = TileWord::kCeilingUp;
-        break;
-    case TileSlope_CeilingDown:
-        shape = TileWord::kCeilingDown;
-        break;
-    default:
-        break;
-    }
-    if (shape != 0) {
-        shape ^= (flipX ? 0x40000000u : 0u) ^ (flipY ? 0x80000000u : 0u);
-    }
-    word |= shape;
-    word |= flipY ? TileWord::kFlipVertical : 0u;
-    word |= flipX ? TileWord::kFlipHorizontal : 0u;
-    return word;
+    return tileset.ComposeTileWord(index, flipX, flipY);
 }
 
 // The outline grid of the ship's walls: open space joined to the border is outside,

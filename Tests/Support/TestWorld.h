@@ -69,34 +69,7 @@ inline std::shared_ptr<Tileset> TestWorldTileset()
 // flipped).
 inline uint32_t TestTileWord(const Tileset& tileset, int32_t index)
 {
-    const TilesetTile& tile = tileset.GetTile(index);
-    uint32_t word = tile.special == TileSpecial_Remove ? 0u : static_cast<uint32_t>(index);
-    if (tile.special == TileSpecial_Ladder) {
-        word |= TileWord::kLadder;
-    }
-    if (tile.special == TileSpecial_SlopeCrossing) {
-        word |= TileWord::kSlopeCrossing;
-    }
-    if (tile.solid) {
-        word |= TileWord::kSolid | TileWord::kStopsProjectiles;
-    }
-    switch (tile.slope) {
-    case TileSlope_FloorUp:
-        word |= TileWord::kFloorUp;
-        break;
-    case TileSlope_FloorDown:
-        word |= TileWord::kFloorDown;
-        break;
-    case TileSlope_CeilingUp:
-        word |= TileWord::kCeilingUp;
-        break;
-    case TileSlope_CeilingDown:
-        word |= TileWord::kCeilingDown;
-        break;
-    default:
-        break;
-    }
-    return word;
+    return tileset.ComposeTileWord(index, false, false);
 }
 
 // The hull every test ship carries.

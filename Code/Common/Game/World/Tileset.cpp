@@ -4,6 +4,7 @@
 #include "Assert.h"
 #include "DefinitionReaders.h"
 #include "FileHandler.h"
+#include "TileMap.h"
 #include "TextParse.h"
 #include "Xml.h"
 
@@ -173,6 +174,48 @@ void Tileset::Load(InputArchive& archive)
     ArchiveReadStdString(archive, m_ladderAnimation);
     ArchiveReadStdString(archive, m_ladderEffect);
     ArchiveReadFloat(archive, m_ladderClimbSpeed);
+}
+
+uint32_t Tileset::ComposeTileWord(int32_t index, bool flipX, bool flipY) const
+{
+    if (index < 0 || index >= GetTileCount()) {
+        return 0;
+    }
+    const TilesetTile& tile = GetTile(index);
+    uint32_t word = tile.special == TileSpecial_Remove ? 0u : static_cast<uint32_t>(index);
+    if (tile.special == TileSpecial_Ladder) {
+        word |= TileWord::kLadder;
+    }
+    if (tile.special == TileSpecial_SlopeCrossing) {
+        word |= TileWord::kSlopeCrossing;
+    }
+    if (tile.solid) {
+        word |= TileWord::kSolid | TileWord::kStopsProjectiles;
+    }
+    uint32_t shape = 0;
+    switch (tile.slope) {
+    case TileSlope_FloorUp:
+        shape = TileWord::kFloorUp;
+        break;
+    case TileSlope_FloorDown:
+        shape = TileWord::kFloorDown;
+        break;
+    case TileSlope_CeilingUp:
+        shape = TileWord::kCeilingUp;
+        break;
+    case TileSlope_CeilingDown:
+        shape = TileWord::kCeilingDown;
+        break;
+    default:
+        break;
+    }
+    if (shape != 0) {
+        shape ^= (flipX ? 0x40000000u : 0u) ^ (flipY ? 0x80000000u : 0u);
+    }
+    word |= shape;
+    word |= flipY ? TileWord::kFlipVertical : 0u;
+    word |= flipX ? TileWord::kFlipHorizontal : 0u;
+    return word;
 }
 
 } // namespace zov

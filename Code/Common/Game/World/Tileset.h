@@ -78,6 +78,12 @@ public:
     // index must be below GetTileCount().
     const TilesetTile& GetTile(int32_t index) const;
     int32_t GetTileCount() const { return static_cast<int32_t>(m_tiles.size()); }
+
+    // The tile word the level generator composes for tile index (no room bits): the
+    // index, the ladder, slope-crossing, solid and stops-projectiles bits and the slope
+    // shape, its shape mirrored and the flip bits set by the flips. 0 for an index
+    // past the end.
+    uint32_t ComposeTileWord(int32_t index, bool flipX, bool flipY) const;
     const std::vector<TilesetTile>& GetTiles() const { return m_tiles; }
 
     const std::string& GetPath() const { return m_path; }

@@ -276,18 +276,16 @@ const std::vector<ObjectiveState*>& WorldState::GetCurrentObjectives() const
 
 void WorldState::PlaySound(mapped_const_string_ref name, float volume, float pitch)
 {
-    if (!(volume > 0.0f) || name.empty()) {
-        return;
-    }
-    SoundRequest request;
-    request.m_name = name;
-    request.m_volume = volume;
-    request.m_pitch = pitch;
-    request.m_nonPositional = true;
-    m_context->m_soundRequests.push_back(request);
+    QueueSound(name, fpVector2(0.0f, 0.0f), volume, pitch, true);
 }
 
 void WorldState::PlaySoundAt(mapped_const_string_ref name, const fpVector2& position, float volume, float pitch)
+{
+    QueueSound(name, position, volume, pitch, false);
+}
+
+void WorldState::QueueSound(mapped_const_string_ref name, const fpVector2& position, float volume, float pitch,
+                            bool nonPositional)
 {
     if (!(volume > 0.0f) || name.empty()) {
         return;
@@ -297,6 +295,7 @@ void WorldState::PlaySoundAt(mapped_const_string_ref name, const fpVector2& posi
     request.m_position = position;
     request.m_volume = volume;
     request.m_pitch = pitch;
+    request.m_nonPositional = nonPositional;
     m_context->m_soundRequests.push_back(request);
 }
 

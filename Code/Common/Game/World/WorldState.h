@@ -227,6 +227,10 @@ private:
     // The word the fog of war reads: the owner's, else an outside word of a map
     // holding the tile, else 0.
     uint32_t GetFogWord(const iVector2& tile) const;
+    // Appends a sound request to the game context's list; nothing without a name or
+    // a volume above 0.
+    void QueueSound(mapped_const_string_ref name, const fpVector2& position, float volume, float pitch,
+                    bool nonPositional);
 
     GameContext* m_context;
 
