@@ -1,3 +1,7 @@
+#include "ActorAISimulator.h"
+#include "ActorAlertSimulator.h"
+#include "ActorMovementSimulator.h"
+#include "ActorSimulator.h"
 #include "AttachmentSimulator.h"
 #include "Door.h"
 #include "EncounterSimulator.h"
@@ -75,14 +79,25 @@ void TileMapSimulator::RemoveChains(TileMap& tileMap)
     }
 }
 
-// The actor movement, alert and AI simulations do not exist yet: nothing to tell.
-void TileMapSimulator::InvalidateMovement() {}
+void TileMapSimulator::InvalidateMovement()
+{
+    if (m_simulator != nullptr) {
+        m_simulator->GetActorSimulator().GetMovement().Invalidate();
+    }
+}
 
-void TileMapSimulator::ActivateAlertedActors() {}
+void TileMapSimulator::ActivateAlertedActors()
+{
+    if (m_simulator != nullptr) {
+        m_simulator->GetActorSimulator().GetAlert().ActivateAlertedActors();
+    }
+}
 
 void TileMapSimulator::ShareKnownTarget(uint32_t actorId)
 {
-    (void)actorId;
+    if (m_simulator != nullptr) {
+        m_simulator->GetActorSimulator().GetAI().ShareKnownTarget(actorId);
+    }
 }
 
 // The crew simulation's docking-area test: on the player's ship, from two columns left

@@ -1,4 +1,6 @@
 #include "Actor.h"
+#include "ActorMovementSimulator.h"
+#include "ActorSimulator.h"
 #include "ActorDefinition.h"
 #include "DefinitionLoader.h"
 #include "FilledCampaign.h"
@@ -450,6 +452,12 @@ TEST(TileMapSimulatorOnTestWorld, ArrivingShipOpensTheDockingDoors)
     tileMaps.BuildGraph(*playerShip);
     tileMaps.BuildGraph(*ship);
     tileMaps.RebuildGraphs();
+
+    // A door's graph flags reach the actors' movement through the simulator.
+    ActorMovementSimulator& movement = simulator.GetActorSimulator().GetMovement();
+    movement.ClearRangeDirty();
+    tileMaps.ApplyDoorToGraph(*door, nullptr);
+    EXPECT_TRUE(movement.IsRangeDirty());
     playerShip->m_dockingState = TileMap::DockingState::Docked;
     ship->m_dockingState = TileMap::DockingState::Arriving;
     ship->m_dockingDuration = 2.0f;
