@@ -22,7 +22,7 @@ struct AssetTypeTable
     std::unordered_map<std::string, const AssetTypeRecord*> byName; // points into byType (node-based)
 };
 
-AssetTypeTable& Table()
+AssetTypeTable& AssetTypes()
 {
     static AssetTypeTable table;
     return table;
@@ -32,7 +32,7 @@ AssetTypeTable& Table()
 
 void Register(const std::type_info& type, const std::string& typeName, AssetCreator creator)
 {
-    AssetTypeTable& table = Table();
+    AssetTypeTable& table = AssetTypes();
     if (table.byType.count(std::type_index(type)) != 0 || table.byName.count(typeName) != 0) {
         return;
     }
@@ -43,7 +43,7 @@ void Register(const std::type_info& type, const std::string& typeName, AssetCrea
 
 std::shared_ptr<Asset> CreateByType(const std::type_info& type)
 {
-    const AssetTypeTable& table = Table();
+    const AssetTypeTable& table = AssetTypes();
     const auto found = table.byType.find(std::type_index(type));
     return found == table.byType.end() || !found->second.creator ? nullptr : found->second.creator();
 }
@@ -56,7 +56,7 @@ std::shared_ptr<Asset> CreateByName(const std::string& typeName)
 
 const std::type_info* GetType(const std::string& typeName)
 {
-    const AssetTypeTable& table = Table();
+    const AssetTypeTable& table = AssetTypes();
     const auto found = table.byName.find(typeName);
     return found == table.byName.end() ? nullptr : found->second->type;
 }
@@ -64,7 +64,7 @@ const std::type_info* GetType(const std::string& typeName)
 const std::string& GetTypeName(const std::type_info& type)
 {
     static const std::string empty;
-    const AssetTypeTable& table = Table();
+    const AssetTypeTable& table = AssetTypes();
     const auto found = table.byType.find(std::type_index(type));
     return found == table.byType.end() ? empty : found->second.typeName;
 }

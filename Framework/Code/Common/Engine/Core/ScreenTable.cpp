@@ -18,7 +18,7 @@ struct ScreenTableState
     bool smallScreen = false;
 };
 
-ScreenTableState& Table()
+ScreenTableState& ScreenTableData()
 {
     static ScreenTableState table;
     return table;
@@ -26,7 +26,7 @@ ScreenTableState& Table()
 
 ScreenLayout& LayoutAt(int index)
 {
-    std::vector<ScreenLayout>& layouts = Table().layouts;
+    std::vector<ScreenLayout>& layouts = ScreenTableData().layouts;
     if (!ASSERT_PROGRAMMER(index >= 0 && static_cast<size_t>(index) < layouts.size(),
                            "Screen index " << index << " outside the screen table of " << layouts.size())) {
         static ScreenLayout stray; // release builds draw into a layout nobody shows
@@ -39,13 +39,13 @@ ScreenLayout& LayoutAt(int index)
 
 void SetScreenCount(unsigned count)
 {
-    Table().layouts.resize(count);
-    Table().bottomScreen = static_cast<int>(count) - 1;
+    ScreenTableData().layouts.resize(count);
+    ScreenTableData().bottomScreen = static_cast<int>(count) - 1;
 }
 
 unsigned GetScreenCount()
 {
-    return static_cast<unsigned>(Table().layouts.size());
+    return static_cast<unsigned>(ScreenTableData().layouts.size());
 }
 
 const ScreenLayout& GetScreenLayout(unsigned i)
@@ -60,7 +60,7 @@ ScreenLayout& GetMutableScreenLayout(unsigned i)
 
 int GetLastScreenIndex()
 {
-    return static_cast<int>(Table().layouts.size()) - 1;
+    return static_cast<int>(ScreenTableData().layouts.size()) - 1;
 }
 
 const ScreenLayout& GetLastScreenLayout()
@@ -70,52 +70,52 @@ const ScreenLayout& GetLastScreenLayout()
 
 void SetPointerScreenIndex(int index)
 {
-    Table().pointerScreen = index;
+    ScreenTableData().pointerScreen = index;
 }
 
 int GetPointerScreenIndex()
 {
-    return Table().pointerScreen;
+    return ScreenTableData().pointerScreen;
 }
 
 const ScreenLayout& GetCurrentScreenLayout()
 {
-    return LayoutAt(Table().pointerScreen);
+    return LayoutAt(ScreenTableData().pointerScreen);
 }
 
 void SetBottomScreenIndex(int index)
 {
-    Table().bottomScreen = index;
+    ScreenTableData().bottomScreen = index;
 }
 
 int GetBottomScreenIndex()
 {
-    return Table().bottomScreen;
+    return ScreenTableData().bottomScreen;
 }
 
 const ScreenLayout& GetBottomScreenLayout()
 {
-    return LayoutAt(Table().bottomScreen);
+    return LayoutAt(ScreenTableData().bottomScreen);
 }
 
 void SetScreensOverlaid(bool overlaid)
 {
-    Table().screensOverlaid = overlaid;
+    ScreenTableData().screensOverlaid = overlaid;
 }
 
 bool AreScreensOverlaid()
 {
-    return Table().screensOverlaid;
+    return ScreenTableData().screensOverlaid;
 }
 
 void SetSmallScreen(bool small)
 {
-    Table().smallScreen = small;
+    ScreenTableData().smallScreen = small;
 }
 
 bool IsSmallScreen()
 {
-    return Table().smallScreen;
+    return ScreenTableData().smallScreen;
 }
 
 } // namespace zov

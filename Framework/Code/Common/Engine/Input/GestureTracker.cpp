@@ -15,18 +15,13 @@ constexpr float kSwipeTime = 0.25f;
 // Touch points not moved for this long are forgotten (a lost end report).
 constexpr float kTouchPointLifetime = 2.0f;
 
-float Distance(const fpVector2& a, const fpVector2& b)
-{
-    return (b - a).Length();
-}
-
 // Index of the position nearest to target (first on ties); positions is not empty.
 size_t NearestIndex(const std::vector<fpVector2>& positions, const fpVector2& target)
 {
     size_t best = 0;
-    float bestDistance = Distance(positions[0], target);
+    float bestDistance = positions[0].DistanceTo(target);
     for (size_t i = 1; i < positions.size(); ++i) {
-        const float distance = Distance(positions[i], target);
+        const float distance = positions[i].DistanceTo(target);
         if (distance < bestDistance) {
             best = i;
             bestDistance = distance;
@@ -119,7 +114,7 @@ void GestureTracker::TouchesMoved(const std::vector<fpVector2>& positions)
     if (m_tapCandidate) {
         if (count == 1) {
             m_tapCandidateMaxDistance =
-                std::max(m_tapCandidateMaxDistance, Distance(m_tapCandidateStart, positions[0]));
+                std::max(m_tapCandidateMaxDistance, m_tapCandidateStart.DistanceTo(positions[0]));
         } else if (count > 1) {
             m_tapCandidate = false;
         }
@@ -165,7 +160,7 @@ void GestureTracker::TouchesMoved(const std::vector<fpVector2>& positions)
             a = positions[NearestIndex(positions, m_pinchLastA)];
             b = positions[NearestIndex(positions, m_pinchLastB)];
         }
-        const float distance = Distance(a, b);
+        const float distance = a.DistanceTo(b);
         if (distance > 0.0f) {
             m_pinchLastA = a;
             m_pinchLastB = b;
@@ -242,7 +237,7 @@ int GestureTracker::NearestTouchPoint(const fpVector2& position) const
     int best = -1;
     float bestDistance = 0.0f;
     for (size_t i = 0; i < m_touchPoints.size(); ++i) {
-        const float distance = Distance(m_touchPoints[i].position, position);
+        const float distance = m_touchPoints[i].position.DistanceTo(position);
         if (best < 0 || distance < bestDistance) {
             best = int(i);
             bestDistance = distance;

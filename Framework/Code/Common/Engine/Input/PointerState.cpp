@@ -12,11 +12,6 @@ constexpr const char* kPointerAction = "mouse_left";
 // Held longer than this (1/30 s) without sliding is holding.
 constexpr float kHoldTime = 0.033333335f;
 
-float Distance(const fpVector2& a, const fpVector2& b)
-{
-    return (b - a).Length();
-}
-
 } // namespace
 
 void PointerState::Update(const UserInput& input)
@@ -36,9 +31,9 @@ void PointerState::Update(const UserInput& input)
         m_tapOrigin = m_position;
     }
     m_tap = m_released && constants.GetTapTimeLimit() > m_downTime &&
-            tapMaximumDistance > Distance(m_tapOrigin, m_position);
+            tapMaximumDistance > m_tapOrigin.DistanceTo(m_position);
     m_doubleTap = m_pressed && constants.GetDoubleTapTimeLimit() > m_timeSinceLastTap &&
-                  tapMaximumDistance > Distance(m_lastTapPosition, m_position);
+                  tapMaximumDistance > m_lastTapPosition.DistanceTo(m_position);
     m_wheel = input.GetAxis(kInputAxisMouseWheel);
     m_active = m_wheel != 0.0f || m_down || m_pressed || m_released || (m_hover && m_position != m_previousPosition);
 
@@ -55,7 +50,7 @@ void PointerState::Update(const UserInput& input)
     if (m_down) {
         if (m_dragging) {
             m_holding = false;
-        } else if (Distance(m_pressPosition, m_position) > slideDistance) {
+        } else if (m_pressPosition.DistanceTo(m_position) > slideDistance) {
             m_dragging = true;
             m_holding = false;
         } else {

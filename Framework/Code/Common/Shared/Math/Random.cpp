@@ -1,5 +1,7 @@
 #include "Random.h"
 
+#include "Angles.h"
+
 #include <chrono>
 #include <cmath>
 
@@ -35,7 +37,6 @@ constexpr uint64_t Advance(uint64_t state, uint32_t& v)
 }
 
 constexpr float kTwoToMinus32 = 2.3283064365386963e-10f;
-constexpr float kTwoPi = 6.2831855f;
 
 float ToUnit(uint32_t v)
 {

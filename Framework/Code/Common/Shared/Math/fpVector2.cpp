@@ -32,6 +32,11 @@ float fpVector2::Length() const
     return std::sqrt(x * x + y * y);
 }
 
+float fpVector2::DistanceTo(const fpVector2& other) const
+{
+    return (other - *this).Length();
+}
+
 fpVector2 fpVector2::Normalized(const fpVector2& v)
 {
     const float length = v.Length();

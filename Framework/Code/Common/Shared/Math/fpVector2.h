@@ -25,6 +25,8 @@ struct fpVector2
 
     float Length() const;
     float LengthSquared() const { return x * x + y * y; }
+    // The length of other - this.
+    float DistanceTo(const fpVector2& other) const;
 
     // Angles are radians; positive turns take +x toward +y.
     // atan2(y, x) mapped to [0, 2π): 2π is added to a negative result; (0, 0) gives 0.

@@ -9,7 +9,7 @@ namespace zov {
 namespace {
 
 // strchr finds the set's terminator for a NUL character, so NUL belongs to every set.
-bool InSet(const char* set, char character)
+bool NulOrCharInSet(const char* set, char character)
 {
     return std::strchr(set, character) != nullptr;
 }
@@ -52,7 +52,7 @@ uint64_t const_string_range::find_last_of(const char* set, uint64_t pos) const n
         return npos;
     }
     for (uint64_t at = pos < m_length ? pos + 1 : m_length; at-- > 0;) {
-        if (InSet(set, m_data[at])) {
+        if (NulOrCharInSet(set, m_data[at])) {
             return at;
         }
     }
@@ -65,7 +65,7 @@ uint64_t const_string_range::find_last_not_of(const char* set, uint64_t pos) con
         return npos;
     }
     for (uint64_t at = pos < m_length ? pos + 1 : m_length; at-- > 0;) {
-        if (!InSet(set, m_data[at])) {
+        if (!NulOrCharInSet(set, m_data[at])) {
             return at;
         }
     }
