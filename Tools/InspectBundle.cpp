@@ -16,6 +16,7 @@
 #include "DefinitionLoader.h"
 #include "DefinitionTable.h"
 #include "FileHandler.h"
+#include "ResourcesOption.h"
 #include "FrameworkDefinitions.h"
 #include "GameDefinitions.h"
 
@@ -41,15 +42,6 @@ int Usage()
                  "       inspect_bundle [--resources DIR] entries FILE [ENTRY_TAG KEY_PATH]\n"
                  "       inspect_bundle tables\n";
     return 2;
-}
-
-void UseResourceFolder(const std::filesystem::path& folder)
-{
-    std::filesystem::path resources = folder;
-    if (!std::filesystem::is_directory(folder / "Bundle") && folder.filename() == "Bundle") {
-        resources = folder.parent_path();
-    }
-    setenv("ZOV_RESOURCE_DIR", std::filesystem::absolute(resources).string().c_str(), 1);
 }
 
 int Find(const std::vector<std::string>& args)
@@ -126,10 +118,7 @@ int Entries(const std::vector<std::string>& args)
 int main(int argc, char** argv)
 {
     std::vector<std::string> args(argv + 1, argv + argc);
-    if (args.size() >= 2 && args[0] == "--resources") {
-        UseResourceFolder(args[1]);
-        args.erase(args.begin(), args.begin() + 2);
-    }
+    zov::tools::TakeResourcesOption(args);
     if (args.empty()) {
         return Usage();
     }

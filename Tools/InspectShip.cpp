@@ -18,6 +18,7 @@
 
 #include "BuildTileOutline.h"
 #include "FileHandler.h"
+#include "ResourcesOption.h"
 #include "HullDefinition.h"
 #include "Ladder.h"
 #include "Patchset.h"
@@ -50,15 +51,6 @@ int Usage()
 {
     std::cerr << "usage: inspect_ship [--resources DIR] PATCHSET AREA [--png FILE]\n";
     return 2;
-}
-
-void UseResourceFolder(const std::filesystem::path& folder)
-{
-    std::filesystem::path resources = folder;
-    if (!std::filesystem::is_directory(folder / "Bundle") && folder.filename() == "Bundle") {
-        resources = folder.parent_path();
-    }
-    setenv("ZOV_RESOURCE_DIR", std::filesystem::absolute(resources).string().c_str(), 1);
 }
 
 // The one ship as the graph builder's world.
@@ -415,10 +407,7 @@ int Inspect(const std::string& patchsetPath, const std::string& areaName, const 
 int main(int argc, char** argv)
 {
     std::vector<std::string> args(argv + 1, argv + argc);
-    if (args.size() >= 2 && args[0] == "--resources") {
-        UseResourceFolder(args[1]);
-        args.erase(args.begin(), args.begin() + 2);
-    }
+    zov::tools::TakeResourcesOption(args);
     std::string png;
     if (args.size() == 4 && args[2] == "--png") {
         png = args[3];
