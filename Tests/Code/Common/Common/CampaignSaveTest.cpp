@@ -58,7 +58,7 @@ protected:
 
 // The CorruptData text of loading a campaign and a context from bytes; "" when both
 // load. Any other exception is reported as such, so the test names it.
-std::string LoadText(const Bytes& bytes)
+std::string CampaignLoadText(const Bytes& bytes)
 {
     try {
         return test::CorruptDataText(bytes, [](InputArchive& in) {
@@ -123,7 +123,8 @@ TEST_F(CampaignSaveTest, EveryTruncationFailsWithCorruptData)
 {
     const Bytes bytes = Saved();
     for (size_t size = 0; size < bytes.size(); ++size) {
-        const std::string text = LoadText(Bytes(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(size)));
+        const std::string text =
+            CampaignLoadText(Bytes(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(size)));
         EXPECT_FALSE(text.empty()) << "cut at " << size;
         EXPECT_EQ(text.find("not CorruptData"), std::string::npos) << "cut at " << size << ": " << text;
     }
@@ -167,7 +168,7 @@ TEST_F(CampaignSaveTest, FlippedCountsAndVersionsFailWithCorruptData)
         ASSERT_LT(c.offset, bytes.size()) << c.what;
         Bytes damaged = bytes;
         damaged[c.offset] = c.value;
-        const std::string text = LoadText(damaged);
+        const std::string text = CampaignLoadText(damaged);
         if (c.text != nullptr) {
             EXPECT_EQ(text, c.text) << c.what;
         } else {

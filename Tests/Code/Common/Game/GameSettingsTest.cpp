@@ -122,7 +122,13 @@ TEST_F(GameSettingsTest, TheBundleDeclaresEveryKeyTheCodeReadsWithItsType)
 
 TEST_F(GameSettingsTest, DeclaringWithoutAStoreIsAProgrammerError)
 {
-    EXPECT_DEATH(RegisterGameSettings(), "Programmer error: Service used outside its life");
+    // Release builds only log a programmer error unless told to abort.
+    EXPECT_DEATH(
+        {
+            SetProgrammerErrorsAbort(true);
+            RegisterGameSettings();
+        },
+        "Programmer error: Service used outside its life");
 }
 
 } // namespace

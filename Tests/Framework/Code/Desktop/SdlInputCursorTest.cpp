@@ -11,12 +11,7 @@
 
 // Cursors need a video driver that makes them (X11 under xvfb-run in CI).
 
-// Allocations SDL's helpers (D-Bus, X11) keep for the life of the process; the
-// leak checker of sanitized builds ignores them.
-extern "C" const char* __lsan_default_suppressions()
-{
-    return "leak:libX11.so\nleak:libxcb.so\nleak:libdbus-1.so\nleak:libSDL2\n";
-}
+// SdlInputTest.cpp, in the same program, holds the leak checker's suppressions for SDL.
 
 namespace zov {
 namespace {

@@ -23,7 +23,8 @@
 // handler the way the poll would.
 
 // Allocations SDL's helpers (D-Bus, X11 when a display is there) keep for the
-// life of the process; the leak checker of sanitized builds ignores them.
+// life of the process; the leak checker of sanitized builds ignores them. The
+// folder's other SDL tests share this program and these suppressions.
 extern "C" const char* __lsan_default_suppressions()
 {
     return "leak:libX11.so\nleak:libxcb.so\nleak:libdbus-1.so\nleak:libSDL2\n";

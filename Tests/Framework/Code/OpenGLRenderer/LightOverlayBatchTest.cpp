@@ -15,6 +15,7 @@
 #include "VertexBufferPool.h"
 
 #include "GLTest.h"
+#include "GLTestTextures.h"
 #include "GLTestImage.h"
 
 #include <GL/glew.h>
@@ -31,31 +32,16 @@
 namespace zov {
 namespace {
 
-using Rgba = std::array<float, 4>; // 0..255 per channel
+using test::MakeTexture;
+using test::Nearest;
+using test::Rgba;
+using test::TexelOf;
 
-constexpr int kTargetSize = 32;
-
-TextureSampling Nearest()
-{
-    TextureSampling sampling;
-    sampling.filter = 0;
-    return sampling;
-}
-
-Texture MakeTexture(int width, int height, const std::vector<uint8_t>& pixels)
-{
-    return Texture(DynamicTexture::Create(kTextureRGBA8, iVector2(width, height), Nearest(), 0, pixels.data()));
-}
+constexpr int kOverlayTargetSize = 32;
 
 // The item texture, 2 x 2, and the light map, 2 x 2, row by row.
 const std::vector<uint8_t> kItemTexels = {200, 100, 50, 255, 40, 80, 120, 255, 255, 255, 255, 255, 128, 64, 32, 255};
 const std::vector<uint8_t> kLightTexels = {255, 255, 255, 255, 255, 0, 0, 255, 0, 128, 255, 255, 64, 64, 64, 255};
-
-Rgba TexelOf(const std::vector<uint8_t>& texels, int x, int y)
-{
-    const uint8_t* t = &texels[static_cast<size_t>(y * 2 + x) * 4];
-    return {static_cast<float>(t[0]), static_cast<float>(t[1]), static_cast<float>(t[2]), static_cast<float>(t[3])};
-}
 
 // Light settings of the table: 0 lit by the map alone, 7 flat half light,
 // 9 a red base plus half the map.
@@ -108,9 +94,9 @@ std::vector<uint8_t> PackedDepth(float depth)
 
 test::GLTestImage ImageOf(const std::function<Rgba(int, int)>& pixel)
 {
-    test::GLTestImage image(kTargetSize, kTargetSize);
-    for (int y = 0; y < kTargetSize; ++y) {
-        for (int x = 0; x < kTargetSize; ++x) {
+    test::GLTestImage image(kOverlayTargetSize, kOverlayTargetSize);
+    for (int y = 0; y < kOverlayTargetSize; ++y) {
+        for (int x = 0; x < kOverlayTargetSize; ++x) {
             const Rgba c = pixel(x, y);
             for (int i = 0; i < 4; ++i) {
                 image.At(x, y)[i] = static_cast<uint8_t>(std::clamp(std::lround(c[i]), 0L, 255L));
@@ -133,12 +119,14 @@ protected:
         m_item = MakeTexture(2, 2, kItemTexels);
         m_lightMap = MakeTexture(2, 2, kLightTexels);
         m_table = MakeTexture(256, 1, LightSettingTable());
-        m_target = std::make_unique<RenderTarget>(iVector2(kTargetSize, kTargetSize), kTextureRGBA8, Nearest());
+        m_target =
+            std::make_unique<RenderTarget>(iVector2(kOverlayTargetSize, kOverlayTargetSize), kTextureRGBA8, Nearest());
         ASSERT_TRUE(m_target->IsComplete());
         m_target->Bind(true);
         RenderTarget::Clear(true, 0, false, 0, 1.0f);
         m_batch = std::make_unique<LightOverlayBatch>(64);
-        m_batch->camera.SetOrtho(Matrix4::Identity(), fpVector2(kTargetSize, kTargetSize), true, -1024.0f, 1024.0f);
+        m_batch->camera.SetOrtho(Matrix4::Identity(), fpVector2(kOverlayTargetSize, kOverlayTargetSize), true, -1024.0f,
+                                 1024.0f);
         ASSERT_TRUE(m_batch->GetDefaultEffect().IsUsable())
             << m_batch->GetDefaultEffect().GetShaderProgram()->GetBuildLog();
     }
@@ -156,8 +144,8 @@ protected:
     static Matrix4 LightMapTexGen()
     {
         Matrix4 texGen = Matrix4::Identity();
-        texGen.m[0] = 1.0f / kTargetSize;
-        texGen.m[5] = 1.0f / kTargetSize;
+        texGen.m[0] = 1.0f / kOverlayTargetSize;
+        texGen.m[5] = 1.0f / kOverlayTargetSize;
         return texGen;
     }
 
@@ -217,7 +205,8 @@ TEST_F(LightOverlayBatchTest, ItemsAreLitByTheLightMapThroughTheirSetting)
 {
     SetLights();
     DrawTwoItems(kBlendOpaque, 0.0f);
-    EXPECT_TRUE(test::ImagesMatch("light_overlay_plain", test::ReadFramebuffer(0, 0, kTargetSize, kTargetSize),
+    EXPECT_TRUE(test::ImagesMatch("light_overlay_plain",
+                                  test::ReadFramebuffer(0, 0, kOverlayTargetSize, kOverlayTargetSize),
                                   ExpectedTwoItems(1.0f), 2));
 }
 
@@ -228,7 +217,7 @@ TEST_F(LightOverlayBatchTest, OcclusionDarkensWhereTheDepthImageIsNearer)
     const std::vector<uint8_t> turn = {255, 128, 0, 255};
     const Texture rotation = MakeTexture(1, 1, turn);
     ao.SetRandomRotationTexture(*rotation.texture);
-    ao.kernelScale = fpVector2(1.0f / kTargetSize, 1.0f / kTargetSize);
+    ao.kernelScale = fpVector2(1.0f / kOverlayTargetSize, 1.0f / kOverlayTargetSize);
 
     const struct
     {
@@ -254,7 +243,7 @@ TEST_F(LightOverlayBatchTest, OcclusionDarkensWhereTheDepthImageIsNearer)
         DrawTwoItems(kBlendOpaque, 0.0f);
         m_batch->SetEffect(nullptr);
         EXPECT_TRUE(test::ImagesMatch(std::string("light_overlay_ao_") + c.name,
-                                      test::ReadFramebuffer(0, 0, kTargetSize, kTargetSize),
+                                      test::ReadFramebuffer(0, 0, kOverlayTargetSize, kOverlayTargetSize),
                                       ExpectedTwoItems(c.occlusion), 2));
     }
 }
@@ -284,7 +273,7 @@ TEST_F(LightOverlayBatchTest, WriteDepthDrawsPackedDepthWithOffsetsPerSetting)
     }
     glActiveTexture(GL_TEXTURE0);
 
-    const test::GLTestImage image = test::ReadFramebuffer(0, 0, kTargetSize, kTargetSize);
+    const test::GLTestImage image = test::ReadFramebuffer(0, 0, kOverlayTargetSize, kOverlayTargetSize);
     const struct
     {
         int x;
@@ -309,16 +298,17 @@ TEST_F(LightOverlayBatchTest, DepthPrePassHidesWhatLiesBehindOpaqueTexels)
     glGenTextures(1, &colour);
     BindTextureOnActiveUnit(colour);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kTargetSize, kTargetSize, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kOverlayTargetSize, kOverlayTargetSize, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 nullptr);
     glGenRenderbuffers(1, &depth);
     glBindRenderbuffer(GL_RENDERBUFFER, depth);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, kTargetSize, kTargetSize);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, kOverlayTargetSize, kOverlayTargetSize);
     glGenFramebuffers(1, &framebuffer);
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colour, 0);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
     ASSERT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER), static_cast<GLenum>(GL_FRAMEBUFFER_COMPLETE));
-    glViewport(0, 0, kTargetSize, kTargetSize);
+    glViewport(0, 0, kOverlayTargetSize, kOverlayTargetSize);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glDepthMask(GL_TRUE);
     glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
@@ -364,8 +354,8 @@ TEST_F(LightOverlayBatchTest, DepthPrePassHidesWhatLiesBehindOpaqueTexels)
         }
         return Lit(TexelOf(kItemTexels, x / 16, y / 16), Rgba{}, 7);
     });
-    EXPECT_TRUE(test::ImagesMatch("light_overlay_depth_prepass", test::ReadFramebuffer(0, 0, kTargetSize, kTargetSize),
-                                  expected, 2));
+    EXPECT_TRUE(test::ImagesMatch("light_overlay_depth_prepass",
+                                  test::ReadFramebuffer(0, 0, kOverlayTargetSize, kOverlayTargetSize), expected, 2));
 
     glDepthFunc(GL_LESS);
     glDisable(GL_DEPTH_TEST);
@@ -392,8 +382,20 @@ TEST_F(LightOverlayBatchTest, IndexBufferCoversEverySlotAndCapacityIsBounded)
         EXPECT_EQ(data[data.size() - 6 + static_cast<size_t>(i)], 4 * 8191 + corners[i]) << i;
     }
 
-    EXPECT_DEATH(LightOverlayBatch(16384), "16-bit indices allow 0 to 16383");
-    EXPECT_DEATH(LightOverlayBatch(-1), "16-bit indices allow 0 to 16383");
+    // Release builds only log a programmer error unless told to abort.
+
+    EXPECT_DEATH(
+        {
+            SetProgrammerErrorsAbort(true);
+            LightOverlayBatch(16384);
+        },
+        "16-bit indices allow 0 to 16383");
+    EXPECT_DEATH(
+        {
+            SetProgrammerErrorsAbort(true);
+            LightOverlayBatch(-1);
+        },
+        "16-bit indices allow 0 to 16383");
 }
 
 TEST_F(LightOverlayBatchTest, QuadsCarryTheLightSettingAndAFullBatchWritesNothingBeyondIt)

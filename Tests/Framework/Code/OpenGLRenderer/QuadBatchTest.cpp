@@ -12,6 +12,7 @@
 #include "VertexBufferPool.h"
 
 #include "GLTest.h"
+#include "GLTestTextures.h"
 #include "GLTestImage.h"
 
 #include <GL/glew.h>
@@ -27,14 +28,9 @@
 namespace zov {
 namespace {
 
-constexpr int kTargetSize = 64;
+using test::Nearest;
 
-TextureSampling Nearest()
-{
-    TextureSampling sampling;
-    sampling.filter = 0;
-    return sampling;
-}
+constexpr int kQuadTargetSize = 64;
 
 // A 4 x 4 texture of distinct opaque colours, texel (x, y) = (40 + 50x, 40 + 50y, 100, 255).
 std::vector<uint8_t> CheckerPixels()
@@ -62,12 +58,13 @@ protected:
         const std::vector<uint8_t> pixels = CheckerPixels();
         m_checker = Texture(DynamicTexture::Create(kTextureRGBA8, iVector2(4, 4), Nearest(), 0, pixels.data()));
         m_other = Texture(DynamicTexture::Create(kTextureRGBA8, iVector2(2, 2), Nearest(), 0, pixels.data()));
-        m_target = std::make_unique<RenderTarget>(iVector2(kTargetSize, kTargetSize), kTextureRGBA8, Nearest());
+        m_target = std::make_unique<RenderTarget>(iVector2(kQuadTargetSize, kQuadTargetSize), kTextureRGBA8, Nearest());
         ASSERT_TRUE(m_target->IsComplete());
         m_target->Bind(true);
         RenderTarget::Clear(true, 0, false, 0, 1.0f);
         m_batch = std::make_unique<QuadBatch>(2047);
-        m_batch->camera.SetOrtho(Matrix4::Identity(), fpVector2(kTargetSize, kTargetSize), true, -1024.0f, 1024.0f);
+        m_batch->camera.SetOrtho(Matrix4::Identity(), fpVector2(kQuadTargetSize, kQuadTargetSize), true, -1024.0f,
+                                 1024.0f);
     }
 
     void TearDown() override
@@ -85,9 +82,9 @@ protected:
     static test::GLTestImage ExpectedChecker(uint32_t flags)
     {
         const std::vector<uint8_t> pixels = CheckerPixels();
-        test::GLTestImage image(kTargetSize, kTargetSize);
-        for (int y = 0; y < kTargetSize; ++y) {
-            for (int x = 0; x < kTargetSize; ++x) {
+        test::GLTestImage image(kQuadTargetSize, kQuadTargetSize);
+        for (int y = 0; y < kQuadTargetSize; ++y) {
+            for (int x = 0; x < kQuadTargetSize; ++x) {
                 int tx = x / 16;
                 int ty = y / 16;
                 if ((flags & kQuadFlipHorizontal) != 0) {
@@ -133,7 +130,7 @@ TEST_F(QuadBatchTest, AddQuadPlacesARegionWithoutTheBatchTransform)
     m_batch->AddQuad(m_checker, fpRect(16.0f, 24.0f, 8.0f, 8.0f), fpRect(2.0f, 1.0f, 1.0f, 1.0f), GetWhiteColor(),
                      0.0f);
     m_batch->Flush();
-    test::GLTestImage expected(kTargetSize, kTargetSize);
+    test::GLTestImage expected(kQuadTargetSize, kQuadTargetSize);
     for (int y = 24; y < 32; ++y) {
         for (int x = 16; x < 24; ++x) {
             uint8_t* pixel = expected.At(x, y);
@@ -248,7 +245,7 @@ TEST_F(QuadBatchTest, FlushWithoutBeginDrawsWithTheDefaultEffect)
     m_batch->Draw(m_checker, fpVector2(0.0f, 0.0f));
     EXPECT_EQ(m_batch->GetTextureRuns().size(), 1u);
     m_batch->Flush();
-    const test::GLTestImage image = test::ReadFramebuffer(0, 0, kTargetSize, kTargetSize);
+    const test::GLTestImage image = test::ReadFramebuffer(0, 0, kQuadTargetSize, kQuadTargetSize);
     EXPECT_EQ(image.At(3, 3)[0], 190);
 }
 
@@ -269,15 +266,15 @@ TEST_F(QuadBatchTest, RepeatedFlushSkipsStateThatDidNotChange)
         ForgetGLState();
         RenderTarget::Clear(true, 0, false, 0, 1.0f);
         const RenderCounters first = flushChecker();
-        EXPECT_TRUE(test::ImagesMatch("quad_cache_first", test::ReadFramebuffer(0, 0, kTargetSize, kTargetSize),
+        EXPECT_TRUE(test::ImagesMatch("quad_cache_first", test::ReadFramebuffer(0, 0, kQuadTargetSize, kQuadTargetSize),
                                       ExpectedChecker(0)));
         if (nextFrame) {
             RecycleVertexBuffers();
         }
         RenderTarget::Clear(true, 0, false, 0, 1.0f);
         const RenderCounters second = flushChecker();
-        EXPECT_TRUE(test::ImagesMatch("quad_cache_second", test::ReadFramebuffer(0, 0, kTargetSize, kTargetSize),
-                                      ExpectedChecker(0)));
+        EXPECT_TRUE(test::ImagesMatch(
+            "quad_cache_second", test::ReadFramebuffer(0, 0, kQuadTargetSize, kQuadTargetSize), ExpectedChecker(0)));
         EXPECT_EQ(second.drawCalls, first.drawCalls);
         // Program, blend mode and texture are all still in place.
         EXPECT_EQ(second.stateChanges, 0u);
@@ -345,7 +342,8 @@ TEST_F(QuadBatchTest, StateChangedElsewhereIsNotSkipped)
          [](uint8_t) { return uint8_t{0}; }},
         {"other_render_target", kBlendOpaque,
          [&] {
-             second = std::make_unique<RenderTarget>(iVector2(kTargetSize, kTargetSize), kTextureRGBA8, Nearest());
+             second =
+                 std::make_unique<RenderTarget>(iVector2(kQuadTargetSize, kQuadTargetSize), kTextureRGBA8, Nearest());
              second->Bind(true);
              RenderTarget::Clear(true, 0, false, 0, 1.0f);
          },
@@ -380,7 +378,7 @@ TEST_F(QuadBatchTest, StateChangedElsewhereIsNotSkipped)
              PrimitiveBatch primitives;
              primitives.SetCamera(m_batch->camera);
              primitives.Begin(kBlendOpaque, nullptr, Matrix4::Identity());
-             primitives.AddFilledRect(fpRect(0.0f, 0.0f, kTargetSize, kTargetSize), 0xFF0000FFu);
+             primitives.AddFilledRect(fpRect(0.0f, 0.0f, kQuadTargetSize, kQuadTargetSize), 0xFF0000FFu);
              primitives.Flush();
          },
          [](uint8_t r) { return r; }},
@@ -394,8 +392,8 @@ TEST_F(QuadBatchTest, StateChangedElsewhereIsNotSkipped)
         {"other_camera", kBlendOpaque,
          [&] {
              RenderTarget::Clear(true, 0, false, 0, 1.0f);
-             m_batch->camera.SetOrtho(Matrix4::Identity(), fpVector2(kTargetSize / 2, kTargetSize / 2), true, -1024.0f,
-                                      1024.0f);
+             m_batch->camera.SetOrtho(Matrix4::Identity(), fpVector2(kQuadTargetSize / 2, kQuadTargetSize / 2), true,
+                                      -1024.0f, 1024.0f);
          },
          [](uint8_t r) { return r; }},
     };
@@ -403,7 +401,8 @@ TEST_F(QuadBatchTest, StateChangedElsewhereIsNotSkipped)
         SCOPED_TRACE(c.name);
         m_target->Bind(true);
         RenderTarget::Clear(true, 0, false, 0, 1.0f);
-        m_batch->camera.SetOrtho(Matrix4::Identity(), fpVector2(kTargetSize, kTargetSize), true, -1024.0f, 1024.0f);
+        m_batch->camera.SetOrtho(Matrix4::Identity(), fpVector2(kQuadTargetSize, kQuadTargetSize), true, -1024.0f,
+                                 1024.0f);
         for (int pass = 0; pass < 2; ++pass) {
             if (pass == 1) {
                 c.between();
@@ -416,7 +415,7 @@ TEST_F(QuadBatchTest, StateChangedElsewhereIsNotSkipped)
         // With the half-size camera texel (0, 0) covers 32 x 32 pixels and
         // (3, 3) lands outside; with the full one it covers 16 x 16.
         const bool halfCamera = std::string(c.name) == "other_camera";
-        const test::GLTestImage image = test::ReadFramebuffer(0, 0, kTargetSize, kTargetSize);
+        const test::GLTestImage image = test::ReadFramebuffer(0, 0, kQuadTargetSize, kQuadTargetSize);
         EXPECT_EQ(image.At(20, 20)[0], c.red(halfCamera ? uint8_t{40} : uint8_t{40 + 50}));
         EXPECT_EQ(image.At(60, 60)[0], c.red(halfCamera ? uint8_t{40 + 50} : uint8_t{40 + 3 * 50}));
         second.reset();
@@ -426,8 +425,19 @@ TEST_F(QuadBatchTest, StateChangedElsewhereIsNotSkipped)
 
 TEST_F(QuadBatchTest, CapacityMustFitSixteenBitIndices)
 {
-    EXPECT_DEATH(QuadBatch(16384), "16-bit indices allow 0 to 16383");
-    EXPECT_DEATH(QuadBatch(-1), "16-bit indices allow 0 to 16383");
+    // Release builds only log a programmer error unless told to abort.
+    EXPECT_DEATH(
+        {
+            SetProgrammerErrorsAbort(true);
+            QuadBatch(16384);
+        },
+        "16-bit indices allow 0 to 16383");
+    EXPECT_DEATH(
+        {
+            SetProgrammerErrorsAbort(true);
+            QuadBatch(-1);
+        },
+        "16-bit indices allow 0 to 16383");
     QuadBatch largest(16383);
     EXPECT_EQ(largest.GetCapacity(), 16384u);
     // The last counted quad uses vertices up to 65531 and draws; the one
@@ -441,7 +451,7 @@ TEST_F(QuadBatchTest, CapacityMustFitSixteenBitIndices)
     largest.Draw(m_checker, fpVector2(8.0f, 0.0f));
     EXPECT_EQ(largest.GetCount(), 16383u);
     largest.Flush();
-    const test::GLTestImage image = test::ReadFramebuffer(0, 0, kTargetSize, kTargetSize);
+    const test::GLTestImage image = test::ReadFramebuffer(0, 0, kQuadTargetSize, kQuadTargetSize);
     EXPECT_EQ(image.At(0, 0)[0], 40);
     EXPECT_EQ(image.At(0, 0)[3], 255);
     EXPECT_EQ(image.At(8, 0)[3], 0);

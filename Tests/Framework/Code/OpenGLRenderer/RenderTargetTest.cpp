@@ -7,6 +7,7 @@
 #include "TempBundle.h"
 
 #include "GLTest.h"
+#include "GLTestTextures.h"
 #include "GLTestImage.h"
 
 #include <GL/glew.h>
@@ -17,12 +18,7 @@
 namespace zov {
 namespace {
 
-TextureSampling Nearest()
-{
-    TextureSampling sampling;
-    sampling.filter = 0;
-    return sampling;
-}
+using test::Nearest;
 
 class RenderTargetTest : public test::GLTest
 {

@@ -18,6 +18,7 @@
 #include "VertexBufferPool.h"
 
 #include "GLTest.h"
+#include "GLTestTextures.h"
 #include "GLTestImage.h"
 
 #include <GL/glew.h>
@@ -34,32 +35,17 @@
 namespace zov {
 namespace {
 
-using Rgba = std::array<float, 4>; // 0..255 per channel
+using test::MakeTexture;
+using test::Rgba;
+using test::Sampling;
+using test::TexelOf;
 
-constexpr int kTargetSize = 32;
-
-TextureSampling Sampling(int filter)
-{
-    TextureSampling sampling;
-    sampling.filter = filter;
-    return sampling;
-}
-
-Texture MakeTexture(int width, int height, const std::vector<uint8_t>& pixels, int filter = 0)
-{
-    return Texture(DynamicTexture::Create(kTextureRGBA8, iVector2(width, height), Sampling(filter), 0, pixels.data()));
-}
+constexpr int kEffectTargetSize = 32;
 
 // Texels of the 2 x 2 texture every colour case draws, row by row.
 const std::vector<uint8_t> kTexels = {200, 100, 50, 255, 40, 80, 120, 255, 255, 255, 255, 255, 128, 64, 32, 255};
 const std::vector<uint8_t> kOverlayTexels = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 128, 128, 128, 255};
 const std::vector<uint8_t> kTargetTexels = {20, 40, 60, 255, 80, 100, 120, 255, 0, 0, 0, 255, 200, 10, 10, 255};
-
-Rgba TexelOf(const std::vector<uint8_t>& texels, int x, int y)
-{
-    const uint8_t* t = &texels[static_cast<size_t>(y * 2 + x) * 4];
-    return {static_cast<float>(t[0]), static_cast<float>(t[1]), static_cast<float>(t[2]), static_cast<float>(t[3])};
-}
 
 // Disables the arrays an Apply enabled, so later draws start clean.
 void DisableArrays(const OGLTextureEffect& effect)
@@ -82,12 +68,14 @@ protected:
             return;
         }
         test::TempBundle::MountFolder(test::SourceDir() / "Resources", test::FreshTempDir("effects-user"));
-        m_target = std::make_unique<RenderTarget>(iVector2(kTargetSize, kTargetSize), kTextureRGBA8, Sampling(0));
+        m_target =
+            std::make_unique<RenderTarget>(iVector2(kEffectTargetSize, kEffectTargetSize), kTextureRGBA8, Sampling(0));
         ASSERT_TRUE(m_target->IsComplete());
         m_target->Bind(true);
         RenderTarget::Clear(true, 0, false, 0, 1.0f);
         m_batch = std::make_unique<QuadBatch>(16);
-        m_batch->camera.SetOrtho(Matrix4::Identity(), fpVector2(kTargetSize, kTargetSize), true, -1024.0f, 1024.0f);
+        m_batch->camera.SetOrtho(Matrix4::Identity(), fpVector2(kEffectTargetSize, kEffectTargetSize), true, -1024.0f,
+                                 1024.0f);
     }
 
     void TearDown() override
@@ -102,8 +90,8 @@ protected:
     // The texture over the whole target, opaque, through the effect.
     void DrawThrough(ITextureEffect& effect, const Texture& texture)
     {
-        const fpVector2 scale(static_cast<float>(kTargetSize) / texture.rect.w,
-                              static_cast<float>(kTargetSize) / texture.rect.h);
+        const fpVector2 scale(static_cast<float>(kEffectTargetSize) / texture.rect.w,
+                              static_cast<float>(kEffectTargetSize) / texture.rect.h);
         RenderTarget::Clear(true, 0, false, 0, 1.0f);
         m_batch->Begin(kBlendOpaque, &effect, Matrix4::Identity());
         m_batch->DrawScaled(texture, fpVector2(), GetWhiteColor(), 0, fpVector2(), 0.0f, 0.0f, scale, 0);
@@ -113,9 +101,9 @@ protected:
     // Each 16 x 16 block of the target showing rule(texel x, texel y).
     static test::GLTestImage Blocks(const std::function<Rgba(int, int)>& rule)
     {
-        test::GLTestImage image(kTargetSize, kTargetSize);
-        for (int y = 0; y < kTargetSize; ++y) {
-            for (int x = 0; x < kTargetSize; ++x) {
+        test::GLTestImage image(kEffectTargetSize, kEffectTargetSize);
+        for (int y = 0; y < kEffectTargetSize; ++y) {
+            for (int x = 0; x < kEffectTargetSize; ++x) {
                 const Rgba c = rule(x / 16, y / 16);
                 for (int i = 0; i < 4; ++i) {
                     image.At(x, y)[i] = static_cast<uint8_t>(std::clamp(std::lround(c[i]), 0L, 255L));
@@ -138,8 +126,8 @@ TEST_F(TextureEffectsTest, EachEffectDrawsItsColourRule)
 
     // Overlay coordinates mirrored in u: (1 - x / 32, y / 32).
     Matrix4 mirror = Matrix4::Identity();
-    mirror.m[0] = -1.0f / kTargetSize;
-    mirror.m[5] = 1.0f / kTargetSize;
+    mirror.m[0] = -1.0f / kEffectTargetSize;
+    mirror.m[5] = 1.0f / kEffectTargetSize;
     mirror.m[12] = 1.0f;
 
     struct Case
@@ -231,7 +219,7 @@ TEST_F(TextureEffectsTest, EachEffectDrawsItsColourRule)
         DrawThrough(*effect, *c.drawn);
         const test::GLTestImage expected = Blocks([&](int x, int y) { return c.rule(TexelOf(kTexels, x, y), x, y); });
         EXPECT_TRUE(test::ImagesMatch(std::string("effect_") + c.name,
-                                      test::ReadFramebuffer(0, 0, kTargetSize, kTargetSize), expected, 2));
+                                      test::ReadFramebuffer(0, 0, kEffectTargetSize, kEffectTargetSize), expected, 2));
     }
 }
 
@@ -277,22 +265,22 @@ TEST_F(TextureEffectsTest, BlurSumsBinomialTapsInsideTheClampRectangle)
         for (float w : c.weights) {
             total += w;
         }
-        test::GLTestImage expected(kTargetSize, kTargetSize);
-        for (int x = 0; x < kTargetSize; ++x) {
+        test::GLTestImage expected(kEffectTargetSize, kEffectTargetSize);
+        for (int x = 0; x < kEffectTargetSize; ++x) {
             float sum = 0.0f;
             for (int k = -n; k <= n; ++k) {
                 const int tap = std::clamp(x / 4 + k, low, high);
                 sum += c.weights[static_cast<size_t>(k + n)] * row[static_cast<size_t>(tap) * 4];
             }
             const uint8_t value = static_cast<uint8_t>(std::lround(sum / total));
-            for (int y = 0; y < kTargetSize; ++y) {
+            for (int y = 0; y < kEffectTargetSize; ++y) {
                 uint8_t* pixel = expected.At(x, y);
                 pixel[0] = pixel[1] = pixel[2] = value;
                 pixel[3] = 255;
             }
         }
         EXPECT_TRUE(test::ImagesMatch("blur_" + std::to_string(c.kernel) + (c.clamp ? "_clamped" : ""),
-                                      test::ReadFramebuffer(0, 0, kTargetSize, kTargetSize), expected, 2));
+                                      test::ReadFramebuffer(0, 0, kEffectTargetSize, kEffectTargetSize), expected, 2));
     }
 }
 

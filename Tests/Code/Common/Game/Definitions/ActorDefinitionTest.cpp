@@ -2,6 +2,7 @@
 #include "Assert.h"
 #include "CollisionTypes.h"
 #include "LooseTable.h"
+#include "NameTexts.h"
 #include "NavigationFlags.h"
 
 #include <gtest/gtest.h>
@@ -16,14 +17,7 @@ namespace {
 
 using test::LooseTable;
 
-std::vector<std::string> Texts(const std::vector<mapped_const_string_ref>& names)
-{
-    std::vector<std::string> texts;
-    for (const mapped_const_string_ref& name : names) {
-        texts.emplace_back(name.c_str());
-    }
-    return texts;
-}
+using test::Texts;
 
 TEST(ActorDefinition, EntryWithoutChildrenHoldsTheDefaults)
 {

@@ -3,6 +3,7 @@
 #include "GroupDefinition.h"
 #include "LooseTable.h"
 #include "MissionKeywords.h"
+#include "NameTexts.h"
 #include "ReleaseErrorText.h"
 
 #include <gtest/gtest.h>
@@ -17,14 +18,7 @@ namespace {
 using test::LooseTable;
 using test::ReleaseErrorText;
 
-std::vector<std::string> Texts(const std::vector<mapped_const_string_ref>& names)
-{
-    std::vector<std::string> texts;
-    for (const mapped_const_string_ref& name : names) {
-        texts.emplace_back(name.c_str());
-    }
-    return texts;
-}
+using test::Texts;
 
 TEST(GroupDefinition, EntriesAppendToTemplateUnlessNotInherited)
 {

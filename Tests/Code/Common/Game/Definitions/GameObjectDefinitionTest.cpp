@@ -3,6 +3,7 @@
 #include "DefinitionLoader.h"
 #include "GameObjectDefinition.h"
 #include "LooseTable.h"
+#include "NameTexts.h"
 #include "ReleaseErrorText.h"
 #include "RigidCharacterAppearance.h"
 #include "TempBundle.h"
@@ -19,10 +20,7 @@ namespace {
 using test::Bytes;
 using test::LooseTable;
 
-std::string Entries(const std::string& body)
-{
-    return "<Root>" + body + "</Root>";
-}
+using test::Entries;
 
 const GameObjectDefinition& LoadOne(LooseTable<GameObjectDefinition>& table, const std::string& entry,
                                     const char* name = "thing")

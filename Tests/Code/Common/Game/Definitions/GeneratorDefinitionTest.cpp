@@ -1,4 +1,5 @@
 #include "GeneratorDefinition.h"
+#include "NameTexts.h"
 #include "ReleaseErrorText.h"
 
 #include <gtest/gtest.h>
@@ -27,14 +28,7 @@ std::string ReadError(const std::string& xml)
     return ReleaseErrorText([&] { ReadGenerator(generator, xml); });
 }
 
-std::vector<std::string> Texts(const std::vector<mapped_const_string_ref>& names)
-{
-    std::vector<std::string> texts;
-    for (const mapped_const_string_ref& name : names) {
-        texts.emplace_back(name.c_str());
-    }
-    return texts;
-}
+using test::Texts;
 
 constexpr const char* kValidLayout = "<PatchsetGroup>rooms</PatchsetGroup><InnerSize>10;5</InnerSize>";
 

@@ -2,6 +2,7 @@
 #include "HatDefinition.h"
 #include "LooseTable.h"
 #include "LootDefinition.h"
+#include "NameTexts.h"
 #include "RareHatDefinition.h"
 #include "Rarity.h"
 #include "ReleaseErrorText.h"
@@ -18,10 +19,7 @@ namespace {
 using test::LooseTable;
 using test::ReleaseErrorText;
 
-std::string Text(const mapped_const_string_ref& name)
-{
-    return name.c_str();
-}
+using test::Text;
 
 TEST(Rarity, TypeKeywordsAreExactAndAnUnknownOneFailsTheFile)
 {

@@ -1,6 +1,7 @@
 #include "ActorStatChanges.h"
 #include "LooseTable.h"
 #include "ModifierDefinition.h"
+#include "NameTexts.h"
 #include "PerkDefinition.h"
 
 #include <gtest/gtest.h>
@@ -12,10 +13,7 @@ namespace {
 
 using test::LooseTable;
 
-std::string Text(const mapped_const_string_ref& name)
-{
-    return name.c_str();
-}
+using test::Text;
 
 TEST(PerkDefinition, LocalizationKeysComeFromTheEntrysOwnName)
 {

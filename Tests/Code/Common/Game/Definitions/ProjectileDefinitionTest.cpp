@@ -1,5 +1,6 @@
 #include "CollisionTypes.h"
 #include "LooseTable.h"
+#include "NameTexts.h"
 #include "ProjectileDefinition.h"
 #include "ReleaseErrorText.h"
 
@@ -14,10 +15,7 @@ namespace {
 using test::LooseTable;
 using test::ReleaseErrorText;
 
-std::string Entries(const std::string& body)
-{
-    return "<Root>" + body + "</Root>";
-}
+using test::Entries;
 
 TEST(ProjectileDefinition, EntryWithoutChildrenHoldsTheDefaults)
 {

@@ -31,7 +31,7 @@ namespace {
 using test::ErrorOfLoad;
 using test::Record;
 
-constexpr const char* kMachines = R"(<Root>
+constexpr const char* kActorTestMachines = R"(<Root>
     <Animation>
         <Name>actor_test</Name>
         <InitialState>Idle</InitialState>
@@ -40,7 +40,7 @@ constexpr const char* kMachines = R"(<Root>
     </Animation>
 </Root>)";
 
-constexpr const char* kActors = R"(<Root>
+constexpr const char* kActorTestActors = R"(<Root>
     <Actor>
         <Name>test_gunner</Name>
         <Faction>enemy</Faction>
@@ -201,7 +201,7 @@ protected:
             LoadGlobal(ActionDefinition::GetTable(), kActions);
             LoadGlobal(PerkDefinition::GetTable(), kPerks);
             LoadGlobal(ModifierDefinition::GetTable(), kModifiers);
-            LoadGlobal(ActorDefinition::GetTable(), kActors);
+            LoadGlobal(ActorDefinition::GetTable(), kActorTestActors);
             RegisterActionClass<TestMove>("TestMove");
             RegisterPerkDataClasses();
         }
@@ -210,7 +210,7 @@ protected:
     void SetUp() override
     {
         CreateGlobalRandom(3);
-        BuildAnimationMachines(m_machines.Load(kMachines));
+        BuildAnimationMachines(m_machines.Load(kActorTestMachines));
     }
     void TearDown() override
     {

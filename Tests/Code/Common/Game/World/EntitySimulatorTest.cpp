@@ -1,3 +1,4 @@
+#include "ArchiveBytes.h"
 #include "Actor.h"
 #include "ActorDefinition.h"
 #include "AnimationDefinition.h"
@@ -45,32 +46,26 @@
 namespace zov {
 namespace {
 
-constexpr const char* kObjects = R"(<Root>
+constexpr const char* kSimulatorObjects = R"(<Root>
     <GameObject><Name>es_door</Name><SpecialType>Door</SpecialType><CollisionType>door</CollisionType>
         <ActivateSound>door_open</ActivateSound><DeactivateSound>door_shut</DeactivateSound></GameObject>
     <GameObject><Name>es_barrier</Name><CollisionType>cover_hard</CollisionType><EnableSound>hum</EnableSound>
         <Interactable DisabledRemovesCollision="true"/></GameObject>
     <GameObject><Name>es_crate</Name><SpecialType>Cover</SpecialType></GameObject>
 </Root>)";
-constexpr const char* kActors = R"(<Root>
+constexpr const char* kSimulatorActors = R"(<Root>
     <Actor><Name>es_crewman</Name><Faction>rangers</Faction><HitPoints>4</HitPoints></Actor>
     <Actor><Name>es_raider</Name><Faction>pirates</Faction><HitPoints>4</HitPoints></Actor>
 </Root>)";
-constexpr const char* kEffects = R"(<Root><Effect><Name>es_lamp</Name></Effect></Root>)";
-constexpr const char* kBodies = R"(<Root><PhysicalObject><Name>es_debris</Name></PhysicalObject></Root>)";
+constexpr const char* kSimulatorEffects = R"(<Root><Effect><Name>es_lamp</Name></Effect></Root>)";
+constexpr const char* kSimulatorBodies = R"(<Root><PhysicalObject><Name>es_debris</Name></PhysicalObject></Root>)";
 
 template <class T>
-void LoadGlobal(DefinitionTable<T>& table, const char* xml)
+void LoadSimulatorDefinitions(DefinitionTable<T>& table, const char* xml)
 {
     pugi::xml_document document;
     ASSERT_TRUE(document.load_string(xml));
     LoadDefinitionEntries(table, document.document_element(), "test.xml");
-}
-
-std::vector<uint8_t> Bytes(const OutputArchive& archive)
-{
-    const ByteBuffer& buffer = archive.GetBuffer();
-    return std::vector<uint8_t>(buffer.Data(), buffer.Data() + buffer.Size());
 }
 
 // A world with its simulator and a record of the entity events it fires.
@@ -84,10 +79,10 @@ protected:
             filled = true;
             // The campaign a world reaches needs the sample content's quests.
             test::LoadTestWorldDefinitions();
-            LoadGlobal(GameObjectDefinition::GetTable(), kObjects);
-            LoadGlobal(ActorDefinition::GetTable(), kActors);
-            LoadGlobal(EffectDefinition::GetTable(), kEffects);
-            LoadGlobal(PhysicalObjectDefinition::GetTable(), kBodies);
+            LoadSimulatorDefinitions(GameObjectDefinition::GetTable(), kSimulatorObjects);
+            LoadSimulatorDefinitions(ActorDefinition::GetTable(), kSimulatorActors);
+            LoadSimulatorDefinitions(EffectDefinition::GetTable(), kSimulatorEffects);
+            LoadSimulatorDefinitions(PhysicalObjectDefinition::GetTable(), kSimulatorBodies);
         }
     }
 
@@ -278,7 +273,7 @@ protected:
     {
         OutputArchive out(256);
         Entities().WriteEntityStream(out);
-        return Bytes(out);
+        return test::WrittenBytes(out);
     }
 
     // Reads bytes into a fresh world; returns the error text or "".
@@ -333,7 +328,7 @@ TEST_F(EntityStreamTest, SavedEntitiesRoundTripInIdOrder)
     // Written again, the loaded world gives the same bytes.
     OutputArchive again(256);
     simulator.GetEntitySimulator().WriteEntityStream(again);
-    EXPECT_EQ(Bytes(again), bytes);
+    EXPECT_EQ(test::WrittenBytes(again), bytes);
 }
 
 TEST_F(EntityStreamTest, DamagedStreamsFailWithTheirText)
@@ -342,7 +337,7 @@ TEST_F(EntityStreamTest, DamagedStreamsFailWithTheirText)
     ladder.m_id = 7;
     OutputArchive ladderRecord(64);
     ladder.Save(ladderRecord);
-    const std::vector<uint8_t> ladderBytes = Bytes(ladderRecord);
+    const std::vector<uint8_t> ladderBytes = test::WrittenBytes(ladderRecord);
 
     auto stream = [](std::vector<uint8_t> head, const std::vector<std::vector<uint8_t>>& entities) {
         head.push_back(static_cast<uint8_t>(entities.size()));
@@ -452,7 +447,7 @@ TEST_F(ShipWorldTest, AWholeWorldSavesAndLoadsWithItsShipsAlive)
     m_world.m_captainId = m_ships.door->m_id; // any saved member of the world record
     OutputArchive out(4096);
     m_simulator.Save(out);
-    const std::vector<uint8_t> bytes = Bytes(out);
+    const std::vector<uint8_t> bytes = test::WrittenBytes(out);
 
     GameContext context(std::make_shared<Persistent>());
     WorldState world(&context);
@@ -475,7 +470,7 @@ TEST_F(ShipWorldTest, AWholeWorldSavesAndLoadsWithItsShipsAlive)
 
     OutputArchive again(4096);
     simulator.Save(again);
-    EXPECT_EQ(Bytes(again), bytes);
+    EXPECT_EQ(test::WrittenBytes(again), bytes);
 }
 
 TEST_F(ShipWorldTest, AnUpdateFlushesWhatWasSpawnedAndRemovedBeforeIt)
@@ -687,7 +682,7 @@ TEST_F(EntityStreamTest, FuzzSeedsAreWorldsOfTheSampleContent)
         }
         OutputArchive out(4096);
         simulator.GetEntitySimulator().WriteEntityStream(out);
-        write("ships", Bytes(out));
+        write("ships", test::WrittenBytes(out));
     }
     int seeds = 0;
     for (const auto& entry : std::filesystem::directory_iterator(corpus)) {

@@ -18,7 +18,7 @@ namespace {
 using test::Record;
 
 // The entity record is the head of every other record: what follows it is not its concern.
-std::string ErrorOfLoad(Entity& entity, const std::vector<uint8_t>& bytes)
+std::string ErrorOfHeadLoad(Entity& entity, const std::vector<uint8_t>& bytes)
 {
     return test::ErrorOfLoad(entity, bytes, test::LeftoverBytes::Allow);
 }
@@ -55,7 +55,7 @@ TEST(Entity, RecordKeepsEverySavedFieldAndNothingElse)
     original.m_lifecycle = Entity::Lifecycle::Added;
 
     PlainEntity loaded;
-    ASSERT_EQ(ErrorOfLoad(loaded, Record(original)), "");
+    ASSERT_EQ(ErrorOfHeadLoad(loaded, Record(original)), "");
     EXPECT_EQ(loaded.m_id, 77u);
     EXPECT_EQ(loaded.m_levelKey, (Entity::LevelKey{12, 3}));
     EXPECT_EQ(loaded.m_sourceTileMap, 4u);
@@ -145,12 +145,12 @@ TEST(Entity, DamagedRecordsFailWithTheirTexts)
     };
     for (const Case& c : cases) {
         PlainEntity entity;
-        EXPECT_EQ(ErrorOfLoad(entity, c.bytes), c.error) << c.what;
+        EXPECT_EQ(ErrorOfHeadLoad(entity, c.bytes), c.error) << c.what;
     }
 
     // The largest positions whose tiles still fit are kept.
     PlainEntity edge;
-    EXPECT_EQ(ErrorOfLoad(edge, WithPosition(record, 2e11f, -1e11f)), "");
+    EXPECT_EQ(ErrorOfHeadLoad(edge, WithPosition(record, 2e11f, -1e11f)), "");
     EXPECT_EQ(edge.GetTile().x, static_cast<int32_t>(std::floor((2e11f + 0.5f) / 120.0f)));
 }
 
@@ -166,10 +166,10 @@ TEST(Entity, RefusedPositionNeverReachesTheBody)
     const std::vector<uint8_t> record = Record(entity);
 
     const float nan = std::numeric_limits<float>::quiet_NaN();
-    EXPECT_EQ(ErrorOfLoad(entity, WithPosition(record, nan, nan)), "Invalid entity position");
+    EXPECT_EQ(ErrorOfHeadLoad(entity, WithPosition(record, nan, nan)), "Invalid entity position");
     EXPECT_EQ(entity.m_physics.m_body->GetPosition(), b2Vec2(1, 2));
 
-    EXPECT_EQ(ErrorOfLoad(entity, WithPosition(record, 240, -120)), "");
+    EXPECT_EQ(ErrorOfHeadLoad(entity, WithPosition(record, 240, -120)), "");
     EXPECT_NEAR(entity.m_physics.m_body->GetPosition().x, 2.0f, 1e-6f);
     EXPECT_NEAR(entity.m_physics.m_body->GetPosition().y, -1.0f, 1e-6f);
 }

@@ -14,7 +14,7 @@
 namespace zov {
 namespace {
 
-constexpr const char* kActors = R"(<ActorDefinitions>
+constexpr const char* kFootprintActors = R"(<ActorDefinitions>
     <Actor>
         <Name>footprint_grunt</Name>
         <CollisionBox>-20;-90;40;90</CollisionBox>
@@ -27,7 +27,7 @@ constexpr const char* kActors = R"(<ActorDefinitions>
     </Actor>
 </ActorDefinitions>)";
 
-constexpr const char* kObjects = R"(<GameObjectDefinitions>
+constexpr const char* kFootprintObjects = R"(<GameObjectDefinitions>
     <GameObject>
         <Name>footprint_cover</Name>
         <SpecialType>CoverPopup</SpecialType>
@@ -53,8 +53,8 @@ protected:
         if (ActorDefinition::GetTable().Find("footprint_grunt")) {
             return;
         }
-        ASSERT_TRUE(actors.load_string(kActors));
-        ASSERT_TRUE(objects.load_string(kObjects));
+        ASSERT_TRUE(actors.load_string(kFootprintActors));
+        ASSERT_TRUE(objects.load_string(kFootprintObjects));
         LoadDefinitionEntries(ActorDefinition::GetTable(), actors.document_element(), "actors.xml");
         LoadDefinitionEntries(GameObjectDefinition::GetTable(), objects.document_element(), "gameobjects.xml");
     }

@@ -29,7 +29,7 @@ bool Logged(const test::LogCapture& log, std::initializer_list<const char*> part
     });
 }
 
-std::unique_ptr<Patchset> ReadText(const std::string& text, const std::string& path = "Patchsets/memory.le")
+std::unique_ptr<Patchset> ReadPatchsetText(const std::string& text, const std::string& path = "Patchsets/memory.le")
 {
     Xml::FileInputDocument document;
     test::ParseXmlText(document, text);
@@ -184,7 +184,8 @@ TEST(Patchset, TileRowsReadUntilTheFirstMalformedRow)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         test::LogCapture log;
-        const auto patchset = ReadText(LevelXml(AreaXml("hold", TileLayerXml("3;2", c.rows))), "Patchsets/rows.le");
+        const auto patchset =
+            ReadPatchsetText(LevelXml(AreaXml("hold", TileLayerXml("3;2", c.rows))), "Patchsets/rows.le");
         const Patchset::Layer& layer = *patchset->FindPatch("hold")->layers.at(0);
         EXPECT_EQ(Cells(layer), c.cells);
         if (c.logged) {
@@ -198,9 +199,9 @@ TEST(Patchset, TileRowsReadUntilTheFirstMalformedRow)
 TEST(Patchset, RepeatedAreaJoinsTheEarlierPatchAndIsLogged)
 {
     test::LogCapture log;
-    const auto patchset = ReadText(LevelXml(AreaXml("hold", "<Layer><Name>one</Name></Layer>") +
-                                            AreaXml("hold", "<Layer><Name>two</Name></Layer>")),
-                                   "Patchsets/twice.le");
+    const auto patchset = ReadPatchsetText(LevelXml(AreaXml("hold", "<Layer><Name>one</Name></Layer>") +
+                                                    AreaXml("hold", "<Layer><Name>two</Name></Layer>")),
+                                           "Patchsets/twice.le");
     ASSERT_EQ(patchset->GetPatches().size(), 1u);
     const Patchset::Patch* hold = patchset->FindPatch("hold");
     ASSERT_EQ(hold->layers.size(), 2u);
@@ -234,9 +235,10 @@ TEST(Patchset, RefusesBadSizesAndMissingElements)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(test::ReleaseErrorText([&] { ReadText(c.xml, "Patchsets/bad.le"); }), c.error);
+        EXPECT_EQ(test::ReleaseErrorText([&] { ReadPatchsetText(c.xml, "Patchsets/bad.le"); }), c.error);
     }
-    EXPECT_EQ(ReadText(LevelXml(AreaXml("hold", TileLayerXml("0;0", {"1"}))))->FindPatch("hold")->layers.size(), 1u);
+    EXPECT_EQ(ReadPatchsetText(LevelXml(AreaXml("hold", TileLayerXml("0;0", {"1"}))))->FindPatch("hold")->layers.size(),
+              1u);
 }
 
 Patchset::Layer SampleLayer()

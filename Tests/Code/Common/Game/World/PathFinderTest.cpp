@@ -19,8 +19,8 @@
 namespace zov {
 namespace {
 
-constexpr uint32_t kGround = NavigationFlags::kAir;
-constexpr uint32_t kFlyer = 0;
+constexpr uint32_t kGroundWalker = NavigationFlags::kAir;
+constexpr uint32_t kFlyerWalker = 0;
 
 // A hand-built walk graph: nodes on a grid, edges added one by one.
 class SmallGraph
@@ -77,18 +77,18 @@ TEST(PathFinder, KeepsOnlyTheStepsWithinTheBudgetListedFromTheGoalBack)
     PathFinder finder(&g.m_graph);
 
     Path path;
-    finder.FindPath(Request({0, 0}, {5, 0}, kGround, 3.0f), path);
+    finder.FindPath(Request({0, 0}, {5, 0}, kGroundWalker, 3.0f), path);
     EXPECT_EQ(Tiles(path), (std::vector<iVector2>{{3, 0}, {2, 0}, {1, 0}}));
     EXPECT_FLOAT_EQ(path.m_cost, 3.0f);
     EXPECT_EQ(path.m_request.m_goal, iVector2(5, 0));
 
-    finder.FindPath(Request({0, 0}, {5, 0}, kGround), path);
+    finder.FindPath(Request({0, 0}, {5, 0}, kGroundWalker), path);
     EXPECT_EQ(Tiles(path), (std::vector<iVector2>{{5, 0}, {4, 0}, {3, 0}, {2, 0}, {1, 0}}));
     EXPECT_FLOAT_EQ(path.m_cost, 5.0f);
     EXPECT_EQ(&path.m_edges.front().GetEdge(), &g.At({4, 0})->m_edges[0]);
 
     // The tree stops at the budget too.
-    const PathTreePtr tree = finder.BuildPathTree(Request({0, 0}, {}, kGround, 3.0f));
+    const PathTreePtr tree = finder.BuildPathTree(Request({0, 0}, {}, kGroundWalker, 3.0f));
     EXPECT_TRUE(tree->IsReached({3, 0}));
     EXPECT_FALSE(tree->IsReached({4, 0}));
     ASSERT_EQ(tree->GetEntries().size(), 4u);
@@ -107,13 +107,13 @@ TEST(PathFinder, StartOrGoalWithoutANodeLeavesTheOutputUntouched)
         path.m_request.m_budget = 2.0f;
         path.AppendEdge({&g.At({0, 0})->m_edges, 0});
         path.m_cost = 77.0f;
-        finder.FindPath(Request(c[0], c[1], kGround), path);
+        finder.FindPath(Request(c[0], c[1], kGroundWalker), path);
         EXPECT_EQ(path.m_request.m_marker, 9);
         EXPECT_EQ(path.m_request.m_budget, 2.0f);
         EXPECT_EQ(path.m_nodes.size(), 1u);
         EXPECT_EQ(path.m_cost, 77.0f);
     }
-    const PathTreePtr tree = finder.BuildPathTree(Request({5, 5}, {}, kGround));
+    const PathTreePtr tree = finder.BuildPathTree(Request({5, 5}, {}, kGroundWalker));
     ASSERT_NE(tree, nullptr);
     EXPECT_TRUE(tree->GetEntries().empty());
     EXPECT_FALSE(tree->IsReached({0, 0}));
@@ -128,7 +128,7 @@ TEST(PathFinder, UnreachableGoalLeavesOnlyTheRequest)
     PathFinder finder(&g.m_graph);
     Path path;
     path.m_request.m_marker = 4;
-    finder.FindPath(Request({0, 0}, {2, 0}, kGround), path);
+    finder.FindPath(Request({0, 0}, {2, 0}, kGroundWalker), path);
     EXPECT_TRUE(path.IsEmpty());
     EXPECT_EQ(path.m_request.m_start, iVector2(0, 0));
     EXPECT_EQ(path.m_request.m_marker, 0);
@@ -142,7 +142,7 @@ TEST(PathFinder, EqualFExpandsTheSmallerRowMajorIndexFirst)
         g.Edge({1, 1}, to);
     }
     PathFinder finder(&g.m_graph);
-    const PathTreePtr tree = finder.BuildPathTree(Request({1, 1}, {}, kGround));
+    const PathTreePtr tree = finder.BuildPathTree(Request({1, 1}, {}, kGroundWalker));
     std::vector<iVector2> order;
     for (const PathTree::Entry& entry : tree->GetEntries()) {
         order.push_back(entry.m_node->m_tile);
@@ -151,7 +151,7 @@ TEST(PathFinder, EqualFExpandsTheSmallerRowMajorIndexFirst)
 
     // Two equal ways round a square: the one through the smaller index (1, 0) wins
     // although the start lists the other first.
-    for (uint32_t mover : {kGround, kFlyer}) {
+    for (uint32_t mover : {kGroundWalker, kFlyerWalker}) {
         SmallGraph square({2, 2});
         square.Edge({0, 0}, {0, 1});
         square.Edge({0, 0}, {1, 0});
@@ -175,8 +175,8 @@ TEST(PathFinder, MoverRulesKeepEdgesAndNodesOutOfBothSearches)
     };
     // Enemies fill column 1, between (0, 0) and (2, 0).
     const Case enemyCases[] = {
-        {"enemy forbidden", NavigationFlags::kEnemy | kGround, 0, false},
-        {"enemy allowed", NavigationFlags::kFogOfWar | kGround, 0, true},
+        {"enemy forbidden", NavigationFlags::kEnemy | kGroundWalker, 0, false},
+        {"enemy allowed", NavigationFlags::kFogOfWar | kGroundWalker, 0, true},
     };
     for (const Case& c : enemyCases) {
         SmallGraph g({3, 2});
@@ -195,10 +195,10 @@ TEST(PathFinder, MoverRulesKeepEdgesAndNodesOutOfBothSearches)
 
     // A jump back up three rows; a fall, then a flight, listed before a walk.
     const Case edgeCases[] = {
-        {"jump too high", kGround, 2, false},
-        {"jump within reach", kGround, 3, true},
-        {"forbidden flight ends the list", kGround, 3, false},
-        {"flyer takes both", kFlyer, 3, true},
+        {"jump too high", kGroundWalker, 2, false},
+        {"jump within reach", kGroundWalker, 3, true},
+        {"forbidden flight ends the list", kGroundWalker, 3, false},
+        {"flyer takes both", kFlyerWalker, 3, true},
         {"forbidden fall skips one edge", NavigationFlags::kFall, 3, true},
     };
     for (size_t i = 0; i < std::size(edgeCases); ++i) {
@@ -290,7 +290,8 @@ TEST(PathFinder, SearchesAgreeWithBruteForceOnRandomGraphs)
         }
 
         PathFinder finder(&g.m_graph);
-        for (uint32_t mover : {kGround, kFlyer, kGround | NavigationFlags::kEnemy, NavigationFlags::kFall}) {
+        for (uint32_t mover :
+             {kGroundWalker, kFlyerWalker, kGroundWalker | NavigationFlags::kEnemy, NavigationFlags::kFall}) {
             PathRequest request = Request(tile(), {}, mover, 4.0f);
             request.m_jumpHeight = static_cast<int32_t>(random() % 3);
             const std::vector<float> expected = BruteForceCosts(g.m_graph, g.At(request.m_start), request);
@@ -331,10 +332,10 @@ TEST(PathTree, BuildsPathsBackToTheStartAndKeepsThemAfterLaterSearches)
     SmallGraph g({4, 3});
     g.Grid();
     PathFinder finder(&g.m_graph);
-    const PathTreePtr tree = finder.BuildPathTree(Request({0, 0}, {9, 9}, kGround, 10.0f));
+    const PathTreePtr tree = finder.BuildPathTree(Request({0, 0}, {9, 9}, kGroundWalker, 10.0f));
     // A later search overwrites the nodes' search state; the tree keeps its own.
     Path other;
-    finder.FindPath(Request({3, 2}, {0, 2}, kGround), other);
+    finder.FindPath(Request({3, 2}, {0, 2}, kGroundWalker), other);
 
     Path path;
     ASSERT_TRUE(tree->BuildPath({3, 2}, path));
@@ -367,7 +368,7 @@ TEST(PathTree, DrawsEachEntryAsARedTileOutlineWithItsCost)
     g.Edge({1, 1}, {2, 1});
     g.Edge({1, 1}, {2, 2});
     PathFinder finder(&g.m_graph);
-    const PathTreePtr tree = finder.BuildPathTree(Request({1, 1}, {}, kFlyer, 5.0f));
+    const PathTreePtr tree = finder.BuildPathTree(Request({1, 1}, {}, kFlyerWalker, 5.0f));
 
     test::RecordingDebugDraw recorder;
     SetGameDebugDraw(&recorder);

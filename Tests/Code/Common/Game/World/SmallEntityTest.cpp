@@ -82,7 +82,7 @@ std::vector<uint8_t> WithFloat(std::vector<uint8_t> bytes, size_t at, float valu
 }
 
 // Offsets in records whose entity part is 49 bytes and whose texts and lists are empty.
-constexpr size_t kVersionAt = 49;
+constexpr size_t kSmallEntityVersionAt = 49;
 constexpr size_t kRopeCountAt = 50;
 constexpr size_t kBodyScaleAt = 52;
 constexpr size_t kPointCountAt = 113;
@@ -227,7 +227,7 @@ TEST_F(SmallEntityTest, PhysicalObjectVersion0ReadsItsFadeTimerFieldByField)
         std::vector<uint8_t> record(current.begin(), current.begin() + kBodyFadeAt);
         record.insert(record.end(), image.begin(), image.end());
         record.insert(record.end(), current.begin() + kBodyFadeAt + 11, current.end());
-        record[kVersionAt] = 0;
+        record[kSmallEntityVersionAt] = 0;
         return record;
     };
     // started, padding (anything), remaining 0.25, duration 0.5, curve 3.
@@ -238,7 +238,7 @@ TEST_F(SmallEntityTest, PhysicalObjectVersion0ReadsItsFadeTimerFieldByField)
     EXPECT_EQ(loaded->m_fadeTimer.GetRemaining(), 0.25f);
     EXPECT_EQ(loaded->m_fadeTimer.GetDuration(), 0.5f);
     EXPECT_EQ(loaded->m_fadeTimer.GetCurveType(), CurveType::Cubic);
-    EXPECT_EQ(Record(*loaded)[kVersionAt], 1) << "saved again in the current version";
+    EXPECT_EQ(Record(*loaded)[kSmallEntityVersionAt], 1) << "saved again in the current version";
 
     std::vector<uint8_t> badFlag = image;
     badFlag[0] = 2;
@@ -276,7 +276,7 @@ TEST_F(SmallEntityTest, DamagedRecordsFailWithTheirTexts)
         const char* error;
     };
     Case cases[] = {
-        {"body version 2", Body("plain"), with(body, kVersionAt, 2), "Invalid version"},
+        {"body version 2", Body("plain"), with(body, kSmallEntityVersionAt, 2), "Invalid version"},
         {"rope count", Body("plain"), withCount(body, kRopeCountAt), "Unexpected end of stream"},
         {"point count", Body("plain"), withCount(body, kPointCountAt), "Unexpected end of stream"},
         {"body scale NaN", Body("plain"), WithFloat(body, kBodyScaleAt, nan), "Invalid entity scale"},
@@ -286,15 +286,15 @@ TEST_F(SmallEntityTest, DamagedRecordsFailWithTheirTexts)
         {"angle infinite", Body("plain"), WithFloat(body, angleAt, -inf), "Invalid entity motion"},
         {"angular velocity NaN", Body("plain"), WithFloat(body, spinAt, nan), "Invalid entity motion"},
         {"body flag byte", Body("plain"), with(body, body.size() - 19, 2), "Invalid bool value"},
-        {"effect version 1", MakeEffect(), with(effect, kVersionAt, 1), "Invalid version"},
+        {"effect version 1", MakeEffect(), with(effect, kSmallEntityVersionAt, 1), "Invalid version"},
         {"effect angle NaN", MakeEffect(), WithFloat(effect, kEffectAngleAt, nan), "Invalid entity motion"},
         {"effect scale infinite", MakeEffect(), WithFloat(effect, kEffectScaleAt, inf), "Invalid entity scale"},
         {"effect flag byte", MakeEffect(), with(effect, kEffectFlagsAt + 3, 2), "Invalid bool value"},
         {"effect cut short", MakeEffect(), std::vector<uint8_t>(effect.begin(), effect.end() - 1),
          "Unexpected end of stream"},
         {"shape type 2", std::make_unique<ShapeObject>(0), with(shape, kShapeTypeAt, 2), "Invalid shape type"},
-        {"shape version 1", std::make_unique<ShapeObject>(0), with(shape, kVersionAt, 1), "Invalid version"},
-        {"ladder version 1", std::make_unique<Ladder>(), with(ladder, kVersionAt, 1), "Invalid version"},
+        {"shape version 1", std::make_unique<ShapeObject>(0), with(shape, kSmallEntityVersionAt, 1), "Invalid version"},
+        {"ladder version 1", std::make_unique<Ladder>(), with(ladder, kSmallEntityVersionAt, 1), "Invalid version"},
     };
     for (Case& c : cases) {
         EXPECT_EQ(ErrorOfLoad(*c.entity, c.bytes), c.error) << c.what;

@@ -21,7 +21,7 @@
 namespace zov {
 namespace {
 
-constexpr const char* kActors = R"(<ActorDefinitions>
+constexpr const char* kSpawnCountActors = R"(<ActorDefinitions>
     <Actor><Name>counts_grunt</Name></Actor>
     <Actor><Name>counts_drone</Name><MaxSpawnCount Total="4" PerParent="1"/></Actor>
     <Actor><Name>counts_none</Name><MaxSpawnCount Total="0"/></Actor>
@@ -34,7 +34,7 @@ void LoadActors()
     if (ActorDefinition::GetTable().Find("counts_grunt")) {
         return;
     }
-    ASSERT_TRUE(document.load_string(kActors));
+    ASSERT_TRUE(document.load_string(kSpawnCountActors));
     LoadDefinitionEntries(ActorDefinition::GetTable(), document.document_element(), "actors.xml");
 }
 

@@ -17,7 +17,7 @@
 namespace zov {
 namespace {
 
-constexpr const char* kActors = R"(<ActorDefinitions>
+constexpr const char* kSelectionActors = R"(<ActorDefinitions>
     <Actor><Name>select_grunt</Name><SpawnCost>1</SpawnCost></Actor>
     <Actor><Name>select_brute</Name><SpawnCost>3</SpawnCost></Actor>
     <Actor><Name>select_guard</Name><SpawnCost>1</SpawnCost></Actor>
@@ -49,7 +49,7 @@ protected:
         if (ActorDefinition::GetTable().Find("select_grunt")) {
             return;
         }
-        ASSERT_TRUE(actors.load_string(kActors));
+        ASSERT_TRUE(actors.load_string(kSelectionActors));
         ASSERT_TRUE(groups.load_string(kGroups));
         LoadDefinitionEntries(ActorDefinition::GetTable(), actors.document_element(), "actors.xml");
         LoadDefinitionEntries(GroupDefinition::GetTable(), groups.document_element(), "groups.xml");

@@ -22,7 +22,7 @@
 namespace zov {
 namespace {
 
-constexpr int kTargetSize = 64;
+constexpr int kTextTargetSize = 64;
 
 // A page of two solid white glyphs: 'A' 8 x 10 at (0, 0), 'B' 6 x 10 at
 // (8, 0), both drawn at the pen, advancing their width + 2.
@@ -50,12 +50,13 @@ protected:
         m_font = std::make_unique<Font>(m_internal);
         SetFontsLoading(false);
 
-        m_target = std::make_unique<RenderTarget>(iVector2(kTargetSize, kTargetSize), kTextureRGBA8, nearest);
+        m_target = std::make_unique<RenderTarget>(iVector2(kTextTargetSize, kTextTargetSize), kTextureRGBA8, nearest);
         ASSERT_TRUE(m_target->IsComplete());
         m_target->Bind(true);
         RenderTarget::Clear(true, 0, false, 0, 1.0f);
         m_batch = std::make_unique<QuadBatch>(2047);
-        m_batch->camera.SetOrtho(Matrix4::Identity(), fpVector2(kTargetSize, kTargetSize), true, -1024.0f, 1024.0f);
+        m_batch->camera.SetOrtho(Matrix4::Identity(), fpVector2(kTextTargetSize, kTextTargetSize), true, -1024.0f,
+                                 1024.0f);
     }
 
     void TearDown() override
@@ -99,10 +100,11 @@ TEST_F(FontLayoutRenderTest, GlyphQuadsLandWhereTheLayoutPutsThem)
     const FontLayoutPtr layout =
         FontLayout::CreateLine(nullptr, m_font.get(), "A{color 0,1,0,1}B", fpRect(10, 20, 40, 20), Anchor::NorthWest);
     Draw(*layout, 0xFF0000FFu);
-    test::GLTestImage expected(kTargetSize, kTargetSize);
+    test::GLTestImage expected(kTextTargetSize, kTextTargetSize);
     Fill(expected, 10, 20, 8, 10, 0xFF0000FFu);
     Fill(expected, 20, 20, 6, 10, 0xFF00FF00u);
-    EXPECT_TRUE(test::ImagesMatch("font_line", test::ReadFramebuffer(0, 0, kTargetSize, kTargetSize), expected));
+    EXPECT_TRUE(
+        test::ImagesMatch("font_line", test::ReadFramebuffer(0, 0, kTextTargetSize, kTextTargetSize), expected));
 }
 
 TEST_F(FontLayoutRenderTest, AFittedLayoutDrawsScaledAboutItsBoxOrigin)
@@ -113,12 +115,13 @@ TEST_F(FontLayoutRenderTest, AFittedLayoutDrawsScaledAboutItsBoxOrigin)
     ASSERT_EQ(layout->GetScale(), 0.5f);
     ASSERT_FALSE(layout->IsOverflow());
     Draw(*layout, 0xFFFFFFFFu);
-    test::GLTestImage expected(kTargetSize, kTargetSize);
+    test::GLTestImage expected(kTextTargetSize, kTextTargetSize);
     Fill(expected, 8, 8, 4, 5, 0xFFFFFFFFu);
     Fill(expected, 13, 8, 3, 5, 0xFFFFFFFFu);
     Fill(expected, 17, 8, 4, 5, 0xFFFFFFFFu);
     Fill(expected, 22, 8, 3, 5, 0xFFFFFFFFu);
-    EXPECT_TRUE(test::ImagesMatch("font_fitted", test::ReadFramebuffer(0, 0, kTargetSize, kTargetSize), expected));
+    EXPECT_TRUE(
+        test::ImagesMatch("font_fitted", test::ReadFramebuffer(0, 0, kTextTargetSize, kTextTargetSize), expected));
 }
 
 } // namespace

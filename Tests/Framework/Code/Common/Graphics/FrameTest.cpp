@@ -26,7 +26,7 @@
 namespace zov {
 namespace {
 
-constexpr int kTargetSize = 64;
+constexpr int kFrameTargetSize = 64;
 
 struct PieceSize
 {
@@ -106,7 +106,8 @@ protected:
             m_bundle->Mount();
             m_handler = std::make_unique<TextureHandler>();
             m_batch = std::make_unique<QuadBatch>(maxQuads);
-            m_batch->camera.SetOrtho(Matrix4::Identity(), fpVector2(kTargetSize, kTargetSize), true, -1024.0f, 1024.0f);
+            m_batch->camera.SetOrtho(Matrix4::Identity(), fpVector2(kFrameTargetSize, kFrameTargetSize), true, -1024.0f,
+                                     1024.0f);
         }
         return *m_handler;
     }
@@ -152,7 +153,7 @@ TEST_F(FrameTest, DrawsEveryPieceAroundTheRectIntoATarget)
 
     TextureSampling nearest;
     nearest.filter = 0;
-    m_target = std::make_unique<RenderTarget>(iVector2(kTargetSize, kTargetSize), 0, nearest);
+    m_target = std::make_unique<RenderTarget>(iVector2(kFrameTargetSize, kFrameTargetSize), 0, nearest);
     ASSERT_TRUE(m_target->IsComplete());
     m_target->Bind(true);
     RenderTarget::Clear(true, 0, false, 0, 1.0f);
@@ -167,7 +168,7 @@ TEST_F(FrameTest, DrawsEveryPieceAroundTheRectIntoATarget)
     // rows: 8..12 top (4 high), 12..32 the rect, 32..35 bottom (3 high).
     const int xs[4] = {12, 16, 46, 52};
     const int ys[4] = {8, 12, 32, 35};
-    test::GLTestImage expected(kTargetSize, kTargetSize);
+    test::GLTestImage expected(kFrameTargetSize, kFrameTargetSize);
     for (int piece = 0; piece < 9; ++piece) {
         const int column = piece % 3;
         const int row = piece / 3;
@@ -178,8 +179,8 @@ TEST_F(FrameTest, DrawsEveryPieceAroundTheRectIntoATarget)
             }
         }
     }
-    EXPECT_TRUE(
-        test::ImagesMatch("frame_nine_pieces", test::ReadFramebuffer(0, 0, kTargetSize, kTargetSize), expected));
+    EXPECT_TRUE(test::ImagesMatch("frame_nine_pieces", test::ReadFramebuffer(0, 0, kFrameTargetSize, kFrameTargetSize),
+                                  expected));
 }
 
 TEST_F(FrameTest, PiecesLieOutsideTheRectInDrawOrder)

@@ -1,5 +1,6 @@
 #include "Assert.h"
 #include "DefinitionReaders.h"
+#include "NameTexts.h"
 
 #include <gtest/gtest.h>
 
@@ -22,14 +23,7 @@ protected:
     pugi::xml_document m_document;
 };
 
-std::vector<std::string> Texts(const std::vector<mapped_const_string_ref>& names)
-{
-    std::vector<std::string> texts;
-    for (const mapped_const_string_ref& name : names) {
-        texts.emplace_back(name.c_str());
-    }
-    return texts;
-}
+using test::Texts;
 
 TEST_F(DefinitionReadersTest, VectorRectAndColourReadersFillMissingComponentsWithZero)
 {

@@ -8,7 +8,7 @@ namespace zov {
 namespace {
 
 // A power of two, so the clock sums exactly and the time limits compare cleanly.
-constexpr float kStep = 0.0625f;
+constexpr float kGestureStep = 0.0625f;
 
 using Points = std::vector<fpVector2>;
 
@@ -16,7 +16,7 @@ using Points = std::vector<fpVector2>;
 class GestureTrackerTest : public ::testing::Test
 {
 protected:
-    void Step() { m_tracker.Update(kStep); }
+    void Step() { m_tracker.Update(kGestureStep); }
 
     GestureTracker m_tracker;
 };
@@ -72,12 +72,12 @@ TEST_F(GestureTrackerTest, TouchThatMovesTooFarOrLastsTooLongIsNoTap)
     const Case cases[] = {{6.0f, 2, true}, {6.5f, 2, false}, {0.0f, 3, true}, {0.0f, 4, false}};
     for (const Case& c : cases) {
         GestureTracker tracker;
-        tracker.Update(kStep);
+        tracker.Update(kGestureStep);
         tracker.TouchesBegan({{0, 0}});
         tracker.TouchesMoved({{c.moved, 0}});
         tracker.TouchesMoved({{0, 0}}); // the largest distance counts, not the last one
         for (int i = 0; i < c.steps; ++i) {
-            tracker.Update(kStep);
+            tracker.Update(kGestureStep);
         }
         tracker.TouchesEnded({{0, 0}});
         EXPECT_EQ(tracker.HasTap(), c.tap) << "moved " << c.moved << ", steps " << c.steps;

@@ -21,7 +21,7 @@
 namespace zov {
 namespace {
 
-constexpr float kStep = 1.0f / 60.0f;
+constexpr float kHandlerStep = 1.0f / 60.0f;
 
 // The pointer reads the framework constants "default" at every step.
 void EnsureFrameworkConstants()
@@ -70,7 +70,7 @@ protected:
     bool SeenPressed(const std::string& action) const { return (Seen(action) & kInputPressed) != 0; }
     bool SeenReleased(const std::string& action) const { return (Seen(action) & kInputReleased) != 0; }
 
-    void Step() { m_handler.Update(kStep); }
+    void Step() { m_handler.Update(kHandlerStep); }
 
     InputHandler m_handler;
     std::map<std::string, uint32_t> m_seen;

@@ -11,7 +11,7 @@
 namespace zov {
 namespace {
 
-constexpr float kStep = 1.0f / 60.0f;
+constexpr float kPointerStep = 1.0f / 60.0f;
 constexpr const char* kButton = "mouse_left";
 
 // Drives a pointer of its own the way the input handler drives the
@@ -49,7 +49,7 @@ protected:
             m_input.SetReleased(kButton);
             break;
         }
-        m_pointer.AdvanceTime(kStep);
+        m_pointer.AdvanceTime(kPointerStep);
         m_pointer.Update(m_input);
         m_input.EndStep();
     }

@@ -9,7 +9,7 @@
 namespace zov {
 namespace {
 
-constexpr float kStep = 1.0f / 60.0f;
+constexpr float kUserInputStep = 1.0f / 60.0f;
 
 TEST(UserInput, QueriesOfUntouchedActionsCreateNothing)
 {
@@ -90,7 +90,7 @@ TEST(UserInput, KeyRepeatTicksAtSixtyStepsPerSecond)
         } else {
             input.SetDown("scroll", true);
         }
-        input.AdvanceTime(kStep);
+        input.AdvanceTime(kUserInputStep);
         if (input.PeekRepeat("scroll")) {
             repeatSteps.push_back(step);
         }

@@ -4,6 +4,7 @@
 #include "ArchiveIO.h"
 #include "PolygonFunctions.h"
 #include "Segment.h"
+#include "VectorExpect.h"
 
 #include <gtest/gtest.h>
 
@@ -17,11 +18,7 @@ namespace {
 
 using test::Bytes;
 
-void ExpectNear(const fpVector2& actual, const fpVector2& expected, float eps = 1e-5f)
-{
-    EXPECT_NEAR(actual.x, expected.x, eps);
-    EXPECT_NEAR(actual.y, expected.y, eps);
-}
+using test::ExpectNear;
 
 // The unit square, closed by repeating its first point.
 Polygon UnitSquare()

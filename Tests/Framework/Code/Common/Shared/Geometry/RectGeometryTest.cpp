@@ -2,17 +2,14 @@
 
 #include "Circle.h"
 #include "Segment.h"
+#include "VectorExpect.h"
 
 #include <gtest/gtest.h>
 
 namespace zov {
 namespace {
 
-void ExpectNear(const fpVector2& actual, const fpVector2& expected, float eps = 1e-5f)
-{
-    EXPECT_NEAR(actual.x, expected.x, eps);
-    EXPECT_NEAR(actual.y, expected.y, eps);
-}
+using test::ExpectNear;
 
 const fpRect kTen(0.0f, 0.0f, 10.0f, 10.0f);
 

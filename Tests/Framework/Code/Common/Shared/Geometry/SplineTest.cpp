@@ -15,7 +15,7 @@ namespace {
 
 using test::Bytes;
 
-void ExpectNear(const fpVector2& actual, const fpVector2& expected, float eps = 1e-4f)
+void ExpectNearSpline(const fpVector2& actual, const fpVector2& expected, float eps = 1e-4f)
 {
     EXPECT_NEAR(actual.x, expected.x, eps);
     EXPECT_NEAR(actual.y, expected.y, eps);
@@ -52,13 +52,13 @@ TEST(Spline, OpenCatmullRomAddsMirrorPointsAndNormalisesParams)
     ExpectSamplesOrdered(samples);
 
     // Catmull-Rom passes through the control points, the middle one at param 1/2.
-    ExpectNear(spline.GetSamplePoint(0), {0, 0});
-    ExpectNear(spline.GetSamplePoint(samples.size() - 1), {2, 0});
+    ExpectNearSpline(spline.GetSamplePoint(0), {0, 0});
+    ExpectNearSpline(spline.GetSamplePoint(samples.size() - 1), {2, 0});
     bool sawMiddle = false;
     for (const SplineSample2& s : samples) {
         if (s.param == 0.5f) {
             sawMiddle = true;
-            ExpectNear({s.x, s.y}, {1, 1});
+            ExpectNearSpline({s.x, s.y}, {1, 1});
         }
     }
     EXPECT_TRUE(sawMiddle);
@@ -71,8 +71,8 @@ TEST(Spline, PointAtParamWalksWholeSegments)
 {
     Spline2 spline = MakeSpline(SplineType::CatmullRom, {{0, 0}, {1, 1}, {2, 0}});
     spline.Resample(false);
-    ExpectNear(spline.PointAtParam(0.0f), {0, 0});
-    ExpectNear(spline.PointAtParam(1.0f), {1, 1});
+    ExpectNearSpline(spline.PointAtParam(0.0f), {0, 0});
+    ExpectNearSpline(spline.PointAtParam(1.0f), {1, 1});
     EXPECT_EQ(spline.PointAtParam(2.0f), fpVector2(3, -1)); // past the last segment: the mirror point
     EXPECT_EQ(spline.PointAtParam(7.5f), fpVector2(3, -1));
     EXPECT_EQ(spline.PointAtParam(-0.1f), fpVector2(-1, -1)); // before the start: the first work point
@@ -85,12 +85,12 @@ TEST(Spline, StraightLineLooksUpByLength)
     Spline2 spline = MakeSpline(SplineType::CatmullRom, {{0, 0}, {2, 0}, {4, 0}, {6, 0}});
     spline.Resample(false);
     EXPECT_NEAR(spline.GetLength(), 6.0f, 1e-4f);
-    ExpectNear(spline.PointAtLength(1.5f), {1.5f, 0});
-    ExpectNear(spline.PointAtLength(-1.0f), {0, 0});
-    ExpectNear(spline.PointAtLength(10.0f), {6, 0});
-    ExpectNear(spline.TangentAtLength(3.0f), {1, 0});
-    ExpectNear(spline.TangentAtLength(0.0f), {1, 0});
-    ExpectNear(spline.TangentAtLength(6.0f), {1, 0});
+    ExpectNearSpline(spline.PointAtLength(1.5f), {1.5f, 0});
+    ExpectNearSpline(spline.PointAtLength(-1.0f), {0, 0});
+    ExpectNearSpline(spline.PointAtLength(10.0f), {6, 0});
+    ExpectNearSpline(spline.TangentAtLength(3.0f), {1, 0});
+    ExpectNearSpline(spline.TangentAtLength(0.0f), {1, 0});
+    ExpectNearSpline(spline.TangentAtLength(6.0f), {1, 0});
     EXPECT_NEAR(spline.ParamAtLength(3.0f), 0.5f, 1e-4f);
     EXPECT_EQ(spline.ParamAtLength(0.0f), 0.0f);
     EXPECT_EQ(spline.ParamAtLength(99.0f), 1.0f);
@@ -98,9 +98,9 @@ TEST(Spline, StraightLineLooksUpByLength)
     fpVector2 point;
     float length = -1.0f;
     ASSERT_TRUE(spline.ClosestPoint({2.5f, 3.0f}, point, length));
-    ExpectNear(point, {2.5f, 0});
+    ExpectNearSpline(point, {2.5f, 0});
     EXPECT_NEAR(length, 2.5f, 1e-4f);
-    ExpectNear(spline.ClosestPoint({-4.0f, 1.0f}), {0, 0});
+    ExpectNearSpline(spline.ClosestPoint({-4.0f, 1.0f}), {0, 0});
 
     float sampleLength = -1.0f;
     fpVector2 samplePoint;
@@ -110,7 +110,7 @@ TEST(Spline, StraightLineLooksUpByLength)
 
     spline.NormalizeLengths();
     EXPECT_FLOAT_EQ(spline.GetLength(), 1.0f);
-    ExpectNear(spline.PointAtLength(0.25f), {1.5f, 0});
+    ExpectNearSpline(spline.PointAtLength(0.25f), {1.5f, 0});
 }
 
 TEST(Spline, BezierWalksInFixedStepsWithSegmentParams)
@@ -174,7 +174,7 @@ TEST(Spline, ClosedSplineWrapsAround)
     EXPECT_EQ(loop.GetWorkPoints(), loop.GetControlPoints());
     const auto& samples = loop.GetSamples();
     // Four segments; the curve ends where it began.
-    ExpectNear(loop.GetSamplePoint(0), loop.GetSamplePoint(samples.size() - 1));
+    ExpectNearSpline(loop.GetSamplePoint(0), loop.GetSamplePoint(samples.size() - 1));
     EXPECT_FLOAT_EQ(samples.back().param, 1.0f);
     ExpectSamplesOrdered(samples);
 }
@@ -200,7 +200,7 @@ TEST(Spline, SetTypeKeepsBasisAndStepForUnknownValues)
     // Not Bezier, so the open form with mirror points; evaluated with the kept basis.
     ASSERT_EQ(spline.GetWorkPoints().size(), 6u);
     const fpVector2 bezierHalf = fpVector2(-1, 0) * 0.125f + fpVector2(1, 0) * 0.375f + fpVector2(2, 3) * 0.125f;
-    ExpectNear(spline.PointAtParam(0.5f), bezierHalf);
+    ExpectNearSpline(spline.PointAtParam(0.5f), bezierHalf);
     // The kept step of 3: segment 1 would need work points 3 to 6.
     EXPECT_EQ(spline.PointAtParam(1.0f), fpVector2(4, -3));
 }
@@ -227,7 +227,7 @@ TEST(Spline, TransformMovesPointsButNotLengths)
     spline.Transform(m);
     EXPECT_EQ(spline.GetControlPoints()[1], fpVector2(12, 5));
     EXPECT_EQ(spline.GetWorkPoints()[0], fpVector2(8, 5));
-    ExpectNear(spline.GetSamplePoint(0), {10, 5});
+    ExpectNearSpline(spline.GetSamplePoint(0), {10, 5});
     EXPECT_EQ(spline.GetLength(), length);
 
     Spline3 space;

@@ -5,19 +5,13 @@
 #include <vector>
 
 #include "Paths.h"
+#include "StringRanges.h"
 
 namespace zov {
 namespace {
 
-const_string_range R(const std::string& text)
-{
-    return const_string_range(text.data(), text.size());
-}
-
-std::string S(const_string_range range)
-{
-    return std::string(range.data(), range.size());
-}
+using test::R;
+using test::S;
 
 using PieceFunction = const_string_range (*)(const_string_range);
 

@@ -5,19 +5,14 @@
 #include <vector>
 
 #include "StringHelpers.h"
+#include "StringRanges.h"
 
 namespace zov {
 namespace {
 
-const_string_range R(const std::string& text)
-{
-    return const_string_range(text.data(), text.size());
-}
+using test::R;
+using test::S;
 
-std::string S(const_string_range range)
-{
-    return std::string(range.data(), range.size());
-}
 TEST(StringHelpers, SplitStringDropsAndKeepsSeparators)
 {
     std::vector<std::string> tokens = {"kept"};
