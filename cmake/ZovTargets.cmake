@@ -8,9 +8,13 @@
 #   zov_library_part(Name)               in a sibling folder: its sources and headers join
 #                                        the library Name declared in another folder.
 #   zov_library_group(Name lib...)       one name linking several libraries.
-#   zov_test(FileStem LABELS l... [DEPS lib...] [ENV k=v...] [BACKEND ...])
-#                                        in a test folder: one GoogleTest program from
-#                                        FileStem.cpp, registered with CTest under the labels.
+#   zov_test(FileStem LABELS l... [DEPS lib...] [ENV k=v...] [BACKEND ...] [TIMEOUT s] [ALONE])
+#                                        in a test folder: the GoogleTest cases of FileStem.cpp,
+#                                        registered with CTest as FileStem under the labels. The
+#                                        files of one folder (with the same back ends) share one
+#                                        program, and each CTest entry runs its own suites through
+#                                        a filter; ALONE, and every thread test, keeps a program of
+#                                        its own.
 #   zov_benchmark(FileStem [DEPS lib...])
 #   zov_fuzz(FileStem [DEPS lib...])     libFuzzer target with seeds in corpus/FileStem.
 #
@@ -56,6 +60,7 @@ endfunction()
 # /usr/include and would compile anywhere, so every other target gets a leading
 # include folder whose stand-ins stop the build with the reason.
 set(ZOV_FENCE_DIR ${CMAKE_CURRENT_LIST_DIR}/fence)
+set(ZOV_CMAKE_DIR ${CMAKE_CURRENT_LIST_DIR})
 set(ZOV_BACKENDS GL AL SDL)
 
 function(zov_apply_fence target)
@@ -141,23 +146,85 @@ function(zov_library_group name)
   target_link_libraries(${name} INTERFACE ${ARGN})
 endfunction()
 
+# One GoogleTest program with the test harness, its flags and its fence.
+function(zov_test_program program source)
+  add_executable(${program} ${source})
+  zov_apply_flags(${program})
+  zov_apply_fence(${program} ${ARGN})
+  target_link_libraries(${program} PRIVATE TestSupport GTest::gtest GTest::gmock GTest::gtest_main)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    target_precompile_headers(${program} REUSE_FROM TestSupport)
+  endif()
+endfunction()
+
+# The gtest filter that selects the cases of one source file: its suites, and the
+# prefixed names of the parameterised suites it instantiates.
+function(zov_test_filter source out)
+  file(STRINGS ${source} lines REGEX "^[ \t]*(TEST|TEST_F|TYPED_TEST|TYPED_TEST_P|INSTANTIATE_TEST_SUITE_P)[ \t]*\\(")
+  set(patterns)
+  foreach(line IN LISTS lines)
+    if(line MATCHES "^[ \t]*(TEST|TEST_F)[ \t]*\\([ \t]*([A-Za-z0-9_]+)")
+      list(APPEND patterns "${CMAKE_MATCH_2}.*")
+    elseif(line MATCHES "^[ \t]*INSTANTIATE_TEST_SUITE_P[ \t]*\\([ \t]*([A-Za-z0-9_]+)[ \t]*,[ \t]*([A-Za-z0-9_]+)")
+      list(APPEND patterns "${CMAKE_MATCH_1}/${CMAKE_MATCH_2}.*")
+    elseif(line MATCHES "^[ \t]*TYPED_TEST")
+      message(FATAL_ERROR "${source}: typed tests need zov_test(... ALONE)")
+    endif()
+  endforeach()
+  if(NOT patterns)
+    message(FATAL_ERROR "${source}: no TEST or TEST_F found")
+  endif()
+  list(REMOVE_DUPLICATES patterns)
+  set(${out} ${patterns} PARENT_SCOPE)
+endfunction()
+
 function(zov_test stem)
-  cmake_parse_arguments(ARG "" "TIMEOUT" "LABELS;DEPS;ENV;BACKEND" ${ARGN})
+  cmake_parse_arguments(ARG "ALONE" "TIMEOUT" "LABELS;DEPS;ENV;BACKEND" ${ARGN})
   if(NOT ARG_LABELS)
     message(FATAL_ERROR "zov_test(${stem}) needs LABELS")
   endif()
-  add_executable(${stem} ${stem}.cpp)
-  zov_apply_flags(${stem})
   # A test that draws through the GL harness may read back with GL itself.
   if("TestSupportGL" IN_LIST ARG_DEPS)
     list(APPEND ARG_BACKEND GL)
   endif()
-  zov_apply_fence(${stem} ${ARG_BACKEND})
-  target_link_libraries(${stem} PRIVATE ${ARG_DEPS} TestSupport GTest::gtest GTest::gmock GTest::gtest_main)
-  if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
-    target_precompile_headers(${stem} REUSE_FROM TestSupport)
+  list(REMOVE_DUPLICATES ARG_BACKEND)
+  list(SORT ARG_BACKEND)
+  if(ARG_ALONE OR stem IN_LIST ZOV_THREAD_TESTS)
+    set(program ${stem})
+    zov_test_program(${program} ${stem}.cpp ${ARG_BACKEND})
+    set(command ${program})
+  else()
+    # Fewer, larger programs: linking one per file cost more than running the tests.
+    file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR}/Tests ${CMAKE_CURRENT_SOURCE_DIR})
+    string(REGEX REPLACE "(^|/)Code/" "\\1" folder "${folder}")
+    string(MAKE_C_IDENTIFIER "${folder}" program)
+    string(JOIN "" backends ${ARG_BACKEND})
+    if(backends)
+      set(program "${program}_${backends}")
+    endif()
+    set(program "${program}_Tests")
+    if(NOT TARGET ${program})
+      zov_test_program(${program} ${stem}.cpp ${ARG_BACKEND})
+      # Deferred arguments are read when the call runs: bake the name in now.
+      cmake_language(EVAL CODE "cmake_language(DEFER CALL zov_check_test_program [[${program}]])")
+    else()
+      target_sources(${program} PRIVATE ${stem}.cpp)
+    endif()
+    zov_test_filter(${CMAKE_CURRENT_SOURCE_DIR}/${stem}.cpp patterns)
+    # A suite in two files would run under both entries.
+    get_target_property(taken ${program} ZOV_TEST_SUITES)
+    foreach(pattern IN LISTS patterns)
+      if(taken AND "${pattern}" IN_LIST taken)
+        message(FATAL_ERROR "${stem}.cpp: suite ${pattern} is also in another file of ${program}")
+      endif()
+    endforeach()
+    set_property(TARGET ${program} APPEND PROPERTY ZOV_TEST_SUITES ${patterns})
+    set_property(TARGET ${program} APPEND PROPERTY ZOV_TEST_LABELS ${ARG_LABELS})
+    string(JOIN ":" filter ${patterns})
+    set(command ${program} --gtest_filter=${filter})
   endif()
-  add_test(NAME ${stem} COMMAND ${stem} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+  target_link_libraries(${program} PRIVATE ${ARG_DEPS})
+  add_test(NAME ${stem} COMMAND ${command} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
   if(stem IN_LIST ZOV_THREAD_TESTS)
     list(APPEND ARG_LABELS threads)
     add_dependencies(zov_thread_tests ${stem})
@@ -168,6 +235,19 @@ function(zov_test stem)
   set(env ZOV_SOURCE_DIR=${PROJECT_SOURCE_DIR} ZOV_TEST_BINARY_DIR=${CMAKE_CURRENT_BINARY_DIR} ZOV_HEADLESS=1
     ${ZOV_TEST_ENV} ${ARG_ENV})
   set_tests_properties(${stem} PROPERTIES LABELS "${ARG_LABELS}" TIMEOUT ${ARG_TIMEOUT} ENVIRONMENT "${env}")
+endfunction()
+
+# Once a folder is read: every case of a shared program must fall under one file's
+# filter, or it would never run (a macro the filter scan does not know, say).
+function(zov_check_test_program program)
+  get_target_property(suites ${program} ZOV_TEST_SUITES)
+  get_target_property(labels ${program} ZOV_TEST_LABELS)
+  list(REMOVE_DUPLICATES labels)
+  string(JOIN ":" filter ${suites})
+  add_test(NAME ${program}.EveryCaseRuns
+    COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:${program}> -DFILTER=${filter}
+      -P ${ZOV_CMAKE_DIR}/CheckTestProgram.cmake)
+  set_tests_properties(${program}.EveryCaseRuns PROPERTIES LABELS "${labels}" TIMEOUT 60)
 endfunction()
 
 function(zov_benchmark stem)
