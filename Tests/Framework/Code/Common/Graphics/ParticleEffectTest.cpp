@@ -5,6 +5,7 @@
 #include "ParticleManager.h"
 #include "Random.h"
 #include "TempBundle.h"
+#include "TestEnvironment.h"
 #include "ThreadInfo.h"
 
 #include "ParticleTestSupport.h"
@@ -301,6 +302,35 @@ TEST_F(ParticleManagerTest, AVariantFileOverridesTheBaseAndUnknownNamesGiveNothi
     ASSERT_NE(baseOnly, nullptr);
     EXPECT_EQ(baseOnly->GetDefinition().emitterLife, 2.0f);
     EXPECT_EQ(manager.CreateEffect(InternString("nowhere")), nullptr);
+}
+
+TEST_F(ParticleManagerTest, TheGamesEffectFilesLoadAndEveryEffectRunsWithItsImage)
+{
+    test::TempBundle::MountFolder(test::SourceDir() / "Resources", test::FreshTempDir("particle-content-user"));
+    AssetHandler handler;
+    const struct
+    {
+        const char* path;
+        size_t tables;
+    } files[] = {{"Effects/ui.pe", 1}, {"Effects/ingame.pe", 2}, {"Effects/Backdrops/backdrops.pe", 1}};
+    for (const auto& file : files) {
+        const ParticleManager manager(handler, file.path);
+        ASSERT_EQ(manager.GetTables().size(), file.tables) << file.path;
+        for (const auto& table : manager.GetTables()) {
+            for (const auto& [name, definition] : table->GetDefinitions()) {
+                EXPECT_TRUE(definition.blendMode == 0 || definition.blendMode == 1 || definition.blendMode == 2);
+                const auto effect = manager.CreateEffect(name);
+                ASSERT_NE(effect, nullptr) << name;
+                NullTextureBatch batch(2047);
+                for (int i = 0; i < 30; ++i) {
+                    effect->Update(1.0f / 30.0f);
+                    effect->Draw(batch);
+                }
+                // Every emitting effect found its image and drew something.
+                EXPECT_GT(batch.GetCount(), 0u) << file.path << " " << name;
+            }
+        }
+    }
 }
 
 } // namespace
