@@ -17,6 +17,7 @@
 #include "Intro.h"
 #include "Logos.h"
 #include "Menus.h"
+#include "ParticleEffect.h"
 #include "PerkData.h"
 #include "SaveInfo.h"
 #include "SaveSlots.h"
@@ -40,7 +41,6 @@ constexpr float kVirtualHeight = 1080.0f;
 struct GameGlobals
 {
     System::MessageHandler m_messageHandler;
-    int m_particleQualityLevel = 0;
     // Keeps the safe-area listener for the program's life.
     EventConnections m_connections;
     // The particle-quality listener, from GameSetup to GameShutdown.
@@ -63,7 +63,7 @@ void OnSafeAreaScaleChanged(const Variant& value)
 void OnParticleQualityChanged(const std::string& key, const Variant&, const Variant& newValue)
 {
     if (key == kParticleQualityKey) {
-        Globals().m_particleQualityLevel = newValue.AsInt();
+        ParticleQualityLevel = newValue.AsInt();
     }
 }
 
@@ -146,7 +146,10 @@ void GameSetup(SystemComponents& components, const System::MessageHandler& handl
     // The mission draws its overlays through this one.
     SetGameDebugDraw(globals.m_gameDebugDraw.get());
     globals.m_spaceDebugDraw = std::make_unique<DebugDraw>(components.m_assetHandler, components.m_debugFont);
-    globals.m_particleQualityLevel = settings ? settings->GetInt(kParticleQualityKey) : 0;
+    // Without settings the engine's own starting level stays.
+    if (settings) {
+        ParticleQualityLevel = settings->GetInt(kParticleQualityKey);
+    }
 }
 
 void GameUpdateHook() {}
@@ -169,7 +172,7 @@ const System::MessageHandler& GetSystemMessageHandler()
 
 int GetParticleQualityLevel()
 {
-    return Globals().m_particleQualityLevel;
+    return ParticleQualityLevel;
 }
 
 DebugDraw& GetSpaceDebugDraw()

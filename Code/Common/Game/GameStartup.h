@@ -39,7 +39,7 @@ void ApplySafeAreaScale(float safeAreaScale);
 
 // The handler GameSetup kept; empty before it.
 const System::MessageHandler& GetSystemMessageHandler();
-// Particle effects above this level are skipped.
+// The engine's ParticleQualityLevel, which GameSetup makes follow the setting.
 int GetParticleQualityLevel();
 // The space map's debug drawing; a release assertion outside GameSetup to
 // GameShutdown. The game's own is the mission's GetGameDebugDraw, installed by

@@ -9,7 +9,9 @@
 #include "LateDefinitionLoads.h"
 #include "MenuDefinition.h"
 #include "PlaceholderState.h"
+#include "SettingsHandler.h"
 #include "NullBackends.h"
+#include "ParticleEffect.h"
 #include "System.h"
 #include "UserInput.h"
 
@@ -100,6 +102,16 @@ TEST_F(GameStartupTest, MenusAndIngameLoadTheLateGroupsFromTheGameData)
 TEST_F(GameStartupTest, StartLoadsTheGamesGroupOneTables)
 {
     EXPECT_NE(EnvironmentDefinition::GetTable().Find("default"), nullptr);
+}
+
+TEST_F(GameStartupTest, TheParticleQualitySettingDrivesTheEnginesLevel)
+{
+    EXPECT_EQ(ParticleQualityLevel, 2);
+    SettingsHandler::GetInstance()->SetValue("Game.ParticleEffectQualityLevel", 0);
+    EXPECT_EQ(ParticleQualityLevel, 0);
+    EXPECT_EQ(GetParticleQualityLevel(), 0);
+    SettingsHandler::GetInstance()->SetValue("Game.ParticleEffectQualityLevel", 2);
+    EXPECT_EQ(ParticleQualityLevel, 2);
 }
 
 TEST_F(GameStartupTest, GameObjectsLiveFromStartupToShutdown)
