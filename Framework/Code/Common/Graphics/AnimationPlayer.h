@@ -119,6 +119,10 @@ using AnimationEventCallback = std::function<void(const char* eventName)>;
 // Spherical interpolation of two row vectors, lengths included; falls back
 // to a straight mix for near-zero or near-parallel vectors.
 fpVector3 SlerpVector(const fpVector3& a, const fpVector3& b, float t);
+// The key shown at frame position f (time x frame rate) of an animation of
+// keyCount keys: floor(f), or the last key for a position past the end, a
+// negative one or NaN. keyCount must not be 0.
+uint32_t KeyAtFramePosition(float f, uint32_t keyCount);
 // Rows slerped, translation mixed.
 Matrix4x3 BlendTransforms(const Matrix4x3& a, const Matrix4x3& b, float w);
 
