@@ -81,14 +81,8 @@ int32_t SkinnedCharacterResource::FindAnimation(const std::string& name) const
     return it == m_animationNames.end() ? -1 : static_cast<int32_t>(it->second);
 }
 
-bool SkinnedCharacterResource::Parse(const std::string& path, TextureHandler* textures)
+bool SkinnedCharacterResource::Parse(ByteReader& reader, const std::string& folder, TextureHandler* textures)
 {
-    SharedByteArray bytes;
-    const uint32_t size = FileHandler::ReadFile(path, bytes);
-    if (size == 0) {
-        return false;
-    }
-    ByteReader reader(bytes, size);
     uint32_t magic = 0;
     reader.Read(magic);
     if (reader.Failed() || magic != kSkinnedCharacterMagic) {
@@ -96,7 +90,7 @@ bool SkinnedCharacterResource::Parse(const std::string& path, TextureHandler* te
     }
 
     if (textures != nullptr) {
-        m_textures = textures->CreateTextureSetFromFolder(GetParentPath(path), 0);
+        m_textures = textures->CreateTextureSetFromFolder(folder, 0);
     }
     uint16_t regionCount = 0;
     reader.Read(regionCount);
@@ -226,8 +220,14 @@ std::shared_ptr<SkinnedCharacterResource> SkinnedCharacterResource::Load(const s
         }
     }
 
+    SharedByteArray bytes;
+    const uint32_t size = FileHandler::ReadFile(path, bytes);
+    if (size == 0) {
+        return nullptr;
+    }
+    ByteReader reader(bytes, size);
     auto resource = std::make_shared<SkinnedCharacterResource>();
-    if (!resource->Parse(path, textures)) {
+    if (!resource->Parse(reader, std::string(GetParentPath(path)), textures)) {
         return nullptr;
     }
     if (IsMainThread()) {
@@ -238,6 +238,22 @@ std::shared_ptr<SkinnedCharacterResource> SkinnedCharacterResource::Load(const s
         });
     }
     cache[path] = resource;
+    return resource;
+}
+
+std::shared_ptr<SkinnedCharacterResource> SkinnedCharacterResource::LoadFromMemory(const uint8_t* bytes, uint64_t size,
+                                                                                   const std::string& folder,
+                                                                                   TextureHandler* textures)
+{
+    SharedByteArray copy(new uint8_t[size + 1]);
+    if (size != 0) {
+        std::memcpy(copy.get(), bytes, size);
+    }
+    ByteReader reader(copy, size);
+    auto resource = std::make_shared<SkinnedCharacterResource>();
+    if (!resource->Parse(reader, folder, textures)) {
+        return nullptr;
+    }
     return resource;
 }
 

@@ -10,6 +10,7 @@
 
 namespace zov {
 
+class ByteBuffer;
 class TextureHandler;
 class TextureSet;
 class VertexBuffer;
@@ -85,6 +86,12 @@ public:
     // not found) the texture coordinates stay as stored.
     static std::shared_ptr<SkinnedCharacterResource> Load(const std::string& path, TextureHandler* textures = nullptr);
 
+    // The same over bytes in memory, with neither the cache nor an upload
+    // (tools and tests); folder resolves region names as Load's file folder does.
+    static std::shared_ptr<SkinnedCharacterResource> LoadFromMemory(const uint8_t* bytes, uint64_t size,
+                                                                    const std::string& folder = {},
+                                                                    TextureHandler* textures = nullptr);
+
     // Main thread only: makes the vertex and index buffers from the bytes
     // given, then the shared shader when there is none.
     void UploadMesh(const std::vector<Vertex>& vertices, const std::vector<uint16_t>& indices);
@@ -103,8 +110,8 @@ public:
     const VertexBuffer* GetIndexBuffer() const { return m_indexBuffer.get(); }
 
 private:
-    // Reads the whole file; false on any read failure or inconsistency.
-    bool Parse(const std::string& path, TextureHandler* textures);
+    // Reads a whole file; false on any read failure or inconsistency.
+    bool Parse(ByteBuffer& reader, const std::string& folder, TextureHandler* textures);
 
     float m_frameRate = 60.0f;
     std::unique_ptr<TextureSet> m_textures;
