@@ -243,14 +243,18 @@ def main():
                                             ("leaf", "leaf", (12, 12), (255, 80, 60, 255))],
          [("Idle", blink), ("Flash", [({}, set(), "")])])
 
+    # A fuzz input is a u16 count of command bytes, the commands (4 bytes
+    # each: play, stop, change, add layer players, update), then the file.
+    commands = bytes([0, 1, 0, 2, 4, 25, 0, 0, 0, 0x13, 1, 0x44, 4, 25, 10, 0, 1, 0, 4, 10, 4, 50, 0, 0,
+                      3, 1, 0, 0, 0, 5, 0, 2, 4, 25, 0, 0, 2, 0, 0x90, 0xE0, 4, 40, 0, 0])
     CORPUS.mkdir(parents=True, exist_ok=True)
-    (CORPUS / "marlow.irc").write_bytes(marlow.write())
+    (CORPUS / "marlow.irc").write_bytes(struct.pack("<H", len(commands)) + commands + marlow.write())
     small = Character(fps=30)
     small.bone("root", None, 0, 0)
     small.quad("dot", "root", "dot")
     small.animation("Idle", [({}, set(), "")])
     small.animation("Spin", [({"root": (0.5 * i, 0, 0)}, set(), "nointerp" if i == 2 else "tick") for i in range(3)])
-    (CORPUS / "small.irc").write_bytes(small.write())
+    (CORPUS / "small.irc").write_bytes(struct.pack("<H", 8) + bytes([0, 1, 0, 2, 4, 30, 0, 0]) + small.write())
 
 
 if __name__ == "__main__":
