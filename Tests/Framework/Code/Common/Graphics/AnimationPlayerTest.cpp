@@ -266,6 +266,71 @@ TEST(AnimationPlayer, PassedKeysFireTheirEventsInOrder)
     EXPECT_EQ(fired, (std::vector<std::string>{"e2", "e3", "e4", "e6"}));
 }
 
+TEST(AnimationPlayer, OnlyTheIncomingTrackFiresWhileItsLayerCrossFades)
+{
+    std::vector<std::string> events;
+    for (int k = 0; k < 10; ++k) {
+        events.push_back("e" + std::to_string(k));
+    }
+    auto definition = MakeAnimatedDefinition({TestAnimation{"a", 10, events}, TestAnimation{"b", 10, events}});
+    AnimationPlayer player(*definition);
+    std::vector<std::string> fired;
+    player.SetEventCallback([&](const char* name) { fired.emplace_back(name); });
+    player.Play(Named("a", AnimationPlayMode::Loop));
+    player.Update(0.15f);
+    EXPECT_EQ(fired, (std::vector<std::string>{"e1"}));
+
+    fired.clear();
+    AnimationPlayRequest incoming = Named("b", AnimationPlayMode::Loop);
+    incoming.fadeIn = 1.0f;
+    player.Play(incoming);
+    player.Update(0.1f); // both pass one key; the fully-on one stays quiet during the fade
+    EXPECT_EQ(fired, (std::vector<std::string>{"e1"}));
+}
+
+TEST(AnimationPlayer, TrackChangesFollowTheirMaskAndConditions)
+{
+    auto definition = MakeAnimatedDefinition({TestAnimation{"a", 21}});
+    AnimationPlayer player(*definition);
+    player.Play(Named("a", AnimationPlayMode::Loop));
+    AnimationPlayRequest queued = Named("a", AnimationPlayMode::Loop);
+    queued.queued = true;
+    player.Play(queued);
+    player.Play(Named("a", AnimationPlayMode::Loop, 1));
+
+    AnimationTrackChange change;
+    change.request.layer = 0;
+    change.request.mode = AnimationPlayMode::OnceRemove;
+    change.request.startTime = 0.7f;
+    change.request.speed = 2.0f;
+    change.request.fadeIn = 0.4f;
+    change.request.curve = CurveType::Cubic;
+    change.request.fadeOut = 0.3f;
+    change.request.weight = 0.5f;
+    change.mask = kTrackChangeMode | kTrackChangeTime | kTrackChangeSpeed | kTrackChangeFadeIn | kTrackChangeCurve |
+                  kTrackChangeFadeOut | kTrackChangeWeight;
+    player.SetTrackProperties(change);
+
+    const auto& tracks = player.GetTracks();
+    for (size_t i : {0u, 1u}) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(tracks[i].mode, AnimationPlayMode::OnceRemove);
+        EXPECT_FLOAT_EQ(tracks[i].time, 0.7f);
+        EXPECT_FLOAT_EQ(tracks[i].speed, 2.0f);
+        EXPECT_FLOAT_EQ(tracks[i].fadeOutTime, 0.3f);
+        EXPECT_FLOAT_EQ(tracks[i].weight, 0.5f);
+    }
+    // Fade-in and curve reach only the queued track.
+    EXPECT_FLOAT_EQ(tracks[0].fadeValue, 0.0f);
+    EXPECT_EQ(tracks[0].curve, CurveType::SmoothStep);
+    EXPECT_FLOAT_EQ(tracks[1].fadeValue, -0.4f);
+    EXPECT_FLOAT_EQ(tracks[1].fadeDuration, -0.4f);
+    EXPECT_EQ(tracks[1].curve, CurveType::Cubic);
+    // Another layer is untouched.
+    EXPECT_EQ(tracks[2].mode, AnimationPlayMode::Loop);
+    EXPECT_FLOAT_EQ(tracks[2].weight, 1.0f);
+}
+
 TEST(AnimationPlayer, NoInterpKeyHoldsTheLinearPart)
 {
     // Key 1 turns the bone a quarter; with "nointerp" on it, key 0 does not turn towards it.
