@@ -17,19 +17,19 @@ fpVector3 LerpAnimationVector(const fpVector3& a, const fpVector3& b, float t)
     return a + (b - a) * t;
 }
 
-fpVector3 MatrixRow(const Matrix4x3& m, int row)
+fpVector3 PoseMatrixRow(const Matrix4x3& m, int row)
 {
     return {m.At(row, 0), m.At(row, 1), m.At(row, 2)};
 }
 
-void SetMatrixRow(Matrix4x3& m, int row, const fpVector3& v)
+void SetPoseMatrixRow(Matrix4x3& m, int row, const fpVector3& v)
 {
     m.At(row, 0) = v.x;
     m.At(row, 1) = v.y;
     m.At(row, 2) = v.z;
 }
 
-fpVector3 LinearRow(const RigidLinear& linear, int row)
+fpVector3 PoseLinearRow(const RigidLinear& linear, int row)
 {
     return {linear.m[row * 3], linear.m[row * 3 + 1], linear.m[row * 3 + 2]};
 }
@@ -118,9 +118,9 @@ Matrix4x3 BlendTransforms(const Matrix4x3& a, const Matrix4x3& b, float w)
 {
     Matrix4x3 out;
     for (int row = 0; row < 3; ++row) {
-        SetMatrixRow(out, row, SlerpVector(MatrixRow(a, row), MatrixRow(b, row), w));
+        SetPoseMatrixRow(out, row, SlerpVector(PoseMatrixRow(a, row), PoseMatrixRow(b, row), w));
     }
-    SetMatrixRow(out, 3, LerpAnimationVector(MatrixRow(a, 3), MatrixRow(b, 3), w));
+    SetPoseMatrixRow(out, 3, LerpAnimationVector(PoseMatrixRow(a, 3), PoseMatrixRow(b, 3), w));
     return out;
 }
 
@@ -538,7 +538,7 @@ void AnimationPlayer::BlendTrack(const AnimationTrack& track, float w)
         } else {
             const RigidLinear& lb = data.linears[bRecord.linear];
             for (int row = 0; row < 3; ++row) {
-                SetMatrixRow(keyPose, row, InterpolateKeyRow(LinearRow(la, row), LinearRow(lb, row), t));
+                SetPoseMatrixRow(keyPose, row, InterpolateKeyRow(PoseLinearRow(la, row), PoseLinearRow(lb, row), t));
             }
         }
         m_pose[b] = w != 1.0f ? BlendTransforms(m_pose[b], keyPose, w) : keyPose;
