@@ -5,6 +5,7 @@
 #include "AssetTypeRegistry.h"
 #include "FontInternal.h"
 #include "ParticleDefinitionTable.h"
+#include "RigidCharacterDefinition.h"
 
 namespace zov {
 
@@ -15,6 +16,7 @@ void RegisterAssetTypes()
     RegisterAssetType<AssetSet>("AssetSet");
     RegisterAssetType<FontInternal>("Font");
     RegisterAssetType<ParticleDefinitionTable>("ParticleDefinitionTable");
+    RegisterAssetType<RigidCharacterDefinition>("Character");
 }
 
 } // namespace zov

@@ -113,12 +113,13 @@ std::vector<std::string> NamesOf(const AssetSet& set)
 void PrepareSuite()
 {
     InitThreadInfo();
-    RegisterAssetTypes();
     RegisterAssetType<Member>("Member");
     RegisterAssetType<FakeSpriteSet>("SpriteSet");
     RegisterAssetType<FakeCharacter>("Character");
     RegisterAssetType<SlowMember>("Slow");
     RegisterAssetType<NestingMember>("Nesting");
+    // After the fakes, which so keep the names of the real sprite-set and character types.
+    RegisterAssetTypes();
     pugi::xml_document document;
     ASSERT_TRUE(document.load_string(kAssetSets));
     LoadDefinitionEntries(AssetSetDefinition::GetTable(), document.document_element(), "assetsets.xml");

@@ -1,0 +1,261 @@
+#!/usr/bin/env python3
+"""Writes the rigid-character files (.irc) and their part images.
+
+A character file is a run of chunks, each an 8-byte header (three tag letters,
+a version byte, a little-endian u32 payload size) and its payload:
+
+    IRC 0  empty; marks the file
+    HEA 0  u8 frames per second
+    TEX 0  u16 n; n names (u16 length + bytes), relative to the file's folder
+    BON 0  u16 n; n x {u16 parent (before the bone); name}
+    QUA 1  u16 n; n x {u16 bone; u16 texture; name; 12 floats (axis rows, translation)}
+    EMP 0  u16 n; n x {u16 bone; name; 12 floats; u8 m; m x {key; value}}
+    SHA 0  u16 n; n x {name; u16 bone; u16 p; p x 3 floats}
+    TRA 0  u16 t; u16 l; t x 3 floats (translations); l x 9 floats (linear parts)
+    ACT 4  u16 a; a x {name; u16 k; k x {per bone u16 translation, u16 linear;
+           one byte per quad then emitter, non-zero hides it; event name}}
+
+The characters are small stand-ins: a few bones with flat-coloured parts,
+an idle and one or more other animations whose names match the states of
+Definitions/animations.xml, one key event, one "nointerp" key, shapes for the
+body parts and, on the gunmen, a muzzle emitter with a "Particle" property.
+Also writes seed inputs of the character fuzz target. Needs python3-pil; the
+output is deterministic, so rerunning reproduces the committed files.
+"""
+
+import math
+import pathlib
+import struct
+
+from PIL import Image, ImageDraw
+
+ROOT = pathlib.Path(__file__).resolve().parent.parent
+BUNDLE = ROOT / "Resources" / "Bundle"
+CORPUS = ROOT / "Tests" / "Fuzz" / "corpus" / "RigidCharacterFuzz"
+
+
+def text(value):
+    data = value.encode("utf-8")
+    return struct.pack("<H", len(data)) + data
+
+
+def chunk(tag, version, payload):
+    return tag.encode("ascii") + bytes([version]) + struct.pack("<I", len(payload)) + payload
+
+
+def floats(values):
+    return struct.pack("<%df" % len(values), *values)
+
+
+def placement(angle, x, y):
+    """Axis rows then translation of a turn in the screen plane."""
+    c, s = math.cos(angle), math.sin(angle)
+    return [c, s, 0.0, -s, c, 0.0, 0.0, 0.0, 1.0, x, y, 0.0]
+
+
+class Character:
+    """Bones, parts and animations of one character; write() gives the file."""
+
+    def __init__(self, fps=12):
+        self.fps = fps
+        self.textures = []
+        self.bones = []  # (parent, name, rest (angle, x, y))
+        self.quads = []  # (bone, texture, name, transform)
+        self.emitters = []  # (bone, name, transform, properties)
+        self.shapes = []  # (name, bone, points)
+        self.animations = []  # (name, keys); key = (poses by bone name, hidden part names, event)
+
+    def bone(self, name, parent, x, y):
+        index = self.bone_index(parent) if parent else 0
+        self.bones.append((index, name, (0.0, float(x), float(y))))
+
+    def bone_index(self, name):
+        return [b[1] for b in self.bones].index(name)
+
+    def quad(self, name, bone, texture, x=0.0, y=0.0, angle=0.0):
+        if texture not in self.textures:
+            self.textures.append(texture)
+        self.quads.append((self.bone_index(bone), self.textures.index(texture), name, placement(angle, x, y)))
+
+    def emitter(self, name, bone, x, y, properties):
+        self.emitters.append((self.bone_index(bone), name, placement(0.0, x, y), properties))
+
+    def shape(self, name, bone, points):
+        self.shapes.append((name, self.bone_index(bone), points))
+
+    def animation(self, name, keys):
+        self.animations.append((name, keys))
+
+    def write(self):
+        parts = [q[2] for q in self.quads] + [e[1] for e in self.emitters]
+        translations, linears, acts = [], [], []
+
+        def pooled(pool, value):
+            if value not in pool:
+                pool.append(value)
+            return pool.index(value)
+
+        for name, keys in self.animations:
+            body = text(name) + struct.pack("<H", len(keys))
+            for poses, hidden, event in keys:
+                for _, bone_name, rest in self.bones:
+                    angle, dx, dy = poses.get(bone_name, (0.0, 0.0, 0.0))
+                    m = placement(rest[0] + angle, rest[1] + dx, rest[2] + dy)
+                    t = pooled(translations, tuple(round(v, 5) for v in m[9:]))
+                    l = pooled(linears, tuple(round(v, 5) for v in m[:9]))
+                    body += struct.pack("<HH", t, l)
+                body += bytes(1 if p in hidden else 0 for p in parts)
+                body += text(event)
+            acts.append(body)
+
+        out = chunk("IRC", 0, b"")
+        out += chunk("HEA", 0, bytes([self.fps]))
+        out += chunk("TEX", 0, struct.pack("<H", len(self.textures)) + b"".join(text(t) for t in self.textures))
+        out += chunk("BON", 0, struct.pack("<H", len(self.bones)) +
+                     b"".join(struct.pack("<H", p) + text(n) for p, n, _ in self.bones))
+        out += chunk("QUA", 1, struct.pack("<H", len(self.quads)) +
+                     b"".join(struct.pack("<HH", b, t) + text(n) + floats(m) for b, t, n, m in self.quads))
+        emitters = b""
+        for bone, name, m, properties in self.emitters:
+            emitters += struct.pack("<H", bone) + text(name) + floats(m) + bytes([len(properties)])
+            emitters += b"".join(text(k) + text(v) for k, v in properties)
+        out += chunk("EMP", 0, struct.pack("<H", len(self.emitters)) + emitters)
+        shapes = b""
+        for name, bone, points in self.shapes:
+            shapes += text(name) + struct.pack("<HH", bone, len(points))
+            shapes += b"".join(floats([x, y, 0.0]) for x, y in points)
+        out += chunk("SHA", 0, struct.pack("<H", len(self.shapes)) + shapes)
+        out += chunk("TRA", 0, struct.pack("<HH", len(translations), len(linears)) +
+                     b"".join(floats(t) for t in translations) + b"".join(floats(l) for l in linears))
+        out += chunk("ACT", 4, struct.pack("<H", len(acts)) + b"".join(acts))
+        return out
+
+
+def box(points_w, points_h):
+    w, h = points_w / 2, points_h / 2
+    return [(-w, -h), (w, -h), (w, h), (-w, h)]
+
+
+def draw_part(path, size, fill, shape="rect"):
+    """A flat part with a dark outline, plain (not premultiplied) colours."""
+    image = Image.new("RGBA", size, (0, 0, 0, 0))
+    draw = ImageDraw.Draw(image)
+    outline = tuple(max(0, c - 90) for c in fill[:3]) + (255,)
+    rect = (0, 0, size[0] - 1, size[1] - 1)
+    if shape == "ellipse":
+        draw.ellipse(rect, fill=fill, outline=outline, width=2)
+    else:
+        draw.rounded_rectangle(rect, radius=min(size) // 4, fill=fill, outline=outline, width=2)
+    path.parent.mkdir(parents=True, exist_ok=True)
+    image.save(path, optimize=False)
+
+
+def swing(amount, count):
+    return [math.sin(2 * math.pi * i / (count - 1)) * amount for i in range(count)]
+
+
+def walker(folder, stem, skin, suit, head_shape, gun):
+    """A two-armed figure: root, body, head, both arms, a hand on the right."""
+    c = Character()
+    c.bone("root", None, 0, 0)
+    c.bone("body", "root", 0, -30)
+    c.bone("head", "body", 0, -26)
+    c.bone("arm_left", "body", -14, -14)
+    c.bone("arm_right", "body", 14, -14)
+    c.bone("hand", "arm_right", 0, 18)
+    c.quad("body.png", "body", stem + "/body")
+    c.quad("head.png", "head", stem + "/head", 0, -8)
+    c.quad("arm_left.png", "arm_left", stem + "/arm", 0, 9)
+    c.quad("arm_right.png", "arm_right", stem + "/arm", 0, 9)
+    c.quad("hand.01", "hand", stem + "/hand")
+    if gun:
+        c.quad("gun", "hand", stem + "/gun", 8, 4)
+        c.emitter("muzzle", "hand", 18, 4, [("Particle", "hit_sparks")])
+    c.shape("body", "body", box(24, 34))
+    c.shape("head", "head", box(20, 20))
+    c.shape("arm", "arm_left", box(8, 18))
+    c.shape("hand", "hand", box(8, 8))
+
+    idle = []
+    for i, bob in enumerate(swing(1.5, 9)):
+        idle.append(({"body": (0.0, 0.0, bob)}, set(), "breath" if i == 4 else ""))
+    c.animation("Idle", idle)
+    walk = []
+    for i, a in enumerate(swing(0.5, 9)):
+        event = "footstep" if i in (2, 6) else ""
+        walk.append(({"arm_left": (a, 0, 0), "arm_right": (-a, 0, 0), "body": (0, 0, -abs(a) * 3)}, set(), event))
+    c.animation("Walk", walk)
+    c.animation("Aim", [({"arm_right": (-1.2 * i / 3, 0, 0)}, set(), "") for i in range(4)])
+    # The recoil snaps back without blending: its last key is "nointerp".
+    fire = [({"arm_right": (-1.2, 0, 0)}, set(), "fire"), ({"arm_right": (-1.45, 0, 0)}, set(), ""),
+            ({"arm_right": (-1.2, 0, 0)}, set(), "nointerp")]
+    c.animation("Fire", fire)
+    c.animation("Hit", [({"body": (0.25 * math.sin(i), 0, 0)}, {"gun"} if i == 2 else set(), "") for i in range(5)])
+
+    base = BUNDLE / folder
+    base.mkdir(parents=True, exist_ok=True)
+    (base / (stem + ".irc")).write_bytes(c.write())
+    draw_part(base / stem / "body.png", (24, 34), suit)
+    draw_part(base / stem / "head.png", (20, 20), skin, head_shape)
+    draw_part(base / stem / "arm.png", (8, 22), suit)
+    draw_part(base / stem / "hand.png", (8, 8), skin, "ellipse")
+    if gun:
+        draw_part(base / stem / "gun.png", (18, 6), (70, 74, 80, 255))
+    return c
+
+
+def prop(folder, stem, parts, animations):
+    """A body with a lid or leaf that moves in its second animation."""
+    c = Character()
+    c.bone("root", None, 0, 0)
+    c.bone("frame", "root", 0, 0)
+    c.bone("leaf", "frame", 0, 0)
+    for name, bone, size, fill in parts:
+        c.quad(name, bone, stem + "/" + name)
+        c.shape(name, bone, box(*size))
+        draw_part(BUNDLE / folder / stem / (name + ".png"), size, fill)
+    (BUNDLE / folder).mkdir(parents=True, exist_ok=True)
+    for name, keys in animations:
+        c.animation(name, keys)
+    (BUNDLE / folder / (stem + ".irc")).write_bytes(c.write())
+    return c
+
+
+def main():
+    marlow = walker("Characters/Crew", "marlow", (232, 190, 150, 255), (40, 70, 130, 255), "ellipse", True)
+    walker("Characters/Crew", "robot_deckhand", (180, 186, 196, 255), (120, 128, 140, 255), "rect", False)
+    walker("Characters/Enemy", "gunner", (160, 60, 50, 255), (90, 40, 40, 255), "rect", True)
+
+    slide = [({"leaf": (0.0, 3.0 * i, 0.0)}, set(), "opened" if i == 6 else "") for i in range(7)]
+    prop("Objects", "door_plain", [("frame", "frame", (40, 48), (90, 96, 104, 255)),
+                                   ("leaf", "leaf", (32, 44), (150, 120, 60, 255))],
+         [("Closed", [({}, set(), "")]), ("Open", slide)])
+    lift = [({"leaf": (-0.2 * i, 0.0, -2.0 * i)}, set(), "") for i in range(5)]
+    prop("Objects", "crate_loot", [("frame", "frame", (30, 24), (120, 90, 50, 255)),
+                                   ("leaf", "leaf", (32, 8), (150, 110, 60, 255))],
+         [("Idle", [({}, set(), "")]), ("Open", lift)])
+    turn = [({"leaf": (2 * math.pi * i / 12, 0.0, 0.0)}, set(), "") for i in range(13)]
+    prop("Characters/Backdrops", "drifting_hulk", [("frame", "frame", (60, 30), (70, 70, 78, 255)),
+                                                   ("leaf", "leaf", (20, 20), (110, 100, 90, 255))],
+         [("Idle", turn), ("Drift", [({"frame": (0.1 * i, 0, 0)}, set(), "") for i in range(4)])])
+    blink = [({}, {"leaf"} if i % 2 else set(), "") for i in range(4)]
+    prop("Characters/Backdrops", "beacon", [("frame", "frame", (8, 40), (100, 100, 110, 255)),
+                                            ("leaf", "leaf", (12, 12), (255, 80, 60, 255))],
+         [("Idle", blink), ("Flash", [({}, set(), "")])])
+
+    # A fuzz input is a u16 count of command bytes, the commands (4 bytes
+    # each: play, stop, change, add layer players, update), then the file.
+    commands = bytes([0, 1, 0, 2, 4, 25, 0, 0, 0, 0x13, 1, 0x44, 4, 25, 10, 0, 1, 0, 4, 10, 4, 50, 0, 0,
+                      3, 1, 0, 0, 0, 5, 0, 2, 4, 25, 0, 0, 2, 0, 0x90, 0xE0, 4, 40, 0, 0])
+    CORPUS.mkdir(parents=True, exist_ok=True)
+    (CORPUS / "marlow.irc").write_bytes(struct.pack("<H", len(commands)) + commands + marlow.write())
+    small = Character(fps=30)
+    small.bone("root", None, 0, 0)
+    small.quad("dot", "root", "dot")
+    small.animation("Idle", [({}, set(), "")])
+    small.animation("Spin", [({"root": (0.5 * i, 0, 0)}, set(), "nointerp" if i == 2 else "tick") for i in range(3)])
+    (CORPUS / "small.irc").write_bytes(struct.pack("<H", 8) + bytes([0, 1, 0, 2, 4, 30, 0, 0]) + small.write())
+
+
+if __name__ == "__main__":
+    main()
