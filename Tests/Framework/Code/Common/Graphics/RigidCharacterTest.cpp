@@ -26,7 +26,7 @@ Texture MakeTexture(float w, float h)
 }
 
 // Keeps what each drawn quad was given.
-class RecordingBatch : public NullTextureBatch
+class QuadRecordingBatch : public NullTextureBatch
 {
 public:
     struct Quad
@@ -37,7 +37,7 @@ public:
         fpVector2 pivot;
     };
 
-    RecordingBatch() : NullTextureBatch(2047) {}
+    QuadRecordingBatch() : NullTextureBatch(2047) {}
 
     void DrawTransformed(const Texture& texture, const Matrix4& transform, const fpRect& source, const uint32_t& color,
                          const uint32_t& secondColor, const fpVector2& pivot, uint32_t flags) override
@@ -149,7 +149,7 @@ TEST(RigidCharacter, AttachmentsDrawBeforeTheirSlotAndLeftoversAfterTheLastQuad)
     parent.Attach("early", "root", 1, child(30.0f), "q1", 0.0f);
     parent.Attach("nowhere", "missing_bone", 1, child(50.0f), "q0", 0.0f);
     parent.Update(0.0f);
-    RecordingBatch batch;
+    QuadRecordingBatch batch;
     parent.Draw(batch);
     EXPECT_EQ(batch.Widths(), (std::vector<float>{1, 30, 2, 10, 3, 4, 20, 40}));
     // The pivot is the texture's centre.
@@ -162,7 +162,7 @@ TEST(RigidCharacter, AttachmentsDrawBeforeTheirSlotAndLeftoversAfterTheLastQuad)
     EXPECT_FALSE(parent.FindAttachment("early")->hidden);
     EXPECT_EQ(parent.FindAttachment("early")->mask, 2u);
     parent.RemoveAttachment("first");
-    RecordingBatch again;
+    QuadRecordingBatch again;
     parent.Draw(again);
     EXPECT_EQ(again.Widths(), (std::vector<float>{1, 2, 20, 3, 4, 60, 40}));
 }
@@ -175,7 +175,7 @@ TEST(RigidCharacter, TintMultipliesTheColourDownTheTree)
     child->color = Color4(1.0f, 1.0f, 1.0f, 0.5f);
     parent.Attach("child", "root", 1, child, "", 0.0f);
     parent.Update(0.0f);
-    RecordingBatch batch;
+    QuadRecordingBatch batch;
     parent.DrawTinted(batch, Color4(1.0f, 0.0f, 0.0f, 1.0f));
     ASSERT_EQ(batch.quads.size(), 2u);
     EXPECT_EQ(batch.quads[0].color, Color4(0.5f, 0.0f, 0.0f, 1.0f).ToPackedRGBA8());
@@ -232,7 +232,7 @@ TEST(RigidCharacter, AnimationMovesBonesAndHidesParts)
     EXPECT_NEAR(character.bones[1].At(3, 1), -5.0f, 1e-4f);
     EXPECT_NEAR(character.bones[1].At(0, 1), 1.0f, 1e-4f);
     character.Update(0.1f);
-    RecordingBatch batch;
+    QuadRecordingBatch batch;
     character.Draw(batch);
     EXPECT_EQ(batch.Widths(), (std::vector<float>{16}));
     ExpectRect(character.GetBounds(RigidCharacter::kOwnQuadsMask), -8.0f, -8.0f, 16.0f, 16.0f);
