@@ -114,8 +114,7 @@ RigidCharacterDefinition::~RigidCharacterDefinition() = default;
 
 void RigidCharacterDefinition::Load(const std::string& path, AssetHandler& handler)
 {
-    SetState(kLoading);
-    m_path = path;
+    Reset(path);
     SharedByteArray bytes;
     const uint32_t size = FileHandler::ReadFile(path, bytes, FileHandler::Bundle, false);
     if (size == 0) {
@@ -134,8 +133,7 @@ void RigidCharacterDefinition::Load(const std::string& path, AssetHandler& handl
 void RigidCharacterDefinition::LoadFromMemory(const std::string& path, const uint8_t* bytes, uint64_t size,
                                               TextureHandler* textures)
 {
-    SetState(kLoading);
-    m_path = path;
+    Reset(path);
     if (size == 0) {
         Clear();
         return;
@@ -167,6 +165,17 @@ int32_t RigidCharacterDefinition::FindNameIndex(const RigidNameMap& map, mapped_
 {
     const auto found = map.find(name);
     return found == map.end() ? -1 : static_cast<int32_t>(found->second);
+}
+
+void RigidCharacterDefinition::Reset(const std::string& path)
+{
+    SetState(kLoading);
+    m_path = path;
+    m_data = RigidCharacterData();
+    m_quadMap.clear();
+    m_boneMap.clear();
+    m_animationMap.clear();
+    m_shapeMap.clear();
 }
 
 void RigidCharacterDefinition::Clear()

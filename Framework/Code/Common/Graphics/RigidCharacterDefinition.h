@@ -167,7 +167,7 @@ public:
     // stays empty). path names the file in messages and resolves texture names.
     void LoadFromMemory(const std::string& path, const uint8_t* bytes, uint64_t size, TextureHandler* textures);
     // Takes data built elsewhere and builds the name maps; only before the
-    // definition is shared. Ends loaded.
+    // definition is shared. The data must meet the invariants below. Ends loaded.
     void Assign(RigidCharacterData data);
 
     const std::string& GetPath() const { return m_path; }
@@ -192,6 +192,8 @@ public:
     int32_t FindShape(std::string_view name) const { return FindNameIndex(m_shapeMap, name); }
 
 private:
+    // Empty and loading, for the given path.
+    void Reset(const std::string& path);
     void Clear();
     void ReadChunks(ByteReader& reader, TextureHandler* textures);
     void MatchQuadsToShapes();

@@ -1,8 +1,12 @@
 #include "RigidCharacterDefinition.h"
 
+#include "AssetHandler.h"
+#include "AssetTypes.h"
 #include "IrcTestFile.h"
 #include "LogCapture.h"
+#include "TempBundle.h"
 #include "TestEnvironment.h"
+#include "ThreadInfo.h"
 
 #include <gtest/gtest.h>
 
@@ -249,20 +253,37 @@ TEST(RigidCharacterDefinition, RefusesBadIndicesAndCutPayloadsWithoutThrowing)
     EXPECT_NE(log.m_lines.back().find("Characters/test.irc"), std::string::npos);
 }
 
-TEST(RigidCharacterDefinition, ReadsTheCommittedCharacters)
+// Through the asset handler, so the textures resolve against each file's folder.
+TEST(RigidCharacterDefinition, TheCommittedCharactersLoadWithTheirTextures)
 {
+    InitThreadInfo();
+    RegisterAssetTypes();
+    test::TempBundle::MountFolder(test::SourceDir() / "Resources", test::FreshTempDir("rigid_content_user"));
+    AssetHandler handler;
     for (const char* path :
          {"Characters/Crew/marlow.irc", "Characters/Crew/robot_deckhand.irc", "Characters/Enemy/gunner.irc",
           "Characters/Backdrops/beacon.irc", "Characters/Backdrops/drifting_hulk.irc", "Objects/door_plain.irc",
           "Objects/crate_loot.irc"}) {
-        const std::string bytes = test::ReadFileBytes(test::SourceDir() / "Resources" / "Bundle" / path);
-        ASSERT_FALSE(bytes.empty()) << path;
-        RigidCharacterDefinition definition;
-        definition.LoadFromMemory(path, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), nullptr);
-        ASSERT_EQ(definition.GetState(), Asset::kLoaded) << path;
-        EXPECT_GE(definition.GetData().animations.size(), 2u) << path;
-        EXPECT_TRUE(definition.FindAnimation("Idle") >= 0 || definition.FindAnimation("Closed") >= 0) << path;
+        const auto definition = handler.Get<RigidCharacterDefinition>(InternString(path));
+        ASSERT_NE(definition, nullptr) << path;
+        ASSERT_EQ(definition->GetState(), Asset::kLoaded) << path;
+        EXPECT_GE(definition->GetData().animations.size(), 2u) << path;
+        EXPECT_TRUE(definition->FindAnimation("Idle") >= 0 || definition->FindAnimation("Closed") >= 0) << path;
+        for (const Texture& texture : definition->GetData().textures) {
+            EXPECT_NE(texture.texture, nullptr) << path;
+        }
     }
+    const auto marlow = handler.Get<RigidCharacterDefinition>(InternString("Characters/Crew/marlow.irc"));
+    const RigidCharacterData& data = marlow->GetData();
+    EXPECT_EQ(data.textures[0].rect, fpRect(0, 0, 24, 34));
+    EXPECT_EQ(data.quads[static_cast<size_t>(marlow->FindQuad("hand.01"))].shape, marlow->FindShape("hand"));
+    EXPECT_EQ(data.quads[static_cast<size_t>(marlow->FindQuad("arm_left.png"))].shape, marlow->FindShape("arm"));
+    ASSERT_EQ(data.emitters.size(), 1u);
+    EXPECT_STREQ(data.emitters[0].properties[0].key.c_str(), "Particle");
+
+    const auto missing = handler.Get<RigidCharacterDefinition>(InternString("Characters/none.irc"));
+    ASSERT_NE(missing, nullptr);
+    EXPECT_EQ(missing->GetState(), Asset::kFailed);
 }
 
 } // namespace
