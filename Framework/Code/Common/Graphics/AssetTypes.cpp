@@ -4,6 +4,7 @@
 #include "AssetSetDefinition.h"
 #include "AssetTypeRegistry.h"
 #include "FontInternal.h"
+#include "SpriteManager.h"
 
 namespace zov {
 
@@ -13,6 +14,7 @@ void RegisterAssetTypes()
     AssetSetDefinition::GetTable();
     RegisterAssetType<AssetSet>("AssetSet");
     RegisterAssetType<FontInternal>("Font");
+    RegisterAssetType<SpriteManager>("SpriteSet");
 }
 
 } // namespace zov
