@@ -1,5 +1,6 @@
 #include "Sprite.h"
 
+#include "Assert.h"
 #include "ITextureBatch.h"
 #include "Random.h"
 #include "SpriteManager.h"
@@ -198,7 +199,11 @@ bool Sprite::ShowFrame(std::string_view label)
 
 void Sprite::RandomizeFrame()
 {
-    frame = endFrame > 0 ? static_cast<uint32_t>(GetGlobalRandom()->NextInt(static_cast<int32_t>(endFrame))) : 0;
+    Random* random = GetGlobalRandom();
+    if (!ASSERT_PROGRAMMER(random != nullptr, "RandomizeFrame before the global generator exists")) {
+        return;
+    }
+    frame = endFrame > 0 ? static_cast<uint32_t>(random->NextInt(static_cast<int32_t>(endFrame))) : 0;
     time = static_cast<float>(frame) * frameTime;
     for (int32_t i = 0; i < childCount; ++i) {
         children[i].RandomizeFrame();

@@ -150,7 +150,7 @@ public:
     bool IsTruncated() const { return m_truncated; }
 
     // Most sprites one instance may hold; a set needing more is refused.
-    static constexpr int32_t kMaxDescendants = 1 << 20;
+    static constexpr int32_t kMaxDescendants = 1 << 16;
 
 private:
     struct Reader;
