@@ -10,6 +10,8 @@ namespace zov::test {
 
 // Describes a spriteset.dat in memory and encodes it, so tests, fuzz seeds
 // and benchmarks write their sets as data instead of byte strings.
+// Members carry initializers so that designated initializers may leave any
+// out (gcc warns otherwise).
 struct SpriteKeyDesc
 {
     uint16_t first = 0;
@@ -27,11 +29,11 @@ struct SpriteKeyDesc
 
 struct SpritePlacementDesc
 {
-    std::string instance;
-    std::string definition;
+    std::string instance{};
+    std::string definition{};
     uint32_t first = 0;
     uint32_t last = 0;
-    std::vector<SpriteKeyDesc> keys;
+    std::vector<SpriteKeyDesc> keys{};
     float x = 0.0f;
     float y = 0.0f;
     float rotation = 0.0f;
@@ -43,29 +45,29 @@ struct SpritePlacementDesc
 
 struct SpriteMarkerDesc
 {
-    std::string name;
+    std::string name{};
     uint8_t type = 0;
-    std::vector<SpriteKeyDesc> keys;
-    std::vector<float> points; // x, y pairs
-    int extraShapeBytes = 0;   // appended garbage bytes (malformed shapes)
+    std::vector<SpriteKeyDesc> keys{};
+    std::vector<float> points{}; // x, y pairs
+    int extraShapeBytes = 0;     // appended garbage bytes (malformed shapes)
 };
 
 struct SpriteDefinitionDesc
 {
-    std::string name;
-    std::string texture;
+    std::string name{};
+    std::string texture{};
     float offsetX = 0.0f;
     float offsetY = 0.0f;
     int32_t frameCount = 1;
-    std::vector<SpritePlacementDesc> placements;
-    std::vector<std::pair<int32_t, std::string>> labels;
-    std::vector<SpriteMarkerDesc> markers;
+    std::vector<SpritePlacementDesc> placements{};
+    std::vector<std::pair<int32_t, std::string>> labels{};
+    std::vector<SpriteMarkerDesc> markers{};
 };
 
 struct SpriteSetDesc
 {
     float frameRate = 30.0f;
-    std::vector<SpriteDefinitionDesc> definitions;
+    std::vector<SpriteDefinitionDesc> definitions{};
     // Header totals; -1 writes the true ones.
     int64_t placementTotal = -1;
     int64_t keyTotal = -1;
