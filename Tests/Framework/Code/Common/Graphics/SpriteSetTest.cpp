@@ -1,7 +1,10 @@
+#include "AssetHandler.h"
+#include "AssetTypes.h"
 #include "LogCapture.h"
 #include "SpriteManager.h"
 #include "SpriteSet.h"
 #include "SpriteSetBytes.h"
+#include "TempBundle.h"
 #include "TextureSet.h"
 
 #include <gtest/gtest.h>
@@ -119,6 +122,56 @@ TEST(SpriteSet, RefusesUnresolvedPlacementsAndCycles)
         ASSERT_FALSE(log.m_lines.empty());
         EXPECT_NE(log.m_lines.back().find(c.expectedText), std::string::npos) << log.m_lines.back();
     }
+}
+
+TEST(SpriteSet, RefusesTreesBeyondTheSpriteLimit)
+{
+    // 300 x 300 sprites below one instance: more than one tree may hold.
+    SpriteDefinitionDesc leaf{.name = "leaf"};
+    SpriteDefinitionDesc row{.name = "row"};
+    SpriteDefinitionDesc grid{.name = "grid"};
+    for (int i = 0; i < 300; ++i) {
+        row.placements.push_back({.instance = "l", .definition = "leaf", .keys = {{}}});
+        grid.placements.push_back({.instance = "r", .definition = "row", .keys = {{}}});
+    }
+    test::LogCapture log;
+    std::string error;
+    EXPECT_FALSE(ParseSet(SpriteSetWriter::Encode({.definitions = {grid, row, leaf}}), &error));
+    EXPECT_NE(error.find("'grid' holds too many sprites"), std::string::npos) << error;
+}
+
+TEST(SpriteSet, ARefusedSetFailsItsAssetAndIsNotCached)
+{
+    SpriteSetDesc cyclic;
+    cyclic.definitions = {SpriteDefinitionDesc{.name = "loop"}};
+    cyclic.definitions[0].placements = {{.instance = "again", .definition = "loop", .keys = {{}}}};
+    const std::vector<uint8_t> bad = SpriteSetWriter::Encode(cyclic);
+    const std::vector<uint8_t> good = SpriteSetWriter::Encode(NestedSet());
+    test::TempBundle bundle("SpriteSetAssetBundle");
+    bundle.Write("Definitions/textures.xml", "<TextureDefinitions/>");
+    bundle.Write("Atlases/atlases.map", "");
+    bundle.Write("Sprites/bad/spriteset.dat", std::string_view(reinterpret_cast<const char*>(bad.data()), bad.size()));
+    bundle.Write("Sprites/bad/atlas.lst", "");
+    bundle.Write("Sprites/good/spriteset.dat",
+                 std::string_view(reinterpret_cast<const char*>(good.data()), good.size()));
+    bundle.Write("Sprites/good/atlas.lst", "");
+    bundle.Mount();
+    RegisterAssetTypes();
+    test::LogCapture log;
+    AssetHandler handler;
+
+    std::shared_ptr<SpriteManager> failed = handler.GetSpriteSet("Sprites/bad");
+    ASSERT_TRUE(failed);
+    EXPECT_EQ(failed->GetState(), Asset::kFailed);
+    EXPECT_FALSE(failed->HasSprite("loop"));
+    EXPECT_FALSE(failed->CreateSprite("loop"));
+    EXPECT_NE(handler.GetSpriteSet("Sprites/bad"), failed) << "a failed load is not kept";
+
+    std::shared_ptr<SpriteManager> loaded = handler.GetSpriteSet("Sprites/good");
+    ASSERT_TRUE(loaded);
+    EXPECT_TRUE(loaded->IsLoaded());
+    EXPECT_TRUE(loaded->HasSprite("pair"));
+    EXPECT_EQ(handler.GetSpriteSet("Sprites/good"), loaded);
 }
 
 TEST(SpriteSet, TruncatedInsidePlacementKeepsDefaultsAndReadsNoFurtherDefinition)
