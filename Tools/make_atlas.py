@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Draws the small UI glyphs and packs them into one texture atlas.
+"""Draws the small UI glyphs and packs them into one texture atlas; other
+content scripts (make_spriteset.py) pack their own atlases with pack_atlas.
 
 Writes below Resources/Bundle/Atlases of the repository root:
   ui_glyphs.png   the atlas image (RGBA, straight alpha: the loader premultiplies)
@@ -84,6 +85,34 @@ GLYPHS = [
     ("box", box),
     ("star", star),
 ]
+
+
+def pack_atlas(out_dir, atlas, images, width=256, padding=PADDING, map_file=None):
+    """Packs (name, PIL image) pairs in rows, tallest first, into
+    <out_dir>/<atlas>.png with its <atlas>.txt ("<name> = x y w h" in pixels,
+    in the given order). With map_file, also writes an atlas map there that
+    lists every name under the atlas. Returns {name: (x, y, w, h)}."""
+    order = sorted(range(len(images)), key=lambda i: (-images[i][1].height, i))
+    regions = {}
+    x = y = row_height = 0
+    for i in order:
+        name, image = images[i]
+        if x > 0 and x + image.width > width:
+            x, y, row_height = 0, y + row_height + padding, 0
+        regions[name] = (x, y, image.width, image.height)
+        x += image.width + padding
+        row_height = max(row_height, image.height)
+    height = y + row_height
+    sheet = Image.new("RGBA", (width, max(height, 1)), (0, 0, 0, 0))
+    for name, image in images:
+        sheet.paste(image, regions[name][:2])
+    out_dir.mkdir(parents=True, exist_ok=True)
+    sheet.save(out_dir / f"{atlas}.png", optimize=True)
+    lines = [f"{name} = {' '.join(str(v) for v in regions[name])}" for name, _ in images]
+    (out_dir / f"{atlas}.txt").write_text("\n".join(lines) + "\n")
+    if map_file is not None:
+        map_file.write_text(f":{atlas}\n" + "".join(f"{name} = {atlas}\n" for name, _ in images))
+    return regions
 
 
 def main():

@@ -2,6 +2,7 @@
 
 #include "AssetTypeRegistry.h"
 #include "IWorkQueue.h"
+#include "SpriteManager.h"
 #include "ThreadedWorkQueue.h"
 #include "WorkQueues.h"
 
@@ -20,6 +21,11 @@ AssetHandler::~AssetHandler()
         std::lock_guard lock(m_cacheMutex);
         remaining.swap(m_cache);
     }
+}
+
+std::shared_ptr<SpriteManager> AssetHandler::GetSpriteSet(std::string_view path)
+{
+    return Get<SpriteManager>(InternString(path.data(), path.size()));
 }
 
 std::shared_ptr<Asset> AssetHandler::Get(const AssetKey& key)

@@ -11,12 +11,14 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <unordered_map>
 
 namespace zov {
 
 class IWorkQueue;
+class SpriteManager;
 
 // The engine's asset cache, on top of the texture manager: every asset made
 // through Get stays cached under its key until a flush finds that nobody else
@@ -51,6 +53,10 @@ public:
     {
         return std::dynamic_pointer_cast<T>(Get(AssetKey{&typeid(T), name}));
     }
+
+    // The cached sprite set of the folder, loaded on first use; null when
+    // its load failed.
+    std::shared_ptr<SpriteManager> GetSpriteSet(std::string_view path);
 
     // Runs Get on the worker queue (here, when there is none), then pushes the
     // callback with the asset onto queue. The handler must outlive the job.

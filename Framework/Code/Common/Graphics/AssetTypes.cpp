@@ -6,6 +6,7 @@
 #include "FontInternal.h"
 #include "ParticleDefinitionTable.h"
 #include "RigidCharacterDefinition.h"
+#include "SpriteManager.h"
 
 namespace zov {
 
@@ -17,6 +18,7 @@ void RegisterAssetTypes()
     RegisterAssetType<FontInternal>("Font");
     RegisterAssetType<ParticleDefinitionTable>("ParticleDefinitionTable");
     RegisterAssetType<RigidCharacterDefinition>("Character");
+    RegisterAssetType<SpriteManager>("SpriteSet");
 }
 
 } // namespace zov

@@ -36,7 +36,8 @@ public:
     }
 };
 
-// Stand-ins for the sprite-set and character types, which a later layer provides.
+// Stand-ins for the sprite-set and character types, whose folder entries are
+// what these tests look at.
 class FakeSpriteSet : public Member
 {
 };
@@ -113,13 +114,14 @@ std::vector<std::string> NamesOf(const AssetSet& set)
 void PrepareSuite()
 {
     InitThreadInfo();
-    RegisterAssetType<Member>("Member");
+    // The stand-ins take their names first: the registry keeps the first class
+    // of a name, and the folders here hold no real sprite sets or characters.
     RegisterAssetType<FakeSpriteSet>("SpriteSet");
     RegisterAssetType<FakeCharacter>("Character");
+    RegisterAssetTypes();
+    RegisterAssetType<Member>("Member");
     RegisterAssetType<SlowMember>("Slow");
     RegisterAssetType<NestingMember>("Nesting");
-    // After the fakes, which so keep the names of the real sprite-set and character types.
-    RegisterAssetTypes();
     pugi::xml_document document;
     ASSERT_TRUE(document.load_string(kAssetSets));
     LoadDefinitionEntries(AssetSetDefinition::GetTable(), document.document_element(), "assetsets.xml");
