@@ -1,5 +1,6 @@
 #include "SpriteSet.h"
 
+#include "Angles.h"
 #include "AssetHandler.h"
 #include "ByteBuffer.h"
 #include "FileHandler.h"
@@ -57,8 +58,6 @@ SpriteKey SpriteKey::Lerp(const SpriteKey& a, const SpriteKey& b, float t)
     out.scaleY = a.scaleY + (b.scaleY - a.scaleY) * t;
     const bool sameSign = (a.scaleX > 0) == (b.scaleX > 0) && (a.scaleY > 0) == (b.scaleY > 0);
     if (sameSign) {
-        constexpr float kPi = 3.1415927f;
-        constexpr float kTwoPi = 6.2831855f;
         const float d = b.rotation - a.rotation;
         if (d < -kPi) {
             out.rotation = a.rotation + (kTwoPi + d) * t;
