@@ -148,7 +148,7 @@ endfunction()
 
 # One GoogleTest program with the test harness, its flags and its fence.
 function(zov_test_program program source)
-  add_executable(${program} ${source})
+  add_executable(${program} ${source} ${PROJECT_SOURCE_DIR}/Tests/Support/AbortOnProgrammerErrors.cpp)
   zov_apply_flags(${program})
   zov_apply_fence(${program} ${ARGN})
   target_link_libraries(${program} PRIVATE TestSupport GTest::gtest GTest::gmock GTest::gtest_main)

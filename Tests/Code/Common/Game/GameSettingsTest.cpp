@@ -122,13 +122,7 @@ TEST_F(GameSettingsTest, TheBundleDeclaresEveryKeyTheCodeReadsWithItsType)
 
 TEST_F(GameSettingsTest, DeclaringWithoutAStoreIsAProgrammerError)
 {
-    // Release builds only log a programmer error unless told to abort.
-    EXPECT_DEATH(
-        {
-            SetProgrammerErrorsAbort(true);
-            RegisterGameSettings();
-        },
-        "Programmer error: Service used outside its life");
+    EXPECT_DEATH(RegisterGameSettings(), "Programmer error: Service used outside its life");
 }
 
 } // namespace

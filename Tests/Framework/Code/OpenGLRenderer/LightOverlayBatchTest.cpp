@@ -382,20 +382,8 @@ TEST_F(LightOverlayBatchTest, IndexBufferCoversEverySlotAndCapacityIsBounded)
         EXPECT_EQ(data[data.size() - 6 + static_cast<size_t>(i)], 4 * 8191 + corners[i]) << i;
     }
 
-    // Release builds only log a programmer error unless told to abort.
-
-    EXPECT_DEATH(
-        {
-            SetProgrammerErrorsAbort(true);
-            LightOverlayBatch(16384);
-        },
-        "16-bit indices allow 0 to 16383");
-    EXPECT_DEATH(
-        {
-            SetProgrammerErrorsAbort(true);
-            LightOverlayBatch(-1);
-        },
-        "16-bit indices allow 0 to 16383");
+    EXPECT_DEATH(LightOverlayBatch(16384), "16-bit indices allow 0 to 16383");
+    EXPECT_DEATH(LightOverlayBatch(-1), "16-bit indices allow 0 to 16383");
 }
 
 TEST_F(LightOverlayBatchTest, QuadsCarryTheLightSettingAndAFullBatchWritesNothingBeyondIt)

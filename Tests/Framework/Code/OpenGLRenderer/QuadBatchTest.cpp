@@ -425,19 +425,8 @@ TEST_F(QuadBatchTest, StateChangedElsewhereIsNotSkipped)
 
 TEST_F(QuadBatchTest, CapacityMustFitSixteenBitIndices)
 {
-    // Release builds only log a programmer error unless told to abort.
-    EXPECT_DEATH(
-        {
-            SetProgrammerErrorsAbort(true);
-            QuadBatch(16384);
-        },
-        "16-bit indices allow 0 to 16383");
-    EXPECT_DEATH(
-        {
-            SetProgrammerErrorsAbort(true);
-            QuadBatch(-1);
-        },
-        "16-bit indices allow 0 to 16383");
+    EXPECT_DEATH(QuadBatch(16384), "16-bit indices allow 0 to 16383");
+    EXPECT_DEATH(QuadBatch(-1), "16-bit indices allow 0 to 16383");
     QuadBatch largest(16383);
     EXPECT_EQ(largest.GetCapacity(), 16384u);
     // The last counted quad uses vertices up to 65531 and draws; the one
