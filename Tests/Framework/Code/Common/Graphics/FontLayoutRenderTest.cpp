@@ -9,7 +9,7 @@
 #include "TextLayoutState.h"
 #include "VertexBufferPool.h"
 
-#include "GLTest.h"
+#include "QuadTargetTest.h"
 #include "GLTestImage.h"
 
 #include <GL/glew.h>
@@ -26,7 +26,7 @@ constexpr int kTextTargetSize = 64;
 
 // A page of two solid white glyphs: 'A' 8 x 10 at (0, 0), 'B' 6 x 10 at
 // (8, 0), both drawn at the pen, advancing their width + 2.
-class FontLayoutRenderTest : public test::GLTest
+class FontLayoutRenderTest : public test::QuadTargetTest
 {
 protected:
     void SetUp() override
@@ -50,22 +50,7 @@ protected:
         m_font = std::make_unique<Font>(m_internal);
         SetFontsLoading(false);
 
-        m_target = std::make_unique<RenderTarget>(iVector2(kTextTargetSize, kTextTargetSize), kTextureRGBA8, nearest);
-        ASSERT_TRUE(m_target->IsComplete());
-        m_target->Bind(true);
-        RenderTarget::Clear(true, 0, false, 0, 1.0f);
-        m_batch = std::make_unique<QuadBatch>(2047);
-        m_batch->camera.SetOrtho(Matrix4::Identity(), fpVector2(kTextTargetSize, kTextTargetSize), true, -1024.0f,
-                                 1024.0f);
-    }
-
-    void TearDown() override
-    {
-        m_batch.reset();
-        DeleteRenderTarget(m_target);
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        RecycleVertexBuffers();
-        DestroyVertexBufferPool();
+        OpenQuadTarget(kTextTargetSize);
     }
 
     void Draw(const FontLayout& layout, uint32_t color)
@@ -91,8 +76,6 @@ protected:
     Texture m_page;
     std::shared_ptr<FontInternal> m_internal;
     std::unique_ptr<Font> m_font;
-    std::unique_ptr<RenderTarget> m_target;
-    std::unique_ptr<QuadBatch> m_batch;
 };
 
 TEST_F(FontLayoutRenderTest, GlyphQuadsLandWhereTheLayoutPutsThem)

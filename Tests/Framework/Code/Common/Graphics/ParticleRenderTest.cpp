@@ -6,7 +6,7 @@
 #include "TempBundle.h"
 #include "VertexBufferPool.h"
 
-#include "GLTest.h"
+#include "QuadTargetTest.h"
 #include "GLTestImage.h"
 #include "ParticleTestSupport.h"
 
@@ -22,7 +22,7 @@ namespace {
 
 constexpr int kParticleTargetSize = 64;
 
-class ParticleRenderTest : public test::GLTest
+class ParticleRenderTest : public test::QuadTargetTest
 {
 protected:
     void SetUp() override
@@ -38,29 +38,17 @@ protected:
         m_textures = std::make_shared<TextureSet>();
         m_textures->Add(const_string_range(std::string_view("square")),
                         Texture(DynamicTexture::Create(kTextureRGBA8, iVector2(4, 4), nearest, 0, white.data())));
-        m_target =
-            std::make_unique<RenderTarget>(iVector2(kParticleTargetSize, kParticleTargetSize), kTextureRGBA8, nearest);
-        ASSERT_TRUE(m_target->IsComplete());
-        m_target->Bind(true);
-        m_batch = std::make_unique<QuadBatch>(2047);
-        m_batch->camera.SetOrtho(Matrix4::Identity(), fpVector2(kParticleTargetSize, kParticleTargetSize), true,
-                                 -1024.0f, 1024.0f);
+        OpenQuadTarget(kParticleTargetSize);
         CreateGlobalRandom(20261214);
     }
 
     void TearDown() override
     {
         DestroyGlobalRandom();
-        m_batch.reset();
-        DeleteRenderTarget(m_target);
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        RecycleVertexBuffers();
-        DestroyVertexBufferPool();
+        QuadTargetTest::TearDown();
     }
 
     std::shared_ptr<TextureSet> m_textures;
-    std::unique_ptr<RenderTarget> m_target;
-    std::unique_ptr<QuadBatch> m_batch;
 };
 
 TEST_F(ParticleRenderTest, ASeededBurstDrawsASquareAtEveryParticle)

@@ -6,7 +6,8 @@
 #include "TempBundle.h"
 #include "VertexBufferPool.h"
 
-#include "GLTest.h"
+#include "GLTestTextures.h"
+#include "QuadTargetTest.h"
 #include "GLTestImage.h"
 
 #include <GL/glew.h>
@@ -23,7 +24,7 @@ constexpr uint32_t kRed = 0xFF0000FFu;
 constexpr uint32_t kGreen = 0xFF00FF00u;
 constexpr uint32_t kBlue = 0xFFFF0000u;
 
-class RigidCharacterRenderTest : public test::GLTest
+class RigidCharacterRenderTest : public test::QuadTargetTest
 {
 protected:
     void SetUp() override
@@ -34,30 +35,13 @@ protected:
         }
         // The batch's shaders come from the bundle.
         test::TempBundle::MountFolder(test::SourceDir() / "Resources", test::FreshTempDir("rigid-render-user"));
-        m_nearest.filter = 0;
-        m_target =
-            std::make_unique<RenderTarget>(iVector2(kRigidTargetSize, kRigidTargetSize), kTextureRGBA8, m_nearest);
-        ASSERT_TRUE(m_target->IsComplete());
-        m_target->Bind(true);
-        RenderTarget::Clear(true, 0, false, 0, 1.0f);
-        m_batch = std::make_unique<QuadBatch>(2047);
-        m_batch->camera.SetOrtho(Matrix4::Identity(), fpVector2(kRigidTargetSize, kRigidTargetSize), true, -1024.0f,
-                                 1024.0f);
-    }
-
-    void TearDown() override
-    {
-        m_batch.reset();
-        DeleteRenderTarget(m_target);
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        RecycleVertexBuffers();
-        DestroyVertexBufferPool();
+        OpenQuadTarget(kRigidTargetSize);
     }
 
     Texture Solid(int w, int h, uint32_t color) const
     {
         const std::vector<uint32_t> pixels(static_cast<size_t>(w) * h, color);
-        return Texture(DynamicTexture::Create(kTextureRGBA8, iVector2(w, h), m_nearest, 0, pixels.data()));
+        return Texture(DynamicTexture::Create(kTextureRGBA8, iVector2(w, h), test::Nearest(), 0, pixels.data()));
     }
 
     static void Fill(test::GLTestImage& image, int x, int y, int w, int h, uint32_t color)
@@ -70,10 +54,6 @@ protected:
             }
         }
     }
-
-    TextureSampling m_nearest;
-    std::unique_ptr<RenderTarget> m_target;
-    std::unique_ptr<QuadBatch> m_batch;
 };
 
 // A red 16 x 24 body on the root and a green 20 x 6 arm reaching along its

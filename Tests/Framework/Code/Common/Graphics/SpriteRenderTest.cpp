@@ -12,7 +12,7 @@
 #include "ThreadInfo.h"
 #include "VertexBufferPool.h"
 
-#include "GLTest.h"
+#include "QuadTargetTest.h"
 #include "GLTestImage.h"
 
 #include <GL/glew.h>
@@ -27,7 +27,7 @@ namespace {
 
 constexpr int kSpriteTargetSize = 64;
 
-class SpriteRenderTest : public test::GLTest
+class SpriteRenderTest : public test::QuadTargetTest
 {
 protected:
     void SetUp() override
@@ -40,25 +40,7 @@ protected:
         static const bool threadInfo = (InitThreadInfo(), true);
         (void)threadInfo;
         test::TempBundle::MountFolder(test::SourceDir() / "Resources", test::FreshTempDir("sprite-render-user"));
-        TextureSampling nearest;
-        nearest.filter = 0;
-        m_target =
-            std::make_unique<RenderTarget>(iVector2(kSpriteTargetSize, kSpriteTargetSize), kTextureRGBA8, nearest);
-        ASSERT_TRUE(m_target->IsComplete());
-        m_target->Bind(true);
-        RenderTarget::Clear(true, 0, false, 0, 1.0f);
-        m_batch = std::make_unique<QuadBatch>(2047);
-        m_batch->camera.SetOrtho(Matrix4::Identity(), fpVector2(kSpriteTargetSize, kSpriteTargetSize), true, -1024.0f,
-                                 1024.0f);
-    }
-
-    void TearDown() override
-    {
-        m_batch.reset();
-        DeleteRenderTarget(m_target);
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        RecycleVertexBuffers();
-        DestroyVertexBufferPool();
+        OpenQuadTarget(kSpriteTargetSize);
     }
 
     void Draw(const Sprite& sprite)
@@ -80,9 +62,6 @@ protected:
             }
         }
     }
-
-    std::unique_ptr<RenderTarget> m_target;
-    std::unique_ptr<QuadBatch> m_batch;
 };
 
 TEST_F(SpriteRenderTest, ATreeDrawsEachChildWithItsParentsTransformAndColour)

@@ -1,0 +1,32 @@
+#include "QuadTargetTest.h"
+
+#include "GLTestTextures.h"
+#include "Matrix4.h"
+#include "VertexBufferPool.h"
+
+#include <GL/glew.h>
+
+namespace zov::test {
+
+void QuadTargetTest::OpenQuadTarget(int size)
+{
+    m_target = std::make_unique<RenderTarget>(iVector2(size, size), kTextureRGBA8, Nearest());
+    ASSERT_TRUE(m_target->IsComplete());
+    m_target->Bind(true);
+    RenderTarget::Clear(true, 0, false, 0, 1.0f);
+    m_batch = std::make_unique<QuadBatch>(2047);
+    m_batch->camera.SetOrtho(Matrix4::Identity(), fpVector2(float(size), float(size)), true, -1024.0f, 1024.0f);
+}
+
+void QuadTargetTest::TearDown()
+{
+    m_batch.reset();
+    if (m_target) {
+        DeleteRenderTarget(m_target);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    RecycleVertexBuffers();
+    DestroyVertexBufferPool();
+}
+
+} // namespace zov::test
