@@ -12,21 +12,21 @@ namespace zov {
 
 namespace {
 
-constexpr float kFullTimeExtra = 1.7f;
-constexpr float kFadeInRate = 10.0f; // full after 0.1 s
+constexpr float kTextFullTimeExtra = 1.7f;
+constexpr float kTextFadeInRate = 10.0f; // full after 0.1 s
 
 } // namespace
 
 FontLayoutNotification::FontLayoutNotification(FontLayoutPtr layout) : m_layout(std::move(layout))
 {
-    m_timer.Start(kFullTimeExtra);
+    m_timer.Start(kTextFullTimeExtra);
 }
 
 FontLayoutNotification::~FontLayoutNotification() = default;
 
 void FontLayoutNotification::Update(float dt)
 {
-    m_fadeIn = std::min(m_fadeIn + kFadeInRate * dt, 1.0f);
+    m_fadeIn = std::min(m_fadeIn + kTextFadeInRate * dt, 1.0f);
 }
 
 fpVector2 FontLayoutNotification::GetSize() const

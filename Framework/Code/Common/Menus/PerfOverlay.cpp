@@ -55,7 +55,7 @@ struct Extremes
     void Reset() { *this = Extremes(); }
 };
 
-struct Counter
+struct OverlayCounter
 {
     std::string m_label;
     std::string m_text;
@@ -90,7 +90,7 @@ struct OverlayState
     FontLayoutPtr m_fpsLine;
     FontLayoutPtr m_drawCallLine;
     // Ordered by name, so the lines keep their places between refreshes.
-    std::map<std::string, Counter> m_counters;
+    std::map<std::string, OverlayCounter> m_counters;
 };
 
 OverlayState& State()
@@ -283,7 +283,7 @@ void AddTriangles(int count)
 
 void SetCounter(const std::string& name, int precision, float value)
 {
-    Counter& counter = State().m_counters[name];
+    OverlayCounter& counter = State().m_counters[name];
     counter.m_label = name;
     // Beyond 9 digits a float shows only noise, and a negative count would
     // make the built format ask for an argument that is not there.
