@@ -1,6 +1,10 @@
 #include "Notifications.h"
 
+#include "Anchor.h"
+#include "AssetHandler.h"
 #include "BlendMode.h"
+#include "FontLayout.h"
+#include "FontLayoutNotification.h"
 #include "Matrix4.h"
 #include "Notification.h"
 #include "ITextureBatch.h"
@@ -8,6 +12,7 @@
 #include "ScreenLayout.h"
 #include "SettingsHandler.h"
 #include "SystemComponents.h"
+#include "TextureNotification.h"
 
 #include <mutex>
 #include <vector>
@@ -18,6 +23,9 @@ namespace {
 
 constexpr float kColumnInset = 9.0f;
 constexpr float kColumnGap = 3.0f;
+constexpr float kTextBoxWidth = 600.0f;
+constexpr float kTextBoxHeight = 1000.0f;
+constexpr int kAlignBlock = 1; // the lines aligned as one block
 
 struct NotificationService
 {
@@ -50,6 +58,34 @@ void AddNotification(std::shared_ptr<Notification> notification)
     service.m_pending.push_back(std::move(notification));
 }
 
+void ShowTextNotification(const std::string& text, int screenIndex)
+{
+    // Set once at start-up, before any thread may queue; read-only after.
+    const NotificationService& service = Service();
+    if (!service.m_components || !service.m_font) {
+        return; // before start-up or after shutdown there is no column to show it in
+    }
+    FontLayoutPtr layout =
+        FontLayout::CreateLines(service.m_components->m_assetHandler, service.m_font, text,
+                                fpRect(0.0f, 0.0f, kTextBoxWidth, kTextBoxHeight), Anchor::NorthWest, kAlignBlock);
+    auto notification = std::make_shared<FontLayoutNotification>(std::move(layout));
+    notification->m_screenIndex = screenIndex;
+    AddNotification(std::move(notification));
+}
+
+void ShowTextureNotification(const std::string& textureName, int screenIndex, float spinSpeed, float scale)
+{
+    const NotificationService& service = Service();
+    if (!service.m_components || !service.m_components->m_assetHandler) {
+        return;
+    }
+    const Texture texture =
+        service.m_components->m_assetHandler->GetTexture(const_string_range(textureName.data(), textureName.size()));
+    auto notification = std::make_shared<TextureNotification>(texture, spinSpeed, scale);
+    notification->m_screenIndex = screenIndex;
+    AddNotification(std::move(notification));
+}
+
 void UpdateNotifications(float dt)
 {
     NotificationService& service = Service();
@@ -78,7 +114,8 @@ void DrawNotifications(RenderContext& context)
         return;
     }
     const fpRect& visible = context.GetScreenLayout().visibleRect;
-    const SettingsHandler* settings = SettingsHandler::GetInstance();
+    // Tools draw without a settings store: no safe area then.
+    const SettingsHandler* settings = SettingsHandler::TryGet();
     const float safeAreaScale = settings ? settings->GetFloat("Screen.SafeAreaScale") : 0.0f;
     const float left = visible.x + visible.w * safeAreaScale * 0.5f + kColumnInset;
     float top = visible.y + visible.h * safeAreaScale * 0.5f + kColumnInset;

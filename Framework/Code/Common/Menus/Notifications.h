@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 namespace zov {
 
@@ -19,6 +20,14 @@ struct RenderContext;
 void InitNotifications(SystemComponents& components);
 // Queues the notification for the next update. Any thread.
 void AddNotification(std::shared_ptr<Notification> notification);
+// Lays the display text (already localized) out in the notification font,
+// 600 units wide, and queues it for that screen. Any thread, after
+// InitNotifications.
+void ShowTextNotification(const std::string& text, int screenIndex);
+// Queues the texture of that name for that screen, spinning at spinSpeed
+// radians per second and scaled. An unknown name queues an empty texture,
+// which takes no room and draws nothing. Any thread, after InitNotifications.
+void ShowTextureNotification(const std::string& textureName, int screenIndex, float spinSpeed, float scale);
 // Once per fixed step: takes the pending notifications in, updates every
 // active one and drops those whose timer ran out (or that say they are done).
 void UpdateNotifications(float dt);

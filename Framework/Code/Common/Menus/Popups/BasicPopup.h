@@ -25,8 +25,18 @@ public:
     static std::shared_ptr<BasicPopup> Create(const std::string& title, const std::string& text,
                                               const std::string& buttonKey, float confirmDelay);
 
-    // Fires closedEvent with chosenIndex the first time; later calls do nothing.
+    // Fires closedEvent with chosenIndex the first time; later calls do nothing,
+    // also those a listener makes while the event runs.
     void Close() override;
+
+    // For the showing menu: a press of buttons[index] answers with it and
+    // closes the popup. Ignored (false) when index is not a button or the
+    // popup is closed already.
+    bool Press(int index);
+    // The entry of buttons that gets the focus when the card opens: the
+    // first-named button (the back entry) for defaultIndex 0, the
+    // second-named for 1; -1 without buttons.
+    int GetFocusedButton() const;
 
     std::string title; // already localized
     std::string text;  // already localized

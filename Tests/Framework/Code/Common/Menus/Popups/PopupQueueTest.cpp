@@ -28,15 +28,6 @@ protected:
         RemovePopup(popup);
         return popup;
     }
-
-    // Presses a button the way the showing menu does.
-    static void Press(BasicPopup& popup, int index)
-    {
-        if (index < static_cast<int>(popup.buttons.size()) && !popup.closed) {
-            popup.chosenIndex = index;
-            popup.Close();
-        }
-    }
 };
 
 TEST_F(PopupQueueTest, PopupsAreServedInTheOrderTheyWereCreated)
@@ -88,10 +79,29 @@ TEST_F(PopupQueueTest, YesAnswersOneAndNoAnswersZero)
         auto tag = popup->closedEvent.Connect([&answers](int index) { answers.push_back(index); });
         const auto& buttons = popup->buttons;
         const int index = static_cast<int>(std::find(buttons.begin(), buttons.end(), caption) - buttons.begin());
-        Press(*popup, index);
-        Press(*popup, index); // a second press on a closed popup is ignored
+        EXPECT_TRUE(popup->Press(index));
+        EXPECT_FALSE(popup->Press(index)) << "a second press on a closed popup is ignored";
         EXPECT_EQ(answers, std::vector<int>{expected}) << caption;
         RemovePopup(popup);
+    }
+}
+
+TEST_F(PopupQueueTest, DefaultIndexFocusesTheFirstOrSecondNamedButton)
+{
+    const struct
+    {
+        std::shared_ptr<BasicPopup> popup;
+        std::string focused; // empty: no button
+    } cases[] = {
+        {ShowYesNoPopup("t", "x", 0, -1.0f), "yes"},
+        {ShowYesNoPopup("t", "x", 1, -1.0f), "no"},
+        {ShowTwoButtonPopup("t", "x", "load", "cancel", 1, -1.0f), "cancel"},
+        {ShowOkPopup("t", "x", -1.0f), "ok"},
+        {ShowNoButtonPopup("t", "x", -1.0f), ""},
+    };
+    for (const auto& c : cases) {
+        const int focused = c.popup->GetFocusedButton();
+        EXPECT_EQ(focused < 0 ? std::string() : c.popup->buttons[static_cast<size_t>(focused)], c.focused);
     }
 }
 
@@ -104,8 +114,11 @@ TEST_F(PopupQueueTest, CloseByCodeAnswersMinusOneOnlyOnce)
         ++calls;
         answer = index;
     });
-    Press(*popup, 0); // out of range: no buttons
+    EXPECT_FALSE(popup->Press(0)) << "out of range: no buttons";
+    EXPECT_FALSE(popup->Press(-1));
     EXPECT_FALSE(popup->closed);
+    // A listener that closes again while the event runs must not fire it twice.
+    auto reentrant = popup->closedEvent.Connect([&popup](int) { popup->Close(); });
     popup->Close();
     popup->Close();
     EXPECT_TRUE(popup->closed);
