@@ -32,6 +32,9 @@ public:
     // Clears hover, pressed, tap and active: the pointer's part of
     // UserInput::ClearTriggers.
     void ClearTriggers();
+    // Clears only the drag flag: a widget that follows the pointer itself
+    // (a slider's knob) keeps enclosing scroll areas from scrolling.
+    void ClearDragging() { m_dragging = false; }
 
     const fpVector2& GetPosition() const { return m_position; }
     bool IsHover() const { return m_hover; }
