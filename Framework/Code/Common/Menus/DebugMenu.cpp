@@ -22,32 +22,32 @@ namespace zov {
 
 namespace {
 
-constexpr uint32_t Pack(uint32_t r, uint32_t g, uint32_t b, uint32_t a)
+constexpr uint32_t PackDebugMenuColor(uint32_t r, uint32_t g, uint32_t b, uint32_t a)
 {
     return r | g << 8 | b << 16 | a << 24;
 }
 
-constexpr uint32_t kRed = Pack(255, 0, 0, 255);
-constexpr uint32_t kGrey = Pack(64, 64, 64, 255);
-constexpr uint32_t kHalfBlack = Pack(0, 0, 0, 127);
-constexpr uint32_t kPressedRed = Pack(127, 0, 0, 127);
-constexpr uint32_t kDarkRed = Pack(128, 0, 0, 255);
-constexpr uint32_t kBlack = Pack(0, 0, 0, 255);
-constexpr uint32_t kWhite = Pack(255, 255, 255, 255);
+constexpr uint32_t kDebugMenuRed = PackDebugMenuColor(255, 0, 0, 255);
+constexpr uint32_t kDebugMenuGrey = PackDebugMenuColor(64, 64, 64, 255);
+constexpr uint32_t kDebugMenuHalfBlack = PackDebugMenuColor(0, 0, 0, 127);
+constexpr uint32_t kDebugMenuPressedRed = PackDebugMenuColor(127, 0, 0, 127);
+constexpr uint32_t kDebugMenuDarkRed = PackDebugMenuColor(128, 0, 0, 255);
+constexpr uint32_t kDebugMenuBlack = PackDebugMenuColor(0, 0, 0, 255);
+constexpr uint32_t kDebugMenuWhite = PackDebugMenuColor(255, 255, 255, 255);
 
-iRect LastScreenRect()
+iRect DebugMenuSurfaceRect()
 {
     const fpRect& visible = GetScreenLayout(static_cast<unsigned>(GetLastScreenIndex())).visibleRect;
     return iRect(static_cast<int32_t>(visible.x), static_cast<int32_t>(visible.y), static_cast<int32_t>(visible.w),
                  static_cast<int32_t>(visible.h));
 }
 
-bool Inside(const fpRect& rect, const fpVector2& p)
+bool InsideDebugItem(const fpRect& rect, const fpVector2& p)
 {
     return p.x >= rect.x && p.x < rect.x + rect.w && p.y >= rect.y && p.y < rect.y + rect.h;
 }
 
-std::string Trimmed(const std::string& text)
+std::string TrimmedTag(const std::string& text)
 {
     const std::size_t first = text.find_first_not_of(" \t");
     if (first == std::string::npos) {
@@ -77,7 +77,9 @@ void DebugMenu::SelectorMenuItem::Confirm()
     }
 }
 
-DebugMenu::DebugMenu(SystemComponents& components) : AbstractSurface(LastScreenRect()), m_components(components) {}
+DebugMenu::DebugMenu(SystemComponents& components) : AbstractSurface(DebugMenuSurfaceRect()), m_components(components)
+{
+}
 
 DebugMenu::~DebugMenu() = default;
 
@@ -167,11 +169,11 @@ bool DebugMenu::HandleInput(UserInput& input)
         switch (item->type) {
         case kButton: {
             auto& button = static_cast<ButtonMenuItem&>(*item);
-            if (pressed && Inside(button.rect, p)) {
+            if (pressed && InsideDebugItem(button.rect, p)) {
                 button.pressed = true;
             }
             if (released) {
-                const bool click = button.pressed && Inside(button.rect, p);
+                const bool click = button.pressed && InsideDebugItem(button.rect, p);
                 consumed = consumed || button.pressed;
                 button.pressed = false;
                 if (click && button.onClick) {
@@ -183,11 +185,11 @@ bool DebugMenu::HandleInput(UserInput& input)
         }
         case kToggleButton: {
             auto& toggle = static_cast<ToggleButtonMenuItem&>(*item);
-            if (pressed && Inside(toggle.rect, p)) {
+            if (pressed && InsideDebugItem(toggle.rect, p)) {
                 toggle.pressed = true;
             }
             if (released) {
-                const bool click = toggle.pressed && Inside(toggle.rect, p);
+                const bool click = toggle.pressed && InsideDebugItem(toggle.rect, p);
                 consumed = consumed || toggle.pressed;
                 toggle.pressed = false;
                 if (click) {
@@ -212,7 +214,7 @@ bool DebugMenu::HandleInput(UserInput& input)
                                   selector.rect.y +
                                       static_cast<float>(row - selector.firstShownRow) * selector.rowHeight,
                                   selector.rect.w, selector.rowHeight);
-                if (!Inside(band, p)) {
+                if (!InsideDebugItem(band, p)) {
                     continue;
                 }
                 if (row == selector.selectedRow) {
@@ -293,10 +295,13 @@ void DebugMenu::Render(RenderContext& context)
             continue;
         }
         if (item.type == kButton || item.type == kValueSlider) {
-            primitives.AddFilledRect(item.rect, kHalfBlack);
+            primitives.AddFilledRect(item.rect, kDebugMenuHalfBlack);
         } else if (item.type == kToggleButton) {
             const auto& toggle = static_cast<const ToggleButtonMenuItem&>(item);
-            uint32_t fill = toggle.on ? (!toggle.enabled ? kGrey : toggle.pressed ? kDarkRed : kRed) : kBlack;
+            uint32_t fill = toggle.on ? (!toggle.enabled  ? kDebugMenuGrey
+                                         : toggle.pressed ? kDebugMenuDarkRed
+                                                          : kDebugMenuRed)
+                                      : kDebugMenuBlack;
             fill = (fill & 0x00FFFFFFu) | 127u << 24;
             primitives.AddFilledRect(item.rect, fill);
         }
@@ -309,29 +314,31 @@ void DebugMenu::Render(RenderContext& context)
         switch (item.type) {
         case kButton: {
             const auto& button = static_cast<const ButtonMenuItem&>(item);
-            const uint32_t outline = !button.enabled ? kGrey : button.pressed ? kPressedRed : kRed;
+            const uint32_t outline = !button.enabled  ? kDebugMenuGrey
+                                     : button.pressed ? kDebugMenuPressedRed
+                                                      : kDebugMenuRed;
             primitives.AddRectOutline(button.rect, outline);
-            DrawText(context, button.text, button.rect, button.textAnchor, kRed, false);
+            DrawText(context, button.text, button.rect, button.textAnchor, kDebugMenuRed, false);
             break;
         }
         case kToggleButton: {
             const auto& toggle = static_cast<const ToggleButtonMenuItem&>(item);
-            const uint32_t lit = !toggle.enabled ? kGrey : toggle.pressed ? kDarkRed : kRed;
-            primitives.AddRectOutline(toggle.rect, toggle.on ? kBlack : lit);
-            DrawText(context, toggle.text, toggle.rect, toggle.textAnchor, kRed, false);
+            const uint32_t lit = !toggle.enabled ? kDebugMenuGrey : toggle.pressed ? kDebugMenuDarkRed : kDebugMenuRed;
+            primitives.AddRectOutline(toggle.rect, toggle.on ? kDebugMenuBlack : lit);
+            DrawText(context, toggle.text, toggle.rect, toggle.textAnchor, kDebugMenuRed, false);
             break;
         }
         case kLabel: {
             const auto& label = static_cast<const LabelMenuItem&>(item);
             if (label.outlined) {
-                primitives.AddRectOutline(label.rect, kRed);
+                primitives.AddRectOutline(label.rect, kDebugMenuRed);
             }
-            DrawText(context, label.text, label.rect, label.textAnchor, kRed, true);
+            DrawText(context, label.text, label.rect, label.textAnchor, kDebugMenuRed, true);
             break;
         }
         case kSelector: {
             const auto& selector = static_cast<const SelectorMenuItem&>(item);
-            primitives.AddRectOutline(selector.rect, kRed);
+            primitives.AddRectOutline(selector.rect, kDebugMenuRed);
             const int32_t end =
                 std::min(selector.firstShownRow + selector.shownRows, static_cast<int32_t>(selector.entries.size()));
             for (int32_t row = selector.firstShownRow; row < end; ++row) {
@@ -340,7 +347,8 @@ void DebugMenu::Render(RenderContext& context)
                                       static_cast<float>(row - selector.firstShownRow) * selector.rowHeight,
                                   selector.rect.w, selector.rowHeight);
                 DrawText(context, selector.entries[static_cast<std::size_t>(row)], band,
-                         static_cast<int32_t>(Anchor::West), row == selector.selectedRow ? kWhite : kRed, false);
+                         static_cast<int32_t>(Anchor::West),
+                         row == selector.selectedRow ? kDebugMenuWhite : kDebugMenuRed, false);
             }
             break;
         }
@@ -348,13 +356,13 @@ void DebugMenu::Render(RenderContext& context)
             const auto& slider = static_cast<const ValueSliderMenuItem&>(item);
             const fpRect& r = slider.rect;
             const float lineY = r.y + 0.75f * r.h;
-            primitives.AddLine(Segment{fpVector2(r.x, lineY), fpVector2(r.x + r.w, lineY)}, kRed);
+            primitives.AddLine(Segment{fpVector2(r.x, lineY), fpVector2(r.x + r.w, lineY)}, kDebugMenuRed);
             const float value = slider.value != nullptr ? *slider.value : slider.minimum;
             const float range = slider.maximum - slider.minimum;
             const float t = range != 0.0f ? (value - slider.minimum) / range : 0.0f;
-            primitives.AddFilledRect(fpRect(r.x + t * r.w - 3.0f, r.y + r.h / 2.0f - 3.0f, 6.0f, 6.0f), kRed);
+            primitives.AddFilledRect(fpRect(r.x + t * r.w - 3.0f, r.y + r.h / 2.0f - 3.0f, 6.0f, 6.0f), kDebugMenuRed);
             DrawText(context, slider.label + ": " + FormatFloat(value), r, static_cast<int32_t>(Anchor::NorthWest),
-                     kRed, false);
+                     kDebugMenuRed, false);
             break;
         }
         }
@@ -380,7 +388,7 @@ bool HasTag(const std::string& name, const std::string& tag)
     std::size_t start = 0;
     while (true) {
         const std::size_t comma = list.find(',', start);
-        if (Trimmed(list.substr(start, comma == std::string::npos ? std::string::npos : comma - start)) == tag) {
+        if (TrimmedTag(list.substr(start, comma == std::string::npos ? std::string::npos : comma - start)) == tag) {
             return true;
         }
         if (comma == std::string::npos) {

@@ -15,9 +15,9 @@ namespace zov {
 
 namespace {
 
-constexpr uint32_t kBackground = 0u | 0u << 8 | 0u << 16 | 200u << 24;
+constexpr uint32_t kSettingsPageBackground = 0u | 0u << 8 | 0u << 16 | 200u << 24;
 
-SettingsHandler& Settings()
+SettingsHandler& SettingsStore()
 {
     return *SettingsHandler::GetInstance();
 }
@@ -26,7 +26,7 @@ SettingsHandler& Settings()
 
 bool SettingsDebugMenu::StoreTypedValue(const std::string& key, const std::string& text)
 {
-    SettingsHandler& settings = Settings();
+    SettingsHandler& settings = SettingsStore();
     const SettingsHandler::Setting* setting = settings.FindSetting(key);
     if (setting == nullptr) {
         return false;
@@ -62,12 +62,12 @@ SettingsDebugMenu::SettingsDebugMenu(SystemComponents& components, int32_t initi
     const float W2 = W - S;
     const float R = H / 6.0f;
 
-    m_keys = Settings().GetKeys();
+    m_keys = SettingsStore().GetKeys();
     m_current = 0;
 
     AddLabel(fpRect(X, Y, W, H), std::string(), 0, true);
     m_closeButton = AddButton(fpRect(X + 1.0f, Y + 1.0f, 18.0f, 18.0f), "X", [this] {
-        Settings().SaveIfDirty(false);
+        SettingsStore().SaveIfDirty(false);
         Closed.Emit();
     });
     const float rowHeight =
@@ -89,7 +89,7 @@ SettingsDebugMenu::SettingsDebugMenu(SystemComponents& components, int32_t initi
     m_prevButton = AddButton(fpRect(X2 + 1.0f, Y + 1.0f, W2 / 2.0f - 2.0f, R - 2.0f), "Prev", [this] { Step(-1); });
     m_nextButton =
         AddButton(fpRect(X2 + W2 / 2.0f + 1.0f, Y + 1.0f, W2 / 2.0f - 2.0f, R - 2.0f), "Next", [this] { Step(1); });
-    SetBackground(kBackground, visible);
+    SetBackground(kSettingsPageBackground, visible);
 
     if (!m_keys.empty()) {
         GetItem<SelectorMenuItem>(m_selector)
@@ -108,7 +108,7 @@ void SettingsDebugMenu::Refresh()
         return;
     }
     const std::string& key = m_keys[static_cast<std::size_t>(m_current)];
-    const SettingsHandler::Setting* setting = Settings().FindSetting(key);
+    const SettingsHandler::Setting* setting = SettingsStore().FindSetting(key);
     auto* value = GetItem<ButtonMenuItem>(m_valueButton);
     value->text = setting != nullptr ? setting->m_current.ToString() : std::string();
     value->enabled = setting != nullptr && setting->m_visibility == SettingsPublic;
@@ -131,7 +131,7 @@ void SettingsDebugMenu::EditValue()
         return;
     }
     const std::string key = m_keys[static_cast<std::size_t>(m_current)];
-    const SettingsHandler::Setting* setting = Settings().FindSetting(key);
+    const SettingsHandler::Setting* setting = SettingsStore().FindSetting(key);
     const std::string current = setting != nullptr ? setting->m_current.ToString() : std::string();
     // The page may answer after this menu is gone: the key is captured by value.
     ShowTextInputDialog("Set value", current, [this, alive = m_alive, key](bool confirmed, const std::string& text) {
@@ -151,10 +151,10 @@ void SettingsDebugMenu::ResetValue()
         return;
     }
     const std::string& key = m_keys[static_cast<std::size_t>(m_current)];
-    if (const SettingsHandler::Setting* setting = Settings().FindSetting(key)) {
+    if (const SettingsHandler::Setting* setting = SettingsStore().FindSetting(key)) {
         // The default itself, not its text: the value keeps the declared type.
         const Variant defaultValue = setting->m_default;
-        Settings().SetValue(key, defaultValue.GetValue());
+        SettingsStore().SetValue(key, defaultValue.GetValue());
     }
     Refresh();
 }

@@ -22,23 +22,23 @@ namespace zov {
 
 namespace {
 
-constexpr uint32_t Pack(uint32_t r, uint32_t g, uint32_t b, uint32_t a)
+constexpr uint32_t PackTextPageColor(uint32_t r, uint32_t g, uint32_t b, uint32_t a)
 {
     return r | g << 8 | b << 16 | a << 24;
 }
 
-constexpr uint32_t kShade = Pack(0, 0, 0, 128);
-constexpr uint32_t kPanel = Pack(0, 0, 0, 230);
-constexpr uint32_t kRed = Pack(255, 0, 0, 255);
-constexpr uint32_t kWhite = Pack(255, 255, 255, 255);
-constexpr uint32_t kPressed = Pack(127, 0, 0, 127);
+constexpr uint32_t kTextPageShade = PackTextPageColor(0, 0, 0, 128);
+constexpr uint32_t kTextPagePanel = PackTextPageColor(0, 0, 0, 230);
+constexpr uint32_t kTextPageRed = PackTextPageColor(255, 0, 0, 255);
+constexpr uint32_t kTextPageWhite = PackTextPageColor(255, 255, 255, 255);
+constexpr uint32_t kTextPagePressed = PackTextPageColor(127, 0, 0, 127);
 
-bool Inside(const fpRect& rect, const fpVector2& p)
+bool InsideTextPageRect(const fpRect& rect, const fpVector2& p)
 {
     return p.x >= rect.x && p.x < rect.x + rect.w && p.y >= rect.y && p.y < rect.y + rect.h;
 }
 
-const fpRect& LastScreenVisibleRect()
+const fpRect& TextPageScreenRect()
 {
     return GetScreenLayout(static_cast<unsigned>(GetLastScreenIndex())).visibleRect;
 }
@@ -60,7 +60,7 @@ struct TextInputHost
     std::unique_ptr<TextInputPage> page;
 };
 
-TextInputHost& Host()
+TextInputHost& TextInputPageHost()
 {
     static TextInputHost host;
     return host;
@@ -75,7 +75,7 @@ TextInputPage::TextInputPage(SystemComponents& components, std::string title, st
     , m_text(std::move(defaultText))
     , m_callback(std::move(callback))
 {
-    const fpRect& screen = LastScreenVisibleRect();
+    const fpRect& screen = TextPageScreenRect();
     const float width = std::min(screen.w * 0.6f, 800.0f);
     const float height = 160.0f;
     m_box = fpRect(screen.x + (screen.w - width) / 2.0f, screen.y + (screen.h - height) / 2.0f, width, height);
@@ -126,11 +126,11 @@ void TextInputPage::HandleInput(UserInput& input)
     PointerState& pointer = input.GetPointerState();
     if (!m_closed && pointer.WasPressed()) {
         const fpVector2& p = pointer.GetPosition();
-        m_pressedButton = Inside(m_ok, p) ? 1 : Inside(m_cancel, p) ? 2 : 0;
+        m_pressedButton = InsideTextPageRect(m_ok, p) ? 1 : InsideTextPageRect(m_cancel, p) ? 2 : 0;
     }
     if (!m_closed && pointer.WasReleased()) {
         const fpVector2& p = pointer.GetPosition();
-        const int released = Inside(m_ok, p) ? 1 : Inside(m_cancel, p) ? 2 : 0;
+        const int released = InsideTextPageRect(m_ok, p) ? 1 : InsideTextPageRect(m_cancel, p) ? 2 : 0;
         const int pressed = std::exchange(m_pressedButton, 0);
         if (released != 0 && released == pressed) {
             Close(released == 1);
@@ -149,12 +149,12 @@ void TextInputPage::Render(RenderContext& context)
     IPrimitiveBatch& primitives = *context.primitives;
     primitives.Begin(kBlendAlpha, nullptr, Matrix4::Identity());
     context.quads->Begin(kBlendAlpha, nullptr, Matrix4::Identity());
-    primitives.AddFilledRect(context.GetScreenLayout().visibleRect, kShade);
-    primitives.AddFilledRect(m_box, kPanel);
-    primitives.AddRectOutline(m_box, kRed);
-    primitives.AddRectOutline(m_field, kWhite);
-    primitives.AddRectOutline(m_ok, m_pressedButton == 1 ? kPressed : kRed);
-    primitives.AddRectOutline(m_cancel, m_pressedButton == 2 ? kPressed : kRed);
+    primitives.AddFilledRect(context.GetScreenLayout().visibleRect, kTextPageShade);
+    primitives.AddFilledRect(m_box, kTextPagePanel);
+    primitives.AddRectOutline(m_box, kTextPageRed);
+    primitives.AddRectOutline(m_field, kTextPageWhite);
+    primitives.AddRectOutline(m_ok, m_pressedButton == 1 ? kTextPagePressed : kTextPageRed);
+    primitives.AddRectOutline(m_cancel, m_pressedButton == 2 ? kTextPagePressed : kTextPageRed);
 
     if (Font* font = m_components.m_debugFont) {
         TextureHandler* textures = m_components.m_assetHandler;
@@ -165,11 +165,11 @@ void TextInputPage::Render(RenderContext& context)
                 layout->Draw(*context.quads, color);
             }
         };
-        draw(m_title, titleRect, Anchor::West, kRed);
+        draw(m_title, titleRect, Anchor::West, kTextPageRed);
         // The caret sits after the text; a long text keeps its end in view.
-        draw(m_text + "_", textRect, Anchor::West, kWhite);
-        draw("OK", m_ok, Anchor::Centre, kRed);
-        draw("Cancel", m_cancel, Anchor::Centre, kRed);
+        draw(m_text + "_", textRect, Anchor::West, kTextPageWhite);
+        draw("OK", m_ok, Anchor::Centre, kTextPageRed);
+        draw("Cancel", m_cancel, Anchor::Centre, kTextPageRed);
     }
     primitives.Flush();
     context.quads->Flush();
@@ -177,12 +177,12 @@ void TextInputPage::Render(RenderContext& context)
 
 void InitTextInputDialog(SystemComponents& components)
 {
-    Host().components = &components;
+    TextInputPageHost().components = &components;
 }
 
 void ShutdownTextInputDialog()
 {
-    TextInputHost& host = Host();
+    TextInputHost& host = TextInputPageHost();
     std::unique_ptr<TextInputPage> page = std::move(host.page);
     if (page) {
         page->Close(false);
@@ -192,7 +192,7 @@ void ShutdownTextInputDialog()
 
 void ShowTextInputDialog(const std::string& title, const std::string& defaultText, TextInputCallback callback)
 {
-    TextInputHost& host = Host();
+    TextInputHost& host = TextInputPageHost();
     if (host.components == nullptr || AlertDialog::IsHeadless()) {
         ShowTextInputBox(title, defaultText, std::move(callback));
         return;
@@ -208,17 +208,17 @@ void ShowTextInputDialog(const std::string& title, const std::string& defaultTex
 
 bool IsTextInputDialogOpen()
 {
-    return Host().page != nullptr;
+    return TextInputPageHost().page != nullptr;
 }
 
 TextInputPage* GetTextInputPage()
 {
-    return Host().page.get();
+    return TextInputPageHost().page.get();
 }
 
 bool HandleTextInputDialog(UserInput& input)
 {
-    TextInputHost& host = Host();
+    TextInputHost& host = TextInputPageHost();
     if (!host.page) {
         return false;
     }
@@ -233,7 +233,7 @@ bool HandleTextInputDialog(UserInput& input)
 
 void DrawTextInputDialog(RenderContext& context)
 {
-    TextInputHost& host = Host();
+    TextInputHost& host = TextInputPageHost();
     if (host.page && context.IsLastScreen()) {
         host.page->Render(context);
     }
