@@ -1,5 +1,7 @@
+#include "CheatMenu.h"
 #include "DebugListMenu.h"
 #include "DebugMenu2.h"
+#include "FrameTime.h"
 
 #include "InputNames.h"
 #include "MenuComponents.h"
@@ -178,6 +180,73 @@ TEST(DebugMenuBoxColours, FollowFocusHoverPressAndToggle)
         EXPECT_EQ(fills, batch.fills) << c.focused << c.pressed << c.hover << c.toggled;
         EXPECT_EQ(std::vector<uint32_t>{c.outline.ToPackedRGBA8()}, batch.outlines);
     }
+}
+
+// The registry: favourites by use count (3, 5 and 5, the fives named b and
+// a), a hidden entry and two categories.
+class CheatMenuTest : public DebugListMenuTest
+{
+protected:
+    void SetUp() override
+    {
+        DebugListMenuTest::SetUp();
+        CheatMenu::SelectedCategory().clear();
+        Add(DebugMenuEntry::kToggle, "c", "perf", 3);
+        Add(DebugMenuEntry::kCommand, "b", "actor", 5);
+        Add(DebugMenuEntry::kToggle, "a", "system", 5);
+        Add(DebugMenuEntry::kToggle, "minmax", "perf", 0);
+        Add(DebugMenuEntry::kCommand, "hidden", "perf", 9).shown = false;
+    }
+    void TearDown() override { CheatMenu::SelectedCategory().clear(); }
+
+    CheatMenu::RegistryEntry& Add(int32_t kind, const std::string& name, const std::string& category, int uses)
+    {
+        CheatMenu::RegistryEntry& entry =
+            m_registry.emplace(name, CheatMenu::RegistryEntry{DebugMenuEntry(kind, name, category)}).first->second;
+        entry.useCount = uses;
+        return entry;
+    }
+
+    CheatMenu::Registry m_registry;
+};
+
+TEST_F(CheatMenuTest, FavouritesByUseCountThenNameAndCategoriesInByteOrder)
+{
+    CheatMenu menu(&m_components, &m_registry);
+    EXPECT_EQ(CheatMenu::kFavorites, CheatMenu::SelectedCategory());
+    menu.Update(FrameTime{});
+    EXPECT_EQ((std::vector<std::string>{"a", "b", "c"}), menu.GetListedEntries());
+
+    std::vector<std::string> categories;
+    for (const auto& child : menu.GetCategoryList()->GetChildren()) {
+        categories.push_back(static_cast<Label&>(*child).GetDisplayText());
+    }
+    EXPECT_EQ((std::vector<std::string>{"* favorites * ->", "actor ->", "perf ->", "system ->"}), categories);
+
+    menu.SetCategory("perf", true);
+    menu.Update(FrameTime{});
+    EXPECT_EQ((std::vector<std::string>{"c", "minmax"}), menu.GetListedEntries());
+
+    // Cancel goes back to the categories; the selection is cleared and kept so.
+    m_input.Press("menu_cancel", true);
+    EXPECT_TRUE(menu.HandleInput(m_input));
+    m_input.EndStep();
+    EXPECT_FALSE(menu.IsClosed());
+    EXPECT_EQ("", CheatMenu::SelectedCategory());
+    menu.Update(FrameTime{});
+    EXPECT_TRUE(menu.GetListedEntries().empty());
+}
+
+TEST_F(CheatMenuTest, SelectedCategorySurvivesTheMenu)
+{
+    {
+        CheatMenu menu(&m_components, &m_registry);
+        menu.SetCategory("actor", true);
+    }
+    CheatMenu menu(&m_components, &m_registry);
+    menu.Update(FrameTime{});
+    EXPECT_EQ("actor", CheatMenu::SelectedCategory());
+    EXPECT_EQ(std::vector<std::string>{"b"}, menu.GetListedEntries());
 }
 
 } // namespace debug_list_menu_test
