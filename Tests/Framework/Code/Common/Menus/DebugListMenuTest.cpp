@@ -1,6 +1,7 @@
 #include "CheatMenu.h"
 #include "DebugListMenu.h"
 #include "DebugMenu2.h"
+#include "DebugTreeMenu.h"
 #include "FrameTime.h"
 
 #include "InputNames.h"
@@ -179,6 +180,42 @@ TEST(DebugMenuBoxColours, FollowFocusHoverPressAndToggle)
         }
         EXPECT_EQ(fills, batch.fills) << c.focused << c.pressed << c.hover << c.toggled;
         EXPECT_EQ(std::vector<uint32_t>{c.outline.ToPackedRGBA8()}, batch.outlines);
+    }
+}
+
+TEST_F(DebugListMenuTest, TreeMenuSplitsColumnsByWeightAndIndentsDepthFirst)
+{
+    using Row = DebugTreeMenu::Row;
+    auto leaf = std::make_shared<Row>(Row{{"leaf", "3"}, {}});
+    auto child = std::make_shared<Row>(Row{{"child", "2"}, {leaf}});
+    auto root = std::make_shared<Row>(Row{{"root", "1"}, {child}});
+    auto second = std::make_shared<Row>(Row{{"second", "4"}, {}});
+    int sorted = 0;
+    DebugTreeMenu menu(&m_components, {{"Name", 3.0f, nullptr}, {"Count", 1.0f, [&] { ++sorted; }}}, {root, second});
+
+    // d = 48: the header spans 1920 - 96 - 50 = 1774 units from x = 48.
+    ASSERT_EQ(2u, menu.GetColumnRects().size());
+    EXPECT_FLOAT_EQ(48.0f, menu.GetColumnRects()[0].x);
+    EXPECT_FLOAT_EQ(1330.5f, menu.GetColumnRects()[0].w);
+    EXPECT_FLOAT_EQ(48.0f + 1330.5f, menu.GetColumnRects()[1].x);
+    EXPECT_FLOAT_EQ(443.5f, menu.GetColumnRects()[1].w);
+
+    // Each row: its button, then one label per cell.
+    struct Expected
+    {
+        const char* text;
+        float x;
+        float y;
+    };
+    const Expected firstCells[] = {
+        {"root", 48.0f, 98.0f}, {"child", 73.0f, 148.0f}, {"leaf", 98.0f, 198.0f}, {"second", 48.0f, 248.0f}};
+    const auto& items = menu.GetList()->GetChildren();
+    ASSERT_EQ(4u * 3u, items.size());
+    for (std::size_t i = 0; i < 4; ++i) {
+        const auto& label = static_cast<const Label&>(*items[i * 3 + 1]);
+        EXPECT_EQ(firstCells[i].text, label.GetDisplayText());
+        EXPECT_FLOAT_EQ(firstCells[i].x, label.GetAbsoluteRect().x) << firstCells[i].text;
+        EXPECT_FLOAT_EQ(firstCells[i].y, label.GetAbsoluteRect().y) << firstCells[i].text;
     }
 }
 
