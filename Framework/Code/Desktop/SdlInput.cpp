@@ -6,6 +6,8 @@
 #include "InputHandler.h"
 #include "PointerMapping.h"
 #include "ScreenTable.h"
+#include "TextInputPage.h"
+#include "UserInput.h"
 
 #include <algorithm>
 
@@ -136,8 +138,57 @@ bool OnWindowEvent(const SDL_WindowEvent& event)
     }
 }
 
+// While a text field takes text, its editing keys join the text channel,
+// repeats included, so that it need not read the key bindings.
+void FeedEditingKey(InputHandler& handler, const SDL_KeyboardEvent& event)
+{
+    if (!SDL_IsTextInputActive()) {
+        return;
+    }
+    switch (event.keysym.sym) {
+    case SDLK_BACKSPACE:
+        handler.GetUserInput().AppendText(std::string_view(&UserInput::kTextErase, 1));
+        break;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER:
+        handler.GetUserInput().AppendText(std::string_view(&UserInput::kTextConfirm, 1));
+        break;
+    case SDLK_ESCAPE:
+        handler.GetUserInput().AppendText(std::string_view(&UserInput::kTextCancel, 1));
+        break;
+    default:
+        break;
+    }
+}
+
+bool OnTextInput(InputHandler& handler, const SDL_TextInputEvent& event)
+{
+    if (!SDL_IsTextInputActive()) {
+        return false;
+    }
+    handler.GetUserInput().AppendText(event.text);
+    return true;
+}
+
+// SDL starts with text input on: it is kept on only while the text-entry
+// page is open, which also brings up an on-screen keyboard where there is one.
+void SyncTextInput()
+{
+    const bool wanted = IsTextInputDialogOpen();
+    if (wanted != (SDL_IsTextInputActive() == SDL_TRUE)) {
+        if (wanted) {
+            SDL_StartTextInput();
+        } else {
+            SDL_StopTextInput();
+        }
+    }
+}
+
 bool OnKey(InputHandler& handler, const SDL_KeyboardEvent& event, bool down)
 {
+    if (down) {
+        FeedEditingKey(handler, event);
+    }
     if (event.repeat) {
         return false;
     }
@@ -284,6 +335,7 @@ void UpdateInput(float dt)
     if (!handler) {
         return;
     }
+    SyncTextInput();
     PollKeyboard(*handler);
     PollControllers(*handler);
     PollMouse(*handler, dt);
@@ -308,6 +360,8 @@ bool HandleInputEvent(const SDL_Event& event)
         return OnKey(*handler, event.key, true);
     case SDL_KEYUP:
         return OnKey(*handler, event.key, false);
+    case SDL_TEXTINPUT:
+        return OnTextInput(*handler, event.text);
     case SDL_MOUSEMOTION:
         return OnMouseMotion(*handler, event.motion);
     case SDL_MOUSEBUTTONDOWN:

@@ -55,6 +55,9 @@ public:
     // default. Lets tests stand in for the user. Main thread only.
     static Presenter SetPresenter(Presenter presenter);
 
+    // Dialogs answer at once without the user: ZOV_HEADLESS=1, or no display.
+    static bool IsHeadless();
+
 private:
     std::string m_title;
     std::string m_message;

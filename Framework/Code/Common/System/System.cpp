@@ -35,6 +35,7 @@
 #include "SystemComponents.h"
 #include "SystemEvents.h"
 #include "SystemModule.h"
+#include "TextInputPage.h"
 #include "TextLayoutState.h"
 #include "ThreadInfo.h"
 #include "UserInput.h"
@@ -256,6 +257,8 @@ void Startup()
         module.m_menuComponents.get());
     // Notifications.
     InitNotifications(*module.m_components);
+    // The text-entry page (needs the debug font).
+    InitTextInputDialog(*module.m_components);
     // Debug drawing, one per screen.
     DebugDraw::CreateAll(module.m_assetHandler.get(), module.m_components->m_debugFont);
     // Performance overlay.
@@ -282,6 +285,8 @@ void Shutdown()
     SystemModule& module = GetSystemModule();
     DestroyWorkQueues();
     module.m_transition.DestroyState();
+    // An open page answers "Cancel" while its asker may still exist.
+    ShutdownTextInputDialog();
     module.m_components.reset();
     module.m_quadBatch.reset();
     module.m_primitiveBatch.reset();

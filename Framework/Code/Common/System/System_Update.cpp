@@ -20,6 +20,7 @@
 #include "SettingsHandler.h"
 #include "StateSurface.h"
 #include "SystemModule.h"
+#include "TextInputPage.h"
 #include "ThreadInfo.h"
 #include "ThreadedWorkQueue.h"
 #include "UserInput.h"
@@ -165,6 +166,10 @@ void HandleInput(UserInput& input)
 {
     SystemModule& module = GetSystemModule();
     module.m_inputDeviceType = input.GetDeviceType();
+    // The text-entry page is modal: the state sees nothing while it is open.
+    if (HandleTextInputDialog(input)) {
+        return;
+    }
     if (!module.m_error && module.m_transition.GetState()) {
         CallState([&input](StateSurface& state) { return state.HandleInput(input); });
     }
@@ -251,6 +256,7 @@ void RenderView(RenderContext& context)
     }
     DrawFade(module, layout);
     DrawNotifications(context);
+    DrawTextInputDialog(context);
     if (DebugDraw::Exists()) {
         DebugDraw::RenderView(context);
     }

@@ -143,4 +143,9 @@ AlertDialog::Presenter AlertDialog::SetPresenter(Presenter presenter)
     return previous;
 }
 
+bool AlertDialog::IsHeadless()
+{
+    return ShouldStayHeadless();
+}
+
 } // namespace zov

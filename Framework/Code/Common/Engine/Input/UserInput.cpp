@@ -132,6 +132,7 @@ void UserInput::ClearTriggers()
         state.m_flags &= ~kInputTriggerBits;
     }
     m_pointer.ClearTriggers();
+    m_text.clear();
 }
 
 bool UserInput::IsIdle() const
@@ -226,6 +227,7 @@ void UserInput::AdvanceTime(float dt)
 
 void UserInput::EndStep()
 {
+    m_text.clear();
     for (auto& [name, state] : m_actions) {
         if ((state.m_flags & kInputHeld) == 0) {
             state.m_flags &= kInputAvailable;

@@ -90,7 +90,8 @@ public:
     // Whole snapshot.
 
     // Clears the trigger bits of every action and the pointer's hover,
-    // pressed, tap and active flags: a menu that takes over a step's input.
+    // pressed, tap and active flags and the step's text: a menu that takes
+    // over a step's input.
     void ClearTriggers();
     // No action has a bit of down, pressed, released, repeat, held or
     // refreshed, and none has a value above 0.
@@ -105,6 +106,18 @@ public:
 
     InputDeviceType GetDeviceType() const { return m_deviceType; }
     void SetDeviceType(InputDeviceType type) { m_deviceType = type; }
+
+    // The text channel: what was typed this step, UTF-8, fed by the platform
+    // layer only while a text field asks for text input. The editing keys come
+    // in the same stream as control characters (kTextErase, kTextConfirm,
+    // kTextCancel), so that a text field need not read the key bindings, where
+    // Space or Backspace mean menu actions. Ends with the step.
+    static constexpr char kTextErase = '\b';
+    static constexpr char kTextConfirm = '\r';
+    static constexpr char kTextCancel = '\x1b';
+    void AppendText(std::string_view text) { m_text.append(text); }
+    const std::string& GetText() const { return m_text; }
+    void ClearText() { m_text.clear(); }
 
     PointerState& GetPointerState() { return m_pointer; }
     const PointerState& GetPointerState() const { return m_pointer; }
@@ -138,6 +151,7 @@ private:
     ActionState& Touch(std::string_view action);
 
     PointerState m_pointer;
+    std::string m_text;
     ActionMap m_actions;
     InputDeviceType m_deviceType;
     std::array<float, kInputAxisCount> m_axes{};

@@ -132,6 +132,17 @@ const SettingsHandler::Setting* SettingsHandler::Find(const std::string& key) co
     return found == m_settings.end() ? nullptr : &found->second;
 }
 
+std::vector<std::string> SettingsHandler::GetKeys() const
+{
+    std::vector<std::string> keys;
+    keys.reserve(m_settings.size());
+    for (const auto& entry : m_settings) {
+        keys.push_back(entry.first);
+    }
+    std::sort(keys.begin(), keys.end());
+    return keys;
+}
+
 void SettingsHandler::Register(const std::string& key, const std::string& description, const Variant& defaultValue,
                                int persistence, int visibility)
 {

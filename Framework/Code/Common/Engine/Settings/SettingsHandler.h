@@ -104,6 +104,11 @@ public:
     // Reading. An unregistered key gives 0, false, 0.0, "", (0, 0) or null.
 
     bool HasKey(const std::string& key) const;
+    // Every registered key, sorted.
+    std::vector<std::string> GetKeys() const;
+    // The key's entry, or null; valid while the store lives and the key is
+    // not registered again.
+    const Setting* FindSetting(const std::string& key) const { return Find(key); }
     // Valid while the store lives.
     const Variant* GetValue(const std::string& key) const;
     static const Variant* GetValue(const SettingsHandler* handler, const std::string& key);
