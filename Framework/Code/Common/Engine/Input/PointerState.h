@@ -32,6 +32,9 @@ public:
     // Clears hover, pressed, tap and active: the pointer's part of
     // UserInput::ClearTriggers.
     void ClearTriggers();
+    // Clears only the drag flag: a widget that follows the pointer itself
+    // (a slider's knob) keeps enclosing scroll areas from scrolling.
+    void ClearDragging() { m_dragging = false; }
 
     // The flags a menu on another screen than the pointer's must not see:
     // saved, cleared and written back around its input handling.
