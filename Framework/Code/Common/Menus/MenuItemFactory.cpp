@@ -2,8 +2,8 @@
 
 #include "MenuItemDesc.h"
 #include "Panel.h"
-#include "StandardWidgets.h"
 #include "ScrollAndBarWidgets.h"
+#include "StandardWidgets.h"
 
 #include <unordered_map>
 
