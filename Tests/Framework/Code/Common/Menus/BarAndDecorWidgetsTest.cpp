@@ -1,16 +1,21 @@
 #include "Animation.h"
+#include "AssetHandler.h"
 #include "Bar.h"
+#include "Frame.h"
 #include "FrameMenuItem.h"
 #include "FrameTime.h"
+#include "MenuComponents.h"
 #include "MenuItemDesc.h"
 #include "NullPrimitiveBatch.h"
 #include "NullTextureBatch.h"
 #include "PhysicalTexture.h"
 #include "Primitive.h"
 #include "RenderContext.h"
+#include "ScrollAndBarWidgets.h"
 #include "SpriteManager.h"
 #include "SpriteSet.h"
 #include "SpriteSetBytes.h"
+#include "TempBundle.h"
 #include "TextureSet.h"
 
 #include <gtest/gtest.h>
@@ -38,7 +43,8 @@ SpriteMarkerDesc DecorBounds(float x, float y, float w, float h)
 // - "vbar" and "fbar" (10 frames) 200 x 20 with a child "bar" holding the image;
 // - "hbar" as vbar plus an end cap child "bar_endcap" 20 wide;
 // - "spin" a 4-frame animation at 10 frames a second with a child "d";
-// - "box" a 50 x 30 rectangle at (10, 10).
+// - "box" a 50 x 30 rectangle at (10, 10);
+// - "framed" a panel holding a frame widget over a box.
 std::shared_ptr<SpriteManager> MakeDecorKit()
 {
     static const std::string imageName = "img";
@@ -67,8 +73,10 @@ std::shared_ptr<SpriteManager> MakeDecorKit()
     spin.placements = {{.instance = "d", .definition = "img", .last = 3, .keys = {{.last = 3}}}};
     SpriteDefinitionDesc box{.name = "box"};
     box.markers = {DecorBounds(10, 10, 50, 30)};
+    SpriteDefinitionDesc framed{.name = "framed"};
+    framed.placements = {{.instance = "frame_box__frame$Test_panel", .definition = "box", .keys = {{}}}};
 
-    const SpriteSetDesc set{.frameRate = 10.0f, .definitions = {vbar, hbar, fbar, fill, cap, img, spin, box}};
+    const SpriteSetDesc set{.frameRate = 10.0f, .definitions = {vbar, hbar, fbar, fill, cap, img, spin, box, framed}};
     const std::vector<uint8_t> bytes = SpriteSetWriter::Encode(set);
     auto parsed = SpriteSet::Parse(bytes.data(), bytes.size(), "decor", std::move(textures));
     auto manager = std::make_shared<SpriteManager>();
@@ -282,6 +290,39 @@ TEST(FrameWidget, PropertyNamesTheFrameWithItsFirstUnderscoreAsASlash)
     FrameMenuItem widget(nullptr, nullptr, DecorDesc("frame_box__frame$Test_panel"), SpriteRef(), MenuItemNotFocusable);
     EXPECT_EQ(widget.GetFrame(), nullptr);
     widget.SetCustomCorners(true, false, true, false);
+}
+
+TEST(FrameWidget, FollowsTheWidgetRectangleAndFadesWithItsPanel)
+{
+    // The game's texture rules; the frame's pieces themselves are missing and skipped.
+    test::TempBundle::MountFolder(test::SourceDir() / "Resources", test::FreshTempDir("frame-widget-user"));
+    RegisterScrollAndBarWidgets();
+    auto kit = MakeDecorKit();
+    AssetHandler assets;
+    MenuComponents components(&assets, nullptr, nullptr, nullptr, "", "");
+    SpritePtr sprite = kit->CreateSprite("framed");
+    Sprite* root = sprite.get();
+    auto panel = std::make_shared<MenuItem>(&components, nullptr, MenuItemDesc::Empty(), SpriteRef(std::move(sprite)),
+                                            MenuItemNotFocusable);
+    auto* widget = panel->FindChild<FrameMenuItem>("frame_box");
+    ASSERT_NE(widget, nullptr);
+    ASSERT_NE(widget->GetFrame(), nullptr);
+    FrameTime step;
+    step.m_step = 1.0f / 60.0f;
+    panel->Update(step);
+    EXPECT_EQ(widget->GetFrame()->rect, fpRect(10.0f, 10.0f, 50.0f, 30.0f));
+    EXPECT_EQ(widget->GetFrame()->color, 0xFFFFFFFFu);
+
+    root->color.a = 0.5f;
+    root->dirty = true;
+    panel->Update(step);
+    EXPECT_EQ(widget->GetFrame()->color, Color4(1.0f, 1.0f, 1.0f, 0.5f).ToPackedRGBA8());
+
+    // Opaque again: the frame's colour follows back.
+    root->color.a = 1.0f;
+    root->dirty = true;
+    panel->Update(step);
+    EXPECT_EQ(widget->GetFrame()->color, 0xFFFFFFFFu);
 }
 
 } // namespace
