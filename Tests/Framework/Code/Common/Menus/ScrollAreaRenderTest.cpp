@@ -74,6 +74,9 @@ protected:
         m_root.reset();
         m_kit.reset();
         m_batch.reset();
+        if (!m_target) {
+            return; // skipped: no GL context to clean up
+        }
         DeleteRenderTarget(m_target);
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         RecycleVertexBuffers();
