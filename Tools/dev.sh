@@ -14,7 +14,7 @@ packages=(
   build-essential cmake ninja-build ccache pkg-config clang libclang-rt-14-dev lld
   libboost-dev libpugixml-dev zlib1g-dev libpng-dev libogg-dev libvorbis-dev
   libbox2d-dev libutfcpp-dev libsdl2-dev libglew-dev libopenal-dev
-  libgtest-dev libgmock-dev libbenchmark-dev libabsl-dev libglm-dev
+  libgtest-dev libgmock-dev libbenchmark-dev libabsl-dev libglm-dev libimgui-dev
   xvfb xauth libgl1-mesa-dri mesa-utils
   python3 python3-pil fonts-dejavu-core vorbis-tools
 )

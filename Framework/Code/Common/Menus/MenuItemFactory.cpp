@@ -2,6 +2,7 @@
 
 #include "MenuItemDesc.h"
 #include "Panel.h"
+#include "ScrollAndBarWidgets.h"
 #include "StandardWidgets.h"
 
 #include <unordered_map>
@@ -28,6 +29,7 @@ void MenuItemFactory::RegisterDefaults()
     // The standard widget kinds register here as they land, each library
     // through one function of its own.
     RegisterStandardWidgets();
+    RegisterScrollAndBarWidgets();
 }
 
 void MenuItemFactory::Clear()
