@@ -53,6 +53,17 @@ public:
 protected:
     void InitMenu();
 
+private:
+    struct Setup
+    {
+        SpriteRef sprite;
+        int layer = 0;
+    };
+    static Setup LoadSprite(MenuComponents* components, const std::string& spriteSetPath,
+                            const std::string& spriteName);
+    Menu(MenuComponents* components, Setup setup);
+
+protected:
     std::function<void()> m_onClose;
     bool m_closed = false;
     int m_layer = 0;

@@ -142,6 +142,7 @@ protected:
     fpRect m_cachedRect;
     fpRect m_baseRect; // the local rectangle before sprite-key motion
     fpVector2 m_cachedKeyPosition;
+    fpVector2 m_boundsKeyPosition; // the key position the base rectangle was taken at
     std::shared_ptr<Polygon> m_boundsShape;
     int32_t m_rangeStart = 0;
     int32_t m_rangeEnd = 0;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "PointerState.h"
+
 namespace zov {
 
 class Menu;
@@ -19,11 +21,7 @@ public:
 
 private:
     UserInput& m_input;
-    bool m_hover = false;
-    bool m_pressed = false;
-    bool m_released = false;
-    bool m_tap = false;
-    bool m_dragging = false;
+    PointerState::ClickFlags m_saved;
     bool m_cleared = false;
 };
 

@@ -21,6 +21,7 @@
 #include "LocalizationHandler.h"
 #include "LogHandler.h"
 #include "MenuComponents.h"
+#include "MenuItemFactory.h"
 #include "NullBackends.h"
 #include "Notifications.h"
 #include "PerfOverlay.h"
@@ -187,6 +188,7 @@ void Init(std::shared_ptr<PlatformComponents> platform, bool startInMenus)
 
     // The registries: the engine's first, so the game's can rely on them.
     RegisterState<ErrorState>(kStateErrorState);
+    MenuItemFactory::RegisterDefaults(); // the engine's widget kinds
     RegisterAssetTypes();
     if (module.m_hooks.m_registerGameTypes && !RunReported(module.m_hooks.m_registerGameTypes)) {
         return;

@@ -101,4 +101,13 @@ void PointerState::ClearTriggers()
     m_active = false;
 }
 
+void PointerState::SetClickFlags(const ClickFlags& flags)
+{
+    m_hover = flags.hover;
+    m_pressed = flags.pressed;
+    m_released = flags.released;
+    m_tap = flags.tap;
+    m_dragging = flags.dragging;
+}
+
 } // namespace zov

@@ -32,6 +32,23 @@ public:
     // Clears hover, pressed, tap and active: the pointer's part of
     // UserInput::ClearTriggers.
     void ClearTriggers();
+    // Clears only the drag flag: a widget that follows the pointer itself
+    // (a slider's knob) keeps enclosing scroll areas from scrolling.
+    void ClearDragging() { m_dragging = false; }
+
+    // The flags a menu on another screen than the pointer's must not see:
+    // saved, cleared and written back around its input handling.
+    struct ClickFlags
+    {
+        bool hover = false;
+        bool pressed = false;
+        bool released = false;
+        bool tap = false;
+        bool dragging = false;
+    };
+    ClickFlags GetClickFlags() const { return {m_hover, m_pressed, m_released, m_tap, m_dragging}; }
+    void SetClickFlags(const ClickFlags& flags);
+    void ClearHover() { m_hover = false; }
 
     const fpVector2& GetPosition() const { return m_position; }
     bool IsHover() const { return m_hover; }

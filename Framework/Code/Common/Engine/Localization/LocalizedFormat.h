@@ -38,6 +38,9 @@ public:
 
     std::string Str() const;
     bool IsInvalid() const { return m_invalid; }
+    // The highest placeholder number of the text ("%3%" gives 3); 0 for a
+    // text without placeholders or one that does not parse.
+    int GetExpectedArguments() const { return m_invalid ? 0 : m_format.expected_args(); }
 
 private:
     void Parse(const std::string& text);
