@@ -35,7 +35,7 @@ void LogUnformattedKeyOnce(const std::string& key)
 const std::string& LocalizedText(const std::string& key)
 {
     static const std::string s_empty;
-    const LocalizationHandler* handler = LocalizationHandler::GetInstance();
+    const LocalizationHandler* handler = LocalizationHandler::TryGet();
     return handler ? handler->GetText(InternString(key)) : s_empty;
 }
 
@@ -60,7 +60,7 @@ Label::Label(MenuComponents* components, MenuItem* parent, const MenuItemDesc& d
     if (!fontName.empty() && components && components->m_fontSet) {
         m_font = components->m_fontSet->FindFont(fontName);
     }
-    if (LocalizationHandler* handler = LocalizationHandler::GetInstance()) {
+    if (LocalizationHandler* handler = LocalizationHandler::TryGet()) {
         m_languageConnection = handler->LanguageChanged.Connect(this, &Label::OnLanguageChanged);
     }
     const std::string key = desc.GetString("text");

@@ -2,6 +2,7 @@
 
 #include "MenuItemDesc.h"
 #include "Panel.h"
+#include "StandardWidgets.h"
 
 #include <unordered_map>
 
@@ -26,6 +27,7 @@ void MenuItemFactory::RegisterDefaults()
 {
     // The standard widget kinds register here as they land, each library
     // through one function of its own.
+    RegisterStandardWidgets();
 }
 
 void MenuItemFactory::Clear()
