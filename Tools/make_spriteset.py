@@ -2,7 +2,8 @@
 """Writes sprite sets (spriteset.dat with its atlas.lst and atlas) from JSON
 descriptions in Tools/spritesets/*.json.
 
-A description names its output folder below Resources/Bundle and holds:
+A description names its output folder below Resources/Bundle (or below
+"root", a folder relative to the repository, for test fixtures) and holds:
   frameRate     frames per second of every timeline
   atlas         the atlas name; the images are packed with make_atlas.pack_atlas
                 into <folder>/<atlas>.png and .txt, and atlas.lst lists it
@@ -18,6 +19,8 @@ A description names its output folder below Resources/Bundle and holds:
                  "rotation", "color": [r, g, b, a] (0..255)}; absent fields
                  take the default key's values
   seed          optional: a copy of spriteset.dat goes to the fuzz corpus
+  looseImages   optional: {path: image} written as <root>/<path>.png on their
+                own (frame pieces and other textures loaded by name)
 
 Every placement gets a key when it lists none. The header totals are the
 true ones. Deterministic: rerunning reproduces the committed files. Run with
@@ -107,7 +110,8 @@ def draw_image(spec):
 
 
 def write(description):
-    folder = BUNDLE / description["folder"]
+    root = ROOT / description["root"] if "root" in description else BUNDLE
+    folder = root / description["folder"]
     folder.mkdir(parents=True, exist_ok=True)
     atlas = description["atlas"]
     images = [(name, draw_image(spec)) for name, spec in description["images"].items()]
@@ -115,6 +119,10 @@ def write(description):
     (folder / "atlas.lst").write_text(f"atlases:\n{atlas}\n")
     data = encode(description)
     (folder / "spriteset.dat").write_bytes(data)
+    for name, spec in description.get("looseImages", {}).items():
+        path = root / f"{name}.png"
+        path.parent.mkdir(parents=True, exist_ok=True)
+        draw_image(spec).save(path)
     if "seed" in description:
         CORPUS.mkdir(parents=True, exist_ok=True)
         (CORPUS / description["seed"]).write_bytes(data)

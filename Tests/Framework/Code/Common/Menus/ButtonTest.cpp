@@ -1,15 +1,19 @@
 #include "Button.h"
 #include "Slider.h"
 
+#include "Font.h"
 #include "FrameTime.h"
 #include "MenuItemDesc.h"
 #include "MenuItemFactory.h"
+#include "NullTextureBatch.h"
 #include "Panel.h"
 #include "PhysicalTexture.h"
 #include "SpriteManager.h"
 #include "SpriteSet.h"
 #include "SpriteSetBytes.h"
 #include "StandardWidgets.h"
+#include "RenderContext.h"
+#include "TestFont.h"
 #include "TestPointerConstants.h"
 #include "TextLayoutState.h"
 #include "TextureSet.h"
@@ -64,14 +68,21 @@ SpriteSetDesc ControlsSpriteSet()
         return definition;
     };
 
+    SpriteDefinitionDesc caption{.name = "caption", .texture = "dot"};
+    caption.markers = {{.name = "bounds",
+                        .type = 3,
+                        .keys = {{.first = 0, .last = 3, .green = 0, .blue = 0}},
+                        .points = {0, 0, 300, 0, 300, 40, 0, 40}}};
+
     SpriteDefinitionDesc menu{.name = "controls"};
     menu.placements = {
+        {.instance = "label_caption", .definition = "caption", .keys = {{.x = 100, .y = 300}}},
         {.instance = "button_ok", .definition = "okbutton", .keys = {{.x = 100, .y = 100}}},
         {.instance = "slider_across", .definition = "across", .keys = {{.x = 400, .y = 100}}},
         {.instance = "slider_down", .definition = "down", .keys = {{.x = 700, .y = 100}}},
         {.instance = "slider_diagonal", .definition = "diagonal", .keys = {{.x = 1000, .y = 100}}},
     };
-    return {.definitions = {menu, okButton, knob, dot, slider("across", {0, 100, 200, 100}),
+    return {.definitions = {menu, caption, okButton, knob, dot, slider("across", {0, 100, 200, 100}),
                             slider("down", {100, 0, 100, 200}), slider("diagonal", {0, 0, 200, 200})}};
 }
 
@@ -350,6 +361,49 @@ TEST_F(ControlsTest, APointerHeldOnTheSliderSetsTheValueAndPlacesTheKnob)
     const fpRect& knob = slider->GetKnob()->GetAbsoluteRect();
     EXPECT_FLOAT_EQ(knob.x + knob.w / 2, 480.0f);
     EXPECT_FLOAT_EQ(knob.y + knob.h / 2, 200.0f);
+}
+
+// Keeps the colour of every quad a label adds.
+class CaptionRecordingBatch : public NullTextureBatch
+{
+public:
+    CaptionRecordingBatch() : NullTextureBatch(2047) {}
+    void DrawTransformed(const Texture&, const Matrix4&, const fpRect&, const uint32_t& color, const uint32_t&,
+                         const fpVector2&, uint32_t) override
+    {
+        colors.push_back(color);
+    }
+    std::vector<uint32_t> colors;
+};
+
+TEST_F(ControlsTest, ALabelDrawsItsTextInItsBoundsColourUnlessHiddenOrClipped)
+{
+    Label* caption = m_root->FindChild<Label>("label_caption");
+    ASSERT_NE(caption, nullptr);
+    EXPECT_FALSE(caption->CanFocus());
+    EXPECT_EQ(m_root->FindChild<Button>("label_caption"), nullptr) << "a label is not a button";
+    const std::shared_ptr<FontInternal> fontData = test::TestFont::Make();
+    Font font(fontData);
+    caption->SetFont(&font);
+    caption->SetLiteralText("Red");
+
+    CaptionRecordingBatch batch;
+    RenderContext context;
+    context.quads = &batch;
+    caption->Render(context);
+    ASSERT_EQ(batch.colors.size(), 4u) << "the sprite's quad, then one per glyph";
+    for (size_t i = 1; i < batch.colors.size(); ++i) {
+        EXPECT_EQ(batch.colors[i], 0xFF0000FFu) << "opaque red, premultiplied";
+    }
+    EXPECT_TRUE(caption->GetTextRect().x >= 100.0f);
+
+    batch.colors.clear();
+    caption->SetClipped(true);
+    caption->Render(context);
+    caption->SetClipped(false);
+    caption->SetHidden(true);
+    caption->Render(context);
+    EXPECT_TRUE(batch.colors.empty());
 }
 
 } // namespace

@@ -52,6 +52,14 @@ TEST_F(LocalizedFormatTest, FormatsOrFallsBackToTheSentinel)
          "!LINE INVALID!"},
         {"literal text", [] { return (LocalizedFormat(std::string("%2%-%1%")) % "a" % 7).Str(); }, "7-a"},
         {"literal text that does not parse", [] { return LocalizedFormat(std::string("%1")).Str(); }, "!LINE INVALID!"},
+        // Boost reads these numbers into an int without a bound.
+        {"placeholder number past four digits",
+         [] { return (LocalizedFormat(std::string("%2%-%55555555551%")) % "a").Str(); }, "!LINE INVALID!"},
+        {"width past four digits", [] { return (LocalizedFormat(std::string("% 99999999999d")) % 1).Str(); },
+         "!LINE INVALID!"},
+        {"long numbers outside directives",
+         [] { return (LocalizedFormat(std::string("%1%123456 of 100%% 99999")) % "x").Str(); },
+         "x123456 of 100% 99999"},
     };
     for (const Case& testCase : cases) {
         std::string result;
