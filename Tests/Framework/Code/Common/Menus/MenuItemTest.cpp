@@ -54,15 +54,15 @@ public:
 };
 
 // A code-built root is laid out by its owner, as a menu lays out itself.
-std::unique_ptr<MenuItem> MakeRoot(const fpRect& rect)
+std::unique_ptr<MenuItem> MakeTreeRoot(const fpRect& rect)
 {
     auto root = std::make_unique<MenuItem>(rect);
     root->UpdateLayout();
     return root;
 }
 
-std::shared_ptr<MenuItem> MakeChild(MenuItem& parent, const fpRect& rect, const std::string& align,
-                                    const std::string& resize)
+std::shared_ptr<MenuItem> MakeAnchoredChild(MenuItem& parent, const fpRect& rect, const std::string& align,
+                                            const std::string& resize)
 {
     MenuItemDesc desc;
     MenuItemDesc::Parse("panel_child__align$" + align + "__resize$" + resize, desc);
@@ -86,9 +86,9 @@ TEST(MenuItemGeometry, AnchorAndResizeFollowTheParentsGrowth)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.align) + " / " + c.resize);
-        auto parentItem = MakeRoot(fpRect(0, 0, 200, 100));
+        auto parentItem = MakeTreeRoot(fpRect(0, 0, 200, 100));
         MenuItem& parent = *parentItem;
-        const auto child = MakeChild(parent, fpRect(10, 20, 30, 40), c.align, c.resize);
+        const auto child = MakeAnchoredChild(parent, fpRect(10, 20, 30, 40), c.align, c.resize);
         EXPECT_EQ(child->GetAbsoluteRect(), fpRect(10, 20, 30, 40)) << "no growth, no offset";
         parent.MenuItem::SetPosition(fpRect(0, 0, 300, 140));
         EXPECT_EQ(child->GetAbsoluteRect(), c.expected);
@@ -97,9 +97,9 @@ TEST(MenuItemGeometry, AnchorAndResizeFollowTheParentsGrowth)
 
 TEST(MenuItemGeometry, SetPositionWithinToleranceDoesNotRelayout)
 {
-    auto parentItem = MakeRoot(fpRect(0, 0, 200, 100));
+    auto parentItem = MakeTreeRoot(fpRect(0, 0, 200, 100));
     MenuItem& parent = *parentItem;
-    const auto child = MakeChild(parent, fpRect(10, 20, 30, 40), "nw", "none");
+    const auto child = MakeAnchoredChild(parent, fpRect(10, 20, 30, 40), "nw", "none");
     // Changed without a relayout: only a relayout of the subtree shows it.
     child->SetAnchor(AnchorSouthEast);
     parent.Surface<MenuItem>::SetPosition(fpRect(0, 0, 200.000001f, 100));
@@ -112,9 +112,9 @@ TEST(MenuItemGeometry, SetPositionWithinToleranceDoesNotRelayout)
 
 TEST(MenuItemGeometry, AbsoluteSetPositionKeepsTheAnchor)
 {
-    auto parentItem = MakeRoot(fpRect(0, 0, 200, 100));
+    auto parentItem = MakeTreeRoot(fpRect(0, 0, 200, 100));
     MenuItem& parent = *parentItem;
-    const auto child = MakeChild(parent, fpRect(10, 20, 30, 40), "se", "none");
+    const auto child = MakeAnchoredChild(parent, fpRect(10, 20, 30, 40), "se", "none");
     parent.MenuItem::SetPosition(fpRect(0, 0, 300, 140));
     child->SetPosition(fpRect(50, 50, 30, 40));
     EXPECT_EQ(child->GetAbsoluteRect(), fpRect(50, 50, 30, 40));
@@ -125,11 +125,11 @@ TEST(MenuItemGeometry, AbsoluteSetPositionKeepsTheAnchor)
 
 TEST(MenuItemTree, ChildrenKeepOrderAndParent)
 {
-    auto rootItem = MakeRoot(fpRect(0, 0, 100, 100));
+    auto rootItem = MakeTreeRoot(fpRect(0, 0, 100, 100));
     MenuItem& root = *rootItem;
-    const auto a = MakeChild(root, fpRect(), "nw", "none");
-    const auto b = MakeChild(root, fpRect(), "nw", "none");
-    const auto c = MakeChild(root, fpRect(), "nw", "none");
+    const auto a = MakeAnchoredChild(root, fpRect(), "nw", "none");
+    const auto b = MakeAnchoredChild(root, fpRect(), "nw", "none");
+    const auto c = MakeAnchoredChild(root, fpRect(), "nw", "none");
     b->RemoveFromParent();
     ASSERT_EQ(root.GetChildren().size(), 2u);
     EXPECT_EQ(root.GetChildren()[0], a);
@@ -149,7 +149,7 @@ TEST(MenuItemTree, ChildrenKeepOrderAndParent)
 
 TEST(MenuItemTree, FindChildTakesTheLaterNameAndChecksTheKind)
 {
-    auto rootItem = MakeRoot(fpRect(0, 0, 100, 100));
+    auto rootItem = MakeTreeRoot(fpRect(0, 0, 100, 100));
     MenuItem& root = *rootItem;
     MenuItemDesc desc;
     MenuItemDesc::Parse("button_ok", desc);
@@ -169,7 +169,7 @@ TEST(MenuItemTree, FindChildTakesTheLaterNameAndChecksTheKind)
 
 TEST(MenuItemTree, HiddenAndClippedItems)
 {
-    auto rootItem = MakeRoot(fpRect(0, 0, 100, 100));
+    auto rootItem = MakeTreeRoot(fpRect(0, 0, 100, 100));
     MenuItem& root = *rootItem;
     auto hidden = std::make_shared<TreeProbeItem>(fpRect());
     auto clipped = std::make_shared<TreeProbeItem>(fpRect());
