@@ -3,8 +3,11 @@
 
 #include "Font.h"
 #include "FrameTime.h"
+#include "Menu.h"
+#include "MenuActions.h"
 #include "MenuItemDesc.h"
 #include "MenuItemFactory.h"
+#include "MenuTestFixture.h"
 #include "NullTextureBatch.h"
 #include "Panel.h"
 #include "PhysicalTexture.h"
@@ -404,6 +407,43 @@ TEST_F(ControlsTest, ALabelDrawsItsTextInItsBoundsColourUnlessHiddenOrClipped)
     caption->SetHidden(true);
     caption->Render(context);
     EXPECT_TRUE(batch.colors.empty());
+}
+
+// The standard widgets on the menu fixture the artists' way: the kinds and
+// properties come from the child names.
+TEST(ControlsOnFixtureMenu, ChildNamesBuildWorkingControls)
+{
+    test::MenuTestEnvironment environment("ControlsOnFixtureMenu");
+    MenuItemFactory::Clear();
+    RegisterStandardWidgets();
+    Menu menu(environment.Components(), test::MenuTestEnvironment::kSetPath, "fixture_menu");
+
+    Label* title = menu.FindChild<Label>("label_title");
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->GetTextKey(), "title");
+    EXPECT_FALSE(title->CanFocus());
+    Button* ok = menu.FindChild<Button>("button_ok");
+    ASSERT_NE(ok, nullptr);
+    EXPECT_EQ(ok->GetAnchor(), AnchorSouthEast);
+    EXPECT_EQ(menu.FindChild<Slider>("button_ok"), nullptr) << "a button is not a slider";
+
+    Slider* volume = menu.FindChild<Slider>("slider_vol");
+    ASSERT_NE(volume, nullptr);
+    ASSERT_NE(volume->GetKnob(), nullptr);
+    EXPECT_EQ(volume->GetOrientation(), Slider::Horizontal);
+    EXPECT_FLOAT_EQ(volume->GetRangeEnd().x - volume->GetRangeStart().x, 200.0f);
+
+    // Focus on the slider: accept enters edit mode, right steps, cancel leaves.
+    ASSERT_TRUE(menu.GetNavigator().SetFocus(volume));
+    UserInput input;
+    const auto handle = [&](UserInput& step) { return menu.HandleInput(step); };
+    EXPECT_TRUE(test::PressActions(input, {kMenuAccept}, handle));
+    EXPECT_TRUE(volume->IsEditing());
+    EXPECT_TRUE(test::PressActions(input, {kMenuRight}, handle));
+    EXPECT_FLOAT_EQ(volume->m_value, 0.1f);
+    EXPECT_TRUE(test::PressActions(input, {kMenuCancel}, handle));
+    EXPECT_FALSE(volume->IsEditing());
+    MenuItemFactory::Clear();
 }
 
 } // namespace
