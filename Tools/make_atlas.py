@@ -92,6 +92,9 @@ def pack_atlas(out_dir, atlas, images, width=256, padding=PADDING, map_file=None
     <out_dir>/<atlas>.png with its <atlas>.txt ("<name> = x y w h" in pixels,
     in the given order). With map_file, also writes an atlas map there that
     lists every name under the atlas. Returns {name: (x, y, w, h)}."""
+    # A sheet narrower than its widest image would cut that image off while
+    # its region still claims the whole width.
+    width = max([width] + [image.width for _, image in images])
     order = sorted(range(len(images)), key=lambda i: (-images[i][1].height, i))
     regions = {}
     x = y = row_height = 0

@@ -27,9 +27,15 @@ namespace fs = std::filesystem;
 
 constexpr int kWidth = 320;
 constexpr int kHeight = 180;
-constexpr int kUpdates = 480;
+constexpr int kUpdates = 600;
 constexpr int kFramesPerImage = 20;
 constexpr int kUpdatesPerPress = 60;
+// Accept through Logos, GamepadInfo, SaveInfo and Intro to the sample menu;
+// there down twice moves the focus from "Start" to "Quit" and round again,
+// accept on "Start" goes in game, and accept there returns to the menu.
+constexpr const char* kWalkKeys = "Key.Return,Key.Return,Key.Return,Key.Return,Key.Down,Key.Down,Key.Return,Key.Return";
+// The same way to the menu, where one down puts the focus on "Quit".
+constexpr const char* kQuitKeys = "Key.Return,Key.Return,Key.Return,Key.Return,Key.Down,Key.Return";
 
 std::string ReadText(const fs::path& path)
 {
@@ -150,17 +156,50 @@ size_t CountTextPixels(const TgaImage& image)
     return text;
 }
 
+// The background hues of the images in order, each run of equal ones once;
+// checks each image's size and that it shows text.
+std::vector<std::array<int, 3>> StateHues(const std::vector<fs::path>& images)
+{
+    std::vector<std::array<int, 3>> states;
+    for (const fs::path& path : images) {
+        SCOPED_TRACE(path.filename().string());
+        TgaImage image;
+        EXPECT_TRUE(ReadTga(path, image));
+        if (image.pixels.empty()) {
+            continue;
+        }
+        EXPECT_EQ(image.width, kWidth);
+        EXPECT_EQ(image.height, kHeight);
+        EXPECT_GT(CountTextPixels(image), 0u);
+        const std::array<int, 3> hue = BackgroundHue(image);
+        if (states.empty() || states.back() != hue) {
+            states.push_back(hue);
+        }
+    }
+    return states;
+}
+
+std::vector<fs::path> SortedCaptures(const fs::path& folder)
+{
+    std::vector<fs::path> images;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
+        images.push_back(entry.path());
+    }
+    std::sort(images.begin(), images.end());
+    return images;
+}
+
 TEST_F(QuillmarchSmokeTest, WalksTheStatesCapturesFramesAndSavesSettingsOnExit)
 {
     // The window opens at the stored size; the command line changes a
     // persistent setting, which the exit sequence must save, and presses
-    // Return (the accept action) every 60 updates.
+    // the walk's keys, one every 60 updates.
     WriteText(m_user / "settings.xml", "<Settings>\n\t<Setting Key=\"Screen.WindowSize\" Value=\"" +
                                            std::to_string(kWidth) + ";" + std::to_string(kHeight) +
                                            "\"/>\n</Settings>\n");
     const RunResult run =
         Run("-set Screen.VSync 0 -quitafter " + std::to_string(kUpdates) + " -capture " +
-            std::to_string(kFramesPerImage) + " -presskey Key.Return " + std::to_string(kUpdatesPerPress));
+            std::to_string(kFramesPerImage) + " -presskey " + kWalkKeys + " " + std::to_string(kUpdatesPerPress));
     ASSERT_EQ(run.status, 0) << run.output;
 
     // Menus and Ingame loaded the late definition groups from the real data, in
@@ -183,31 +222,16 @@ TEST_F(QuillmarchSmokeTest, WalksTheStatesCapturesFramesAndSavesSettingsOnExit)
 
     // One image per kFramesPerImage frames; in capture mode a frame runs one
     // update, now and then two.
-    std::vector<fs::path> images;
-    for (const fs::directory_entry& entry : fs::directory_iterator(m_user / "Captures")) {
-        images.push_back(entry.path());
-    }
-    std::sort(images.begin(), images.end());
+    const std::vector<fs::path> images = SortedCaptures(m_user / "Captures");
     ASSERT_GE(images.size(), static_cast<size_t>(kUpdates / kFramesPerImage) * 3 / 4) << run.output;
     EXPECT_LE(images.size(), static_cast<size_t>(kUpdates / kFramesPerImage));
     EXPECT_EQ(images.front().filename(), "capture0000000.tga");
 
-    // Every image shows a state: its own background colour and its name.
-    // Accept leads Logos, GamepadInfo, SaveInfo, Intro, Menus, Ingame and
-    // back to Menus, each state in a colour of its own.
-    std::vector<std::array<int, 3>> states;
-    for (const fs::path& path : images) {
-        SCOPED_TRACE(path.filename().string());
-        TgaImage image;
-        ASSERT_TRUE(ReadTga(path, image));
-        EXPECT_EQ(image.width, kWidth);
-        EXPECT_EQ(image.height, kHeight);
-        EXPECT_GT(CountTextPixels(image), 0u);
-        const std::array<int, 3> hue = BackgroundHue(image);
-        if (states.empty() || states.back() != hue) {
-            states.push_back(hue);
-        }
-    }
+    // Every image shows a state: its own background colour and its name (the
+    // menu's title and buttons on the menu). The keys lead Logos, GamepadInfo,
+    // SaveInfo, Intro, Menus, Ingame and back to Menus, each state in a colour
+    // of its own.
+    const std::vector<std::array<int, 3>> states = StateHues(images);
     ASSERT_GE(states.size(), 7u) << run.output;
     for (size_t i = 0; i < 6; ++i) {
         for (size_t j = i + 1; j < 6; ++j) {
@@ -222,6 +246,27 @@ TEST_F(QuillmarchSmokeTest, WalksTheStatesCapturesFramesAndSavesSettingsOnExit)
     EXPECT_NE(settings.find("Key=\"Screen.VSync\" Value=\"0\""), std::string::npos) << settings;
     EXPECT_NE(settings.find("Key=\"Version\" Value=\"3.5.2.1\""), std::string::npos) << settings;
     EXPECT_NE(settings.find("Key=\"Screen.WindowSize\" Value=\"320;180\""), std::string::npos) << settings;
+}
+
+TEST_F(QuillmarchSmokeTest, QuitOnTheSampleMenuEndsTheProgram)
+{
+    WriteText(m_user / "settings.xml", "<Settings>\n\t<Setting Key=\"Screen.WindowSize\" Value=\"" +
+                                           std::to_string(kWidth) + ";" + std::to_string(kHeight) +
+                                           "\"/>\n</Settings>\n");
+    // Far more updates than the way to "Quit" takes.
+    const int updates = 4 * kUpdates;
+    const RunResult run =
+        Run("-set Screen.VSync 0 -quitafter " + std::to_string(updates) + " -capture " +
+            std::to_string(kFramesPerImage) + " -presskey " + kQuitKeys + " " + std::to_string(kUpdatesPerPress));
+    ASSERT_EQ(run.status, 0) << run.output;
+
+    // It ended soon after the sixth press, on the menu, without going in game.
+    const std::vector<fs::path> images = SortedCaptures(m_user / "Captures");
+    EXPECT_LE(images.size(), static_cast<size_t>(8 * kUpdatesPerPress / kFramesPerImage));
+    const std::vector<std::array<int, 3>> states = StateHues(images);
+    EXPECT_EQ(states.size(), 5u) << "Logos, GamepadInfo, SaveInfo, Intro and Menus";
+    // The exit sequence ran: the settings were saved.
+    EXPECT_NE(ReadText(m_user / "settings.xml").find("Key=\"Version\""), std::string::npos);
 }
 
 TEST_F(QuillmarchSmokeTest, GoesOnWithoutAnAudioDevice)

@@ -1,16 +1,75 @@
 #include "Menus.h"
 
+#include "BlendMode.h"
+#include "Button.h"
 #include "Color4.h"
+#include "IPrimitiveBatch.h"
+#include "ITextureBatch.h"
 #include "LateDefinitionLoads.h"
+#include "Matrix4.h"
+#include "Menu.h"
+#include "RenderContext.h"
+#include "ScreenLayout.h"
+#include "SystemComponents.h"
 
 namespace zov {
+namespace {
+
+constexpr const char* kSpriteSet = "Menus/game_menus";
+constexpr const char* kMenuSprite = "main_menu";
+const uint32_t kBackground = Color4(0.10f, 0.30f, 0.30f, 1.0f).ToPackedRGBA8();
+
+} // namespace
 
 Menus::Menus(const System::MessageHandler& handler, SystemComponents& components)
-    : PlaceholderState(handler, components, "Menus", System::kStateIngame,
-                       Color4(0.10f, 0.30f, 0.30f, 1.0f).ToPackedRGBA8())
+    : m_handler(handler), m_menu(std::make_shared<Menu>(components.m_menuComponents, kSpriteSet, kMenuSprite))
 {
     // Its tables load on the worker the first time the state is made in a run.
     RequestDefinitionGroup(2);
+
+    // The art decides which widget a name builds: a missing or different
+    // widget leaves that choice out rather than failing.
+    if (Button* start = m_menu->FindChild<Button>("button_start")) {
+        start->m_clickCallback = [this] { Send(System::kMessageChangeState, System::kStateIngame); };
+    }
+    if (Button* quit = m_menu->FindChild<Button>("button_quit")) {
+        quit->m_clickCallback = [this] { Send(System::kMessageQuit, 0); };
+    }
+}
+
+Menus::~Menus() = default;
+
+void Menus::Send(int32_t type, int32_t value)
+{
+    if (m_leaving || !m_handler) {
+        return;
+    }
+    m_leaving = true;
+    m_handler(System::SystemMessage{type, value});
+}
+
+bool Menus::HandleInput(UserInput& input)
+{
+    return m_menu->HandleInput(input);
+}
+
+void Menus::Update(const FrameTime& time)
+{
+    m_menu->Update(time);
+}
+
+void Menus::Render(RenderContext& context)
+{
+    IPrimitiveBatch& primitives = *context.primitives;
+    primitives.Begin(kBlendOpaque, nullptr, Matrix4::Identity());
+    primitives.AddFilledRect(context.GetScreenLayout().visibleRect, kBackground);
+    primitives.Flush();
+
+    // The widgets only add quads; the pass is ours.
+    ITextureBatch& quads = *context.quads;
+    quads.Begin(kBlendAlpha, nullptr, Matrix4::Identity());
+    m_menu->Render(context);
+    quads.Flush();
 }
 
 } // namespace zov

@@ -79,6 +79,25 @@ uint64_t ParseCount(const std::string& text)
     return result.ec == std::errc() && result.ptr == text.data() + text.size() ? value : 0;
 }
 
+// Comma-separated input names; empty when one of them is unknown or empty.
+std::vector<InputButton> ParseButtonList(const std::string& text)
+{
+    std::vector<InputButton> buttons;
+    size_t start = 0;
+    while (true) {
+        const size_t comma = text.find(',', start);
+        const InputButton button = GetInputButtonId(text.substr(start, comma - start));
+        if (button == kInputButtonNone) {
+            return {};
+        }
+        buttons.push_back(button);
+        if (comma == std::string::npos) {
+            return buttons;
+        }
+        start = comma + 1;
+    }
+}
+
 bool IsAltHeld()
 {
     const Uint8* keys = SDL_GetKeyboardState(nullptr);
@@ -152,14 +171,16 @@ void GameProgram::RegisterCommands()
                                     RequestQuit();
                                 }
                             }});
-    // -presskey <input name> <updates>: for unattended runs (the smoke test),
-    // presses a key every so many updates through the real event road.
+    // -presskey <input name>[,<input name>...] <updates>: for unattended runs
+    // (the smoke test), presses the keys in turn, one every so many updates,
+    // through the real event road. A name it does not know drops the command.
     RegisterConsoleCommand({"presskey", 2, [this](const std::vector<std::string>& arguments) {
-                                const InputButton button = GetInputButtonId(arguments[0]);
+                                const std::vector<InputButton> buttons = ParseButtonList(arguments[0]);
                                 const uint64_t every = ParseCount(arguments[1]);
-                                if (button != kInputButtonNone && every > 1) {
-                                    m_pressButton = button;
+                                if (!buttons.empty() && every > 1) {
+                                    m_pressButtons = buttons;
                                     m_pressEvery = every;
+                                    m_pressNext = 0;
                                 }
                             }});
     RegisterConsoleCommand({"capture", 1, [this](const std::vector<std::string>& arguments) {
@@ -264,16 +285,24 @@ void GameProgram::RunFrame(FrameClock& clock, double frameTime)
 void GameProgram::PushScriptedKey()
 {
     // The key tables exist once the input layer has started, after the command line ran.
-    const int32_t scancode = m_pressEvery != 0 ? ButtonToScancode(m_pressButton) : 0;
-    if (scancode <= 0) {
+    if (m_pressEvery == 0 || m_pressButtons.empty()) {
         return;
     }
     const uint64_t phase = m_updateCount % m_pressEvery;
     if (phase != m_pressEvery - 2 && phase != m_pressEvery - 1) {
         return;
     }
+    const bool down = phase == m_pressEvery - 2;
+    const InputButton button = m_pressButtons[m_pressNext];
+    if (!down) {
+        m_pressNext = (m_pressNext + 1) % m_pressButtons.size();
+    }
+    const int32_t scancode = ButtonToScancode(button);
+    if (scancode <= 0) {
+        return;
+    }
     SDL_Event event{};
-    event.type = phase == m_pressEvery - 2 ? SDL_KEYDOWN : SDL_KEYUP;
+    event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
     event.key.state = event.type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
     event.key.keysym.scancode = static_cast<SDL_Scancode>(scancode);
     event.key.windowID = SDL_GetWindowID(m_window.GetWindow());

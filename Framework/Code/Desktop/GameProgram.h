@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace zov {
 
@@ -101,10 +102,12 @@ private:
     bool m_engineStarted = false;
     uint64_t m_updateCount = 0;
     uint64_t m_quitAfterUpdates = 0; // 0: never
-    // Scripted input for unattended runs: the key is pressed through SDL's
-    // event queue every m_pressEvery updates (0: never) and released after one.
-    InputButton m_pressButton = kInputButtonNone;
+    // Scripted input for unattended runs: every m_pressEvery updates (0: never)
+    // the next key of the sequence, which starts over at its end, is pressed
+    // through SDL's event queue and released after one update.
+    std::vector<InputButton> m_pressButtons;
     uint64_t m_pressEvery = 0;
+    size_t m_pressNext = 0;
     uint64_t m_captureFramesPerImage = 2;
 };
 

@@ -37,7 +37,11 @@ protected:
         ASSERT_TRUE(m_run.errors.empty()) << m_run.errors.front();
     }
 
-    void TearDown() override { m_run.Stop(); }
+    void TearDown() override
+    {
+        System::SetQuitHandler({});
+        m_run.Stop();
+    }
 
     void Settle()
     {
@@ -54,10 +58,15 @@ protected:
         System::HandleInput(input);
     }
 
+    // The placeholder's name; the menus state is no placeholder any more.
     std::string CurrentName() const
     {
-        const auto* state = dynamic_cast<const PlaceholderState*>(System::GetCurrentState());
-        return state ? state->GetName() : std::string("(none)");
+        const StateSurface* state = System::GetCurrentState();
+        if (state && System::GetCurrentStateId() == System::kStateMenus) {
+            return "Menus";
+        }
+        const auto* placeholder = dynamic_cast<const PlaceholderState*>(state);
+        return placeholder ? placeholder->GetName() : std::string("(none)");
     }
 
     test::GameEngineRun m_run;
@@ -96,6 +105,28 @@ TEST_F(GameStartupTest, MenusAndIngameLoadTheLateGroupsFromTheGameData)
     PressAccept();
     Settle();
     EXPECT_EQ(CurrentName(), "Ingame");
+}
+
+TEST_F(GameStartupTest, TheMenusFocusMovesDownToQuitWhichEndsTheProgram)
+{
+    int quits = 0;
+    System::SetQuitHandler([&quits] { ++quits; });
+    Settle();
+    while (CurrentName() != "Menus") {
+        ASSERT_NE(CurrentName(), "(none)");
+        PressAccept();
+        Settle();
+    }
+    // Focus starts on "Start"; down moves it to "Quit", the button below.
+    UserInput down;
+    down.Press("menu_down", true);
+    System::HandleInput(down);
+    System::Update(0.1f);
+    EXPECT_EQ(quits, 0);
+    PressAccept();
+    EXPECT_EQ(quits, 1);
+    Settle();
+    EXPECT_EQ(CurrentName(), "Menus");
 }
 
 // The game's group-1 tables must be registered before the engine's start loads the group.
