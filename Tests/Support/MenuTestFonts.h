@@ -40,7 +40,9 @@ public:
             loaded = true;
             LoadDefinitions();
         }
-        TempBundle bundle("MenuTestFonts");
+        // One folder per suite: ctest runs the suites of one folder side by side.
+        TempBundle bundle(std::string("MenuTestFonts-") +
+                          ::testing::UnitTest::GetInstance()->current_test_info()->test_suite_name());
         bundle.Write("Definitions/textures.xml", "<TextureDefinitions><Rule Pattern=\"*\"/></TextureDefinitions>");
         bundle.Write("Atlases/atlases.map", "\n");
         bundle.Write("Fonts/menu_test.fnt", TestFont::FileBytes(TestFont::Data()));
