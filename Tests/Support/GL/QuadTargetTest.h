@@ -8,14 +8,15 @@
 
 namespace zov::test {
 
-// A GL test that draws through a quad batch into a square render target, point
+// A GL test that draws through a quad batch into a render target, point
 // sampled, cleared to transparent black, under a top-left camera over the whole
 // target. TearDown gives back the batch, the target and the frame's vertex buffers.
 class QuadTargetTest : public GLTest
 {
 protected:
     // After the test's own set-up: the batch's shaders come from the mounted bundle.
-    void OpenQuadTarget(int size);
+    void OpenQuadTarget(int width, int height);
+    void OpenQuadTarget(int size) { OpenQuadTarget(size, size); }
     void TearDown() override;
 
     std::unique_ptr<RenderTarget> m_target;

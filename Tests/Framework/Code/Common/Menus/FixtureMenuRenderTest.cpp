@@ -15,7 +15,7 @@
 #include "UserInput.h"
 #include "VertexBufferPool.h"
 
-#include "GLTest.h"
+#include "QuadTargetTest.h"
 #include "GLTestImage.h"
 
 #include <GL/glew.h>
@@ -40,7 +40,7 @@ constexpr int kListH = 160;
 
 // The fixture menu with the engine's widget kinds, drawn at one virtual unit
 // per pixel into a 640 x 480 target.
-class FixtureMenuRenderTest : public test::GLTest
+class FixtureMenuRenderTest : public test::QuadTargetTest
 {
 protected:
     void SetUp() override
@@ -54,19 +54,12 @@ protected:
         ASSERT_TRUE(test::InstallPointerConstants());
         // The batches build their shaders from the game's files, then the fixture becomes the data.
         test::TempBundle::MountFolder(test::SourceDir() / "Resources", test::FreshTempDir("fixture-render-shaders"));
-        m_quads = std::make_unique<QuadBatch>(2047);
+        OpenQuadTarget(kFixtureWidth, kFixtureHeight);
         m_primitives = std::make_unique<PrimitiveBatch>();
         m_environment = std::make_unique<test::MenuTestEnvironment>("FixtureMenuRenderTest");
         MenuItemFactory::Clear();
         MenuItemFactory::RegisterDefaults();
 
-        TextureSampling nearest;
-        nearest.filter = 0;
-        m_target = std::make_unique<RenderTarget>(iVector2(kFixtureWidth, kFixtureHeight), kTextureRGBA8, nearest);
-        ASSERT_TRUE(m_target->IsComplete());
-        m_target->Bind(true);
-        m_quads->camera.SetOrtho(Matrix4::Identity(), fpVector2(kFixtureWidth, kFixtureHeight), true, -1024.0f,
-                                 1024.0f);
         m_primitives->SetScreenCamera(GetScreenLayout(0));
     }
 
@@ -75,15 +68,8 @@ protected:
         m_menu.reset();
         MenuItemFactory::Clear();
         m_environment.reset();
-        m_quads.reset();
         m_primitives.reset();
-        if (!m_target) {
-            return; // skipped: no GL context to clean up
-        }
-        DeleteRenderTarget(m_target);
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        RecycleVertexBuffers();
-        DestroyVertexBufferPool();
+        QuadTargetTest::TearDown();
     }
 
     void Settle()
@@ -98,11 +84,11 @@ protected:
     {
         RenderTarget::Clear(true, 0, false, 0, 1.0f);
         RenderContext context;
-        context.quads = m_quads.get();
+        context.quads = m_batch.get();
         context.primitives = m_primitives.get();
-        m_quads->Begin(kBlendAlpha, nullptr, Matrix4::Identity());
+        m_batch->Begin(kBlendAlpha, nullptr, Matrix4::Identity());
         m_menu->Render(context);
-        m_quads->Flush();
+        m_batch->Flush();
         return test::ReadFramebuffer(0, 0, kFixtureWidth, kFixtureHeight);
     }
 
@@ -135,10 +121,8 @@ protected:
         return band;
     }
 
-    std::unique_ptr<QuadBatch> m_quads;
     std::unique_ptr<PrimitiveBatch> m_primitives;
     std::unique_ptr<test::MenuTestEnvironment> m_environment;
-    std::unique_ptr<RenderTarget> m_target;
     std::unique_ptr<Menu> m_menu;
 };
 

@@ -19,7 +19,7 @@
 #include "UserInput.h"
 #include "VertexBufferPool.h"
 
-#include "GLTest.h"
+#include "QuadTargetTest.h"
 #include "GLTestImage.h"
 
 #include <GL/glew.h>
@@ -38,7 +38,7 @@ constexpr uint32_t kListRowColours[] = {0xFF0000FFu, 0xFF00FF00u, 0xFFFF0000u, 0
 
 // A 64 x 64 screen showing one sprite-built scroll area at (8, 8), 40 x 24,
 // over a column of five 40 x 16 rows: a row and a half show.
-class ScrollAreaRenderTest : public test::GLTest
+class ScrollAreaRenderTest : public test::QuadTargetTest
 {
 protected:
     void SetUp() override
@@ -58,14 +58,7 @@ protected:
         layout.SetTarget(iVector2(kListTargetSize, kListTargetSize), iRect(0, 0, kListTargetSize, kListTargetSize));
         layout.SetVirtualSize(fpVector2(kListTargetSize, kListTargetSize), 4, 1.0f);
 
-        TextureSampling nearest;
-        nearest.filter = 0;
-        m_target = std::make_unique<RenderTarget>(iVector2(kListTargetSize, kListTargetSize), kTextureRGBA8, nearest);
-        ASSERT_TRUE(m_target->IsComplete());
-        m_target->Bind(true);
-        m_batch = std::make_unique<QuadBatch>(2047);
-        m_batch->camera.SetOrtho(Matrix4::Identity(), fpVector2(kListTargetSize, kListTargetSize), true, -1024.0f,
-                                 1024.0f);
+        OpenQuadTarget(kListTargetSize);
         BuildList();
     }
 
@@ -73,14 +66,7 @@ protected:
     {
         m_root.reset();
         m_kit.reset();
-        m_batch.reset();
-        if (!m_target) {
-            return; // skipped: no GL context to clean up
-        }
-        DeleteRenderTarget(m_target);
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        RecycleVertexBuffers();
-        DestroyVertexBufferPool();
+        QuadTargetTest::TearDown();
     }
 
     void BuildList()
@@ -157,8 +143,6 @@ protected:
         return image;
     }
 
-    std::unique_ptr<RenderTarget> m_target;
-    std::unique_ptr<QuadBatch> m_batch;
     std::shared_ptr<SpriteManager> m_kit;
     std::shared_ptr<MenuItem> m_root;
     ScrollArea* m_area = nullptr;
