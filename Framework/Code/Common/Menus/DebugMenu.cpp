@@ -47,6 +47,23 @@ bool InsideDebugItem(const fpRect& rect, const fpVector2& p)
     return p.x >= rect.x && p.x < rect.x + rect.w && p.y >= rect.y && p.y < rect.y + rect.h;
 }
 
+// A press that starts on the item and is released on it is a click; the item
+// takes the pointer from the press to the release.
+bool TrackDebugPress(bool& held, const fpRect& rect, const fpVector2& p, bool pressed, bool released, bool& consumed)
+{
+    if (pressed && InsideDebugItem(rect, p)) {
+        held = true;
+    }
+    bool click = false;
+    if (released) {
+        click = held && InsideDebugItem(rect, p);
+        consumed = consumed || held;
+        held = false;
+    }
+    consumed = consumed || held;
+    return click;
+}
+
 std::string TrimmedTag(const std::string& text)
 {
     const std::size_t first = text.find_first_not_of(" \t");
@@ -169,37 +186,19 @@ bool DebugMenu::HandleInput(UserInput& input)
         switch (item->type) {
         case kButton: {
             auto& button = static_cast<ButtonMenuItem&>(*item);
-            if (pressed && InsideDebugItem(button.rect, p)) {
-                button.pressed = true;
+            if (TrackDebugPress(button.pressed, button.rect, p, pressed, released, consumed) && button.onClick) {
+                button.onClick();
             }
-            if (released) {
-                const bool click = button.pressed && InsideDebugItem(button.rect, p);
-                consumed = consumed || button.pressed;
-                button.pressed = false;
-                if (click && button.onClick) {
-                    button.onClick();
-                }
-            }
-            consumed = consumed || button.pressed;
             break;
         }
         case kToggleButton: {
             auto& toggle = static_cast<ToggleButtonMenuItem&>(*item);
-            if (pressed && InsideDebugItem(toggle.rect, p)) {
-                toggle.pressed = true;
-            }
-            if (released) {
-                const bool click = toggle.pressed && InsideDebugItem(toggle.rect, p);
-                consumed = consumed || toggle.pressed;
-                toggle.pressed = false;
-                if (click) {
-                    toggle.on = !toggle.on;
-                    if (toggle.onToggle) {
-                        toggle.onToggle(toggle.on);
-                    }
+            if (TrackDebugPress(toggle.pressed, toggle.rect, p, pressed, released, consumed)) {
+                toggle.on = !toggle.on;
+                if (toggle.onToggle) {
+                    toggle.onToggle(toggle.on);
                 }
             }
-            consumed = consumed || toggle.pressed;
             break;
         }
         case kSelector: {
