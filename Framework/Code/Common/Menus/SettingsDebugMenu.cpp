@@ -34,14 +34,11 @@ bool SettingsDebugMenu::StoreTypedValue(const std::string& key, const std::strin
     // The default's alternative is the declared type: a text that does not
     // parse as it must not turn a number or a flag into a text setting.
     Variant typed = setting->m_default;
-    std::string parsed = text;
-    if (std::holds_alternative<int32_t>(typed.GetValue())) {
-        if (text == "true") {
-            parsed = "1";
-        } else if (text == "false") {
-            parsed = "0";
-        }
-    }
+    // Flags are stored as numbers; "true" and "false" read as 1 and 0.
+    const bool isNumber = std::holds_alternative<int32_t>(typed.GetValue());
+    const std::string parsed = isNumber && text == "true"    ? std::string(1, '1')
+                               : isNumber && text == "false" ? std::string(1, '0')
+                                                             : text;
     if (!typed.SetFromString(parsed)) {
         return false;
     }
