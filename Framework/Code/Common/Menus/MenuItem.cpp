@@ -87,6 +87,11 @@ void MenuItem::Init(MenuItem* parent, const MenuItemDesc& desc)
         UpdateLayout();
     }
     if (m_sprite) {
+        if (m_parent == nullptr) {
+            // Nothing lays a root out before its children are measured against
+            // it; without a bounds marker it keeps the rectangle it was given.
+            UpdateAbsolutePosition();
+        }
         m_sprite->UpdateSelfForced(0.0f);
         UpdateBounds();
         const fpVector2 world = WorldPosition(*m_sprite);

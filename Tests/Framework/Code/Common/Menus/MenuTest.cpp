@@ -1,3 +1,5 @@
+#include "AssetHandler.h"
+#include "AssetTypes.h"
 #include "FrameTime.h"
 #include "Menu.h"
 #include "MenuActions.h"
@@ -8,6 +10,8 @@
 #include "NullTextureBatch.h"
 #include "RenderContext.h"
 #include "SettingsHandler.h"
+#include "SpriteSetBytes.h"
+#include "TempBundle.h"
 #include "UserInput.h"
 
 #include <gtest/gtest.h>
@@ -289,6 +293,58 @@ TEST_F(MenuTest, AcceptWithoutFocusLooksAtTheDirections)
                                    [&](UserInput& input) { return navigator.HandleInput(input); }));
     EXPECT_EQ(navigator.GetFocusedIndex(), 0);
     EXPECT_EQ(row.buttons[0]->activations, 0);
+}
+
+// A screen-sized menu sprite, with or without a "bounds" marker of its own, and
+// two children: a centre-anchored box and a box anchored to the south-east.
+test::SpriteSetDesc MenuRootBoundsSet()
+{
+    const auto bounds = [](float x, float y, float w, float h) {
+        return test::SpriteMarkerDesc{
+            .name = "bounds", .type = 3, .keys = {{}}, .points = {x, y, x + w, y, x + w, y + h, x, y + h}};
+    };
+    test::SpriteDefinitionDesc box{.name = "box"};
+    box.markers = {bounds(0, 0, 100, 20)};
+    test::SpriteDefinitionDesc unmarked{.name = "unmarked"};
+    unmarked.placements = {{.instance = "panel_middle", .definition = "box", .keys = {{.x = 40, .y = 300}}},
+                           {.instance = "panel_corner__align$se", .definition = "box", .keys = {{.x = 500, .y = 440}}}};
+    test::SpriteDefinitionDesc marked = unmarked;
+    marked.name = "marked";
+    marked.markers = {bounds(0, 0, test::MenuTestEnvironment::kWidth, test::MenuTestEnvironment::kHeight)};
+    return {.definitions = {marked, unmarked, box}};
+}
+
+TEST(MenuRootBounds, ChildrenSitOnTheirArtWithOrWithoutARootBoundsMarker)
+{
+    const std::vector<uint8_t> bytes = test::SpriteSetWriter::Encode(MenuRootBoundsSet());
+    test::TempBundle bundle("MenuRootBounds");
+    bundle.Write("Definitions/textures.xml", "<TextureDefinitions/>");
+    bundle.Write("Atlases/atlases.map", "");
+    bundle.Write("Menus/layout/spriteset.dat",
+                 std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    bundle.Write("Menus/layout/atlas.lst", "");
+    bundle.Mount();
+    RegisterAssetTypes();
+    test::MenuTestEnvironment::SetScreens(1);
+    MenuItemFactory::Clear();
+    AssetHandler assets;
+    MenuComponents components(&assets, nullptr, nullptr, nullptr, "", "");
+
+    for (const char* root : {"marked", "unmarked"}) {
+        SCOPED_TRACE(root);
+        Menu menu(&components, "Menus/layout", root);
+        ASSERT_EQ(menu.GetChildren().size(), 2u);
+        const auto middle = menu.FindChild("panel_middle");
+        const auto corner = menu.FindChild("panel_corner");
+        ASSERT_TRUE(middle && corner);
+        EXPECT_EQ(menu.GetAbsoluteRect(), fpRect(0, 0, 640, 480)) << "the screen";
+        EXPECT_EQ(middle->GetAbsoluteRect(), fpRect(40, 300, 100, 20));
+        EXPECT_EQ(corner->GetAbsoluteRect(), fpRect(500, 440, 100, 20));
+        menu.Update(kMenuStep);
+        EXPECT_EQ(middle->GetAbsoluteRect(), fpRect(40, 300, 100, 20)) << "after the first update";
+        EXPECT_EQ(corner->GetAbsoluteRect(), fpRect(500, 440, 100, 20));
+    }
+    MenuItemFactory::Clear();
 }
 
 } // namespace
