@@ -211,6 +211,8 @@ function(zov_test stem)
       target_sources(${program} PRIVATE ${stem}.cpp)
     endif()
     zov_test_filter(${CMAKE_CURRENT_SOURCE_DIR}/${stem}.cpp patterns)
+    # The filter is read from the source: a suite added to it needs a new one.
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${stem}.cpp)
     # A suite in two files would run under both entries.
     get_target_property(taken ${program} ZOV_TEST_SUITES)
     foreach(pattern IN LISTS patterns)
