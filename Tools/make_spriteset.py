@@ -92,13 +92,13 @@ def encode(description):
     return header + body
 
 
-def draw_image(spec):
-    w, h = spec["size"]
+def draw_image(look):
+    w, h = look["size"]
     image = Image.new("RGBA", (w, h), (0, 0, 0, 0))
     draw = ImageDraw.Draw(image)
-    fill = tuple(spec.get("fill", [255, 255, 255, 255]))
-    outline = tuple(spec["outline"]) if "outline" in spec else None
-    shape = spec.get("shape", "rect")
+    fill = tuple(look.get("fill", [255, 255, 255, 255]))
+    outline = tuple(look["outline"]) if "outline" in look else None
+    shape = look.get("shape", "rect")
     box = [0, 0, w - 1, h - 1]
     if shape == "ellipse":
         draw.ellipse(box, fill=fill, outline=outline, width=2)
@@ -114,15 +114,15 @@ def write(description):
     folder = root / description["folder"]
     folder.mkdir(parents=True, exist_ok=True)
     atlas = description["atlas"]
-    images = [(name, draw_image(spec)) for name, spec in description["images"].items()]
+    images = [(name, draw_image(look)) for name, look in description["images"].items()]
     make_atlas.pack_atlas(folder, atlas, images)
     (folder / "atlas.lst").write_text(f"atlases:\n{atlas}\n")
     data = encode(description)
     (folder / "spriteset.dat").write_bytes(data)
-    for name, spec in description.get("looseImages", {}).items():
+    for name, look in description.get("looseImages", {}).items():
         path = root / f"{name}.png"
         path.parent.mkdir(parents=True, exist_ok=True)
-        draw_image(spec).save(path)
+        draw_image(look).save(path)
     if "seed" in description:
         CORPUS.mkdir(parents=True, exist_ok=True)
         (CORPUS / description["seed"]).write_bytes(data)

@@ -48,24 +48,24 @@ std::unique_ptr<RigidCharacterDefinition> MakeAnimatedDefinition(const std::vect
     data.linears.push_back({{0, 1, 0, -1, 0, 0, 0, 0, 1}});
     data.visibilitySets.push_back({false});
     data.visibilitySets.push_back({true});
-    for (const TestAnimation& spec : animations) {
+    for (const TestAnimation& described : animations) {
         RigidAnimation animation;
-        animation.name = InternString(spec.name);
+        animation.name = InternString(described.name);
         animation.firstKey = static_cast<uint32_t>(data.keys.size());
-        animation.keyCount = spec.keyCount;
-        animation.length = static_cast<float>(spec.keyCount - 1) / frameRate;
-        for (uint32_t k = 0; k < spec.keyCount; ++k) {
+        animation.keyCount = described.keyCount;
+        animation.length = static_cast<float>(described.keyCount - 1) / frameRate;
+        for (uint32_t k = 0; k < described.keyCount; ++k) {
             RigidKey key;
             key.poseBase = static_cast<uint32_t>(data.poseRecords.size());
             const float x = data.keys.empty() ? 100.0f : static_cast<float>(k);
             data.translations.push_back({{x, 0, 0}});
-            const uint16_t linear = k < spec.linears.size() ? spec.linears[k] : 0;
+            const uint16_t linear = k < described.linears.size() ? described.linears[k] : 0;
             data.poseRecords.push_back({static_cast<uint16_t>(data.translations.size() - 1), linear});
-            for (uint32_t hidden : spec.hiddenKeys) {
+            for (uint32_t hidden : described.hiddenKeys) {
                 key.visibilitySet = hidden == k ? 1 : key.visibilitySet;
             }
-            if (k < spec.events.size()) {
-                key.eventName = InternString(spec.events[k]);
+            if (k < described.events.size()) {
+                key.eventName = InternString(described.events[k]);
             }
             data.keys.push_back(key);
         }
@@ -336,8 +336,8 @@ TEST(AnimationPlayer, NoInterpKeyHoldsTheLinearPart)
     // Key 1 turns the bone a quarter; with "nointerp" on it, key 0 does not turn towards it.
     for (const bool marked : {false, true}) {
         SCOPED_TRACE(marked);
-        TestAnimation spec{"turn", 2, {"", marked ? "nointerp" : ""}, {}, {0, 1}};
-        auto definition = MakeAnimatedDefinition({spec});
+        TestAnimation described{"turn", 2, {"", marked ? "nointerp" : ""}, {}, {0, 1}};
+        auto definition = MakeAnimatedDefinition({described});
         AnimationPlayer player(*definition);
         player.Play(Named("turn", AnimationPlayMode::Stop));
         AnimationPlayRequest at = Named("turn", AnimationPlayMode::Stop);
