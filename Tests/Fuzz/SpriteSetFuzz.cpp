@@ -3,13 +3,9 @@
 // marker query. Refused sets are expected; anything the sanitizers see is a
 // bug.
 
-#include "FuzzInput.h"
+#include "FuzzSpriteSets.h"
 #include "NullTextureBatch.h"
-#include "PhysicalTexture.h"
 #include "Random.h"
-#include "SpriteManager.h"
-#include "SpriteSet.h"
-#include "TextureSet.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -17,19 +13,6 @@
 #include <memory>
 
 namespace {
-
-std::unique_ptr<zov::TextureSet> FixedImages()
-{
-    static auto image = std::make_shared<zov::PhysicalTexture>();
-    auto set = std::make_unique<zov::TextureSet>();
-    static const char* const kNames[] = {"a", "b", "button", "bar"};
-    for (const char* name : kNames) {
-        set->Add(zov::const_string_range(name, std::char_traits<char>::length(name)),
-                 zov::Texture(image, zov::fpRect{0, 0, 16, 8},
-                              zov::const_string_range(name, std::char_traits<char>::length(name))));
-    }
-    return set;
-}
 
 void Exercise(zov::Sprite& sprite, uint32_t seed)
 {
@@ -81,24 +64,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    const zov::SharedByteArray bytes = zov::fuzz::CopyInput(data, size);
-    auto set = zov::SpriteSet::Parse(bytes.get(), size, "fuzz/spriteset.dat", FixedImages());
-    if (!set) {
-        return 0;
-    }
-    auto manager = std::make_shared<zov::SpriteManager>();
-    manager->Assign(set);
-    uint32_t seed = static_cast<uint32_t>(size);
-    for (const zov::SpriteDefinition& definition : set->GetDefinitions()) {
-        // Trees of tens of thousands of sprites are legal but only slow the
-        // search down; the set's own limit is tested by the unit tests.
-        if (definition.descendantCount > 4096) {
-            continue;
-        }
-        zov::SpritePtr sprite = manager->CreateSprite(definition.name);
-        if (sprite) {
-            Exercise(*sprite, seed++);
-        }
-    }
+    // The set's own sprite limit is tested by the unit tests.
+    zov::fuzz::ForEachFuzzSprite(data, size, 4096,
+                                 [](const zov::SpritePtr& sprite, uint32_t seed) { Exercise(*sprite, seed); });
     return 0;
 }

@@ -5,17 +5,13 @@
 
 #include "FocusNavigator.h"
 #include "FrameTime.h"
-#include "FuzzInput.h"
+#include "FuzzSpriteSets.h"
 #include "MenuItem.h"
 #include "MenuItemDesc.h"
 #include "MenuItemFactory.h"
 #include "NullTextureBatch.h"
-#include "PhysicalTexture.h"
 #include "Random.h"
 #include "RenderContext.h"
-#include "SpriteManager.h"
-#include "SpriteSet.h"
-#include "TextureSet.h"
 #include "UserInput.h"
 
 #include <cstddef>
@@ -23,19 +19,6 @@
 #include <memory>
 
 namespace {
-
-std::unique_ptr<zov::TextureSet> FixedImages()
-{
-    static auto image = std::make_shared<zov::PhysicalTexture>();
-    auto set = std::make_unique<zov::TextureSet>();
-    static const char* const kNames[] = {"a", "b", "button", "bar"};
-    for (const char* name : kNames) {
-        set->Add(zov::const_string_range(name, std::char_traits<char>::length(name)),
-                 zov::Texture(image, zov::fpRect{0, 0, 16, 8},
-                              zov::const_string_range(name, std::char_traits<char>::length(name))));
-    }
-    return set;
-}
 
 void Exercise(const zov::SpritePtr& sprite, uint32_t seed)
 {
@@ -82,22 +65,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    const zov::SharedByteArray bytes = zov::fuzz::CopyInput(data, size);
-    auto set = zov::SpriteSet::Parse(bytes.get(), size, "fuzz/spriteset.dat", FixedImages());
-    if (!set) {
-        return 0;
-    }
-    auto manager = std::make_shared<zov::SpriteManager>();
-    manager->Assign(set);
-    uint32_t seed = static_cast<uint32_t>(size);
-    for (const zov::SpriteDefinition& definition : set->GetDefinitions()) {
-        // Every sprite of a tree becomes a widget: keep the trees small.
-        if (definition.descendantCount > 512) {
-            continue;
-        }
-        if (zov::SpritePtr sprite = manager->CreateSprite(definition.name)) {
-            Exercise(sprite, seed++);
-        }
-    }
+    // Every sprite of a tree becomes a widget: keep the trees small.
+    zov::fuzz::ForEachFuzzSprite(data, size, 512, Exercise);
     return 0;
 }
