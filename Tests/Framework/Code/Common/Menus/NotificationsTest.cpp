@@ -1,10 +1,9 @@
 #include "Notifications.h"
 
-#include "Camera.h"
 #include "Color4.h"
 #include "FontLayout.h"
 #include "FontLayoutNotification.h"
-#include "ITextureBatch.h"
+#include "NullTextureBatch.h"
 #include "MenuTestFonts.h"
 #include "Notification.h"
 #include "PhysicalTexture.h"
@@ -26,7 +25,7 @@ namespace zov {
 namespace {
 
 // Counts the passes and keeps the region draws of texture notifications.
-class NotificationRecordingBatch : public ITextureBatch
+class NotificationRecordingBatch : public NullTextureBatch
 {
 public:
     struct RegionDraw
@@ -39,34 +38,22 @@ public:
         fpVector2 scale;
     };
 
-    void DrawRegion(const Texture&, const fpVector2& position, const fpRect& source, const uint32_t& color,
-                    const uint32_t&, const fpVector2& pivot, float angle, float, const fpVector2& scale,
-                    uint32_t) override
+    NotificationRecordingBatch() : NullTextureBatch(2047) {}
+
+    void DrawRegion(const Texture& texture, const fpVector2& position, const fpRect& source, const uint32_t& color,
+                    const uint32_t& secondColor, const fpVector2& pivot, float angle, float z, const fpVector2& scale,
+                    uint32_t flags) override
     {
         regions.push_back({position, source, color, pivot, angle, scale});
+        NullTextureBatch::DrawRegion(texture, position, source, color, secondColor, pivot, angle, z, scale, flags);
     }
-    void DrawTransformed(const Texture&, const Matrix4&, const fpRect&, const uint32_t& color, const uint32_t&,
-                         const fpVector2&, uint32_t) override
+    void DrawTransformed(const Texture& texture, const Matrix4& transform, const fpRect& source, const uint32_t& color,
+                         const uint32_t& secondColor, const fpVector2& pivot, uint32_t flags) override
     {
         glyphColors.push_back(color);
+        NullTextureBatch::DrawTransformed(texture, transform, source, color, secondColor, pivot, flags);
     }
-    void Draw(const Texture&, const fpVector2&) override {}
-    void DrawRotated(const Texture&, const fpVector2&, float) override {}
-    void Draw(const Texture&, const fpVector2&, const uint32_t&) override {}
-    void DrawScaled(const Texture&, const fpVector2&, const uint32_t&, const uint32_t&, const fpVector2&, float, float,
-                    const fpVector2&, uint32_t) override
-    {
-    }
-    void AddQuad(const QuadDescription&) override {}
-    void Begin(BlendMode, ITextureEffect*, const Matrix4&) override { ++begins; }
-    void Flush() override { ++flushes; }
-    void SetCamera(const Camera& newCamera) override { camera = newCamera; }
-    const Camera& GetCamera() const override { return camera; }
-    void AddQuad(const Texture&, const fpRect&, const fpRect&, const uint32_t&, float) override {}
 
-    Camera camera;
-    int begins = 0;
-    int flushes = 0;
     std::vector<RegionDraw> regions;
     std::vector<uint32_t> glyphColors;
 };
@@ -134,7 +121,7 @@ TEST_F(NotificationsTest, TextFadesInHoldsAndFadesOutOverTwoAndAHalfSeconds)
     auto text = std::make_shared<FontLayoutNotification>(layout);
     std::weak_ptr<Notification> alive = text;
     AddNotification(text);
-    EXPECT_EQ(DrawScreen(0).begins, 0) << "pending until the next update";
+    EXPECT_EQ(DrawScreen(0).GetPassCount(), 0u) << "pending until the next update";
     EXPECT_FLOAT_EQ(text->GetAlpha(), 0.0f);
 
     // Steps of 0.01 s; the alpha after that many seconds.
@@ -152,8 +139,8 @@ TEST_F(NotificationsTest, TextFadesInHoldsAndFadesOutOverTwoAndAHalfSeconds)
         EXPECT_NEAR(text->GetAlpha(), checkpoint.alpha, 0.02f) << "at " << checkpoint.seconds << " s";
     }
     NotificationRecordingBatch& batch = DrawScreen(0);
-    EXPECT_EQ(batch.begins, 1);
-    EXPECT_EQ(batch.flushes, 1);
+    EXPECT_EQ(batch.GetPassCount(), 1u);
+    EXPECT_EQ(batch.GetFlushCount(), 1u);
     ASSERT_FALSE(batch.glyphColors.empty());
     EXPECT_EQ(batch.glyphColors.front(), Color4(1, 1, 1, text->GetAlpha()).ToPackedRGBA8());
 
@@ -164,7 +151,7 @@ TEST_F(NotificationsTest, TextFadesInHoldsAndFadesOutOverTwoAndAHalfSeconds)
     EXPECT_FALSE(alive.expired()) << "still shown just before 2.5 s";
     UpdateNotifications(0.02f);
     EXPECT_TRUE(alive.expired()) << "released once its 2.5 s ran out";
-    EXPECT_EQ(DrawScreen(0).begins, 0);
+    EXPECT_EQ(DrawScreen(0).GetPassCount(), 0u);
 }
 
 TEST_F(NotificationsTest, ColumnStartsInsideTheSafeAreaAndStacksPerScreen)

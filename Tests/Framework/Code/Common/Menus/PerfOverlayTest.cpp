@@ -1,8 +1,7 @@
 #include "PerfOverlay.h"
 
-#include "Camera.h"
 #include "FrameTime.h"
-#include "ITextureBatch.h"
+#include "NullTextureBatch.h"
 #include "MenuTestFonts.h"
 #include "RenderContext.h"
 #include "ScreenLayout.h"
@@ -21,35 +20,18 @@ namespace zov {
 namespace {
 
 // Keeps the colour of every glyph the overlay draws.
-class PerfOverlayRecordingBatch : public ITextureBatch
+class PerfOverlayRecordingBatch : public NullTextureBatch
 {
 public:
-    void DrawTransformed(const Texture&, const Matrix4&, const fpRect&, const uint32_t& color, const uint32_t&,
-                         const fpVector2&, uint32_t) override
+    PerfOverlayRecordingBatch() : NullTextureBatch(2047) {}
+
+    void DrawTransformed(const Texture& texture, const Matrix4& transform, const fpRect& source, const uint32_t& color,
+                         const uint32_t& secondColor, const fpVector2& pivot, uint32_t flags) override
     {
         colors.insert(color);
+        NullTextureBatch::DrawTransformed(texture, transform, source, color, secondColor, pivot, flags);
     }
-    void Draw(const Texture&, const fpVector2&) override {}
-    void DrawRotated(const Texture&, const fpVector2&, float) override {}
-    void Draw(const Texture&, const fpVector2&, const uint32_t&) override {}
-    void DrawScaled(const Texture&, const fpVector2&, const uint32_t&, const uint32_t&, const fpVector2&, float, float,
-                    const fpVector2&, uint32_t) override
-    {
-    }
-    void DrawRegion(const Texture&, const fpVector2&, const fpRect&, const uint32_t&, const uint32_t&, const fpVector2&,
-                    float, float, const fpVector2&, uint32_t) override
-    {
-    }
-    void AddQuad(const QuadDescription&) override {}
-    void Begin(BlendMode, ITextureEffect*, const Matrix4&) override { ++begins; }
-    void Flush() override { ++flushes; }
-    void SetCamera(const Camera& newCamera) override { camera = newCamera; }
-    const Camera& GetCamera() const override { return camera; }
-    void AddQuad(const Texture&, const fpRect&, const fpRect&, const uint32_t&, float) override {}
 
-    Camera camera;
-    int begins = 0;
-    int flushes = 0;
     std::set<uint32_t> colors;
 };
 
@@ -160,8 +142,8 @@ TEST_F(PerfOverlayTest, FpsLineIsGreyWithoutRendersAndRedBelowFiftyFrames)
 {
     Refresh();
     PerfOverlayRecordingBatch& first = Render();
-    EXPECT_EQ(first.begins, 1);
-    EXPECT_EQ(first.flushes, 1);
+    EXPECT_EQ(first.GetPassCount(), 1u);
+    EXPECT_EQ(first.GetFlushCount(), 1u);
     EXPECT_TRUE(first.colors.count(kOverlayGrey)) << "no render sampled: colour 0";
     EXPECT_FALSE(first.colors.count(kOverlayRed));
 
@@ -176,7 +158,7 @@ TEST_F(PerfOverlayTest, HiddenOverlaySamplesButDrawsNothing)
 {
     PerfOverlay::SetVisible(false);
     Refresh();
-    EXPECT_EQ(Render().begins, 0);
+    EXPECT_EQ(Render().GetPassCount(), 0u);
     EXPECT_EQ(Line(0), "") << "no texts are built while hidden";
 }
 
