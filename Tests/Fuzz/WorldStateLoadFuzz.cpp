@@ -6,6 +6,7 @@
 #include "CampaignFuzzDefinitions.h"
 #include "FuzzInput.h"
 #include "GameContext.h"
+#include "NoteSequence.h"
 #include "Persistent.h"
 #include "WorldState.h"
 
@@ -18,28 +19,6 @@
 namespace {
 
 using namespace zov;
-
-// A step kind with a body of its own, as the seeds carry it.
-class FuzzNoteStep : public Sequence
-{
-public:
-    static std::unique_ptr<Sequence> Create() { return std::make_unique<FuzzNoteStep>(); }
-
-    void Write(OutputArchive& archive) const override
-    {
-        Sequence::Write(archive);
-        ArchiveWriteVersion(archive, 0);
-        ArchiveWriteInt32(archive, m_value);
-    }
-    void Read(InputArchive& archive) override
-    {
-        Sequence::Read(archive);
-        ArchiveReadVersion(archive, 0);
-        ArchiveReadInt32(archive, m_value);
-    }
-
-    int32_t m_value = 0;
-};
 
 std::vector<uint8_t> SavedWorld(const WorldState& world)
 {
@@ -55,7 +34,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     // The record names the sample content's encounters and objectives.
     fuzz::LoadCampaignDefinitions();
-    RegisterSequenceType("note", &FuzzNoteStep::Create);
+    // The seeds carry steps of the tests' own kind, with a body of its own.
+    RegisterSequenceType("note", &test::NoteStep::Create);
     return 0;
 }
 

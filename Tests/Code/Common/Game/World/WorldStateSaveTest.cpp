@@ -1,6 +1,7 @@
 #include "ArchiveBytes.h"
 #include "ArchiveIO.h"
 #include "EncounterDefinition.h"
+#include "NoteSequence.h"
 #include "TestWorld.h"
 #include "WorldState.h"
 
@@ -15,27 +16,7 @@ namespace {
 using test::Bytes;
 using test::TestWorld;
 
-// A step kind of the tests' own, with a field of its own after the base part.
-class NoteStep : public Sequence
-{
-public:
-    static std::unique_ptr<Sequence> Create() { return std::make_unique<NoteStep>(); }
-
-    void Write(OutputArchive& archive) const override
-    {
-        Sequence::Write(archive);
-        ArchiveWriteVersion(archive, 0);
-        ArchiveWriteInt32(archive, m_value);
-    }
-    void Read(InputArchive& archive) override
-    {
-        Sequence::Read(archive);
-        ArchiveReadVersion(archive, 0);
-        ArchiveReadInt32(archive, m_value);
-    }
-
-    int32_t m_value = 0;
-};
+using test::NoteStep;
 
 class WorldStateSaveTest : public ::testing::Test
 {
