@@ -11,7 +11,7 @@
 #include "Texture.h"
 #include "VertexBufferPool.h"
 
-#include "GLTest.h"
+#include "QuadTargetTest.h"
 #include "GLTestTextures.h"
 #include "GLTestImage.h"
 
@@ -45,7 +45,7 @@ std::vector<uint8_t> CheckerPixels()
     return pixels;
 }
 
-class QuadBatchTest : public test::GLTest
+class QuadBatchTest : public test::QuadTargetTest
 {
 protected:
     void SetUp() override
@@ -58,25 +58,8 @@ protected:
         const std::vector<uint8_t> pixels = CheckerPixels();
         m_checker = Texture(DynamicTexture::Create(kTextureRGBA8, iVector2(4, 4), Nearest(), 0, pixels.data()));
         m_other = Texture(DynamicTexture::Create(kTextureRGBA8, iVector2(2, 2), Nearest(), 0, pixels.data()));
-        m_target = std::make_unique<RenderTarget>(iVector2(kQuadTargetSize, kQuadTargetSize), kTextureRGBA8, Nearest());
-        ASSERT_TRUE(m_target->IsComplete());
-        m_target->Bind(true);
-        RenderTarget::Clear(true, 0, false, 0, 1.0f);
-        m_batch = std::make_unique<QuadBatch>(2047);
-        m_batch->camera.SetOrtho(Matrix4::Identity(), fpVector2(kQuadTargetSize, kQuadTargetSize), true, -1024.0f,
-                                 1024.0f);
+        OpenQuadTarget(kQuadTargetSize);
     }
-
-    void TearDown() override
-    {
-        m_batch.reset();
-        DeleteRenderTarget(m_target);
-        BindFramebufferZero();
-        RecycleVertexBuffers();
-        DestroyVertexBufferPool();
-    }
-
-    static void BindFramebufferZero() { glBindFramebuffer(GL_FRAMEBUFFER, 0); }
 
     // The checker scaled by 16 over the whole target, seen through flags.
     static test::GLTestImage ExpectedChecker(uint32_t flags)
@@ -102,8 +85,6 @@ protected:
 
     Texture m_checker;
     Texture m_other;
-    std::unique_ptr<RenderTarget> m_target;
-    std::unique_ptr<QuadBatch> m_batch;
 };
 
 TEST_F(QuadBatchTest, NearestCheckerReadsBackTexelExact)
