@@ -7,6 +7,7 @@
 #include "EntitySimulator.h"
 #include "FrameTime.h"
 #include "GameContext.h"
+#include "HullDefinition.h"
 #include "InputArchive.h"
 #include "ItemList.h"
 #include "OutputArchive.h"
@@ -18,13 +19,18 @@
 #include "Sequence.h"
 #include "Simulator.h"
 #include "TacticsCamera.h"
+#include "TestEnvironment.h"
 #include "TestWorld.h"
 #include "WorldState.h"
 
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -419,6 +425,71 @@ TEST(SimulatorFocusPoint, IsTheBoxCentreRaisedByTheStatesHeightOffset)
         EXPECT_FLOAT_EQ(focus.x, 100.0f);
         EXPECT_FLOAT_EQ(focus.y, 95.0f + offset);
     }
+}
+
+// The fuzz target's seeds are mission saves of the test ships with a crew and enemies
+// mid-turn; ZOV_WRITE_SIMULATOR_SEEDS writes them afresh. Each must read back whole.
+TEST(SimulatorSaveSeeds, FuzzSeedsAreSavedMissions)
+{
+    test::LoadTestWorldDefinitions();
+    const std::filesystem::path corpus = test::SourceDir() / "Tests" / "Fuzz" / "corpus" / "SimulatorLoadFuzz";
+    if (std::getenv("ZOV_WRITE_SIMULATOR_SEEDS")) {
+        test::TestWorld ships;
+        ships.playerShip->m_hull = HullDefinition::GetTable().FindShared("hull_plain");
+        ships.ship->m_hull = ships.playerShip->m_hull;
+        test::RecordingUserInterface userInterface;
+        Simulator simulator(ships.World(), userInterface);
+        simulator.Init();
+        EntitySimulator& entities = simulator.GetEntitySimulator();
+        for (std::unique_ptr<Entity>& entity : ships.ReleaseEntities()) {
+            entities.AddEntity(std::move(entity), false);
+        }
+        WorldState& world = ships.World();
+        world.m_playerShipId = ships.playerShip->m_id;
+        auto spawn = [&](const char* name, const iVector2& tile) -> Actor& {
+            auto actor = std::make_unique<Actor>(ActorDefinition::GetTable().FindShared(name));
+            actor->m_faction = actor->GetDefinition().m_faction;
+            actor->m_physics.SetPosition({tile.x * 120.0f + 60.0f, tile.y * 60.0f + 60.0f});
+            entities.AssignId(*actor);
+            return static_cast<Actor&>(entities.AddEntity(std::move(actor), false));
+        };
+        Actor& captain = spawn("marlow", test::TestWorld::PlayerShipTile({1, 1}));
+        spawn("enemy_gunner", test::TestWorld::ShipTile({6, 4}));
+        spawn("enemy_gunner", test::TestWorld::ShipTile({8, 4}));
+        world.m_captainId = captain.m_id;
+        world.m_crew = {captain.m_id};
+        world.m_turnOrder = {world.GetPlayerFaction(), "enemy"};
+        world.m_activeActors = {captain.m_id};
+        world.m_currentFactionIndex = 0;
+        world.m_currentActorIndex = 0;
+        world.m_round = 2;
+        OutputArchive out(4096);
+        simulator.Save(out);
+        std::filesystem::create_directories(corpus);
+        const test::Bytes bytes = test::WrittenBytes(out);
+        std::ofstream(corpus / "mission", std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    }
+    int seeds = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(corpus)) {
+        SCOPED_TRACE(entry.path().string());
+        std::ifstream file(entry.path(), std::ios::binary);
+        const test::Bytes bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+        GameContext context(std::make_shared<Persistent>());
+        WorldState world(&context);
+        test::RecordingUserInterface userInterface;
+        Simulator simulator(world, userInterface);
+        simulator.Init();
+        EXPECT_EQ(test::CorruptDataText(bytes,
+                                        [&](InputArchive& in) {
+                                            simulator.Load(in);
+                                            EXPECT_EQ(in.Remaining(), 0u);
+                                        }),
+                  "");
+        EXPECT_GE(world.GetRegistry().GetAll().size(), 5u);
+        ++seeds;
+    }
+    EXPECT_GE(seeds, 1);
 }
 
 } // namespace
