@@ -3,6 +3,7 @@
 #include "Actor.h"
 #include "EntitySimulator.h"
 #include "Random.h"
+#include "RecordingUserInterface.h"
 #include "Simulator.h"
 #include "WorldState.h"
 
@@ -19,7 +20,8 @@ TEST(TestMission, PopulateEntersCrewAndTwoEnemyFactionsThroughTheEntitySimulatio
 {
     CreateGlobalRandom(3);
     test::TestMission mission;
-    Simulator simulator(mission.World());
+    test::RecordingUserInterface ui;
+    Simulator simulator(mission.World(), ui);
     simulator.Init();
     mission.Populate(simulator.GetEntitySimulator());
 
@@ -49,7 +51,8 @@ TEST(TestMission, DeferredActorsWaitForTheFlush)
 {
     CreateGlobalRandom(3);
     test::TestMission mission;
-    Simulator simulator(mission.World());
+    test::RecordingUserInterface ui;
+    Simulator simulator(mission.World(), ui);
     simulator.Init();
     mission.Populate(simulator.GetEntitySimulator(), true);
     EXPECT_EQ(mission.World().FindActor(mission.raider->m_id), nullptr);
