@@ -31,6 +31,8 @@
 #include "QuestSimulator.h"
 #include "RigidCharacterSimulator.h"
 #include "ScriptSimulator.h"
+#include "SequenceKinds.h"
+#include "SequenceQueue.h"
 #include "SequenceSimulator.h"
 #include "ShakeSimulator.h"
 #include "ShopSimulator.h"
@@ -253,10 +255,9 @@ bool Simulator::IsSettled() const
 {
     // Anywhere in the queue, not only at its head: a spawn behind a wait still changes
     // the world an autosave would write.
-    for (const SequencePtr& step : m_world.m_sequenceQueue.m_sequences) {
-        if (!step->m_finished && (step->m_type == "spawn" || step->m_type == "triggerTrap")) {
-            return false;
-        }
+    const MessageQueue& queue = m_world.m_sequenceQueue;
+    if (PendingSequence<SequenceSpawn>(queue) != nullptr || PendingSequence<SequenceTriggerTrap>(queue) != nullptr) {
+        return false;
     }
     const GameContext* context = m_world.GetContext();
     if (context != nullptr && context->GetState() == GameState::Tactics) {

@@ -17,6 +17,7 @@
 #include "ReleaseErrorText.h"
 #include "RigidCharacterSimulator.h"
 #include "Sequence.h"
+#include "SequenceKinds.h"
 #include "Simulator.h"
 #include "TacticsCamera.h"
 #include "TestEnvironment.h"
@@ -75,6 +76,7 @@ protected:
     static void SetUpTestSuite()
     {
         test::LoadTestWorldDefinitions();
+        RegisterSequenceKinds();
         if (ActorDefinition::GetTable().Find("sim_ranger") == nullptr) {
             pugi::xml_document document;
             ASSERT_TRUE(document.load_string(kSimulatorTestActors));
@@ -208,8 +210,8 @@ TEST_F(SimulatorTest, SettledWaitsForPendingSpawnsAndTrapsAndForWalkersInTactics
             GiveWalk(added);
         }
         for (const auto& [type, finished] : c.steps) {
-            auto step = std::make_shared<Sequence>();
-            step->m_type = type;
+            SequencePtr step = CreateSequence(type);
+            ASSERT_NE(step, nullptr) << type;
             step->m_finished = finished;
             world.m_sequenceQueue.m_sequences.push_back(step);
         }
