@@ -48,6 +48,7 @@
 #include "ZoneActivationSimulator.h"
 #include "ZoneStatusSimulator.h"
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 
@@ -63,6 +64,8 @@ T& SimulatorMember(const std::unique_ptr<T>& member)
 }
 
 } // namespace
+
+Simulator::DebugRequests Simulator::s_debugRequests;
 
 Simulator::Simulator(WorldState& world, IUserInterface& userInterface) : m_world(world), m_userInterface(userInterface)
 {
@@ -359,8 +362,20 @@ void Simulator::UpdateDebug()
 {
     // Nothing sets the context's busy flag during a mission; a stale one would skip every
     // world save.
-    if (GameContext* context = m_world.GetContext()) {
+    GameContext* context = m_world.GetContext();
+    if (context != nullptr) {
         context->m_busy = false;
+    }
+    if (s_debugRequests.m_cash) {
+        s_debugRequests.m_cash = false;
+        if (context != nullptr) {
+            Persistent& campaign = context->GetCampaign();
+            campaign.SetMoney(std::clamp(campaign.GetMoney() + 5000, 0, 999999));
+        }
+    }
+    if (s_debugRequests.m_unfreezeInput) {
+        s_debugRequests.m_unfreezeInput = false;
+        m_world.m_blockingRequests.Reset();
     }
     if (m_placementEntityId != 0 && m_world.FindGameObject(m_placementEntityId) == nullptr) {
         m_placementEntityId = 0;

@@ -295,6 +295,38 @@ TEST_F(SimulatorTest, InitAndEveryUpdateClearTheContextsBusyFlag)
     EXPECT_FALSE(m_context.m_busy);
 }
 
+TEST_F(SimulatorTest, DebugCommandsActOnceAtTheNextDebugStep)
+{
+    struct Case
+    {
+        const char* label;
+        int32_t money;
+        bool cash;
+        bool unfreeze;
+        int32_t moneyAfter;
+    };
+    const Case cases[] = {
+        {"cash", 100, true, false, 5100},
+        {"cash at the limit", 998000, true, false, 999999},
+        {"unfreeze", 100, false, true, 100},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        m_campaign->SetMoney(c.money);
+        m_world.m_blockingRequests.m_current = 2;
+        m_world.m_blockingRequests.m_levels[1] = 2;
+        Simulator::s_debugRequests.m_cash = c.cash;
+        Simulator::s_debugRequests.m_unfreezeInput = c.unfreeze;
+        Step();
+        EXPECT_EQ(m_campaign->GetMoney(), c.moneyAfter);
+        EXPECT_EQ(m_world.m_blockingRequests.m_levels[1], c.unfreeze ? 0 : 2);
+        EXPECT_FALSE(Simulator::s_debugRequests.m_cash);
+        EXPECT_FALSE(Simulator::s_debugRequests.m_unfreezeInput);
+        Step();
+        EXPECT_EQ(m_campaign->GetMoney(), c.moneyAfter) << "once only";
+    }
+}
+
 TEST_F(SimulatorTest, DestructionRemovesEveryEntityWhileTheMembersStillExist)
 {
     GameContext context{std::make_shared<Persistent>()};
