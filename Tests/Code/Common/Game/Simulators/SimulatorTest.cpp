@@ -466,6 +466,7 @@ TEST(SimulatorFocusPoint, IsTheBoxCentreRaisedByTheStatesHeightOffset)
 TEST(SimulatorSaveSeeds, FuzzSeedsAreSavedMissions)
 {
     test::LoadTestWorldDefinitions();
+    RegisterSequenceKinds();
     const std::filesystem::path corpus = test::SourceDir() / "Tests" / "Fuzz" / "corpus" / "SimulatorLoadFuzz";
     if (std::getenv("ZOV_WRITE_SIMULATOR_SEEDS")) {
         test::TestWorld ships;
@@ -497,6 +498,9 @@ TEST(SimulatorSaveSeeds, FuzzSeedsAreSavedMissions)
         world.m_currentFactionIndex = 0;
         world.m_currentActorIndex = 0;
         world.m_round = 2;
+        for (const char* type : {"wait", "turn", "camera", "spawn"}) {
+            world.m_sequenceQueue.m_sequences.push_back(CreateSequence(type));
+        }
         OutputArchive out(4096);
         simulator.Save(out);
         std::filesystem::create_directories(corpus);
