@@ -59,8 +59,7 @@ size_t GetDifficultyIndex(const WorldState& world)
     if (context == nullptr || context->GetCampaignPointer() == nullptr) {
         return 0;
     }
-    const int32_t index =
-        DifficultyDefinition::GetTable().FindIndex(context->GetDifficulty().GetName().c_str());
+    const int32_t index = DifficultyDefinition::GetTable().FindIndex(context->GetDifficulty().GetName().c_str());
     return index < 0 ? 0 : static_cast<size_t>(index);
 }
 

@@ -106,8 +106,7 @@ public:
 
     // The world's one preview projectile, set up for the shot and given a fresh id (each
     // preview uses one); never added to the world. The name must exist.
-    Projectile& PrepareProjectilePreview(std::string_view name, const fpVector2& position,
-                                         const fpVector2& direction);
+    Projectile& PrepareProjectilePreview(std::string_view name, const fpVector2& position, const fpVector2& direction);
     // Rebuilds the actor's "Weapon" and "Hat" attachments from its names.
     void EquipWeaponAndHat(Actor& actor);
     // Replaces the object's attachments of the description's slot by a copy of it.

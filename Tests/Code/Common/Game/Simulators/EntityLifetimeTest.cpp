@@ -112,10 +112,18 @@ TEST_F(EntityLifetimeTest, UnknownNamesFromContentSpawnNothingAndAreLoggedOnce)
 {
     test::LogCapture log;
     const std::vector<std::pair<const char*, std::function<Entity*()>>> spawns = {
-        {"el_missing_actor", [&] { return Entities().SpawnActor("el_missing_actor", {0.0f, 0.0f}, true); }},
-        {"el_missing_object", [&] { return Entities().SpawnGameObject({0.0f, 0.0f}, "el_missing_object", true); }},
+        {"el_missing_actor",
+         [&] {
+             return Entities().SpawnActor("el_missing_actor", {0.0f, 0.0f}, true);
+         }},
+        {"el_missing_object",
+         [&] {
+             return Entities().SpawnGameObject({0.0f, 0.0f}, "el_missing_object", true);
+         }},
         {"el_missing_shot",
-         [&] { return Entities().SpawnProjectile("el_missing_shot", {0.0f, 0.0f}, {1.0f, 0.0f}, true); }},
+         [&] {
+             return Entities().SpawnProjectile("el_missing_shot", {0.0f, 0.0f}, {1.0f, 0.0f}, true);
+         }},
     };
     for (const auto& [name, spawn] : spawns) {
         SCOPED_TRACE(name);
@@ -162,9 +170,7 @@ TEST_F(EntityLifetimeTest, HitPointsFollowTheCampaignDifficulty)
         const char* difficulty;
         int32_t hitPoints;
     } cases[] = {
-        {"Easy", 5},
-        {"Regular", 9},
-        {"el_brutal", 9}, // index 3, past the two entries: the last one
+        {"Easy", 5}, {"Regular", 9}, {"el_brutal", 9}, // index 3, past the two entries: the last one
     };
     const int32_t shared = GameObjectDefinition::GetTable().Get("el_bulkhead").m_hitPoints;
     for (const auto& c : cases) {
