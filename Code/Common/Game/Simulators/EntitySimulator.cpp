@@ -19,6 +19,7 @@
 #include "Projectile.h"
 #include "ProjectileDefinition.h"
 #include "PropertyMap.h"
+#include "Persistent.h"
 #include "Random.h"
 #include "RareHatDefinition.h"
 #include "RigidCharacterSimulator.h"
@@ -52,14 +53,15 @@ void LogEntityError(const std::ostringstream& message)
 // with the debug menus, which the mission does not link; nothing sets it yet.
 bool g_alwaysRareHat = false;
 
-// The campaign's difficulty as an index into the difficulty table; 0 without a campaign.
+// The campaign's difficulty as an index into the difficulty table; 0 without a campaign
+// or for a name the table lacks (a campaign not started yet has none).
 size_t GetDifficultyIndex(const WorldState& world)
 {
     const GameContext* context = world.GetContext();
     if (context == nullptr || context->GetCampaignPointer() == nullptr) {
         return 0;
     }
-    const int32_t index = DifficultyDefinition::GetTable().FindIndex(context->GetDifficulty().GetName().c_str());
+    const int32_t index = DifficultyDefinition::GetTable().FindIndex(context->GetCampaign().GetDifficultyName());
     return index < 0 ? 0 : static_cast<size_t>(index);
 }
 
