@@ -83,14 +83,19 @@ EntitySimulator::~EntitySimulator()
 uint32_t EntitySimulator::AssignId(Entity& entity)
 {
     uint32_t id = m_world.m_nextEntityId;
-    // After a wrap the counter walks over ids that may still be live: skip those. There
-    // are never 2^32 entities, so this ends.
-    do {
+    // Until the counter wraps every live id is below it (a loaded stream raises it past
+    // the ids it read); after a wrap it walks over ids that may still be live: skip
+    // those. There are never 2^32 entities, so this ends.
+    for (;;) {
         ++id;
         if (id == 0) {
             id = 1; // 0 means "none" everywhere
+            m_idsWrapped = true;
         }
-    } while (m_world.FindEntity(id) != nullptr || m_world.FindPendingEntity(id) != nullptr);
+        if (!m_idsWrapped || (m_world.FindEntity(id) == nullptr && m_world.FindPendingEntity(id) == nullptr)) {
+            break;
+        }
+    }
     m_world.m_nextEntityId = id;
     entity.m_id = id;
     if (entity.GetType() == EntityType::TileMap || !entity.IsTileable(entity.m_physics.GetPosition())) {

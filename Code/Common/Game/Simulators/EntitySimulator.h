@@ -146,6 +146,8 @@ private:
     std::vector<Entity*> m_addScratch;
     std::vector<Entity*> m_removeScratch;
     std::unordered_set<std::string> m_reportedNames;
+    // Set once the id counter has passed its largest value in this world.
+    bool m_idsWrapped = false;
 };
 
 } // namespace zov
