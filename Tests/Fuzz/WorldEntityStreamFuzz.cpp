@@ -17,6 +17,7 @@
 #include "PerkData.h"
 #include "Persistent.h"
 #include "Random.h"
+#include "RecordingUserInterface.h"
 #include "Simulator.h"
 #include "TileMapSimulator.h"
 #include "WorldState.h"
@@ -61,7 +62,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     GameContext context(std::make_shared<Persistent>());
     WorldState world(&context);
     // Declared after the world: its destruction empties the world first.
-    Simulator simulator(world);
+    test::RecordingUserInterface userInterface;
+    Simulator simulator(world, userInterface);
     simulator.Init();
 
     InputArchive in(fuzz::CopyInput(data, size), size);

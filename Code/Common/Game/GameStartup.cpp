@@ -21,6 +21,7 @@
 #include "PerkData.h"
 #include "SaveInfo.h"
 #include "SaveSlots.h"
+#include "SequenceKinds.h"
 #include "ScreenLayout.h"
 #include "ScreenTable.h"
 #include "SettingsHandler.h"
@@ -110,6 +111,7 @@ void RegisterGameTypes()
     System::RegisterState<Intro>(System::kStateIntro);
     System::RegisterState<Menus>(System::kStateMenus);
     System::RegisterState<Ingame>(System::kStateIngame);
+    RegisterSequenceKinds();
 
     if (SettingsHandler* settings = SettingsHandler::GetInstance()) {
         ConnectionTagPtr tag = settings->GetChangedEvent(kSafeAreaScaleKey).Connect(OnSafeAreaScaleChanged);

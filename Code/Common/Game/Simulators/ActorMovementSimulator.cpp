@@ -1,5 +1,7 @@
 #include "ActorMovementSimulator.h"
 
+#include "Actor.h"
+
 namespace zov {
 
 ActorMovementSimulator::ActorMovementSimulator(Simulator* simulator, WorldState& world)
@@ -7,6 +9,11 @@ ActorMovementSimulator::ActorMovementSimulator(Simulator* simulator, WorldState&
 {
     (void)m_simulator;
     (void)m_world;
+}
+
+void ActorMovementSimulator::StopMovement(Actor& actor)
+{
+    actor.m_path.Clear();
 }
 
 } // namespace zov

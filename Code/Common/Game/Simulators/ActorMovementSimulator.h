@@ -2,6 +2,7 @@
 
 namespace zov {
 
+class Actor;
 class Simulator;
 class WorldState;
 
@@ -16,6 +17,9 @@ public:
 
     ActorMovementSimulator(const ActorMovementSimulator&) = delete;
     ActorMovementSimulator& operator=(const ActorMovementSimulator&) = delete;
+
+    // Clears the actor's path and ends its walk.
+    void StopMovement(Actor& actor);
 
     // Marks the movement range for a rebuild.
     void Invalidate() { m_rangeDirty = true; }

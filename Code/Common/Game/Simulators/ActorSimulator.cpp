@@ -83,4 +83,8 @@ GameObject* ActorSimulator::FindActorAtTile(const iVector2& tile, const Actor* e
     return nullptr;
 }
 
+void ActorSimulator::Update(const FrameTime& /*time*/) {}
+
+void ActorSimulator::HandleInput(UserInput& /*input*/) {}
+
 } // namespace zov

@@ -13,6 +13,8 @@ class Actor;
 class GameObject;
 class PhysicsObject;
 class Simulator;
+class UserInput;
+struct FrameTime;
 class WorldState;
 
 // The actor rules of a mission and their sub-simulators. So far it holds the queries
@@ -28,6 +30,10 @@ public:
     ActorSimulator& operator=(const ActorSimulator&) = delete;
 
     // The actor's faction is the world's player faction.
+    // Per-actor movement, aiming and actions come with the actor rules.
+    void Update(const FrameTime& time);
+    void HandleInput(UserInput& input);
+
     bool IsPlayerActor(const Actor& actor) const;
 
     // The actor (or, with overlap, any game object) standing on the tile: first the

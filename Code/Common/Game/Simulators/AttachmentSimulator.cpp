@@ -30,4 +30,6 @@ void AttachmentSimulator::OnAnimationEvent(std::string_view name)
     }
 }
 
+void AttachmentSimulator::Update(const FrameTime& /*time*/) {}
+
 } // namespace zov

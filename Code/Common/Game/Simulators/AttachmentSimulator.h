@@ -5,6 +5,7 @@
 namespace zov {
 
 class Simulator;
+struct FrameTime;
 class WorldState;
 
 // Keeps effects on their targets and switches them by animation event names. For now
@@ -17,6 +18,8 @@ public:
 
     AttachmentSimulator(const AttachmentSimulator&) = delete;
     AttachmentSimulator& operator=(const AttachmentSimulator&) = delete;
+
+    void Update(const FrameTime& time);
 
     // For every effect of the world: its start event restarts and shows it, its stop
     // event hides it, its toggle event flips whether it shows. An empty name matches

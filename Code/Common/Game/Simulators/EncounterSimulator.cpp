@@ -40,4 +40,8 @@ TileMap* EncounterSimulator::GetEncounterShip() const
     return m_world.m_encounterShipId != 0 ? m_world.FindTileMap(m_world.m_encounterShipId) : nullptr;
 }
 
+void EncounterSimulator::Update(const FrameTime& /*time*/) {}
+
+void EncounterSimulator::HandleInput(UserInput& /*input*/) {}
+
 } // namespace zov

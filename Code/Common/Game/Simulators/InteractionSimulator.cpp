@@ -118,4 +118,6 @@ void InteractionSimulator::SetDoorOpen(Door& door, bool open, bool locked, bool 
     tileMaps.ApplyObjectToTiles(door);
 }
 
+void InteractionSimulator::Update(const FrameTime& /*time*/) {}
+
 } // namespace zov

@@ -6,6 +6,7 @@ class Door;
 class GameObject;
 struct GraphNode;
 class Simulator;
+struct FrameTime;
 class WorldState;
 
 // Opens, closes and locks doors and switches objects between enabled and disabled,
@@ -20,6 +21,8 @@ public:
 
     InteractionSimulator(const InteractionSimulator&) = delete;
     InteractionSimulator& operator=(const InteractionSimulator&) = delete;
+
+    void Update(const FrameTime& time);
 
     // Enables or disables the object; unless silent plays its enable or disable sound.
     // Returns the walk-graph node that re-applying it to the graph used (null without).

@@ -16,4 +16,8 @@ const PosedCharacter* RigidCharacterSimulator::FindPosedCharacter(uint32_t) cons
     return nullptr;
 }
 
+void RigidCharacterSimulator::Update(const FrameTime& /*time*/) {}
+
+void RigidCharacterSimulator::LateUpdate(const FrameTime& /*time*/) {}
+
 } // namespace zov

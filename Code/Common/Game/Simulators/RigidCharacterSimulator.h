@@ -10,6 +10,7 @@ namespace zov {
 
 class Entity;
 class WorldState;
+struct FrameTime;
 
 // One collision part of a posed character: its vertices in the character's space and
 // the index of the pose (a transform into world space) that places them.
@@ -39,6 +40,10 @@ public:
 
     RigidCharacterSimulator(const RigidCharacterSimulator&) = delete;
     RigidCharacterSimulator& operator=(const RigidCharacterSimulator&) = delete;
+
+    // Twice per update: before and after the shield-generator statuses.
+    virtual void Update(const FrameTime& time);
+    virtual void LateUpdate(const FrameTime& time);
 
     // Called when an entity joins the world, before its body is made.
     virtual void AddEntity(Entity& entity);

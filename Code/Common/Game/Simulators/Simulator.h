@@ -1,20 +1,53 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
+#include <vector>
 
 namespace zov {
 
+class Actor;
 class ActorSimulator;
 class AttachmentSimulator;
+class ChildObjectSimulator;
+struct ConnectionTag;
+class ConversationSimulator;
+class CrewSimulator;
+class DialogueChoiceSimulator;
 class EncounterSimulator;
 class EntitySimulator;
+class EvacuationSimulator;
+class ExperienceSimulator;
+class GameObjectSimulator;
+class IUserInterface;
 class InputArchive;
 class InteractionSimulator;
+class LootSimulator;
+class MissionCompleteSimulator;
+class MusicSimulator;
 class OutputArchive;
+class PassiveAbilitySimulator;
 class PhysicsSimulator;
+class PointerSimulator;
+class ProjectileSimulator;
+class QuestSimulator;
 class RigidCharacterSimulator;
+class ScriptSimulator;
+class SequenceSimulator;
+class ShakeSimulator;
+class ShopSimulator;
+class TacticsCamera;
 class TileMapSimulator;
+class TipSimulator;
+class TrapSimulator;
+class TriggerActionSimulator;
+class TurnSimulator;
+class TutorialSimulator;
+class UserInput;
 class WorldState;
+class WorldTextSimulator;
+class ZoneActivationSimulator;
+class ZoneStatusSimulator;
 struct FrameTime;
 
 // Owns the rule simulators of a mission and runs them once per fixed update in one
@@ -23,13 +56,13 @@ struct FrameTime;
 // flushed twice per update: after the physics step and at the very end, removals
 // first each time, so no simulator sees a table change while it walks it.
 //
-// Built with the mission's world, which must outlive it. Main thread only.
+// Built with the mission's world and the HUD, which must outlive it. Main thread only.
 class Simulator
 {
 public:
-    explicit Simulator(WorldState& world);
+    Simulator(WorldState& world, IUserInterface& userInterface);
     // Removes every entity of the world first, then destroys the members in reverse
-    // order of creation.
+    // declaration order.
     ~Simulator();
 
     Simulator(const Simulator&) = delete;
@@ -37,15 +70,32 @@ public:
 
     // Creates the members.
     void Init();
-    // One simulation step.
+    // One simulation step. While an encounter switch loads only the debug, defeat and
+    // encounter steps run.
     void Update(const FrameTime& time);
+    // Offers the input to every member in a fixed order; never marks it handled.
+    bool HandleInput(UserInput& input);
+    // False while a "spawn" or "triggerTrap" step is pending, and in tactics while any
+    // actor walks. An autosave waits for it.
+    bool IsSettled() const;
 
     // The mission's part of the world save: the world-state record, then the entity
     // stream. Load throws InputArchive::CorruptData and catches nothing.
     void Save(OutputArchive& archive) const;
     void Load(InputArchive& archive);
 
+    // Requests of the debug menus, program-wide and polled by the debug step: "cash" and
+    // "unfreezeInput" are cleared once done, the "spawnManual" toggle stays as set.
+    struct DebugRequests
+    {
+        bool m_cash = false;
+        bool m_unfreezeInput = false;
+        bool m_spawnManual = false;
+    };
+    static DebugRequests s_debugRequests;
+
     WorldState& GetWorld() const { return m_world; }
+    IUserInterface& GetUserInterface() const { return m_userInterface; }
 
     // The members; using one that does not exist is a programming error (release
     // assertion).
@@ -53,23 +103,95 @@ public:
     EntitySimulator& GetEntitySimulator() const;
     TileMapSimulator& GetTileMapSimulator() const;
     ActorSimulator& GetActorSimulator() const;
+    TurnSimulator& GetTurnSimulator() const;
     EncounterSimulator& GetEncounterSimulator() const;
+    MissionCompleteSimulator& GetMissionCompleteSimulator() const;
+    GameObjectSimulator& GetGameObjectSimulator() const;
     InteractionSimulator& GetInteractionSimulator() const;
+    ProjectileSimulator& GetProjectileSimulator() const;
+    TacticsCamera& GetTacticsCamera() const;
+    WorldTextSimulator& GetWorldTextSimulator() const;
+    CrewSimulator& GetCrewSimulator() const;
+    ConversationSimulator& GetConversationSimulator() const;
+    ExperienceSimulator& GetExperienceSimulator() const;
+    ScriptSimulator& GetScriptSimulator() const;
     AttachmentSimulator& GetAttachmentSimulator() const;
+    LootSimulator& GetLootSimulator() const;
+    DialogueChoiceSimulator& GetDialogueChoiceSimulator() const;
+    PassiveAbilitySimulator& GetPassiveAbilitySimulator() const;
+    QuestSimulator& GetQuestSimulator() const;
+    ShopSimulator& GetShopSimulator() const;
+    EvacuationSimulator& GetEvacuationSimulator() const;
+    ShakeSimulator& GetShakeSimulator() const;
+    SequenceSimulator& GetSequenceSimulator() const;
+    TrapSimulator& GetTrapSimulator() const;
+    TipSimulator& GetTipSimulator() const;
+    PointerSimulator& GetPointerSimulator() const;
+    TutorialSimulator& GetTutorialSimulator() const;
+    ZoneStatusSimulator& GetZoneStatusSimulator() const;
+    ChildObjectSimulator& GetChildObjectSimulator() const;
+    MusicSimulator& GetMusicSimulator() const;
+    TriggerActionSimulator& GetTriggerActionSimulator() const;
+    ZoneActivationSimulator& GetZoneActivationSimulator() const;
     // The world's, installed by the Game.
     RigidCharacterSimulator& GetRigidCharacterSimulator() const;
 
 private:
-    WorldState& m_world;
+    // Step 42's walk stop: the current actor of a roaming crew stops when the blocking
+    // level has just turned non-zero.
+    void StopWalkOnBlock(bool wasUnblocked);
+    // The current faction's current actor when it exists and stays in the world.
+    Actor* FindLiveCurrentActor() const;
+    // Load in roaming: the crew walk to their stations, an extra captain leaves.
+    void SendCrewToStations();
+    // Update steps 1 and 2, and the manual placement's part of the input pass.
+    void UpdateDebug();
+    void UpdateDefeat(const FrameTime& time);
+    void HandlePlacementInput(UserInput& input);
 
-    // In declaration order; created in this order and destroyed in reverse.
+    std::vector<std::shared_ptr<ConnectionTag>> m_connections;
+    uint32_t m_placementEntityId = 0;
+    int32_t m_placementStepX = 0;
+    int32_t m_placementStepY = 0;
+    bool m_placementConfirm = false;
+    WorldState& m_world;
+    IUserInterface& m_userInterface;
+
+    // In declaration order; destroyed in reverse.
     std::unique_ptr<PhysicsSimulator> m_physicsSimulator;
     std::unique_ptr<EntitySimulator> m_entitySimulator;
     std::unique_ptr<TileMapSimulator> m_tileMapSimulator;
     std::unique_ptr<ActorSimulator> m_actorSimulator;
+    std::unique_ptr<TurnSimulator> m_turnSimulator;
     std::unique_ptr<EncounterSimulator> m_encounterSimulator;
+    std::unique_ptr<MissionCompleteSimulator> m_missionCompleteSimulator;
+    std::unique_ptr<GameObjectSimulator> m_gameObjectSimulator;
     std::unique_ptr<InteractionSimulator> m_interactionSimulator;
+    std::unique_ptr<ProjectileSimulator> m_projectileSimulator;
+    std::unique_ptr<TacticsCamera> m_tacticsCamera;
+    std::unique_ptr<WorldTextSimulator> m_worldTextSimulator;
+    std::unique_ptr<CrewSimulator> m_crewSimulator;
+    std::unique_ptr<ConversationSimulator> m_conversationSimulator;
+    std::unique_ptr<ExperienceSimulator> m_experienceSimulator;
+    std::unique_ptr<ScriptSimulator> m_scriptSimulator;
     std::unique_ptr<AttachmentSimulator> m_attachmentSimulator;
+    std::unique_ptr<LootSimulator> m_lootSimulator;
+    std::unique_ptr<DialogueChoiceSimulator> m_dialogueChoiceSimulator;
+    std::unique_ptr<PassiveAbilitySimulator> m_passiveAbilitySimulator;
+    std::unique_ptr<QuestSimulator> m_questSimulator;
+    std::unique_ptr<ShopSimulator> m_shopSimulator;
+    std::unique_ptr<EvacuationSimulator> m_evacuationSimulator;
+    std::unique_ptr<ShakeSimulator> m_shakeSimulator;
+    std::unique_ptr<SequenceSimulator> m_sequenceSimulator;
+    std::unique_ptr<TrapSimulator> m_trapSimulator;
+    std::unique_ptr<TipSimulator> m_tipSimulator;
+    std::unique_ptr<PointerSimulator> m_pointerSimulator;
+    std::unique_ptr<TutorialSimulator> m_tutorialSimulator;
+    std::unique_ptr<ZoneStatusSimulator> m_zoneStatusSimulator;
+    std::unique_ptr<ChildObjectSimulator> m_childObjectSimulator;
+    std::unique_ptr<MusicSimulator> m_musicSimulator;
+    std::unique_ptr<TriggerActionSimulator> m_triggerActionSimulator;
+    std::unique_ptr<ZoneActivationSimulator> m_zoneActivationSimulator;
 };
 
 } // namespace zov

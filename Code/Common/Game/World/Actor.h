@@ -104,6 +104,18 @@ public:
     int32_t m_actionsLeft = 0;
     float m_movementLeft = 0.0f;
 
+    // Turn state of the action rules; not saved yet. An actor with an action selected
+    // or performing is never exhausted, and one that has committed to an action loses
+    // the rest of its turn when the player switches away from it.
+    static constexpr int32_t kActionNone = 0;
+    static constexpr int32_t kActionSelected = 1;
+    static constexpr int32_t kActionPerforming = 2;
+    int32_t m_actionState = kActionNone;
+    bool m_committed = false;
+    // Set when its turn is refilled, for the actor rules to start the turn's look.
+    bool m_newTurn = false;
+    int32_t m_aiState = 0;
+
     // Status modifiers by the name of their source.
     std::map<std::string, std::vector<Modifier>> m_modifiers;
 

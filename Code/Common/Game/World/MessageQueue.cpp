@@ -28,20 +28,24 @@ void MessageQueue::Write(OutputArchive& archive) const
 
 void MessageQueue::Read(InputArchive& archive)
 {
-    ArchiveReadVersion(archive, 0);
+    // Emptied before anything is read, so any failure leaves no steps behind.
     while (!m_sequences.empty()) {
         m_sequences.pop_back();
     }
+    ArchiveReadVersion(archive, 0);
     // Each step takes at least its type name's length byte and its base part.
     const uint64_t count = ArchiveReadCount(archive, 5);
+    std::vector<SequencePtr> sequences;
+    sequences.reserve(count);
     for (uint64_t i = 0; i < count; ++i) {
         std::string type;
         ArchiveReadStdString(archive, type);
         std::unique_ptr<Sequence> sequence = CreateSequence(type);
         ArchiveCheck(archive, sequence != nullptr, "Invalid Sequence type.");
         sequence->Read(archive);
-        m_sequences.push_back(std::move(sequence));
+        sequences.push_back(std::move(sequence));
     }
+    m_sequences = std::move(sequences);
 }
 
 } // namespace zov

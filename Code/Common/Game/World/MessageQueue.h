@@ -22,7 +22,8 @@ public:
     void Write(OutputArchive& archive) const;
     // Empties the queue first (from the back), then reads each step through the sequence
     // registry. Throws InputArchive::CorruptData ("Invalid Sequence type." for a name
-    // nobody registered); the steps read before a failure stay queued.
+    // nobody registered), and then the queue is left empty: a damaged save never leaves
+    // half a queue behind for the consumers to act on.
     void Read(InputArchive& archive);
 
     std::vector<SequencePtr> m_sequences;

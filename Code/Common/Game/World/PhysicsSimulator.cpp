@@ -503,4 +503,6 @@ fpVector2 PhysicsSimulator::GetAttachmentPoint(const Entity& entity, const fpVec
     return entity.m_physics.GetPosition() + fpVector2(bounds.x + bounds.w * p.x, bounds.y + bounds.h * p.y);
 }
 
+void PhysicsSimulator::HandleInput(UserInput& /*input*/) {}
+
 } // namespace zov

@@ -23,6 +23,7 @@ class PhysicalObject;
 class PhysicsObject;
 class Simulator;
 class TileMap;
+class UserInput;
 class WorldState;
 struct FrameTime;
 
@@ -70,6 +71,8 @@ public:
     void Update(const FrameTime& time);
     void FlushDeferredForces();
     bool IsBusy() const { return false; }
+    // The debug body drag comes with the debug tools.
+    void HandleInput(UserInput& input);
 
     // Bodies. CreatePhysics when an entity enters the world, DestroyPhysics when it
     // leaves; neither while the world steps.

@@ -20,6 +20,11 @@ std::unordered_map<std::string, SequenceCreator>& SequenceRegistry()
 
 Sequence::~Sequence() = default;
 
+CameraMove* Sequence::GetCameraMove()
+{
+    return nullptr;
+}
+
 void Sequence::Write(OutputArchive& archive) const
 {
     ArchiveWriteVersion(archive, 0);

@@ -8,6 +8,7 @@ namespace zov {
 
 class InputArchive;
 class OutputArchive;
+struct CameraMove;
 
 // One step of the world's queue of scripted work: the base every kind derives from. A
 // kind is made by CreateSequence from its registered type name, which the queue writer
@@ -20,6 +21,10 @@ public:
 
     Sequence(const Sequence&) = delete;
     Sequence& operator=(const Sequence&) = delete;
+
+    // The camera flight the tactics camera plays while this step is the first unfinished
+    // one; null for kinds without one.
+    virtual CameraMove* GetCameraMove();
 
     // The base part: version 0, finished, skipped, name. A kind writes its body after
     // calling these first.

@@ -8,7 +8,9 @@
 
 namespace zov {
 
+class UserInput;
 class WorldState;
+struct FrameTime;
 
 // The tile cursor of the tactical input. Only its state and the back pointer to its
 // world exist so far; the input and movement rules come with the game's tactics.
@@ -20,6 +22,10 @@ public:
 
     TacticsCursor(const TacticsCursor&) = delete;
     TacticsCursor& operator=(const TacticsCursor&) = delete;
+
+    // The cursor's input and movement come with the game's tactics.
+    void Update(const FrameTime& time);
+    void HandleInput(UserInput& input);
 
     WorldState* GetWorld() const { return m_world; }
 

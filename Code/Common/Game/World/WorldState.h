@@ -55,6 +55,11 @@ struct TacticsCameraState
     bool m_focusSet = false;
     bool m_panning = false;
     float m_targetZoom = 1.0f;
+    // Where the camera heads, how far it follows its focus, and whether the player
+    // moved it by hand.
+    fpVector2 m_cameraTarget{0.0f, 0.0f};
+    float m_followBlend = 0.0f;
+    bool m_manualCamera = false;
 
     float m_shakeRemaining = 0.0f;
     float m_shakeDuration = 0.0f;
@@ -292,6 +297,11 @@ public:
     std::vector<CharacterOffsetRecord> m_characterOffsets;
     TipState m_tipState;
     bool m_presentationFlag = false;
+    // Per input pass: the tactics input and the pointer were taken by a member.
+    bool m_inputTaken = false;
+    bool m_inputPointerTaken = false;
+    // The player holds the camera pan.
+    bool m_panHold = false;
     float m_presentationRamp1 = 0.0f;
     float m_presentationRamp2 = 0.0f;
     std::unordered_map<uint32_t, ZoneStatusRecord> m_zoneStatuses;

@@ -28,6 +28,7 @@
 #include "Random.h"
 #include "ShapeObject.h"
 #include "TileMap.h"
+#include "RecordingUserInterface.h"
 #include "Simulator.h"
 #include "WorldState.h"
 
@@ -116,7 +117,8 @@ protected:
 
     GameContext m_context{std::make_shared<Persistent>()};
     WorldState m_world{&m_context};
-    Simulator m_simulator{m_world};
+    test::RecordingUserInterface m_userInterface;
+    Simulator m_simulator{m_world, m_userInterface};
     std::vector<ConnectionTagPtr> m_tags;
     std::vector<uint32_t> m_added;
     std::vector<uint32_t> m_removed;
@@ -311,7 +313,8 @@ TEST_F(EntityStreamTest, SavedEntitiesRoundTripInIdOrder)
 
     GameContext context(std::make_shared<Persistent>());
     WorldState world(&context);
-    Simulator simulator(world);
+    test::RecordingUserInterface userInterface;
+    Simulator simulator(world, userInterface);
     simulator.Init();
     ASSERT_EQ(Read(bytes, world, simulator), "");
     EXPECT_EQ(world.m_nextEntityId, m_world.m_nextEntityId);
@@ -378,7 +381,8 @@ TEST_F(EntityStreamTest, DamagedStreamsFailWithTheirText)
         SCOPED_TRACE(c.name);
         GameContext context(std::make_shared<Persistent>());
         WorldState world(&context);
-        Simulator simulator(world);
+        test::RecordingUserInterface userInterface;
+        Simulator simulator(world, userInterface);
         simulator.Init();
         EXPECT_EQ(Read(c.bytes, world, simulator), c.error);
         if (std::string(c.name) == "repeated id") {
@@ -413,7 +417,8 @@ protected:
     test::TestWorld m_ships;
     WorldState& m_world = m_ships.World();
     // Declared after the world it empties.
-    Simulator m_simulator{m_world};
+    test::RecordingUserInterface m_userInterface;
+    Simulator m_simulator{m_world, m_userInterface};
 };
 
 TEST_F(ShipWorldTest, AnIdComesWithTheShipUnderTheEntity)
@@ -451,7 +456,8 @@ TEST_F(ShipWorldTest, AWholeWorldSavesAndLoadsWithItsShipsAlive)
 
     GameContext context(std::make_shared<Persistent>());
     WorldState world(&context);
-    Simulator simulator(world);
+    test::RecordingUserInterface userInterface;
+    Simulator simulator(world, userInterface);
     simulator.Init();
     SharedByteArray copy(new uint8_t[bytes.size()]);
     std::memcpy(copy.get(), bytes.data(), bytes.size());
@@ -675,7 +681,8 @@ TEST_F(EntityStreamTest, FuzzSeedsAreWorldsOfTheSampleContent)
         ships.ship->m_hull = ships.playerShip->m_hull;
         GameContext context(std::make_shared<Persistent>());
         WorldState world(&context);
-        Simulator simulator(world);
+        test::RecordingUserInterface userInterface;
+        Simulator simulator(world, userInterface);
         simulator.Init();
         for (std::unique_ptr<Entity>& entity : ships.ReleaseEntities()) {
             simulator.GetEntitySimulator().AddEntity(std::move(entity), false);
@@ -690,7 +697,8 @@ TEST_F(EntityStreamTest, FuzzSeedsAreWorldsOfTheSampleContent)
         const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
         GameContext context(std::make_shared<Persistent>());
         WorldState world(&context);
-        Simulator simulator(world);
+        test::RecordingUserInterface userInterface;
+        Simulator simulator(world, userInterface);
         simulator.Init();
         EXPECT_EQ(Read(bytes, world, simulator), "") << entry.path();
         ++seeds;

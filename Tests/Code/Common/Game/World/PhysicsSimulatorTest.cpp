@@ -9,6 +9,7 @@
 #include "PhysicalObjectDefinition.h"
 #include "PhysicsSimulator.h"
 #include "ShapeObject.h"
+#include "RecordingUserInterface.h"
 #include "Simulator.h"
 #include "TestWorld.h"
 #include "TileMap.h"
@@ -449,7 +450,8 @@ TEST_F(PhysicsSimulatorTest, RopesHangFromTheCeilingAboveOrFiftyUnitsUp)
 TEST(PhysicsSimulatorInMission, StillDebrisIsReplacedAndFadedDebrisLeaves)
 {
     test::TestWorld test;
-    Simulator simulator(test.World());
+    test::RecordingUserInterface userInterface;
+    Simulator simulator(test.World(), userInterface);
     simulator.Init();
     test.World().m_physicsWorld.GetWorld()->SetGravity(b2Vec2(0.0f, 0.0f));
     EntitySimulator& entities = simulator.GetEntitySimulator();

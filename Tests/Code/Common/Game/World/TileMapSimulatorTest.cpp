@@ -18,6 +18,7 @@
 #include "Tileset.h"
 #include "EntitySimulator.h"
 #include "Ladder.h"
+#include "RecordingUserInterface.h"
 #include "Simulator.h"
 #include "TestWorld.h"
 #include "WorldState.h"
@@ -442,7 +443,8 @@ TEST(TileMapSimulatorOnTestWorld, ArrivingShipOpensTheDockingDoors)
     door->m_dockingDoor = true;
     door->m_activation.active = false;
     door->m_activation.enabled = false;
-    Simulator simulator(world);
+    test::RecordingUserInterface userInterface;
+    Simulator simulator(world, userInterface);
     simulator.Init();
     for (std::unique_ptr<Entity>& entity : testWorld.ReleaseEntities()) {
         simulator.GetEntitySimulator().AddEntity(std::move(entity), false);

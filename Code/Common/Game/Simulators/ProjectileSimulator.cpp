@@ -1,0 +1,12 @@
+#include "ProjectileSimulator.h"
+
+namespace zov {
+
+ProjectileSimulator::ProjectileSimulator(Simulator& simulator, WorldState& world)
+    : m_simulator(simulator), m_world(world)
+{
+}
+
+void ProjectileSimulator::Update(const FrameTime& /*time*/) {}
+
+} // namespace zov

@@ -1,0 +1,25 @@
+#pragma once
+
+namespace zov {
+
+struct FrameTime;
+class Simulator;
+class WorldState;
+
+// Objectives and quests.
+// Main thread only.
+class QuestSimulator
+{
+public:
+    // Both outlive the member.
+    QuestSimulator(Simulator& simulator, WorldState& world);
+    QuestSimulator(const QuestSimulator&) = delete;
+    QuestSimulator& operator=(const QuestSimulator&) = delete;
+    void Update(const FrameTime& time);
+
+private:
+    [[maybe_unused]] Simulator& m_simulator;
+    [[maybe_unused]] WorldState& m_world;
+};
+
+} // namespace zov

@@ -1,0 +1,485 @@
+#include "TurnSimulator.h"
+
+#include "Actor.h"
+#include "ActorDefinition.h"
+#include "ActorSimulator.h"
+#include "AchievementTracker.h"
+#include "Constants.h"
+#include "GameContext.h"
+#include "IUserInterface.h"
+#include "Persistent.h"
+#include "SaveGameEvent.h"
+#include "SequenceKinds.h"
+#include "SequenceQueue.h"
+#include "TacticsCamera.h"
+#include "Simulator.h"
+#include "WorldState.h"
+
+#include <algorithm>
+#include <memory>
+
+namespace zov {
+
+namespace {
+
+// The achievement counters that last one turn.
+constexpr int32_t kTurnCounterSpan = 3;
+
+bool IsListed(const std::vector<uint32_t>& ids, uint32_t id)
+{
+    return std::find(ids.begin(), ids.end(), id) != ids.end();
+}
+
+bool HasActionsLeft(const Actor& actor)
+{
+    return actor.m_actionsLeft > 0 || actor.m_movementLeft > 0.0f;
+}
+
+// Drops the actor's selected action; it keeps what it has left of its turn.
+void EndSelectedAction(Actor& actor)
+{
+    actor.m_currentAction.reset();
+    actor.m_actionState = Actor::kActionNone;
+    actor.m_committed = false;
+}
+
+// Ends the actor's turn: nothing left to act or walk with.
+void EndTurnOf(Actor& actor)
+{
+    EndSelectedAction(actor);
+    actor.m_actionsLeft = 0;
+    actor.m_movementLeft = 0.0f;
+}
+
+} // namespace
+
+TurnSimulator::TurnSimulator(Simulator& simulator, WorldState& world) : m_simulator(simulator), m_world(world)
+{
+    m_tags.push_back(m_world.EntityRemoved.Connect(this, &TurnSimulator::OnEntityRemoved));
+    m_simulator.GetUserInterface().SetSelectActorCallback(
+        [this](uint32_t actorId) { return RequestSelectActor(actorId); });
+}
+
+void TurnSimulator::Update(const FrameTime& /*time*/)
+{
+    // Handlers may queue further turn steps; those standing at the head are carried
+    // out in this same update.
+    while (SequenceTurn* step = CurrentSequence<SequenceTurn>(m_world.m_sequenceQueue)) {
+        step->m_finished = true;
+        const int32_t event = static_cast<int32_t>(step->m_event);
+        const int32_t actorId = step->m_actorId;
+        const int32_t delta = step->m_delta;
+        switch (event) {
+        case kEventStart:
+            HandleStart();
+            break;
+        case kEventNewRound:
+            HandleNewRound();
+            break;
+        case kEventNextFaction:
+            HandleNextFaction();
+            break;
+        case kEventSelectActor:
+            if (actorId != 0) {
+                HandleSelectById(static_cast<uint32_t>(actorId));
+            } else if (delta != 0) {
+                HandleSelectByDelta(delta);
+            }
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+void TurnSimulator::HandleInput(UserInput& /*input*/) {}
+
+void TurnSimulator::StartTurns()
+{
+    if (!IsTurnEventPending(kEventStart)) {
+        QueueTurn(kEventStart, 0, 0, "");
+    }
+}
+
+void TurnSimulator::SelectNextActor(int32_t delta)
+{
+    if (!IsTurnEventPending(kEventSelectActor)) {
+        QueueTurn(kEventSelectActor, 0, delta, "next actor delta");
+    }
+}
+
+void TurnSimulator::SelectActorAtIndex(int32_t index)
+{
+    if (index < 0 || static_cast<size_t>(index) >= m_world.m_activeActors.size() ||
+        IsTurnEventPending(kEventSelectActor)) {
+        return;
+    }
+    QueueTurn(kEventSelectActor, static_cast<int32_t>(m_world.m_activeActors[static_cast<size_t>(index)]), 0,
+              "next actor index");
+}
+
+bool TurnSimulator::RequestSelectActor(uint32_t actorId)
+{
+    if (!CanAct(m_world.FindActor(actorId))) {
+        return false;
+    }
+    if (!IsTurnEventPending(kEventSelectActor)) {
+        QueueTurn(kEventSelectActor, static_cast<int32_t>(actorId), 0, "next actor id");
+    }
+    return true;
+}
+
+bool TurnSimulator::CanAct(const Actor* actor) const
+{
+    return actor != nullptr && actor->m_hitPoints > 0 && !IsActorExhausted(actor) && actor->GetRemovalState() == 0 &&
+           actor->m_faction.c_str() == m_world.GetCurrentFaction();
+}
+
+bool TurnSimulator::IsActorExhausted(const Actor* actor)
+{
+    return actor->m_actionsLeft < 1 && actor->m_movementLeft <= 0.0f && actor->m_actionState == Actor::kActionNone;
+}
+
+bool TurnSimulator::HasActionsLeftAt(int32_t index) const
+{
+    if (index < 0 || static_cast<size_t>(index) >= m_world.m_activeActors.size()) {
+        return false;
+    }
+    const Actor* actor = m_world.FindActor(m_world.m_activeActors[static_cast<size_t>(index)]);
+    return actor != nullptr && HasActionsLeft(*actor);
+}
+
+bool TurnSimulator::AnyActorHasActionsLeft() const
+{
+    return std::any_of(m_world.m_activeActors.begin(), m_world.m_activeActors.end(), [this](uint32_t id) {
+        const Actor* actor = m_world.FindActor(id);
+        return actor != nullptr && HasActionsLeft(*actor);
+    });
+}
+
+void TurnSimulator::EndFactionTurn()
+{
+    for (uint32_t id : m_world.m_activeActors) {
+        if (Actor* actor = m_world.FindActor(id)) {
+            EndTurnOf(*actor);
+        }
+    }
+    m_world.m_currentFactionIndex = static_cast<int32_t>(m_world.m_turnOrder.size());
+}
+
+void TurnSimulator::AddActorToTurnOrder(uint32_t actorId)
+{
+    Actor* actor = m_world.FindActor(actorId);
+    if (actor == nullptr || !actor->m_activated) {
+        return;
+    }
+    ResetActorTurn(*actor);
+    const std::string faction = actor->m_faction.c_str();
+    const auto& order = m_world.m_turnOrder;
+    if (std::find(order.begin(), order.end(), faction) == order.end()) {
+        m_world.m_turnOrder.push_back(faction);
+    } else if (faction == m_world.GetCurrentFaction() && !IsListed(m_world.m_activeActors, actorId)) {
+        // Listed twice, it would get two turns in this round.
+        m_world.m_activeActors.push_back(actorId);
+    }
+}
+
+void TurnSimulator::ResetActorTurn(Actor& actor)
+{
+    const ActorDefinition& definition = actor.GetActorDefinition();
+    actor.m_actionsLeft = definition.m_actionsPerTurn;
+    actor.m_movementLeft = definition.m_walkDistance;
+    actor.m_aiState = 0;
+    actor.m_committed = false;
+    actor.m_newTurn = true;
+}
+
+void TurnSimulator::RequestAutosave(int32_t level)
+{
+    m_autosaveLevel = std::max(m_autosaveLevel, level);
+}
+
+void TurnSimulator::HandleStart()
+{
+    if (m_world.m_encounter != nullptr) {
+        auto board = std::make_shared<SequenceBoard>();
+        board->m_type = SequenceBoard::kTypeName;
+        m_world.m_sequenceQueue.m_sequences.push_back(std::move(board));
+    }
+    m_world.m_turnOrder.assign(1, m_world.GetPlayerFaction());
+    m_world.m_round = 0;
+    RequestNextRound();
+    m_simulator.GetActorSimulator().GetAlert().ActivateAlertedActors();
+}
+
+void TurnSimulator::HandleNewRound()
+{
+    for (const auto& [id, entity] : m_world.GetRegistry().GetActorView()) {
+        auto& actor = static_cast<Actor&>(*entity);
+        ResetActorTurn(actor);
+        const std::string faction = actor.m_faction.c_str();
+        if (!faction.empty() &&
+            std::find(m_world.m_turnOrder.begin(), m_world.m_turnOrder.end(), faction) == m_world.m_turnOrder.end()) {
+            m_world.m_turnOrder.push_back(faction);
+        }
+    }
+    m_world.m_currentFactionIndex = -1;
+    ++m_world.m_round;
+    m_world.GetContext()->GetCampaign().AddRound();
+    RequestNextFaction(true);
+}
+
+void TurnSimulator::RequestNextRound()
+{
+    m_simulator.GetUserInterface().SetTurn("");
+    if (IsTurnEventPending(kEventNewRound)) {
+        return;
+    }
+    QueueWait("next round", Constants::GetDefault().m_waitBetweenRounds);
+    QueueTurn(kEventNewRound, 0, 0, "");
+}
+
+void TurnSimulator::RequestNextFaction(bool skipWait)
+{
+    m_simulator.GetUserInterface().SetTurn("");
+    if (!skipWait) {
+        QueueWait("next faction", Constants::GetDefault().m_waitBetweenFactions);
+    }
+    if (!IsTurnEventPending(kEventNextFaction)) {
+        QueueTurn(kEventNextFaction, 0, 0, "");
+    }
+    if (m_world.GetCurrentFaction() == m_world.GetPlayerFaction()) {
+        m_world.m_missionFlags[MissionFlag_TurnEvac] = true;
+        m_world.m_missionFlags[MissionFlag_Turn] = true;
+    }
+}
+
+void TurnSimulator::HandleNextFaction()
+{
+    if (m_world.GetContext()->GetState() != GameState::Tactics) {
+        return;
+    }
+    bool playerTurnEnded = false;
+    if (m_world.m_encounter != nullptr && m_world.GetCurrentFaction() == m_world.GetPlayerFaction()) {
+        playerTurnEnded = true;
+        if (!m_world.m_missionFlags[MissionFlag_Saved]) {
+            // Once per player turn: whatever the quest check queues plays out before the
+            // faction changes, and this event is retried behind it.
+            m_world.m_missionFlags[MissionFlag_Saved] = true;
+            if (m_world.m_sequenceQueue.HasUnhandled()) {
+                QueueTurn(kEventNextFaction, 0, 0, "");
+                return;
+            }
+        }
+    }
+    m_world.m_missionFlags[MissionFlag_Saved] = false;
+
+    ++m_world.m_currentFactionIndex;
+    if (static_cast<size_t>(m_world.m_currentFactionIndex) >= m_world.m_turnOrder.size()) {
+        SaveGameEvent.Emit(m_autosaveLevel);
+        m_autosaveLevel = kAutosaveRound;
+        RequestNextRound();
+        return;
+    }
+    const std::string faction = m_world.GetCurrentFaction();
+    // A wait that held one of these actors is over once their turn starts.
+    for (const auto& [id, entity] : m_world.GetRegistry().GetActorView()) {
+        auto& actor = static_cast<Actor&>(*entity);
+        if (actor.m_faction.c_str() == faction) {
+            actor.m_busy = false;
+        }
+    }
+
+    m_world.m_activeActors.clear();
+    m_world.m_currentActorIndex = -1;
+    if (playerTurnEnded) {
+        AdvanceAlarmRound();
+    }
+    GatherFactionActors(faction);
+    if (m_world.m_activeActors.empty()) {
+        RequestNextFaction(true);
+    } else {
+        m_simulator.GetUserInterface().SetTurn(faction);
+        SelectNextActor(1);
+    }
+}
+
+void TurnSimulator::GatherFactionActors(const std::string& faction)
+{
+    if (faction == m_world.GetPlayerFaction()) {
+        for (uint32_t id : m_world.m_crew) {
+            Actor* actor = m_world.FindActor(id);
+            if (actor == nullptr || !actor->m_activated || actor->GetRemovalState() != 0) {
+                continue;
+            }
+            m_world.m_activeActors.push_back(id);
+            if (IsActorExhausted(actor)) {
+                EndTurnOf(*actor);
+            }
+        }
+        return;
+    }
+    for (const auto& [id, entity] : m_world.GetRegistry().GetActorView()) {
+        auto& actor = static_cast<Actor&>(*entity);
+        if (!actor.m_activated || actor.GetRemovalState() != 0 || actor.m_faction.c_str() != faction) {
+            continue;
+        }
+        if (!IsListed(m_world.m_activeActors, id)) {
+            m_world.m_activeActors.push_back(id);
+        }
+        if (IsActorExhausted(&actor)) {
+            EndTurnOf(actor);
+        }
+    }
+}
+
+void TurnSimulator::HandleSelectById(uint32_t actorId)
+{
+    Actor* actor = m_world.FindActor(actorId);
+    if (!CanAct(actor)) {
+        return;
+    }
+    const auto& actives = m_world.m_activeActors;
+    const auto slot = std::find(actives.begin(), actives.end(), actorId);
+    if (slot == actives.end()) {
+        return;
+    }
+    if (Actor* current = GetActorAt(m_world.m_currentActorIndex)) {
+        if (current == actor) {
+            m_simulator.GetTacticsCamera().FocusOn(actor);
+            return;
+        }
+        ReleaseActor(*current);
+    }
+    m_world.m_currentActorIndex = static_cast<int32_t>(slot - actives.begin());
+    ActivateActor(*actor);
+}
+
+void TurnSimulator::HandleSelectByDelta(int32_t delta)
+{
+    const auto& actives = m_world.m_activeActors;
+    const bool anyCanAct =
+        std::any_of(actives.begin(), actives.end(), [this](uint32_t id) { return CanAct(m_world.FindActor(id)); });
+    Actor* current = GetActorAt(m_world.m_currentActorIndex);
+    Actor* found = nullptr;
+    // A delta from a damaged save may step past actors that can act; one lap at most.
+    for (size_t tries = 0; anyCanAct && found == nullptr && tries <= actives.size(); ++tries) {
+        StepActorIndex(delta);
+        Actor* candidate = GetActorAt(m_world.m_currentActorIndex);
+        if (CanAct(candidate)) {
+            found = candidate;
+        }
+    }
+    if (found != nullptr) {
+        if (current != nullptr) {
+            if (current == found) {
+                m_simulator.GetTacticsCamera().FocusOn(found);
+                return;
+            }
+            ReleaseActor(*current);
+        }
+        ActivateActor(*found);
+        return;
+    }
+    if (current != nullptr) {
+        ReleaseActor(*current);
+    }
+    // Between factions of a round the "next faction" wait plays; after the last one only
+    // the round's wait does.
+    RequestNextFaction(static_cast<size_t>(m_world.m_currentFactionIndex) + 1 >= m_world.m_turnOrder.size());
+}
+
+void TurnSimulator::StepActorIndex(int32_t delta)
+{
+    const auto count = static_cast<int32_t>(m_world.m_activeActors.size());
+    int32_t index = m_world.m_currentActorIndex + delta;
+    if (index < 0) {
+        index += count;
+    }
+    if (index >= count) {
+        index -= count;
+    }
+    m_world.m_currentActorIndex = std::clamp(index, 0, count);
+}
+
+Actor* TurnSimulator::GetActorAt(int32_t index) const
+{
+    if (index < 0 || static_cast<size_t>(index) >= m_world.m_activeActors.size()) {
+        return nullptr;
+    }
+    Actor* actor = m_world.FindActor(m_world.m_activeActors[static_cast<size_t>(index)]);
+    return actor != nullptr && actor->GetRemovalState() == 0 ? actor : nullptr;
+}
+
+void TurnSimulator::ReleaseActor(Actor& actor)
+{
+    if (actor.m_actionState == Actor::kActionNone) {
+        return;
+    }
+    if (actor.m_committed) {
+        // It has acted: switching away ends its turn.
+        EndTurnOf(actor);
+    } else {
+        EndSelectedAction(actor);
+    }
+}
+
+void TurnSimulator::ActivateActor(Actor& actor)
+{
+    const bool player = m_simulator.GetActorSimulator().IsPlayerActor(actor);
+    if (player) {
+        AchievementTracker::ResetCounters(kTurnCounterSpan);
+    }
+    EndSelectedAction(actor);
+    m_simulator.GetTacticsCamera().FocusOn(&actor);
+    m_simulator.GetUserInterface().Refresh();
+}
+
+void TurnSimulator::AdvanceAlarmRound()
+{
+    // The alarm's countdown and reinforcements hang on the player's turn ends; until the
+    // mission has an alarm there is nothing to count.
+}
+
+void TurnSimulator::OnEntityRemoved(Entity& entity)
+{
+    const int32_t index = m_world.m_currentActorIndex;
+    if (index >= 0 && static_cast<size_t>(index) < m_world.m_activeActors.size() &&
+        m_world.m_activeActors[static_cast<size_t>(index)] == entity.m_id) {
+        SelectNextActor(1);
+    }
+}
+
+bool TurnSimulator::IsTurnEventPending(int32_t event) const
+{
+    for (const SequencePtr& step : m_world.m_sequenceQueue.m_sequences) {
+        if (!step->m_finished && step->m_type == SequenceTurn::kTypeName &&
+            static_cast<int32_t>(static_cast<const SequenceTurn&>(*step).m_event) == event) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void TurnSimulator::QueueTurn(int32_t event, int32_t actorId, int32_t delta, const char* name)
+{
+    auto step = std::make_shared<SequenceTurn>();
+    step->m_type = SequenceTurn::kTypeName;
+    step->m_name = name;
+    step->m_event = static_cast<SequenceTurnEvent>(event);
+    step->m_actorId = actorId;
+    step->m_delta = delta;
+    m_world.m_sequenceQueue.m_sequences.push_back(std::move(step));
+}
+
+void TurnSimulator::QueueWait(const char* name, float duration)
+{
+    // A wait for no actor: nobody's busy flag is set.
+    auto step = std::make_shared<SequenceWait>();
+    step->m_type = SequenceWait::kTypeName;
+    step->m_name = name;
+    step->m_duration = duration;
+    m_world.m_sequenceQueue.m_sequences.push_back(std::move(step));
+}
+
+} // namespace zov

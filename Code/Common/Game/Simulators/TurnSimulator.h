@@ -1,0 +1,110 @@
+#pragma once
+
+#include "ConnectionTag.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace zov {
+
+class Actor;
+class Entity;
+class Simulator;
+class UserInput;
+class WorldState;
+struct FrameTime;
+
+// Passes the turns between the factions in rounds while the game state is tactics: the
+// faction order (the player's first), the round counter, the actors of the faction whose
+// turn it is and which of them is current. The turn record itself lives in the world
+// state, so a loaded mission resumes mid-round.
+//
+// Nothing changes turns directly: every start, new round, faction change and actor
+// selection is queued as a "turn" step and carried out when that step reaches the head
+// of the sequence queue, after whatever was queued before it has played out. A request
+// whose event is already pending anywhere in the queue is dropped.
+//
+// Main thread only, inside the Simulator's update.
+class TurnSimulator
+{
+public:
+    // Turn events carried by "turn" steps.
+    static constexpr int32_t kEventStart = 0;
+    static constexpr int32_t kEventNewRound = 1;
+    static constexpr int32_t kEventNextFaction = 2;
+    static constexpr int32_t kEventSelectActor = 3;
+
+    // Autosave levels handed to the round's save request.
+    static constexpr int32_t kAutosaveRound = 1;
+    static constexpr int32_t kAutosaveCasualty = 3;
+
+    // Both outlive the member. Subscribes to the world's entity removals and registers
+    // RequestSelectActor as the HUD's actor-select callback.
+    TurnSimulator(Simulator& simulator, WorldState& world);
+    TurnSimulator(const TurnSimulator&) = delete;
+    TurnSimulator& operator=(const TurnSimulator&) = delete;
+
+    // Carries out the "turn" steps at the head of the queue, including those the
+    // handlers queue while nothing stands before them.
+    void Update(const FrameTime& time);
+    void HandleInput(UserInput& input);
+
+    // Queues the start of turns, unless it is already pending.
+    void StartTurns();
+    // Queues the choice of the next (+1) or previous (-1) actor that can act.
+    void SelectNextActor(int32_t delta);
+    // Queues the choice of the actor in that slot of the current actors; nothing for a
+    // slot outside them.
+    void SelectActorAtIndex(int32_t index);
+    // False when the actor cannot act; true when a choice is queued or already pending.
+    bool RequestSelectActor(uint32_t actorId);
+
+    // The actor exists, is alive, in the world, not exhausted and of the faction whose
+    // turn it is.
+    bool CanAct(const Actor* actor) const;
+    // No actions, no walk distance left and no action selected.
+    static bool IsActorExhausted(const Actor* actor);
+    bool HasActionsLeftAt(int32_t index) const;
+    bool AnyActorHasActionsLeft() const;
+
+    // Ends the turn of every current actor; the next faction change ends the round.
+    void EndFactionTurn();
+    // Brings an actor that joined the mission into the turns: one of the current faction
+    // joins this turn, one of a new faction joins the order and acts from the next
+    // round. An actor already listed is not listed again.
+    void AddActorToTurnOrder(uint32_t actorId);
+    // Fills the actor's actions and walk distance for a new turn.
+    static void ResetActorTurn(Actor& actor);
+    // Raises the level of the autosave asked for at the end of this round.
+    void RequestAutosave(int32_t level);
+    int32_t GetAutosaveLevel() const { return m_autosaveLevel; }
+
+private:
+    void HandleStart();
+    void HandleNewRound();
+    void HandleNextFaction();
+    void HandleSelectById(uint32_t actorId);
+    void HandleSelectByDelta(int32_t delta);
+    void RequestNextRound();
+    void RequestNextFaction(bool skipWait);
+    bool IsTurnEventPending(int32_t event) const;
+    void QueueTurn(int32_t event, int32_t actorId, int32_t delta, const char* name);
+    void QueueWait(const char* name, float duration);
+    void ReleaseActor(Actor& actor);
+    void ActivateActor(Actor& actor);
+    void StepActorIndex(int32_t delta);
+    // The actor in that slot of the current actors, while it is in the world.
+    Actor* GetActorAt(int32_t index) const;
+    void GatherFactionActors(const std::string& faction);
+    // Counts the alarm on by one player turn.
+    void AdvanceAlarmRound();
+    void OnEntityRemoved(Entity& entity);
+
+    Simulator& m_simulator;
+    WorldState& m_world;
+    std::vector<ConnectionTagPtr> m_tags;
+    int32_t m_autosaveLevel = kAutosaveRound;
+};
+
+} // namespace zov

@@ -1,0 +1,11 @@
+#include "TutorialSimulator.h"
+
+namespace zov {
+
+TutorialSimulator::TutorialSimulator(Simulator& simulator, WorldState& world) : m_simulator(simulator), m_world(world)
+{
+}
+
+void TutorialSimulator::Update(const FrameTime& /*time*/) {}
+
+} // namespace zov

@@ -1,0 +1,114 @@
+#include "UserInterface.h"
+
+#include "BannerDefinition.h"
+#include "LogHandler.h"
+
+#include <algorithm>
+#include <sstream>
+#include <utility>
+
+namespace zov {
+
+namespace {
+
+constexpr int kUserInterfaceLogChannel = 0;
+constexpr int kUserInterfaceLogWarning = 3;
+
+} // namespace
+
+UserInterface::UserInterface(MenuComponents* components, WorldState& world) : m_components(components), m_world(world)
+{
+}
+
+void UserInterface::SetTurn(std::string_view faction)
+{
+    m_turnFaction.assign(faction);
+}
+
+void UserInterface::ResetTurnDisplay()
+{
+    m_turnFaction.clear();
+}
+
+void UserInterface::Refresh()
+{
+    m_refreshRequested = true;
+}
+
+void UserInterface::SetSelectActorCallback(SelectActorCallback callback)
+{
+    m_selectActor = std::move(callback);
+}
+
+void UserInterface::ShowBanner(std::string_view banner, const std::string& header, const std::string& body)
+{
+    std::shared_ptr<const BannerDefinition> definition = BannerDefinition::GetTable().FindShared(banner);
+    if (definition == nullptr) {
+        std::ostringstream message;
+        message << "Unknown banner " << banner;
+        LogMessage(kUserInterfaceLogChannel, LogHandler::LevelType(kUserInterfaceLogWarning), message, __FILE__,
+                   __LINE__, "", "UserInterface");
+        return;
+    }
+    Channel& channel = m_channels[definition->m_channel];
+    const float life = definition->m_life;
+    channel.push_back(Banner{std::string(banner), header, body, std::move(definition), life});
+}
+
+void UserInterface::HideBanner(std::string_view banner)
+{
+    for (auto& [name, channel] : m_channels) {
+        // The next waiting banner then shows, with its full life.
+        std::erase_if(channel, [&](const Banner& entry) { return entry.name == banner; });
+    }
+}
+
+void UserInterface::ClearBanners()
+{
+    m_channels.clear();
+}
+
+bool UserInterface::IsBannerQueued(std::string_view banner) const
+{
+    return std::any_of(m_channels.begin(), m_channels.end(), [&](const auto& entry) {
+        return std::any_of(entry.second.begin(), entry.second.end(),
+                           [&](const Banner& queued) { return queued.name == banner; });
+    });
+}
+
+void UserInterface::Update(float seconds)
+{
+    for (auto& [name, channel] : m_channels) {
+        if (channel.empty()) {
+            continue;
+        }
+        channel.front().timeLeft -= seconds;
+        if (channel.front().timeLeft <= 0.0f) {
+            channel.pop_front();
+        }
+    }
+}
+
+bool UserInterface::TakeRefreshRequest()
+{
+    return std::exchange(m_refreshRequested, false);
+}
+
+bool UserInterface::SelectActor(uint32_t actorId) const
+{
+    return m_selectActor ? m_selectActor(actorId) : false;
+}
+
+const UserInterface::Banner* UserInterface::GetShownBanner(std::string_view channel) const
+{
+    const auto found = m_channels.find(channel);
+    return found == m_channels.end() || found->second.empty() ? nullptr : &found->second.front();
+}
+
+size_t UserInterface::GetWaitingBannerCount(std::string_view channel) const
+{
+    const auto found = m_channels.find(channel);
+    return found == m_channels.end() || found->second.empty() ? 0 : found->second.size() - 1;
+}
+
+} // namespace zov

@@ -1,0 +1,85 @@
+#pragma once
+
+#include "IUserInterface.h"
+
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace zov {
+
+class BannerDefinition;
+class MenuComponents;
+class WorldState;
+
+// The in-game UI root as the mission's rules see it: the turn display, the HUD refresh
+// request, the crew strip's select callback and the banner queue. The HUD's widgets
+// that draw these come later and read them from here.
+//
+// Banners: each channel shows one banner at a time, for its definition's life; the
+// others of that channel wait in the order they were asked for. A banner whose
+// definition is unknown is refused with a log line (names come from data).
+//
+// The components and the world are not owned and must outlive it. Main thread only.
+class UserInterface : public IUserInterface
+{
+public:
+    struct Banner
+    {
+        std::string name;
+        std::string header;
+        std::string body;
+        std::shared_ptr<const BannerDefinition> definition;
+        // Seconds left while showing; the definition's life while waiting.
+        float timeLeft = 0.0f;
+    };
+
+    UserInterface(MenuComponents* components, WorldState& world);
+
+    UserInterface(const UserInterface&) = delete;
+    UserInterface& operator=(const UserInterface&) = delete;
+
+    void SetTurn(std::string_view faction) override;
+    void ResetTurnDisplay() override;
+    void Refresh() override;
+    void SetSelectActorCallback(SelectActorCallback callback) override;
+
+    void ShowBanner(std::string_view banner, const std::string& header, const std::string& body) override;
+    void HideBanner(std::string_view banner) override;
+    void ClearBanners() override;
+    bool IsBannerQueued(std::string_view banner) const override;
+
+    // Counts down the showing banners; one whose life is over makes room for the next
+    // of its channel, which starts with its full life.
+    void Update(float seconds);
+
+    // The faction shown by the turn display; empty while hidden.
+    const std::string& GetTurnFaction() const { return m_turnFaction; }
+    // Taken (and cleared) by the tactics HUD when it rebuilds.
+    bool TakeRefreshRequest();
+    // What the crew strip calls for a chosen portrait; false without a callback.
+    bool SelectActor(uint32_t actorId) const;
+    // The banner showing on the channel, or null.
+    const Banner* GetShownBanner(std::string_view channel) const;
+    // Banners waiting behind the one shown on the channel.
+    size_t GetWaitingBannerCount(std::string_view channel) const;
+
+    MenuComponents* GetComponents() const { return m_components; }
+    WorldState& GetWorld() const { return m_world; }
+
+private:
+    // Front: the one showing; the rest wait.
+    using Channel = std::deque<Banner>;
+
+    MenuComponents* m_components;
+    WorldState& m_world;
+    std::string m_turnFaction;
+    bool m_refreshRequested = false;
+    SelectActorCallback m_selectActor;
+    std::map<std::string, Channel, std::less<>> m_channels;
+};
+
+} // namespace zov

@@ -1,0 +1,7 @@
+#include "SaveGameEvent.h"
+
+namespace zov {
+
+Event<SaveGameFrequency> SaveGameEvent;
+
+} // namespace zov

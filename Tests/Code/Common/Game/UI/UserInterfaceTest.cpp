@@ -1,0 +1,148 @@
+#include "UserInterface.h"
+
+#include "BannerDefinition.h"
+#include "DefinitionLoader.h"
+#include "GameContext.h"
+#include "LogCapture.h"
+#include "Persistent.h"
+#include "TestWorld.h"
+#include "WorldState.h"
+
+#include <gtest/gtest.h>
+#include <pugixml.hpp>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace zov {
+namespace {
+
+// Two banners share the top channel, one has the bottom to itself.
+constexpr const char* kUserInterfaceBanners = R"(<Banners>
+    <Banner><Name>ui_long</Name><Channel>top</Channel><Life>2</Life></Banner>
+    <Banner><Name>ui_short</Name><Channel>top</Channel><Life>1</Life></Banner>
+    <Banner><Name>ui_low</Name><Channel>bottom</Channel><Life>1</Life></Banner>
+</Banners>)";
+
+class UserInterfaceTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        static const bool loaded = [] {
+            // The campaign a world reaches needs the sample content.
+            test::LoadTestWorldDefinitions();
+            pugi::xml_document document;
+            document.load_string(kUserInterfaceBanners);
+            LoadDefinitionEntries(BannerDefinition::GetTable(), document.document_element(), "banners.xml");
+            return true;
+        }();
+        (void)loaded;
+    }
+
+    std::string Shown(const char* channel) const
+    {
+        const UserInterface::Banner* banner = m_ui.GetShownBanner(channel);
+        return banner == nullptr ? "" : banner->name;
+    }
+
+    GameContext m_context{std::make_shared<Persistent>()};
+    WorldState m_world{&m_context};
+    UserInterface m_ui{nullptr, m_world};
+};
+
+TEST_F(UserInterfaceTest, TurnDisplayRefreshAndSelectCallbackAreHeldForTheHud)
+{
+    m_ui.SetTurn("enemy");
+    EXPECT_EQ(m_ui.GetTurnFaction(), "enemy");
+    m_ui.SetTurn("");
+    EXPECT_EQ(m_ui.GetTurnFaction(), "");
+    m_ui.SetTurn("rangers");
+    m_ui.ResetTurnDisplay();
+    EXPECT_EQ(m_ui.GetTurnFaction(), "");
+
+    EXPECT_FALSE(m_ui.TakeRefreshRequest());
+    m_ui.Refresh();
+    m_ui.Refresh();
+    EXPECT_TRUE(m_ui.TakeRefreshRequest());
+    EXPECT_FALSE(m_ui.TakeRefreshRequest());
+
+    EXPECT_FALSE(m_ui.SelectActor(7));
+    std::vector<uint32_t> asked;
+    m_ui.SetSelectActorCallback([&](uint32_t id) {
+        asked.push_back(id);
+        return id == 7;
+    });
+    EXPECT_TRUE(m_ui.SelectActor(7));
+    EXPECT_FALSE(m_ui.SelectActor(8));
+    EXPECT_EQ(asked, (std::vector<uint32_t>{7, 8}));
+}
+
+TEST_F(UserInterfaceTest, OneBannerPerChannelForItsLifeWhileTheOthersWait)
+{
+    m_ui.ShowBanner("ui_long", "Header", "Body");
+    m_ui.ShowBanner("ui_short", "", "");
+    m_ui.ShowBanner("ui_low", "", "");
+    EXPECT_EQ(Shown("top"), "ui_long");
+    EXPECT_EQ(m_ui.GetShownBanner("top")->header, "Header");
+    EXPECT_EQ(m_ui.GetShownBanner("top")->body, "Body");
+    EXPECT_EQ(Shown("bottom"), "ui_low");
+    EXPECT_EQ(m_ui.GetWaitingBannerCount("top"), 1u);
+    EXPECT_TRUE(m_ui.IsBannerQueued("ui_short"));
+
+    // Each entry: seconds passed, then what each channel shows.
+    struct Step
+    {
+        float seconds;
+        const char* top;
+        const char* bottom;
+    };
+    const Step steps[] = {
+        {1.0f, "ui_long", ""},  // the bottom banner's life is over
+        {0.5f, "ui_long", ""},  //
+        {0.5f, "ui_short", ""}, // the waiting banner starts with its whole life
+        {0.75f, "ui_short", ""}, {0.25f, "", ""},
+    };
+    for (const Step& step : steps) {
+        m_ui.Update(step.seconds);
+        EXPECT_EQ(Shown("top"), step.top);
+        EXPECT_EQ(Shown("bottom"), step.bottom);
+    }
+    EXPECT_FALSE(m_ui.IsBannerQueued("ui_short"));
+    EXPECT_FALSE(m_ui.IsBannerQueued("ui_long"));
+}
+
+TEST_F(UserInterfaceTest, HidingAndClearingTakeBannersOutOfTheQueue)
+{
+    m_ui.ShowBanner("ui_long", "", "");
+    m_ui.ShowBanner("ui_short", "", "");
+    m_ui.ShowBanner("ui_long", "again", "");
+    m_ui.Update(1.5f);
+
+    // Both "ui_long" go, the shown and the waiting one; the short one shows at once.
+    m_ui.HideBanner("ui_long");
+    EXPECT_FALSE(m_ui.IsBannerQueued("ui_long"));
+    EXPECT_EQ(Shown("top"), "ui_short");
+    EXPECT_EQ(m_ui.GetWaitingBannerCount("top"), 0u);
+    m_ui.Update(0.9f);
+    EXPECT_EQ(Shown("top"), "ui_short");
+
+    m_ui.ShowBanner("ui_low", "", "");
+    m_ui.ClearBanners();
+    EXPECT_EQ(Shown("top"), "");
+    EXPECT_EQ(Shown("bottom"), "");
+    EXPECT_FALSE(m_ui.IsBannerQueued("ui_low"));
+}
+
+TEST_F(UserInterfaceTest, UnknownBannerIsLoggedAndNotQueued)
+{
+    test::LogCapture log;
+    m_ui.ShowBanner("ui_typo", "", "");
+    EXPECT_FALSE(m_ui.IsBannerQueued("ui_typo"));
+    ASSERT_EQ(log.m_lines.size(), 1u);
+    EXPECT_NE(log.m_lines[0].find("ui_typo"), std::string::npos);
+}
+
+} // namespace
+} // namespace zov
