@@ -29,6 +29,10 @@ public:
 
     WorldState* GetWorld() const { return m_world; }
 
+    // Stops the cursor and forgets what it was doing (turn changes, scripted camera
+    // flights): inactive, no target flags, list mode, no highlight tiles, no centred actor.
+    void Reset();
+
     iVector2 m_currentTile{0, 0};
     iVector2 m_targetTile{0, 0};
     fpVector2 m_position{0.0f, 0.0f};
