@@ -1,0 +1,94 @@
+// Loads a mission save (world-state record, entity stream, sequence queue) into a fresh
+// simulator and runs 60 updates. Damaged input may only end in the reader's CorruptData;
+// a world that loads must keep both pending lists empty after every update and never
+// hold one id twice.
+
+#include "Action.h"
+#include "ActionDefinition.h"
+#include "AnimationDefinition.h"
+#include "CampaignFuzzDefinitions.h"
+#include "Entity.h"
+#include "EntityRegistry.h"
+#include "FrameTime.h"
+#include "FuzzInput.h"
+#include "GameContext.h"
+#include "InputArchive.h"
+#include "PerkData.h"
+#include "Persistent.h"
+#include "Random.h"
+#include "RecordingUserInterface.h"
+#include "Simulator.h"
+#include "WorldState.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <unordered_set>
+
+namespace {
+
+using namespace zov;
+
+// Stands in for the game's action classes.
+class LoadFuzzAction : public Action
+{
+public:
+    using Action::Action;
+};
+
+struct LoadFuzzFixture
+{
+    LoadFuzzFixture()
+    {
+        CreateGlobalRandom(1);
+        fuzz::LoadCampaignDefinitions();
+        BuildAnimationMachines();
+        for (size_t i = 0; i < ActionDefinition::GetTable().GetCount(); ++i) {
+            RegisterActionClass<LoadFuzzAction>(ActionDefinition::GetTable().GetAt(i).m_class.c_str());
+        }
+        RegisterPerkDataClasses();
+    }
+};
+
+// Every registered entity under its own id, each entity once.
+bool IdsAreUnique(const WorldState& world)
+{
+    std::unordered_set<const Entity*> seen;
+    for (const auto& [id, entity] : world.GetRegistry().GetAll()) {
+        if (entity->m_id != id || !seen.insert(entity).second) {
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    static const LoadFuzzFixture fixture;
+    GameContext context(std::make_shared<Persistent>());
+    WorldState world(&context);
+    test::RecordingUserInterface userInterface;
+    Simulator simulator(world, userInterface);
+    simulator.Init();
+
+    InputArchive in(fuzz::CopyInput(data, size), size);
+    try {
+        simulator.Load(in);
+    } catch (const InputArchive::CorruptData&) {
+        return 0; // the caller abandons the world
+    }
+
+    FrameTime frame;
+    frame.m_step = 1.0f / 30.0f;
+    for (int i = 0; i < 60; ++i) {
+        frame.m_totalTime += frame.m_step;
+        simulator.Update(frame);
+        if (!world.m_pendingAdditions.empty() || !world.m_pendingRemovals.empty() || !IdsAreUnique(world)) {
+            std::abort();
+        }
+    }
+    return 0;
+}
