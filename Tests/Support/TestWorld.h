@@ -19,6 +19,7 @@
 #include "HullDefinition.h"
 #include "Ladder.h"
 #include "Persistent.h"
+#include "SequenceKinds.h"
 #include "ShapeObject.h"
 #include "TileMap.h"
 #include "TileMapLayer.h"
@@ -144,7 +145,8 @@ inline std::unique_ptr<TileMap> MakeTestShip(const std::shared_ptr<Tileset>& til
     return ship;
 }
 
-// The sample campaign's definitions, loaded once per program.
+// The sample campaign's definitions, loaded once per program, and the sequence kinds
+// the game registers at start-up (again on every call: some tests empty the registry).
 inline void LoadTestWorldDefinitions()
 {
     static const bool loaded = [] {
@@ -154,6 +156,7 @@ inline void LoadTestWorldDefinitions()
         return true;
     }();
     (void)loaded;
+    RegisterSequenceKinds();
 }
 
 class TestWorld

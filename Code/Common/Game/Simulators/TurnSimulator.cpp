@@ -11,12 +11,12 @@
 #include "SaveGameEvent.h"
 #include "SequenceKinds.h"
 #include "SequenceQueue.h"
+#include "SequenceSimulator.h"
 #include "TacticsCamera.h"
 #include "Simulator.h"
 #include "WorldState.h"
 
 #include <algorithm>
-#include <memory>
 
 namespace zov {
 
@@ -202,9 +202,7 @@ void TurnSimulator::RequestAutosave(int32_t level)
 void TurnSimulator::HandleStart()
 {
     if (m_world.m_encounter != nullptr) {
-        auto board = std::make_shared<SequenceBoard>();
-        board->m_type = SequenceBoard::kTypeName;
-        m_world.m_sequenceQueue.m_sequences.push_back(std::move(board));
+        m_simulator.GetSequenceSimulator().PushBoard();
     }
     m_world.m_turnOrder.assign(1, m_world.GetPlayerFaction());
     m_world.m_round = 0;
@@ -347,6 +345,7 @@ void TurnSimulator::HandleSelectById(uint32_t actorId)
     if (Actor* current = GetActorAt(m_world.m_currentActorIndex)) {
         if (current == actor) {
             m_simulator.GetTacticsCamera().FocusOn(actor);
+            m_world.m_tacticsCursor.Reset();
             return;
         }
         ReleaseActor(*current);
@@ -432,6 +431,7 @@ void TurnSimulator::ActivateActor(Actor& actor)
     }
     EndSelectedAction(actor);
     m_simulator.GetTacticsCamera().FocusOn(&actor);
+    m_world.m_tacticsCursor.Reset();
     m_simulator.GetUserInterface().Refresh();
 }
 
@@ -463,23 +463,12 @@ bool TurnSimulator::IsTurnEventPending(int32_t event) const
 
 void TurnSimulator::QueueTurn(int32_t event, int32_t actorId, int32_t delta, const char* name)
 {
-    auto step = std::make_shared<SequenceTurn>();
-    step->m_type = SequenceTurn::kTypeName;
-    step->m_name = name;
-    step->m_event = static_cast<SequenceTurnEvent>(event);
-    step->m_actorId = actorId;
-    step->m_delta = delta;
-    m_world.m_sequenceQueue.m_sequences.push_back(std::move(step));
+    m_simulator.GetSequenceSimulator().PushTurn(static_cast<SequenceTurnEvent>(event), actorId, delta, name);
 }
 
 void TurnSimulator::QueueWait(const char* name, float duration)
 {
-    // A wait for no actor: nobody's busy flag is set.
-    auto step = std::make_shared<SequenceWait>();
-    step->m_type = SequenceWait::kTypeName;
-    step->m_name = name;
-    step->m_duration = duration;
-    m_world.m_sequenceQueue.m_sequences.push_back(std::move(step));
+    m_simulator.GetSequenceSimulator().PushWait(0, name, duration);
 }
 
 } // namespace zov

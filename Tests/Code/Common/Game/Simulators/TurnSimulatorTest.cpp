@@ -29,6 +29,7 @@ protected:
     TurnSimulatorTest()
     {
         CreateGlobalRandom(11);
+        RegisterSequenceKinds();
         m_simulator.Init();
         m_mission.Populate(Entities());
         for (Actor* actor : AllActors()) {
