@@ -22,6 +22,7 @@
 #include "TacticsCamera.h"
 #include "TestEnvironment.h"
 #include "TestWorld.h"
+#include "UserInput.h"
 #include "WorldState.h"
 
 #include <gtest/gtest.h>
@@ -325,6 +326,16 @@ TEST_F(SimulatorTest, DebugCommandsActOnceAtTheNextDebugStep)
         Step();
         EXPECT_EQ(m_campaign->GetMoney(), c.moneyAfter) << "once only";
     }
+}
+
+TEST_F(SimulatorTest, TheInputPassClearsTheStepFlagsAndNeverClaimsTheInput)
+{
+    m_world.m_inputTaken = true;
+    m_world.m_inputPointerTaken = true;
+    UserInput input;
+    EXPECT_FALSE(m_simulator.HandleInput(input));
+    EXPECT_FALSE(m_world.m_inputTaken);
+    EXPECT_FALSE(m_world.m_inputPointerTaken);
 }
 
 TEST_F(SimulatorTest, DestructionRemovesEveryEntityWhileTheMembersStillExist)
