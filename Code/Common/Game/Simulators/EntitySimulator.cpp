@@ -2,6 +2,8 @@
 
 #include "Actor.h"
 #include "ActorDefinition.h"
+#include "ActorMovementSimulator.h"
+#include "ActorSimulator.h"
 #include "Door.h"
 #include "Effect.h"
 #include "EffectDefinition.h"
@@ -354,6 +356,21 @@ void EntitySimulator::ApplyAttachment(GameObject& object, const GameObject::Atta
 {
     object.RemoveAttachment(attachment.name.c_str());
     object.AddAttachment(attachment);
+}
+
+void EntitySimulator::ConvertToGameObject(PhysicalObject& object)
+{
+    GameObject* replacement =
+        SpawnGameObject(object.m_physics.GetPosition(), object.GetDefinition().m_replacementWhenStill, true);
+    if (replacement != nullptr) {
+        replacement->m_physics.SetAngle(object.m_physics.GetAngle());
+        replacement->GetMutableAppearance().m_scale = object.m_scale;
+        std::vector<uint32_t>& replaced = m_world.m_replacedObjects;
+        replaced.insert(std::upper_bound(replaced.begin(), replaced.end(), replacement->m_id), replacement->m_id);
+        // The new object may block tiles the actors could walk before.
+        m_simulator.GetActorSimulator().GetMovement().Invalidate();
+    }
+    RemoveEntity(object, kRemoveSilent);
 }
 
 GameObject* EntitySimulator::SpawnGameObject(const fpVector2& position, std::string_view name, bool deferred)

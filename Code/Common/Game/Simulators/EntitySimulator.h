@@ -111,6 +111,10 @@ public:
     void EquipWeaponAndHat(Actor& actor);
     // Replaces the object's attachments of the description's slot by a copy of it.
     void ApplyAttachment(GameObject& object, const GameObject::Attachment& attachment);
+    // Replaces a physical object come to rest by its "ReplacementWhenStill" game object
+    // (spawned deferred, looking the same, its id noted in the world's sorted list of
+    // replaced objects); without one the physical object is only removed.
+    void ConvertToGameObject(PhysicalObject& object);
 
     // Level population, as far as the placed doors, effects and ships need it.
     // A placed door: opens on alarm from "OpenOnAlarm"; "DockingDoor" makes a docking

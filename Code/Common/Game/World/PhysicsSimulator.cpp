@@ -213,15 +213,9 @@ void PhysicsSimulator::ReplaceWhenStill(PhysicalObject& object)
     if (m_simulator == nullptr || object.GetRemovalState() != 0) {
         return;
     }
-    const fpVector2 position = object.m_physics.GetPosition();
-    GameObject* replacement = m_simulator->GetEntitySimulator().SpawnGameObject(
-        position, object.GetDefinition().m_replacementWhenStill, true);
-    if (replacement != nullptr) {
-        replacement->m_physics.SetAngle(object.m_physics.GetAngle());
-        std::vector<uint32_t>& active = m_world.m_activeObjects;
-        active.insert(std::upper_bound(active.begin(), active.end(), replacement->m_id), replacement->m_id);
-    }
-    m_simulator->GetEntitySimulator().RemoveEntity(object, 1);
+    // The replaced ids have a list of their own: the active-object list is rebuilt from
+    // the view on every update.
+    m_simulator->GetEntitySimulator().ConvertToGameObject(object);
 }
 
 void PhysicsSimulator::ApplyRadialForce(const fpVector2& centre, uint32_t mask, int32_t curve, bool deferred,

@@ -250,6 +250,8 @@ public:
     TacticsCursor m_tacticsCursor;
     std::optional<iVector2> m_forcedMoveTarget;
     std::vector<uint32_t> m_activeObjects;
+    // Game objects that replaced a physical object at rest, ascending.
+    std::vector<uint32_t> m_replacedObjects;
     uint32_t m_captainId = 0;
     uint32_t m_playerShipId = 0;
     uint32_t m_evacuationShipId = 0;

@@ -9,6 +9,10 @@
 #include "Ladder.h"
 #include "LogCapture.h"
 #include "Persistent.h"
+#include "PhysicalObject.h"
+#include "PhysicalObjectDefinition.h"
+#include "ActorMovementSimulator.h"
+#include "ActorSimulator.h"
 #include "Projectile.h"
 #include "ProjectileDefinition.h"
 #include "Random.h"
@@ -44,6 +48,10 @@ constexpr const char* kLifetimeObjects = R"(<Root>
 constexpr const char* kLifetimeRareHats = R"(<Root>
     <RareHat><Name>el_always</Name><Probability>1</Probability><Hats><Hat>el_no_such_hat</Hat><Hat>el_crown</Hat></Hats></RareHat>
 </Root>)";
+constexpr const char* kLifetimeBodies = R"(<Root>
+    <PhysicalObject><Name>el_shell</Name><ReplacementWhenStill>el_spore</ReplacementWhenStill></PhysicalObject>
+    <PhysicalObject><Name>el_bad_shell</Name><ReplacementWhenStill>el_no_such_object</ReplacementWhenStill></PhysicalObject>
+</Root>)";
 constexpr const char* kLifetimeHats = R"(<Root><Hat><Name>el_crown</Name></Hat></Root>)";
 constexpr const char* kLifetimeActors = R"(<Root>
     <Actor><Name>el_noble</Name><Faction>rangers</Faction><RareHatGroup>el_always</RareHatGroup></Actor>
@@ -69,6 +77,7 @@ protected:
             LoadLifetimeDefinitions(HatDefinition::GetTable(), kLifetimeHats);
             LoadLifetimeDefinitions(RareHatDefinition::GetTable(), kLifetimeRareHats);
             LoadLifetimeDefinitions(ActorDefinition::GetTable(), kLifetimeActors);
+            LoadLifetimeDefinitions(PhysicalObjectDefinition::GetTable(), kLifetimeBodies);
             return true;
         }();
         (void)loaded;
@@ -210,6 +219,42 @@ TEST_F(EntityLifetimeTest, ARareHatComesOnlyFromHatsThatExist)
         const GameObject::Attachment* hat = actor->FindAttachment("Hat");
         ASSERT_NE(hat, nullptr);
         EXPECT_EQ(hat->kind, GameObject::Attachment::kHat);
+    }
+}
+
+TEST_F(EntityLifetimeTest, ABodyAtRestBecomesItsReplacementObject)
+{
+    const struct
+    {
+        const char* body;
+        bool replaced;
+    } cases[] = {{"el_shell", true}, {"el_bad_shell", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.body);
+        m_world.m_replacedObjects = {0u, 0xFFFFFFF0u}; // stand-ins around the new id
+        PhysicalObject* body = Entities().SpawnPhysicalObject({300.0f, 40.0f}, c.body, false);
+        ASSERT_NE(body, nullptr);
+        const uint32_t bodyId = body->m_id;
+        body->m_scale = fpVector2(-1.0f, 1.0f); // mirrored
+        m_simulator.GetActorSimulator().GetMovement().ClearRangeDirty();
+
+        Entities().ConvertToGameObject(*body);
+        Entities().FlushRemovals();
+        Entities().FlushAdds();
+        EXPECT_EQ(m_world.FindEntity(bodyId), nullptr);
+        if (!c.replaced) {
+            EXPECT_EQ(m_world.m_replacedObjects.size(), 2u);
+            continue;
+        }
+        ASSERT_EQ(m_world.m_replacedObjects.size(), 3u);
+        const uint32_t newId = m_world.m_replacedObjects[1];
+        const GameObject* object = m_world.FindGameObject(newId);
+        ASSERT_NE(object, nullptr);
+        EXPECT_EQ(object->m_physics.GetPosition(), fpVector2(300.0f, 40.0f));
+        EXPECT_EQ(object->GetAppearance().m_scale, fpVector2(-1.0f, 1.0f));
+        EXPECT_TRUE(m_simulator.GetActorSimulator().GetMovement().IsRangeDirty());
+        Entities().RemoveEntityById(newId, EntitySimulator::kRemoveSilent);
+        Entities().FlushRemovals();
     }
 }
 
