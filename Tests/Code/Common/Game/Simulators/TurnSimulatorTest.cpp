@@ -136,6 +136,17 @@ protected:
 
 TEST_F(TurnSimulatorTest, PlayerFactionActsFirstAndTheFirstCrewActorIsSelected)
 {
+    // The crew comes aboard after the enemies: later ids, later in the actor table.
+    RemoveNow(m_mission.crew);
+    World().m_crew.clear();
+    m_mission.crew.clear();
+    for (const iVector2& cell : test::TestMission::kCrewCells) {
+        m_mission.crew.push_back(&m_mission.SpawnActor(Entities(), "tm_ranger", cell, false));
+        m_mission.crew.back()->m_activated = true;
+        World().m_crew.push_back(m_mission.crew.back()->m_id);
+    }
+    ASSERT_GT(m_mission.crew[0]->m_id, m_mission.raider->m_id);
+
     Turns().StartTurns();
     Turns().StartTurns();
     EXPECT_EQ(CountTurnSteps(TurnSimulator::kEventStart), 1);
