@@ -16,6 +16,7 @@
 #include "PerkData.h"
 #include "Persistent.h"
 #include "Random.h"
+#include "SequenceKinds.h"
 #include "RecordingUserInterface.h"
 #include "Simulator.h"
 #include "WorldState.h"
@@ -48,6 +49,7 @@ struct LoadFuzzFixture
             RegisterActionClass<LoadFuzzAction>(ActionDefinition::GetTable().GetAt(i).m_class.c_str());
         }
         RegisterPerkDataClasses();
+        RegisterSequenceKinds();
     }
 };
 

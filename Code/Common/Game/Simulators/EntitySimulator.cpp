@@ -5,33 +5,96 @@
 #include "Door.h"
 #include "Effect.h"
 #include "EffectDefinition.h"
+#include "Assert.h"
+#include "DifficultyDefinition.h"
 #include "GameContext.h"
 #include "GameObject.h"
 #include "GameObjectDefinition.h"
+#include "HatDefinition.h"
+#include "Ladder.h"
+#include "LogHandler.h"
+#include "PhysicalObject.h"
+#include "PhysicalObjectDefinition.h"
 #include "PhysicsSimulator.h"
+#include "Projectile.h"
+#include "ProjectileDefinition.h"
 #include "PropertyMap.h"
+#include "Persistent.h"
+#include "Random.h"
+#include "RareHatDefinition.h"
 #include "RigidCharacterSimulator.h"
+#include "ShapeObject.h"
 #include "Simulator.h"
 #include "TileMap.h"
 #include "TileMapSimulator.h"
+#include "WeaponDefinition.h"
 #include "WorldState.h"
+#include "WorldText.h"
+#include "WorldTextDefinition.h"
 
 #include <algorithm>
+#include <map>
+#include <sstream>
 
 namespace zov {
 
-EntitySimulator::EntitySimulator(Simulator& simulator, WorldState& world) : m_simulator(simulator), m_world(world) {}
+namespace {
+
+constexpr int kEntityLogChannel = 0;
+constexpr int kEntityLogLevelError = 4;
+
+void LogEntityError(const std::ostringstream& message)
+{
+    LogMessage(kEntityLogChannel, LogHandler::LevelType(kEntityLogLevelError), message, __FILE__, __LINE__, "",
+               "Entities");
+}
+
+// The program-wide "alwaysRareHat" debug toggle ("game debug"). Its menu entry lives
+// with the debug menus, which the mission does not link; nothing sets it yet.
+bool g_alwaysRareHat = false;
+
+// The campaign's difficulty as an index into the difficulty table; 0 without a campaign
+// or for a name the table lacks (a campaign not started yet has none).
+size_t GetDifficultyIndex(const WorldState& world)
+{
+    const GameContext* context = world.GetContext();
+    if (context == nullptr || context->GetCampaignPointer() == nullptr) {
+        return 0;
+    }
+    const int32_t index = DifficultyDefinition::GetTable().FindIndex(context->GetCampaign().GetDifficultyName());
+    return index < 0 ? 0 : static_cast<size_t>(index);
+}
+
+} // namespace
+
+EntitySimulator::EntitySimulator(Simulator& simulator, WorldState& world) : m_simulator(simulator), m_world(world)
+{
+    if (m_world.m_templateEntity == nullptr) {
+        m_world.m_templateEntity = std::make_unique<Projectile>();
+    }
+}
 
 EntitySimulator::~EntitySimulator()
 {
     Clear();
+    m_world.m_templateEntity.reset();
 }
 
 uint32_t EntitySimulator::AssignId(Entity& entity)
 {
-    uint32_t id = m_world.m_nextEntityId + 1;
-    if (id == 0) {
-        id = 1; // 0 means "none" everywhere
+    uint32_t id = m_world.m_nextEntityId;
+    // Until the counter wraps every live id is below it (a loaded stream raises it past
+    // the ids it read); after a wrap it walks over ids that may still be live: skip
+    // those. There are never 2^32 entities, so this ends.
+    for (;;) {
+        ++id;
+        if (id == 0) {
+            id = 1; // 0 means "none" everywhere
+            m_idsWrapped = true;
+        }
+        if (!m_idsWrapped || (m_world.FindEntity(id) == nullptr && m_world.FindPendingEntity(id) == nullptr)) {
+            break;
+        }
     }
     m_world.m_nextEntityId = id;
     entity.m_id = id;
@@ -71,7 +134,11 @@ void EntitySimulator::FlushAdds()
 {
     // Listeners may spawn deferred while a round runs: those land in the world's fresh
     // list and are added by the next round.
-    while (!m_world.m_pendingAdditions.empty()) {
+    for (int32_t round = 0; !m_world.m_pendingAdditions.empty(); ++round) {
+        if (round == kMaxSpawnDepth) {
+            AbandonPendingAdds();
+            break;
+        }
         m_addScratch.clear();
         m_addScratch.swap(m_world.m_pendingAdditions);
         for (Entity* entity : m_addScratch) {
@@ -80,6 +147,36 @@ void EntitySimulator::FlushAdds()
         }
     }
     m_addScratch.clear();
+}
+
+void EntitySimulator::AbandonPendingAdds()
+{
+    std::map<std::string, int32_t> names; // sorted, so the log line is stable
+    for (Entity* entity : m_world.m_pendingAdditions) {
+        if (entity->GetType() == EntityType::GameObject) {
+            ++names[static_cast<const GameObject*>(entity)->GetDefinition().GetName().c_str()];
+        } else {
+            ++names["entity type " + std::to_string(static_cast<int32_t>(entity->GetType()))];
+        }
+        // Still pending, so the removal flush only takes it out of the list.
+        RemoveEntity(*entity, kRemoveSilent);
+    }
+    std::ostringstream message;
+    message << "Spawn chain deeper than " << kMaxSpawnDepth << " rounds stopped; dropped:";
+    for (const auto& [name, count] : names) {
+        message << " " << name << " x" << count;
+    }
+    LogEntityError(message);
+}
+
+void EntitySimulator::ReportUnknownName(const char* kind, std::string_view name)
+{
+    if (!m_reportedNames.emplace(std::string(kind) + ":" + std::string(name)).second) {
+        return;
+    }
+    std::ostringstream message;
+    message << "Unknown " << kind << " definition '" << name << "': nothing spawned";
+    LogEntityError(message);
 }
 
 void EntitySimulator::RemoveEntity(Entity& entity, int32_t mode)
@@ -178,16 +275,194 @@ void EntitySimulator::Clear()
     FlushRemovals();
 }
 
+Actor* EntitySimulator::SpawnActor(std::string_view name, const fpVector2& position, bool deferred)
+{
+    return SpawnActor(name, position, deferred, {}, 0);
+}
+
+Actor* EntitySimulator::SpawnActor(std::string_view name, const fpVector2& position, bool deferred,
+                                   Entity::LevelKey origin, int32_t generatorTag)
+{
+    std::shared_ptr<const ActorDefinition> definition = ActorDefinition::GetTable().FindShared(name);
+    if (definition == nullptr) {
+        ReportUnknownName("actor", name);
+        return nullptr;
+    }
+    auto actor = std::make_unique<Actor>(definition);
+    actor->m_levelKey = origin;
+    actor->m_generatorTag = generatorTag;
+
+    if (!definition->m_rareHatGroup.empty()) {
+        const RareHatDefinition* group = RareHatDefinition::GetTable().Find(definition->m_rareHatGroup);
+        if (group != nullptr && !group->GetHats().empty()) {
+            // Drawn also when the toggle is on, so the toggle does not shift later draws.
+            Random* random = GetGlobalRandom();
+            const float roll = random != nullptr ? random->NextFloat() : 1.0f;
+            if (g_alwaysRareHat || roll < group->GetProbability()) {
+                std::vector<mapped_const_string_ref> hats;
+                for (const mapped_const_string_ref& hat : group->GetHats()) {
+                    if (HatDefinition::GetTable().Find(hat) != nullptr) {
+                        hats.push_back(hat);
+                    }
+                }
+                if (!hats.empty()) {
+                    const int32_t pick = random != nullptr ? random->NextInt(static_cast<int32_t>(hats.size())) : 0;
+                    actor->m_hat = hats[static_cast<size_t>(pick)];
+                }
+            }
+        }
+    }
+
+    // Placing on the walk graph belongs to the movement rules; until they place actors
+    // the position is taken as given.
+    actor->m_physics.SetPosition(position);
+    AssignId(*actor);
+    EquipWeaponAndHat(*actor);
+    return &static_cast<Actor&>(AddEntity(std::move(actor), deferred));
+}
+
+void EntitySimulator::EquipWeaponAndHat(Actor& actor)
+{
+    actor.RemoveAttachment("Weapon");
+    const mapped_const_string_ref weaponName = actor.GetShownWeapon();
+    if (!weaponName.empty()) {
+        const WeaponDefinition& weapon = WeaponDefinition::GetTable().Get(weaponName);
+        GameObject::Attachment attachment;
+        attachment.name = InternString("Weapon");
+        attachment.bone = InternString("Gun");
+        attachment.kind = GameObject::Attachment::kWeapon;
+        attachment.appearance.m_rigidCharacter = weapon.GetCharacter();
+        attachment.appearance.m_scale = fpVector2(weapon.GetCharacterScale(), weapon.GetCharacterScale());
+        actor.AddAttachment(std::move(attachment));
+    }
+
+    actor.RemoveAttachment("Hat");
+    if (!actor.m_hat.empty()) {
+        if (const HatDefinition* hat = HatDefinition::GetTable().Find(actor.m_hat)) {
+            GameObject::Attachment attachment;
+            attachment.name = InternString("Hat");
+            attachment.bone = InternString("Hat");
+            attachment.kind = GameObject::Attachment::kHat;
+            attachment.appearance.m_rigidCharacter = hat->GetCharacter();
+            attachment.appearance.m_scale = fpVector2(hat->GetCharacterScale(), hat->GetCharacterScale());
+            actor.AddAttachment(std::move(attachment));
+        }
+    }
+}
+
+void EntitySimulator::ApplyAttachment(GameObject& object, const GameObject::Attachment& attachment)
+{
+    object.RemoveAttachment(attachment.name.c_str());
+    object.AddAttachment(attachment);
+}
+
 GameObject* EntitySimulator::SpawnGameObject(const fpVector2& position, std::string_view name, bool deferred)
 {
     std::shared_ptr<const GameObjectDefinition> definition = GameObjectDefinition::GetTable().FindShared(name);
     if (definition == nullptr) {
+        ReportUnknownName("game object", name);
         return nullptr;
+    }
+    const std::vector<int32_t>& perDifficulty = definition->m_hitPointsPerDifficulty;
+    if (!perDifficulty.empty()) {
+        const size_t index = std::min(GetDifficultyIndex(m_world), perDifficulty.size() - 1);
+        auto variant = std::make_shared<GameObjectDefinition>(*definition);
+        variant->m_hitPoints = perDifficulty[index];
+        definition = std::move(variant);
     }
     std::unique_ptr<GameObject> object = CreateGameObject(std::move(definition));
     object->m_physics.SetPosition(position);
     AssignId(*object);
     return &static_cast<GameObject&>(AddEntity(std::move(object), deferred));
+}
+
+PhysicalObject* EntitySimulator::SpawnPhysicalObject(const fpVector2& position, std::string_view name, bool deferred,
+                                                     Entity::LevelKey origin)
+{
+    std::shared_ptr<const PhysicalObjectDefinition> definition = PhysicalObjectDefinition::GetTable().FindShared(name);
+    if (definition == nullptr) {
+        return nullptr;
+    }
+    auto object = std::make_unique<PhysicalObject>(std::move(definition));
+    object->m_levelKey = origin;
+    object->m_physics.SetPosition(position);
+    AssignId(*object);
+    return &static_cast<PhysicalObject&>(AddEntity(std::move(object), deferred));
+}
+
+Projectile* EntitySimulator::SpawnProjectile(std::string_view name, const fpVector2& position,
+                                             const fpVector2& direction, bool deferred)
+{
+    std::shared_ptr<const ProjectileDefinition> definition = ProjectileDefinition::GetTable().FindShared(name);
+    if (definition == nullptr) {
+        ReportUnknownName("projectile", name);
+        return nullptr;
+    }
+    auto projectile = std::make_unique<Projectile>(std::move(definition));
+    projectile->m_physics.SetPosition(position);
+    projectile->Launch(direction);
+    AssignId(*projectile);
+    return &static_cast<Projectile&>(AddEntity(std::move(projectile), deferred));
+}
+
+WorldText* EntitySimulator::SpawnWorldText(const fpVector2& position, std::string_view name, bool deferred)
+{
+    if (name.empty()) {
+        return nullptr;
+    }
+    std::shared_ptr<const WorldTextDefinition> definition = WorldTextDefinition::GetTable().FindShared(name);
+    if (definition == nullptr) {
+        return nullptr;
+    }
+    const fpVector2 offset = definition->m_offset;
+    auto text = std::make_unique<WorldText>(std::move(definition));
+    text->m_physics.SetPosition(position + offset);
+    AssignId(*text);
+    return &static_cast<WorldText&>(AddEntity(std::move(text), deferred));
+}
+
+Ladder* EntitySimulator::SpawnLadder(const fpVector2& position, uint32_t lengthInTiles, bool deferred)
+{
+    auto ladder = std::make_unique<Ladder>();
+    ladder->m_height = lengthInTiles;
+    ladder->m_physics.SetPosition(position);
+    AssignId(*ladder);
+    return &static_cast<Ladder&>(AddEntity(std::move(ladder), deferred));
+}
+
+ShapeObject* EntitySimulator::SpawnPointShape(Entity::LevelKey origin, const fpVector2& position, bool deferred)
+{
+    return SpawnRectShape(origin, position, fpVector2(1.0f, 1.0f), deferred, ShapeObject::kPoint);
+}
+
+ShapeObject* EntitySimulator::SpawnRectShape(Entity::LevelKey origin, const fpVector2& position, const fpVector2& size,
+                                             bool deferred)
+{
+    return SpawnRectShape(origin, position, size, deferred, ShapeObject::kRectangle);
+}
+
+ShapeObject* EntitySimulator::SpawnRectShape(Entity::LevelKey origin, const fpVector2& position, const fpVector2& size,
+                                             bool deferred, int32_t shapeType)
+{
+    auto shape = std::make_unique<ShapeObject>(shapeType);
+    shape->m_levelKey = origin;
+    shape->m_size = size;
+    shape->m_physics.SetPosition(position);
+    AssignId(*shape);
+    return &static_cast<ShapeObject&>(AddEntity(std::move(shape), deferred));
+}
+
+Projectile& EntitySimulator::PrepareProjectilePreview(std::string_view name, const fpVector2& position,
+                                                      const fpVector2& direction)
+{
+    std::shared_ptr<const ProjectileDefinition> definition = ProjectileDefinition::GetTable().FindShared(name);
+    ASSERT_RELEASE(definition != nullptr, "Missing definition '" << name << "' in projectiles");
+    auto& preview = static_cast<Projectile&>(*m_world.m_templateEntity);
+    preview.Initialize(std::move(definition));
+    preview.m_physics.SetPosition(position);
+    preview.Launch(direction);
+    AssignId(preview);
+    return preview;
 }
 
 Effect* EntitySimulator::SpawnEffect(const fpVector2& position, std::string_view name, bool deferred, float rotation,

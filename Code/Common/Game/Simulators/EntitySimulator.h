@@ -1,18 +1,26 @@
 #pragma once
 
+#include "Entity.h"
+#include "GameObject.h"
 #include "fpVector2.h"
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 namespace zov {
 
+class Actor;
 class Door;
 class Effect;
-class Entity;
-class GameObject;
+class Ladder;
+class PhysicalObject;
+class Projectile;
+class ShapeObject;
+class WorldText;
 class InputArchive;
 class OutputArchive;
 class PropertyMap;
@@ -35,6 +43,9 @@ public:
     // Removal modes: destroyed with all consequences, or silently (clean-up, replacement).
     static constexpr int32_t kRemoveDestroy = 0;
     static constexpr int32_t kRemoveSilent = 1;
+    // Rounds of one add flush: an entity whose addition spawns its like (a definition
+    // listing itself among its children) would otherwise never let the flush end.
+    static constexpr int32_t kMaxSpawnDepth = 32;
 
     EntitySimulator(Simulator& simulator, WorldState& world);
     // Empties the world (Clear).
@@ -43,7 +54,8 @@ public:
     EntitySimulator(const EntitySimulator&) = delete;
     EntitySimulator& operator=(const EntitySimulator&) = delete;
 
-    // Gives the entity the next id (never 0) and, unless it is a tile map, the id of the
+    // Gives the entity the next id (never 0, never one a registered or pending entity
+    // holds, so a wrapped counter cannot hand out a live id) and, unless it is a tile map, the id of the
     // tile map at its tile; returns that tile map id, 0 when none (the entity's field is
     // then left as it is).
     uint32_t AssignId(Entity& entity);
@@ -52,7 +64,9 @@ public:
     Entity& AddEntity(std::unique_ptr<Entity> entity, bool deferred);
     // Character, body, registry, then EntityAdded; the lifecycle state is left alone.
     void AddEntityNow(Entity& entity);
-    // Adds every pending entity, including those spawned while it runs.
+    // Adds every pending entity, including those spawned while it runs, for at most
+    // kMaxSpawnDepth rounds; what is still pending then is logged by definition and
+    // removed silently at the next removal flush, never added.
     void FlushAdds();
 
     // Schedules the removal once; a second request keeps the first mode. The entity
@@ -66,9 +80,37 @@ public:
     void Clear();
 
     // Spawning from a definition name: the entity is placed, gets its id and is added.
-    // Null for a name that no definition has.
+    // Null for a name that no definition has. Actor, game-object and projectile names
+    // often come from content (event actions, spawn points), so an unknown one is logged
+    // once per name instead of ending the mission; callers passing a name written in
+    // code assert on the result.
+    Actor* SpawnActor(std::string_view name, const fpVector2& position, bool deferred);
+    Actor* SpawnActor(std::string_view name, const fpVector2& position, bool deferred, Entity::LevelKey origin,
+                      int32_t generatorTag);
+    // A definition with per-difficulty "HitPoints" gives the object a private copy
+    // holding the entry of the campaign's difficulty (the last one past the end).
     GameObject* SpawnGameObject(const fpVector2& position, std::string_view name, bool deferred);
     Effect* SpawnEffect(const fpVector2& position, std::string_view name, bool deferred, float rotation, float depth);
+    PhysicalObject* SpawnPhysicalObject(const fpVector2& position, std::string_view name, bool deferred,
+                                        Entity::LevelKey origin = {});
+    // Launched along direction at the definition's muzzle speed.
+    Projectile* SpawnProjectile(std::string_view name, const fpVector2& position, const fpVector2& direction,
+                                bool deferred);
+    // Placed at position plus the definition's "Offset"; null for an empty name too.
+    WorldText* SpawnWorldText(const fpVector2& position, std::string_view name, bool deferred);
+    // position is the ladder's bottom end.
+    Ladder* SpawnLadder(const fpVector2& position, uint32_t lengthInTiles, bool deferred);
+    ShapeObject* SpawnPointShape(Entity::LevelKey origin, const fpVector2& position, bool deferred);
+    ShapeObject* SpawnRectShape(Entity::LevelKey origin, const fpVector2& position, const fpVector2& size,
+                                bool deferred);
+
+    // The world's one preview projectile, set up for the shot and given a fresh id (each
+    // preview uses one); never added to the world. The name must exist.
+    Projectile& PrepareProjectilePreview(std::string_view name, const fpVector2& position, const fpVector2& direction);
+    // Rebuilds the actor's "Weapon" and "Hat" attachments from its names.
+    void EquipWeaponAndHat(Actor& actor);
+    // Replaces the object's attachments of the description's slot by a copy of it.
+    void ApplyAttachment(GameObject& object, const GameObject::Attachment& attachment);
 
     // Level population, as far as the placed doors, effects and ships need it.
     // A placed door: opens on alarm from "OpenOnAlarm"; "DockingDoor" makes a docking
@@ -91,12 +133,21 @@ public:
 
 private:
     void Destroy(Entity& entity);
+    ShapeObject* SpawnRectShape(Entity::LevelKey origin, const fpVector2& position, const fpVector2& size,
+                                bool deferred, int32_t shapeType);
+    // Logs an unknown definition name the first time it is asked for.
+    void ReportUnknownName(const char* kind, std::string_view name);
+    // Drops what an overlong spawn chain left pending (see FlushAdds).
+    void AbandonPendingAdds();
 
     Simulator& m_simulator;
     WorldState& m_world;
     // One per kind of flush, reused so a flush allocates nothing in the steady state.
     std::vector<Entity*> m_addScratch;
     std::vector<Entity*> m_removeScratch;
+    std::unordered_set<std::string> m_reportedNames;
+    // Set once the id counter has passed its largest value in this world.
+    bool m_idsWrapped = false;
 };
 
 } // namespace zov

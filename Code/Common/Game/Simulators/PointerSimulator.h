@@ -1,25 +1,49 @@
 #pragma once
 
+#include "fpVector2.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <utility>
+
 namespace zov {
 
-struct FrameTime;
 class Simulator;
 class WorldState;
+struct FrameTime;
 
-// The world pointers: each lives while something asks for it.
-// Main thread only.
+// The world pointers: a pointer lives in the world's pointer table only while some rule
+// asks for it on every update. It ticks late in the update, so requests made earlier in
+// the same update keep their pointers. Keeps only its two references. Main thread only.
 class PointerSimulator
 {
 public:
-    // Both outlive the member.
     PointerSimulator(Simulator& simulator, WorldState& world);
+
     PointerSimulator(const PointerSimulator&) = delete;
     PointerSimulator& operator=(const PointerSimulator&) = delete;
+
+    // Keeps the pointer of the key (a name, or an entity id) shown at position this
+    // update. A pointer of another definition is replaced only by one of higher
+    // "Priority". With announce, a new pointer plays its sound and grows from its start
+    // scale; without, it appears at full size. Ignored while a tarvo mission's encounter
+    // is not running, after the mission is complete and during an "evac" step. The
+    // definition name must exist.
+    void ShowPointer(std::string_view name, const fpVector2& position, std::string_view definition, bool announce);
+    void ShowPointer(uint32_t entityId, const fpVector2& position, std::string_view definition, bool announce);
+
+    // Copies the camera into every pointer, updates it, and erases those not asked for
+    // since the last update (after that last update).
     void Update(const FrameTime& time);
 
 private:
-    [[maybe_unused]] Simulator& m_simulator;
-    [[maybe_unused]] WorldState& m_world;
+    void ShowPointer(std::pair<std::string, int32_t> key, const fpVector2& position, std::string_view definition,
+                     bool announce);
+    bool IsSuppressed() const;
+
+    Simulator& m_simulator;
+    WorldState& m_world;
 };
 
 } // namespace zov

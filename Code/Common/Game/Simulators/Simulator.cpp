@@ -31,6 +31,8 @@
 #include "QuestSimulator.h"
 #include "RigidCharacterSimulator.h"
 #include "ScriptSimulator.h"
+#include "SequenceKinds.h"
+#include "SequenceQueue.h"
 #include "SequenceSimulator.h"
 #include "ShakeSimulator.h"
 #include "ShopSimulator.h"
@@ -46,6 +48,7 @@
 #include "ZoneActivationSimulator.h"
 #include "ZoneStatusSimulator.h"
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 
@@ -61,6 +64,8 @@ T& SimulatorMember(const std::unique_ptr<T>& member)
 }
 
 } // namespace
+
+Simulator::DebugRequests Simulator::s_debugRequests;
 
 Simulator::Simulator(WorldState& world, IUserInterface& userInterface) : m_world(world), m_userInterface(userInterface)
 {
@@ -253,10 +258,9 @@ bool Simulator::IsSettled() const
 {
     // Anywhere in the queue, not only at its head: a spawn behind a wait still changes
     // the world an autosave would write.
-    for (const SequencePtr& step : m_world.m_sequenceQueue.m_sequences) {
-        if (!step->m_finished && (step->m_type == "spawn" || step->m_type == "triggerTrap")) {
-            return false;
-        }
+    const MessageQueue& queue = m_world.m_sequenceQueue;
+    if (PendingSequence<SequenceSpawn>(queue) != nullptr || PendingSequence<SequenceTriggerTrap>(queue) != nullptr) {
+        return false;
     }
     const GameContext* context = m_world.GetContext();
     if (context != nullptr && context->GetState() == GameState::Tactics) {
@@ -358,8 +362,20 @@ void Simulator::UpdateDebug()
 {
     // Nothing sets the context's busy flag during a mission; a stale one would skip every
     // world save.
-    if (GameContext* context = m_world.GetContext()) {
+    GameContext* context = m_world.GetContext();
+    if (context != nullptr) {
         context->m_busy = false;
+    }
+    if (s_debugRequests.m_cash) {
+        s_debugRequests.m_cash = false;
+        if (context != nullptr) {
+            Persistent& campaign = context->GetCampaign();
+            campaign.SetMoney(std::clamp(campaign.GetMoney() + 5000, 0, 999999));
+        }
+    }
+    if (s_debugRequests.m_unfreezeInput) {
+        s_debugRequests.m_unfreezeInput = false;
+        m_world.m_blockingRequests.Reset();
     }
     if (m_placementEntityId != 0 && m_world.FindGameObject(m_placementEntityId) == nullptr) {
         m_placementEntityId = 0;

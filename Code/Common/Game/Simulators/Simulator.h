@@ -84,6 +84,16 @@ public:
     void Save(OutputArchive& archive) const;
     void Load(InputArchive& archive);
 
+    // Requests of the debug menus, program-wide and polled by the debug step: "cash" and
+    // "unfreezeInput" are cleared once done, the "spawnManual" toggle stays as set.
+    struct DebugRequests
+    {
+        bool m_cash = false;
+        bool m_unfreezeInput = false;
+        bool m_spawnManual = false;
+    };
+    static DebugRequests s_debugRequests;
+
     WorldState& GetWorld() const { return m_world; }
     IUserInterface& GetUserInterface() const { return m_userInterface; }
 

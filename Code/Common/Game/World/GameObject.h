@@ -108,6 +108,10 @@ public:
     uint32_t m_number2 = 0;
     bool m_flag4 = false; // not saved
     Activation m_activation;
+    // Copied from the population record by the mission population; not saved.
+    int32_t m_generatorTag = 0;
+    // Seconds until the next world text above this object may start; not saved.
+    float m_pendingTextDelay = 0.0f;
 
 private:
     std::shared_ptr<BehaviorMachine> m_behaviorMachine;

@@ -13,6 +13,7 @@
 #include "InputArchive.h"
 #include "OutputArchive.h"
 #include "PathFinder.h"
+#include "Pointer.h"
 #include "Persistent.h"
 #include "Projectile.h"
 #include "QuestDefinition.h"

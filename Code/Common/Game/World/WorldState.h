@@ -39,6 +39,7 @@ class InputArchive;
 struct ObjectiveState;
 class OutputArchive;
 class PathFinder;
+class Pointer;
 class Projectile;
 class RigidCharacterSimulator;
 class TileMap;
@@ -306,8 +307,8 @@ public:
     std::unordered_map<uint32_t, ZoneStatusRecord> m_zoneStatuses;
     SpawnCounts m_spawnCounts;
     std::vector<DeferredObjectSpawn> m_deferredObjectSpawns;
-    // Objects of the pointer rules; the type is theirs to give.
-    std::unordered_map<std::pair<std::string, int32_t>, std::shared_ptr<void>, PointerKeyHash> m_pointers;
+    // The world pointers by key: a name (id 0) or an entity id (empty name).
+    std::unordered_map<std::pair<std::string, int32_t>, std::unique_ptr<Pointer>, PointerKeyHash> m_pointers;
     // (game object, entity the interaction rules created for it).
     std::vector<std::pair<uint32_t, uint32_t>> m_createdForObjects;
     std::vector<uint32_t> m_zoneStatusScratch;

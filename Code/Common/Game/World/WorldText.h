@@ -5,6 +5,7 @@
 #include "Entity.h"
 #include "fpVector2.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -29,11 +30,15 @@ public:
     Color4 m_color;
     std::string m_icon;
     float m_scale = 1.0f;
-    float m_value1 = 0.0f;
+    // Seconds before it starts moving and counting down (stacked texts wait their turn).
+    float m_startDelay = 0.0f;
+    // The lifetime; the text is removed when it has run out.
     CurveTimer m_fadeTimer;
-    float m_value2 = 0.0f;
-    float m_value3 = 0.0f;
-    float m_value4 = 0.0f;
+    float m_scaleTime = 0.0f;
+    float m_popTime = 0.0f;
+    // The entity it follows (0 none) and the drift accumulated while following it.
+    uint32_t m_attachedId = 0;
+    fpVector2 m_drift{0.0f, 0.0f};
 
 private:
     std::shared_ptr<const WorldTextDefinition> m_definition;

@@ -17,6 +17,7 @@
 #include "ReleaseErrorText.h"
 #include "RigidCharacterSimulator.h"
 #include "Sequence.h"
+#include "SequenceKinds.h"
 #include "Simulator.h"
 #include "TacticsCamera.h"
 #include "TestEnvironment.h"
@@ -75,6 +76,7 @@ protected:
     static void SetUpTestSuite()
     {
         test::LoadTestWorldDefinitions();
+        RegisterSequenceKinds();
         if (ActorDefinition::GetTable().Find("sim_ranger") == nullptr) {
             pugi::xml_document document;
             ASSERT_TRUE(document.load_string(kSimulatorTestActors));
@@ -208,8 +210,8 @@ TEST_F(SimulatorTest, SettledWaitsForPendingSpawnsAndTrapsAndForWalkersInTactics
             GiveWalk(added);
         }
         for (const auto& [type, finished] : c.steps) {
-            auto step = std::make_shared<Sequence>();
-            step->m_type = type;
+            SequencePtr step = CreateSequence(type);
+            ASSERT_NE(step, nullptr) << type;
             step->m_finished = finished;
             world.m_sequenceQueue.m_sequences.push_back(step);
         }
@@ -291,6 +293,38 @@ TEST_F(SimulatorTest, InitAndEveryUpdateClearTheContextsBusyFlag)
     m_context.m_busy = true;
     Step();
     EXPECT_FALSE(m_context.m_busy);
+}
+
+TEST_F(SimulatorTest, DebugCommandsActOnceAtTheNextDebugStep)
+{
+    struct Case
+    {
+        const char* label;
+        int32_t money;
+        bool cash;
+        bool unfreeze;
+        int32_t moneyAfter;
+    };
+    const Case cases[] = {
+        {"cash", 100, true, false, 5100},
+        {"cash at the limit", 998000, true, false, 999999},
+        {"unfreeze", 100, false, true, 100},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        m_campaign->SetMoney(c.money);
+        m_world.m_blockingRequests.m_current = 2;
+        m_world.m_blockingRequests.m_levels[1] = 2;
+        Simulator::s_debugRequests.m_cash = c.cash;
+        Simulator::s_debugRequests.m_unfreezeInput = c.unfreeze;
+        Step();
+        EXPECT_EQ(m_campaign->GetMoney(), c.moneyAfter);
+        EXPECT_EQ(m_world.m_blockingRequests.m_levels[1], c.unfreeze ? 0 : 2);
+        EXPECT_FALSE(Simulator::s_debugRequests.m_cash);
+        EXPECT_FALSE(Simulator::s_debugRequests.m_unfreezeInput);
+        Step();
+        EXPECT_EQ(m_campaign->GetMoney(), c.moneyAfter) << "once only";
+    }
 }
 
 TEST_F(SimulatorTest, DestructionRemovesEveryEntityWhileTheMembersStillExist)
@@ -432,6 +466,7 @@ TEST(SimulatorFocusPoint, IsTheBoxCentreRaisedByTheStatesHeightOffset)
 TEST(SimulatorSaveSeeds, FuzzSeedsAreSavedMissions)
 {
     test::LoadTestWorldDefinitions();
+    RegisterSequenceKinds();
     const std::filesystem::path corpus = test::SourceDir() / "Tests" / "Fuzz" / "corpus" / "SimulatorLoadFuzz";
     if (std::getenv("ZOV_WRITE_SIMULATOR_SEEDS")) {
         test::TestWorld ships;
@@ -463,6 +498,9 @@ TEST(SimulatorSaveSeeds, FuzzSeedsAreSavedMissions)
         world.m_currentFactionIndex = 0;
         world.m_currentActorIndex = 0;
         world.m_round = 2;
+        for (const char* type : {"wait", "turn", "camera", "spawn"}) {
+            world.m_sequenceQueue.m_sequences.push_back(CreateSequence(type));
+        }
         OutputArchive out(4096);
         simulator.Save(out);
         std::filesystem::create_directories(corpus);
