@@ -11,6 +11,7 @@
 #include "GameObject.h"
 #include "GameObjectDefinition.h"
 #include "Persistent.h"
+#include "RecordingUserInterface.h"
 #include "Simulator.h"
 #include "TestWorld.h"
 #include "WorldState.h"
@@ -38,7 +39,8 @@ void BM_ChurnThroughEntitySimulator(benchmark::State& state)
     test::LoadTestWorldDefinitions();
     GameContext context(std::make_shared<Persistent>());
     WorldState world(&context);
-    Simulator simulator(world);
+    test::RecordingUserInterface userInterface;
+    Simulator simulator(world, userInterface);
     simulator.Init();
     EntitySimulator& entities = simulator.GetEntitySimulator();
     std::vector<GameObject*> spawned(kChurnObjects);

@@ -12,6 +12,7 @@
 #include "Projectile.h"
 #include "ProjectileDefinition.h"
 #include "Random.h"
+#include "RecordingUserInterface.h"
 #include "RareHatDefinition.h"
 #include "Simulator.h"
 #include "TestWorld.h"
@@ -85,7 +86,8 @@ protected:
     std::shared_ptr<Persistent> m_campaign = std::make_shared<Persistent>();
     GameContext m_context{m_campaign};
     WorldState m_world{&m_context};
-    Simulator m_simulator{m_world};
+    test::RecordingUserInterface m_userInterface;
+    Simulator m_simulator{m_world, m_userInterface};
     std::vector<ConnectionTagPtr> m_tags;
     std::map<uint32_t, int32_t> m_addedEvents;
 };

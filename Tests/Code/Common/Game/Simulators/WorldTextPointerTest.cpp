@@ -9,6 +9,7 @@
 #include "PointerDefinition.h"
 #include "PointerSimulator.h"
 #include "Random.h"
+#include "RecordingUserInterface.h"
 #include "Sequence.h"
 #include "Simulator.h"
 #include "TestWorld.h"
@@ -91,7 +92,8 @@ protected:
 
     GameContext m_context{std::make_shared<Persistent>()};
     WorldState m_world{&m_context};
-    Simulator m_simulator{m_world};
+    test::RecordingUserInterface m_userInterface;
+    Simulator m_simulator{m_world, m_userInterface};
     WorldTextSimulator m_texts{m_simulator, m_world};
     PointerSimulator m_pointers{m_simulator, m_world};
 };
