@@ -5,14 +5,18 @@
 #include "ActorSimulator.h"
 #include "AchievementTracker.h"
 #include "Constants.h"
+#include "CrewMember.h"
 #include "GameContext.h"
 #include "IUserInterface.h"
+#include "LocalizationHandler.h"
+#include "PersonaDefinition.h"
 #include "Persistent.h"
 #include "SaveGameEvent.h"
 #include "SequenceKinds.h"
 #include "SequenceQueue.h"
 #include "SequenceSimulator.h"
 #include "TacticsCamera.h"
+#include "WorldTextSimulator.h"
 #include "Simulator.h"
 #include "WorldState.h"
 
@@ -33,6 +37,13 @@ bool IsListed(const std::vector<uint32_t>& ids, uint32_t id)
 bool HasActionsLeft(const Actor& actor)
 {
     return actor.m_actionsLeft > 0 || actor.m_movementLeft > 0.0f;
+}
+
+// The key itself where no localization runs (tools, tests without a language).
+std::string LocalizedTurnText(mapped_const_string_ref key)
+{
+    const LocalizationHandler* localization = LocalizationHandler::TryGet();
+    return localization != nullptr ? localization->GetText(key) : std::string(key.c_str());
 }
 
 // Drops the actor's selected action; it keeps what it has left of its turn.
@@ -272,7 +283,9 @@ void TurnSimulator::HandleNextFaction()
     }
     m_world.m_missionFlags[MissionFlag_Saved] = false;
 
-    ++m_world.m_currentFactionIndex;
+    // Clamped first: a loaded index may lie anywhere.
+    m_world.m_currentFactionIndex =
+        std::clamp(m_world.m_currentFactionIndex, -1, static_cast<int32_t>(m_world.m_turnOrder.size())) + 1;
     if (static_cast<size_t>(m_world.m_currentFactionIndex) >= m_world.m_turnOrder.size()) {
         SaveGameEvent.Emit(m_autosaveLevel);
         m_autosaveLevel = kAutosaveRound;
@@ -390,15 +403,16 @@ void TurnSimulator::HandleSelectByDelta(int32_t delta)
 
 void TurnSimulator::StepActorIndex(int32_t delta)
 {
-    const auto count = static_cast<int32_t>(m_world.m_activeActors.size());
-    int32_t index = m_world.m_currentActorIndex + delta;
+    // Wide, so an index and a delta from a damaged save cannot overflow.
+    const auto count = static_cast<int64_t>(m_world.m_activeActors.size());
+    int64_t index = int64_t{m_world.m_currentActorIndex} + delta;
     if (index < 0) {
         index += count;
     }
     if (index >= count) {
         index -= count;
     }
-    m_world.m_currentActorIndex = std::clamp(index, 0, count);
+    m_world.m_currentActorIndex = static_cast<int32_t>(std::clamp<int64_t>(index, 0, count));
 }
 
 Actor* TurnSimulator::GetActorAt(int32_t index) const
@@ -430,6 +444,12 @@ void TurnSimulator::ActivateActor(Actor& actor)
         AchievementTracker::ResetCounters(kTurnCounterSpan);
     }
     EndSelectedAction(actor);
+    if (player && m_world.m_blockingRequests.m_current == 0) {
+        if (const CrewMember* member = m_world.GetCrewMember(actor)) {
+            m_simulator.GetWorldTextSimulator().ShowAboveEntity(
+                actor, "actor_name", LocalizedTurnText(member->GetPersona()->m_localizedNameId));
+        }
+    }
     m_simulator.GetTacticsCamera().FocusOn(&actor);
     m_world.m_tacticsCursor.Reset();
     m_simulator.GetUserInterface().Refresh();

@@ -11,11 +11,14 @@
 #include "Simulator.h"
 #include "TestMission.h"
 #include "WorldState.h"
+#include "WorldText.h"
+#include "WorldTextDefinition.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace zov {
@@ -115,6 +118,24 @@ protected:
         }
     }
 
+    // World texts naming an actor, entered or waiting for the flush.
+    size_t CountNameTexts() const
+    {
+        size_t count = 0;
+        auto isName = [](const Entity* entity) {
+            return entity->GetType() == EntityType::WorldText &&
+                   std::string_view(static_cast<const WorldText*>(entity)->GetDefinition().GetName().c_str()) ==
+                       "actor_name";
+        };
+        for (const auto& [id, entity] : m_world.GetRegistry().GetView(EntityType::WorldText)) {
+            count += isName(entity) ? 1 : 0;
+        }
+        for (const Entity* entity : m_world.m_pendingAdditions) {
+            count += isName(entity) ? 1 : 0;
+        }
+        return count;
+    }
+
     // Unfinished "turn" steps of that event.
     int CountTurnSteps(int32_t event) const
     {
@@ -136,6 +157,17 @@ protected:
 
 TEST_F(TurnSimulatorTest, PlayerFactionActsFirstAndTheFirstCrewActorIsSelected)
 {
+    // The crew comes aboard after the enemies: later ids, later in the actor table.
+    RemoveNow(m_mission.crew);
+    World().m_crew.clear();
+    m_mission.crew.clear();
+    for (const iVector2& cell : test::TestMission::kCrewCells) {
+        m_mission.crew.push_back(&m_mission.SpawnActor(Entities(), "tm_ranger", cell, false));
+        m_mission.crew.back()->m_activated = true;
+        World().m_crew.push_back(m_mission.crew.back()->m_id);
+    }
+    ASSERT_GT(m_mission.crew[0]->m_id, m_mission.raider->m_id);
+
     Turns().StartTurns();
     Turns().StartTurns();
     EXPECT_EQ(CountTurnSteps(TurnSimulator::kEventStart), 1);
@@ -318,6 +350,36 @@ TEST_F(TurnSimulatorTest, SelectionStepsWalkTheCurrentActorsCyclically)
     Advance();
     EXPECT_EQ(World().GetCurrentFaction(), "rangers");
     EXPECT_EQ(CountTurnSteps(TurnSimulator::kEventNextFaction), 1);
+}
+
+// A crew member of the roster shows its name when it becomes current, unless the game
+// is blocked; actors of the player's faction without a roster record show nothing.
+TEST_F(TurnSimulatorTest, SelectedCrewMemberShowsItsNameUnlessTheGameIsBlocked)
+{
+    struct Case
+    {
+        int32_t blocking;
+        size_t texts;
+    };
+    for (const Case& c : {Case{0, 1}, Case{1, 0}}) {
+        SCOPED_TRACE(c.blocking);
+        World().m_sequenceQueue.m_sequences.clear();
+        World().m_currentActorIndex = -1;
+        Actor& marlow = m_mission.SpawnActor(Entities(), "marlow", {4, 4}, false);
+        marlow.m_activated = true;
+        World().m_crew = {marlow.m_id, m_mission.crew[0]->m_id};
+        World().m_blockingRequests.m_current = c.blocking;
+        const size_t before = CountNameTexts();
+
+        Turns().StartTurns();
+        AdvanceToTurnOf("rangers");
+        ASSERT_EQ(World().GetCurrentActor(), &marlow);
+        Turns().RequestSelectActor(m_mission.crew[0]->m_id);
+        Advance();
+        ASSERT_EQ(World().GetCurrentActor(), m_mission.crew[0]);
+        EXPECT_EQ(CountNameTexts() - before, c.texts);
+        RemoveNow({&marlow});
+    }
 }
 
 } // namespace
