@@ -279,24 +279,34 @@ bool LevelGenerator::StampLayer(const Patchset::Layer& patchLayer, TileMapLayer&
                 target.m_cells.size() != size_t(target.m_width) * size_t(target.m_height)) {
                 return false;
             }
-            const uint8_t paletteIndex = patchLayer.GetTile(j, i);
-            if (paletteIndex >= patchLayer.tileMappings.size()) {
-                if (!reportedPalette) {
-                    std::ostringstream message;
-                    message << "Patch " << patchName << " layer " << patchLayer.name << ": tile " << int(paletteIndex)
-                            << " is beyond the palette";
-                    LevelGenLogWarning(message);
-                    reportedPalette = true;
+            // Without a palette the numbers are tileset indices (0 the empty tile).
+            const uint8_t number = patchLayer.GetTile(j, i);
+            int32_t tileIndex = number;
+            bool flipX = false;
+            bool flipY = false;
+            if (!patchLayer.tileMappings.empty()) {
+                if (number >= patchLayer.tileMappings.size()) {
+                    if (!reportedPalette) {
+                        std::ostringstream message;
+                        message << "Patch " << patchName << ", layer " << patchLayer.name << ": tile " << int(number)
+                                << " is beyond the layer's palette";
+                        LevelGenLogWarning(message);
+                        reportedPalette = true;
+                    }
+                    continue;
                 }
-                continue;
+                const Patchset::TileMapping& mapping = patchLayer.tileMappings[number];
+                if (!target.m_tileset->TryGetTileIndex(mapping.name, tileIndex)) {
+                    continue;
+                }
+                flipX = mapping.flipX;
+                flipY = mapping.flipY;
             }
-            const Patchset::TileMapping& mapping = patchLayer.tileMappings[paletteIndex];
-            int32_t tileIndex = 0;
-            if (!target.m_tileset->TryGetTileIndex(mapping.name, tileIndex) || tileIndex == 0) {
+            if (tileIndex <= 0 || tileIndex >= target.m_tileset->GetTileCount()) {
                 continue;
             }
             target.m_cells[size_t(y) * size_t(target.m_width) + size_t(x)] =
-                target.m_tileset->ComposeTileWord(tileIndex, mapping.flipX, mapping.flipY);
+                target.m_tileset->ComposeTileWord(tileIndex, flipX, flipY);
         }
     }
     return true;
