@@ -14,6 +14,10 @@ void SpawnEntity::Resolve()
 {
     m_footprint = PatchEntityFootprint{};
     if (m_entity == nullptr) {
+        if (m_scriptEntity != nullptr) {
+            ComputeEntityFootprint(m_scriptEntity->definition.c_str(), &m_scriptEntity->properties, GetPosition(),
+                                   m_footprint);
+        }
         return;
     }
     ComputeEntityFootprint(m_entity->definition.c_str(), &m_entity->properties, GetPosition(), m_footprint);
