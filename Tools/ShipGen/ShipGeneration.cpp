@@ -49,7 +49,13 @@ iVector2 ShipGenFindEntrance(TileMap& map, const std::vector<SpawnEntity>& spawn
 {
     for (const SpawnEntity& spawn : spawns) {
         if (spawn.m_entity != nullptr && std::string_view(spawn.m_entity->definition.c_str()) == "player_start") {
-            return spawn.m_footprint.m_tile;
+            // A marker placed on the floor line names the floor tile: stand above it.
+            const iVector2 tile = spawn.m_footprint.m_tile;
+            const GraphNode* node = map.GetGraph().GetNode(tile);
+            if (node == nullptr || (node->m_kind & 0x1c) == 0) {
+                return {tile.x, tile.y - 1};
+            }
+            return tile;
         }
     }
     const Graph& graph = map.GetGraph();
@@ -78,6 +84,8 @@ TilesetTable LoadBundleTilesets()
 void GenerateShip(const TilesetTable& tilesets, const GeneratorDefinition& definition, int32_t seed, GeneratedShip& out)
 {
     out = GeneratedShip{};
+    // The sizes of a generator taken over from an abstract template were never checked.
+    definition.CheckLayout();
     CreateGlobalRandom(seed);
     LevelGenerator::Generate(tilesets, *out.map, definition, out.spawns, &out.layout);
     TileMap& map = *out.map;

@@ -34,8 +34,9 @@ TilesetTable LoadBundleTilesets();
 
 // Seeds the program-wide generator (replacing it) and builds the ship. Without
 // mission requests, at difficulty multiplier 1. The entrance is the tile of the first
-// "player_start" entity, else the first standable cell of the first room after the
-// default one. Throws AssertReleaseError as the generators do.
+// "player_start" entity (the cell above, when its own is not standable), else the first standable cell of the first room after the
+// default one. Throws AssertReleaseError with the layout check's texts, then as the
+// generators do.
 void GenerateShip(const TilesetTable& tilesets, const GeneratorDefinition& definition, int32_t seed,
                   GeneratedShip& out);
 
