@@ -27,7 +27,7 @@ namespace zov::test {
 
 // egtest_grunt: a ground actor of cost 1; egtest_boss: cost 5; egtest_flyer: flying,
 // MinFlyHeight 4; egtest_crate: loot; egtest_cover: cover; egtest_console: an objective
-// object; egtest_pickup: pickups of egtest_crate, one per four reachable tiles.
+// object; egtest_lamp: spawn group egtest_lamps; egtest_pickup: pickups of egtest_crate, one per four reachable tiles.
 inline void LoadSpawnTestDefinitions()
 {
     static const bool loaded = [] {
@@ -48,6 +48,7 @@ inline void LoadSpawnTestDefinitions()
             <GameObject><Name>egtest_cover</Name><SpecialType>Cover</SpecialType>
                 <CollisionBox>-50;-15;100;15</CollisionBox></GameObject>
             <GameObject><Name>egtest_console</Name><CollisionBox>-30;-40;60;40</CollisionBox></GameObject>
+            <GameObject><Name>egtest_lamp</Name><SpawnGroup>egtest_lamps</SpawnGroup></GameObject>
         </GameObjectDefinitions>)");
         LoadDefinitionEntries(GameObjectDefinition::GetTable(), objects.document_element(), "egtest_objects.xml");
         static pugi::xml_document pickups;

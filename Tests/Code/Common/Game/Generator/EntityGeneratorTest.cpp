@@ -221,6 +221,52 @@ TEST(EntityGenerator, MissionMinimumRaisesThePickupCount)
     EXPECT_EQ(ship.Generated("egtest_crate").size(), 6u);
 }
 
+// Spawn groups are thinned per room (RoomRate, RoomMaxCount), then over the ship
+// (GlobalMaxCount); ForceSpawn entities are never thinned.
+TEST(EntityGenerator, SpawnRatesThinGroupsPerRoomThenOverTheShip)
+{
+    struct Case
+    {
+        int32_t roomMax;
+        int32_t globalMax;
+        int32_t room1;
+        int32_t room2;
+    };
+    for (const Case& c : {Case{-1, -1, 3, 2}, Case{1, -1, 1, 1}, Case{-1, 1, -1, -1}, Case{0, -1, 0, 0}}) {
+        test::SpawnTestShip ship = MakeGeneratorShip({{0, 0}, {300, -1}, {10, -1}});
+        for (const int32_t x : {1, 2, 3}) {
+            ship.AddEntity("egtest_lamp", {x, 1}, 1);
+        }
+        for (const int32_t x : {8, 9}) {
+            ship.AddEntity("egtest_lamp", {x, 1}, 2);
+        }
+        SpawnEntity& forced = ship.AddEntity("egtest_lamp", {10, 1}, 2);
+        auto entity = std::make_shared<Patchset::CustomEntity>(*forced.m_entity);
+        entity->properties.GetOrAdd("ForceSpawn") = Variant(1);
+        forced.m_entity = entity;
+        forced.Resolve();
+        ASSERT_TRUE(forced.m_footprint.m_forceSpawn);
+        GeneratorDefinition definition;
+        GeneratorDefinition::SpawnRate rate;
+        rate.m_roomMaxCount = c.roomMax;
+        rate.m_globalMaxCount = c.globalMax;
+        definition.m_spawnRates[InternString("egtest_lamps")] = rate;
+        EntityGenerator::Generate(1.0f, *ship.map, definition, {}, ship.spawnList);
+
+        int32_t kept[3] = {};
+        for (size_t i = 0; i + 1 < ship.spawnList.size(); ++i) {
+            kept[ship.spawnList[i].m_roomId] += ship.spawnList[i].m_removed ? 0 : 1;
+        }
+        EXPECT_FALSE(ship.spawnList.back().m_removed) << "ForceSpawn";
+        if (c.room1 < 0) {
+            EXPECT_EQ(kept[1] + kept[2], c.globalMax) << "global " << c.globalMax;
+        } else {
+            EXPECT_EQ(kept[1], c.room1) << "room max " << c.roomMax << " global " << c.globalMax;
+            EXPECT_EQ(kept[2], c.room2) << "room max " << c.roomMax << " global " << c.globalMax;
+        }
+    }
+}
+
 TEST(EntityGeneratorSelect, RateAndMaximumThinACandidateList)
 {
     struct Case
