@@ -1,9 +1,9 @@
 // A mission's ship from nothing: room generator, stamping and assembly, walk graph, room
 // analysis and entity generator, on the sample content's "encounter_first" generator
 // grown to a 28 x 28 grid with the largest room counts. It runs on the worker during an
-// encounter switch, so the figure that matters is frames of 16.7 ms. Cold: the patchset
-// cache is emptied before every ship (the files are read and filed again); warm: it
-// keeps the group, as consecutive missions of one group do.
+// encounter switch, so the figure that matters is the time in frames of 16.7 ms. Cold:
+// the patchset cache is emptied before every ship (the files are read and filed again);
+// warm: it keeps the group, as consecutive missions of one group do.
 
 #include "DefinitionLoader.h"
 #include "EncounterDefinition.h"
@@ -20,8 +20,6 @@
 namespace {
 
 using namespace zov;
-
-constexpr double kFrameMs = 16.7;
 
 const TilesetTable& ShipBenchSetUp()
 {
@@ -68,9 +66,6 @@ void GenerateShips(benchmark::State& state, bool cold)
     const auto iterations = static_cast<double>(state.iterations());
     state.counters["rooms"] = static_cast<double>(rooms) / iterations;
     state.counters["spawns"] = static_cast<double>(spawns) / iterations;
-    // Frames of the worker's time per ship (the time unit is ms).
-    state.counters["frames"] =
-        benchmark::Counter(iterations * kFrameMs / 1000.0, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 void BM_ShipGenerationCold(benchmark::State& state)
