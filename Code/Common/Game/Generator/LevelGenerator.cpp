@@ -252,6 +252,8 @@ void LevelGenRebase(TileMap& tileMap)
 void LevelGenerator::Generate(const TilesetTable& tilesets, TileMap& tileMap, const GeneratorDefinition& definition,
                               std::vector<SpawnEntity>& spawnEntities, LevelLayout* layout)
 {
+    // An abstract generator's sizes reach here unchecked; refuse them before any is used.
+    definition.CheckLayout();
     tileMap.m_hull =
         definition.m_hullType.empty() ? nullptr : HullDefinition::GetTable().FindShared(definition.m_hullType);
     if (!definition.m_specificPatchset.empty()) {

@@ -1,5 +1,6 @@
 #include "LevelGenerator.h"
 
+#include "Assert.h"
 #include "DefinitionLoader.h"
 #include "GeneratorDefinition.h"
 #include "LogCapture.h"
@@ -347,6 +348,18 @@ TEST_F(LevelGeneratorTest, GeneratedRoomsStampTheirPatchesByPriorityDeckPortalAn
     }
 }
 
+TEST_F(LevelGeneratorTest, AnUncheckedLayoutIsRefusedBeforeTheMapIsTouched)
+{
+    GeneratorDefinition definition;
+    definition.m_outerSize = iVector2(0, 4);
+    definition.m_innerSize = iVector2(0, 4);
+    definition.m_patchsetGroup = InternString("lg");
+    definition.m_mainRouteCount = 1;
+    EXPECT_THROW(LevelGenerator::Generate(m_tilesets, *m_map, definition, m_spawns), AssertReleaseError);
+    EXPECT_TRUE(m_map->m_layers.empty());
+    EXPECT_EQ(m_map->m_currentLayer, -1);
+}
+
 TEST_F(LevelGeneratorTest, FillerRoomsGetTilesButNoPlacements)
 {
     test::TempBundle bundle("LevelGeneratorFiller");
@@ -364,6 +377,7 @@ TEST_F(LevelGeneratorTest, FillerRoomsGetTilesButNoPlacements)
     definition.m_patchsetGroup = InternString("lg");
     definition.m_startRooms = {InternString("lg.gapped")};
     definition.m_mainRouteRooms = {InternString("lg.gapped")};
+    definition.m_mainRouteCount = 1;
 
     LevelLayout layout;
     LevelGenerator::Generate(m_tilesets, *m_map, definition, m_spawns, &layout);
