@@ -14,6 +14,7 @@
 #include <pugixml.hpp>
 
 #include <algorithm>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -32,6 +33,11 @@ constexpr const char* kAssemblyObjects = R"(<GameObjectDefinitions>
         <SpecialType>Door</SpecialType>
         <CollisionBox>-60;-60;120;60</CollisionBox>
         <Interactable Area="-60;-60;120;60" InLadders="true"/>
+    </GameObject>
+    <GameObject>
+        <Name>asm_gate</Name>
+        <SpecialType>Door</SpecialType>
+        <CollisionBox>-1e9;-1e9;2e9;2e9</CollisionBox>
     </GameObject>
     <GameObject>
         <Name>asm_crate</Name>
@@ -236,6 +242,39 @@ TEST_F(LevelAssemblyTest, AHatchBlocksItsLadderShaftInsteadOfItsSides)
     }
     // Up through the ladder and the first tile past it; down while the ladder lasts.
     EXPECT_EQ(blocked, (std::vector<iVector2>{{1, 1}, {1, 2}, {1, 3}, {1, 4}}));
+}
+
+TEST_F(LevelAssemblyTest, DamagedPositionsAndHugeDoorsStayInsideTheLayer)
+{
+    m_layer = AssemblyLayer({"####", "#R.#", "####"});
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    for (const fpVector2 position : {fpVector2(1e30f, -1e30f), fpVector2(nan, nan), fpVector2(-3e9f, 3e9f)}) {
+        for (const char* definition : {"asm_door", "asm_hatch", "asm_crate", "room_info"}) {
+            Patchset::CustomEntity entity;
+            entity.definition = InternString(definition);
+            entity.position = position;
+            m_layer->customEntities.push_back(entity);
+        }
+    }
+    // A door whose box covers far more than the ship.
+    m_layer->customEntities.push_back(AssemblyEntity("asm_gate", 50, 2, 1));
+    auto target = TileMapLayer::Create();
+    target->m_tileset = m_tileset;
+    target->Resize(4, 3);
+    ASSERT_TRUE(LevelGenerator::StampLayer(*m_layer, *target, iVector2(0, 0)));
+    target->m_sources.push_back(SourceLayer{m_layer, 1, iVector2(0, 0), RoomType_Annex});
+    m_map.m_layers.push_back(target);
+    m_map.m_currentLayer = 0;
+
+    LevelGenerator::AssembleLevel(m_map, m_definition, m_spawns);
+
+    // The gate owns every tile, so the room of the good marker stops at its first tile.
+    // (Markers off the layer still make rooms, without tiles.)
+    ASSERT_GE(m_map.m_rooms.size(), 2u);
+    EXPECT_EQ(m_map.m_rooms[1].m_values[RoomInfo::kTileCount], 0u);
+    for (const SpawnEntity& spawn : m_spawns) {
+        EXPECT_LT(spawn.m_roomId, int32_t(m_map.m_rooms.size()));
+    }
 }
 
 TEST_F(LevelAssemblyTest, LockedDoorsDrawOnlyForAUsableRange)
