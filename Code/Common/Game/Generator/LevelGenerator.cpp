@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <map>
 #include <sstream>
 #include <unordered_map>
@@ -39,6 +40,17 @@ std::shared_ptr<Tileset> LevelGenFindTileset(const TilesetTable& tilesets, const
 {
     const auto found = tilesets.find(name);
     return found != tilesets.end() ? found->second : nullptr;
+}
+
+bool LevelGenFitsInt32(int64_t value)
+{
+    return value >= std::numeric_limits<int32_t>::min() && value <= std::numeric_limits<int32_t>::max();
+}
+
+int32_t LevelGenSaturate(int64_t value)
+{
+    return static_cast<int32_t>(
+        std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
 }
 
 // The tile offset of the patch's main tile layer: the last non-light layer of depth 0.
@@ -80,7 +92,8 @@ public:
         }
 
         const int32_t roomId = room.index + 1;
-        const iVector2 roomOffset(3 * room.position.x - mainOffset.x, 3 * room.position.y - mainOffset.y);
+        const int64_t roomX = 3 * int64_t(room.position.x) - mainOffset.x;
+        const int64_t roomY = 3 * int64_t(room.position.y) - mainOffset.y;
         for (size_t i = patch.layers.size(); i-- > 0;) {
             const std::shared_ptr<Patchset::Layer>& layer = patch.layers[i];
             if (!layer->deck.empty() && chosen[layer->deck] != i) {
@@ -93,7 +106,13 @@ public:
             if (layer->portalIds != 0 && room.usedPortalIds.count(layer->portalIds) == 0) {
                 continue;
             }
-            const iVector2 position = roomOffset + layer->tileOffset;
+            // Offsets come from the file; a stamp position beyond the int range fits nowhere.
+            const int64_t x = roomX + layer->tileOffset.x;
+            const int64_t y = roomY + layer->tileOffset.y;
+            if (!LevelGenFitsInt32(x) || !LevelGenFitsInt32(y)) {
+                continue;
+            }
+            const iVector2 position(static_cast<int32_t>(x), static_cast<int32_t>(y));
             if (LevelGenerator::StampLayer(*layer, *target, position, patch.name) && room.type != RoomType_Filler) {
                 SourceLayer placement;
                 placement.layer = layer;
@@ -243,7 +262,8 @@ void LevelGenRebase(TileMap& tileMap)
     const iVector2 tileOffset = current.m_tileOffset;
     for (const std::shared_ptr<TileMapLayer>& layer : tileMap.m_layers) {
         layer->m_offset = layer->m_offset - origin;
-        layer->m_tileOffset = layer->m_tileOffset - tileOffset;
+        layer->m_tileOffset = iVector2(LevelGenSaturate(int64_t(layer->m_tileOffset.x) - tileOffset.x),
+                                       LevelGenSaturate(int64_t(layer->m_tileOffset.y) - tileOffset.y));
     }
 }
 
@@ -252,6 +272,8 @@ void LevelGenRebase(TileMap& tileMap)
 void LevelGenerator::Generate(const TilesetTable& tilesets, TileMap& tileMap, const GeneratorDefinition& definition,
                               std::vector<SpawnEntity>& spawnEntities, LevelLayout* layout)
 {
+    // An abstract generator's sizes reach here unchecked; refuse them before any is used.
+    definition.CheckLayout();
     tileMap.m_hull =
         definition.m_hullType.empty() ? nullptr : HullDefinition::GetTable().FindShared(definition.m_hullType);
     if (!definition.m_specificPatchset.empty()) {

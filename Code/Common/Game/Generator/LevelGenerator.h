@@ -56,7 +56,8 @@ struct LevelLayout
 class LevelGenerator
 {
 public:
-    // spawnEntities must be empty on entry.
+    // spawnEntities must be empty on entry. The definition's layout is checked first
+    // (GeneratorDefinition::CheckLayout, AssertReleaseError with its texts).
     static void Generate(const TilesetTable& tilesets, TileMap& tileMap, const GeneratorDefinition& definition,
                          std::vector<SpawnEntity>& spawnEntities, LevelLayout* layout = nullptr);
 

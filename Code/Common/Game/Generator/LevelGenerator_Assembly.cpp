@@ -4,13 +4,13 @@
 #include "LevelGenerator.h"
 #include "LogHandler.h"
 #include "RandomDeck.h"
-#include "RectGeometry.h"
 #include "TileMap.h"
 #include "TileMapLayer.h"
 #include "TileSize.h"
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <map>
 #include <sstream>
 #include <unordered_map>
@@ -25,9 +25,31 @@ constexpr int kAssemblyLogLevelWarning = 3;
 
 using AssemblyTileKey = std::pair<int32_t, int32_t>;
 
+// Positions come from level files: a tile past the int range saturates, and one that is
+// not a number lands on 0, rather than an undefined conversion.
 int32_t AssemblyFloorDiv(float value, float unit)
 {
-    return static_cast<int32_t>(std::floor(value / unit));
+    const float floored = std::floor(value / unit);
+    if (std::isnan(floored)) {
+        return 0;
+    }
+    if (floored < -2147483648.0f) {
+        return std::numeric_limits<int32_t>::min();
+    }
+    if (floored >= 2147483648.0f) {
+        return std::numeric_limits<int32_t>::max();
+    }
+    return static_cast<int32_t>(floored);
+}
+
+// A neighbouring tile; saturates rather than overflow at the ends of the int range.
+iVector2 AssemblyStep(const iVector2& tile, int64_t dx, int64_t dy)
+{
+    auto clamp = [](int64_t value) {
+        return static_cast<int32_t>(
+            std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
+    };
+    return iVector2(clamp(tile.x + dx), clamp(tile.y + dy));
 }
 
 iVector2 AssemblyTileAt(const fpVector2& position)
@@ -153,8 +175,16 @@ private:
         const SpawnEntity& door = m_spawns[index];
         const PatchEntityFootprint& footprint = door.m_footprint;
         const fpVector2 corner = position + fpVector2(footprint.m_box.x, footprint.m_box.y);
-        const iRect rect = MakeIntRect(AssemblyTileAt(corner),
-                                       AssemblyTileAt(corner + fpVector2(footprint.m_box.w, footprint.m_box.h)));
+        const iVector2 a = AssemblyTileAt(corner);
+        const iVector2 b = AssemblyTileAt(corner + fpVector2(footprint.m_box.w, footprint.m_box.h));
+        // Only tiles of the current layer can matter to the flood and the locks, and a
+        // box from data may be huge: the rectangle is cut to the layer.
+        const int64_t x0 = std::max<int64_t>(std::min(a.x, b.x), 0);
+        const int64_t y0 = std::max<int64_t>(std::min(a.y, b.y), 0);
+        const int64_t x1 = std::min<int64_t>(std::max(a.x, b.x), m_current.m_width);
+        const int64_t y1 = std::min<int64_t>(std::max(a.y, b.y), m_current.m_height);
+        const iRect rect(int32_t(x0), int32_t(y0), int32_t(std::max<int64_t>(x1 - x0, 0)),
+                         int32_t(std::max<int64_t>(y1 - y0, 0)));
 
         // An earlier door under any of these tiles gives way to this one.
         bool replaced = false;
@@ -177,21 +207,29 @@ private:
         const iVector2 tile = footprint.m_tile;
         m_tileMap.AddBlockedTile(tile);
         if (!footprint.m_definition->m_interactable.m_inLadders) {
-            m_tileMap.AddBlockedTile(iVector2(tile.x + 1, tile.y));
-            m_tileMap.AddBlockedTile(iVector2(tile.x - 1, tile.y));
+            m_tileMap.AddBlockedTile(AssemblyStep(tile, 1, 0));
+            m_tileMap.AddBlockedTile(AssemblyStep(tile, -1, 0));
             return;
         }
         const iVector2 anchor(AssemblyFloorDiv(position.x + 0.5f - footprint.m_anchor.x, kTileWidth),
                               AssemblyFloorDiv(position.y + 0.5f - footprint.m_anchor.y, kTileHeight));
         m_inLadderGroups[{anchor.x, anchor.y}].push_back(index);
-        for (int32_t k = 1; m_current.HasCell(anchor.x, anchor.y - k); ++k) {
-            m_tileMap.AddBlockedTile(iVector2(tile.x, tile.y - k));
-            if (!IsLadder(anchor.x, anchor.y - k)) {
+        for (int64_t k = 1;; ++k) {
+            const iVector2 above = AssemblyStep(anchor, 0, -k);
+            if (!m_current.HasCell(above.x, above.y)) {
+                break;
+            }
+            m_tileMap.AddBlockedTile(AssemblyStep(tile, 0, -k));
+            if (!IsLadder(above.x, above.y)) {
                 break;
             }
         }
-        for (int32_t k = 1; m_current.HasCell(anchor.x, anchor.y + k) && IsLadder(anchor.x, anchor.y + k); ++k) {
-            m_tileMap.AddBlockedTile(iVector2(tile.x, tile.y + k));
+        for (int64_t k = 1;; ++k) {
+            const iVector2 below = AssemblyStep(anchor, 0, k);
+            if (!m_current.HasCell(below.x, below.y) || !IsLadder(below.x, below.y)) {
+                break;
+            }
+            m_tileMap.AddBlockedTile(AssemblyStep(tile, 0, k));
         }
     }
 
@@ -207,7 +245,7 @@ private:
                     if (j == i || tj.y >= ti.y) {
                         continue;
                     }
-                    if (ti.x <= 0 || ti.y <= 0 || ti.y > m_current.m_height || ti.x + 1 >= m_current.m_width) {
+                    if (ti.x <= 0 || ti.y <= 0 || ti.y > m_current.m_height || ti.x >= m_current.m_width - 1) {
                         continue;
                     }
                     for (int32_t row = ti.y - 1; row >= 0; --row) {
@@ -299,7 +337,11 @@ private:
                 room.m_pairs.push_back(door->m_footprint.m_tile);
             }
         }
-        room.m_rect = iRect(minX, minY, maxX - minX + 1, maxY - minY + 1);
+        const auto extent = [](int32_t low, int32_t high) {
+            return static_cast<int32_t>(
+                std::min<int64_t>(int64_t(high) - low + 1, std::numeric_limits<int32_t>::max()));
+        };
+        room.m_rect = iRect(minX, minY, extent(minX, maxX), extent(minY, maxY));
     }
 
     void CopyRoomBits(const RoomInfo& room)

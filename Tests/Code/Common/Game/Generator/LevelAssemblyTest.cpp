@@ -14,6 +14,7 @@
 #include <pugixml.hpp>
 
 #include <algorithm>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -28,6 +29,17 @@ constexpr const char* kAssemblyObjects = R"(<GameObjectDefinitions>
         <CollisionBox>-60;-60;120;60</CollisionBox>
     </GameObject>
     <GameObject>
+        <Name>asm_hatch</Name>
+        <SpecialType>Door</SpecialType>
+        <CollisionBox>-60;-60;120;60</CollisionBox>
+        <Interactable Area="-60;-60;120;60" InLadders="true"/>
+    </GameObject>
+    <GameObject>
+        <Name>asm_gate</Name>
+        <SpecialType>Door</SpecialType>
+        <CollisionBox>-1e9;-1e9;2e9;2e9</CollisionBox>
+    </GameObject>
+    <GameObject>
         <Name>asm_crate</Name>
     </GameObject>
 </GameObjectDefinitions>)";
@@ -35,6 +47,7 @@ constexpr const char* kAssemblyObjects = R"(<GameObjectDefinitions>
 constexpr const char* kAssemblyTileset = R"(<Tileset><Tiles>
     <Tile Name="wall" Solid="true"/>
     <Tile Name="floor"/>
+    <Tile Name="ladder" Special="ladder"/>
 </Tiles></Tileset>)";
 
 std::shared_ptr<Tileset> AssemblyTileset()
@@ -52,13 +65,13 @@ Patchset::CustomEntity AssemblyEntity(const char* definition, int32_t id, int32_
     entity.id = id;
     entity.definition = InternString(definition);
     // Doors stand on the bottom of their tile; a room_info marks the tile's middle.
-    const bool door = std::string_view(definition) == "asm_door";
+    const bool door = std::string_view(definition) != "room_info";
     entity.position = fpVector2(120.0f * float(x) + 60.0f, door ? 60.0f * float(y + 1) : 60.0f * float(y) + 30.0f);
     return entity;
 }
 
 // A patch layer from a picture: '#' wall, '.' open, 'R' a room_info, 'D' a door, 'W' two
-// doors on one tile, 'P' a placeholder. Entities follow in reading order.
+// doors on one tile, 'P' a placeholder, 'L' a ladder, 'H' a hatch (a door in a ladder). Entities follow in reading order.
 std::shared_ptr<Patchset::Layer> AssemblyLayer(const std::vector<std::string>& rows)
 {
     auto layer = std::make_shared<Patchset::Layer>();
@@ -70,7 +83,7 @@ std::shared_ptr<Patchset::Layer> AssemblyLayer(const std::vector<std::string>& r
     for (int32_t y = 0; y < layer->mapSize.y; ++y) {
         for (int32_t x = 0; x < layer->mapSize.x; ++x) {
             const char c = rows[size_t(y)][size_t(x)];
-            layer->tiles.get()[size_t(y * layer->mapSize.x + x)] = c == '#' ? 1 : 0;
+            layer->tiles.get()[size_t(y * layer->mapSize.x + x)] = c == '#' ? 1 : (c == 'L' || c == 'H') ? 3 : 0;
             if (c == 'R') {
                 layer->customEntities.push_back(AssemblyEntity("room_info", id++, x, y));
             } else if (c == 'D' || c == 'W') {
@@ -78,6 +91,8 @@ std::shared_ptr<Patchset::Layer> AssemblyLayer(const std::vector<std::string>& r
                 if (c == 'W') {
                     layer->customEntities.push_back(AssemblyEntity("asm_door", id++, x, y));
                 }
+            } else if (c == 'H') {
+                layer->customEntities.push_back(AssemblyEntity("asm_hatch", id++, x, y));
             } else if (c == 'P') {
                 layer->customEntities.push_back(AssemblyEntity("asm_placeholder", id++, x, y));
             }
@@ -199,6 +214,67 @@ TEST_F(LevelAssemblyTest, OfTwoOverlappingDoorsTheLaterOwnsTheTile)
     // Had the removed door kept the tile, the flood would pass it and make one room.
     ASSERT_EQ(m_map.m_rooms.size(), 3u);
     EXPECT_EQ(m_map.m_rooms[1].m_lists[RoomInfo::kNeighbours], std::vector<uint32_t>{2});
+}
+
+TEST_F(LevelAssemblyTest, AMarkerInAClaimedRoomAddsNoRoom)
+{
+    Assemble({"######", //
+              "#R.R.#", //
+              "######"});
+
+    EXPECT_EQ(m_map.m_rooms.size(), 2u);
+    EXPECT_EQ(m_map.m_rooms[1].m_values[RoomInfo::kTileCount], 4u);
+    EXPECT_TRUE(std::all_of(m_spawns.begin(), m_spawns.end(), [](const SpawnEntity& s) { return s.m_removed; }));
+}
+
+TEST_F(LevelAssemblyTest, AHatchBlocksItsLadderShaftInsteadOfItsSides)
+{
+    Assemble({"#.#", //
+              "###", //
+              "#L#", //
+              "#H#", //
+              "#L#", //
+              "###"});
+
+    std::vector<iVector2> blocked;
+    for (const auto& [x, y] : m_map.m_blockedTiles) {
+        blocked.emplace_back(x, y);
+    }
+    // Up through the ladder and the first tile past it; down while the ladder lasts.
+    EXPECT_EQ(blocked, (std::vector<iVector2>{{1, 1}, {1, 2}, {1, 3}, {1, 4}}));
+}
+
+TEST_F(LevelAssemblyTest, DamagedPositionsAndHugeDoorsStayInsideTheLayer)
+{
+    m_layer = AssemblyLayer({"####", "#R.#", "####"});
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    for (const fpVector2 position : {fpVector2(1e30f, -1e30f), fpVector2(nan, nan), fpVector2(-3e9f, 3e9f)}) {
+        for (const char* definition : {"asm_door", "asm_hatch", "asm_crate", "room_info"}) {
+            Patchset::CustomEntity entity;
+            entity.definition = InternString(definition);
+            entity.position = position;
+            m_layer->customEntities.push_back(entity);
+        }
+    }
+    // A door whose box covers far more than the ship.
+    m_layer->customEntities.push_back(AssemblyEntity("asm_gate", 50, 2, 1));
+    auto target = TileMapLayer::Create();
+    target->m_tileset = m_tileset;
+    target->Resize(4, 3);
+    ASSERT_TRUE(LevelGenerator::StampLayer(*m_layer, *target, iVector2(0, 0)));
+    target->m_sources.push_back(SourceLayer{m_layer, 1, iVector2(0, 0), RoomType_Annex});
+    m_map.m_layers.push_back(target);
+    m_map.m_currentLayer = 0;
+
+    LevelGenerator::AssembleLevel(m_map, m_definition, m_spawns);
+
+    // The gate owns every tile, so the room of the good marker stops at its first tile.
+    // (Markers off the layer still make rooms, without tiles.)
+    ASSERT_GE(m_map.m_rooms.size(), 2u);
+    EXPECT_EQ(m_map.m_rooms[1].m_values[RoomInfo::kTileCount], 0u);
+    for (const SpawnEntity& spawn : m_spawns) {
+        EXPECT_LT(spawn.m_roomId, int32_t(m_map.m_rooms.size()));
+    }
 }
 
 TEST_F(LevelAssemblyTest, LockedDoorsDrawOnlyForAUsableRange)

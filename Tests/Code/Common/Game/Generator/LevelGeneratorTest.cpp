@@ -1,5 +1,6 @@
 #include "LevelGenerator.h"
 
+#include "Assert.h"
 #include "DefinitionLoader.h"
 #include "GeneratorDefinition.h"
 #include "LogCapture.h"
@@ -181,6 +182,12 @@ constexpr const char* kLevelGenTemplates = R"(<RoomTemplates>
     <Form><Row></Row><Row>   x c</Row></Form>
     <Portals><Portal Name="link" Id="c"/></Portals>
   </RoomTemplate>
+  <RoomTemplate><Name>lg.gapped</Name>
+    <Form><Row></Row><Row>   x       x  </Row></Form>
+  </RoomTemplate>
+  <RoomTemplate><Name>filler</Name>
+    <Form><Row></Row><Row>   x  </Row></Form>
+  </RoomTemplate>
   <RoomTemplate><Name>lg.next</Name><Priority>0</Priority>
     <Form><Row></Row><Row> b x d</Row></Form>
     <Portals><Portal Name="link" Id="b"/><Portal Name="spare" Id="d"/></Portals>
@@ -339,6 +346,58 @@ TEST_F(LevelGeneratorTest, GeneratedRoomsStampTheirPatchesByPriorityDeckPortalAn
             return std::string_view(s.m_entity->definition.c_str()) == "lg_spare";
         }));
     }
+}
+
+TEST_F(LevelGeneratorTest, AnUncheckedLayoutIsRefusedBeforeTheMapIsTouched)
+{
+    GeneratorDefinition definition;
+    definition.m_outerSize = iVector2(0, 4);
+    definition.m_innerSize = iVector2(0, 4);
+    definition.m_patchsetGroup = InternString("lg");
+    definition.m_mainRouteCount = 1;
+    EXPECT_THROW(LevelGenerator::Generate(m_tilesets, *m_map, definition, m_spawns), AssertReleaseError);
+    EXPECT_TRUE(m_map->m_layers.empty());
+    EXPECT_EQ(m_map->m_currentLayer, -1);
+}
+
+TEST_F(LevelGeneratorTest, FillerRoomsGetTilesButNoPlacements)
+{
+    test::TempBundle bundle("LevelGeneratorFiller");
+    const std::string gapped =
+        LevelGenAreaXml("gapped", "lg.gapped", {{"hull", "Tilesets/a.xml", 0.0f, {10, 4}, {0, 0}}});
+    const std::string filler = LevelGenAreaXml("filler", "filler",
+                                               {{"props", "", 0.5f, {0, 0}, {0, 0}, "", "", "lg_filler_thing"},
+                                                {"hull", "Tilesets/b.xml", 0.0f, {4, 4}, {0, 0}}});
+    bundle.Write("Patchsets/lg/filler.le", LevelGenLevelXml("filler", gapped + filler));
+    bundle.Mount();
+    GeneratorDefinition definition;
+    definition.m_outerSize = iVector2(3, 1);
+    definition.m_innerSize = iVector2(3, 1);
+    definition.m_startAlignment = fpVector2(0.0f, 0.0f);
+    definition.m_patchsetGroup = InternString("lg");
+    definition.m_startRooms = {InternString("lg.gapped")};
+    definition.m_mainRouteRooms = {InternString("lg.gapped")};
+    definition.m_mainRouteCount = 1;
+
+    LevelLayout layout;
+    LevelGenerator::Generate(m_tilesets, *m_map, definition, m_spawns, &layout);
+
+    ASSERT_EQ(layout.rooms.size(), 2u);
+    EXPECT_EQ(layout.rooms[1].type, RoomType_Filler);
+    const TileMapLayer* fillerLayer = nullptr;
+    for (const auto& layer : m_map->m_layers) {
+        if (layer->m_tileset == m_tilesets["Tilesets/b.xml"]) {
+            fillerLayer = layer.get();
+        }
+    }
+    ASSERT_NE(fillerLayer, nullptr);
+    EXPECT_NE(TileMap::GetTile(*fillerLayer, 3, 0) & TileWord::kTileIndexMask, 0u);
+    EXPECT_NE(TileMap::GetTile(*fillerLayer, 6, 3) & TileWord::kTileIndexMask, 0u);
+    EXPECT_EQ(TileMap::GetTile(*fillerLayer, 2, 0), 0u);
+    EXPECT_TRUE(fillerLayer->m_sources.empty());
+    EXPECT_EQ(CountPlacements("props", 2), 0u);
+    EXPECT_EQ(Placements().size(), 1u);
+    EXPECT_TRUE(m_spawns.empty());
 }
 
 } // namespace
