@@ -45,7 +45,7 @@ TEST(ShipReportGolden, SampleEncountersMatchTheirKeptReports)
         const char* encounter;
         int32_t seed;
     };
-    for (const Case& c : {Case{"encounter_first", 7}, Case{"encounter_first", 12}}) {
+    for (const Case& c : {Case{"encounter_first", 7}, Case{"encounter_first", 12}, Case{"encounter_fixed", 1}}) {
         const std::string name = std::string(c.encounter) + "_" + std::to_string(c.seed) + ".txt";
         const std::filesystem::path golden = test::SourceDir() / "Tests" / "Fixtures" / "ShipGen" / name;
         const std::string report = ShipReportFor(c.encounter, c.seed);
