@@ -16,6 +16,21 @@ class OutputArchive;
 // The unnamed values and lists belong to the tile-map simulator and the level generator.
 struct RoomInfo
 {
+    // Slots of m_values and m_flags as the level generator fills them.
+    static constexpr int kTileCount = 0;
+    static constexpr int kCapacity = 1; // -1: derived later
+    static constexpr int kOpenDoors = 2;
+    static constexpr int kDisableOpenDoors = 0;
+    static constexpr int kNoFoW = 1;
+    // m_lists slot of the neighbour room ids, one per door tile (0: none).
+    static constexpr int kNeighbours = 0;
+
+    // Forbid levels of a generated room (not saved).
+    static constexpr int32_t kForbidNone = 0;
+    static constexpr int32_t kForbidObjectives = 1;
+    static constexpr int32_t kForbidAll = 2;
+
+    std::string m_name; // not saved
     std::string m_environmentName;
     iRect m_rect;
     uint32_t m_roomNumber = 0; // what door room references carry
@@ -25,6 +40,8 @@ struct RoomInfo
     bool m_flags[2] = {};
     // 0 main_route, 1 connector, 2 annex, 3 instance, 4 filler, 5 reserved.
     int32_t m_roomType = 0;
+    int32_t m_forbidLevel = kForbidNone; // not saved
+    // Door tiles of the room.
     std::vector<iVector2> m_pairs;
     std::vector<uint32_t> m_doorIds;
     std::vector<uint32_t> m_lists[2];

@@ -2,7 +2,9 @@
 
 #include "Entity.h"
 #include "Graph.h"
+#include "Patchset.h"
 #include "RoomInfo.h"
+#include "ScriptPlacement.h"
 #include "TileMapMarker.h"
 #include "TileMapZone.h"
 #include "fpRect.h"
@@ -12,6 +14,7 @@
 #include <cstdint>
 #include <limits>
 #include <memory>
+#include <set>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -60,6 +63,14 @@ struct TileRayHit
     float m_remaining = 0.0f;
     uint32_t m_word = 0;
     fpVector2 m_normal;
+};
+
+// A decal of a stamped patch, placed at the placement's origin.
+struct TileMapDecal
+{
+    Patchset::Decal decal;
+    fpVector2 origin;
+    int32_t roomId = 0;
 };
 
 // One ship of a mission: its tile layers, script graph, rooms, zones, markers, docking
@@ -168,6 +179,17 @@ public:
     bool m_fogChanged = true;
     uint32_t m_simulatorValues[2] = {0, 0x80000000u};
     std::vector<TileMapMarker> m_markers;
+
+    // Filled by the level generator while the ship is built; not saved (a loaded ship
+    // has its script graph and spawned entities already).
+    fpVector2 m_origin;
+    // Tiles beside doors where nothing is spawned.
+    std::set<std::pair<int32_t, int32_t>> m_blockedTiles;
+    std::vector<TileMapDecal> m_decals;
+    std::vector<ScriptPlacement> m_scriptPlacements;
+
+    void AddBlockedTile(const iVector2& tile) { m_blockedTiles.emplace(tile.x, tile.y); }
+    bool IsBlockedTile(const iVector2& tile) const { return m_blockedTiles.count({tile.x, tile.y}) != 0; }
 
 private:
     // The graph's nodes refer to m_id through this graph.

@@ -206,13 +206,15 @@ TEST(RoomTemplate, SampleRoomsLoad)
     const std::string xml = test::ReadFileBytes(test::SourceDir() / "Resources/Bundle/Definitions/rooms.xml");
     test::LooseTable<RoomTemplate> rooms("RoomTemplate", "Name", "RoomTemplates");
     DefinitionTable<RoomTemplate>& table = rooms.Load(xml.c_str());
-    ASSERT_EQ(table.GetCount(), 3u);
+    ASSERT_EQ(table.GetCount(), 6u);
     const struct
     {
         const char* name;
         iVector2 size;
         size_t compartments;
-    } expected[] = {{"room_single", {1, 1}, 1}, {"room_double", {2, 1}, 2}, {"room_corner", {2, 2}, 3}};
+        size_t portals;
+    } expected[] = {{"room_start", {2, 1}, 2, 2},  {"room_single", {1, 1}, 1, 4}, {"room_double", {2, 1}, 2, 5},
+                    {"room_corner", {2, 2}, 3, 6}, {"room_hall", {2, 2}, 4, 6},   {"filler", {1, 1}, 1, 0}};
     for (const auto& want : expected) {
         SCOPED_TRACE(want.name);
         const RoomTemplate* room = table.Find(InternString(want.name));
@@ -220,7 +222,7 @@ TEST(RoomTemplate, SampleRoomsLoad)
         EXPECT_EQ(room->m_size, want.size);
         EXPECT_EQ(static_cast<size_t>(std::count(room->m_compartments.begin(), room->m_compartments.end(), true)),
                   want.compartments);
-        EXPECT_GE(room->m_portals.size(), 4u);
+        EXPECT_EQ(room->m_portals.size(), want.portals);
     }
 }
 

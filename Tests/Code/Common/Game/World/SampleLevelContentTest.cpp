@@ -10,19 +10,25 @@
 
 #include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace zov {
 namespace {
 
-// The game objects the sample content defines, by name.
+// What patch entities may name: the game objects and actors of the sample content, the
+// markers the ship generator reads by name, and the placeholder the generators replace.
 std::set<std::string> GameObjectNames()
 {
-    pugi::xml_document document;
-    const std::string path = (test::SourceDir() / "Resources/Bundle/Definitions/gameobjects.xml").string();
-    EXPECT_TRUE(document.load_file(path.c_str()));
-    std::set<std::string> names;
-    for (const pugi::xpath_node name : document.select_nodes("//GameObject/Name")) {
-        names.insert(name.node().child_value());
+    std::set<std::string> names = {"room_info", "player_start", "crew_position", "exit", "placeholder_guard"};
+    for (const auto& [file, path] :
+         {std::pair{"gameobjects.xml", "//GameObject/Name"}, {"actors.xml", "//Actor/Name"}}) {
+        pugi::xml_document document;
+        const std::string full = (test::SourceDir() / "Resources/Bundle/Definitions" / file).string();
+        EXPECT_TRUE(document.load_file(full.c_str())) << full;
+        for (const pugi::xpath_node name : document.select_nodes(path)) {
+            names.insert(name.node().child_value());
+        }
     }
     return names;
 }
@@ -66,11 +72,14 @@ TEST_F(SampleLevelContent, PatchesFitTheirTilesetsRoomsAndObjects)
 
     auto checkLayers = [&](const Patchset::Patch& patch) {
         for (const std::shared_ptr<Patchset::Layer>& layer : patch.layers) {
-            ASSERT_FALSE(layer->tileset.empty());
-            const Tileset tileset(layer->tileset);
-            for (int32_t y = 0; y < layer->mapSize.y; ++y) {
-                for (int32_t x = 0; x < layer->mapSize.x; ++x) {
-                    EXPECT_LT(layer->GetTile(x, y), tileset.GetTileCount()) << patch.name << " " << x << "," << y;
+            // Layers without tiles (lights) carry only decals and entities.
+            if (layer->tiles) {
+                ASSERT_FALSE(layer->tileset.empty());
+                const Tileset tileset(layer->tileset);
+                for (int32_t y = 0; y < layer->mapSize.y; ++y) {
+                    for (int32_t x = 0; x < layer->mapSize.x; ++x) {
+                        EXPECT_LT(layer->GetTile(x, y), tileset.GetTileCount()) << patch.name << " " << x << "," << y;
+                    }
                 }
             }
             for (const Patchset::CustomEntity& entity : layer->customEntities) {
@@ -86,33 +95,43 @@ TEST_F(SampleLevelContent, PatchesFitTheirTilesetsRoomsAndObjects)
         checkLayers(*patch);
     }
 
+    const Patchset outposts("Patchsets/outposts.le");
+    ASSERT_NE(outposts.FindPatch("outpost"), nullptr);
+    checkLayers(*outposts.FindPatch("outpost"));
+
     std::set<std::string> filled;
-    for (const char* path :
-         {"Patchsets/rooms/room_single.le", "Patchsets/rooms/room_double.le", "Patchsets/rooms/room_corner.le"}) {
+    bool scriptPair = false;
+    std::vector<std::string> files;
+    FileHandler::FindFiles("Patchsets/rooms", "*.le", files, true);
+    for (const std::string& path : files) {
         SCOPED_TRACE(path);
         const Patchset patchset(path);
-        ASSERT_EQ(patchset.GetPatches().size(), 1u);
-        const Patchset::Patch& patch = patchset.GetPatches().begin()->second;
-        ASSERT_NE(roomTable.Find(patch.room), nullptr) << patch.room;
-        filled.insert(patch.room.c_str());
-        checkLayers(patch);
-
-        const Patchset::Layer& hull = *patch.layers.at(0);
-        EXPECT_EQ(patch.playerProxyIds.size(), 1u);
-        ASSERT_EQ(hull.scriptEntities.size(), 1u);
-        EXPECT_EQ(hull.scriptEntities[0].connections.at(0).targetId, -1);
-        ASSERT_EQ(hull.shapeEntities.size(), 1u);
-        EXPECT_EQ(hull.shapeEntities[0].name, "NoFlyZone");
-        EXPECT_EQ(hull.shapeEntities[0].shape, Patchset::ShapeEntity::Shape_Rectangle);
-        const int32_t ladderTile = Tileset(hull.tileset).FindTileIndex(InternString("ladder"), -1);
-        bool ladder = false;
-        for (int32_t y = 0; y < hull.mapSize.y; ++y) {
-            for (int32_t x = 0; x < hull.mapSize.x; ++x) {
-                ladder = ladder || hull.GetTile(x, y) == ladderTile;
+        EXPECT_GE(patchset.GetPatches().size(), 2u);
+        for (const auto& entry : patchset.GetPatches()) {
+            const Patchset::Patch& patch = entry.second;
+            ASSERT_NE(roomTable.Find(patch.room), nullptr) << patch.room;
+            filled.insert(patch.room.c_str());
+            checkLayers(patch);
+            // "OnEnter" feeds "Spawn", and each watches or fills a shape of the same layer.
+            for (const std::shared_ptr<Patchset::Layer>& layer : patch.layers) {
+                std::set<int32_t> ids;
+                for (const Patchset::ShapeEntity& shape : layer->shapeEntities) {
+                    ids.insert(shape.id);
+                }
+                for (const Patchset::ScriptEntity& script : layer->scriptEntities) {
+                    ids.insert(script.id);
+                }
+                for (const Patchset::ScriptEntity& script : layer->scriptEntities) {
+                    for (const Patchset::ScriptConnection& connection : script.connections) {
+                        EXPECT_TRUE(ids.count(connection.targetId)) << patch.name << " " << script.name;
+                    }
+                    scriptPair = scriptPair || (std::string(script.definition.c_str()) == "OnEnter" &&
+                                                script.connections.size() == 2);
+                }
             }
         }
-        EXPECT_TRUE(ladder);
     }
+    EXPECT_TRUE(scriptPair);
     EXPECT_EQ(filled.size(), roomTable.GetCount());
 }
 
