@@ -240,6 +240,40 @@ TEST_F(RoomGeneratorTest, FillerFillsAGapBetweenRoomsEvenWhenReserved)
     }
 }
 
+// During the main route an instance room is placed only on its bias point, against the
+// newest room; otherwise it waits for the end and takes the lowest score anywhere.
+TEST_F(RoomGeneratorTest, InstanceRoomJoinsTheMainRouteOnlyAtScoreZero)
+{
+    const struct
+    {
+        float biasX;
+        size_t index;
+        iVector2 position;
+        int32_t parent;
+    } cases[] = {
+        {0.5f, 2, {2, 0}, 1},
+        {1.0f, 3, {3, 0}, 2},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.biasX);
+        GeneratorDefinition definition = Grid(6, 1);
+        definition.m_startRooms = Names({"rg.hub"});
+        definition.m_mainRouteRooms = Names({"rg.hub"});
+        definition.m_mainRouteCount = 2;
+        definition.m_instanceRooms = {{InternString("rg.westOnly"), fpVector2(test.biasX, -1.0f), 0}};
+        RoomGenerator generator(definition, m_random);
+        std::vector<GeneratedRoom> rooms;
+        generator.Generate(rooms);
+
+        ASSERT_EQ(rooms.size(), test.index + 1);
+        const GeneratedRoom& instance = rooms[test.index];
+        EXPECT_EQ(instance.type, RoomType_Instance);
+        EXPECT_EQ(instance.position, test.position);
+        EXPECT_EQ(instance.parent, test.parent);
+        EXPECT_EQ(instance.depth, test.parent + 1);
+    }
+}
+
 // Ten failures end the main route even though a success came between every two of them.
 TEST_F(RoomGeneratorTest, MainRouteFailuresAddUpOverTheWholeLoop)
 {
