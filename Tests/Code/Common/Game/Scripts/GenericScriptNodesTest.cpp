@@ -3,6 +3,7 @@
 #include "GenericScriptNodes.h"
 #include "LogCapture.h"
 #include "ScriptGraphHarness.h"
+#include "SettingsHandler.h"
 
 #include <gtest/gtest.h>
 
@@ -107,6 +108,33 @@ TEST(GenericScriptNodes, GatesCombineTheirInputValues)
         EXPECT_EQ(graph.GetLinks()[out].tick, 1u) << c.type;
         EXPECT_EQ(graph.GetLinks()[out].value, c.expected) << c.type;
     }
+}
+
+TEST(GenericScriptNodes, SettingsNodesWriteAndCompareOnlyDeclaredKeys)
+{
+    SettingsHandler& settings = SettingsHandler::CreateInstance();
+    settings.Register("visits", "", Variant(int32_t(4)), SettingsTemporary, SettingsInternal);
+    settings.Register("door", "", Variant("shut"), SettingsTemporary, SettingsInternal);
+
+    ScriptNodeHarness increase("SettingIncrease", ScriptProperties({{"Setting", "visits"}}));
+    EXPECT_EQ(GenericOutputs(increase, {true, false, true}), (std::vector<bool>{true, false, true}));
+    EXPECT_EQ(settings.GetInt("visits"), 6);
+
+    ScriptNodeHarness equals("SettingEquals", ScriptProperties({{"Setting", "door"}, {"Value", "open"}}));
+    ScriptNodeHarness set("SettingSet", ScriptProperties({{"Setting", "door"}, {"Value", "open"}}));
+    EXPECT_FALSE(equals.Tick(true));
+    EXPECT_FALSE(set.Tick(false));
+    EXPECT_TRUE(set.Tick(true));
+    EXPECT_TRUE(equals.Tick(true));
+    EXPECT_FALSE(equals.Tick(false)) << "no input, no answer";
+
+    // Undeclared keys are neither written nor equal to anything, not even "".
+    ScriptNodeHarness undeclaredSet("SettingSet", ScriptProperties({{"Setting", "ghost"}, {"Value", "x"}}));
+    ScriptNodeHarness undeclaredEquals("SettingEquals", ScriptProperties({{"Setting", "ghost"}}));
+    EXPECT_TRUE(undeclaredSet.Tick(true));
+    EXPECT_FALSE(settings.HasKey("ghost"));
+    EXPECT_FALSE(undeclaredEquals.Tick(true));
+    SettingsHandler::DestroyInstance();
 }
 
 TEST(GenericScriptNodes, LatchesFlipOrFireOnce)
