@@ -32,7 +32,6 @@ public:
 };
 
 // Watches a game object's activations; SetTarget also records its activation counter.
-
 class ScriptNodeOnActivate : public ScriptNode_CallbackAlways
 {
 public:
@@ -148,7 +147,6 @@ public:
 };
 
 // A shape object names the place, an actor the mover; other entities are ignored.
-
 class ScriptNodeMoveTo : public ScriptNode_CallbackOnAnyTrueInput
 {
 public:
@@ -235,7 +233,6 @@ public:
 };
 
 // State 0 idle, 1 moving to the target, 2 returning, 3 finished; the callback advances it.
-
 class ScriptNodeCameraTarget : public ScriptNode_WithCallback
 {
 public:
@@ -259,7 +256,6 @@ public:
 };
 
 // State 0 idle, 1 moving back, 2 finished; the callback advances it.
-
 class ScriptNodeCameraReturn : public ScriptNode_WithCallback
 {
 public:
@@ -306,7 +302,6 @@ public:
 };
 
 // State 0 idle, 1 requested, 2 waiting for the move, 3 done.
-
 class ScriptNodeForceMove : public ScriptNode_WithCallback
 {
 public:
@@ -347,7 +342,6 @@ public:
 };
 
 // Freezes input for a duration; the callback is called when the freeze starts and when it runs out.
-
 class ScriptNodeFreezeInput : public ScriptNode_CallbackOnAnyTrueInput
 {
 public:
