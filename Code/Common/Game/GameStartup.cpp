@@ -19,6 +19,7 @@
 #include "Menus.h"
 #include "ParticleEffect.h"
 #include "PerkData.h"
+#include "RegisterScriptNodes.h"
 #include "SaveInfo.h"
 #include "SaveSlots.h"
 #include "SequenceKinds.h"
@@ -105,6 +106,8 @@ void RegisterGameTypes()
     RegisterGameDefinitions();
     // Saved actors make their perks by class through this registry.
     RegisterPerkDataClasses();
+    // Level scripts and saved graphs make their nodes by type name.
+    RegisterScriptNodes();
     System::RegisterState<Logos>(System::kStateLogos);
     System::RegisterState<GamepadInfo>(System::kStateGamepadInfo);
     System::RegisterState<SaveInfo>(System::kStateSaveInfo);

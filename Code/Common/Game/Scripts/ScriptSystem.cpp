@@ -2,6 +2,7 @@
 
 #include "ArchiveIO.h"
 #include "Assert.h"
+#include "IDebugDraw.h"
 #include "ScriptNode.h"
 #include "ScriptNodeRegistry.h"
 
@@ -16,10 +17,20 @@ constexpr uint8_t kScriptSystemVersion = 0;
 // Graph ids are process-wide so each graph's on-screen log channel is its own.
 std::atomic<int32_t> g_nextScriptSystemId{768516};
 
-bool AllBelow(const std::vector<uint32_t>& indices, size_t count)
+bool g_scriptDebugDrawEnabled = false;
+
+bool ScriptSystemAllBelow(const std::vector<uint32_t>& indices, size_t count)
 {
     return std::all_of(indices.begin(), indices.end(), [count](uint32_t index) { return index < count; });
 }
+
+fpVector2 ScriptSystemCentre(const fpRect& area)
+{
+    return fpVector2(area.x + area.w * 0.5f, area.y + area.h * 0.5f);
+}
+
+// Texts of node names start at the rectangle's top left.
+constexpr int32_t kScriptNameAnchor = 8;
 
 } // namespace
 
@@ -60,6 +71,62 @@ void ScriptSystem::MarkPolled(const ScriptNode& node)
 void ScriptSystem::ClearNodes()
 {
     m_nodes.clear();
+}
+
+void ScriptSystem::Evaluate(const FrameTime& time)
+{
+    if (m_polled.empty()) {
+        return;
+    }
+    const uint32_t tick = m_tick;
+    m_currentWorklist.assign(m_polled.begin(), m_polled.end());
+    m_nextWorklist.clear();
+    EvalContext context{&time, tick, &m_nextWorklist};
+    for (;;) {
+        while (!m_currentWorklist.empty()) {
+            const uint32_t index = m_currentWorklist.back();
+            m_currentWorklist.pop_back();
+            ScriptNode& node = *m_nodes[index];
+            if (node.IsReady(context)) {
+                node.Evaluate(context);
+            }
+        }
+        std::swap(m_currentWorklist, m_nextWorklist);
+        if (m_currentWorklist.empty()) {
+            break;
+        }
+    }
+    m_tick = tick + 1;
+}
+
+void ScriptSystem::DebugDraw(IDebugDraw& draw)
+{
+    if (!g_scriptDebugDrawEnabled) {
+        return;
+    }
+    for (const std::unique_ptr<ScriptNode>& node : m_nodes) {
+        draw.DrawRectOutline(node->m_area, node->m_colour, 0.0f);
+        draw.DrawMessage(node->m_name, fpRect(node->m_area.x, node->m_area.y, 1000.0f, 1000.0f), kScriptNameAnchor,
+                         node->m_colour, 0.0f);
+        node->DebugDraw(draw);
+    }
+    for (const ScriptLink& link : m_links) {
+        if (link.from >= m_nodes.size() || link.to >= m_nodes.size()) {
+            continue;
+        }
+        draw.DrawLine(ScriptSystemCentre(m_nodes[link.from]->m_area), ScriptSystemCentre(m_nodes[link.to]->m_area),
+                      link.value ? kScriptColorOn : kScriptColorOff, 0.0f);
+    }
+}
+
+void ScriptSystem::SetDebugDrawEnabled(bool enabled)
+{
+    g_scriptDebugDrawEnabled = enabled;
+}
+
+bool ScriptSystem::IsDebugDrawEnabled()
+{
+    return g_scriptDebugDrawEnabled;
 }
 
 void ScriptSystem::Write(OutputArchive& archive) const
@@ -108,12 +175,12 @@ void ScriptSystem::Read(InputArchive& archive)
 
     // A damaged body must not leave indices that evaluation would follow off a list.
     const size_t nodes = m_nodes.size();
-    bool valid = AllBelow(m_polled, nodes);
+    bool valid = ScriptSystemAllBelow(m_polled, nodes);
     for (const ScriptLink& link : m_links) {
         valid = valid && link.from < nodes && link.to < nodes;
     }
     for (const std::unique_ptr<ScriptNode>& node : m_nodes) {
-        valid = valid && AllBelow(node->m_inputs, m_links.size()) && AllBelow(node->m_outputs, m_links.size());
+        valid = valid && node->LinksBelow(m_links.size());
     }
     ArchiveCheck(archive, valid, "Invalid ScriptLink index");
 }

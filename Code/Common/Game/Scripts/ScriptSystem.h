@@ -7,9 +7,11 @@
 
 namespace zov {
 
+class IDebugDraw;
 class InputArchive;
 class OutputArchive;
 class ScriptNode;
+struct FrameTime;
 
 // A link between two nodes of one graph, held by value in the graph's link list.
 struct ScriptLink
@@ -46,12 +48,25 @@ public:
     // Deletes every node; links and the polled list stay.
     void ClearNodes();
 
+    // One tick: the polled nodes, then wave after wave of the nodes their outputs
+    // reach, each node at most once and only when every input carries this tick.
+    // Without a polled node nothing runs and the tick stays. Allocates nothing once the
+    // worklists have grown.
+    void Evaluate(const FrameTime& time);
+    // Node outlines, names and links, while the "script" debug flag is on.
+    void DebugDraw(IDebugDraw& draw);
+
+    // The "script" debug flag of the game debug group; off unless raised.
+    static void SetDebugDrawEnabled(bool enabled);
+    static bool IsDebugDrawEnabled();
+
     // The persistent body: version, nodes (type name, then the node's state), polled
     // node indices, then links as (from, to). Values and ticks are not stored.
     void Write(OutputArchive& archive) const;
     // Reads a body into this graph. Throws InputArchive::CorruptData, "Invalid
     // ScriptNode type." for an unregistered type name and "Invalid ScriptLink index"
-    // when a link, node input or output, or polled entry points outside its list.
+    // when a link end, a node's link list (its own lists included) or a polled entry
+    // points outside its list.
     // After a failure the graph is partly filled and must be discarded.
     void Read(InputArchive& archive);
 
@@ -62,6 +77,9 @@ public:
     const std::vector<uint32_t>& GetPolled() const { return m_polled; }
 
 private:
+    // Nodes read and write their links directly while they run.
+    friend class ScriptNode;
+
     int32_t m_id = 0;
     uint32_t m_tick = 1;
     std::vector<std::unique_ptr<ScriptNode>> m_nodes;

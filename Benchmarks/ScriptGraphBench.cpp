@@ -1,0 +1,241 @@
+// Script graphs of generic nodes: one tick of ScriptSystem::Evaluate on random acyclic
+// networks of 100, 1,000 and 10,000 gates, against a hand-written loop over the same
+// boolean network in topological order; a counting allocator reports allocations per
+// tick once the worklists are warm. Then Write and Read of a 10,000-node graph against
+// memcpy of the same bytes.
+
+#include "ArchiveIO.h"
+#include "FrameTime.h"
+#include "RegisterScriptNodes.h"
+#include "ScriptNode.h"
+#include "ScriptSystem.h"
+
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <new>
+#include <random>
+#include <vector>
+
+// The replaced operator new is malloc underneath, so free is its match; gcc cannot see
+// that once the operators are inlined.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#endif
+
+namespace {
+
+std::atomic<uint64_t> g_scriptBenchAllocations{0};
+
+} // namespace
+
+void* operator new(std::size_t size)
+{
+    g_scriptBenchAllocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* memory = std::malloc(size == 0 ? 1 : size)) {
+        return memory;
+    }
+    throw std::bad_alloc();
+}
+
+void operator delete(void* memory) noexcept
+{
+    std::free(memory);
+}
+
+void operator delete(void* memory, std::size_t) noexcept
+{
+    std::free(memory);
+}
+
+namespace {
+
+using namespace zov;
+
+enum class GateKind : uint8_t
+{
+    Source,
+    And,
+    Or,
+    Not,
+    Xor,
+};
+
+// The same network twice: as a script graph and as plain arrays for the loop.
+struct GateNetwork
+{
+    std::vector<GateKind> kinds;
+    std::vector<uint32_t> firstInput; // into inputs; one extra entry at the end
+    std::vector<uint32_t> inputs;
+};
+
+GateNetwork MakeNetwork(int32_t count)
+{
+    std::mt19937 random(1234u + static_cast<uint32_t>(count));
+    GateNetwork network;
+    const int32_t sources = std::max(1, count / 10);
+    for (int32_t i = 0; i < count; ++i) {
+        network.firstInput.push_back(static_cast<uint32_t>(network.inputs.size()));
+        if (i < sources) {
+            network.kinds.push_back(GateKind::Source);
+            continue;
+        }
+        network.kinds.push_back(static_cast<GateKind>(1 + random() % 4));
+        const uint32_t fanIn = 1 + random() % 3;
+        for (uint32_t k = 0; k < fanIn; ++k) {
+            network.inputs.push_back(random() % static_cast<uint32_t>(i));
+        }
+    }
+    network.firstInput.push_back(static_cast<uint32_t>(network.inputs.size()));
+    return network;
+}
+
+std::unique_ptr<ScriptSystem> MakeGraph(const GateNetwork& network)
+{
+    RegisterScriptNodes();
+    static const char* const kTypeNames[] = {"Always", "And", "Or", "Not", "Xor"};
+    auto graph = std::make_unique<ScriptSystem>();
+    std::vector<ScriptNode*> nodes;
+    for (const GateKind kind : network.kinds) {
+        nodes.push_back(graph->AddNode(kTypeNames[static_cast<int>(kind)]));
+    }
+    for (size_t i = 0; i < nodes.size(); ++i) {
+        for (uint32_t k = network.firstInput[i]; k < network.firstInput[i + 1]; ++k) {
+            graph->Connect(*nodes[network.inputs[k]], *nodes[i]);
+        }
+        if (network.kinds[i] == GateKind::Source) {
+            graph->MarkPolled(*nodes[i]);
+        }
+    }
+    return graph;
+}
+
+void BM_ScriptEvaluate(benchmark::State& state)
+{
+    const GateNetwork network = MakeNetwork(static_cast<int32_t>(state.range(0)));
+    const std::unique_ptr<ScriptSystem> graph = MakeGraph(network);
+    FrameTime time;
+    time.m_step = 1.0f / 60.0f;
+    for (int i = 0; i < 4; ++i) {
+        graph->Evaluate(time);
+    }
+    const uint64_t before = g_scriptBenchAllocations.load();
+    for (auto _ : state) {
+        graph->Evaluate(time);
+    }
+    const uint64_t allocations = g_scriptBenchAllocations.load() - before;
+    // Every gate runs every tick, as every step of the loop does.
+    int64_t ran = 0;
+    for (const auto& node : graph->GetNodes()) {
+        ran += node->m_lastTick + 1 == graph->GetTick() ? 1 : 0;
+    }
+    state.counters["nodes_run"] = static_cast<double>(ran);
+    state.counters["allocs_per_tick"] = static_cast<double>(allocations) / static_cast<double>(state.iterations());
+    state.counters["ns_per_node"] =
+        benchmark::Counter(static_cast<double>(state.range(0)),
+                           benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_ScriptEvaluate)->Arg(100)->Arg(1000)->Arg(10000);
+
+void BM_HandWrittenGateLoop(benchmark::State& state)
+{
+    const GateNetwork network = MakeNetwork(static_cast<int32_t>(state.range(0)));
+    std::vector<uint8_t> values(network.kinds.size());
+    for (auto _ : state) {
+        for (size_t i = 0; i < network.kinds.size(); ++i) {
+            const uint32_t first = network.firstInput[i];
+            const uint32_t last = network.firstInput[i + 1];
+            bool result = false;
+            switch (network.kinds[i]) {
+            case GateKind::Source:
+                result = true;
+                break;
+            case GateKind::And:
+                result = true;
+                for (uint32_t k = first; k < last; ++k) {
+                    result = result && values[network.inputs[k]] != 0;
+                }
+                break;
+            case GateKind::Or:
+                for (uint32_t k = first; k < last; ++k) {
+                    result = result || values[network.inputs[k]] != 0;
+                }
+                break;
+            case GateKind::Not:
+                result = true;
+                for (uint32_t k = first; k < last; ++k) {
+                    result = result && values[network.inputs[k]] == 0;
+                }
+                break;
+            case GateKind::Xor:
+                for (uint32_t k = first; k < last; ++k) {
+                    result = result != (values[network.inputs[k]] != 0);
+                }
+                break;
+            }
+            values[i] = result ? 1 : 0;
+        }
+        benchmark::DoNotOptimize(values.data());
+        benchmark::ClobberMemory();
+    }
+    state.counters["ns_per_node"] =
+        benchmark::Counter(static_cast<double>(state.range(0)),
+                           benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_HandWrittenGateLoop)->Arg(100)->Arg(1000)->Arg(10000);
+
+std::vector<uint8_t> WrittenGraph(const ScriptSystem& graph)
+{
+    OutputArchive out(1 << 20);
+    graph.Write(out);
+    const ByteBuffer& buffer = out.GetBuffer();
+    return std::vector<uint8_t>(buffer.Data(), buffer.Data() + buffer.Size());
+}
+
+void BM_ScriptWrite(benchmark::State& state)
+{
+    const std::unique_ptr<ScriptSystem> graph = MakeGraph(MakeNetwork(10000));
+    size_t bytes = 0;
+    for (auto _ : state) {
+        OutputArchive out(1 << 20);
+        graph->Write(out);
+        bytes = out.GetBuffer().Size();
+        benchmark::DoNotOptimize(out.GetBuffer().Data());
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(bytes) * state.iterations());
+}
+BENCHMARK(BM_ScriptWrite);
+
+void BM_ScriptRead(benchmark::State& state)
+{
+    const std::vector<uint8_t> bytes = WrittenGraph(*MakeGraph(MakeNetwork(10000)));
+    for (auto _ : state) {
+        SharedByteArray copy(new uint8_t[bytes.size()]);
+        std::memcpy(copy.get(), bytes.data(), bytes.size());
+        InputArchive in(copy, bytes.size());
+        ScriptSystem graph;
+        graph.Read(in);
+        benchmark::DoNotOptimize(graph.GetNodes().data());
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(bytes.size()) * state.iterations());
+}
+BENCHMARK(BM_ScriptRead);
+
+void BM_ScriptMemcpy(benchmark::State& state)
+{
+    const std::vector<uint8_t> bytes = WrittenGraph(*MakeGraph(MakeNetwork(10000)));
+    std::vector<uint8_t> target(bytes.size());
+    for (auto _ : state) {
+        std::memcpy(target.data(), bytes.data(), bytes.size());
+        benchmark::DoNotOptimize(target.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(bytes.size()) * state.iterations());
+}
+BENCHMARK(BM_ScriptMemcpy);
+
+} // namespace
