@@ -230,6 +230,11 @@ def main():
     prop("Objects", "door_plain", [("frame", "frame", (40, 48), (90, 96, 104, 255)),
                                    ("leaf", "leaf", (32, 44), (150, 120, 60, 255))],
          [("Closed", [({}, set(), "")]), ("Open", slide)])
+    # The trapdoor over a ladder shaft: its leaf slides sideways.
+    aside = [({"leaf": (3.0 * i, 0.0, 0.0)}, set(), "opened" if i == 6 else "") for i in range(7)]
+    prop("Objects", "door_hatch", [("frame", "frame", (48, 12), (90, 96, 104, 255)),
+                                   ("leaf", "leaf", (44, 8), (150, 120, 60, 255))],
+         [("Closed", [({}, set(), "")]), ("Open", aside)])
     lift = [({"leaf": (-0.2 * i, 0.0, -2.0 * i)}, set(), "") for i in range(5)]
     prop("Objects", "crate_loot", [("frame", "frame", (30, 24), (120, 90, 50, 255)),
                                    ("leaf", "leaf", (32, 8), (150, 110, 60, 255))],

@@ -47,7 +47,8 @@ TEMPLATES = [
 ]
 
 # Entity lines: definition column row [Property=Value ...]; the entity stands on the
-# bottom edge of the tile (column, row), centred. "script" lines are handled apart.
+# bottom edge of the tile (column, row), centred, and a room_info marker in its middle.
+# "script" lines are handled apart.
 PATCHES = {
     "room_start": [
         ("bridge", """
@@ -282,7 +283,7 @@ def portal_opening(kind, x, y, cells, width, height):
         column = 3 * x
         tiles[(column, 3 * y + 1)] = "x"
         tiles[(column, 3 * y + 2)] = "x"
-        door = (column * TILE_W + TILE_W // 2, (3 * y + 3) * TILE_H)
+        door = (column * TILE_W + TILE_W // 2, (3 * y + 3) * TILE_H, "door_plain")
     else:
         # A ladder through floor line 3y in the left tile column of the compartment.
         column = 3 * x + 1
@@ -290,6 +291,9 @@ def portal_opening(kind, x, y, cells, width, height):
         rows = range(3 * y, 3 * y + 3) if below else range(3 * y - 2, 3 * y + 1)
         for row in rows:
             tiles[(column, row)] = "H"
+        # A trapdoor closes the shaft where it crosses the floor line, so the rooms above
+        # and below stay apart and become neighbours through it.
+        door = (column * TILE_W + TILE_W // 2, (3 * y + 1) * TILE_H, "door_hatch")
     return tiles, door
 
 
@@ -328,10 +332,12 @@ def entity_lines(text, next_id):
         definition, column, row = parts[0], int(parts[1]), int(parts[2])
         properties = "".join("<Property><Name>%s</Name><Value>%s</Value></Property>" % tuple(p.split("=", 1))
                              for p in parts[3:])
+        # A room marker seeds the room's flood fill from the tile it names, so it sits
+        # inside that tile rather than on the floor below it.
+        y = row * TILE_H + TILE_H // 2 if definition == "room_info" else (row + 1) * TILE_H
         customs.append("<CustomEntity><Id>%d</Id><Name>%s</Name><Definition>%s</Definition>"
                        "<Position>%d;%d</Position>%s</CustomEntity>"
-                       % (next_id, definition, definition, column * TILE_W + TILE_W // 2, (row + 1) * TILE_H,
-                          properties))
+                       % (next_id, definition, definition, column * TILE_W + TILE_W // 2, y, properties))
         next_id += 1
     return customs, scripts, next_id
 
@@ -395,9 +401,9 @@ def patch_xml(template, patch_name, picture, entities_text):
             doors.append(door)
         layer_rows = ["".join(opening.get((c, r), ".") for c in range(size[0])) for r in range(size[1])]
         entities = []
-        for position in doors:
-            entities.append("<CustomEntity><Id>%d</Id><Name>door</Name><Definition>door_plain</Definition>"
-                            "<Position>%d;%d</Position></CustomEntity>" % ((next_id,) + position))
+        for x_pos, y_pos, definition in doors:
+            entities.append("<CustomEntity><Id>%d</Id><Name>door</Name><Definition>%s</Definition>"
+                            "<Position>%d;%d</Position></CustomEntity>" % (next_id, definition, x_pos, y_pos))
             next_id += 1
         out += layer_xml("portal_" + ids.replace("+", ""), 0, "Tilesets/plain.xml", size, layer_rows,
                          [("Portal", ids)], entities)

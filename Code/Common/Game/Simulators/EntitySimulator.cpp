@@ -12,6 +12,7 @@
 #include "GameContext.h"
 #include "GameObject.h"
 #include "GameObjectDefinition.h"
+#include "GameObjectSimulator.h"
 #include "HatDefinition.h"
 #include "Ladder.h"
 #include "LogHandler.h"
@@ -20,6 +21,7 @@
 #include "PhysicsSimulator.h"
 #include "Projectile.h"
 #include "ProjectileDefinition.h"
+#include "ProjectileSimulator.h"
 #include "PropertyMap.h"
 #include "Persistent.h"
 #include "Random.h"
@@ -188,6 +190,12 @@ void EntitySimulator::RemoveEntity(Entity& entity, int32_t mode)
     }
     entity.RequestRemoval(mode);
     m_world.m_pendingRemovals.push_back(&entity);
+    // Their owners react now, while the entity is still in the world.
+    if (entity.GetType() == EntityType::Projectile) {
+        m_simulator.GetProjectileSimulator().OnProjectileRemoved(static_cast<Projectile&>(entity), mode);
+    } else if (entity.GetType() == EntityType::GameObject) {
+        m_simulator.GetGameObjectSimulator().OnObjectRemoved(static_cast<GameObject&>(entity), mode);
+    }
 }
 
 void EntitySimulator::RemoveEntityById(uint32_t id, int32_t mode)

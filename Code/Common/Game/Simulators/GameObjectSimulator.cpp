@@ -11,4 +11,6 @@ void GameObjectSimulator::Update(const FrameTime& /*time*/) {}
 
 void GameObjectSimulator::HandleInput(UserInput& /*input*/) {}
 
+void GameObjectSimulator::OnObjectRemoved(GameObject& /*object*/, int32_t /*mode*/) {}
+
 } // namespace zov

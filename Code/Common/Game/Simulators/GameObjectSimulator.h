@@ -1,8 +1,11 @@
 #pragma once
 
+#include <cstdint>
+
 namespace zov {
 
 struct FrameTime;
+class GameObject;
 class Simulator;
 class UserInput;
 class WorldState;
@@ -18,6 +21,8 @@ public:
     GameObjectSimulator& operator=(const GameObjectSimulator&) = delete;
     void Update(const FrameTime& time);
     void HandleInput(UserInput& input);
+    // A game object was scheduled for removal with this mode; it is still in the world.
+    void OnObjectRemoved(GameObject& object, int32_t mode);
 
 private:
     [[maybe_unused]] Simulator& m_simulator;

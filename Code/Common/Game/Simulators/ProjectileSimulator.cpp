@@ -9,4 +9,6 @@ ProjectileSimulator::ProjectileSimulator(Simulator& simulator, WorldState& world
 
 void ProjectileSimulator::Update(const FrameTime& /*time*/) {}
 
+void ProjectileSimulator::OnProjectileRemoved(Projectile& /*projectile*/, int32_t /*mode*/) {}
+
 } // namespace zov

@@ -1,8 +1,11 @@
 #pragma once
 
+#include <cstdint>
+
 namespace zov {
 
 struct FrameTime;
+class Projectile;
 class Simulator;
 class WorldState;
 
@@ -16,6 +19,8 @@ public:
     ProjectileSimulator(const ProjectileSimulator&) = delete;
     ProjectileSimulator& operator=(const ProjectileSimulator&) = delete;
     void Update(const FrameTime& time);
+    // A projectile was scheduled for removal with this mode; it is still in the world.
+    void OnProjectileRemoved(Projectile& projectile, int32_t mode);
 
 private:
     [[maybe_unused]] Simulator& m_simulator;
