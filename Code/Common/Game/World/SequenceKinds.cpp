@@ -20,24 +20,94 @@ void RegisterSequenceKind()
     RegisterSequenceType(Kind::kTypeName, &CreateSequenceKind<Kind>);
 }
 
-template <typename Enum>
-void WriteEnumByte(OutputArchive& archive, Enum value)
+// Writes a kind's own fields, in the order its Fields lists them.
+struct SequenceFieldWriter
 {
-    ArchiveWriteByte(archive, static_cast<uint8_t>(value));
+    OutputArchive& archive;
+
+    // The writer always writes the newest layout.
+    bool Since(uint32_t) const { return true; }
+    void Int(int32_t value) { ArchiveWriteInt32(archive, value); }
+    void U32(uint32_t value) { ArchiveWriteU32(archive, value); }
+    void Float(float value) { ArchiveWriteFloat(archive, value); }
+    void Bool(bool value) { ArchiveWriteBool(archive, value); }
+    void Text(const std::string& value) { ArchiveWriteString(archive, value); }
+    void Name(const mapped_const_string_ref& value) { ArchiveWriteCString(archive, value); }
+    void Point(const fpVector2& value) { ArchiveWriteFixed64(archive, value); }
+    void Rect(const fpRect& value) { ArchiveWriteFixed128(archive, value); }
+    void Ids(const std::vector<int32_t>& value) { ArchiveWriteIntVector(archive, value); }
+    void Camera(const CameraMove& value) { value.Write(archive); }
+    void Event(const EventDefinition& value) { value.Save(archive); }
+    template <typename Enum>
+    void Byte(Enum value)
+    {
+        ArchiveWriteByte(archive, static_cast<uint8_t>(value));
+    }
+    template <typename Enum>
+    void EnumInt(Enum value)
+    {
+        ArchiveWriteInt32(archive, static_cast<int32_t>(value));
+    }
+};
+
+struct SequenceFieldReader
+{
+    InputArchive& archive;
+    uint32_t version = 0;
+
+    // Whether the record being read has the layout of this version or a later one.
+    bool Since(uint32_t first) const { return version >= first; }
+    void Int(int32_t& value) { ArchiveReadInt32(archive, value); }
+    void U32(uint32_t& value) { ArchiveReadU32(archive, value); }
+    void Float(float& value) { ArchiveReadFloat(archive, value); }
+    void Bool(bool& value) { ArchiveReadBool(archive, value); }
+    void Text(std::string& value) { ArchiveReadStdString(archive, value); }
+    void Name(mapped_const_string_ref& value) { ArchiveReadString(archive, value); }
+    void Point(fpVector2& value) { ArchiveReadFixed64(archive, value); }
+    void Rect(fpRect& value) { ArchiveReadFixed128(archive, value); }
+    void Ids(std::vector<int32_t>& value) { ArchiveReadIntVector(archive, value); }
+    void Camera(CameraMove& value) { value.Read(archive); }
+    void Event(EventDefinition& value) { value.Load(archive); }
+    template <typename Enum>
+    void Byte(Enum& value)
+    {
+        ArchiveReadByteAsInt(archive, value);
+    }
+    template <typename Enum>
+    void EnumInt(Enum& value)
+    {
+        int32_t raw = 0;
+        ArchiveReadInt32(archive, raw);
+        value = static_cast<Enum>(raw);
+    }
+};
+
+// The version each kind writes, and the newest it reads.
+template <typename Kind>
+constexpr uint8_t kSequenceVersion = 0;
+template <>
+constexpr uint8_t kSequenceVersion<SequenceWait> = 1;
+template <>
+constexpr uint8_t kSequenceVersion<SequenceProjectile> = 1;
+
+// The base part, the version byte, then the kind's fields.
+template <typename Kind>
+void WriteSequenceFields(const Kind& kind, OutputArchive& archive)
+{
+    kind.Sequence::Write(archive);
+    ArchiveWriteVersion(archive, kSequenceVersion<Kind>);
+    SequenceFieldWriter out{archive};
+    // Fields serves both directions; the writer only reads what it is handed.
+    const_cast<Kind&>(kind).Fields(out);
 }
 
-template <typename Enum>
-void WriteEnumInt32(OutputArchive& archive, Enum value)
+template <typename Kind>
+void ReadSequenceFields(Kind& kind, InputArchive& archive)
 {
-    ArchiveWriteInt32(archive, static_cast<int32_t>(value));
-}
-
-template <typename Enum>
-void ReadEnumInt32(InputArchive& archive, Enum& value)
-{
-    int32_t raw = 0;
-    ArchiveReadInt32(archive, raw);
-    value = static_cast<Enum>(raw);
+    kind.Sequence::Read(archive);
+    SequenceFieldReader in{archive};
+    in.version = ArchiveReadVersion(archive, kSequenceVersion<Kind>);
+    kind.Fields(in);
 }
 
 // Unsigned, so a negative value read as a full int32 is out of range too.
@@ -49,365 +119,337 @@ void CheckEnumRange(InputArchive& archive, Enum value, uint32_t count, const cha
 
 } // namespace
 
+template <class Archiver>
+void SequenceWait::Fields(Archiver& io)
+{
+    io.Float(m_duration);
+    // Older saves held no actor.
+    if (io.Since(1)) {
+        io.Int(m_actorId);
+    }
+}
+
 void SequenceWait::Write(OutputArchive& archive) const
 {
-    Sequence::Write(archive);
-    ArchiveWriteVersion(archive, 1);
-    ArchiveWriteFloat(archive, m_duration);
-    ArchiveWriteInt32(archive, m_actorId);
+    WriteSequenceFields(*this, archive);
 }
 
 void SequenceWait::Read(InputArchive& archive)
 {
-    Sequence::Read(archive);
-    const uint32_t version = ArchiveReadVersion(archive, 1);
-    ArchiveReadFloat(archive, m_duration);
-    // Older saves held no actor.
-    if (version >= 1) {
-        ArchiveReadInt32(archive, m_actorId);
-    }
+    ReadSequenceFields(*this, archive);
+}
+
+template <class Archiver>
+void SequenceActorEffect::Fields(Archiver& io)
+{
+    io.Int(m_actorId);
+    io.Camera(m_camera);
+    io.Byte(m_state);
+    io.Int(m_hitPointChange);
+    io.Text(m_text);
+    io.Text(m_worldText);
+    io.Text(m_secondLine);
+    io.Text(m_sound);
+    io.Bool(m_spawnChildObjects);
+    io.Text(m_tutorialPopup);
 }
 
 void SequenceActorEffect::Write(OutputArchive& archive) const
 {
-    Sequence::Write(archive);
-    ArchiveWriteVersion(archive, 0);
-    ArchiveWriteInt32(archive, m_actorId);
-    m_camera.Write(archive);
-    WriteEnumByte(archive, m_state);
-    ArchiveWriteInt32(archive, m_hitPointChange);
-    ArchiveWriteString(archive, m_text);
-    ArchiveWriteString(archive, m_worldText);
-    ArchiveWriteString(archive, m_secondLine);
-    ArchiveWriteString(archive, m_sound);
-    ArchiveWriteBool(archive, m_spawnChildObjects);
-    ArchiveWriteString(archive, m_tutorialPopup);
+    WriteSequenceFields(*this, archive);
 }
 
 void SequenceActorEffect::Read(InputArchive& archive)
 {
-    Sequence::Read(archive);
-    ArchiveReadVersion(archive, 0);
-    ArchiveReadInt32(archive, m_actorId);
-    m_camera.Read(archive);
-    ArchiveReadByteAsInt(archive, m_state);
-    ArchiveReadInt32(archive, m_hitPointChange);
-    ArchiveReadStdString(archive, m_text);
-    ArchiveReadStdString(archive, m_worldText);
-    ArchiveReadStdString(archive, m_secondLine);
-    ArchiveReadStdString(archive, m_sound);
-    ArchiveReadBool(archive, m_spawnChildObjects);
-    ArchiveReadStdString(archive, m_tutorialPopup);
+    ReadSequenceFields(*this, archive);
     CheckEnumRange(archive, m_state, 2, "Invalid ActorEffectState");
+}
+
+template <class Archiver>
+void SequenceTurn::Fields(Archiver& io)
+{
+    io.Byte(m_event);
+    io.Int(m_actorId);
+    io.Int(m_delta);
 }
 
 void SequenceTurn::Write(OutputArchive& archive) const
 {
-    Sequence::Write(archive);
-    ArchiveWriteVersion(archive, 0);
-    WriteEnumByte(archive, m_event);
-    ArchiveWriteInt32(archive, m_actorId);
-    ArchiveWriteInt32(archive, m_delta);
+    WriteSequenceFields(*this, archive);
 }
 
 void SequenceTurn::Read(InputArchive& archive)
 {
-    Sequence::Read(archive);
-    ArchiveReadVersion(archive, 0);
-    ArchiveReadByteAsInt(archive, m_event);
-    ArchiveReadInt32(archive, m_actorId);
-    ArchiveReadInt32(archive, m_delta);
+    ReadSequenceFields(*this, archive);
     CheckEnumRange(archive, m_event, 4, "Invalid SequenceTurn event");
+}
+
+template <class Archiver>
+void SequenceCamera::Fields(Archiver& io)
+{
+    io.Camera(m_camera);
 }
 
 void SequenceCamera::Write(OutputArchive& archive) const
 {
-    Sequence::Write(archive);
-    ArchiveWriteVersion(archive, 0);
-    m_camera.Write(archive);
+    WriteSequenceFields(*this, archive);
 }
 
 void SequenceCamera::Read(InputArchive& archive)
 {
-    Sequence::Read(archive);
-    ArchiveReadVersion(archive, 0);
-    m_camera.Read(archive);
+    ReadSequenceFields(*this, archive);
+}
+
+template <class Archiver>
+void SequenceEnemyIntro::Fields(Archiver& io)
+{
+    io.Camera(m_camera);
+    io.Ids(m_actorIds);
 }
 
 void SequenceEnemyIntro::Write(OutputArchive& archive) const
 {
-    Sequence::Write(archive);
-    ArchiveWriteVersion(archive, 0);
-    m_camera.Write(archive);
-    ArchiveWriteIntVector(archive, m_actorIds);
+    WriteSequenceFields(*this, archive);
 }
 
 void SequenceEnemyIntro::Read(InputArchive& archive)
 {
-    Sequence::Read(archive);
-    ArchiveReadVersion(archive, 0);
-    m_camera.Read(archive);
-    ArchiveReadIntVector(archive, m_actorIds);
+    ReadSequenceFields(*this, archive);
+}
+
+template <class Archiver>
+void SequenceEvacIntro::Fields(Archiver& io)
+{
+    io.Bool(m_activated);
+    io.Int(m_objectId);
+    io.Camera(m_camera);
 }
 
 void SequenceEvacIntro::Write(OutputArchive& archive) const
 {
-    Sequence::Write(archive);
-    ArchiveWriteVersion(archive, 0);
-    ArchiveWriteBool(archive, m_activated);
-    ArchiveWriteInt32(archive, m_objectId);
-    m_camera.Write(archive);
+    WriteSequenceFields(*this, archive);
 }
 
 void SequenceEvacIntro::Read(InputArchive& archive)
 {
-    Sequence::Read(archive);
-    ArchiveReadVersion(archive, 0);
-    ArchiveReadBool(archive, m_activated);
-    ArchiveReadInt32(archive, m_objectId);
-    m_camera.Read(archive);
+    ReadSequenceFields(*this, archive);
+}
+
+template <class Archiver>
+void SequenceSpawn::Fields(Archiver& io)
+{
+    io.Int(m_spawnerId);
+    io.Ids(m_actorIds);
+    io.Byte(m_state);
+    io.Camera(m_camera);
 }
 
 void SequenceSpawn::Write(OutputArchive& archive) const
 {
-    Sequence::Write(archive);
-    ArchiveWriteVersion(archive, 0);
-    ArchiveWriteInt32(archive, m_spawnerId);
-    ArchiveWriteIntVector(archive, m_actorIds);
-    WriteEnumByte(archive, m_state);
-    m_camera.Write(archive);
+    WriteSequenceFields(*this, archive);
 }
 
 void SequenceSpawn::Read(InputArchive& archive)
 {
-    Sequence::Read(archive);
-    ArchiveReadVersion(archive, 0);
-    ArchiveReadInt32(archive, m_spawnerId);
-    ArchiveReadIntVector(archive, m_actorIds);
-    ArchiveReadByteAsInt(archive, m_state);
-    m_camera.Read(archive);
+    ReadSequenceFields(*this, archive);
     CheckEnumRange(archive, m_state, 3, "Invalid SequenceSpawn state");
+}
+
+template <class Archiver>
+void SequenceEvac::Fields(Archiver& io)
+{
+    io.Byte(m_phase);
+    io.Point(m_focusPoint);
+    io.Float(m_delay);
+    io.Float(m_elapsed);
+    io.Float(m_duration);
+    io.Point(m_flightFrom);
+    io.Point(m_flightTo);
+    io.Text(m_shipName);
+    io.Int(m_targetId);
+    io.Bool(m_noConfirmation);
 }
 
 void SequenceEvac::Write(OutputArchive& archive) const
 {
-    Sequence::Write(archive);
-    ArchiveWriteVersion(archive, 0);
-    WriteEnumByte(archive, m_phase);
-    ArchiveWriteFixed64(archive, m_focusPoint);
-    ArchiveWriteFloat(archive, m_delay);
-    ArchiveWriteFloat(archive, m_elapsed);
-    ArchiveWriteFloat(archive, m_duration);
-    ArchiveWriteFixed64(archive, m_flightFrom);
-    ArchiveWriteFixed64(archive, m_flightTo);
-    ArchiveWriteString(archive, m_shipName);
-    ArchiveWriteInt32(archive, m_targetId);
-    ArchiveWriteBool(archive, m_noConfirmation);
+    WriteSequenceFields(*this, archive);
 }
 
 void SequenceEvac::Read(InputArchive& archive)
 {
-    Sequence::Read(archive);
-    ArchiveReadVersion(archive, 0);
-    ArchiveReadByteAsInt(archive, m_phase);
-    ArchiveReadFixed64(archive, m_focusPoint);
-    ArchiveReadFloat(archive, m_delay);
-    ArchiveReadFloat(archive, m_elapsed);
-    ArchiveReadFloat(archive, m_duration);
-    ArchiveReadFixed64(archive, m_flightFrom);
-    ArchiveReadFixed64(archive, m_flightTo);
-    ArchiveReadStdString(archive, m_shipName);
-    ArchiveReadInt32(archive, m_targetId);
-    ArchiveReadBool(archive, m_noConfirmation);
+    ReadSequenceFields(*this, archive);
     CheckEnumRange(archive, m_phase, kEvacStateCount, "Invalid EvacState");
+}
+
+template <class Archiver>
+void SequenceProjectile::Fields(Archiver& io)
+{
+    io.Int(m_shooterId);
+    io.Int(m_followId);
+    io.Int(m_focusId);
+    io.Rect(m_focusArea);
+    io.Rect(m_pathArea);
+    io.Rect(m_viewArea);
+    io.Int(m_focusPriority);
+    io.Float(m_linger);
+    // Older saves held the request in four bytes.
+    if (io.Since(1)) {
+        io.Byte(m_bulletTime);
+    } else {
+        io.Int(m_bulletTime);
+    }
+    io.Bool(m_focusSuppressed);
+    io.Bool(m_focusAreaSet);
+    io.Bool(m_focusReached);
 }
 
 void SequenceProjectile::Write(OutputArchive& archive) const
 {
-    Sequence::Write(archive);
-    ArchiveWriteVersion(archive, 1);
-    ArchiveWriteInt32(archive, m_shooterId);
-    ArchiveWriteInt32(archive, m_followId);
-    ArchiveWriteInt32(archive, m_focusId);
-    ArchiveWriteFixed128(archive, m_focusArea);
-    ArchiveWriteFixed128(archive, m_pathArea);
-    ArchiveWriteFixed128(archive, m_viewArea);
-    ArchiveWriteInt32(archive, m_focusPriority);
-    ArchiveWriteFloat(archive, m_linger);
-    WriteEnumByte(archive, m_bulletTime);
-    ArchiveWriteBool(archive, m_focusSuppressed);
-    ArchiveWriteBool(archive, m_focusAreaSet);
-    ArchiveWriteBool(archive, m_focusReached);
+    WriteSequenceFields(*this, archive);
 }
 
 void SequenceProjectile::Read(InputArchive& archive)
 {
-    Sequence::Read(archive);
-    const uint32_t version = ArchiveReadVersion(archive, 1);
-    ArchiveReadInt32(archive, m_shooterId);
-    ArchiveReadInt32(archive, m_followId);
-    ArchiveReadInt32(archive, m_focusId);
-    ArchiveReadFixed128(archive, m_focusArea);
-    ArchiveReadFixed128(archive, m_pathArea);
-    ArchiveReadFixed128(archive, m_viewArea);
-    ArchiveReadInt32(archive, m_focusPriority);
-    ArchiveReadFloat(archive, m_linger);
-    // Older saves held the request in four bytes.
-    if (version >= 1) {
-        ArchiveReadByteAsInt(archive, m_bulletTime);
-    } else {
-        ArchiveReadInt32(archive, m_bulletTime);
-    }
-    ArchiveReadBool(archive, m_focusSuppressed);
-    ArchiveReadBool(archive, m_focusAreaSet);
-    ArchiveReadBool(archive, m_focusReached);
+    ReadSequenceFields(*this, archive);
+}
+
+template <class Archiver>
+void SequenceBoard::Fields(Archiver&)
+{
 }
 
 void SequenceBoard::Write(OutputArchive& archive) const
 {
-    Sequence::Write(archive);
-    ArchiveWriteVersion(archive, 0);
+    WriteSequenceFields(*this, archive);
 }
 
 void SequenceBoard::Read(InputArchive& archive)
 {
-    Sequence::Read(archive);
-    ArchiveReadVersion(archive, 0);
+    ReadSequenceFields(*this, archive);
+}
+
+template <class Archiver>
+void SequenceConversation::Fields(Archiver& io)
+{
+    io.Camera(m_camera);
+    io.Name(m_conversation);
+    io.EnumInt(m_postTrigger);
+    io.Bool(m_closeTalkBox);
 }
 
 void SequenceConversation::Write(OutputArchive& archive) const
 {
-    Sequence::Write(archive);
-    ArchiveWriteVersion(archive, 0);
-    m_camera.Write(archive);
-    ArchiveWriteCString(archive, m_conversation);
-    WriteEnumInt32(archive, m_postTrigger);
-    ArchiveWriteBool(archive, m_closeTalkBox);
+    WriteSequenceFields(*this, archive);
 }
 
 void SequenceConversation::Read(InputArchive& archive)
 {
-    Sequence::Read(archive);
-    ArchiveReadVersion(archive, 0);
-    m_camera.Read(archive);
-    ArchiveReadString(archive, m_conversation);
-    ReadEnumInt32(archive, m_postTrigger);
-    ArchiveReadBool(archive, m_closeTalkBox);
+    ReadSequenceFields(*this, archive);
     CheckEnumRange(archive, m_postTrigger, 3, "Invalid ConversationPostTrigger");
+}
+
+template <class Archiver>
+void SequenceObjective::Fields(Archiver& io)
+{
+    io.Camera(m_camera);
+    io.Byte(m_mode);
+    io.Float(m_timer);
+    io.Bool(m_noCamera);
+    io.Bool(m_announce);
 }
 
 void SequenceObjective::Write(OutputArchive& archive) const
 {
-    Sequence::Write(archive);
-    ArchiveWriteVersion(archive, 0);
-    m_camera.Write(archive);
-    WriteEnumByte(archive, m_mode);
-    ArchiveWriteFloat(archive, m_timer);
-    ArchiveWriteBool(archive, m_noCamera);
-    ArchiveWriteBool(archive, m_announce);
+    WriteSequenceFields(*this, archive);
 }
 
 void SequenceObjective::Read(InputArchive& archive)
 {
-    Sequence::Read(archive);
-    ArchiveReadVersion(archive, 0);
-    m_camera.Read(archive);
-    ArchiveReadByteAsInt(archive, m_mode);
-    ArchiveReadFloat(archive, m_timer);
-    ArchiveReadBool(archive, m_noCamera);
-    ArchiveReadBool(archive, m_announce);
+    ReadSequenceFields(*this, archive);
     CheckEnumRange(archive, m_mode, 2, "Invalid SequenceObjective mode");
+}
+
+template <class Archiver>
+void SequenceAlarm::Fields(Archiver& io)
+{
+    io.Bool(m_started);
+    io.Float(m_timer);
 }
 
 void SequenceAlarm::Write(OutputArchive& archive) const
 {
-    Sequence::Write(archive);
-    ArchiveWriteVersion(archive, 0);
-    ArchiveWriteBool(archive, m_started);
-    ArchiveWriteFloat(archive, m_timer);
+    WriteSequenceFields(*this, archive);
 }
 
 void SequenceAlarm::Read(InputArchive& archive)
 {
-    Sequence::Read(archive);
-    ArchiveReadVersion(archive, 0);
-    ArchiveReadBool(archive, m_started);
-    ArchiveReadFloat(archive, m_timer);
+    ReadSequenceFields(*this, archive);
+}
+
+template <class Archiver>
+void SequenceGameObjectEffect::Fields(Archiver& io)
+{
+    io.EnumInt(m_type);
+    io.Name(m_effectName);
+    io.Camera(m_camera);
+    io.Byte(m_state);
+    io.Int(m_objectId);
+    io.Text(m_objectName);
+    io.Float(m_lingerTime);
+    io.Bool(m_noCamera);
 }
 
 void SequenceGameObjectEffect::Write(OutputArchive& archive) const
 {
-    Sequence::Write(archive);
-    ArchiveWriteVersion(archive, 0);
-    WriteEnumInt32(archive, m_type);
-    ArchiveWriteCString(archive, m_effectName);
-    m_camera.Write(archive);
-    WriteEnumByte(archive, m_state);
-    ArchiveWriteInt32(archive, m_objectId);
-    ArchiveWriteString(archive, m_objectName);
-    ArchiveWriteFloat(archive, m_lingerTime);
-    ArchiveWriteBool(archive, m_noCamera);
+    WriteSequenceFields(*this, archive);
 }
 
 void SequenceGameObjectEffect::Read(InputArchive& archive)
 {
-    Sequence::Read(archive);
-    ArchiveReadVersion(archive, 0);
-    ReadEnumInt32(archive, m_type);
-    ArchiveReadString(archive, m_effectName);
-    m_camera.Read(archive);
-    ArchiveReadByteAsInt(archive, m_state);
-    ArchiveReadInt32(archive, m_objectId);
-    ArchiveReadStdString(archive, m_objectName);
-    ArchiveReadFloat(archive, m_lingerTime);
-    ArchiveReadBool(archive, m_noCamera);
+    ReadSequenceFields(*this, archive);
     CheckEnumRange(archive, m_type, 8, "Invalid SequenceGameObjectEffect type");
     CheckEnumRange(archive, m_state, 2, "Invalid SequenceGameObjectEffect state");
 }
 
+template <class Archiver>
+void SequenceTeleport::Fields(Archiver& io)
+{
+    io.Int(m_actorId);
+    io.Int(m_target.x);
+    io.Int(m_target.y);
+    io.Text(m_departEffect);
+    io.Text(m_arriveEffect);
+    io.Camera(m_camera);
+    io.Byte(m_state);
+}
+
 void SequenceTeleport::Write(OutputArchive& archive) const
 {
-    Sequence::Write(archive);
-    ArchiveWriteVersion(archive, 0);
-    ArchiveWriteInt32(archive, m_actorId);
-    ArchiveWriteInt32(archive, m_target.x);
-    ArchiveWriteInt32(archive, m_target.y);
-    ArchiveWriteString(archive, m_departEffect);
-    ArchiveWriteString(archive, m_arriveEffect);
-    m_camera.Write(archive);
-    WriteEnumByte(archive, m_state);
+    WriteSequenceFields(*this, archive);
 }
 
 void SequenceTeleport::Read(InputArchive& archive)
 {
-    Sequence::Read(archive);
-    ArchiveReadVersion(archive, 0);
-    ArchiveReadInt32(archive, m_actorId);
-    ArchiveReadInt32(archive, m_target.x);
-    ArchiveReadInt32(archive, m_target.y);
-    ArchiveReadStdString(archive, m_departEffect);
-    ArchiveReadStdString(archive, m_arriveEffect);
-    m_camera.Read(archive);
-    ArchiveReadByteAsInt(archive, m_state);
+    ReadSequenceFields(*this, archive);
     CheckEnumRange(archive, m_state, 4, "Invalid SequenceTeleport state");
+}
+
+template <class Archiver>
+void SequenceTriggerTrap::Fields(Archiver& io)
+{
+    io.Camera(m_camera);
+    io.Int(m_trapId);
+    io.Bool(m_fired);
 }
 
 void SequenceTriggerTrap::Write(OutputArchive& archive) const
 {
-    Sequence::Write(archive);
-    ArchiveWriteVersion(archive, 0);
-    m_camera.Write(archive);
-    ArchiveWriteInt32(archive, m_trapId);
-    ArchiveWriteBool(archive, m_fired);
+    WriteSequenceFields(*this, archive);
 }
 
 void SequenceTriggerTrap::Read(InputArchive& archive)
 {
-    Sequence::Read(archive);
-    ArchiveReadVersion(archive, 0);
-    m_camera.Read(archive);
-    ArchiveReadInt32(archive, m_trapId);
-    ArchiveReadBool(archive, m_fired);
+    ReadSequenceFields(*this, archive);
 }
 
 void SequenceEndGame::Read(InputArchive& archive)
@@ -416,92 +458,84 @@ void SequenceEndGame::Read(InputArchive& archive)
     m_finished = true;
 }
 
+template <class Archiver>
+void SequenceEvent::Fields(Archiver& io)
+{
+    io.Event(m_event);
+}
+
 void SequenceEvent::Write(OutputArchive& archive) const
 {
-    Sequence::Write(archive);
-    ArchiveWriteVersion(archive, 0);
-    m_event.Save(archive);
+    WriteSequenceFields(*this, archive);
 }
 
 void SequenceEvent::Read(InputArchive& archive)
 {
-    Sequence::Read(archive);
-    ArchiveReadVersion(archive, 0);
-    m_event.Load(archive);
+    ReadSequenceFields(*this, archive);
+}
+
+template <class Archiver>
+void SequenceHurt::Fields(Archiver& io)
+{
+    io.Rect(m_focusArea);
+    io.Rect(m_viewArea);
+    io.Int(m_priority);
+    io.Float(m_linger);
 }
 
 void SequenceHurt::Write(OutputArchive& archive) const
 {
-    Sequence::Write(archive);
-    ArchiveWriteVersion(archive, 0);
-    ArchiveWriteFixed128(archive, m_focusArea);
-    ArchiveWriteFixed128(archive, m_viewArea);
-    ArchiveWriteInt32(archive, m_priority);
-    ArchiveWriteFloat(archive, m_linger);
+    WriteSequenceFields(*this, archive);
 }
 
 void SequenceHurt::Read(InputArchive& archive)
 {
-    Sequence::Read(archive);
-    ArchiveReadVersion(archive, 0);
-    ArchiveReadFixed128(archive, m_focusArea);
-    ArchiveReadFixed128(archive, m_viewArea);
-    ArchiveReadInt32(archive, m_priority);
-    ArchiveReadFloat(archive, m_linger);
+    ReadSequenceFields(*this, archive);
+}
+
+template <class Archiver>
+void SequenceVictory::Fields(Archiver& io)
+{
+    io.Camera(m_camera);
+    io.Text(m_music);
+    io.Text(m_banner);
+    io.Text(m_bannerTitle);
+    io.Text(m_bannerText);
+    io.Float(m_completeTimer);
+    io.Float(m_fanfareTimer);
+    io.Float(m_bannerTimer);
+    io.Float(m_musicTimer);
+    io.Float(m_musicVolume);
+    io.Bool(m_shake);
 }
 
 void SequenceVictory::Write(OutputArchive& archive) const
 {
-    Sequence::Write(archive);
-    ArchiveWriteVersion(archive, 0);
-    m_camera.Write(archive);
-    ArchiveWriteString(archive, m_music);
-    ArchiveWriteString(archive, m_banner);
-    ArchiveWriteString(archive, m_bannerTitle);
-    ArchiveWriteString(archive, m_bannerText);
-    ArchiveWriteFloat(archive, m_completeTimer);
-    ArchiveWriteFloat(archive, m_fanfareTimer);
-    ArchiveWriteFloat(archive, m_bannerTimer);
-    ArchiveWriteFloat(archive, m_musicTimer);
-    ArchiveWriteFloat(archive, m_musicVolume);
-    ArchiveWriteBool(archive, m_shake);
+    WriteSequenceFields(*this, archive);
 }
 
 void SequenceVictory::Read(InputArchive& archive)
 {
-    Sequence::Read(archive);
-    ArchiveReadVersion(archive, 0);
-    m_camera.Read(archive);
-    ArchiveReadStdString(archive, m_music);
-    ArchiveReadStdString(archive, m_banner);
-    ArchiveReadStdString(archive, m_bannerTitle);
-    ArchiveReadStdString(archive, m_bannerText);
-    ArchiveReadFloat(archive, m_completeTimer);
-    ArchiveReadFloat(archive, m_fanfareTimer);
-    ArchiveReadFloat(archive, m_bannerTimer);
-    ArchiveReadFloat(archive, m_musicTimer);
-    ArchiveReadFloat(archive, m_musicVolume);
-    ArchiveReadBool(archive, m_shake);
+    ReadSequenceFields(*this, archive);
+}
+
+template <class Archiver>
+void SequenceSelfDestruct::Fields(Archiver& io)
+{
+    io.Camera(m_camera);
+    io.Float(m_elapsed);
+    io.Float(m_duration);
+    io.U32(m_phase);
 }
 
 void SequenceSelfDestruct::Write(OutputArchive& archive) const
 {
-    Sequence::Write(archive);
-    ArchiveWriteVersion(archive, 0);
-    m_camera.Write(archive);
-    ArchiveWriteFloat(archive, m_elapsed);
-    ArchiveWriteFloat(archive, m_duration);
-    ArchiveWriteU32(archive, m_phase);
+    WriteSequenceFields(*this, archive);
 }
 
 void SequenceSelfDestruct::Read(InputArchive& archive)
 {
-    Sequence::Read(archive);
-    ArchiveReadVersion(archive, 0);
-    m_camera.Read(archive);
-    ArchiveReadFloat(archive, m_elapsed);
-    ArchiveReadFloat(archive, m_duration);
-    ArchiveReadU32(archive, m_phase);
+    ReadSequenceFields(*this, archive);
 }
 
 void RegisterSequenceKinds()

@@ -21,7 +21,8 @@ class DialogDefinition;
 // The 22 kinds of queued step. Each names its registry key in kTypeName, which is also
 // the tag saved in front of it. Enumerations are saved as one byte (except where a kind
 // says otherwise) and range-checked only after the whole body has been read, so a bad
-// record always fails with the same message whatever else is wrong in it.
+// record always fails with the same message whatever else is wrong in it. A saved kind
+// names its fields once, in the saved order, in Fields, which serves Write and Read alike.
 
 enum class ActorEffectState : int32_t
 {
@@ -94,6 +95,8 @@ public:
     static constexpr const char* kTypeName = "wait";
     void Write(OutputArchive& archive) const override;
     void Read(InputArchive& archive) override;
+    template <class Archiver>
+    void Fields(Archiver& io);
 
     float m_duration = 0.0f;
     int32_t m_actorId = 0;
@@ -107,6 +110,8 @@ public:
     CameraMove* GetCameraMove() override { return &m_camera; }
     void Write(OutputArchive& archive) const override;
     void Read(InputArchive& archive) override;
+    template <class Archiver>
+    void Fields(Archiver& io);
 
     int32_t m_actorId = 0;
     CameraMove m_camera;
@@ -128,6 +133,8 @@ public:
     static constexpr const char* kTypeName = "turn";
     void Write(OutputArchive& archive) const override;
     void Read(InputArchive& archive) override;
+    template <class Archiver>
+    void Fields(Archiver& io);
 
     SequenceTurnEvent m_event = SequenceTurnEvent::Start;
     // SelectActor: this actor, or when 0 the one delta places forward or back.
@@ -142,6 +149,8 @@ public:
     CameraMove* GetCameraMove() override { return &m_camera; }
     void Write(OutputArchive& archive) const override;
     void Read(InputArchive& archive) override;
+    template <class Archiver>
+    void Fields(Archiver& io);
 
     CameraMove m_camera;
 };
@@ -153,6 +162,8 @@ public:
     CameraMove* GetCameraMove() override { return &m_camera; }
     void Write(OutputArchive& archive) const override;
     void Read(InputArchive& archive) override;
+    template <class Archiver>
+    void Fields(Archiver& io);
 
     CameraMove m_camera;
     std::vector<int32_t> m_actorIds;
@@ -165,6 +176,8 @@ public:
     CameraMove* GetCameraMove() override { return &m_camera; }
     void Write(OutputArchive& archive) const override;
     void Read(InputArchive& archive) override;
+    template <class Archiver>
+    void Fields(Archiver& io);
 
     bool m_activated = false;
     int32_t m_objectId = 0;
@@ -178,6 +191,8 @@ public:
     CameraMove* GetCameraMove() override { return &m_camera; }
     void Write(OutputArchive& archive) const override;
     void Read(InputArchive& archive) override;
+    template <class Archiver>
+    void Fields(Archiver& io);
 
     int32_t m_spawnerId = 0;
     // Held until the spawner releases them.
@@ -192,6 +207,8 @@ public:
     static constexpr const char* kTypeName = "evac";
     void Write(OutputArchive& archive) const override;
     void Read(InputArchive& archive) override;
+    template <class Archiver>
+    void Fields(Archiver& io);
 
     EvacState m_phase = 0;
     fpVector2 m_focusPoint;
@@ -213,6 +230,8 @@ public:
     static constexpr const char* kTypeName = "projectile";
     void Write(OutputArchive& archive) const override;
     void Read(InputArchive& archive) override;
+    template <class Archiver>
+    void Fields(Archiver& io);
 
     int32_t m_shooterId = 0;
     int32_t m_followId = 0;
@@ -236,6 +255,8 @@ public:
     static constexpr const char* kTypeName = "board";
     void Write(OutputArchive& archive) const override;
     void Read(InputArchive& archive) override;
+    template <class Archiver>
+    void Fields(Archiver& io);
 };
 
 class SequenceConversation : public Sequence
@@ -246,6 +267,8 @@ public:
     CameraMove* GetCameraMove() override { return m_entries.empty() ? nullptr : &m_camera; }
     void Write(OutputArchive& archive) const override;
     void Read(InputArchive& archive) override;
+    template <class Archiver>
+    void Fields(Archiver& io);
 
     CameraMove m_camera;
     // Only the camera, the name, the post trigger and closeTalkBox are saved: a loaded
@@ -270,6 +293,8 @@ public:
     CameraMove* GetCameraMove() override { return m_noCamera ? nullptr : &m_camera; }
     void Write(OutputArchive& archive) const override;
     void Read(InputArchive& archive) override;
+    template <class Archiver>
+    void Fields(Archiver& io);
 
     CameraMove m_camera;
     SequenceObjectiveMode m_mode = SequenceObjectiveMode::Complete;
@@ -284,6 +309,8 @@ public:
     static constexpr const char* kTypeName = "alarm";
     void Write(OutputArchive& archive) const override;
     void Read(InputArchive& archive) override;
+    template <class Archiver>
+    void Fields(Archiver& io);
 
     bool m_started = false;
     float m_timer = 0.0f;
@@ -296,6 +323,8 @@ public:
     CameraMove* GetCameraMove() override { return m_noCamera ? nullptr : &m_camera; }
     void Write(OutputArchive& archive) const override;
     void Read(InputArchive& archive) override;
+    template <class Archiver>
+    void Fields(Archiver& io);
 
     // Saved as a full int32.
     SequenceGameObjectEffectType m_type = SequenceGameObjectEffectType::None;
@@ -315,6 +344,8 @@ public:
     CameraMove* GetCameraMove() override { return &m_camera; }
     void Write(OutputArchive& archive) const override;
     void Read(InputArchive& archive) override;
+    template <class Archiver>
+    void Fields(Archiver& io);
 
     int32_t m_actorId = 0;
     // Destination tile.
@@ -332,6 +363,8 @@ public:
     CameraMove* GetCameraMove() override { return &m_camera; }
     void Write(OutputArchive& archive) const override;
     void Read(InputArchive& archive) override;
+    template <class Archiver>
+    void Fields(Archiver& io);
 
     CameraMove m_camera;
     int32_t m_trapId = 0;
@@ -375,6 +408,8 @@ public:
     static constexpr const char* kTypeName = "event";
     void Write(OutputArchive& archive) const override;
     void Read(InputArchive& archive) override;
+    template <class Archiver>
+    void Fields(Archiver& io);
 
     EventDefinition m_event;
 };
@@ -385,6 +420,8 @@ public:
     static constexpr const char* kTypeName = "hurt";
     void Write(OutputArchive& archive) const override;
     void Read(InputArchive& archive) override;
+    template <class Archiver>
+    void Fields(Archiver& io);
 
     fpRect m_focusArea;
     fpRect m_viewArea;
@@ -399,6 +436,8 @@ public:
     CameraMove* GetCameraMove() override { return &m_camera; }
     void Write(OutputArchive& archive) const override;
     void Read(InputArchive& archive) override;
+    template <class Archiver>
+    void Fields(Archiver& io);
 
     CameraMove m_camera;
     std::string m_music;
@@ -421,6 +460,8 @@ public:
     CameraMove* GetCameraMove() override { return &m_camera; }
     void Write(OutputArchive& archive) const override;
     void Read(InputArchive& archive) override;
+    template <class Archiver>
+    void Fields(Archiver& io);
 
     CameraMove m_camera;
     float m_elapsed = 0.0f;
