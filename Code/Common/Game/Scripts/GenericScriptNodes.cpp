@@ -1,8 +1,8 @@
 #include "GenericScriptNodes.h"
 
-#include "ArchiveIO.h"
 #include "LogHandler.h"
 #include "PropertyMap.h"
+#include "ScriptNodeFields.h"
 #include "ScriptNodeRegistry.h"
 #include "SettingsHandler.h"
 
@@ -17,13 +17,6 @@ namespace {
 constexpr uint8_t kGenericNodeVersion = 0;
 constexpr int kGenericNodeLogChannel = 0;
 constexpr int kGenericNodeLogWarning = 3;
-
-void GenericNodeReadLinks(InputArchive& archive, std::vector<uint32_t>& links)
-{
-    const uint64_t count = ArchiveReadCount(archive, 4);
-    links.resize(count);
-    ArchiveReadBytes(archive, links.data(), count * 4);
-}
 
 template <class Node>
 std::unique_ptr<ScriptNode> MakeGenericNode()
@@ -53,18 +46,20 @@ void ScriptNodeAlways::Evaluate(EvalContext& context)
     SetOutput(true, context);
 }
 
+template <class Archiver>
+void ScriptNodeAlways::Fields(Archiver& io)
+{
+    io.Int(m_count);
+}
+
 void ScriptNodeAlways::Write(OutputArchive& archive) const
 {
-    ScriptNode::Write(archive);
-    ArchiveWriteVersion(archive, kGenericNodeVersion);
-    ArchiveWriteInt32(archive, m_count);
+    WriteScriptNodeFields(*this, archive, kGenericNodeVersion);
 }
 
 void ScriptNodeAlways::Read(InputArchive& archive)
 {
-    ScriptNode::Read(archive);
-    ArchiveReadVersion(archive, kGenericNodeVersion);
-    ArchiveReadInt32(archive, m_count);
+    ReadScriptNodeFields(*this, archive, kGenericNodeVersion);
 }
 
 // ---- Toggle -----------------------------------------------------------------
@@ -85,22 +80,22 @@ void ScriptNodeToggle::Evaluate(EvalContext& context)
     SetOutput(m_on, context);
 }
 
+template <class Archiver>
+void ScriptNodeToggle::Fields(Archiver& io)
+{
+    io.Bool(m_toggleable);
+    io.Bool(m_on);
+    io.Bool(m_toggled);
+}
+
 void ScriptNodeToggle::Write(OutputArchive& archive) const
 {
-    ScriptNode::Write(archive);
-    ArchiveWriteVersion(archive, kGenericNodeVersion);
-    ArchiveWriteBool(archive, m_toggleable);
-    ArchiveWriteBool(archive, m_on);
-    ArchiveWriteBool(archive, m_toggled);
+    WriteScriptNodeFields(*this, archive, kGenericNodeVersion);
 }
 
 void ScriptNodeToggle::Read(InputArchive& archive)
 {
-    ScriptNode::Read(archive);
-    ArchiveReadVersion(archive, kGenericNodeVersion);
-    ArchiveReadBool(archive, m_toggleable);
-    ArchiveReadBool(archive, m_on);
-    ArchiveReadBool(archive, m_toggled);
+    ReadScriptNodeFields(*this, archive, kGenericNodeVersion);
 }
 
 // ---- Comment ----------------------------------------------------------------
@@ -115,18 +110,20 @@ void ScriptNodeComment::Evaluate(EvalContext& context)
     SetOutput(AnyInputTrue(context), context);
 }
 
+template <class Archiver>
+void ScriptNodeComment::Fields(Archiver& io)
+{
+    io.Text(m_text);
+}
+
 void ScriptNodeComment::Write(OutputArchive& archive) const
 {
-    ScriptNode::Write(archive);
-    ArchiveWriteVersion(archive, kGenericNodeVersion);
-    ArchiveWriteString(archive, m_text);
+    WriteScriptNodeFields(*this, archive, kGenericNodeVersion);
 }
 
 void ScriptNodeComment::Read(InputArchive& archive)
 {
-    ScriptNode::Read(archive);
-    ArchiveReadVersion(archive, kGenericNodeVersion);
-    ArchiveReadStdString(archive, m_text);
+    ReadScriptNodeFields(*this, archive, kGenericNodeVersion);
 }
 
 // ---- Delay ------------------------------------------------------------------
@@ -159,22 +156,22 @@ void ScriptNodeDelay::Evaluate(EvalContext& context)
     SetOutput(output, context);
 }
 
+template <class Archiver>
+void ScriptNodeDelay::Fields(Archiver& io)
+{
+    io.Float(m_remaining);
+    io.Float(m_delay);
+    io.Bool(m_running);
+}
+
 void ScriptNodeDelay::Write(OutputArchive& archive) const
 {
-    ScriptNode::Write(archive);
-    ArchiveWriteVersion(archive, kGenericNodeVersion);
-    ArchiveWriteFloat(archive, m_remaining);
-    ArchiveWriteFloat(archive, m_delay);
-    ArchiveWriteBool(archive, m_running);
+    WriteScriptNodeFields(*this, archive, kGenericNodeVersion);
 }
 
 void ScriptNodeDelay::Read(InputArchive& archive)
 {
-    ScriptNode::Read(archive);
-    ArchiveReadVersion(archive, kGenericNodeVersion);
-    ArchiveReadFloat(archive, m_remaining);
-    ArchiveReadFloat(archive, m_delay);
-    ArchiveReadBool(archive, m_running);
+    ReadScriptNodeFields(*this, archive, kGenericNodeVersion);
 }
 
 // ---- Cooldown ---------------------------------------------------------------
@@ -196,20 +193,21 @@ void ScriptNodeCooldown::Evaluate(EvalContext& context)
     SetOutput(output, context);
 }
 
+template <class Archiver>
+void ScriptNodeCooldown::Fields(Archiver& io)
+{
+    io.Float(m_remaining);
+    io.Float(m_cooldown);
+}
+
 void ScriptNodeCooldown::Write(OutputArchive& archive) const
 {
-    ScriptNode::Write(archive);
-    ArchiveWriteVersion(archive, kGenericNodeVersion);
-    ArchiveWriteFloat(archive, m_remaining);
-    ArchiveWriteFloat(archive, m_cooldown);
+    WriteScriptNodeFields(*this, archive, kGenericNodeVersion);
 }
 
 void ScriptNodeCooldown::Read(InputArchive& archive)
 {
-    ScriptNode::Read(archive);
-    ArchiveReadVersion(archive, kGenericNodeVersion);
-    ArchiveReadFloat(archive, m_remaining);
-    ArchiveReadFloat(archive, m_cooldown);
+    ReadScriptNodeFields(*this, archive, kGenericNodeVersion);
 }
 
 // ---- Settings ---------------------------------------------------------------
@@ -231,20 +229,21 @@ void ScriptNodeSettingSet::Evaluate(EvalContext& context)
     SetOutput(input, context);
 }
 
+template <class Archiver>
+void ScriptNodeSettingSet::Fields(Archiver& io)
+{
+    io.Text(m_key);
+    io.Text(m_value);
+}
+
 void ScriptNodeSettingSet::Write(OutputArchive& archive) const
 {
-    ScriptNode::Write(archive);
-    ArchiveWriteVersion(archive, kGenericNodeVersion);
-    ArchiveWriteString(archive, m_key);
-    ArchiveWriteString(archive, m_value);
+    WriteScriptNodeFields(*this, archive, kGenericNodeVersion);
 }
 
 void ScriptNodeSettingSet::Read(InputArchive& archive)
 {
-    ScriptNode::Read(archive);
-    ArchiveReadVersion(archive, kGenericNodeVersion);
-    ArchiveReadStdString(archive, m_key);
-    ArchiveReadStdString(archive, m_value);
+    ReadScriptNodeFields(*this, archive, kGenericNodeVersion);
 }
 
 void ScriptNodeSettingIncrease::ReadProperties(const PropertyMap& properties)
@@ -263,18 +262,20 @@ void ScriptNodeSettingIncrease::Evaluate(EvalContext& context)
     SetOutput(input, context);
 }
 
+template <class Archiver>
+void ScriptNodeSettingIncrease::Fields(Archiver& io)
+{
+    io.Text(m_key);
+}
+
 void ScriptNodeSettingIncrease::Write(OutputArchive& archive) const
 {
-    ScriptNode::Write(archive);
-    ArchiveWriteVersion(archive, kGenericNodeVersion);
-    ArchiveWriteString(archive, m_key);
+    WriteScriptNodeFields(*this, archive, kGenericNodeVersion);
 }
 
 void ScriptNodeSettingIncrease::Read(InputArchive& archive)
 {
-    ScriptNode::Read(archive);
-    ArchiveReadVersion(archive, kGenericNodeVersion);
-    ArchiveReadStdString(archive, m_key);
+    ReadScriptNodeFields(*this, archive, kGenericNodeVersion);
 }
 
 void ScriptNodeSettingEquals::ReadProperties(const PropertyMap& properties)
@@ -293,20 +294,21 @@ void ScriptNodeSettingEquals::Evaluate(EvalContext& context)
     SetOutput(output, context);
 }
 
+template <class Archiver>
+void ScriptNodeSettingEquals::Fields(Archiver& io)
+{
+    io.Text(m_key);
+    io.Text(m_value);
+}
+
 void ScriptNodeSettingEquals::Write(OutputArchive& archive) const
 {
-    ScriptNode::Write(archive);
-    ArchiveWriteVersion(archive, kGenericNodeVersion);
-    ArchiveWriteString(archive, m_key);
-    ArchiveWriteString(archive, m_value);
+    WriteScriptNodeFields(*this, archive, kGenericNodeVersion);
 }
 
 void ScriptNodeSettingEquals::Read(InputArchive& archive)
 {
-    ScriptNode::Read(archive);
-    ArchiveReadVersion(archive, kGenericNodeVersion);
-    ArchiveReadStdString(archive, m_key);
-    ArchiveReadStdString(archive, m_value);
+    ReadScriptNodeFields(*this, archive, kGenericNodeVersion);
 }
 
 // ---- Once -------------------------------------------------------------------
@@ -321,18 +323,20 @@ void ScriptNodeOnce::Evaluate(EvalContext& context)
     SetOutput(output, context);
 }
 
+template <class Archiver>
+void ScriptNodeOnce::Fields(Archiver& io)
+{
+    io.Bool(m_fired);
+}
+
 void ScriptNodeOnce::Write(OutputArchive& archive) const
 {
-    ScriptNode::Write(archive);
-    ArchiveWriteVersion(archive, kGenericNodeVersion);
-    ArchiveWriteBool(archive, m_fired);
+    WriteScriptNodeFields(*this, archive, kGenericNodeVersion);
 }
 
 void ScriptNodeOnce::Read(InputArchive& archive)
 {
-    ScriptNode::Read(archive);
-    ArchiveReadVersion(archive, kGenericNodeVersion);
-    ArchiveReadBool(archive, m_fired);
+    ReadScriptNodeFields(*this, archive, kGenericNodeVersion);
 }
 
 // ---- Alternate --------------------------------------------------------------
@@ -382,31 +386,25 @@ void ScriptNodeAlternate::Evaluate(EvalContext& context)
     }
 }
 
+template <class Archiver>
+void ScriptNodeAlternate::Fields(Archiver& io)
+{
+    io.Int(m_current);
+    io.Int(m_times);
+    io.Bool(m_skipEmpty);
+    for (std::vector<uint32_t>& list : m_lists) {
+        io.Links(list);
+    }
+}
+
 void ScriptNodeAlternate::Write(OutputArchive& archive) const
 {
-    ScriptNode::Write(archive);
-    ArchiveWriteVersion(archive, kGenericNodeVersion);
-    ArchiveWriteInt32(archive, m_current);
-    ArchiveWriteInt32(archive, m_times);
-    ArchiveWriteBool(archive, m_skipEmpty);
-    for (const std::vector<uint32_t>& list : m_lists) {
-        ArchiveWriteVarint(archive, list.size());
-        for (const uint32_t link : list) {
-            ArchiveWriteU32(archive, link);
-        }
-    }
+    WriteScriptNodeFields(*this, archive, kGenericNodeVersion);
 }
 
 void ScriptNodeAlternate::Read(InputArchive& archive)
 {
-    ScriptNode::Read(archive);
-    ArchiveReadVersion(archive, kGenericNodeVersion);
-    ArchiveReadInt32(archive, m_current);
-    ArchiveReadInt32(archive, m_times);
-    ArchiveReadBool(archive, m_skipEmpty);
-    for (std::vector<uint32_t>& list : m_lists) {
-        GenericNodeReadLinks(archive, list);
-    }
+    ReadScriptNodeFields(*this, archive, kGenericNodeVersion);
     ArchiveCheck(archive, m_current >= 0 && m_current < kListCount, "Invalid ScriptNodeAlternate index");
 }
 

@@ -23,6 +23,8 @@ public:
     void Evaluate(EvalContext& context) override;
     void Write(OutputArchive& archive) const override;
     void Read(InputArchive& archive) override;
+    template <class Archiver>
+    void Fields(Archiver& io);
 
     int32_t m_count = 0;
 };
@@ -35,6 +37,8 @@ public:
     void Evaluate(EvalContext& context) override;
     void Write(OutputArchive& archive) const override;
     void Read(InputArchive& archive) override;
+    template <class Archiver>
+    void Fields(Archiver& io);
 
     bool m_on = false;
     bool m_toggleable = true;
@@ -49,6 +53,8 @@ public:
     void Evaluate(EvalContext& context) override;
     void Write(OutputArchive& archive) const override;
     void Read(InputArchive& archive) override;
+    template <class Archiver>
+    void Fields(Archiver& io);
 
     std::string m_text;
 };
@@ -62,6 +68,8 @@ public:
     void Evaluate(EvalContext& context) override;
     void Write(OutputArchive& archive) const override;
     void Read(InputArchive& archive) override;
+    template <class Archiver>
+    void Fields(Archiver& io);
 
     float m_delay = 1.0f;
     float m_remaining = 0.0f;
@@ -76,6 +84,8 @@ public:
     void Evaluate(EvalContext& context) override;
     void Write(OutputArchive& archive) const override;
     void Read(InputArchive& archive) override;
+    template <class Archiver>
+    void Fields(Archiver& io);
 
     float m_cooldown = 1.0f;
     float m_remaining = 0.0f;
@@ -89,6 +99,8 @@ public:
     void Evaluate(EvalContext& context) override;
     void Write(OutputArchive& archive) const override;
     void Read(InputArchive& archive) override;
+    template <class Archiver>
+    void Fields(Archiver& io);
 
     std::string m_key;
     std::string m_value;
@@ -102,6 +114,8 @@ public:
     void Evaluate(EvalContext& context) override;
     void Write(OutputArchive& archive) const override;
     void Read(InputArchive& archive) override;
+    template <class Archiver>
+    void Fields(Archiver& io);
 
     std::string m_key;
 };
@@ -114,6 +128,8 @@ public:
     void Evaluate(EvalContext& context) override;
     void Write(OutputArchive& archive) const override;
     void Read(InputArchive& archive) override;
+    template <class Archiver>
+    void Fields(Archiver& io);
 
     std::string m_key;
     std::string m_value;
@@ -126,6 +142,8 @@ public:
     void Evaluate(EvalContext& context) override;
     void Write(OutputArchive& archive) const override;
     void Read(InputArchive& archive) override;
+    template <class Archiver>
+    void Fields(Archiver& io);
 
     bool m_fired = false;
 };
@@ -143,6 +161,8 @@ public:
     // A saved current outside 0 to 3 is corrupt ("Invalid ScriptNodeAlternate index").
     void Read(InputArchive& archive) override;
     bool LinksBelow(size_t linkCount) const override;
+    template <class Archiver>
+    void Fields(Archiver& io);
 
     int32_t m_times = 0;
     bool m_skipEmpty = true;
