@@ -1,10 +1,10 @@
 #include "GameScriptNodes.h"
 
-#include "ArchiveIO.h"
 #include "CurveEvaluation.h"
 #include "Entity.h"
 #include "GameObject.h"
 #include "PropertyMap.h"
+#include "ScriptNodeFields.h"
 #include "ScriptNodeRegistry.h"
 
 #include <algorithm>
@@ -16,36 +16,26 @@ namespace {
 
 constexpr uint8_t kGameNodeVersion = 0;
 
-// Writes a game node's own state field by field, in the saved order.
-struct GameNodeStateWriter
+// CameraTarget and CameraReturn: while a run is on (started by a true input, until the
+// callback moves the state to finished) the callback advances it and the output pulses
+// once, on its first true answer; once the run is over the node re-arms for the next.
+void EvaluateCameraRun(ScriptNode_WithCallback& node, EvalContext& context, int32_t& state, bool& fired,
+                       int32_t finishedState)
 {
-    OutputArchive& archive;
-
-    void Version() { ArchiveWriteVersion(archive, kGameNodeVersion); }
-    void Int(int32_t value) { ArchiveWriteInt32(archive, value); }
-    void Id(uint32_t value) { ArchiveWriteU32(archive, value); }
-    void Float(float value) { ArchiveWriteFloat(archive, value); }
-    void Bool(bool value) { ArchiveWriteBool(archive, value); }
-    void Text(const std::string& value) { ArchiveWriteString(archive, value); }
-    // States and curves keep their in-memory value in one byte.
-    void Byte(int32_t value) { ArchiveWriteByte(archive, static_cast<uint8_t>(value)); }
-    void Curve(CurveType value) { ArchiveWriteByte(archive, static_cast<uint8_t>(value)); }
-};
-
-struct GameNodeStateReader
-{
-    InputArchive& archive;
-
-    void Version() { ArchiveReadVersion(archive, kGameNodeVersion); }
-    void Int(int32_t& value) { ArchiveReadInt32(archive, value); }
-    void Id(uint32_t& value) { ArchiveReadU32(archive, value); }
-    void Float(float& value) { ArchiveReadFloat(archive, value); }
-    void Bool(bool& value) { ArchiveReadBool(archive, value); }
-    void Text(std::string& value) { ArchiveReadStdString(archive, value); }
-    void Byte(int32_t& value) { ArchiveReadByteAsInt(archive, value); }
-    // Read without a range test: the field is never an index (see MovementAt).
-    void Curve(CurveType& value) { ArchiveReadByteAsInt(archive, value); }
-};
+    if (state != finishedState && (node.AnyInputTrue(context) || state > 0)) {
+        const bool result = node.CallCallback();
+        bool output = false;
+        if (!fired && result) {
+            fired = true;
+            output = true;
+        }
+        node.SetOutput(output, context);
+        return;
+    }
+    fired = false;
+    state = 0;
+    node.SetOutput(false, context);
+}
 
 template <class Node>
 std::unique_ptr<ScriptNode> MakeGameNode()
@@ -67,22 +57,21 @@ void ScriptNodeSetEnabled::SetTarget(Entity& entity, const Patchset::ScriptConne
     m_target = entity.m_id;
 }
 
+template <class Archiver>
+void ScriptNodeSetEnabled::Fields(Archiver& io)
+{
+    io.Id(m_target);
+    io.Bool(m_silent);
+}
+
 void ScriptNodeSetEnabled::Write(OutputArchive& archive) const
 {
-    ScriptNode::Write(archive);
-    GameNodeStateWriter out{archive};
-    out.Version();
-    out.Id(m_target);
-    out.Bool(m_silent);
+    WriteScriptNodeFields(*this, archive, kGameNodeVersion);
 }
 
 void ScriptNodeSetEnabled::Read(InputArchive& archive)
 {
-    ScriptNode::Read(archive);
-    GameNodeStateReader in{archive};
-    in.Version();
-    in.Id(m_target);
-    in.Bool(m_silent);
+    ReadScriptNodeFields(*this, archive, kGameNodeVersion);
 }
 
 // ---- OnActivate -----------------------------------------------------------------
@@ -102,24 +91,22 @@ void ScriptNodeOnActivate::SetTarget(Entity& entity, const Patchset::ScriptConne
                         : 0;
 }
 
+template <class Archiver>
+void ScriptNodeOnActivate::Fields(Archiver& io)
+{
+    io.Int(m_triggerCount);
+    io.Id(m_target);
+    io.Int(m_counterSeen);
+}
+
 void ScriptNodeOnActivate::Write(OutputArchive& archive) const
 {
-    ScriptNode::Write(archive);
-    GameNodeStateWriter out{archive};
-    out.Version();
-    out.Int(m_triggerCount);
-    out.Id(m_target);
-    out.Int(m_counterSeen);
+    WriteScriptNodeFields(*this, archive, kGameNodeVersion);
 }
 
 void ScriptNodeOnActivate::Read(InputArchive& archive)
 {
-    ScriptNode::Read(archive);
-    GameNodeStateReader in{archive};
-    in.Version();
-    in.Int(m_triggerCount);
-    in.Id(m_target);
-    in.Int(m_counterSeen);
+    ReadScriptNodeFields(*this, archive, kGameNodeVersion);
 }
 
 // ---- OnEnter --------------------------------------------------------------------
@@ -137,26 +124,23 @@ void ScriptNodeOnEnter::SetTarget(Entity& entity, const Patchset::ScriptConnecti
     m_target = entity.m_id;
 }
 
+template <class Archiver>
+void ScriptNodeOnEnter::Fields(Archiver& io)
+{
+    io.Int(m_triggerCount);
+    io.Bool(m_inArea);
+    io.Id(m_target);
+    io.Bool(m_insideLatch);
+}
+
 void ScriptNodeOnEnter::Write(OutputArchive& archive) const
 {
-    ScriptNode::Write(archive);
-    GameNodeStateWriter out{archive};
-    out.Version();
-    out.Int(m_triggerCount);
-    out.Bool(m_inArea);
-    out.Id(m_target);
-    out.Bool(m_insideLatch);
+    WriteScriptNodeFields(*this, archive, kGameNodeVersion);
 }
 
 void ScriptNodeOnEnter::Read(InputArchive& archive)
 {
-    ScriptNode::Read(archive);
-    GameNodeStateReader in{archive};
-    in.Version();
-    in.Int(m_triggerCount);
-    in.Bool(m_inArea);
-    in.Id(m_target);
-    in.Bool(m_insideLatch);
+    ReadScriptNodeFields(*this, archive, kGameNodeVersion);
 }
 
 // ---- Activate -------------------------------------------------------------------
@@ -166,20 +150,20 @@ void ScriptNodeActivate::SetTarget(Entity& entity, const Patchset::ScriptConnect
     m_target = entity.m_id;
 }
 
+template <class Archiver>
+void ScriptNodeActivate::Fields(Archiver& io)
+{
+    io.Id(m_target);
+}
+
 void ScriptNodeActivate::Write(OutputArchive& archive) const
 {
-    ScriptNode::Write(archive);
-    GameNodeStateWriter out{archive};
-    out.Version();
-    out.Id(m_target);
+    WriteScriptNodeFields(*this, archive, kGameNodeVersion);
 }
 
 void ScriptNodeActivate::Read(InputArchive& archive)
 {
-    ScriptNode::Read(archive);
-    GameNodeStateReader in{archive};
-    in.Version();
-    in.Id(m_target);
+    ReadScriptNodeFields(*this, archive, kGameNodeVersion);
 }
 
 // ---- SetActivationBlock ---------------------------------------------------------
@@ -194,22 +178,21 @@ void ScriptNodeSetActivationBlock::SetTarget(Entity& entity, const Patchset::Scr
     m_target = entity.m_id;
 }
 
+template <class Archiver>
+void ScriptNodeSetActivationBlock::Fields(Archiver& io)
+{
+    io.Id(m_target);
+    io.Bool(m_activationBlock);
+}
+
 void ScriptNodeSetActivationBlock::Write(OutputArchive& archive) const
 {
-    ScriptNode::Write(archive);
-    GameNodeStateWriter out{archive};
-    out.Version();
-    out.Id(m_target);
-    out.Bool(m_activationBlock);
+    WriteScriptNodeFields(*this, archive, kGameNodeVersion);
 }
 
 void ScriptNodeSetActivationBlock::Read(InputArchive& archive)
 {
-    ScriptNode::Read(archive);
-    GameNodeStateReader in{archive};
-    in.Version();
-    in.Id(m_target);
-    in.Bool(m_activationBlock);
+    ReadScriptNodeFields(*this, archive, kGameNodeVersion);
 }
 
 // ---- Alarm ----------------------------------------------------------------------
@@ -233,24 +216,22 @@ void ScriptNodeConversation::Evaluate(EvalContext& context)
     SetOutput((m_started || m_waiting) && CallCallback(), context);
 }
 
+template <class Archiver>
+void ScriptNodeConversation::Fields(Archiver& io)
+{
+    io.Bool(m_started);
+    io.Bool(m_waiting);
+    io.Text(m_conversationName);
+}
+
 void ScriptNodeConversation::Write(OutputArchive& archive) const
 {
-    ScriptNode::Write(archive);
-    GameNodeStateWriter out{archive};
-    out.Version();
-    out.Bool(m_started);
-    out.Bool(m_waiting);
-    out.Text(m_conversationName);
+    WriteScriptNodeFields(*this, archive, kGameNodeVersion);
 }
 
 void ScriptNodeConversation::Read(InputArchive& archive)
 {
-    ScriptNode::Read(archive);
-    GameNodeStateReader in{archive};
-    in.Version();
-    in.Bool(m_started);
-    in.Bool(m_waiting);
-    in.Text(m_conversationName);
+    ReadScriptNodeFields(*this, archive, kGameNodeVersion);
 }
 
 // ---- Crew -----------------------------------------------------------------------
@@ -260,20 +241,20 @@ void ScriptNodeCrew::SetTarget(Entity& entity, const Patchset::ScriptConnection&
     m_target = entity.m_id;
 }
 
+template <class Archiver>
+void ScriptNodeCrew::Fields(Archiver& io)
+{
+    io.Id(m_target);
+}
+
 void ScriptNodeCrew::Write(OutputArchive& archive) const
 {
-    ScriptNode::Write(archive);
-    GameNodeStateWriter out{archive};
-    out.Version();
-    out.Id(m_target);
+    WriteScriptNodeFields(*this, archive, kGameNodeVersion);
 }
 
 void ScriptNodeCrew::Read(InputArchive& archive)
 {
-    ScriptNode::Read(archive);
-    GameNodeStateReader in{archive};
-    in.Version();
-    in.Id(m_target);
+    ReadScriptNodeFields(*this, archive, kGameNodeVersion);
 }
 
 // ---- EndTurn --------------------------------------------------------------------
@@ -292,26 +273,23 @@ void ScriptNodeSpawn::SetTarget(Entity& entity, const Patchset::ScriptConnection
     m_target = entity.m_id;
 }
 
+template <class Archiver>
+void ScriptNodeSpawn::Fields(Archiver& io)
+{
+    io.Id(m_target);
+    io.Text(m_type);
+    io.Bool(m_settle);
+    io.Bool(m_alert);
+}
+
 void ScriptNodeSpawn::Write(OutputArchive& archive) const
 {
-    ScriptNode::Write(archive);
-    GameNodeStateWriter out{archive};
-    out.Version();
-    out.Id(m_target);
-    out.Text(m_type);
-    out.Bool(m_settle);
-    out.Bool(m_alert);
+    WriteScriptNodeFields(*this, archive, kGameNodeVersion);
 }
 
 void ScriptNodeSpawn::Read(InputArchive& archive)
 {
-    ScriptNode::Read(archive);
-    GameNodeStateReader in{archive};
-    in.Version();
-    in.Id(m_target);
-    in.Text(m_type);
-    in.Bool(m_settle);
-    in.Bool(m_alert);
+    ReadScriptNodeFields(*this, archive, kGameNodeVersion);
 }
 
 // ---- Speak ----------------------------------------------------------------------
@@ -321,20 +299,20 @@ void ScriptNodeSpeak::ReadProperties(const PropertyMap& properties)
     m_localizationLine = properties.GetString("LocalizationLine", std::string());
 }
 
+template <class Archiver>
+void ScriptNodeSpeak::Fields(Archiver& io)
+{
+    io.Text(m_localizationLine);
+}
+
 void ScriptNodeSpeak::Write(OutputArchive& archive) const
 {
-    ScriptNode::Write(archive);
-    GameNodeStateWriter out{archive};
-    out.Version();
-    out.Text(m_localizationLine);
+    WriteScriptNodeFields(*this, archive, kGameNodeVersion);
 }
 
 void ScriptNodeSpeak::Read(InputArchive& archive)
 {
-    ScriptNode::Read(archive);
-    GameNodeStateReader in{archive};
-    in.Version();
-    in.Text(m_localizationLine);
+    ReadScriptNodeFields(*this, archive, kGameNodeVersion);
 }
 
 // ---- MoveTo ---------------------------------------------------------------------
@@ -348,22 +326,21 @@ void ScriptNodeMoveTo::SetTarget(Entity& entity, const Patchset::ScriptConnectio
     }
 }
 
+template <class Archiver>
+void ScriptNodeMoveTo::Fields(Archiver& io)
+{
+    io.Id(m_moverId);
+    io.Id(m_placeId);
+}
+
 void ScriptNodeMoveTo::Write(OutputArchive& archive) const
 {
-    ScriptNode::Write(archive);
-    GameNodeStateWriter out{archive};
-    out.Version();
-    out.Id(m_moverId);
-    out.Id(m_placeId);
+    WriteScriptNodeFields(*this, archive, kGameNodeVersion);
 }
 
 void ScriptNodeMoveTo::Read(InputArchive& archive)
 {
-    ScriptNode::Read(archive);
-    GameNodeStateReader in{archive};
-    in.Version();
-    in.Id(m_moverId);
-    in.Id(m_placeId);
+    ReadScriptNodeFields(*this, archive, kGameNodeVersion);
 }
 
 // ---- Tutorial -------------------------------------------------------------------
@@ -373,36 +350,37 @@ void ScriptNodeTutorial::ReadProperties(const PropertyMap& properties)
     m_tutorial = properties.GetString("Tutorial", std::string());
 }
 
+template <class Archiver>
+void ScriptNodeTutorial::Fields(Archiver& io)
+{
+    io.Text(m_tutorial);
+}
+
 void ScriptNodeTutorial::Write(OutputArchive& archive) const
 {
-    ScriptNode::Write(archive);
-    GameNodeStateWriter out{archive};
-    out.Version();
-    out.Text(m_tutorial);
+    WriteScriptNodeFields(*this, archive, kGameNodeVersion);
 }
 
 void ScriptNodeTutorial::Read(InputArchive& archive)
 {
-    ScriptNode::Read(archive);
-    GameNodeStateReader in{archive};
-    in.Version();
-    in.Text(m_tutorial);
+    ReadScriptNodeFields(*this, archive, kGameNodeVersion);
 }
 
 // ---- TutorialButtons ------------------------------------------------------------
 
+template <class Archiver>
+void ScriptNodeTutorialButtons::Fields(Archiver&)
+{
+}
+
 void ScriptNodeTutorialButtons::Write(OutputArchive& archive) const
 {
-    ScriptNode::Write(archive);
-    GameNodeStateWriter out{archive};
-    out.Version();
+    WriteScriptNodeFields(*this, archive, kGameNodeVersion);
 }
 
 void ScriptNodeTutorialButtons::Read(InputArchive& archive)
 {
-    ScriptNode::Read(archive);
-    GameNodeStateReader in{archive};
-    in.Version();
+    ReadScriptNodeFields(*this, archive, kGameNodeVersion);
 }
 
 // ---- TutorialLocator ------------------------------------------------------------
@@ -417,22 +395,21 @@ void ScriptNodeTutorialLocator::SetTarget(Entity& entity, const Patchset::Script
     m_target = entity.m_id;
 }
 
+template <class Archiver>
+void ScriptNodeTutorialLocator::Fields(Archiver& io)
+{
+    io.Text(m_tutorial);
+    io.Id(m_target);
+}
+
 void ScriptNodeTutorialLocator::Write(OutputArchive& archive) const
 {
-    ScriptNode::Write(archive);
-    GameNodeStateWriter out{archive};
-    out.Version();
-    out.Text(m_tutorial);
-    out.Id(m_target);
+    WriteScriptNodeFields(*this, archive, kGameNodeVersion);
 }
 
 void ScriptNodeTutorialLocator::Read(InputArchive& archive)
 {
-    ScriptNode::Read(archive);
-    GameNodeStateReader in{archive};
-    in.Version();
-    in.Text(m_tutorial);
-    in.Id(m_target);
+    ReadScriptNodeFields(*this, archive, kGameNodeVersion);
 }
 
 // ---- SkipIntro ------------------------------------------------------------------
@@ -442,20 +419,20 @@ void ScriptNodeSkipIntro::SetTarget(Entity& entity, const Patchset::ScriptConnec
     m_target = entity.m_id;
 }
 
+template <class Archiver>
+void ScriptNodeSkipIntro::Fields(Archiver& io)
+{
+    io.Id(m_target);
+}
+
 void ScriptNodeSkipIntro::Write(OutputArchive& archive) const
 {
-    ScriptNode::Write(archive);
-    GameNodeStateWriter out{archive};
-    out.Version();
-    out.Id(m_target);
+    WriteScriptNodeFields(*this, archive, kGameNodeVersion);
 }
 
 void ScriptNodeSkipIntro::Read(InputArchive& archive)
 {
-    ScriptNode::Read(archive);
-    GameNodeStateReader in{archive};
-    in.Version();
-    in.Id(m_target);
+    ReadScriptNodeFields(*this, archive, kGameNodeVersion);
 }
 
 // ---- ShowIndicator --------------------------------------------------------------
@@ -466,22 +443,21 @@ void ScriptNodeShowIndicator::ReadProperties(const PropertyMap& properties)
     m_text = properties.GetString("Text", std::string());
 }
 
+template <class Archiver>
+void ScriptNodeShowIndicator::Fields(Archiver& io)
+{
+    io.Text(m_action);
+    io.Text(m_text);
+}
+
 void ScriptNodeShowIndicator::Write(OutputArchive& archive) const
 {
-    ScriptNode::Write(archive);
-    GameNodeStateWriter out{archive};
-    out.Version();
-    out.Text(m_action);
-    out.Text(m_text);
+    WriteScriptNodeFields(*this, archive, kGameNodeVersion);
 }
 
 void ScriptNodeShowIndicator::Read(InputArchive& archive)
 {
-    ScriptNode::Read(archive);
-    GameNodeStateReader in{archive};
-    in.Version();
-    in.Text(m_action);
-    in.Text(m_text);
+    ReadScriptNodeFields(*this, archive, kGameNodeVersion);
 }
 
 // ---- ShowCard -------------------------------------------------------------------
@@ -497,22 +473,21 @@ void ScriptNodeShowCard::Evaluate(EvalContext& context)
     SetOutput((AnyInputTrue(context) || m_showing) && CallCallback(), context);
 }
 
+template <class Archiver>
+void ScriptNodeShowCard::Fields(Archiver& io)
+{
+    io.Text(m_card);
+    io.Bool(m_showing);
+}
+
 void ScriptNodeShowCard::Write(OutputArchive& archive) const
 {
-    ScriptNode::Write(archive);
-    GameNodeStateWriter out{archive};
-    out.Version();
-    out.Text(m_card);
-    out.Bool(m_showing);
+    WriteScriptNodeFields(*this, archive, kGameNodeVersion);
 }
 
 void ScriptNodeShowCard::Read(InputArchive& archive)
 {
-    ScriptNode::Read(archive);
-    GameNodeStateReader in{archive};
-    in.Version();
-    in.Text(m_card);
-    in.Bool(m_showing);
+    ReadScriptNodeFields(*this, archive, kGameNodeVersion);
 }
 
 // ---- ShowBanner -----------------------------------------------------------------
@@ -524,24 +499,22 @@ void ScriptNodeShowBanner::ReadProperties(const PropertyMap& properties)
     m_banner = properties.GetString("Banner", std::string());
 }
 
+template <class Archiver>
+void ScriptNodeShowBanner::Fields(Archiver& io)
+{
+    io.Text(m_header);
+    io.Text(m_text);
+    io.Text(m_banner);
+}
+
 void ScriptNodeShowBanner::Write(OutputArchive& archive) const
 {
-    ScriptNode::Write(archive);
-    GameNodeStateWriter out{archive};
-    out.Version();
-    out.Text(m_header);
-    out.Text(m_text);
-    out.Text(m_banner);
+    WriteScriptNodeFields(*this, archive, kGameNodeVersion);
 }
 
 void ScriptNodeShowBanner::Read(InputArchive& archive)
 {
-    ScriptNode::Read(archive);
-    GameNodeStateReader in{archive};
-    in.Version();
-    in.Text(m_header);
-    in.Text(m_text);
-    in.Text(m_banner);
+    ReadScriptNodeFields(*this, archive, kGameNodeVersion);
 }
 
 // ---- CameraTarget ---------------------------------------------------------------
@@ -564,20 +537,7 @@ void ScriptNodeCameraTarget::SetTarget(Entity& entity, const Patchset::ScriptCon
 
 void ScriptNodeCameraTarget::Evaluate(EvalContext& context)
 {
-    if (m_state != 3 && (AnyInputTrue(context) || m_state > 0)) {
-        const bool result = CallCallback();
-        bool output = false;
-        if (!m_fired && result) {
-            m_fired = true;
-            output = true;
-        }
-        SetOutput(output, context);
-        return;
-    }
-    // The run is over (or never began): re-arm for the next one.
-    m_fired = false;
-    m_state = 0;
-    SetOutput(false, context);
+    EvaluateCameraRun(*this, context, m_state, m_fired, 3);
 }
 
 float ScriptNodeCameraTarget::MovementAt(float t) const
@@ -585,34 +545,27 @@ float ScriptNodeCameraTarget::MovementAt(float t) const
     return EvaluateCurve(m_movement, t);
 }
 
+template <class Archiver>
+void ScriptNodeCameraTarget::Fields(Archiver& io)
+{
+    io.Byte(m_state);
+    io.Float(m_duration);
+    io.Float(m_waitTime);
+    io.Bool(m_return);
+    io.Bool(m_triggerAtTarget);
+    io.Id(m_target);
+    io.Curve(m_movement);
+    io.Bool(m_fired);
+}
+
 void ScriptNodeCameraTarget::Write(OutputArchive& archive) const
 {
-    ScriptNode::Write(archive);
-    GameNodeStateWriter out{archive};
-    out.Version();
-    out.Byte(m_state);
-    out.Float(m_duration);
-    out.Float(m_waitTime);
-    out.Bool(m_return);
-    out.Bool(m_triggerAtTarget);
-    out.Id(m_target);
-    out.Curve(m_movement);
-    out.Bool(m_fired);
+    WriteScriptNodeFields(*this, archive, kGameNodeVersion);
 }
 
 void ScriptNodeCameraTarget::Read(InputArchive& archive)
 {
-    ScriptNode::Read(archive);
-    GameNodeStateReader in{archive};
-    in.Version();
-    in.Byte(m_state);
-    in.Float(m_duration);
-    in.Float(m_waitTime);
-    in.Bool(m_return);
-    in.Bool(m_triggerAtTarget);
-    in.Id(m_target);
-    in.Curve(m_movement);
-    in.Bool(m_fired);
+    ReadScriptNodeFields(*this, archive, kGameNodeVersion);
     ArchiveCheck(archive, m_state < 4, "Invalid ScriptNodeCameraTarget state");
 }
 
@@ -629,20 +582,7 @@ void ScriptNodeCameraReturn::ReadProperties(const PropertyMap& properties)
 
 void ScriptNodeCameraReturn::Evaluate(EvalContext& context)
 {
-    if (m_state != 2 && (AnyInputTrue(context) || m_state > 0)) {
-        const bool result = CallCallback();
-        bool output = false;
-        if (!m_fired && result) {
-            m_fired = true;
-            output = true;
-        }
-        SetOutput(output, context);
-        return;
-    }
-    // The run is over (or never began): re-arm for the next one.
-    m_fired = false;
-    m_state = 0;
-    SetOutput(false, context);
+    EvaluateCameraRun(*this, context, m_state, m_fired, 2);
 }
 
 float ScriptNodeCameraReturn::MovementAt(float t) const
@@ -650,28 +590,24 @@ float ScriptNodeCameraReturn::MovementAt(float t) const
     return EvaluateCurve(m_movement, t);
 }
 
+template <class Archiver>
+void ScriptNodeCameraReturn::Fields(Archiver& io)
+{
+    io.Byte(m_state);
+    io.Float(m_duration);
+    io.Bool(m_triggerAfter);
+    io.Curve(m_movement);
+    io.Bool(m_fired);
+}
+
 void ScriptNodeCameraReturn::Write(OutputArchive& archive) const
 {
-    ScriptNode::Write(archive);
-    GameNodeStateWriter out{archive};
-    out.Version();
-    out.Byte(m_state);
-    out.Float(m_duration);
-    out.Bool(m_triggerAfter);
-    out.Curve(m_movement);
-    out.Bool(m_fired);
+    WriteScriptNodeFields(*this, archive, kGameNodeVersion);
 }
 
 void ScriptNodeCameraReturn::Read(InputArchive& archive)
 {
-    ScriptNode::Read(archive);
-    GameNodeStateReader in{archive};
-    in.Version();
-    in.Byte(m_state);
-    in.Float(m_duration);
-    in.Bool(m_triggerAfter);
-    in.Curve(m_movement);
-    in.Bool(m_fired);
+    ReadScriptNodeFields(*this, archive, kGameNodeVersion);
     ArchiveCheck(archive, m_state < 3, "Invalid ScriptNodeCameraReturn state");
 }
 
@@ -705,26 +641,23 @@ float ScriptNodeCameraShake::InterpolationAt(float t) const
     return EvaluateCurve(m_interpolation, t);
 }
 
+template <class Archiver>
+void ScriptNodeCameraShake::Fields(Archiver& io)
+{
+    io.Float(m_remaining);
+    io.Float(m_strength);
+    io.Float(m_duration);
+    io.Curve(m_interpolation);
+}
+
 void ScriptNodeCameraShake::Write(OutputArchive& archive) const
 {
-    ScriptNode::Write(archive);
-    GameNodeStateWriter out{archive};
-    out.Version();
-    out.Float(m_remaining);
-    out.Float(m_strength);
-    out.Float(m_duration);
-    out.Curve(m_interpolation);
+    WriteScriptNodeFields(*this, archive, kGameNodeVersion);
 }
 
 void ScriptNodeCameraShake::Read(InputArchive& archive)
 {
-    ScriptNode::Read(archive);
-    GameNodeStateReader in{archive};
-    in.Version();
-    in.Float(m_remaining);
-    in.Float(m_strength);
-    in.Float(m_duration);
-    in.Curve(m_interpolation);
+    ReadScriptNodeFields(*this, archive, kGameNodeVersion);
 }
 
 // ---- SuppressAction -------------------------------------------------------------
@@ -735,22 +668,21 @@ void ScriptNodeSuppressAction::ReadProperties(const PropertyMap& properties)
     m_suppress = properties.GetBool("Suppress", true);
 }
 
+template <class Archiver>
+void ScriptNodeSuppressAction::Fields(Archiver& io)
+{
+    io.Text(m_action);
+    io.Bool(m_suppress);
+}
+
 void ScriptNodeSuppressAction::Write(OutputArchive& archive) const
 {
-    ScriptNode::Write(archive);
-    GameNodeStateWriter out{archive};
-    out.Version();
-    out.Text(m_action);
-    out.Bool(m_suppress);
+    WriteScriptNodeFields(*this, archive, kGameNodeVersion);
 }
 
 void ScriptNodeSuppressAction::Read(InputArchive& archive)
 {
-    ScriptNode::Read(archive);
-    GameNodeStateReader in{archive};
-    in.Version();
-    in.Text(m_action);
-    in.Bool(m_suppress);
+    ReadScriptNodeFields(*this, archive, kGameNodeVersion);
 }
 
 // ---- ForceMove ------------------------------------------------------------------
@@ -775,24 +707,22 @@ void ScriptNodeForceMove::Evaluate(EvalContext& context)
     SetOutput(CallCallback(), context);
 }
 
+template <class Archiver>
+void ScriptNodeForceMove::Fields(Archiver& io)
+{
+    io.Byte(m_state);
+    io.Text(m_tutorial);
+    io.Id(m_target);
+}
+
 void ScriptNodeForceMove::Write(OutputArchive& archive) const
 {
-    ScriptNode::Write(archive);
-    GameNodeStateWriter out{archive};
-    out.Version();
-    out.Byte(m_state);
-    out.Text(m_tutorial);
-    out.Id(m_target);
+    WriteScriptNodeFields(*this, archive, kGameNodeVersion);
 }
 
 void ScriptNodeForceMove::Read(InputArchive& archive)
 {
-    ScriptNode::Read(archive);
-    GameNodeStateReader in{archive};
-    in.Version();
-    in.Byte(m_state);
-    in.Text(m_tutorial);
-    in.Id(m_target);
+    ReadScriptNodeFields(*this, archive, kGameNodeVersion);
     ArchiveCheck(archive, m_state < 4, "Invalid ScriptNodeForceMove state");
 }
 
@@ -810,26 +740,23 @@ void ScriptNodeSound::SetTarget(Entity& entity, const Patchset::ScriptConnection
     m_target = entity.m_id;
 }
 
+template <class Archiver>
+void ScriptNodeSound::Fields(Archiver& io)
+{
+    io.Text(m_sound);
+    io.Float(m_volume);
+    io.Float(m_pitch);
+    io.Id(m_target);
+}
+
 void ScriptNodeSound::Write(OutputArchive& archive) const
 {
-    ScriptNode::Write(archive);
-    GameNodeStateWriter out{archive};
-    out.Version();
-    out.Text(m_sound);
-    out.Float(m_volume);
-    out.Float(m_pitch);
-    out.Id(m_target);
+    WriteScriptNodeFields(*this, archive, kGameNodeVersion);
 }
 
 void ScriptNodeSound::Read(InputArchive& archive)
 {
-    ScriptNode::Read(archive);
-    GameNodeStateReader in{archive};
-    in.Version();
-    in.Text(m_sound);
-    in.Float(m_volume);
-    in.Float(m_pitch);
-    in.Id(m_target);
+    ReadScriptNodeFields(*this, archive, kGameNodeVersion);
 }
 
 // ---- Music ----------------------------------------------------------------------
@@ -839,20 +766,20 @@ void ScriptNodeMusic::ReadProperties(const PropertyMap& properties)
     m_music = properties.GetString("Music", std::string());
 }
 
+template <class Archiver>
+void ScriptNodeMusic::Fields(Archiver& io)
+{
+    io.Text(m_music);
+}
+
 void ScriptNodeMusic::Write(OutputArchive& archive) const
 {
-    ScriptNode::Write(archive);
-    GameNodeStateWriter out{archive};
-    out.Version();
-    out.Text(m_music);
+    WriteScriptNodeFields(*this, archive, kGameNodeVersion);
 }
 
 void ScriptNodeMusic::Read(InputArchive& archive)
 {
-    ScriptNode::Read(archive);
-    GameNodeStateReader in{archive};
-    in.Version();
-    in.Text(m_music);
+    ReadScriptNodeFields(*this, archive, kGameNodeVersion);
 }
 
 // ---- FreezeInput ----------------------------------------------------------------
@@ -898,26 +825,23 @@ void ScriptNodeFreezeInput::Evaluate(EvalContext& context)
     SetOutput(false, context);
 }
 
+template <class Archiver>
+void ScriptNodeFreezeInput::Fields(Archiver& io)
+{
+    io.Bool(m_freezeCamera);
+    io.Float(m_duration);
+    io.Bool(m_active);
+    io.Float(m_remaining);
+}
+
 void ScriptNodeFreezeInput::Write(OutputArchive& archive) const
 {
-    ScriptNode::Write(archive);
-    GameNodeStateWriter out{archive};
-    out.Version();
-    out.Bool(m_freezeCamera);
-    out.Float(m_duration);
-    out.Bool(m_active);
-    out.Float(m_remaining);
+    WriteScriptNodeFields(*this, archive, kGameNodeVersion);
 }
 
 void ScriptNodeFreezeInput::Read(InputArchive& archive)
 {
-    ScriptNode::Read(archive);
-    GameNodeStateReader in{archive};
-    in.Version();
-    in.Bool(m_freezeCamera);
-    in.Float(m_duration);
-    in.Bool(m_active);
-    in.Float(m_remaining);
+    ReadScriptNodeFields(*this, archive, kGameNodeVersion);
 }
 
 // ---- UnfreezeInput --------------------------------------------------------------
@@ -935,22 +859,21 @@ void ScriptNodeOnScreen::SetTarget(Entity& entity, const Patchset::ScriptConnect
     m_target = entity.m_id;
 }
 
+template <class Archiver>
+void ScriptNodeOnScreen::Fields(Archiver& io)
+{
+    io.Bool(m_ignoreFog);
+    io.Id(m_target);
+}
+
 void ScriptNodeOnScreen::Write(OutputArchive& archive) const
 {
-    ScriptNode::Write(archive);
-    GameNodeStateWriter out{archive};
-    out.Version();
-    out.Bool(m_ignoreFog);
-    out.Id(m_target);
+    WriteScriptNodeFields(*this, archive, kGameNodeVersion);
 }
 
 void ScriptNodeOnScreen::Read(InputArchive& archive)
 {
-    ScriptNode::Read(archive);
-    GameNodeStateReader in{archive};
-    in.Version();
-    in.Bool(m_ignoreFog);
-    in.Id(m_target);
+    ReadScriptNodeFields(*this, archive, kGameNodeVersion);
 }
 
 // ---- OnDamaged ------------------------------------------------------------------
@@ -967,24 +890,22 @@ void ScriptNodeOnDamaged::SetTarget(Entity& entity, const Patchset::ScriptConnec
     m_target = entity.m_id;
 }
 
+template <class Archiver>
+void ScriptNodeOnDamaged::Fields(Archiver& io)
+{
+    io.Bool(m_triggered);
+    io.Id(m_target);
+    io.Float(m_targetHitPoints);
+}
+
 void ScriptNodeOnDamaged::Write(OutputArchive& archive) const
 {
-    ScriptNode::Write(archive);
-    GameNodeStateWriter out{archive};
-    out.Version();
-    out.Bool(m_triggered);
-    out.Id(m_target);
-    out.Float(m_targetHitPoints);
+    WriteScriptNodeFields(*this, archive, kGameNodeVersion);
 }
 
 void ScriptNodeOnDamaged::Read(InputArchive& archive)
 {
-    ScriptNode::Read(archive);
-    GameNodeStateReader in{archive};
-    in.Version();
-    in.Bool(m_triggered);
-    in.Id(m_target);
-    in.Float(m_targetHitPoints);
+    ReadScriptNodeFields(*this, archive, kGameNodeVersion);
 }
 
 // ---- SetAnimation ---------------------------------------------------------------
@@ -999,22 +920,21 @@ void ScriptNodeSetAnimation::SetTarget(Entity& entity, const Patchset::ScriptCon
     m_target = entity.m_id;
 }
 
+template <class Archiver>
+void ScriptNodeSetAnimation::Fields(Archiver& io)
+{
+    io.Id(m_target);
+    io.Text(m_animation);
+}
+
 void ScriptNodeSetAnimation::Write(OutputArchive& archive) const
 {
-    ScriptNode::Write(archive);
-    GameNodeStateWriter out{archive};
-    out.Version();
-    out.Id(m_target);
-    out.Text(m_animation);
+    WriteScriptNodeFields(*this, archive, kGameNodeVersion);
 }
 
 void ScriptNodeSetAnimation::Read(InputArchive& archive)
 {
-    ScriptNode::Read(archive);
-    GameNodeStateReader in{archive};
-    in.Version();
-    in.Id(m_target);
-    in.Text(m_animation);
+    ReadScriptNodeFields(*this, archive, kGameNodeVersion);
 }
 
 // ---- ObjectiveDone --------------------------------------------------------------
@@ -1024,20 +944,20 @@ void ScriptNodeObjectiveDone::ReadProperties(const PropertyMap& properties)
     m_objective = properties.GetString("Target", std::string());
 }
 
+template <class Archiver>
+void ScriptNodeObjectiveDone::Fields(Archiver& io)
+{
+    io.Text(m_objective);
+}
+
 void ScriptNodeObjectiveDone::Write(OutputArchive& archive) const
 {
-    ScriptNode::Write(archive);
-    GameNodeStateWriter out{archive};
-    out.Version();
-    out.Text(m_objective);
+    WriteScriptNodeFields(*this, archive, kGameNodeVersion);
 }
 
 void ScriptNodeObjectiveDone::Read(InputArchive& archive)
 {
-    ScriptNode::Read(archive);
-    GameNodeStateReader in{archive};
-    in.Version();
-    in.Text(m_objective);
+    ReadScriptNodeFields(*this, archive, kGameNodeVersion);
 }
 
 // ---- IsAiming -------------------------------------------------------------------
@@ -1059,20 +979,20 @@ void ScriptNodeIsFacing::SetTarget(Entity& entity, const Patchset::ScriptConnect
     m_target = entity.m_id;
 }
 
+template <class Archiver>
+void ScriptNodeIsFacing::Fields(Archiver& io)
+{
+    io.Id(m_target);
+}
+
 void ScriptNodeIsFacing::Write(OutputArchive& archive) const
 {
-    ScriptNode::Write(archive);
-    GameNodeStateWriter out{archive};
-    out.Version();
-    out.Id(m_target);
+    WriteScriptNodeFields(*this, archive, kGameNodeVersion);
 }
 
 void ScriptNodeIsFacing::Read(InputArchive& archive)
 {
-    ScriptNode::Read(archive);
-    GameNodeStateReader in{archive};
-    in.Version();
-    in.Id(m_target);
+    ReadScriptNodeFields(*this, archive, kGameNodeVersion);
 }
 
 // ---- IsTouchOrMouse -------------------------------------------------------------
@@ -1090,20 +1010,20 @@ void ScriptNodeHasRecruited::ReadProperties(const PropertyMap& properties)
     MarkPolled();
 }
 
+template <class Archiver>
+void ScriptNodeHasRecruited::Fields(Archiver& io)
+{
+    io.Text(m_crew);
+}
+
 void ScriptNodeHasRecruited::Write(OutputArchive& archive) const
 {
-    ScriptNode::Write(archive);
-    GameNodeStateWriter out{archive};
-    out.Version();
-    out.Text(m_crew);
+    WriteScriptNodeFields(*this, archive, kGameNodeVersion);
 }
 
 void ScriptNodeHasRecruited::Read(InputArchive& archive)
 {
-    ScriptNode::Read(archive);
-    GameNodeStateReader in{archive};
-    in.Version();
-    in.Text(m_crew);
+    ReadScriptNodeFields(*this, archive, kGameNodeVersion);
 }
 
 // ---- IsInputFrozen --------------------------------------------------------------
@@ -1135,20 +1055,20 @@ void ScriptNodeAwaitControl::Evaluate(EvalContext& context)
     SetOutput(output, context);
 }
 
+template <class Archiver>
+void ScriptNodeAwaitControl::Fields(Archiver& io)
+{
+    io.Bool(m_waiting);
+}
+
 void ScriptNodeAwaitControl::Write(OutputArchive& archive) const
 {
-    ScriptNode::Write(archive);
-    GameNodeStateWriter out{archive};
-    out.Version();
-    out.Bool(m_waiting);
+    WriteScriptNodeFields(*this, archive, kGameNodeVersion);
 }
 
 void ScriptNodeAwaitControl::Read(InputArchive& archive)
 {
-    ScriptNode::Read(archive);
-    GameNodeStateReader in{archive};
-    in.Version();
-    in.Bool(m_waiting);
+    ReadScriptNodeFields(*this, archive, kGameNodeVersion);
 }
 
 // ---- OnNewRound -----------------------------------------------------------------
@@ -1158,20 +1078,20 @@ void ScriptNodeOnNewRound::ReadProperties(const PropertyMap&)
     m_lastRound = -1;
 }
 
+template <class Archiver>
+void ScriptNodeOnNewRound::Fields(Archiver& io)
+{
+    io.Int(m_lastRound);
+}
+
 void ScriptNodeOnNewRound::Write(OutputArchive& archive) const
 {
-    ScriptNode::Write(archive);
-    GameNodeStateWriter out{archive};
-    out.Version();
-    out.Int(m_lastRound);
+    WriteScriptNodeFields(*this, archive, kGameNodeVersion);
 }
 
 void ScriptNodeOnNewRound::Read(InputArchive& archive)
 {
-    ScriptNode::Read(archive);
-    GameNodeStateReader in{archive};
-    in.Version();
-    in.Int(m_lastRound);
+    ReadScriptNodeFields(*this, archive, kGameNodeVersion);
 }
 
 void RegisterGameScriptNodes()

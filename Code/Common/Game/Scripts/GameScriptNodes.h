@@ -26,6 +26,8 @@ public:
     void SetTarget(Entity& entity, const Patchset::ScriptConnection& connection) override;
     void Write(OutputArchive& archive) const override;
     void Read(InputArchive& archive) override;
+    template <class Archiver>
+    void Fields(Archiver& io);
 
     uint32_t m_target = 0;
     bool m_silent = false;
@@ -39,6 +41,8 @@ public:
     void SetTarget(Entity& entity, const Patchset::ScriptConnection& connection) override;
     void Write(OutputArchive& archive) const override;
     void Read(InputArchive& archive) override;
+    template <class Archiver>
+    void Fields(Archiver& io);
 
     int32_t m_triggerCount = 0;
     uint32_t m_target = 0;
@@ -52,6 +56,8 @@ public:
     void SetTarget(Entity& entity, const Patchset::ScriptConnection& connection) override;
     void Write(OutputArchive& archive) const override;
     void Read(InputArchive& archive) override;
+    template <class Archiver>
+    void Fields(Archiver& io);
 
     int32_t m_triggerCount = 0;
     bool m_inArea = false;
@@ -65,6 +71,8 @@ public:
     void SetTarget(Entity& entity, const Patchset::ScriptConnection& connection) override;
     void Write(OutputArchive& archive) const override;
     void Read(InputArchive& archive) override;
+    template <class Archiver>
+    void Fields(Archiver& io);
 
     uint32_t m_target = 0;
 };
@@ -84,6 +92,8 @@ public:
     void SetTarget(Entity& entity, const Patchset::ScriptConnection& connection) override;
     void Write(OutputArchive& archive) const override;
     void Read(InputArchive& archive) override;
+    template <class Archiver>
+    void Fields(Archiver& io);
 
     bool m_activationBlock = false;
     uint32_t m_target = 0;
@@ -101,6 +111,8 @@ public:
     void Evaluate(EvalContext& context) override;
     void Write(OutputArchive& archive) const override;
     void Read(InputArchive& archive) override;
+    template <class Archiver>
+    void Fields(Archiver& io);
 
     std::string m_conversationName;
     bool m_started = false;
@@ -113,6 +125,8 @@ public:
     void SetTarget(Entity& entity, const Patchset::ScriptConnection& connection) override;
     void Write(OutputArchive& archive) const override;
     void Read(InputArchive& archive) override;
+    template <class Archiver>
+    void Fields(Archiver& io);
 
     uint32_t m_target = 0;
 };
@@ -129,6 +143,8 @@ public:
     void SetTarget(Entity& entity, const Patchset::ScriptConnection& connection) override;
     void Write(OutputArchive& archive) const override;
     void Read(InputArchive& archive) override;
+    template <class Archiver>
+    void Fields(Archiver& io);
 
     std::string m_type;
     bool m_settle = false;
@@ -142,6 +158,8 @@ public:
     void ReadProperties(const PropertyMap& properties) override;
     void Write(OutputArchive& archive) const override;
     void Read(InputArchive& archive) override;
+    template <class Archiver>
+    void Fields(Archiver& io);
 
     std::string m_localizationLine;
 };
@@ -153,6 +171,8 @@ public:
     void SetTarget(Entity& entity, const Patchset::ScriptConnection& connection) override;
     void Write(OutputArchive& archive) const override;
     void Read(InputArchive& archive) override;
+    template <class Archiver>
+    void Fields(Archiver& io);
 
     uint32_t m_moverId = 0;
     uint32_t m_placeId = 0;
@@ -164,6 +184,8 @@ public:
     void ReadProperties(const PropertyMap& properties) override;
     void Write(OutputArchive& archive) const override;
     void Read(InputArchive& archive) override;
+    template <class Archiver>
+    void Fields(Archiver& io);
 
     std::string m_tutorial;
 };
@@ -173,6 +195,8 @@ class ScriptNodeTutorialButtons : public ScriptNode_CallbackOnAnyTrueInput
 public:
     void Write(OutputArchive& archive) const override;
     void Read(InputArchive& archive) override;
+    template <class Archiver>
+    void Fields(Archiver& io);
 };
 
 class ScriptNodeTutorialLocator : public ScriptNode_CallbackOnAnyTrueInput
@@ -182,6 +206,8 @@ public:
     void SetTarget(Entity& entity, const Patchset::ScriptConnection& connection) override;
     void Write(OutputArchive& archive) const override;
     void Read(InputArchive& archive) override;
+    template <class Archiver>
+    void Fields(Archiver& io);
 
     std::string m_tutorial;
     uint32_t m_target = 0;
@@ -193,6 +219,8 @@ public:
     void SetTarget(Entity& entity, const Patchset::ScriptConnection& connection) override;
     void Write(OutputArchive& archive) const override;
     void Read(InputArchive& archive) override;
+    template <class Archiver>
+    void Fields(Archiver& io);
 
     uint32_t m_target = 0;
 };
@@ -203,6 +231,8 @@ public:
     void ReadProperties(const PropertyMap& properties) override;
     void Write(OutputArchive& archive) const override;
     void Read(InputArchive& archive) override;
+    template <class Archiver>
+    void Fields(Archiver& io);
 
     std::string m_action;
     std::string m_text;
@@ -215,6 +245,8 @@ public:
     void Evaluate(EvalContext& context) override;
     void Write(OutputArchive& archive) const override;
     void Read(InputArchive& archive) override;
+    template <class Archiver>
+    void Fields(Archiver& io);
 
     std::string m_card;
     bool m_showing = false;
@@ -226,6 +258,8 @@ public:
     void ReadProperties(const PropertyMap& properties) override;
     void Write(OutputArchive& archive) const override;
     void Read(InputArchive& archive) override;
+    template <class Archiver>
+    void Fields(Archiver& io);
 
     std::string m_header;
     std::string m_text;
@@ -242,6 +276,8 @@ public:
     void Write(OutputArchive& archive) const override;
     // A state byte past the machine's last state fails with "Invalid ScriptNodeCameraTarget state".
     void Read(InputArchive& archive) override;
+    template <class Archiver>
+    void Fields(Archiver& io);
     // The movement curve at progress t; 0 for a curve byte past the twelve curves.
     float MovementAt(float t) const;
 
@@ -264,6 +300,8 @@ public:
     void Write(OutputArchive& archive) const override;
     // A state byte past the machine's last state fails with "Invalid ScriptNodeCameraReturn state".
     void Read(InputArchive& archive) override;
+    template <class Archiver>
+    void Fields(Archiver& io);
     // The movement curve at progress t; 0 for a curve byte past the twelve curves.
     float MovementAt(float t) const;
 
@@ -281,6 +319,8 @@ public:
     void Evaluate(EvalContext& context) override;
     void Write(OutputArchive& archive) const override;
     void Read(InputArchive& archive) override;
+    template <class Archiver>
+    void Fields(Archiver& io);
     // The interpolation curve at progress t; 0 for a curve byte past the twelve curves.
     float InterpolationAt(float t) const;
 
@@ -296,6 +336,8 @@ public:
     void ReadProperties(const PropertyMap& properties) override;
     void Write(OutputArchive& archive) const override;
     void Read(InputArchive& archive) override;
+    template <class Archiver>
+    void Fields(Archiver& io);
 
     std::string m_action;
     bool m_suppress = false;
@@ -311,6 +353,8 @@ public:
     void Write(OutputArchive& archive) const override;
     // A state byte past the machine's last state fails with "Invalid ScriptNodeForceMove state".
     void Read(InputArchive& archive) override;
+    template <class Archiver>
+    void Fields(Archiver& io);
 
     std::string m_tutorial;
     int32_t m_state = 0;
@@ -324,6 +368,8 @@ public:
     void SetTarget(Entity& entity, const Patchset::ScriptConnection& connection) override;
     void Write(OutputArchive& archive) const override;
     void Read(InputArchive& archive) override;
+    template <class Archiver>
+    void Fields(Archiver& io);
 
     std::string m_sound;
     float m_volume = 0.0f;
@@ -337,6 +383,8 @@ public:
     void ReadProperties(const PropertyMap& properties) override;
     void Write(OutputArchive& archive) const override;
     void Read(InputArchive& archive) override;
+    template <class Archiver>
+    void Fields(Archiver& io);
 
     std::string m_music;
 };
@@ -349,6 +397,8 @@ public:
     void Evaluate(EvalContext& context) override;
     void Write(OutputArchive& archive) const override;
     void Read(InputArchive& archive) override;
+    template <class Archiver>
+    void Fields(Archiver& io);
 
     bool m_freezeCamera = false;
     float m_duration = 0.0f;
@@ -368,6 +418,8 @@ public:
     void SetTarget(Entity& entity, const Patchset::ScriptConnection& connection) override;
     void Write(OutputArchive& archive) const override;
     void Read(InputArchive& archive) override;
+    template <class Archiver>
+    void Fields(Archiver& io);
 
     bool m_ignoreFog = false;
     uint32_t m_target = 0;
@@ -380,6 +432,8 @@ public:
     void SetTarget(Entity& entity, const Patchset::ScriptConnection& connection) override;
     void Write(OutputArchive& archive) const override;
     void Read(InputArchive& archive) override;
+    template <class Archiver>
+    void Fields(Archiver& io);
 
     float m_targetHitPoints = 0.0f;
     bool m_triggered = false;
@@ -393,6 +447,8 @@ public:
     void SetTarget(Entity& entity, const Patchset::ScriptConnection& connection) override;
     void Write(OutputArchive& archive) const override;
     void Read(InputArchive& archive) override;
+    template <class Archiver>
+    void Fields(Archiver& io);
 
     std::string m_animation;
     uint32_t m_target = 0;
@@ -404,6 +460,8 @@ public:
     void ReadProperties(const PropertyMap& properties) override;
     void Write(OutputArchive& archive) const override;
     void Read(InputArchive& archive) override;
+    template <class Archiver>
+    void Fields(Archiver& io);
 
     std::string m_objective;
 };
@@ -421,6 +479,8 @@ public:
     void SetTarget(Entity& entity, const Patchset::ScriptConnection& connection) override;
     void Write(OutputArchive& archive) const override;
     void Read(InputArchive& archive) override;
+    template <class Archiver>
+    void Fields(Archiver& io);
 
     uint32_t m_target = 0;
 };
@@ -437,6 +497,8 @@ public:
     void ReadProperties(const PropertyMap& properties) override;
     void Write(OutputArchive& archive) const override;
     void Read(InputArchive& archive) override;
+    template <class Archiver>
+    void Fields(Archiver& io);
 
     std::string m_crew;
 };
@@ -454,6 +516,8 @@ public:
     void Evaluate(EvalContext& context) override;
     void Write(OutputArchive& archive) const override;
     void Read(InputArchive& archive) override;
+    template <class Archiver>
+    void Fields(Archiver& io);
 
     bool m_waiting = false;
 };
@@ -464,6 +528,8 @@ public:
     void ReadProperties(const PropertyMap& properties) override;
     void Write(OutputArchive& archive) const override;
     void Read(InputArchive& archive) override;
+    template <class Archiver>
+    void Fields(Archiver& io);
 
     int32_t m_lastRound = 0;
 };

@@ -130,6 +130,34 @@ TEST(GameScriptNodes, CameraTargetFedTrueEveryTickStartsOneRunAtATime)
     EXPECT_EQ(runs, 3);
 }
 
+TEST(GameScriptNodes, CameraReturnReArmsOnceItsRunReachesStateTwo)
+{
+    ScriptNodeHarness harness("CameraReturn");
+    auto& camera = harness.NodeAs<ScriptNodeCameraReturn>();
+    // A stand-in for the camera: two ticks back, then done (state 2, its last).
+    int runs = 0;
+    int step = 0;
+    camera.m_callback = [&](ScriptNode_WithCallback&) {
+        if (camera.m_state == 0) {
+            ++runs;
+            camera.m_state = 1;
+            step = 0;
+        }
+        if (++step == 2) {
+            camera.m_state = 2;
+        }
+        return camera.m_state == 2;
+    };
+    std::vector<bool> outputs;
+    for (int tick = 0; tick < 9; ++tick) {
+        outputs.push_back(harness.Tick(true));
+    }
+    // Per run: 2 evaluations with the callback (true once, when back), then the one in
+    // state 2 that re-arms without calling it.
+    EXPECT_EQ(outputs, (std::vector<bool>{false, true, false, false, true, false, false, true, false}));
+    EXPECT_EQ(runs, 3);
+}
+
 TEST(GameScriptNodes, FreezeInputHoldsForItsDurationOrAnswersAtOnce)
 {
     struct Case
