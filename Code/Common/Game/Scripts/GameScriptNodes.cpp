@@ -45,16 +45,21 @@ std::unique_ptr<ScriptNode> MakeGameNode()
 
 } // namespace
 
+template <class Base>
+void ScriptNodeTargeted<Base>::SetTarget(Entity& entity, const Patchset::ScriptConnection&)
+{
+    this->m_target = entity.m_id;
+}
+
+template class ScriptNodeTargeted<ScriptNode_WithCallback>;
+template class ScriptNodeTargeted<ScriptNode_CallbackAlways>;
+template class ScriptNodeTargeted<ScriptNode_CallbackOnAnyTrueInput>;
+
 // ---- Enable and Disable -------------------------------------------------------
 
 void ScriptNodeSetEnabled::ReadProperties(const PropertyMap& properties)
 {
     m_silent = properties.GetBool("Silent", false);
-}
-
-void ScriptNodeSetEnabled::SetTarget(Entity& entity, const Patchset::ScriptConnection&)
-{
-    m_target = entity.m_id;
 }
 
 template <class Archiver>
@@ -119,11 +124,6 @@ void ScriptNodeOnEnter::ReadProperties(const PropertyMap& properties)
     MarkPolled();
 }
 
-void ScriptNodeOnEnter::SetTarget(Entity& entity, const Patchset::ScriptConnection&)
-{
-    m_target = entity.m_id;
-}
-
 template <class Archiver>
 void ScriptNodeOnEnter::Fields(Archiver& io)
 {
@@ -144,11 +144,6 @@ void ScriptNodeOnEnter::Read(InputArchive& archive)
 }
 
 // ---- Activate -------------------------------------------------------------------
-
-void ScriptNodeActivate::SetTarget(Entity& entity, const Patchset::ScriptConnection&)
-{
-    m_target = entity.m_id;
-}
 
 template <class Archiver>
 void ScriptNodeActivate::Fields(Archiver& io)
@@ -171,11 +166,6 @@ void ScriptNodeActivate::Read(InputArchive& archive)
 void ScriptNodeSetActivationBlock::ReadProperties(const PropertyMap& properties)
 {
     m_activationBlock = properties.GetBool("ActivationBlock", true);
-}
-
-void ScriptNodeSetActivationBlock::SetTarget(Entity& entity, const Patchset::ScriptConnection&)
-{
-    m_target = entity.m_id;
 }
 
 template <class Archiver>
@@ -236,11 +226,6 @@ void ScriptNodeConversation::Read(InputArchive& archive)
 
 // ---- Crew -----------------------------------------------------------------------
 
-void ScriptNodeCrew::SetTarget(Entity& entity, const Patchset::ScriptConnection&)
-{
-    m_target = entity.m_id;
-}
-
 template <class Archiver>
 void ScriptNodeCrew::Fields(Archiver& io)
 {
@@ -266,11 +251,6 @@ void ScriptNodeSpawn::ReadProperties(const PropertyMap& properties)
     m_type = properties.GetString("Type", std::string());
     m_settle = properties.GetBool("Settle", true);
     m_alert = properties.GetBool("Alert", true);
-}
-
-void ScriptNodeSpawn::SetTarget(Entity& entity, const Patchset::ScriptConnection&)
-{
-    m_target = entity.m_id;
 }
 
 template <class Archiver>
@@ -390,11 +370,6 @@ void ScriptNodeTutorialLocator::ReadProperties(const PropertyMap& properties)
     m_tutorial = properties.GetString("Tutorial", std::string());
 }
 
-void ScriptNodeTutorialLocator::SetTarget(Entity& entity, const Patchset::ScriptConnection&)
-{
-    m_target = entity.m_id;
-}
-
 template <class Archiver>
 void ScriptNodeTutorialLocator::Fields(Archiver& io)
 {
@@ -413,11 +388,6 @@ void ScriptNodeTutorialLocator::Read(InputArchive& archive)
 }
 
 // ---- SkipIntro ------------------------------------------------------------------
-
-void ScriptNodeSkipIntro::SetTarget(Entity& entity, const Patchset::ScriptConnection&)
-{
-    m_target = entity.m_id;
-}
 
 template <class Archiver>
 void ScriptNodeSkipIntro::Fields(Archiver& io)
@@ -528,11 +498,6 @@ void ScriptNodeCameraTarget::ReadProperties(const PropertyMap& properties)
     m_movement = ParseCurveType(properties.GetString("Movement", "SmoothStep").c_str());
     m_state = 0;
     m_fired = false;
-}
-
-void ScriptNodeCameraTarget::SetTarget(Entity& entity, const Patchset::ScriptConnection&)
-{
-    m_target = entity.m_id;
 }
 
 void ScriptNodeCameraTarget::Evaluate(EvalContext& context)
@@ -694,11 +659,6 @@ void ScriptNodeForceMove::ReadProperties(const PropertyMap& properties)
     MarkPolled();
 }
 
-void ScriptNodeForceMove::SetTarget(Entity& entity, const Patchset::ScriptConnection&)
-{
-    m_target = entity.m_id;
-}
-
 void ScriptNodeForceMove::Evaluate(EvalContext& context)
 {
     if (m_state == 0 && AnyInputTrue(context)) {
@@ -733,11 +693,6 @@ void ScriptNodeSound::ReadProperties(const PropertyMap& properties)
     m_sound = properties.GetString("Sound", std::string());
     m_volume = properties.GetFloat("Volume", 1.0f);
     m_pitch = properties.GetFloat("Pitch", 1.0f);
-}
-
-void ScriptNodeSound::SetTarget(Entity& entity, const Patchset::ScriptConnection&)
-{
-    m_target = entity.m_id;
 }
 
 template <class Archiver>
@@ -854,11 +809,6 @@ void ScriptNodeOnScreen::ReadProperties(const PropertyMap& properties)
     MarkPolled();
 }
 
-void ScriptNodeOnScreen::SetTarget(Entity& entity, const Patchset::ScriptConnection&)
-{
-    m_target = entity.m_id;
-}
-
 template <class Archiver>
 void ScriptNodeOnScreen::Fields(Archiver& io)
 {
@@ -885,11 +835,6 @@ void ScriptNodeOnDamaged::ReadProperties(const PropertyMap& properties)
     MarkPolled();
 }
 
-void ScriptNodeOnDamaged::SetTarget(Entity& entity, const Patchset::ScriptConnection&)
-{
-    m_target = entity.m_id;
-}
-
 template <class Archiver>
 void ScriptNodeOnDamaged::Fields(Archiver& io)
 {
@@ -913,11 +858,6 @@ void ScriptNodeOnDamaged::Read(InputArchive& archive)
 void ScriptNodeSetAnimation::ReadProperties(const PropertyMap& properties)
 {
     m_animation = properties.GetString("Animation", std::string());
-}
-
-void ScriptNodeSetAnimation::SetTarget(Entity& entity, const Patchset::ScriptConnection&)
-{
-    m_target = entity.m_id;
 }
 
 template <class Archiver>
@@ -972,11 +912,6 @@ void ScriptNodeIsAiming::ReadProperties(const PropertyMap&)
 void ScriptNodeIsFacing::ReadProperties(const PropertyMap&)
 {
     MarkPolled();
-}
-
-void ScriptNodeIsFacing::SetTarget(Entity& entity, const Patchset::ScriptConnection&)
-{
-    m_target = entity.m_id;
 }
 
 template <class Archiver>

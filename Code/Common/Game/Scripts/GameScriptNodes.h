@@ -18,18 +18,30 @@ namespace zov {
 // index, and a value past the twelve curves evaluates to 0, keeping a camera move at its
 // start.
 
+// A node aimed at one entity: SetTarget records the entity's id.
+template <class Base>
+class ScriptNodeTargeted : public Base
+{
+public:
+    void SetTarget(Entity& entity, const Patchset::ScriptConnection& connection) override;
+
+    uint32_t m_target = 0;
+};
+
+extern template class ScriptNodeTargeted<ScriptNode_WithCallback>;
+extern template class ScriptNodeTargeted<ScriptNode_CallbackAlways>;
+extern template class ScriptNodeTargeted<ScriptNode_CallbackOnAnyTrueInput>;
+
 // Enable and Disable share their fields.
-class ScriptNodeSetEnabled : public ScriptNode_CallbackOnAnyTrueInput
+class ScriptNodeSetEnabled : public ScriptNodeTargeted<ScriptNode_CallbackOnAnyTrueInput>
 {
 public:
     void ReadProperties(const PropertyMap& properties) override;
-    void SetTarget(Entity& entity, const Patchset::ScriptConnection& connection) override;
     void Write(OutputArchive& archive) const override;
     void Read(InputArchive& archive) override;
     template <class Archiver>
     void Fields(Archiver& io);
 
-    uint32_t m_target = 0;
     bool m_silent = false;
 };
 
@@ -49,11 +61,10 @@ public:
     int32_t m_counterSeen = 0;
 };
 
-class ScriptNodeOnEnter : public ScriptNode_CallbackAlways
+class ScriptNodeOnEnter : public ScriptNodeTargeted<ScriptNode_CallbackAlways>
 {
 public:
     void ReadProperties(const PropertyMap& properties) override;
-    void SetTarget(Entity& entity, const Patchset::ScriptConnection& connection) override;
     void Write(OutputArchive& archive) const override;
     void Read(InputArchive& archive) override;
     template <class Archiver>
@@ -62,19 +73,15 @@ public:
     int32_t m_triggerCount = 0;
     bool m_inArea = false;
     bool m_insideLatch = false;
-    uint32_t m_target = 0;
 };
 
-class ScriptNodeActivate : public ScriptNode_CallbackOnAnyTrueInput
+class ScriptNodeActivate : public ScriptNodeTargeted<ScriptNode_CallbackOnAnyTrueInput>
 {
 public:
-    void SetTarget(Entity& entity, const Patchset::ScriptConnection& connection) override;
     void Write(OutputArchive& archive) const override;
     void Read(InputArchive& archive) override;
     template <class Archiver>
     void Fields(Archiver& io);
-
-    uint32_t m_target = 0;
 };
 
 class ScriptNodeEnable : public ScriptNodeSetEnabled
@@ -85,18 +92,16 @@ class ScriptNodeDisable : public ScriptNodeSetEnabled
 {
 };
 
-class ScriptNodeSetActivationBlock : public ScriptNode_CallbackOnAnyTrueInput
+class ScriptNodeSetActivationBlock : public ScriptNodeTargeted<ScriptNode_CallbackOnAnyTrueInput>
 {
 public:
     void ReadProperties(const PropertyMap& properties) override;
-    void SetTarget(Entity& entity, const Patchset::ScriptConnection& connection) override;
     void Write(OutputArchive& archive) const override;
     void Read(InputArchive& archive) override;
     template <class Archiver>
     void Fields(Archiver& io);
 
     bool m_activationBlock = false;
-    uint32_t m_target = 0;
 };
 
 class ScriptNodeAlarm : public ScriptNode_CallbackOnAnyTrueInput
@@ -119,16 +124,13 @@ public:
     bool m_waiting = false;
 };
 
-class ScriptNodeCrew : public ScriptNode_CallbackOnAnyTrueInput
+class ScriptNodeCrew : public ScriptNodeTargeted<ScriptNode_CallbackOnAnyTrueInput>
 {
 public:
-    void SetTarget(Entity& entity, const Patchset::ScriptConnection& connection) override;
     void Write(OutputArchive& archive) const override;
     void Read(InputArchive& archive) override;
     template <class Archiver>
     void Fields(Archiver& io);
-
-    uint32_t m_target = 0;
 };
 
 class ScriptNodeEndTurn : public ScriptNode_CallbackOnAnyTrueInput
@@ -136,11 +138,10 @@ class ScriptNodeEndTurn : public ScriptNode_CallbackOnAnyTrueInput
 public:
 };
 
-class ScriptNodeSpawn : public ScriptNode_CallbackOnAnyTrueInput
+class ScriptNodeSpawn : public ScriptNodeTargeted<ScriptNode_CallbackOnAnyTrueInput>
 {
 public:
     void ReadProperties(const PropertyMap& properties) override;
-    void SetTarget(Entity& entity, const Patchset::ScriptConnection& connection) override;
     void Write(OutputArchive& archive) const override;
     void Read(InputArchive& archive) override;
     template <class Archiver>
@@ -149,7 +150,6 @@ public:
     std::string m_type;
     bool m_settle = false;
     bool m_alert = false;
-    uint32_t m_target = 0;
 };
 
 class ScriptNodeSpeak : public ScriptNode_CallbackOnAnyTrueInput
@@ -199,30 +199,25 @@ public:
     void Fields(Archiver& io);
 };
 
-class ScriptNodeTutorialLocator : public ScriptNode_CallbackOnAnyTrueInput
+class ScriptNodeTutorialLocator : public ScriptNodeTargeted<ScriptNode_CallbackOnAnyTrueInput>
 {
 public:
     void ReadProperties(const PropertyMap& properties) override;
-    void SetTarget(Entity& entity, const Patchset::ScriptConnection& connection) override;
     void Write(OutputArchive& archive) const override;
     void Read(InputArchive& archive) override;
     template <class Archiver>
     void Fields(Archiver& io);
 
     std::string m_tutorial;
-    uint32_t m_target = 0;
 };
 
-class ScriptNodeSkipIntro : public ScriptNode_CallbackOnAnyTrueInput
+class ScriptNodeSkipIntro : public ScriptNodeTargeted<ScriptNode_CallbackOnAnyTrueInput>
 {
 public:
-    void SetTarget(Entity& entity, const Patchset::ScriptConnection& connection) override;
     void Write(OutputArchive& archive) const override;
     void Read(InputArchive& archive) override;
     template <class Archiver>
     void Fields(Archiver& io);
-
-    uint32_t m_target = 0;
 };
 
 class ScriptNodeShowIndicator : public ScriptNode_CallbackOnAnyTrueInput
@@ -267,11 +262,10 @@ public:
 };
 
 // State 0 idle, 1 moving to the target, 2 returning, 3 finished; the callback advances it.
-class ScriptNodeCameraTarget : public ScriptNode_WithCallback
+class ScriptNodeCameraTarget : public ScriptNodeTargeted<ScriptNode_WithCallback>
 {
 public:
     void ReadProperties(const PropertyMap& properties) override;
-    void SetTarget(Entity& entity, const Patchset::ScriptConnection& connection) override;
     void Evaluate(EvalContext& context) override;
     void Write(OutputArchive& archive) const override;
     // A state byte past the machine's last state fails with "Invalid ScriptNodeCameraTarget state".
@@ -288,7 +282,6 @@ public:
     CurveType m_movement = CurveType::Linear;
     int32_t m_state = 0;
     bool m_fired = false;
-    uint32_t m_target = 0;
 };
 
 // State 0 idle, 1 moving back, 2 finished; the callback advances it.
@@ -344,11 +337,10 @@ public:
 };
 
 // State 0 idle, 1 requested, 2 waiting for the move, 3 done.
-class ScriptNodeForceMove : public ScriptNode_WithCallback
+class ScriptNodeForceMove : public ScriptNodeTargeted<ScriptNode_WithCallback>
 {
 public:
     void ReadProperties(const PropertyMap& properties) override;
-    void SetTarget(Entity& entity, const Patchset::ScriptConnection& connection) override;
     void Evaluate(EvalContext& context) override;
     void Write(OutputArchive& archive) const override;
     // A state byte past the machine's last state fails with "Invalid ScriptNodeForceMove state".
@@ -358,14 +350,12 @@ public:
 
     std::string m_tutorial;
     int32_t m_state = 0;
-    uint32_t m_target = 0;
 };
 
-class ScriptNodeSound : public ScriptNode_CallbackOnAnyTrueInput
+class ScriptNodeSound : public ScriptNodeTargeted<ScriptNode_CallbackOnAnyTrueInput>
 {
 public:
     void ReadProperties(const PropertyMap& properties) override;
-    void SetTarget(Entity& entity, const Patchset::ScriptConnection& connection) override;
     void Write(OutputArchive& archive) const override;
     void Read(InputArchive& archive) override;
     template <class Archiver>
@@ -374,7 +364,6 @@ public:
     std::string m_sound;
     float m_volume = 0.0f;
     float m_pitch = 0.0f;
-    uint32_t m_target = 0;
 };
 
 class ScriptNodeMusic : public ScriptNode_CallbackOnAnyTrueInput
@@ -411,25 +400,22 @@ class ScriptNodeUnfreezeInput : public ScriptNode_CallbackOnAnyTrueInput
 public:
 };
 
-class ScriptNodeOnScreen : public ScriptNode_CallbackAlways
+class ScriptNodeOnScreen : public ScriptNodeTargeted<ScriptNode_CallbackAlways>
 {
 public:
     void ReadProperties(const PropertyMap& properties) override;
-    void SetTarget(Entity& entity, const Patchset::ScriptConnection& connection) override;
     void Write(OutputArchive& archive) const override;
     void Read(InputArchive& archive) override;
     template <class Archiver>
     void Fields(Archiver& io);
 
     bool m_ignoreFog = false;
-    uint32_t m_target = 0;
 };
 
-class ScriptNodeOnDamaged : public ScriptNode_CallbackAlways
+class ScriptNodeOnDamaged : public ScriptNodeTargeted<ScriptNode_CallbackAlways>
 {
 public:
     void ReadProperties(const PropertyMap& properties) override;
-    void SetTarget(Entity& entity, const Patchset::ScriptConnection& connection) override;
     void Write(OutputArchive& archive) const override;
     void Read(InputArchive& archive) override;
     template <class Archiver>
@@ -437,21 +423,18 @@ public:
 
     float m_targetHitPoints = 0.0f;
     bool m_triggered = false;
-    uint32_t m_target = 0;
 };
 
-class ScriptNodeSetAnimation : public ScriptNode_CallbackOnAnyTrueInput
+class ScriptNodeSetAnimation : public ScriptNodeTargeted<ScriptNode_CallbackOnAnyTrueInput>
 {
 public:
     void ReadProperties(const PropertyMap& properties) override;
-    void SetTarget(Entity& entity, const Patchset::ScriptConnection& connection) override;
     void Write(OutputArchive& archive) const override;
     void Read(InputArchive& archive) override;
     template <class Archiver>
     void Fields(Archiver& io);
 
     std::string m_animation;
-    uint32_t m_target = 0;
 };
 
 class ScriptNodeObjectiveDone : public ScriptNode_CallbackOnAnyTrueInput
@@ -472,17 +455,14 @@ public:
     void ReadProperties(const PropertyMap& properties) override;
 };
 
-class ScriptNodeIsFacing : public ScriptNode_CallbackAlways
+class ScriptNodeIsFacing : public ScriptNodeTargeted<ScriptNode_CallbackAlways>
 {
 public:
     void ReadProperties(const PropertyMap& properties) override;
-    void SetTarget(Entity& entity, const Patchset::ScriptConnection& connection) override;
     void Write(OutputArchive& archive) const override;
     void Read(InputArchive& archive) override;
     template <class Archiver>
     void Fields(Archiver& io);
-
-    uint32_t m_target = 0;
 };
 
 class ScriptNodeIsTouchOrMouse : public ScriptNode_CallbackAlways
