@@ -90,26 +90,6 @@ constexpr uint8_t kSequenceVersion<SequenceWait> = 1;
 template <>
 constexpr uint8_t kSequenceVersion<SequenceProjectile> = 1;
 
-// The base part, the version byte, then the kind's fields.
-template <typename Kind>
-void WriteSequenceFields(const Kind& kind, OutputArchive& archive)
-{
-    kind.Sequence::Write(archive);
-    ArchiveWriteVersion(archive, kSequenceVersion<Kind>);
-    SequenceFieldWriter out{archive};
-    // Fields serves both directions; the writer only reads what it is handed.
-    const_cast<Kind&>(kind).Fields(out);
-}
-
-template <typename Kind>
-void ReadSequenceFields(Kind& kind, InputArchive& archive)
-{
-    kind.Sequence::Read(archive);
-    SequenceFieldReader in{archive};
-    in.version = ArchiveReadVersion(archive, kSequenceVersion<Kind>);
-    kind.Fields(in);
-}
-
 // Unsigned, so a negative value read as a full int32 is out of range too.
 template <typename Enum>
 void CheckEnumRange(InputArchive& archive, Enum value, uint32_t count, const char* message)
@@ -119,6 +99,25 @@ void CheckEnumRange(InputArchive& archive, Enum value, uint32_t count, const cha
 
 } // namespace
 
+template <class Kind>
+void SequenceWithFields<Kind>::Write(OutputArchive& archive) const
+{
+    Sequence::Write(archive);
+    ArchiveWriteVersion(archive, kSequenceVersion<Kind>);
+    SequenceFieldWriter out{archive};
+    // Fields serves both directions; the writer only reads what it is handed.
+    const_cast<Kind&>(static_cast<const Kind&>(*this)).Fields(out);
+}
+
+template <class Kind>
+void SequenceWithFields<Kind>::Read(InputArchive& archive)
+{
+    Sequence::Read(archive);
+    SequenceFieldReader in{archive};
+    in.version = ArchiveReadVersion(archive, kSequenceVersion<Kind>);
+    static_cast<Kind&>(*this).Fields(in);
+}
+
 template <class Archiver>
 void SequenceWait::Fields(Archiver& io)
 {
@@ -127,16 +126,6 @@ void SequenceWait::Fields(Archiver& io)
     if (io.Since(1)) {
         io.Int(m_actorId);
     }
-}
-
-void SequenceWait::Write(OutputArchive& archive) const
-{
-    WriteSequenceFields(*this, archive);
-}
-
-void SequenceWait::Read(InputArchive& archive)
-{
-    ReadSequenceFields(*this, archive);
 }
 
 template <class Archiver>
@@ -154,14 +143,9 @@ void SequenceActorEffect::Fields(Archiver& io)
     io.Text(m_tutorialPopup);
 }
 
-void SequenceActorEffect::Write(OutputArchive& archive) const
-{
-    WriteSequenceFields(*this, archive);
-}
-
 void SequenceActorEffect::Read(InputArchive& archive)
 {
-    ReadSequenceFields(*this, archive);
+    SequenceWithFields::Read(archive);
     CheckEnumRange(archive, m_state, 2, "Invalid ActorEffectState");
 }
 
@@ -173,14 +157,9 @@ void SequenceTurn::Fields(Archiver& io)
     io.Int(m_delta);
 }
 
-void SequenceTurn::Write(OutputArchive& archive) const
-{
-    WriteSequenceFields(*this, archive);
-}
-
 void SequenceTurn::Read(InputArchive& archive)
 {
-    ReadSequenceFields(*this, archive);
+    SequenceWithFields::Read(archive);
     CheckEnumRange(archive, m_event, 4, "Invalid SequenceTurn event");
 }
 
@@ -190,31 +169,11 @@ void SequenceCamera::Fields(Archiver& io)
     io.Camera(m_camera);
 }
 
-void SequenceCamera::Write(OutputArchive& archive) const
-{
-    WriteSequenceFields(*this, archive);
-}
-
-void SequenceCamera::Read(InputArchive& archive)
-{
-    ReadSequenceFields(*this, archive);
-}
-
 template <class Archiver>
 void SequenceEnemyIntro::Fields(Archiver& io)
 {
     io.Camera(m_camera);
     io.Ids(m_actorIds);
-}
-
-void SequenceEnemyIntro::Write(OutputArchive& archive) const
-{
-    WriteSequenceFields(*this, archive);
-}
-
-void SequenceEnemyIntro::Read(InputArchive& archive)
-{
-    ReadSequenceFields(*this, archive);
 }
 
 template <class Archiver>
@@ -223,16 +182,6 @@ void SequenceEvacIntro::Fields(Archiver& io)
     io.Bool(m_activated);
     io.Int(m_objectId);
     io.Camera(m_camera);
-}
-
-void SequenceEvacIntro::Write(OutputArchive& archive) const
-{
-    WriteSequenceFields(*this, archive);
-}
-
-void SequenceEvacIntro::Read(InputArchive& archive)
-{
-    ReadSequenceFields(*this, archive);
 }
 
 template <class Archiver>
@@ -244,14 +193,9 @@ void SequenceSpawn::Fields(Archiver& io)
     io.Camera(m_camera);
 }
 
-void SequenceSpawn::Write(OutputArchive& archive) const
-{
-    WriteSequenceFields(*this, archive);
-}
-
 void SequenceSpawn::Read(InputArchive& archive)
 {
-    ReadSequenceFields(*this, archive);
+    SequenceWithFields::Read(archive);
     CheckEnumRange(archive, m_state, 3, "Invalid SequenceSpawn state");
 }
 
@@ -270,14 +214,9 @@ void SequenceEvac::Fields(Archiver& io)
     io.Bool(m_noConfirmation);
 }
 
-void SequenceEvac::Write(OutputArchive& archive) const
-{
-    WriteSequenceFields(*this, archive);
-}
-
 void SequenceEvac::Read(InputArchive& archive)
 {
-    ReadSequenceFields(*this, archive);
+    SequenceWithFields::Read(archive);
     CheckEnumRange(archive, m_phase, kEvacStateCount, "Invalid EvacState");
 }
 
@@ -303,29 +242,9 @@ void SequenceProjectile::Fields(Archiver& io)
     io.Bool(m_focusReached);
 }
 
-void SequenceProjectile::Write(OutputArchive& archive) const
-{
-    WriteSequenceFields(*this, archive);
-}
-
-void SequenceProjectile::Read(InputArchive& archive)
-{
-    ReadSequenceFields(*this, archive);
-}
-
 template <class Archiver>
 void SequenceBoard::Fields(Archiver&)
 {
-}
-
-void SequenceBoard::Write(OutputArchive& archive) const
-{
-    WriteSequenceFields(*this, archive);
-}
-
-void SequenceBoard::Read(InputArchive& archive)
-{
-    ReadSequenceFields(*this, archive);
 }
 
 template <class Archiver>
@@ -337,14 +256,9 @@ void SequenceConversation::Fields(Archiver& io)
     io.Bool(m_closeTalkBox);
 }
 
-void SequenceConversation::Write(OutputArchive& archive) const
-{
-    WriteSequenceFields(*this, archive);
-}
-
 void SequenceConversation::Read(InputArchive& archive)
 {
-    ReadSequenceFields(*this, archive);
+    SequenceWithFields::Read(archive);
     CheckEnumRange(archive, m_postTrigger, 3, "Invalid ConversationPostTrigger");
 }
 
@@ -358,14 +272,9 @@ void SequenceObjective::Fields(Archiver& io)
     io.Bool(m_announce);
 }
 
-void SequenceObjective::Write(OutputArchive& archive) const
-{
-    WriteSequenceFields(*this, archive);
-}
-
 void SequenceObjective::Read(InputArchive& archive)
 {
-    ReadSequenceFields(*this, archive);
+    SequenceWithFields::Read(archive);
     CheckEnumRange(archive, m_mode, 2, "Invalid SequenceObjective mode");
 }
 
@@ -374,16 +283,6 @@ void SequenceAlarm::Fields(Archiver& io)
 {
     io.Bool(m_started);
     io.Float(m_timer);
-}
-
-void SequenceAlarm::Write(OutputArchive& archive) const
-{
-    WriteSequenceFields(*this, archive);
-}
-
-void SequenceAlarm::Read(InputArchive& archive)
-{
-    ReadSequenceFields(*this, archive);
 }
 
 template <class Archiver>
@@ -399,14 +298,9 @@ void SequenceGameObjectEffect::Fields(Archiver& io)
     io.Bool(m_noCamera);
 }
 
-void SequenceGameObjectEffect::Write(OutputArchive& archive) const
-{
-    WriteSequenceFields(*this, archive);
-}
-
 void SequenceGameObjectEffect::Read(InputArchive& archive)
 {
-    ReadSequenceFields(*this, archive);
+    SequenceWithFields::Read(archive);
     CheckEnumRange(archive, m_type, 8, "Invalid SequenceGameObjectEffect type");
     CheckEnumRange(archive, m_state, 2, "Invalid SequenceGameObjectEffect state");
 }
@@ -423,14 +317,9 @@ void SequenceTeleport::Fields(Archiver& io)
     io.Byte(m_state);
 }
 
-void SequenceTeleport::Write(OutputArchive& archive) const
-{
-    WriteSequenceFields(*this, archive);
-}
-
 void SequenceTeleport::Read(InputArchive& archive)
 {
-    ReadSequenceFields(*this, archive);
+    SequenceWithFields::Read(archive);
     CheckEnumRange(archive, m_state, 4, "Invalid SequenceTeleport state");
 }
 
@@ -440,16 +329,6 @@ void SequenceTriggerTrap::Fields(Archiver& io)
     io.Camera(m_camera);
     io.Int(m_trapId);
     io.Bool(m_fired);
-}
-
-void SequenceTriggerTrap::Write(OutputArchive& archive) const
-{
-    WriteSequenceFields(*this, archive);
-}
-
-void SequenceTriggerTrap::Read(InputArchive& archive)
-{
-    ReadSequenceFields(*this, archive);
 }
 
 void SequenceEndGame::Read(InputArchive& archive)
@@ -464,16 +343,6 @@ void SequenceEvent::Fields(Archiver& io)
     io.Event(m_event);
 }
 
-void SequenceEvent::Write(OutputArchive& archive) const
-{
-    WriteSequenceFields(*this, archive);
-}
-
-void SequenceEvent::Read(InputArchive& archive)
-{
-    ReadSequenceFields(*this, archive);
-}
-
 template <class Archiver>
 void SequenceHurt::Fields(Archiver& io)
 {
@@ -481,16 +350,6 @@ void SequenceHurt::Fields(Archiver& io)
     io.Rect(m_viewArea);
     io.Int(m_priority);
     io.Float(m_linger);
-}
-
-void SequenceHurt::Write(OutputArchive& archive) const
-{
-    WriteSequenceFields(*this, archive);
-}
-
-void SequenceHurt::Read(InputArchive& archive)
-{
-    ReadSequenceFields(*this, archive);
 }
 
 template <class Archiver>
@@ -509,16 +368,6 @@ void SequenceVictory::Fields(Archiver& io)
     io.Bool(m_shake);
 }
 
-void SequenceVictory::Write(OutputArchive& archive) const
-{
-    WriteSequenceFields(*this, archive);
-}
-
-void SequenceVictory::Read(InputArchive& archive)
-{
-    ReadSequenceFields(*this, archive);
-}
-
 template <class Archiver>
 void SequenceSelfDestruct::Fields(Archiver& io)
 {
@@ -528,15 +377,26 @@ void SequenceSelfDestruct::Fields(Archiver& io)
     io.U32(m_phase);
 }
 
-void SequenceSelfDestruct::Write(OutputArchive& archive) const
-{
-    WriteSequenceFields(*this, archive);
-}
-
-void SequenceSelfDestruct::Read(InputArchive& archive)
-{
-    ReadSequenceFields(*this, archive);
-}
+template class SequenceWithFields<SequenceWait>;
+template class SequenceWithFields<SequenceActorEffect>;
+template class SequenceWithFields<SequenceTurn>;
+template class SequenceWithFields<SequenceCamera>;
+template class SequenceWithFields<SequenceEnemyIntro>;
+template class SequenceWithFields<SequenceEvacIntro>;
+template class SequenceWithFields<SequenceSpawn>;
+template class SequenceWithFields<SequenceEvac>;
+template class SequenceWithFields<SequenceProjectile>;
+template class SequenceWithFields<SequenceBoard>;
+template class SequenceWithFields<SequenceConversation>;
+template class SequenceWithFields<SequenceObjective>;
+template class SequenceWithFields<SequenceAlarm>;
+template class SequenceWithFields<SequenceGameObjectEffect>;
+template class SequenceWithFields<SequenceTeleport>;
+template class SequenceWithFields<SequenceTriggerTrap>;
+template class SequenceWithFields<SequenceEvent>;
+template class SequenceWithFields<SequenceHurt>;
+template class SequenceWithFields<SequenceVictory>;
+template class SequenceWithFields<SequenceSelfDestruct>;
 
 void RegisterSequenceKinds()
 {

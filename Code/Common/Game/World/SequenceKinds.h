@@ -88,13 +88,22 @@ enum class SequenceTeleportState : int32_t
     Linger = 3,
 };
 
+// The saved kinds' Write and Read: the base part, the kind's version byte, then the
+// fields the kind's Fields lists. Instantiated for each kind beside the field lists. A
+// kind with enumerations overrides Read to range-check them once the body is in.
+template <class Kind>
+class SequenceWithFields : public Sequence
+{
+public:
+    void Write(OutputArchive& archive) const override;
+    void Read(InputArchive& archive) override;
+};
+
 // Holds an actor busy for a while; counted down by the sequence simulator.
-class SequenceWait : public Sequence
+class SequenceWait : public SequenceWithFields<SequenceWait>
 {
 public:
     static constexpr const char* kTypeName = "wait";
-    void Write(OutputArchive& archive) const override;
-    void Read(InputArchive& archive) override;
     template <class Archiver>
     void Fields(Archiver& io);
 
@@ -103,12 +112,11 @@ public:
 };
 
 // Something happens to one actor once the camera has reached it.
-class SequenceActorEffect : public Sequence
+class SequenceActorEffect : public SequenceWithFields<SequenceActorEffect>
 {
 public:
     static constexpr const char* kTypeName = "actorEffect";
     CameraMove* GetCameraMove() override { return &m_camera; }
-    void Write(OutputArchive& archive) const override;
     void Read(InputArchive& archive) override;
     template <class Archiver>
     void Fields(Archiver& io);
@@ -127,11 +135,10 @@ public:
     std::shared_ptr<AbstractPopup> m_popup;
 };
 
-class SequenceTurn : public Sequence
+class SequenceTurn : public SequenceWithFields<SequenceTurn>
 {
 public:
     static constexpr const char* kTypeName = "turn";
-    void Write(OutputArchive& archive) const override;
     void Read(InputArchive& archive) override;
     template <class Archiver>
     void Fields(Archiver& io);
@@ -142,26 +149,22 @@ public:
     int32_t m_delta = 0;
 };
 
-class SequenceCamera : public Sequence
+class SequenceCamera : public SequenceWithFields<SequenceCamera>
 {
 public:
     static constexpr const char* kTypeName = "camera";
     CameraMove* GetCameraMove() override { return &m_camera; }
-    void Write(OutputArchive& archive) const override;
-    void Read(InputArchive& archive) override;
     template <class Archiver>
     void Fields(Archiver& io);
 
     CameraMove m_camera;
 };
 
-class SequenceEnemyIntro : public Sequence
+class SequenceEnemyIntro : public SequenceWithFields<SequenceEnemyIntro>
 {
 public:
     static constexpr const char* kTypeName = "enemyIntro";
     CameraMove* GetCameraMove() override { return &m_camera; }
-    void Write(OutputArchive& archive) const override;
-    void Read(InputArchive& archive) override;
     template <class Archiver>
     void Fields(Archiver& io);
 
@@ -169,13 +172,11 @@ public:
     std::vector<int32_t> m_actorIds;
 };
 
-class SequenceEvacIntro : public Sequence
+class SequenceEvacIntro : public SequenceWithFields<SequenceEvacIntro>
 {
 public:
     static constexpr const char* kTypeName = "evacIntro";
     CameraMove* GetCameraMove() override { return &m_camera; }
-    void Write(OutputArchive& archive) const override;
-    void Read(InputArchive& archive) override;
     template <class Archiver>
     void Fields(Archiver& io);
 
@@ -184,12 +185,11 @@ public:
     CameraMove m_camera;
 };
 
-class SequenceSpawn : public Sequence
+class SequenceSpawn : public SequenceWithFields<SequenceSpawn>
 {
 public:
     static constexpr const char* kTypeName = "spawn";
     CameraMove* GetCameraMove() override { return &m_camera; }
-    void Write(OutputArchive& archive) const override;
     void Read(InputArchive& archive) override;
     template <class Archiver>
     void Fields(Archiver& io);
@@ -201,11 +201,10 @@ public:
     CameraMove m_camera;
 };
 
-class SequenceEvac : public Sequence
+class SequenceEvac : public SequenceWithFields<SequenceEvac>
 {
 public:
     static constexpr const char* kTypeName = "evac";
-    void Write(OutputArchive& archive) const override;
     void Read(InputArchive& archive) override;
     template <class Archiver>
     void Fields(Archiver& io);
@@ -224,12 +223,10 @@ public:
 };
 
 // Camera work around one shot, filled by the shooter.
-class SequenceProjectile : public Sequence
+class SequenceProjectile : public SequenceWithFields<SequenceProjectile>
 {
 public:
     static constexpr const char* kTypeName = "projectile";
-    void Write(OutputArchive& archive) const override;
-    void Read(InputArchive& archive) override;
     template <class Archiver>
     void Fields(Archiver& io);
 
@@ -249,23 +246,20 @@ public:
 };
 
 // Waits at an encounter's start until every actor is at rest.
-class SequenceBoard : public Sequence
+class SequenceBoard : public SequenceWithFields<SequenceBoard>
 {
 public:
     static constexpr const char* kTypeName = "board";
-    void Write(OutputArchive& archive) const override;
-    void Read(InputArchive& archive) override;
     template <class Archiver>
     void Fields(Archiver& io);
 };
 
-class SequenceConversation : public Sequence
+class SequenceConversation : public SequenceWithFields<SequenceConversation>
 {
 public:
     static constexpr const char* kTypeName = "conversation";
     // Null until the conversation's entries have been resolved (again, after a load).
     CameraMove* GetCameraMove() override { return m_entries.empty() ? nullptr : &m_camera; }
-    void Write(OutputArchive& archive) const override;
     void Read(InputArchive& archive) override;
     template <class Archiver>
     void Fields(Archiver& io);
@@ -286,12 +280,11 @@ public:
     ConversationPostTrigger m_postTrigger = ConversationPostTrigger::None;
 };
 
-class SequenceObjective : public Sequence
+class SequenceObjective : public SequenceWithFields<SequenceObjective>
 {
 public:
     static constexpr const char* kTypeName = "objective";
     CameraMove* GetCameraMove() override { return m_noCamera ? nullptr : &m_camera; }
-    void Write(OutputArchive& archive) const override;
     void Read(InputArchive& archive) override;
     template <class Archiver>
     void Fields(Archiver& io);
@@ -303,12 +296,10 @@ public:
     bool m_announce = false;
 };
 
-class SequenceAlarm : public Sequence
+class SequenceAlarm : public SequenceWithFields<SequenceAlarm>
 {
 public:
     static constexpr const char* kTypeName = "alarm";
-    void Write(OutputArchive& archive) const override;
-    void Read(InputArchive& archive) override;
     template <class Archiver>
     void Fields(Archiver& io);
 
@@ -316,12 +307,11 @@ public:
     float m_timer = 0.0f;
 };
 
-class SequenceGameObjectEffect : public Sequence
+class SequenceGameObjectEffect : public SequenceWithFields<SequenceGameObjectEffect>
 {
 public:
     static constexpr const char* kTypeName = "gameObjectEffect";
     CameraMove* GetCameraMove() override { return m_noCamera ? nullptr : &m_camera; }
-    void Write(OutputArchive& archive) const override;
     void Read(InputArchive& archive) override;
     template <class Archiver>
     void Fields(Archiver& io);
@@ -337,12 +327,11 @@ public:
     bool m_noCamera = false;
 };
 
-class SequenceTeleport : public Sequence
+class SequenceTeleport : public SequenceWithFields<SequenceTeleport>
 {
 public:
     static constexpr const char* kTypeName = "teleport";
     CameraMove* GetCameraMove() override { return &m_camera; }
-    void Write(OutputArchive& archive) const override;
     void Read(InputArchive& archive) override;
     template <class Archiver>
     void Fields(Archiver& io);
@@ -356,13 +345,11 @@ public:
     SequenceTeleportState m_state = SequenceTeleportState::Depart;
 };
 
-class SequenceTriggerTrap : public Sequence
+class SequenceTriggerTrap : public SequenceWithFields<SequenceTriggerTrap>
 {
 public:
     static constexpr const char* kTypeName = "triggerTrap";
     CameraMove* GetCameraMove() override { return &m_camera; }
-    void Write(OutputArchive& archive) const override;
-    void Read(InputArchive& archive) override;
     template <class Archiver>
     void Fields(Archiver& io);
 
@@ -402,24 +389,20 @@ public:
 };
 
 // Runs one event record once it is current.
-class SequenceEvent : public Sequence
+class SequenceEvent : public SequenceWithFields<SequenceEvent>
 {
 public:
     static constexpr const char* kTypeName = "event";
-    void Write(OutputArchive& archive) const override;
-    void Read(InputArchive& archive) override;
     template <class Archiver>
     void Fields(Archiver& io);
 
     EventDefinition m_event;
 };
 
-class SequenceHurt : public Sequence
+class SequenceHurt : public SequenceWithFields<SequenceHurt>
 {
 public:
     static constexpr const char* kTypeName = "hurt";
-    void Write(OutputArchive& archive) const override;
-    void Read(InputArchive& archive) override;
     template <class Archiver>
     void Fields(Archiver& io);
 
@@ -429,13 +412,11 @@ public:
     float m_linger = 0.0f;
 };
 
-class SequenceVictory : public Sequence
+class SequenceVictory : public SequenceWithFields<SequenceVictory>
 {
 public:
     static constexpr const char* kTypeName = "victory";
     CameraMove* GetCameraMove() override { return &m_camera; }
-    void Write(OutputArchive& archive) const override;
-    void Read(InputArchive& archive) override;
     template <class Archiver>
     void Fields(Archiver& io);
 
@@ -453,13 +434,11 @@ public:
     bool m_shake = false;
 };
 
-class SequenceSelfDestruct : public Sequence
+class SequenceSelfDestruct : public SequenceWithFields<SequenceSelfDestruct>
 {
 public:
     static constexpr const char* kTypeName = "selfDestruct";
     CameraMove* GetCameraMove() override { return &m_camera; }
-    void Write(OutputArchive& archive) const override;
-    void Read(InputArchive& archive) override;
     template <class Archiver>
     void Fields(Archiver& io);
 
