@@ -4,10 +4,11 @@
 //
 //   inspect_generator [--resources DIR] ENCOUNTER SEED [--png FILE]
 //
-// --png draws the current layer into FILE, 12 x 6 pixels a cell: solid cells grey,
-// other cells tinted by room, door tiles yellow, spawn entities as dots (red actors,
-// green loot, blue cover, white others; removed ones are left out) and the entrance
-// magenta.
+// --png draws the current layer into FILE, 16 x 8 pixels a cell: walls dark grey,
+// floors (solid cells under open ones) with a light top edge, slopes as their
+// triangles, ladders brown, other cells tinted by room, door tiles yellow, spawn
+// entities as dots (red actors, green loot, blue cover, white others; removed ones are
+// left out) and the entrance magenta.
 
 #include "DefinitionLoader.h"
 #include "EncounterDefinition.h"
@@ -34,8 +35,8 @@ int Usage()
     return 2;
 }
 
-constexpr int32_t kCellWidth = 12;
-constexpr int32_t kCellHeight = 6;
+constexpr int32_t kCellWidth = 16;
+constexpr int32_t kCellHeight = 8;
 
 uint32_t RoomColour(uint32_t room)
 {
@@ -64,6 +65,55 @@ void Dot(tools::Image& image, const fpVector2& position, uint32_t colour)
     }
 }
 
+// A shaped cell keeps the room's tint on its open side.
+void DrawSlope(tools::Image& image, int32_t x, int32_t y, uint32_t shape, uint32_t colour)
+{
+    for (int32_t dy = 0; dy < kCellHeight; ++dy) {
+        for (int32_t dx = 0; dx < kCellWidth; ++dx) {
+            const bool right = dx * kCellHeight >= (kCellHeight - 1 - dy) * kCellWidth; // under the rising diagonal
+            const bool left = dx * kCellHeight <= dy * kCellWidth;                      // under the falling one
+            const bool filled = shape == TileWord::kFloorUp     ? right
+                                : shape == TileWord::kFloorDown ? left
+                                : shape == TileWord::kCeilingUp ? !left
+                                                                : !right;
+            if (filled) {
+                image.Set(x * kCellWidth + dx, y * kCellHeight + dy, colour);
+            }
+        }
+    }
+}
+
+void DrawTile(tools::Image& image, const TileMapLayer& layer, int32_t x, int32_t y)
+{
+    const uint32_t word = layer.GetCell(x, y);
+    FillCell(image, x, y, RoomColour(TileWord::GetRoomIndex(word)));
+    if ((word & TileWord::kShapeMask) != 0) {
+        DrawSlope(image, x, y, word & TileWord::kShapeMask, 0x707070);
+    } else if ((word & TileWord::kSolid) != 0) {
+        FillCell(image, x, y, 0x585858);
+        const bool open = y > 0 && (layer.GetCell(x, y - 1) & TileWord::kSolid) == 0;
+        for (int32_t dx = 0; open && dx < kCellWidth; ++dx) {
+            image.Set(x * kCellWidth + dx, y * kCellHeight, 0xd0d0d0);
+            image.Set(x * kCellWidth + dx, y * kCellHeight + 1, 0xd0d0d0);
+        }
+    }
+}
+
+// Rails and a rung a cell over the tiles the ladder covers (its foot cell and those above).
+void DrawLadder(tools::Image& image, const Ladder& ladder)
+{
+    const iRect rect = ladder.GetTileRect();
+    for (int32_t y = rect.y + 1; y <= rect.y + rect.h; ++y) {
+        for (int32_t dy = 0; dy < kCellHeight; ++dy) {
+            image.Set(rect.x * kCellWidth + 4, y * kCellHeight + dy, 0xc08040);
+            image.Set(rect.x * kCellWidth + kCellWidth - 5, y * kCellHeight + dy, 0xc08040);
+        }
+        for (int32_t dx = 4; dx < kCellWidth - 4; ++dx) {
+            image.Set(rect.x * kCellWidth + dx, y * kCellHeight + kCellHeight / 2, 0xc08040);
+        }
+    }
+}
+
 bool DrawShip(const tools::GeneratedShip& ship, const std::string& path)
 {
     const TileMap& map = *ship.map;
@@ -78,9 +128,11 @@ bool DrawShip(const tools::GeneratedShip& ship, const std::string& path)
     image.rgb.assign(static_cast<size_t>(image.width) * static_cast<size_t>(image.height) * 3, 0);
     for (int32_t y = 0; y < layer.m_height; ++y) {
         for (int32_t x = 0; x < layer.m_width; ++x) {
-            const uint32_t word = layer.GetCell(x, y);
-            FillCell(image, x, y, (word & TileWord::kSolid) != 0 ? 0x909090 : RoomColour(TileWord::GetRoomIndex(word)));
+            DrawTile(image, layer, x, y);
         }
+    }
+    for (const std::unique_ptr<Ladder>& ladder : ship.ladders) {
+        DrawLadder(image, *ladder);
     }
     for (const RoomInfo& room : map.m_rooms) {
         for (const iVector2& door : room.m_pairs) {

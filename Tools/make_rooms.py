@@ -96,6 +96,8 @@ crate_loot 2 2 Deck=room_loot
 """, """
 room_info 1 2
 enemy_gunner 2 2
+script OnEnter 30 1 1 2 2 Trigger Count=1
+script Spawn 31 1 2 Type=enemy_gunner
 """),
         ("cabin_post", """
 ####
@@ -119,6 +121,8 @@ room_info 1 2
 cover_low 2 2
 enemy_gunner 4 2
 spawn_point 5 2
+script OnEnter 30 1 1 5 2 Trigger Count=1
+script Spawn 31 1 2 Type=enemy_gunner
 """),
         ("corridor_ramp", """
 #######
@@ -134,24 +138,26 @@ placeholder_guard 5 1
     "room_corner": [
         ("elbow", """
 ####...
-#.H#...
-#.H#...
-#.H####
-#.....#
-#.....#
+#H.#...
+#H.#...
+#H.####
+#H....#
+#H....#
 =======
 """, """
 room_info 1 5
 cover_low 3 5
 enemy_gunner 5 5
+script OnEnter 30 2 4 4 2 Trigger Count=1
+script Spawn 31 3 5 Type=enemy_gunner
 """),
         ("elbow_store", """
 ####...
-#..#...
-#.H#...
-#.H####
-#.H...#
-#.H...#
+#H.#...
+#H.#...
+#H=####
+#H....#
+#H....#
 =======
 """, """
 room_info 1 5
@@ -162,28 +168,28 @@ spawn_point 5 5
     "room_hall": [
         ("hall", """
 #######
-#.....#
-#.....#
-#=====#
-#.....#
-#.....#
+#H....#
+#H....#
+#H====#
+#H....#
+#H....#
 =======
 """, """
 room_info 1 5
 cover_low 2 5
 cover_low 4 2
 enemy_gunner 5 5
-placeholder_guard 1 2
+placeholder_guard 2 2
 script OnEnter 30 1 4 5 2 Trigger Count=1
-script Spawn 31 2 1 Type=enemy_gunner
+script Spawn 31 3 2 Type=enemy_gunner
 """),
         ("hall_open", """
 #######
-#.....#
-#.....#
-#..=..#
-#.....#
-#.....#
+#H....#
+#H....#
+#H.==.#
+#H....#
+#H....#
 =======
 """, """
 room_info 1 5
@@ -191,7 +197,7 @@ cover_low 3 5
 crate_loot 5 5 Deck=room_loot
 enemy_gunner 3 2
 script OnEnter 30 1 4 5 2 Trigger Count=1
-script Spawn 31 5 1 Type=enemy_gunner
+script Spawn 31 4 2 Type=enemy_gunner
 """),
     ],
     "filler": [

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "EntityGenerator.h"
+#include "Ladder.h"
 #include "LevelGenerator.h"
 #include "TileMap.h"
 #include "iVector2.h"
@@ -24,6 +25,8 @@ struct GeneratedShip
     std::unique_ptr<TileMap> map = std::make_unique<TileMap>();
     LevelLayout layout;
     std::vector<SpawnEntity> spawns;
+    // The ladders made from the current layer's ladder tiles, whose cells are emptied.
+    std::vector<std::unique_ptr<Ladder>> ladders;
     // The cell the rooms are measured from (the map's m_originTile).
     iVector2 entrance{-1, -1};
 };
@@ -35,7 +38,8 @@ TilesetTable LoadBundleTilesets();
 // Seeds the program-wide generator (replacing it) and builds the ship. Without
 // mission requests, at difficulty multiplier 1. The entrance is the tile of the first
 // "player_start" entity (the cell above, when its own is not standable), else the first standable cell of the first room after the
-// default one. Throws AssertReleaseError with the layout check's texts, then as the
+// default one. Ladder tiles become Ladders before the walk graph is built, as ship
+// spawning does: the graph climbs only Ladders. Throws AssertReleaseError with the layout check's texts, then as the
 // generators do.
 void GenerateShip(const TilesetTable& tilesets, const GeneratorDefinition& definition, int32_t seed,
                   GeneratedShip& out);

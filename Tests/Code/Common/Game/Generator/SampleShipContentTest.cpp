@@ -1,12 +1,17 @@
 #include "DefinitionLoader.h"
+#include "EncounterDefinition.h"
+#include "EntityGenerator.h"
 #include "GeneratorDefinition.h"
 #include "PatchsetLibrary.h"
 #include "Random.h"
 #include "ReleaseErrorText.h"
 #include "RoomGenerator.h"
+#include "RoomInfo.h"
 #include "RoomTemplate.h"
+#include "ShipGeneration.h"
 #include "TempBundle.h"
 #include "TestEnvironment.h"
+#include "TestWorld.h"
 
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
@@ -89,6 +94,41 @@ TEST_F(SampleShipContent, FixedEncounterNamesOnePatchWithAMainLayer)
         PatchsetLibrary::FindPatch(definition.m_specificPatchset.c_str(), definition.m_specificPatch.c_str());
     ASSERT_NE(patch, nullptr);
     EXPECT_NE(PatchsetLibrary::FindMainLayer(*patch), nullptr);
+}
+
+// A ship plays as a whole when the walk graph of the current layer (ladders and doorways
+// included) leads from the entrance into every room, everything spawned stands in a room,
+// and the rooms' script pairs reach the tile map.
+TEST_F(SampleShipContent, FirstEncounterShipsAreReachableAndCarryTheirScripts)
+{
+    test::LoadTestWorldDefinitions();
+    const GeneratorDefinition& definition = EncounterDefinition::GetTable().Get("encounter_first").m_generator;
+    const TilesetTable tilesets = tools::LoadBundleTilesets();
+    int32_t withScripts = 0;
+    constexpr int32_t kSeeds = 50;
+    for (int32_t seed = 1; seed <= kSeeds; ++seed) {
+        SCOPED_TRACE(seed);
+        tools::GeneratedShip ship;
+        tools::GenerateShip(tilesets, definition, seed, ship);
+        TileMap& map = *ship.map;
+        ASSERT_GE(map.m_rooms.size(), 4u);
+        EntityGenerator::Analysis analysis;
+        EntityGenerator::Analyse(map, analysis);
+        for (size_t room = 1; room < map.m_rooms.size(); ++room) {
+            EXPECT_TRUE(analysis.m_rooms[room].m_entry.IsSet()) << "room " << room << " is not reached";
+        }
+        for (const SpawnEntity& spawn : ship.spawns) {
+            if (!spawn.m_removed && spawn.m_entity != nullptr) {
+                EXPECT_NE(spawn.m_roomId, 0) << spawn.m_entity->definition.c_str();
+            }
+        }
+        for (const ScriptPlacement& placement : map.m_scriptPlacements) {
+            EXPECT_NE(placement.m_roomId, 0);
+        }
+        withScripts += map.m_scriptPlacements.empty() ? 0 : 1;
+    }
+    // Most ships have a room whose patch carries the script pair.
+    EXPECT_GT(withScripts, kSeeds / 2);
 }
 
 } // namespace
