@@ -76,10 +76,11 @@ public:
     void OnNewGamePlusPopupClosed();
 
     // World save (Game_Save.cpp). SaveWorld serialises into the pending archive;
-    // CommitWorldSave writes it to the current slot. LoadWorld never throws: a failure
-    // sets "Menus.TriggerMenu" and fires LoadFailedEvent.
+    // CommitWorldSave writes it to the current slot and returns false only when that write
+    // or the storage commit failed (nothing pending, or no slot file, is not a failure).
+    // LoadWorld never throws: a failure sets "Menus.TriggerMenu" and fires LoadFailedEvent.
     void SaveWorld();
-    void CommitWorldSave();
+    bool CommitWorldSave();
     void LoadWorld();
 
     // Campaign set-up (Game_NewWorld.cpp).
