@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AutosaveSchedule.h"
+#include "ConnectionTag.h"
 #include "SaveGameEvent.h"
 
 #include <memory>
@@ -25,7 +26,6 @@ class UserInterface;
 class Visualizer;
 class WorldState;
 struct Color4;
-struct ConnectionTag;
 struct FrameTime;
 struct RenderContext;
 
@@ -133,7 +133,7 @@ private:
     void AddOutsetHats(std::string_view outset);
 
     SystemComponents* m_components;
-    std::vector<std::shared_ptr<ConnectionTag>> m_connections;
+    std::vector<ConnectionTagPtr> m_connections;
     std::unique_ptr<GameContext> m_context;
     std::unique_ptr<WorldState> m_world;
     std::unique_ptr<SpaceGame> m_spaceGame;
