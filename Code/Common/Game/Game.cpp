@@ -66,7 +66,7 @@ std::string GameTilesetName(const std::string& path)
 // Reads and resets a hand-over setting; unregistered keys read as empty.
 std::string GameTakeString(const char* key)
 {
-    SettingsHandler* settings = SettingsHandler::GetInstance();
+    SettingsHandler* settings = SettingsHandler::TryGet();
     return settings != nullptr && settings->HasKey(key) ? settings->TakeString(key) : std::string();
 }
 
@@ -79,7 +79,7 @@ std::string GameLocalize(const char* key)
 
 bool GameTakeBool(const char* key)
 {
-    SettingsHandler* settings = SettingsHandler::GetInstance();
+    SettingsHandler* settings = SettingsHandler::TryGet();
     return settings != nullptr && settings->HasKey(key) && settings->TakeBool(key);
 }
 
@@ -157,7 +157,7 @@ void Game::StartWorld()
 void Game::GrantStartupGifts()
 {
     const auto& table = GiftDefinition::GetTable();
-    SettingsHandler* settings = SettingsHandler::GetInstance();
+    SettingsHandler* settings = SettingsHandler::TryGet();
     for (size_t i = 0; i < table.GetCount(); ++i) {
         const GiftDefinition& gift = table.GetAt(i);
         const std::string required = gift.GetRequiredSetting().c_str();

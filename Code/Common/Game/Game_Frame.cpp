@@ -120,7 +120,7 @@ void Game::UpdateEndGame(const FrameTime& frame)
     step->m_state = 1;
     m_context->m_musicOverride.clear();
     m_autosave.Request(3);
-    if (SettingsHandler* settings = SettingsHandler::GetInstance()) {
+    if (SettingsHandler* settings = SettingsHandler::TryGet()) {
         settings->SetValue("Cutscene.Name", std::string("Finale"));
         settings->SetValue("Cutscene.SystemState", int32_t{4});
         settings->SetValue("Menus.EndGame", int32_t{1});
