@@ -13,6 +13,7 @@
 #include "Simulator.h"
 #include "SpawnEntity.h"
 #include "TempBundle.h"
+#include "TestEnvironment.h"
 #include "TestWorld.h"
 #include "TileMap.h"
 #include "TileMapLayer.h"
@@ -286,6 +287,32 @@ TEST_F(ShipBuilding, ATakenMasterLootSpawnsItsPlaceholder)
     EXPECT_EQ(Objects("loot_master_placeholder")[0]->m_properties.GetInt("MasterLootIndex", -1), 2);
     ASSERT_EQ(Objects("crate_loot").size(), 1u);
     EXPECT_EQ(Objects("crate_loot")[0]->m_properties.GetInt("MasterLootIndex", -1), 3);
+}
+
+// The game's own player's ship: it meets the docked ship at its exit, and the crew
+// finds its stations.
+TEST_F(ShipBuilding, SamplePlayerShipDocksAtItsExitWithItsStations)
+{
+    test::TempBundle::MountFolder(test::SourceDir() / "Resources", test::FreshTempDir("ShipBuildingSample") / "User");
+    PatchsetLibrary::Clear();
+    m_world.m_tilesets["Tilesets/plain.xml"] = std::make_shared<Tileset>("Tilesets/plain.xml");
+    const GeneratorDefinition generator("ship", InternString("ships"), InternString("player_ship"),
+                                        InternString("hull_plain"), false);
+    TileMap& ship = m_simulator.GetEntitySimulator().BuildShip(generator, MissionSpawnRequests{}, true, 0.0f);
+
+    EXPECT_NE(ship.m_originTile, iVector2(0, 0));
+    EXPECT_NEAR(ship.m_physics.GetPosition().x, -ship.m_originTile.x * 120.0f, 0.01f);
+    EXPECT_NEAR(ship.m_physics.GetPosition().y, -ship.m_originTile.y * 60.0f, 0.01f);
+    EXPECT_FALSE(std::isinf(ship.m_entryPoint.x));
+    ASSERT_EQ(ship.m_markers.size(), 3u);
+    EXPECT_EQ(ship.m_markers[0].m_name, "marlow");
+    EXPECT_EQ(ship.m_markers[1].m_name, "crew_robot");
+    EXPECT_EQ(ship.m_markers[0].m_value, 3u);
+    EXPECT_TRUE(ship.m_markers[2].m_used);
+    EXPECT_EQ(Objects("door_plain").size(), 1u);
+    const std::vector<Ladder*> ladders = All<Ladder>(EntityType::Ladder);
+    ASSERT_EQ(ladders.size(), 1u);
+    EXPECT_EQ(ladders[0]->m_height, 4u);
 }
 
 } // namespace
