@@ -1,5 +1,6 @@
 #include "GameStartup.h"
 
+#include "GameRenderResources.h"
 #include "Assert.h"
 #include "BlurScreen.h"
 #include "Constants.h"
@@ -151,6 +152,9 @@ TEST_F(GameStartupTest, GameObjectsLiveFromStartupToShutdown)
     EXPECT_NO_THROW(GetGameDebugDraw());
     EXPECT_NO_THROW(GetSpaceDebugDraw());
     EXPECT_TRUE(static_cast<bool>(GetSystemMessageHandler()));
+    // The null back ends have no GL to make render targets on.
+    EXPECT_EQ(GetWorldRenderTarget(), nullptr);
+    EXPECT_EQ(GetLightLookupTexture(), nullptr);
 
     m_run.Stop([] {
         EXPECT_EQ(BlurScreen::TryGet(), nullptr);
