@@ -9,6 +9,7 @@
 #include "GameEngineRun.h"
 #include "LateDefinitionLoads.h"
 #include "MenuDefinition.h"
+#include "Menus.h"
 #include "PlaceholderState.h"
 #include "SettingsHandler.h"
 #include "NullBackends.h"
@@ -106,6 +107,28 @@ TEST_F(GameStartupTest, MenusAndIngameLoadTheLateGroupsFromTheGameData)
     PressAccept();
     Settle();
     EXPECT_EQ(CurrentName(), "Ingame");
+}
+
+TEST_F(GameStartupTest, TheMenusShowTheBrokenProfileTextOnce)
+{
+    Settle();
+    SettingsHandler::GetInstance()->SetValue("Menus.TriggerMenu", std::string("profiles_menu_profile_broken"));
+    while (CurrentName() != "Menus") {
+        ASSERT_NE(CurrentName(), "(none)");
+        PressAccept();
+        Settle();
+    }
+    const auto& menus = dynamic_cast<const Menus&>(*System::GetCurrentState());
+    EXPECT_EQ(menus.GetNotice(), "This profile could not be loaded. It may be damaged.");
+    EXPECT_EQ(SettingsHandler::GetInstance()->GetString("Menus.TriggerMenu"), "");
+
+    // Into Ingame and back: the hand-over was taken.
+    PressAccept();
+    Settle();
+    PressAccept();
+    Settle();
+    ASSERT_EQ(CurrentName(), "Menus");
+    EXPECT_EQ(dynamic_cast<const Menus&>(*System::GetCurrentState()).GetNotice(), "");
 }
 
 TEST_F(GameStartupTest, TheMenusFocusMovesDownToQuitWhichEndsTheProgram)
