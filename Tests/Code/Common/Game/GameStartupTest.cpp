@@ -5,6 +5,7 @@
 #include "BlurScreen.h"
 #include "Constants.h"
 #include "GameDebugDraw.h"
+#include "GameEvents.h"
 #include "EnvironmentDefinition.h"
 #include "GameEngineRun.h"
 #include "LateDefinitionLoads.h"
@@ -60,12 +61,15 @@ protected:
         System::HandleInput(input);
     }
 
-    // The placeholder's name; the menus state is no placeholder any more.
+    // The placeholder's name; the menus and in-game states are no placeholders any more.
     std::string CurrentName() const
     {
         const StateSurface* state = System::GetCurrentState();
         if (state && System::GetCurrentStateId() == System::kStateMenus) {
             return "Menus";
+        }
+        if (state && System::GetCurrentStateId() == System::kStateIngame) {
+            return "Ingame";
         }
         const auto* placeholder = dynamic_cast<const PlaceholderState*>(state);
         return placeholder ? placeholder->GetName() : std::string("(none)");
@@ -78,11 +82,15 @@ TEST_F(GameStartupTest, AcceptWalksTheStateFlow)
 {
     Settle();
     std::vector<std::string> visited{CurrentName()};
-    for (int i = 0; i < 6; ++i) {
+    for (int i = 0; i < 5; ++i) {
         PressAccept();
         Settle();
         visited.push_back(CurrentName());
     }
+    // The game leaves Ingame through its events.
+    QuitToMenusEvent.Emit();
+    Settle();
+    visited.push_back(CurrentName());
     const std::vector<std::string> expected{"Logos", "GamepadInfo", "SaveInfo", "Intro", "Menus", "Ingame", "Menus"};
     EXPECT_EQ(visited, expected);
 }
@@ -102,7 +110,7 @@ TEST_F(GameStartupTest, MenusAndIngameLoadTheLateGroupsFromTheGameData)
     EXPECT_EQ(GetDefaultMenuDefinition().m_buttonPadding, 18);
 
     // Back to the menus and in again: nothing is reported.
-    PressAccept();
+    QuitToMenusEvent.Emit();
     Settle();
     PressAccept();
     Settle();
@@ -125,7 +133,7 @@ TEST_F(GameStartupTest, TheMenusShowTheBrokenProfileTextOnce)
     // Into Ingame and back: the hand-over was taken.
     PressAccept();
     Settle();
-    PressAccept();
+    QuitToMenusEvent.Emit();
     Settle();
     ASSERT_EQ(CurrentName(), "Menus");
     EXPECT_EQ(dynamic_cast<const Menus&>(*System::GetCurrentState()).GetNotice(), "");
