@@ -1,5 +1,7 @@
 #pragma once
 
+#include "AutosaveSchedule.h"
+#include "ConnectionTag.h"
 #include "SaveGameEvent.h"
 
 #include <memory>
@@ -23,7 +25,7 @@ class UserInput;
 class UserInterface;
 class Visualizer;
 class WorldState;
-struct ConnectionTag;
+struct Color4;
 struct FrameTime;
 struct RenderContext;
 
@@ -115,13 +117,13 @@ public:
     EntityLoopSounds& GetLoopSounds() const { return *m_loopSounds; }
     UserInterface& GetUserInterface() const { return *m_userInterface; }
     CutscenePlayer* GetCutscenePlayer() const { return m_cutscenePlayer.get(); }
-    SaveGameFrequency GetPendingSaveLevel() const { return m_pendingSaveLevel; }
-    double GetLastSaveTime() const { return m_lastSaveTime; }
+    SaveGameFrequency GetPendingSaveLevel() const { return m_autosave.GetPendingLevel(); }
+    double GetLastSaveTime() const { return m_autosave.GetLastSaveTime(); }
     const std::shared_ptr<OutputArchive>& GetPendingArchive() const { return m_pendingArchive; }
 
 private:
-    // Autosave, the last step of Update.
-    void UpdateAutosave(const FrameTime& frame);
+    // Full-screen colour over the view (the fades).
+    static void DrawScreenColour(RenderContext& context, const Color4& colour);
     // The new-world (or load) step of the constructor, then the gifts.
     void StartWorld();
     void GrantStartupGifts();
@@ -131,7 +133,7 @@ private:
     void AddOutsetHats(std::string_view outset);
 
     SystemComponents* m_components;
-    std::vector<std::shared_ptr<ConnectionTag>> m_connections;
+    std::vector<ConnectionTagPtr> m_connections;
     std::unique_ptr<GameContext> m_context;
     std::unique_ptr<WorldState> m_world;
     std::unique_ptr<SpaceGame> m_spaceGame;
@@ -142,8 +144,8 @@ private:
     std::unique_ptr<DebugListMenu> m_debugMenu;
     std::unique_ptr<CutscenePlayer> m_cutscenePlayer;
     bool m_cutsceneFinished = false;
-    SaveGameFrequency m_pendingSaveLevel = 0;
-    double m_lastSaveTime = 0.0;
+    // The pending save level and the last save time.
+    AutosaveSchedule m_autosave;
     std::shared_ptr<OutputArchive> m_pendingArchive;
 };
 
