@@ -8,6 +8,7 @@
 #include "InputArchive.h"
 #include "OutputArchive.h"
 #include "SettingsHandler.h"
+#include "TempBundle.h"
 #include "Variant.h"
 #include "WorldSaveFile.h"
 
@@ -278,6 +279,27 @@ TEST_F(SaveSlotsTest, SecondSaveKeepsTheFirstAsBackup)
     EXPECT_EQ(m_store->files["savegame_000.dat"], second);
     EXPECT_EQ(m_store->files["savegame_000.dat.backup"], first);
     EXPECT_EQ(m_store->files.count("savegame_000.dat.new"), 0u);
+}
+
+TEST_F(SaveSlotsTest, UserFolderKeepsTheOldFileAsBackup)
+{
+    const test::TempBundle bundle("SaveSlotsUserFolder");
+    bundle.Mount();
+    UserSaveFileStore store;
+    const SlotBytes first = SlotFileBytes(1);
+    const SlotBytes second = SlotFileBytes(2);
+    ASSERT_TRUE(WriteSaveFileSafely(store, "savegame_002.dat", SlotShared(first), first.size()));
+    ASSERT_TRUE(WriteSaveFileSafely(store, "savegame_002.dat", SlotShared(second), second.size()));
+    EXPECT_EQ(bundle.ReadUser("savegame_002.dat"), std::string(second.begin(), second.end()));
+    EXPECT_EQ(bundle.ReadUser("savegame_002.dat.backup"), std::string(first.begin(), first.end()));
+    EXPECT_FALSE(bundle.ReadUser("savegame_002.dat.new").has_value());
+
+    SaveSlots slots;
+    slots.Scan();
+    EXPECT_EQ(slots.GetSlot(2).GetHeader().GetRounds(), 2);
+    slots.DeleteSlot(2);
+    EXPECT_FALSE(bundle.ReadUser("savegame_002.dat").has_value());
+    EXPECT_FALSE(bundle.ReadUser("savegame_002.dat.backup").has_value());
 }
 
 } // namespace
