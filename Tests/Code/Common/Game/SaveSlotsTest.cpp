@@ -15,7 +15,9 @@
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
 
+#include <atomic>
 #include <memory>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -279,6 +281,29 @@ TEST_F(SaveSlotsTest, SecondSaveKeepsTheFirstAsBackup)
     EXPECT_EQ(m_store->files["savegame_000.dat"], second);
     EXPECT_EQ(m_store->files["savegame_000.dat.backup"], first);
     EXPECT_EQ(m_store->files.count("savegame_000.dat.new"), 0u);
+}
+
+// The menus read the records while their set-up job scans on the worker.
+TEST_F(SaveSlotsTest, RecordsCanBeReadWhileAScanRuns)
+{
+    m_store->files["savegame_000.dat"] = SlotFileBytes(4);
+    m_store->files["savegame_001.dat.backup"] = SlotFileBytes(6);
+    std::atomic<bool> done{false};
+    std::thread worker([&] {
+        for (int i = 0; i < 200; ++i) {
+            m_slots.Scan();
+        }
+        done = true;
+    });
+    while (!done) {
+        const SaveSlotInfo current = m_slots.GetCurrentSlot();
+        const int32_t rounds = current.GetHeader().GetRounds();
+        EXPECT_TRUE(rounds == 0 || rounds == 4) << rounds;
+        const std::string path = m_slots.GetSlot(1).GetPath();
+        EXPECT_TRUE(path.empty() || path == "savegame_001.dat.backup") << path;
+    }
+    worker.join();
+    EXPECT_EQ(m_slots.GetSlot(1).GetHeader().GetRounds(), 6);
 }
 
 TEST_F(SaveSlotsTest, UserFolderKeepsTheOldFileAsBackup)
