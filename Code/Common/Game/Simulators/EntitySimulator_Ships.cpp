@@ -30,6 +30,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <set>
 #include <utility>
 
 namespace zov {
@@ -83,6 +84,19 @@ bool ShipRecruitServes(const WorldState& world, std::string_view name)
         }
     }
     return false;
+}
+
+// Whether the campaign's record of the current encounter's location holds the master
+// loot index. Only looks: a missing location record is not made here.
+bool ShipMasterLootTaken(const WorldState& world, int32_t index)
+{
+    const EncounterDefinition* encounter = world.m_encounter.get();
+    if (encounter == nullptr || world.GetContext() == nullptr) {
+        return false;
+    }
+    const Persistent::LocationMap& locations = world.GetContext()->GetCampaign().GetLocations();
+    const auto found = locations.find(encounter->m_sharedLocationName.c_str());
+    return found != locations.end() && found->second.m_boughtShopEntries.count(index) != 0;
 }
 
 } // namespace
@@ -147,7 +161,9 @@ TileMap& EntitySimulator::BuildShip(const GeneratorDefinition& generator, const 
         record.m_offset += mapPosition;
         record.Resolve();
     }
-    const iVector2 mapTile = tileMap.GetTile();
+    // The docked position is a whole tile; the physics units may have rounded it.
+    const iVector2 mapTile(static_cast<int32_t>(std::lround(tileMap.m_dockingEnd.x / kTileWidth)),
+                           static_cast<int32_t>(std::lround(tileMap.m_dockingEnd.y / kTileHeight)));
     std::set<std::pair<int32_t, int32_t>> blocked;
     for (const auto& [x, y] : tileMap.m_blockedTiles) {
         blocked.emplace(x + mapTile.x, y + mapTile.y);
@@ -277,16 +293,8 @@ GameObject* EntitySimulator::SpawnMarkerObject(TileMap& tileMap, const SpawnEnti
         return nullptr;
     }
     std::string_view spawnName = marker.definition.c_str();
-    if (record.m_masterLootIndex >= 0) {
-        const WorldState& world = m_world;
-        const EncounterDefinition* encounter = world.m_encounter.get();
-        if (encounter != nullptr && world.GetContext() != nullptr) {
-            const LocationState& location =
-                world.GetContext()->GetCampaign().GetLocationState(encounter->m_sharedLocationName.c_str());
-            if (location.m_boughtShopEntries.count(record.m_masterLootIndex) != 0) {
-                spawnName = "loot_master_placeholder";
-            }
-        }
+    if (record.m_masterLootIndex >= 0 && ShipMasterLootTaken(m_world, record.m_masterLootIndex)) {
+        spawnName = "loot_master_placeholder";
     }
     GameObject* object = SpawnGameObject(position, spawnName, true);
     if (object == nullptr) {
