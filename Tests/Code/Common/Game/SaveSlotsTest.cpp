@@ -8,13 +8,16 @@
 #include "InputArchive.h"
 #include "OutputArchive.h"
 #include "SettingsHandler.h"
+#include "TempBundle.h"
 #include "Variant.h"
 #include "WorldSaveFile.h"
 
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
 
+#include <atomic>
 #include <memory>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -278,6 +281,50 @@ TEST_F(SaveSlotsTest, SecondSaveKeepsTheFirstAsBackup)
     EXPECT_EQ(m_store->files["savegame_000.dat"], second);
     EXPECT_EQ(m_store->files["savegame_000.dat.backup"], first);
     EXPECT_EQ(m_store->files.count("savegame_000.dat.new"), 0u);
+}
+
+// The menus read the records while their set-up job scans on the worker.
+TEST_F(SaveSlotsTest, RecordsCanBeReadWhileAScanRuns)
+{
+    m_store->files["savegame_000.dat"] = SlotFileBytes(4);
+    m_store->files["savegame_001.dat.backup"] = SlotFileBytes(6);
+    std::atomic<bool> done{false};
+    std::thread worker([&] {
+        for (int i = 0; i < 200; ++i) {
+            m_slots.Scan();
+        }
+        done = true;
+    });
+    while (!done) {
+        const SaveSlotInfo current = m_slots.GetCurrentSlot();
+        const int32_t rounds = current.GetHeader().GetRounds();
+        EXPECT_TRUE(rounds == 0 || rounds == 4) << rounds;
+        const std::string path = m_slots.GetSlot(1).GetPath();
+        EXPECT_TRUE(path.empty() || path == "savegame_001.dat.backup") << path;
+    }
+    worker.join();
+    EXPECT_EQ(m_slots.GetSlot(1).GetHeader().GetRounds(), 6);
+}
+
+TEST_F(SaveSlotsTest, UserFolderKeepsTheOldFileAsBackup)
+{
+    const test::TempBundle bundle("SaveSlotsUserFolder");
+    bundle.Mount();
+    UserSaveFileStore store;
+    const SlotBytes first = SlotFileBytes(1);
+    const SlotBytes second = SlotFileBytes(2);
+    ASSERT_TRUE(WriteSaveFileSafely(store, "savegame_002.dat", SlotShared(first), first.size()));
+    ASSERT_TRUE(WriteSaveFileSafely(store, "savegame_002.dat", SlotShared(second), second.size()));
+    EXPECT_EQ(bundle.ReadUser("savegame_002.dat"), std::string(second.begin(), second.end()));
+    EXPECT_EQ(bundle.ReadUser("savegame_002.dat.backup"), std::string(first.begin(), first.end()));
+    EXPECT_FALSE(bundle.ReadUser("savegame_002.dat.new").has_value());
+
+    SaveSlots slots;
+    slots.Scan();
+    EXPECT_EQ(slots.GetSlot(2).GetHeader().GetRounds(), 2);
+    slots.DeleteSlot(2);
+    EXPECT_FALSE(bundle.ReadUser("savegame_002.dat").has_value());
+    EXPECT_FALSE(bundle.ReadUser("savegame_002.dat.backup").has_value());
 }
 
 } // namespace
