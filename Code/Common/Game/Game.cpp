@@ -141,8 +141,13 @@ Game::~Game()
 void Game::StartWorld()
 {
     if (GameTakeBool("Game.LoadSaveGame")) {
+        // A failed load leaves an empty world: saving it would write over the damaged
+        // slot (and its backup) that the profile menu is about to offer.
+        bool loadFailed = false;
+        ConnectionTagPtr failure = LoadFailedEvent.Connect([&loadFailed] { loadFailed = true; });
         LoadWorld();
-        if (UpdateContentSets()) {
+        failure.reset();
+        if (!loadFailed && UpdateContentSets()) {
             SaveWorld();
             CommitWorldSave();
         }
