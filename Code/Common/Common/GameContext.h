@@ -77,8 +77,28 @@ public:
     const SpaceMapGraph& GetSpaceMap() const { return m_spaceMap; }
 
     Event<> StateChanged;
+    // The mission asks the game to restart it from the campaign object.
+    Event<> RestartRequested;
     Event<> SpaceMapOpened;
     Event<> SpaceMapClosed;
+
+    // How the mission is ending; not saved. The defeat step of the simulator runs it.
+    struct MissionEnd
+    {
+        static constexpr int32_t kNone = 0;
+        static constexpr int32_t kDefeat = 1;
+        static constexpr int32_t kRestart = 2;
+        static constexpr int32_t kDone = 3;
+
+        int32_t m_state = kNone;
+        // Seconds until the defeat or restart takes effect, and its start value.
+        float m_delay = 0.0f;
+        float m_delayTotal = 0.0f;
+        // Seconds until the mission restarts once the end has played out.
+        float m_restartCountdown = 0.0f;
+        float m_restartCountdownStart = 0.0f;
+    };
+    MissionEnd m_missionEnd;
 
     // While set, or while the pending count is not 0, the world save is skipped.
     bool m_busy = false;

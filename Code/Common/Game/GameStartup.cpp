@@ -9,8 +9,10 @@
 #include "GameDefinitions.h"
 #include "GameHooks.h"
 #include "GameInfo.h"
+#include "GameRenderResources.h"
 #include "GameSettings.h"
 #include "GameVersion.h"
+#include "GLTextureDevice.h"
 #include "GamepadInfo.h"
 #include "Indicator.h"
 #include "Ingame.h"
@@ -27,6 +29,7 @@
 #include "ScreenTable.h"
 #include "SettingsHandler.h"
 #include "SystemComponents.h"
+#include "ITextureDevice.h"
 
 #include <memory>
 #include <utility>
@@ -49,7 +52,15 @@ struct GameGlobals
     ConnectionTagPtr m_particleQualityConnection;
     std::unique_ptr<DebugDraw> m_gameDebugDraw;
     std::unique_ptr<DebugDraw> m_spaceDebugDraw;
+    bool m_renderResources = false;
 };
+
+// The render targets need the GL; the null back ends draw nothing.
+bool DrawsWithGL()
+{
+    const std::shared_ptr<ITextureDevice> device = GetTextureDevice();
+    return !device || dynamic_cast<GLTextureDevice*>(device.get()) != nullptr;
+}
 
 GameGlobals& Globals()
 {
@@ -155,6 +166,10 @@ void GameSetup(SystemComponents& components, const System::MessageHandler& handl
     if (settings) {
         ParticleQualityLevel = settings->GetInt(kParticleQualityKey);
     }
+    globals.m_renderResources = DrawsWithGL();
+    if (globals.m_renderResources) {
+        CreateGameRenderResources();
+    }
 }
 
 void GameUpdateHook() {}
@@ -162,6 +177,10 @@ void GameUpdateHook() {}
 void GameShutdown()
 {
     GameGlobals& globals = Globals();
+    if (globals.m_renderResources) {
+        DestroyGameRenderResources();
+        globals.m_renderResources = false;
+    }
     globals.m_particleQualityConnection.reset();
     SetGameDebugDraw(nullptr);
     globals.m_gameDebugDraw.reset();

@@ -24,7 +24,8 @@ void RegisterGameTypes();
 void LoadStartupDefinitions();
 // After the engine's start-up: keeps the message handler, follows
 // Game.ParticleEffectQualityLevel and makes the game's and the space map's
-// debug drawing, installing the game's for the mission (SetGameDebugDraw).
+// debug drawing, installing the game's for the mission (SetGameDebugDraw);
+// when drawing with the GL, makes the game's render resources too.
 void GameSetup(SystemComponents& components, const System::MessageHandler& handler);
 // Once per engine update; the game has nothing to do here.
 void GameUpdateHook();

@@ -1,15 +1,18 @@
 #include "Menus.h"
 
+#include "AssetHandler.h"
 #include "BlendMode.h"
 #include "Button.h"
 #include "Color4.h"
 #include "IPrimitiveBatch.h"
 #include "ITextureBatch.h"
 #include "LateDefinitionLoads.h"
+#include "LocalizationHandler.h"
 #include "Matrix4.h"
 #include "Menu.h"
 #include "RenderContext.h"
 #include "ScreenLayout.h"
+#include "SettingsHandler.h"
 #include "SystemComponents.h"
 
 namespace zov {
@@ -17,15 +20,30 @@ namespace {
 
 constexpr const char* kSpriteSet = "Menus/game_menus";
 constexpr const char* kMenuSprite = "main_menu";
+constexpr const char* kTriggerMenuKey = "Menus.TriggerMenu";
+constexpr const char* kProfileBroken = "profiles_menu_profile_broken";
 const uint32_t kBackground = Color4(0.10f, 0.30f, 0.30f, 1.0f).ToPackedRGBA8();
 
 } // namespace
 
 Menus::Menus(const System::MessageHandler& handler, SystemComponents& components)
-    : m_handler(handler), m_menu(std::make_shared<Menu>(components.m_menuComponents, kSpriteSet, kMenuSprite))
+    : m_handler(handler)
+    , m_components(components)
+    , m_menu(std::make_shared<Menu>(components.m_menuComponents, kSpriteSet, kMenuSprite))
 {
     // Its tables load on the worker the first time the state is made in a run.
     RequestDefinitionGroup(2);
+
+    // The front end's profile menu does not exist yet: its broken-profile
+    // message is shown on its own.
+    if (SettingsHandler* settings = SettingsHandler::GetInstance()) {
+        if (settings->TakeString(kTriggerMenuKey) == kProfileBroken) {
+            const LocalizationHandler* localization = LocalizationHandler::TryGet();
+            std::string text;
+            m_notice =
+                localization && localization->TryGetText(InternString(kProfileBroken), text) ? text : kProfileBroken;
+        }
+    }
 
     // The art decides which widget a name builds: a missing or different
     // widget leaves that choice out rather than failing.
@@ -69,6 +87,21 @@ void Menus::Render(RenderContext& context)
     ITextureBatch& quads = *context.quads;
     quads.Begin(kBlendAlpha, nullptr, Matrix4::Identity());
     m_menu->Render(context);
+    quads.Flush();
+
+    if (m_notice.empty() || !m_components.m_debugFont) {
+        return;
+    }
+    const fpRect& visible = context.GetScreenLayout().visibleRect;
+    // The top fifth of the view, above the menu's buttons.
+    const fpRect box(visible.x, visible.y, visible.w, visible.h * 0.2f);
+    if (!m_noticeLabel || !(m_noticeBox == box)) {
+        m_noticeBox = box;
+        m_noticeLabel = FontLayout::CreateLine(m_components.m_assetHandler, m_components.m_debugFont, m_notice, box,
+                                               Anchor::Centre);
+    }
+    quads.Begin(kBlendAlpha, nullptr, Matrix4::Identity());
+    m_noticeLabel->Draw(quads, Color4::White().ToPackedRGBA8());
     quads.Flush();
 }
 

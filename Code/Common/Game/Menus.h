@@ -1,10 +1,13 @@
 #pragma once
 
+#include "FontLayout.h"
 #include "StateSurface.h"
 #include "System.h"
+#include "fpRect.h"
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 namespace zov {
 
@@ -15,6 +18,10 @@ class SystemComponents;
 // sample menu of Menus/game_menus ("main_menu"): a title and two buttons,
 // "Start" going on to Ingame and "Quit" ending the program. Its first
 // creation in a run starts loading definition group 2.
+//
+// It takes the one-shot "Menus.TriggerMenu" hand-over at creation: the value
+// "profiles_menu_profile_broken" (a save that could not be read) shows that
+// key's text above the menu until the state is left.
 class Menus : public StateSurface
 {
 public:
@@ -26,12 +33,18 @@ public:
     void Render(RenderContext& context) override;
 
     Menu& GetMenu() { return *m_menu; }
+    // The text shown for the hand-over; empty without one.
+    const std::string& GetNotice() const { return m_notice; }
 
 private:
     void Send(int32_t type, int32_t value);
 
     System::MessageHandler m_handler;
+    SystemComponents& m_components;
     std::shared_ptr<Menu> m_menu;
+    std::string m_notice;
+    FontLayoutPtr m_noticeLabel;
+    fpRect m_noticeBox;
     // The menu's buttons ask once; the state is leaving after that.
     bool m_leaving = false;
 };

@@ -1,8 +1,65 @@
 #include "SaveSlots.h"
 
+#include "Assert.h"
+#include "InputArchive.h"
+#include "SaveFileStore.h"
+#include "SettingsHandler.h"
+#include "Variant.h"
+#include "WorldSaveFile.h"
+
+#include <algorithm>
+#include <cmath>
+
 namespace zov {
 
-SaveSlots::SaveSlots() = default;
+namespace {
+
+constexpr const char* kCurrentProfileSetting = "Session.CurrentProfile";
+constexpr const char* kBackupSuffix = ".backup";
+
+void AppendSaveSlotsTimePart(std::string& text, double value)
+{
+    const double whole = std::trunc(value);
+    if (whole < 10.0) {
+        text += '0';
+    }
+    text += std::to_string(static_cast<int64_t>(whole));
+}
+
+} // namespace
+
+SaveSlotInfo::SaveSlotInfo() = default;
+
+void SaveSlotInfo::MarkBroken()
+{
+    m_header.SetNewCampaign(false);
+    m_intact = false;
+}
+
+std::string SaveSlotInfo::GetTimeText() const
+{
+    return FormatDuration(m_header.GetPlayTime());
+}
+
+std::string SaveSlotInfo::GetRankingTimeText() const
+{
+    return FormatDuration(m_header.GetSecondTime());
+}
+
+std::string FormatDuration(double seconds)
+{
+    std::string text;
+    AppendSaveSlotsTimePart(text, seconds / 3600.0);
+    text += ':';
+    AppendSaveSlotsTimePart(text, std::fmod(seconds / 60.0, 60.0));
+    text += ':';
+    AppendSaveSlotsTimePart(text, std::fmod(seconds, 60.0));
+    return text;
+}
+
+SaveSlots::SaveSlots() : SaveSlots(std::make_shared<UserSaveFileStore>()) {}
+
+SaveSlots::SaveSlots(std::shared_ptr<ISaveFileStore> store) : m_store(std::move(store)), m_slots(kSlotCount) {}
 
 SaveSlots::~SaveSlots() = default;
 
@@ -12,5 +69,133 @@ bool SaveSlots::Init()
 }
 
 void SaveSlots::Refresh() {}
+
+std::string SaveSlots::GetSlotFileName(int32_t index)
+{
+    return "savegame_00" + std::to_string(index) + ".dat";
+}
+
+bool SaveSlots::CheckIndex(int32_t index)
+{
+    return ASSERT_PROGRAMMER(index >= 0 && index < kSlotCount, "Save slot index " << index << " out of range");
+}
+
+void SaveSlots::ProbeSlot(int32_t index, SaveSlotInfo& record) const
+{
+    const std::string name = GetSlotFileName(index);
+    const std::string candidates[] = {name, name + kBackupSuffix};
+    for (size_t i = 0; i < std::size(candidates); ++i) {
+        if (!m_store->Exists(candidates[i])) {
+            if (i == 0) {
+                record = SaveSlotInfo();
+            }
+            continue;
+        }
+        try {
+            const std::shared_ptr<InputArchive> archive = WorldSaveFile::Read(*m_store, candidates[i]);
+            record = SaveSlotInfo();
+            record.GetHeader().Load(*archive);
+            record.SetPath(candidates[i]);
+            return;
+        } catch (const std::runtime_error&) {
+            record = SaveSlotInfo();
+            record.MarkBroken();
+        }
+    }
+}
+
+void SaveSlots::Scan()
+{
+    int32_t requested = 0;
+    if (const SettingsHandler* settings = SettingsHandler::TryGet()) {
+        requested = settings->GetInt(kCurrentProfileSetting);
+    }
+
+    // Probed without the lock: reading three files must not stall the menus' readers.
+    std::vector<SaveSlotInfo> slots(kSlotCount);
+    std::vector<std::string> names;
+    for (int32_t index = 0; index < kSlotCount; ++index) {
+        names.push_back(GetSlotFileName(index));
+        ProbeSlot(index, slots[static_cast<size_t>(index)]);
+    }
+
+    const std::lock_guard lock(m_mutex);
+    m_current = std::clamp(requested, 0, kSlotCount - 1);
+    m_fileNames = std::move(names);
+    m_slots = std::move(slots);
+}
+
+int32_t SaveSlots::GetCurrentIndex() const
+{
+    const std::lock_guard lock(m_mutex);
+    return m_current;
+}
+
+SaveSlotInfo SaveSlots::GetCurrentSlot() const
+{
+    const std::lock_guard lock(m_mutex);
+    return m_slots[static_cast<size_t>(m_current)];
+}
+
+SaveSlotInfo SaveSlots::GetSlot(int32_t index) const
+{
+    if (!CheckIndex(index)) {
+        return SaveSlotInfo();
+    }
+    const std::lock_guard lock(m_mutex);
+    return m_slots[static_cast<size_t>(index)];
+}
+
+std::string SaveSlots::GetCurrentFileName() const
+{
+    const std::lock_guard lock(m_mutex);
+    return m_fileNames.empty() ? std::string() : m_fileNames[static_cast<size_t>(m_current)];
+}
+
+void SaveSlots::SetCurrentProfile(int32_t index)
+{
+    if (!CheckIndex(index)) {
+        return;
+    }
+    {
+        const std::lock_guard lock(m_mutex);
+        m_current = index;
+    }
+    if (SettingsHandler* settings = SettingsHandler::TryGet()) {
+        settings->SetValue(kCurrentProfileSetting, Variant::Value(index));
+    }
+}
+
+void SaveSlots::DeleteSlot(int32_t index)
+{
+    if (!CheckIndex(index)) {
+        return;
+    }
+    // Named from the index, not the scanned list: a delete before the first Scan still finds the files.
+    const std::string name = GetSlotFileName(index);
+    m_store->Delete(name);
+    m_store->Delete(name + kBackupSuffix);
+    m_store->Commit();
+    const std::lock_guard lock(m_mutex);
+    m_slots[static_cast<size_t>(index)] = SaveSlotInfo();
+}
+
+void SaveSlots::ResetSlot(int32_t index)
+{
+    if (!CheckIndex(index)) {
+        return;
+    }
+    const std::lock_guard lock(m_mutex);
+    m_slots[static_cast<size_t>(index)] = SaveSlotInfo();
+}
+
+void SaveSlots::SetCurrentSaved(const PersistentHeader& header, const std::string& path)
+{
+    const std::lock_guard lock(m_mutex);
+    SaveSlotInfo& record = m_slots[static_cast<size_t>(m_current)];
+    record = SaveSlotInfo();
+    record.GetHeader() = header;
+    record.SetPath(path);
+}
 
 } // namespace zov

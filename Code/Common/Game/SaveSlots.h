@@ -1,22 +1,64 @@
 #pragma once
 
+#include "PersistentHeader.h"
+
 #include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
 
 namespace zov {
+
+class ISaveFileStore;
+
+// What one save slot holds, read from its file's campaign header alone.
+class SaveSlotInfo
+{
+public:
+    // A default header, no path, intact.
+    SaveSlotInfo();
+
+    const PersistentHeader& GetHeader() const { return m_header; }
+    PersistentHeader& GetHeader() { return m_header; }
+    // The file the header came from (the ".dat" or its ".backup"); empty when none was read.
+    const std::string& GetPath() const { return m_path; }
+    void SetPath(std::string path) { m_path = std::move(path); }
+    // False when a file of the slot existed but none could be read.
+    bool IsIntact() const { return m_intact; }
+    void MarkBroken();
+
+    // The header's play time and ranking time as hh:mm:ss.
+    std::string GetTimeText() const;
+    std::string GetRankingTimeText() const;
+
+private:
+    PersistentHeader m_header;
+    std::string m_path;
+    bool m_intact = true;
+};
+
+// Hours, minutes and seconds, each truncated and below 10 with a leading "0";
+// hours are not limited to two digits.
+std::string FormatDuration(double seconds);
 
 // The campaign's three save slots, one per player profile. The engine makes
 // the one instance at start-up (through the game's hooks), hands it to the
 // services' bundle and deletes it at shutdown.
 //
-// This unit holds the object's life and the current slot; probing the slot
-// files comes with the world save.
+// Scan runs on the worker (the menus' set-up job) while the main thread may
+// read the records, so every operation takes the lock and readers get copies.
+// Slot indices outside 0..2 are programmer mistakes: reported, and the call
+// does nothing.
 class SaveSlots
 {
 public:
     static constexpr int32_t kSlotCount = 3;
 
-    // Current slot 0.
+    // Current slot 0, three default records, no file names, files in the user folder.
     SaveSlots();
+    // The same over another store (tests, fuzzing).
+    explicit SaveSlots(std::shared_ptr<ISaveFileStore> store);
     ~SaveSlots();
 
     SaveSlots(const SaveSlots&) = delete;
@@ -27,9 +69,38 @@ public:
     // The debug request to refresh the slots; nothing to do.
     void Refresh();
 
-    int32_t GetCurrentIndex() const { return m_current; }
+    // "savegame_00<index>.dat".
+    static std::string GetSlotFileName(int32_t index);
+
+    // Takes the current slot from "Session.CurrentProfile" (clamped to 0..2, the
+    // setting is left alone), fills the file names and probes each slot: its
+    // ".dat", then its ".backup". A candidate that fails to read marks the slot
+    // broken and the next one is tried; nothing escapes.
+    void Scan();
+
+    int32_t GetCurrentIndex() const;
+    SaveSlotInfo GetCurrentSlot() const;
+    SaveSlotInfo GetSlot(int32_t index) const;
+    // The current slot's file name; empty before the first Scan.
+    std::string GetCurrentFileName() const;
+    // Current = index, and "Session.CurrentProfile" follows.
+    void SetCurrentProfile(int32_t index);
+    // Deletes the slot's file and backup, commits storage and empties the record.
+    void DeleteSlot(int32_t index);
+    void ResetSlot(int32_t index);
+    // After a successful world save: the saved campaign's header and the file written.
+    void SetCurrentSaved(const PersistentHeader& header, const std::string& path);
+
+    ISaveFileStore& GetStore() { return *m_store; }
 
 private:
+    static bool CheckIndex(int32_t index);
+    void ProbeSlot(int32_t index, SaveSlotInfo& record) const;
+
+    mutable std::mutex m_mutex;
+    std::shared_ptr<ISaveFileStore> m_store;
+    std::vector<SaveSlotInfo> m_slots;
+    std::vector<std::string> m_fileNames;
     int32_t m_current = 0;
 };
 

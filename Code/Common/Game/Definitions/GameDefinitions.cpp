@@ -48,6 +48,7 @@
 #include "QuestDefinition.h"
 #include "RareHatDefinition.h"
 #include "RoomTemplate.h"
+#include "SpaceActorDefinition.h"
 #include "SpaceLocationDefinition.h"
 #include "TrailDefinition.h"
 #include "TutorialDefinition.h"
@@ -119,6 +120,7 @@ void RegisterGameDefinitions()
     // Campaign story: quests, space-map places and conversations.
     QuestDefinition::GetTable();
     SpaceLocationDefinition::GetTable();
+    SpaceActorDefinition::GetTable();
     ConversationDefinition::GetTable();
     // Campaign: upgrade tracks, factions, personas and outsets.
     ExperienceDefinition::GetTable();

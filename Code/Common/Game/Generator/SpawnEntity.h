@@ -39,6 +39,8 @@ struct SpawnEntity
     fpVector2 m_scale{1.0f, 1.0f};
     // A door to be spawned locked.
     bool m_locked = false;
+    // The campaign's master-loot slot this object stands for; negative when none.
+    int32_t m_masterLootIndex = -1;
 
     // The entity's position plus the offset; the origin for a script entity.
     fpVector2 GetPosition() const;

@@ -3,6 +3,7 @@
 #include "Entity.h"
 #include "GameObject.h"
 #include "fpVector2.h"
+#include "iVector2.h"
 
 #include <cstdint>
 #include <memory>
@@ -16,6 +17,9 @@ namespace zov {
 class Actor;
 class Door;
 class Effect;
+class GeneratorDefinition;
+struct MissionSpawnRequests;
+struct SpawnEntity;
 class Ladder;
 class PhysicalObject;
 class Projectile;
@@ -127,12 +131,28 @@ public:
     // graph as after loading, and is announced (TileMapChanged).
     TileMap& AddLevelTileMap(std::unique_ptr<TileMap> tileMap);
 
+    // Builds one ship of the mission from the generator: its tile map enters the world at
+    // once, ladder tiles become Ladder entities, and the generator's records are
+    // populated in two passes around the entity generator (doors and zones first, so the
+    // walk graph knows them). The player's ship is placed with its entry tile on world
+    // tile (0, 0) and becomes the world's player ship; any other ship docks beside it,
+    // entry tile on (1, 0). A dock time of 0 docks at once. Main thread only.
+    TileMap& BuildShip(const GeneratorDefinition& generator, const MissionSpawnRequests& requests, bool playerShip,
+                       float dockTime);
+    // The map tile of the first live "exit" marker, (0, 0) without one.
+    static iVector2 FindEntryTile(const std::vector<SpawnEntity>& records);
+    // Markers of the first pass: start position, crew positions, objective zones, doors
+    // and zones. Removed records are skipped.
+    void PopulateFirstPass(TileMap& tileMap, const std::vector<SpawnEntity>& records);
+    // Everything else: game objects, actors, physical objects, effects, recruits.
+    void PopulateSecondPass(TileMap& tileMap, const std::vector<SpawnEntity>& records);
+
     // The entity stream of the world save.
     void WriteEntityStream(OutputArchive& archive) const;
-    // Throws InputArchive::CorruptData. The entity being read is dropped; those read
-    // before it stay in the world (or pending) and the caller abandons the world. Two
-    // entities with one id are refused ("Duplicate entity id"): the second would never
-    // be registered and its removal would erase the first's entry.
+    // Throws InputArchive::CorruptData and then leaves the world as it was: the whole
+    // stream is read and checked into staging before any entity enters the world. Two
+    // entities with one id ("Duplicate entity id"), an id already in the world, and a
+    // next id at or below a loaded one ("Invalid next entity id") are refused.
     void ReadEntityStream(InputArchive& archive);
 
 private:
@@ -143,6 +163,9 @@ private:
     void ReportUnknownName(const char* kind, std::string_view name);
     // Drops what an overlong spawn chain left pending (see FlushAdds).
     void AbandonPendingAdds();
+    GameObject* SpawnMarkerObject(TileMap& tileMap, const SpawnEntity& record, bool firstPass);
+    void SetUpShop(TileMap& tileMap, GameObject& object);
+    void BuildShipLadders(TileMap& tileMap);
 
     Simulator& m_simulator;
     WorldState& m_world;

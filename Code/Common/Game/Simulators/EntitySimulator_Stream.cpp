@@ -19,6 +19,8 @@
 
 #include <algorithm>
 #include <string>
+#include <unordered_set>
+#include <vector>
 
 namespace zov {
 
@@ -120,10 +122,13 @@ void EntitySimulator::ReadEntityStream(InputArchive& archive)
     ArchiveReadVersion(archive, kEntityStreamVersion);
     uint32_t nextId = 0;
     ArchiveReadU32(archive, nextId);
-    m_world.m_nextEntityId = nextId;
     const uint64_t count = ArchiveReadCount(archive);
 
-    std::vector<TileMap*> tileMaps;
+    // The whole stream is read and checked before anything enters the world: a stream
+    // that fails part way must not leave half a world behind.
+    std::vector<std::unique_ptr<Entity>> staged;
+    std::unordered_set<uint32_t> stagedIds;
+    uint32_t highestId = 0;
     for (uint64_t i = 0; i < count; ++i) {
         uint8_t type = 0;
         ArchiveReadByte(archive, type);
@@ -134,15 +139,31 @@ void EntitySimulator::ReadEntityStream(InputArchive& archive)
         // unregistered, and removing it would then erase the first one's entry.
         ArchiveCheck(archive, entity->m_id != 0, "Invalid entity id");
         ArchiveCheck(archive,
-                     m_world.FindEntity(entity->m_id) == nullptr && m_world.FindPendingEntity(entity->m_id) == nullptr,
+                     stagedIds.insert(entity->m_id).second && m_world.FindEntity(entity->m_id) == nullptr &&
+                         m_world.FindPendingEntity(entity->m_id) == nullptr,
                      "Duplicate entity id");
-        // A damaged counter must not hand out the ids of entities already here.
-        m_world.m_nextEntityId = std::max(m_world.m_nextEntityId, entity->m_id);
+        highestId = std::max(highestId, entity->m_id);
+        staged.push_back(std::move(entity));
+    }
+    // The counter is the last id handed out: below a loaded id it would hand that id out
+    // again.
+    ArchiveCheck(archive, nextId >= highestId, "Invalid next entity id");
+
+    m_world.m_nextEntityId = nextId;
+    std::vector<TileMap*> tileMaps;
+    std::vector<Actor*> actors;
+    for (std::unique_ptr<Entity>& entity : staged) {
         const bool deferred = entity->IsActor();
         Entity& added = AddEntity(std::move(entity), deferred);
         if (added.GetType() == EntityType::TileMap) {
             tileMaps.push_back(&static_cast<TileMap&>(added));
+        } else if (added.IsActor()) {
+            actors.push_back(&static_cast<Actor&>(added));
         }
+    }
+    // Attachments follow the saved weapon and hat names.
+    for (Actor* actor : actors) {
+        EquipWeaponAndHat(*actor);
     }
 
     TileMapSimulator& tileMapSimulator = m_simulator.GetTileMapSimulator();

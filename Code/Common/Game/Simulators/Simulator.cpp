@@ -382,8 +382,6 @@ void Simulator::UpdateDebug()
     }
 }
 
-void Simulator::UpdateDefeat(const FrameTime& /*time*/) {}
-
 void Simulator::HandlePlacementInput(UserInput& /*input*/)
 {
     if (m_placementEntityId != 0 && m_world.FindGameObject(m_placementEntityId) == nullptr) {

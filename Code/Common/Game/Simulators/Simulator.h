@@ -1,7 +1,11 @@
 #pragma once
 
+#include "ConnectionTag.h"
+#include "fpVector2.h"
+
 #include <cstdint>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 namespace zov {
@@ -10,7 +14,6 @@ class Actor;
 class ActorSimulator;
 class AttachmentSimulator;
 class ChildObjectSimulator;
-struct ConnectionTag;
 class ConversationSimulator;
 class CrewSimulator;
 class DialogueChoiceSimulator;
@@ -43,6 +46,7 @@ class TrapSimulator;
 class TriggerActionSimulator;
 class TurnSimulator;
 class TutorialSimulator;
+class TileMap;
 class UserInput;
 class WorldState;
 class WorldTextSimulator;
@@ -83,6 +87,28 @@ public:
     // stream. Load throws InputArchive::CorruptData and catches nothing.
     void Save(OutputArchive& archive) const;
     void Load(InputArchive& archive);
+
+    // The mission-wide services (Simulator_Mission.cpp).
+
+    // A mission that was not loaded from a save: the captain, the player's ship, the
+    // captain at the start position, then roaming.
+    void StartNewMission();
+    // The captain, spawned at the start position when no actor of the constants'
+    // captain definition is left; never null. A missing definition is a release
+    // assertion naming it.
+    Actor& GetCaptain();
+    // The player's ship, built from the constants' "PlayerShip" when there is none yet;
+    // never null.
+    TileMap& GetPlayerShip(float dockTime);
+    // The evacuation ship of the encounter's faction, or of the constants without an
+    // encounter name; built once. Unknown names are release assertions naming them.
+    TileMap& GetEvacShip(std::string_view encounterName);
+    // The "player_start" position of the player's ship (infinite when the ship has no
+    // such marker); without that ship the first finite one of the other ships, else zero.
+    fpVector2 GetStartPosition() const;
+    // Changes the campaign's difficulty; the current name changes nothing. The name must
+    // exist (release assertion).
+    void SetDifficulty(std::string_view name);
 
     // Requests of the debug menus, program-wide and polled by the debug step: "cash" and
     // "unfreezeInput" are cleared once done, the "spawnManual" toggle stays as set.
@@ -149,7 +175,8 @@ private:
     void UpdateDefeat(const FrameTime& time);
     void HandlePlacementInput(UserInput& input);
 
-    std::vector<std::shared_ptr<ConnectionTag>> m_connections;
+    // Keeps the defeat popup's result handler connected.
+    EventConnections m_connections;
     uint32_t m_placementEntityId = 0;
     int32_t m_placementStepX = 0;
     int32_t m_placementStepY = 0;

@@ -1,7 +1,16 @@
 #include "UserInterface.h"
 
+#include "AssetHandler.h"
 #include "BannerDefinition.h"
+#include "DifficultyDefinition.h"
+#include "FontSet.h"
+#include "FrameTime.h"
+#include "GameContext.h"
 #include "LogHandler.h"
+#include "MenuComponents.h"
+#include "Persistent.h"
+#include "PopupQueue.h"
+#include "WorldState.h"
 
 #include <algorithm>
 #include <sstream>
@@ -109,6 +118,76 @@ size_t UserInterface::GetWaitingBannerCount(std::string_view channel) const
 {
     const auto found = m_channels.find(channel);
     return found == m_channels.end() || found->second.empty() ? 0 : found->second.size() - 1;
+}
+
+void UserInterface::Init(SpaceGame* spaceGame, Simulator* simulator)
+{
+    m_spaceGame = spaceGame;
+    m_simulator = simulator;
+}
+
+bool UserInterface::IsPausing() const
+{
+    return m_popupMenu.GetShown() != nullptr || AnyPopupQueued() || m_difficultyMenu != nullptr;
+}
+
+bool UserInterface::HandleInput(UserInput& input)
+{
+    if (m_popupMenu.HandleInput(input)) {
+        return true;
+    }
+    if (m_difficultyMenu) {
+        // Closed by its own completion: dropped at the next update, not under its own call.
+        return m_difficultyMenu->HandleInput(input);
+    }
+    return false;
+}
+
+bool UserInterface::HandleLateInput(UserInput& /*input*/)
+{
+    return false;
+}
+
+void UserInterface::Update(const FrameTime& frame)
+{
+    Update(frame.m_step);
+    m_popupMenu.Update(frame.m_step);
+    if (m_difficultyMenu && m_difficultyMenu->IsClosed()) {
+        m_difficultyMenu.reset();
+    }
+}
+
+void UserInterface::PreRender(RenderContext& /*context*/) {}
+
+void UserInterface::Render(RenderContext& context)
+{
+    Font* font = nullptr;
+    TextureHandler* textures = nullptr;
+    if (m_components != nullptr) {
+        textures = m_components->m_assetHandler;
+        font = m_components->m_fontSet != nullptr ? m_components->m_fontSet->FindFont("debug_small") : nullptr;
+    }
+    m_popupMenu.Render(context, textures, font);
+}
+
+void UserInterface::OpenDifficultyMenu(std::function<void()> completion)
+{
+    std::vector<std::string> names;
+    const auto& table = DifficultyDefinition::GetTable();
+    for (size_t i = 0; i < table.GetCount(); ++i) {
+        names.emplace_back(table.GetAt(i).GetName().c_str());
+    }
+    GameContext* context = m_world.GetContext();
+    const std::string current = context != nullptr ? context->GetCampaign().GetDifficultyName() : std::string();
+    m_difficultyMenu =
+        std::make_unique<DifficultyMenu>(std::move(names), current, [this, completion = std::move(completion)]() {
+            if (GameContext* owner = m_world.GetContext()) {
+                owner->GetCampaign().SetDifficultyName(m_difficultyMenu->GetChosen());
+            }
+            if (completion) {
+                completion();
+            }
+        });
 }
 
 } // namespace zov

@@ -1,9 +1,12 @@
 #pragma once
 
+#include "DifficultyMenu.h"
 #include "IUserInterface.h"
+#include "PopupMenu.h"
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -13,7 +16,12 @@ namespace zov {
 
 class BannerDefinition;
 class MenuComponents;
+class Simulator;
+class SpaceGame;
+class UserInput;
 class WorldState;
+struct FrameTime;
+struct RenderContext;
 
 // The in-game UI root as the mission's rules see it: the turn display, the HUD refresh
 // request, the crew strip's select callback and the banner queue. The HUD's widgets
@@ -41,6 +49,27 @@ public:
 
     UserInterface(const UserInterface&) = delete;
     UserInterface& operator=(const UserInterface&) = delete;
+
+    // After the simulator exists; both outlive the interface.
+    void Init(SpaceGame* spaceGame, Simulator* simulator);
+
+    // The frame calls of the Game. While a popup is queued or shows, or the difficulty
+    // menu is open, the interface pauses the game and takes the input; it never hides
+    // the world.
+    bool HandleInput(UserInput& input);
+    bool HandleLateInput(UserInput& input);
+    void Update(const FrameTime& frame);
+    void PreRender(RenderContext& context);
+    void Render(RenderContext& context);
+    bool IsPausing() const;
+    bool HidesWorld() const { return false; }
+    bool GetWorldOverlay() const { return false; }
+
+    // The new-game-plus difficulty choice: the chosen name becomes the campaign's
+    // difficulty, then completion runs.
+    void OpenDifficultyMenu(std::function<void()> completion);
+    const DifficultyMenu* GetDifficultyMenu() const { return m_difficultyMenu.get(); }
+    const PopupMenu& GetPopupMenu() const { return m_popupMenu; }
 
     void SetTurn(std::string_view faction) override;
     void ResetTurnDisplay() override;
@@ -76,6 +105,10 @@ private:
 
     MenuComponents* m_components;
     WorldState& m_world;
+    SpaceGame* m_spaceGame = nullptr;
+    Simulator* m_simulator = nullptr;
+    PopupMenu m_popupMenu;
+    std::unique_ptr<DifficultyMenu> m_difficultyMenu;
     std::string m_turnFaction;
     bool m_refreshRequested = false;
     SelectActorCallback m_selectActor;

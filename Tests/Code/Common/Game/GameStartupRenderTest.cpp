@@ -1,7 +1,10 @@
 #include "GameStartup.h"
 
 #include "Color4.h"
+#include "DynamicTexture.h"
 #include "GameEngineRun.h"
+#include "GameRenderResources.h"
+#include "RenderTarget.h"
 #include "GLTest.h"
 #include "GLTestTarget.h"
 #include "GLTextureDevice.h"
@@ -67,6 +70,24 @@ TEST_F(GameStartupRenderTest, StateFillsTheViewWithItsColour)
     for (int channel = 0; channel < 4; ++channel) {
         EXPECT_NEAR(corner[channel], (expected >> (8 * channel)) & 0xFFu, 1) << "channel " << channel;
     }
+}
+
+TEST_F(GameStartupRenderTest, RenderTargetsAndLightTableLiveFromSetupToShutdown)
+{
+    ASSERT_NE(GetWorldRenderTarget(), nullptr);
+    EXPECT_EQ(GetWorldRenderTarget()->GetSize(), iVector2(1024, 512));
+    for (int index = 0; index < 2; ++index) {
+        ASSERT_NE(GetMiniMapRenderTarget(index), nullptr);
+        EXPECT_EQ(GetMiniMapRenderTarget(index)->GetSize(), iVector2(1536, 768));
+    }
+    ASSERT_NE(GetLightLookupTexture(), nullptr);
+    EXPECT_EQ(GetLightLookupTexture()->GetPixelSize(), iVector2(256, 64));
+
+    m_run.Stop([] {
+        EXPECT_EQ(GetWorldRenderTarget(), nullptr);
+        EXPECT_EQ(GetMiniMapRenderTarget(1), nullptr);
+        EXPECT_EQ(GetLightLookupTexture(), nullptr);
+    });
 }
 
 } // namespace

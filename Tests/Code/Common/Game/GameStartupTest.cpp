@@ -1,13 +1,16 @@
 #include "GameStartup.h"
 
+#include "GameRenderResources.h"
 #include "Assert.h"
 #include "BlurScreen.h"
 #include "Constants.h"
 #include "GameDebugDraw.h"
+#include "GameEvents.h"
 #include "EnvironmentDefinition.h"
 #include "GameEngineRun.h"
 #include "LateDefinitionLoads.h"
 #include "MenuDefinition.h"
+#include "Menus.h"
 #include "PlaceholderState.h"
 #include "SettingsHandler.h"
 #include "NullBackends.h"
@@ -58,12 +61,15 @@ protected:
         System::HandleInput(input);
     }
 
-    // The placeholder's name; the menus state is no placeholder any more.
+    // The placeholder's name; the menus and in-game states are no placeholders any more.
     std::string CurrentName() const
     {
         const StateSurface* state = System::GetCurrentState();
         if (state && System::GetCurrentStateId() == System::kStateMenus) {
             return "Menus";
+        }
+        if (state && System::GetCurrentStateId() == System::kStateIngame) {
+            return "Ingame";
         }
         const auto* placeholder = dynamic_cast<const PlaceholderState*>(state);
         return placeholder ? placeholder->GetName() : std::string("(none)");
@@ -76,11 +82,15 @@ TEST_F(GameStartupTest, AcceptWalksTheStateFlow)
 {
     Settle();
     std::vector<std::string> visited{CurrentName()};
-    for (int i = 0; i < 6; ++i) {
+    for (int i = 0; i < 5; ++i) {
         PressAccept();
         Settle();
         visited.push_back(CurrentName());
     }
+    // The game leaves Ingame through its events.
+    QuitToMenusEvent.Emit();
+    Settle();
+    visited.push_back(CurrentName());
     const std::vector<std::string> expected{"Logos", "GamepadInfo", "SaveInfo", "Intro", "Menus", "Ingame", "Menus"};
     EXPECT_EQ(visited, expected);
 }
@@ -100,11 +110,33 @@ TEST_F(GameStartupTest, MenusAndIngameLoadTheLateGroupsFromTheGameData)
     EXPECT_EQ(GetDefaultMenuDefinition().m_buttonPadding, 18);
 
     // Back to the menus and in again: nothing is reported.
-    PressAccept();
+    QuitToMenusEvent.Emit();
     Settle();
     PressAccept();
     Settle();
     EXPECT_EQ(CurrentName(), "Ingame");
+}
+
+TEST_F(GameStartupTest, TheMenusShowTheBrokenProfileTextOnce)
+{
+    Settle();
+    SettingsHandler::GetInstance()->SetValue("Menus.TriggerMenu", std::string("profiles_menu_profile_broken"));
+    while (CurrentName() != "Menus") {
+        ASSERT_NE(CurrentName(), "(none)");
+        PressAccept();
+        Settle();
+    }
+    const auto& menus = dynamic_cast<const Menus&>(*System::GetCurrentState());
+    EXPECT_EQ(menus.GetNotice(), "This profile could not be loaded. It may be damaged.");
+    EXPECT_EQ(SettingsHandler::GetInstance()->GetString("Menus.TriggerMenu"), "");
+
+    // Into Ingame and back: the hand-over was taken.
+    PressAccept();
+    Settle();
+    QuitToMenusEvent.Emit();
+    Settle();
+    ASSERT_EQ(CurrentName(), "Menus");
+    EXPECT_EQ(dynamic_cast<const Menus&>(*System::GetCurrentState()).GetNotice(), "");
 }
 
 TEST_F(GameStartupTest, TheMenusFocusMovesDownToQuitWhichEndsTheProgram)
@@ -151,6 +183,9 @@ TEST_F(GameStartupTest, GameObjectsLiveFromStartupToShutdown)
     EXPECT_NO_THROW(GetGameDebugDraw());
     EXPECT_NO_THROW(GetSpaceDebugDraw());
     EXPECT_TRUE(static_cast<bool>(GetSystemMessageHandler()));
+    // The null back ends have no GL to make render targets on.
+    EXPECT_EQ(GetWorldRenderTarget(), nullptr);
+    EXPECT_EQ(GetLightLookupTexture(), nullptr);
 
     m_run.Stop([] {
         EXPECT_EQ(BlurScreen::TryGet(), nullptr);

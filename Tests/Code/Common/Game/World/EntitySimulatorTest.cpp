@@ -35,6 +35,7 @@
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -376,6 +377,8 @@ TEST_F(EntityStreamTest, DamagedStreamsFailWithTheirText)
         {"unknown body", stream(head, {named({2}, "nothing")}), "Invalid physical object definition"},
         {"unknown effect", stream(head, {named({7}, "nothing")}), "Invalid effect definition"},
         {"repeated id", stream(head, {ladderEntity, ladderEntity}), "Duplicate entity id"},
+        {"good then bad", stream(head, {ladderEntity, {8}}), "Invalid entity type"},
+        {"next id below a loaded id", stream({0, 6, 0, 0, 0}, {ladderEntity}), "Invalid next entity id"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -384,13 +387,13 @@ TEST_F(EntityStreamTest, DamagedStreamsFailWithTheirText)
         test::RecordingUserInterface userInterface;
         Simulator simulator(world, userInterface);
         simulator.Init();
+        const uint32_t counter = world.m_nextEntityId;
         EXPECT_EQ(Read(c.bytes, world, simulator), c.error);
-        if (std::string(c.name) == "repeated id") {
-            // The first stays registered, the second is dropped, and the world still
-            // empties cleanly.
-            EXPECT_EQ(world.GetRegistry().GetAll().size(), 1u);
-            ASSERT_NE(world.FindEntity(7), nullptr);
-        }
+        // Nothing of a failed stream reaches the world, not even what was read before
+        // the fault.
+        EXPECT_TRUE(world.GetRegistry().GetAll().empty());
+        EXPECT_EQ(world.FindPendingEntity(7), nullptr);
+        EXPECT_EQ(world.m_nextEntityId, counter);
     }
 }
 
@@ -685,6 +688,9 @@ TEST_F(EntityStreamTest, FuzzSeedsAreWorldsOfTheSampleContent)
         Simulator simulator(world, userInterface);
         simulator.Init();
         for (std::unique_ptr<Entity>& entity : ships.ReleaseEntities()) {
+            // The test world numbers its entities itself; the counter follows them as
+            // it would had they been spawned.
+            world.m_nextEntityId = std::max(world.m_nextEntityId, entity->m_id);
             simulator.GetEntitySimulator().AddEntity(std::move(entity), false);
         }
         OutputArchive out(4096);

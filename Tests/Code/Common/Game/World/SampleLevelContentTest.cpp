@@ -44,14 +44,21 @@ protected:
 
 TEST_F(SampleLevelContent, TilesetsNameTheirImagesAndMaterials)
 {
-    for (const char* path : {"Tilesets/plain.xml", "Tilesets/plain_midground.xml"}) {
+    // The five themes the game loads number their tiles as the plain one does.
+    for (const char* path :
+         {"Tilesets/plain.xml", "Tilesets/plain_midground.xml", "Tilesets/ranger.xml", "Tilesets/ranger_midground.xml",
+          "Tilesets/citadel.xml", "Tilesets/citadel_midground.xml", "Tilesets/bar.xml", "Tilesets/bar_midground.xml",
+          "Tilesets/scavenger.xml", "Tilesets/scavenger_midground.xml", "Tilesets/loyalist.xml",
+          "Tilesets/loyalist_midground.xml"}) {
         SCOPED_TRACE(path);
+        const Tileset plain("Tilesets/plain.xml");
         const Tileset tileset(path);
         EXPECT_EQ(tileset.GetTileCount(), 10);
         for (const char* name : {"floor", "wall", "slope_floor_up", "slope_floor_down", "slope_ceiling_up",
                                  "slope_ceiling_down", "ladder", "hole", "remove"}) {
             const int32_t index = tileset.FindTileIndex(InternString(name), -1);
             ASSERT_GT(index, 0) << name;
+            EXPECT_EQ(index, plain.FindTileIndex(InternString(name), -1)) << name;
             const TilesetTile& tile = tileset.GetTile(index);
             if (tile.special == TileSpecial_Hole || tile.special == TileSpecial_Remove) {
                 EXPECT_TRUE(tile.file.empty()) << name;

@@ -1,0 +1,250 @@
+#include "Game.h"
+
+#include "AssetHandler.h"
+#include "CutsceneDefinition.h"
+#include "CutscenePlayer.h"
+#include "DebugDraw.h"
+#include "DebugListMenu.h"
+#include "EncounterSimulator.h"
+#include "EntityLoopSounds.h"
+#include "FrameTime.h"
+#include "GameContext.h"
+#include "GameDebugDraw.h"
+#include "GameEvents.h"
+#include "GiftDefinition.h"
+#include "LocalizationHandler.h"
+#include "OutputArchive.h"
+#include "Persistent.h"
+#include "PhysicsSimulator.h"
+#include "PopupQueue.h"
+#include "RenderContext.h"
+#include "RigidCharacterSimulator.h"
+#include "ScreenLayout.h"
+#include "ScreenTable.h"
+#include "SequenceKinds.h"
+#include "SequenceQueue.h"
+#include "SettingsHandler.h"
+#include "Simulator.h"
+#include "SpaceGame.h"
+#include "SystemComponents.h"
+#include "Tileset.h"
+#include "Assert.h"
+#include "UserInput.h"
+#include "UserInterface.h"
+#include "Visualizer.h"
+#include "WorldState.h"
+
+#include <algorithm>
+
+namespace zov {
+
+namespace {
+
+// Loaded in this order; a later tileset of the same name replaces an earlier one.
+constexpr const char* kGameThemeTilesets[] = {
+    "Tilesets/ranger.xml",
+    "Tilesets/ranger_midground.xml",
+    "Tilesets/citadel.xml",
+    "Tilesets/citadel_midground.xml",
+    "Tilesets/bar_midground.xml",
+    "Tilesets/bar.xml",
+    "Tilesets/scavenger_midground.xml",
+    "Tilesets/scavenger.xml",
+    "Tilesets/loyalist_midground.xml",
+    "Tilesets/loyalist.xml",
+};
+
+// A tileset's name is its file's stem: "Tilesets/ranger.xml" is "ranger".
+std::string GameTilesetName(const std::string& path)
+{
+    const size_t slash = path.find_last_of('/');
+    const size_t start = slash == std::string::npos ? 0 : slash + 1;
+    const size_t dot = path.find_last_of('.');
+    return path.substr(start, dot == std::string::npos || dot < start ? std::string::npos : dot - start);
+}
+
+// Reads and resets a hand-over setting; unregistered keys read as empty.
+std::string GameTakeString(const char* key)
+{
+    SettingsHandler* settings = SettingsHandler::TryGet();
+    return settings != nullptr && settings->HasKey(key) ? settings->TakeString(key) : std::string();
+}
+
+// The localized text of key; the key itself without a loaded language.
+std::string GameLocalize(const char* key)
+{
+    const LocalizationHandler* localization = LocalizationHandler::TryGet();
+    return localization != nullptr ? localization->GetText(InternString(key)) : std::string(key);
+}
+
+bool GameTakeBool(const char* key)
+{
+    SettingsHandler* settings = SettingsHandler::TryGet();
+    return settings != nullptr && settings->HasKey(key) && settings->TakeBool(key);
+}
+
+} // namespace
+
+double Game::GetSaveInterval(SaveGameFrequency level)
+{
+    return AutosaveSchedule::GetInterval(level);
+}
+
+Game::Game(SystemComponents& components, std::shared_ptr<Persistent> campaign) : m_components(&components)
+{
+    m_context = std::make_unique<GameContext>(std::move(campaign));
+    m_world = std::make_unique<WorldState>(m_context.get());
+    m_spaceGame = std::make_unique<SpaceGame>(components, *m_context);
+
+    for (const char* path : kGameThemeTilesets) {
+        auto tileset = std::make_shared<Tileset>(path);
+        m_world->m_tilesets[GameTilesetName(path)] = std::move(tileset);
+    }
+
+    const std::string encounter = GameTakeString("Debug.SetEncounter");
+    if (!encounter.empty()) {
+        m_context->m_encounterTrigger = std::make_shared<EncounterTrigger>(encounter, std::string());
+    }
+
+    m_visualizer = std::make_unique<Visualizer>(components, *m_world);
+    m_loopSounds = std::make_unique<EntityLoopSounds>(components.m_soundPlayer, components.m_firstMusicPlayer,
+                                                      components.m_secondMusicPlayer, *m_world);
+    m_userInterface = std::make_unique<UserInterface>(components.m_menuComponents, *m_world);
+    m_simulator = std::make_unique<Simulator>(*m_world, *m_userInterface);
+    m_userInterface->Init(m_spaceGame.get(), m_simulator.get());
+    m_simulator->Init();
+    m_world->m_characterSimulator = std::make_unique<RigidCharacterSimulator>(*m_world);
+
+    m_connections.push_back(SaveGameEvent.Connect(this, &Game::OnSaveRequest));
+    m_connections.push_back(FlushAssetsEvent.Connect(this, &Game::OnFlushAssets));
+
+    StartWorld();
+    GrantStartupGifts();
+}
+
+Game::~Game()
+{
+    // Members reach each other through references: the users go before what they use.
+    m_debugMenu.reset();
+    m_simulator.reset();
+    m_loopSounds.reset();
+    m_visualizer.reset();
+    m_userInterface.reset();
+    m_world.reset();
+    m_spaceGame.reset();
+    m_context.reset();
+    m_pendingArchive.reset();
+    m_cutscenePlayer.reset();
+    m_connections.clear();
+}
+
+void Game::StartWorld()
+{
+    if (GameTakeBool("Game.LoadSaveGame")) {
+        // A failed load leaves an empty world: saving it would write over the damaged
+        // slot (and its backup) that the profile menu is about to offer.
+        bool loadFailed = false;
+        ConnectionTagPtr failure = LoadFailedEvent.Connect([&loadFailed] { loadFailed = true; });
+        LoadWorld();
+        failure.reset();
+        if (!loadFailed && UpdateContentSets()) {
+            SaveWorld();
+            CommitWorldSave();
+        }
+        return;
+    }
+    NewWorld();
+    UpdateContentSets();
+    SaveWorld();
+    CommitWorldSave();
+}
+
+void Game::GrantStartupGifts()
+{
+    const auto& table = GiftDefinition::GetTable();
+    SettingsHandler* settings = SettingsHandler::TryGet();
+    for (size_t i = 0; i < table.GetCount(); ++i) {
+        const GiftDefinition& gift = table.GetAt(i);
+        const std::string required = gift.GetRequiredSetting().c_str();
+        // An unregistered setting never grants: a typo in data must not hand out gifts.
+        if (!required.empty() && (settings == nullptr || !settings->HasKey(required) || !settings->GetBool(required))) {
+            continue;
+        }
+        GrantGift(gift.GetName().c_str());
+    }
+}
+
+void Game::FinishOnMainThread()
+{
+    // The space game draws nothing yet, so it has no render resources to make.
+    m_visualizer->CreateRenderResources();
+}
+
+bool Game::IsLoading() const
+{
+    return m_simulator->GetEncounterSimulator().IsSwitchLoading();
+}
+
+bool Game::IsLoadingBar() const
+{
+    // Encounters have no mission type yet: no load goes to a bar.
+    return false;
+}
+
+std::string Game::GetLoadingText() const
+{
+    if (!IsLoading() || !m_context->m_encounterTrigger) {
+        return std::string();
+    }
+    return GameLocalize("loading_generation");
+}
+
+void Game::StartCutscene(std::string_view name)
+{
+    if (m_cutscenePlayer) {
+        return;
+    }
+    auto definition = CutsceneDefinition::GetTable().FindShared(name);
+    ASSERT_RELEASE(definition, "Missing definition '" << name << "' in CutsceneDefinition");
+    m_cutscenePlayer = std::make_unique<CutscenePlayer>(*m_components, std::move(definition));
+    m_connections.push_back(m_cutscenePlayer->FinishedEvent.Connect(this, &Game::OnCutsceneFinished));
+    m_cutsceneFinished = false;
+}
+
+void Game::ProcessDebugRequests() {}
+
+void Game::OnSaveRequest(SaveGameFrequency level)
+{
+    m_autosave.Request(level);
+}
+
+void Game::OnFlushAssets()
+{
+    if (m_components->m_assetHandler != nullptr) {
+        m_components->m_assetHandler->Flush(0);
+    }
+}
+
+void Game::OnTerritoryEntered()
+{
+    OnFlushAssets();
+    if (m_cutscenePlayer) {
+        return;
+    }
+    // The sample territories name no start cutscene yet.
+}
+
+void Game::OnNewGamePlusConfirmed()
+{
+    std::unique_ptr<Sequence> created = CreateSequence(SequenceNewGamePlus::kTypeName);
+    ASSERT_RELEASE(created != nullptr, "Sequence kind not registered: " << SequenceNewGamePlus::kTypeName);
+    m_world->m_sequenceQueue.m_sequences.push_back(SequencePtr(created.release()));
+}
+
+void Game::OnCutsceneFinished()
+{
+    m_cutsceneFinished = true;
+    m_autosave.Request(3);
+}
+
+} // namespace zov

@@ -1,0 +1,160 @@
+#pragma once
+
+#include "AutosaveSchedule.h"
+#include "ConnectionTag.h"
+#include "SaveGameEvent.h"
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace zov {
+
+class CutscenePlayer;
+class DebugListMenu;
+class EntityLoopSounds;
+class GameContext;
+class InputArchive;
+class OutputArchive;
+class Persistent;
+class Simulator;
+class SpaceGame;
+class SystemComponents;
+class UserInput;
+class UserInterface;
+class Visualizer;
+class WorldState;
+struct Color4;
+struct FrameTime;
+struct RenderContext;
+
+// One stretch of play: a mission world with the campaign around it. Built on the worker
+// thread by the in-game state, finished on the main thread (FinishOnMainThread), then
+// updated, given input and drawn there until the state destroys it. A restart builds a
+// new Game from the old one's campaign; there is no reset.
+//
+// Owns every mission system (context, world, space game, simulator, visualizer, loop
+// sounds, user interface) and tears them down in a fixed order. The ten theme tilesets
+// and the rigid-character simulator belong to the world state. Never fails outwards: a
+// broken save fires LoadFailedEvent and leaves a complete object.
+class Game
+{
+public:
+    // Minimum seconds between two autosaves for a SaveGameFrequency level; infinite for
+    // an unknown level.
+    static double GetSaveInterval(SaveGameFrequency level);
+
+    // Worker thread. The components must outlive the game; the campaign must not be null.
+    Game(SystemComponents& components, std::shared_ptr<Persistent> campaign);
+    // Main thread.
+    ~Game();
+
+    Game(const Game&) = delete;
+    Game& operator=(const Game&) = delete;
+
+    // Once on the main thread before the first render: everything that needs GL.
+    void FinishOnMainThread();
+
+    // While the encounter simulator loads a switch on the worker.
+    bool IsLoading() const;
+    // Loading into a bar: the in-game state shows its screen without a fade-out.
+    bool IsLoadingBar() const;
+    // The loading screen's text while loading; empty otherwise.
+    std::string GetLoadingText() const;
+
+    // Shows the named cutscene (which must exist) on top of the game; nothing while one
+    // plays.
+    void StartCutscene(std::string_view name);
+
+    // Per frame (Game.cpp).
+    void Update(const FrameTime& frame);
+    bool HandleInput(UserInput& input);
+    void PreRender(RenderContext& context, float alpha);
+    void Render(RenderContext& context);
+    void UpdateEndGame(const FrameTime& frame);
+    void UpdateNewGamePlus(const FrameTime& frame);
+    // Completion of the new-game-plus difficulty menu.
+    void OnNewGamePlusPopupClosed();
+
+    // World save (Game_Save.cpp). SaveWorld serialises into the pending archive;
+    // CommitWorldSave writes it to the current slot and returns false only when that write
+    // or the storage commit failed (nothing pending, or no slot file, is not a failure).
+    // LoadWorld never throws: a failure sets "Menus.TriggerMenu" and fires LoadFailedEvent.
+    void SaveWorld();
+    bool CommitWorldSave();
+    void LoadWorld();
+
+    // Campaign set-up (Game_NewWorld.cpp).
+    void NewWorld();
+    void ApplyOutset(std::string_view name);
+    void ApplyAdditiveOutset(std::string_view name);
+    void GrantGift(std::string_view name);
+    void ClearGrantedGifts();
+    bool UpdateContentSets();
+    bool StampGameVersion();
+    void UpgradeAfterLoad();
+    int32_t ComputeInventorySize() const;
+    // Hands the campaign's territory and node to the space game.
+    void RestoreSpaceMapPosition();
+
+    // Debug menu requests; nothing is declared for them yet.
+    void ProcessDebugRequests();
+
+    // Event handlers, public so tests can drive them without the global events.
+    void OnSaveRequest(SaveGameFrequency level);
+    void OnFlushAssets();
+    void OnTerritoryEntered();
+    void OnNewGamePlusConfirmed();
+    void OnCutsceneFinished();
+
+    SystemComponents& GetComponents() const { return *m_components; }
+    GameContext& GetContext() const { return *m_context; }
+    WorldState& GetWorld() const { return *m_world; }
+    SpaceGame& GetSpaceGame() const { return *m_spaceGame; }
+    Simulator& GetSimulator() const { return *m_simulator; }
+    Visualizer& GetVisualizer() const { return *m_visualizer; }
+    EntityLoopSounds& GetLoopSounds() const { return *m_loopSounds; }
+    UserInterface& GetUserInterface() const { return *m_userInterface; }
+    CutscenePlayer* GetCutscenePlayer() const { return m_cutscenePlayer.get(); }
+    SaveGameFrequency GetPendingSaveLevel() const { return m_autosave.GetPendingLevel(); }
+    double GetLastSaveTime() const { return m_autosave.GetLastSaveTime(); }
+    const std::shared_ptr<OutputArchive>& GetPendingArchive() const { return m_pendingArchive; }
+
+private:
+    // Full-screen colour over the view (the fades).
+    static void DrawScreenColour(RenderContext& context, const Color4& colour);
+    // The new-world (or load) step of the constructor, then the gifts.
+    void StartWorld();
+    void GrantStartupGifts();
+    // Outset pieces shared by ApplyOutset and ApplyAdditiveOutset (Game_NewWorld.cpp).
+    void AddOutsetCrew(std::string_view outset);
+    void AddOutsetItems(std::string_view outset);
+    void AddOutsetHats(std::string_view outset);
+
+    SystemComponents* m_components;
+    std::vector<ConnectionTagPtr> m_connections;
+    std::unique_ptr<GameContext> m_context;
+    std::unique_ptr<WorldState> m_world;
+    std::unique_ptr<SpaceGame> m_spaceGame;
+    std::unique_ptr<Simulator> m_simulator;
+    std::unique_ptr<Visualizer> m_visualizer;
+    std::unique_ptr<EntityLoopSounds> m_loopSounds;
+    std::unique_ptr<UserInterface> m_userInterface;
+    std::unique_ptr<DebugListMenu> m_debugMenu;
+    std::unique_ptr<CutscenePlayer> m_cutscenePlayer;
+    bool m_cutsceneFinished = false;
+    // The pending save level and the last save time.
+    AutosaveSchedule m_autosave;
+    std::shared_ptr<OutputArchive> m_pendingArchive;
+};
+
+// Reads a world save from the user folder and checks its version and checksum. Throws
+// InputArchive::CorruptData ("Invalid version", "Invalid checksum", or the archive's own
+// text for a short or missing file). The archive is positioned at the first record.
+std::shared_ptr<InputArchive> ReadWorldSave(const std::string& path);
+
+// Carries the survivors of a finished campaign into a new-game-plus one.
+void CarryOverNewGamePlus(Persistent& newCampaign, const Persistent& oldCampaign);
+
+} // namespace zov

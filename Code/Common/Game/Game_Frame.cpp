@@ -1,0 +1,250 @@
+#include "Game.h"
+
+#include "AssetHandler.h"
+#include "BlendMode.h"
+#include "Color4.h"
+#include "CutscenePlayer.h"
+#include "DebugDraw.h"
+#include "DebugListMenu.h"
+#include "EntityLoopSounds.h"
+#include "FrameTime.h"
+#include "GameContext.h"
+#include "GameDebugDraw.h"
+#include "GameEvents.h"
+#include "IPrimitiveBatch.h"
+#include "LocalizationHandler.h"
+#include "Matrix4.h"
+#include "Persistent.h"
+#include "PhysicsSimulator.h"
+#include "PopupQueue.h"
+#include "RenderContext.h"
+#include "ScreenLayout.h"
+#include "ScreenTable.h"
+#include "SequenceKinds.h"
+#include "SequenceQueue.h"
+#include "SettingsHandler.h"
+#include "Simulator.h"
+#include "SpaceGame.h"
+#include "UserInput.h"
+#include "UserInterface.h"
+#include "Visualizer.h"
+#include "WorldState.h"
+
+#include <algorithm>
+
+namespace zov {
+
+namespace {
+
+std::string FrameLocalize(const char* key)
+{
+    const LocalizationHandler* localization = LocalizationHandler::TryGet();
+    return localization != nullptr ? localization->GetText(InternString(key)) : std::string(key);
+}
+
+Color4 FrameLerp(const Color4& from, const Color4& to, float t)
+{
+    return Color4(from.r + (to.r - from.r) * t, from.g + (to.g - from.g) * t, from.b + (to.b - from.b) * t,
+                  from.a + (to.a - from.a) * t);
+}
+
+} // namespace
+
+void Game::Update(const FrameTime& frame)
+{
+    ProcessDebugRequests();
+    if (m_debugMenu) {
+        m_debugMenu->Update(frame);
+    }
+    if (m_cutsceneFinished) {
+        m_cutscenePlayer.reset();
+        m_cutsceneFinished = false;
+    }
+    if (m_cutscenePlayer) {
+        m_cutscenePlayer->Update(frame);
+        return;
+    }
+
+    UpdateEndGame(frame);
+    UpdateNewGamePlus(frame);
+
+    // The game runs at the normal speed until the simulation gets a time scale.
+    const FrameTime scaled = frame;
+    m_context->m_gameClock += scaled.m_step;
+
+    if (GetScreenCount() > 0) {
+        const ScreenLayout& screen = GetScreenLayout(0);
+        m_world->m_cameraView.m_viewport = screen.visibleRect;
+    }
+    m_world->m_cameraView.Update();
+
+    if (m_userInterface->IsPausing()) {
+        m_simulator->GetPhysicsSimulator().CollectActiveObjects();
+        m_visualizer->Update(FrameTime{});
+    } else {
+        m_simulator->Update(scaled);
+        if (IsLoading()) {
+            return;
+        }
+        m_visualizer->Update(scaled);
+        m_loopSounds->Update(scaled.m_step);
+        Persistent& campaign = m_context->GetCampaign();
+        campaign.SetPlayTime(campaign.GetPlayTime() + scaled.m_step);
+        campaign.SetSecondTime(campaign.GetSecondTime() + scaled.m_step);
+    }
+
+    m_userInterface->Update(frame);
+    if (IsLoading()) {
+        return;
+    }
+    if (auto* draw = dynamic_cast<DebugDraw*>(FindGameDebugDraw())) {
+        draw->Update(scaled.m_step);
+    }
+
+    m_autosave.Update(frame.m_totalTime, m_simulator->IsSettled(), [this] {
+        SaveWorld();
+        return CommitWorldSave();
+    });
+}
+
+void Game::UpdateEndGame(const FrameTime& frame)
+{
+    auto* step = CurrentSequence<SequenceEndGame>(m_world->m_sequenceQueue);
+    if (step == nullptr || step->m_state != 0) {
+        return;
+    }
+    step->m_elapsed += frame.m_step;
+    if (step->m_elapsed < step->m_delay) {
+        return;
+    }
+    step->m_state = 1;
+    m_context->m_musicOverride.clear();
+    m_autosave.Request(3);
+    if (SettingsHandler* settings = SettingsHandler::TryGet()) {
+        settings->SetValue("Cutscene.Name", std::string("Finale"));
+        settings->SetValue("Cutscene.SystemState", int32_t{4});
+        settings->SetValue("Menus.EndGame", int32_t{1});
+    }
+    EndGameEvent.Emit();
+}
+
+void Game::UpdateNewGamePlus(const FrameTime& frame)
+{
+    auto* step = CurrentSequence<SequenceNewGamePlus>(m_world->m_sequenceQueue);
+    if (step == nullptr) {
+        return;
+    }
+    switch (step->m_state) {
+    case 0:
+        ShowOkPopup(FrameLocalize("popup_new_game_plus_pre_difficulty_title"),
+                    FrameLocalize("popup_new_game_plus_pre_difficulty_text"), -1.0f);
+        step->m_state = 1;
+        break;
+    case 1:
+        if (!AnyPopupQueued()) {
+            m_userInterface->OpenDifficultyMenu([this] { OnNewGamePlusPopupClosed(); });
+            step->m_state = 2;
+        }
+        break;
+    case 3:
+        step->m_elapsed += frame.m_step;
+        if (step->m_elapsed >= step->m_delay + 1.0f) {
+            step->m_state = 4;
+        }
+        break;
+    case 4:
+        // The campaign's skip-tutorial, fresh and new-game-plus flags come with the
+        // campaign set-up; the rebuild reads them.
+        RestartGameEvent.Emit();
+        break;
+    default:
+        break;
+    }
+}
+
+void Game::OnNewGamePlusPopupClosed()
+{
+    if (auto* step = CurrentSequence<SequenceNewGamePlus>(m_world->m_sequenceQueue)) {
+        step->m_state = 3;
+    }
+}
+
+bool Game::HandleInput(UserInput& input)
+{
+    if (m_debugMenu) {
+        m_debugMenu->HandleInput(input);
+        return true;
+    }
+    if (m_cutscenePlayer) {
+        return m_cutscenePlayer->HandleInput(input);
+    }
+    bool handled = false;
+    if (m_userInterface->HandleInput(input)) {
+        m_world->m_inputTaken = true;
+        input.ClearTriggers();
+        handled = true;
+    }
+    if (!m_context->IsSpaceMapOpen()) {
+        handled = m_simulator->HandleInput(input) || handled;
+    }
+    handled = m_userInterface->HandleLateInput(input) || handled;
+    return handled;
+}
+
+void Game::PreRender(RenderContext& context, float alpha)
+{
+    m_visualizer->LateUpdate(context, alpha);
+}
+
+void Game::DrawScreenColour(RenderContext& context, const Color4& colour)
+{
+    if (context.primitives == nullptr || colour.a <= 0.0f) {
+        return;
+    }
+    const ScreenLayout& layout = context.GetScreenLayout();
+    context.primitives->Begin(kBlendPremultiplied, nullptr, Matrix4::Identity());
+    context.primitives->SetScreenCamera(layout);
+    context.primitives->AddFilledRect(layout.visibleRect, colour.ToPackedRGBA8());
+    context.primitives->Flush();
+}
+
+void Game::Render(RenderContext& context)
+{
+    if (m_cutscenePlayer) {
+        m_cutscenePlayer->Render(context);
+        return;
+    }
+    m_userInterface->PreRender(context);
+    if (!m_userInterface->HidesWorld()) {
+        m_visualizer->SetWorldOverlay(m_userInterface->GetWorldOverlay());
+        m_visualizer->Render(context);
+    }
+    m_userInterface->Render(context);
+
+    if (auto* step = CurrentSequence<SequenceEndGame>(m_world->m_sequenceQueue)) {
+        const float t = step->m_delay > 0.0f ? std::clamp(step->m_elapsed / step->m_delay, 0.0f, 1.0f) : 1.0f;
+        DrawScreenColour(context, FrameLerp(Color4::Transparent(), Color4::Black(), t));
+    }
+    if (auto* step = CurrentSequence<SequenceNewGamePlus>(m_world->m_sequenceQueue)) {
+        const float w = step->m_delay > 0.0f ? step->m_elapsed / step->m_delay : 1.0f;
+        if (w < 0.8f) {
+            DrawScreenColour(context,
+                             FrameLerp(Color4::Transparent(), Color4::White(), std::clamp(w / 0.6f, 0.0f, 1.0f)));
+        } else {
+            const float t = std::min((w - 0.8f) / 0.19999999f, 1.0f);
+            DrawScreenColour(context, FrameLerp(Color4::White(), Color4::Black(), t));
+        }
+    }
+
+    if (m_debugMenu && context.IsLastScreen()) {
+        m_debugMenu->Render(context);
+    }
+    if (context.screenIndex == 0) {
+        if (auto* draw = dynamic_cast<DebugDraw*>(FindGameDebugDraw())) {
+            draw->SetCamera(m_world->m_cameraView.m_visibleRect);
+            draw->Render(context);
+        }
+    }
+}
+
+} // namespace zov

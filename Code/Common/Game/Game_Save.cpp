@@ -1,0 +1,133 @@
+#include "Game.h"
+
+#include "AchievementTracker.h"
+#include "GameContext.h"
+#include "GameEvents.h"
+#include "InputArchive.h"
+#include "LocalizationHandler.h"
+#include "MenuDefinition.h"
+#include "Notifications.h"
+#include "OutputArchive.h"
+#include "Persistent.h"
+#include "SaveFileStore.h"
+#include "SaveSlots.h"
+#include "SettingsHandler.h"
+#include "Simulator.h"
+#include "SpaceGame.h"
+#include "SystemComponents.h"
+#include "Variant.h"
+#include "WorldSaveFile.h"
+
+#include <stdexcept>
+
+namespace zov {
+
+namespace {
+
+constexpr const char* kGameSavedTexture = "Icons/Symbols/game_saved";
+
+bool SaveFileSavesDisabled()
+{
+    const SettingsHandler* settings = SettingsHandler::TryGet();
+    return settings != nullptr && settings->GetBool("World.DisableSaves");
+}
+
+void SaveFileShowFailure()
+{
+    const LocalizationHandler* localization = LocalizationHandler::TryGet();
+    ShowTextNotification(localization != nullptr ? localization->GetText(InternString("notification_game_saved_failed"))
+                                                 : std::string("notification_game_saved_failed"),
+                         0);
+}
+
+} // namespace
+
+void Game::SaveWorld()
+{
+    if (SaveFileSavesDisabled()) {
+        return;
+    }
+    StampGameVersion();
+
+    m_pendingArchive = std::make_shared<OutputArchive>(WorldSaveFile::kInitialCapacity);
+    OutputArchive& archive = *m_pendingArchive;
+    WorldSaveFile::Begin(archive);
+    const Persistent& campaign = m_context->GetCampaign();
+    campaign.Save(archive);
+    m_context->Save(archive);
+    m_spaceGame->Save(archive);
+    m_simulator->Save(archive);
+    if (GetDefaultMenuDefinition().m_enableAchievements) {
+        AchievementTracker::SaveProfileCounters(archive);
+        AchievementTracker::SaveProgress();
+    }
+    WorldSaveFile::Seal(archive);
+    m_context->m_secondTimeCopy = campaign.GetSecondTime();
+}
+
+bool Game::CommitWorldSave()
+{
+    if (!m_pendingArchive) {
+        return true;
+    }
+    SaveSlots* slots = m_components->m_saveSlots;
+    const std::string path = slots != nullptr ? slots->GetCurrentFileName() : std::string();
+    if (path.empty()) {
+        return true; // stays pending until the next SaveWorld replaces it
+    }
+
+    const ByteBuffer& bytes = m_pendingArchive->GetBuffer();
+    ISaveFileStore& store = slots->GetStore();
+    const bool written = WriteSaveFileSafely(store, path, bytes.GetShared(), bytes.Size());
+    const uint32_t ticket = written ? store.Commit() : 0;
+    m_pendingArchive.reset();
+    if (ticket == 0) {
+        SaveFileShowFailure();
+        return false;
+    }
+    ShowTextureNotification(kGameSavedTexture, 0, 3.0f, 0.7f);
+    slots->SetCurrentSaved(m_context->GetCampaign(), path);
+    return true;
+}
+
+void Game::LoadWorld()
+{
+    try {
+        SaveSlots* slots = m_components->m_saveSlots;
+        if (slots == nullptr) {
+            throw std::runtime_error("No save slots");
+        }
+        const std::string path = slots->GetCurrentSlot().GetPath();
+        const std::shared_ptr<InputArchive> archive = WorldSaveFile::Read(slots->GetStore(), path);
+        {
+            // A throwaway campaign reads the records first, so a damaged one never
+            // leaves the shared campaign half-read.
+            InputArchive probe(archive->GetReader().GetShared(), archive->GetReader().Size());
+            probe.GetReader().SetPos(archive->GetReader().Pos());
+            Persistent staged;
+            staged.Load(probe);
+        }
+        Persistent& campaign = m_context->GetCampaign();
+        campaign.Load(*archive);
+        m_context->Load(*archive);
+        m_context->LoadTerritoryMap();
+        campaign.GetPickupDecks().Build();
+        campaign.GetPickupDecks().RefillHook();
+        campaign.GetLootDecks().AddMissingDecks();
+        campaign.GetLootDecks().RefillHook();
+        m_spaceGame->Load(*archive);
+        m_simulator->Load(*archive);
+        if (GetDefaultMenuDefinition().m_enableAchievements) {
+            AchievementTracker::LoadProfileCounters(*archive);
+        }
+        m_context->m_secondTimeCopy = campaign.GetSecondTime();
+        UpgradeAfterLoad();
+    } catch (const std::runtime_error&) {
+        if (SettingsHandler* settings = SettingsHandler::TryGet()) {
+            settings->SetValue("Menus.TriggerMenu", Variant::Value(std::string("profiles_menu_profile_broken")));
+        }
+        LoadFailedEvent.Emit();
+    }
+}
+
+} // namespace zov

@@ -1,0 +1,99 @@
+#include "PopupMenu.h"
+
+#include "Anchor.h"
+#include "BasicPopup.h"
+#include "BlendMode.h"
+#include "Color4.h"
+#include "FontLayout.h"
+#include "IPrimitiveBatch.h"
+#include "ITextureBatch.h"
+#include "Matrix4.h"
+#include "RenderContext.h"
+#include "ScreenLayout.h"
+#include "PopupQueue.h"
+#include "UserInput.h"
+
+#include <algorithm>
+#include <string>
+
+namespace zov {
+
+void PopupMenu::Update(float seconds)
+{
+    if (m_shown && m_shown->closed) {
+        m_shown->holdTime -= seconds;
+        if (m_shown->holdTime > 0.0f && !m_shown->removeInstantly) {
+            return;
+        }
+        RemovePopup(m_shown);
+        m_shown.reset();
+    }
+    if (m_shown && !IsPopupQueued(m_shown)) {
+        // Taken out of the queue by its owner: it no longer shows.
+        m_shown.reset();
+    }
+    if (!m_shown) {
+        PopupQueue& queue = GetPopupQueue();
+        if (queue.empty()) {
+            return;
+        }
+        m_shown = queue.back();
+        m_focus = m_shown->GetFocusedButton();
+        m_confirmDelay = std::max(m_shown->confirmDelay, 0.0f);
+        return;
+    }
+    m_confirmDelay = std::max(m_confirmDelay - seconds, 0.0f);
+}
+
+bool PopupMenu::HandleInput(UserInput& input)
+{
+    if (!m_shown) {
+        return false;
+    }
+    if (m_shown->closed) {
+        return true;
+    }
+    const int count = static_cast<int>(m_shown->buttons.size());
+    if (count > 0) {
+        // Buttons are stored [second, first]: on screen the first-named is on the left.
+        if (input.WasPressed("menu_left")) {
+            m_focus = std::min(m_focus + 1, count - 1);
+        }
+        if (input.WasPressed("menu_right")) {
+            m_focus = std::max(m_focus - 1, 0);
+        }
+        if (input.WasPressed("menu_accept") && m_confirmDelay <= 0.0f) {
+            m_shown->Press(m_focus);
+        }
+    }
+    return true;
+}
+
+void PopupMenu::Render(RenderContext& context, TextureHandler* textures, Font* font) const
+{
+    if (!m_shown || context.primitives == nullptr || context.screenIndex < 0) {
+        return;
+    }
+    const ScreenLayout& layout = context.GetScreenLayout();
+    const fpRect& screen = layout.visibleRect;
+    const fpRect card{screen.x + screen.w * 0.25f, screen.y + screen.h * 0.3f, screen.w * 0.5f, screen.h * 0.4f};
+    context.primitives->Begin(kBlendPremultiplied, nullptr, Matrix4::Identity());
+    context.primitives->SetScreenCamera(layout);
+    context.primitives->AddFilledRect(card, Color4(0.0f, 0.0f, 0.0f, 0.85f).ToPackedRGBA8());
+    context.primitives->Flush();
+    if (context.quads == nullptr || font == nullptr) {
+        return;
+    }
+    std::string text = m_shown->title + "\n\n" + m_shown->text + "\n\n";
+    // Captions in screen order (first-named left); the focused one in brackets.
+    for (int i = static_cast<int>(m_shown->buttons.size()) - 1; i >= 0; --i) {
+        text += i == m_focus ? "[" + m_shown->buttons[i] + "]  " : " " + m_shown->buttons[i] + "   ";
+    }
+    context.quads->Begin(kBlendAlpha, nullptr, Matrix4::Identity());
+    if (const FontLayoutPtr lines = FontLayout::CreateLines(textures, font, text, card, Anchor::Centre, 0)) {
+        lines->Draw(*context.quads, Color4::White().ToPackedRGBA8());
+    }
+    context.quads->Flush();
+}
+
+} // namespace zov

@@ -1,0 +1,46 @@
+#pragma once
+
+namespace zov {
+
+class SystemComponents;
+class WorldState;
+struct FrameTime;
+struct RenderContext;
+
+// The world renderer of a mission. It draws nothing of its own yet: the game's debug
+// drawing is what frames show until the world's presentation exists. The components and
+// the world are not owned and must outlive it. Main thread, except construction, which
+// runs with the Game on the worker and must not touch GL (CreateRenderResources does).
+class Visualizer
+{
+public:
+    Visualizer(SystemComponents& components, WorldState& world);
+    ~Visualizer();
+
+    Visualizer(const Visualizer&) = delete;
+    Visualizer& operator=(const Visualizer&) = delete;
+
+    // Once on the main thread before the first render.
+    void CreateRenderResources();
+    void Update(const FrameTime& frame);
+    // Once per frame before the views, with the interpolation between two updates.
+    void LateUpdate(RenderContext& context, float alpha);
+    void Render(RenderContext& context);
+
+    // Raised while the user interface draws its own overlay over the world, which
+    // suppresses some of the world's.
+    void SetWorldOverlay(bool overlay) { m_worldOverlay = overlay; }
+    bool GetWorldOverlay() const { return m_worldOverlay; }
+    bool HasRenderResources() const { return m_renderResources; }
+
+    SystemComponents& GetComponents() const { return m_components; }
+    WorldState& GetWorld() const { return m_world; }
+
+private:
+    SystemComponents& m_components;
+    WorldState& m_world;
+    bool m_worldOverlay = false;
+    bool m_renderResources = false;
+};
+
+} // namespace zov
