@@ -32,7 +32,6 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
-#include <set>
 #include <utility>
 
 namespace zov {
@@ -173,15 +172,8 @@ TileMap& EntitySimulator::BuildShip(const GeneratorDefinition& generator, const 
         record.m_offset += mapPosition;
         record.Resolve();
     }
-    // The docked position is a whole tile; the physics units may have rounded it.
-    const iVector2 mapTile(static_cast<int32_t>(std::lround(tileMap.m_dockingEnd.x / kTileWidth)),
-                           static_cast<int32_t>(std::lround(tileMap.m_dockingEnd.y / kTileHeight)));
-    std::set<std::pair<int32_t, int32_t>> blocked;
-    for (const auto& [x, y] : tileMap.m_blockedTiles) {
-        blocked.emplace(x + mapTile.x, y + mapTile.y);
-    }
-    tileMap.m_blockedTiles = std::move(blocked);
-
+    // The blocked tiles stay in map tiles: only the entity generator reads them, and it
+    // works in the map's own cells.
     tileMap.BuildGraph(true);
     AddEntity(std::move(owned), false);
 
