@@ -10,6 +10,7 @@
 #include "GameObject.h"
 #include "GameObjectDefinition.h"
 #include "GeneratorDefinition.h"
+#include "Inventory.h"
 #include "Ladder.h"
 #include "LevelGenerator.h"
 #include "Persistent.h"
@@ -25,12 +26,12 @@
 #include "TileMapSimulator.h"
 #include "TileSize.h"
 #include "Tileset.h"
+#include "WeaponDefinition.h"
 #include "WorldState.h"
 
 #include <algorithm>
 #include <cmath>
 #include <memory>
-#include <set>
 #include <utility>
 
 namespace zov {
@@ -73,17 +74,27 @@ bool ShipIsFirstPassType(GameObjectType type)
     return type == GameObjectType::Door || type == GameObjectType::Zone;
 }
 
-// A recruit already serving is not offered again; the world's crew stands for the
-// campaign's crew list.
+// A recruit already in the campaign's crew list is not offered again.
 bool ShipRecruitServes(const WorldState& world, std::string_view name)
 {
-    for (uint32_t id : world.m_crew) {
-        const Actor* actor = world.FindActor(id);
-        if (actor != nullptr && std::string_view(actor->GetActorDefinition().GetName().c_str()) == name) {
-            return true;
-        }
+    return world.GetContext() != nullptr &&
+           world.GetContext()->GetCampaign().GetInventory().GetCrewList().FindId(std::string(name)) != 0;
+}
+
+// The weapon the crew member of that definition has in the campaign's loadout; empty
+// when none or when the item is no weapon.
+std::string ShipLoadoutWeapon(const WorldState& world, std::string_view definitionName)
+{
+    if (world.GetContext() == nullptr) {
+        return {};
     }
-    return false;
+    const Inventory& inventory = world.GetContext()->GetCampaign().GetInventory();
+    const Loadout* loadout = inventory.FindLoadout(std::string(definitionName));
+    if (loadout == nullptr || loadout->m_weaponId == 0) {
+        return {};
+    }
+    const std::string& item = inventory.GetItemList().GetName(loadout->m_weaponId);
+    return WeaponDefinition::GetTable().Find(item) != nullptr ? item : std::string();
 }
 
 // Whether the campaign's record of the current encounter's location holds the master
@@ -161,15 +172,8 @@ TileMap& EntitySimulator::BuildShip(const GeneratorDefinition& generator, const 
         record.m_offset += mapPosition;
         record.Resolve();
     }
-    // The docked position is a whole tile; the physics units may have rounded it.
-    const iVector2 mapTile(static_cast<int32_t>(std::lround(tileMap.m_dockingEnd.x / kTileWidth)),
-                           static_cast<int32_t>(std::lround(tileMap.m_dockingEnd.y / kTileHeight)));
-    std::set<std::pair<int32_t, int32_t>> blocked;
-    for (const auto& [x, y] : tileMap.m_blockedTiles) {
-        blocked.emplace(x + mapTile.x, y + mapTile.y);
-    }
-    tileMap.m_blockedTiles = std::move(blocked);
-
+    // The blocked tiles stay in map tiles: only the entity generator reads them, and it
+    // works in the map's own cells.
     tileMap.BuildGraph(true);
     AddEntity(std::move(owned), false);
 
@@ -403,9 +407,15 @@ void EntitySimulator::PopulateSecondPass(TileMap& tileMap, const std::vector<Spa
             if (ShipIsMirrored(record)) {
                 actor->m_facing.x = -actor->m_facing.x;
             }
+            const std::string loadoutWeapon = ShipLoadoutWeapon(m_world, actorName);
             const std::string weapon = marker.properties.GetString("Weapon", "");
+            if (!loadoutWeapon.empty()) {
+                actor->m_weapon = InternString(loadoutWeapon);
+            }
             if (!weapon.empty()) {
                 actor->m_weapon = InternString(weapon);
+            }
+            if (!loadoutWeapon.empty() || !weapon.empty()) {
                 EquipWeaponAndHat(*actor);
             }
             continue;

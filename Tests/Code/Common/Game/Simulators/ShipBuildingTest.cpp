@@ -1,3 +1,5 @@
+#include "Actor.h"
+#include "ActorDefinition.h"
 #include "Door.h"
 #include "EncounterDefinition.h"
 #include "EntityGenerator.h"
@@ -5,6 +7,7 @@
 #include "GameContext.h"
 #include "GameObject.h"
 #include "GeneratorDefinition.h"
+#include "Inventory.h"
 #include "Ladder.h"
 #include "PatchsetLibrary.h"
 #include "Persistent.h"
@@ -287,6 +290,37 @@ TEST_F(ShipBuilding, ATakenMasterLootSpawnsItsPlaceholder)
     EXPECT_EQ(Objects("loot_master_placeholder")[0]->m_properties.GetInt("MasterLootIndex", -1), 2);
     ASSERT_EQ(Objects("crate_loot").size(), 1u);
     EXPECT_EQ(Objects("crate_loot")[0]->m_properties.GetInt("MasterLootIndex", -1), 3);
+}
+
+TEST_F(ShipBuilding, CrewMarkersTakeTheEncountersRecruitsInOrderAndLoadoutWeapons)
+{
+    auto encounter = std::make_shared<EncounterDefinition>();
+    encounter->m_recruits = {InternString("crew_robot"), InternString("marlow")};
+    m_world.m_encounter = encounter;
+    Inventory& inventory = m_context.GetCampaign().GetInventory();
+    // marlow already serves; crew_robot's loadout holds the plain gun.
+    inventory.GetCrewList().GetOrAddId("marlow");
+    inventory.GetOrAddLoadout("crew_robot").m_weaponId = inventory.GetItemList().GetOrAddId("gun_plain");
+
+    const std::string markers = Marker(1, "crew", 180, 180) + Marker(2, "crew", 300, 180) +
+                                Marker(3, "crew", 420, 180) + Marker(4, "crew", 540, 180, Property("Actor", "marlow"));
+    Build({"1111111", "1000001", "1000001", "1222221"}, markers, true);
+
+    std::vector<std::string> names;
+    for (GameObject* object : All<GameObject>(EntityType::GameObject)) {
+        if (object->IsActor()) {
+            const auto* actor = static_cast<Actor*>(object);
+            names.push_back(actor->GetActorDefinition().GetName().c_str());
+            if (names.back() == "crew_robot") {
+                EXPECT_STREQ(actor->m_weapon.c_str(), "gun_plain");
+                EXPECT_EQ(actor->m_levelKey.entry, 1u); // the first placeholder
+            }
+        }
+    }
+    std::sort(names.begin(), names.end());
+    // The named "crew" marker spawns marlow; of the recruits only crew_robot, the one
+    // not serving, and no third placeholder is filled.
+    EXPECT_EQ(names, (std::vector<std::string>{"crew_robot", "marlow"}));
 }
 
 // The game's own player's ship: it meets the docked ship at its exit, and the crew
