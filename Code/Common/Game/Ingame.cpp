@@ -12,6 +12,7 @@
 #include "PatchsetLibrary.h"
 #include "Persistent.h"
 #include "RenderContext.h"
+#include "SaveSlots.h"
 #include "ScreenLayout.h"
 #include "ScreenTable.h"
 #include "SettingsHandler.h"
@@ -145,7 +146,11 @@ void Ingame::BuildGame()
     std::shared_ptr<Persistent> campaign = std::move(m_handOverCampaign);
     m_handOverCampaign.reset();
     if (!campaign) {
+        // A new campaign starts from what the slot's record knows of the saved one.
         campaign = std::make_shared<Persistent>();
+        if (SaveSlots* slots = m_components->m_saveSlots) {
+            static_cast<PersistentHeader&>(*campaign) = slots->GetCurrentSlot().GetHeader();
+        }
     }
     // Also when the builder throws (the worker reports that): the state waits
     // for the end of this job.
