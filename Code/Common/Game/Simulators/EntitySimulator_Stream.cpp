@@ -151,12 +151,19 @@ void EntitySimulator::ReadEntityStream(InputArchive& archive)
 
     m_world.m_nextEntityId = nextId;
     std::vector<TileMap*> tileMaps;
+    std::vector<Actor*> actors;
     for (std::unique_ptr<Entity>& entity : staged) {
         const bool deferred = entity->IsActor();
         Entity& added = AddEntity(std::move(entity), deferred);
         if (added.GetType() == EntityType::TileMap) {
             tileMaps.push_back(&static_cast<TileMap&>(added));
+        } else if (added.IsActor()) {
+            actors.push_back(&static_cast<Actor&>(added));
         }
+    }
+    // Attachments follow the saved weapon and hat names.
+    for (Actor* actor : actors) {
+        EquipWeaponAndHat(*actor);
     }
 
     TileMapSimulator& tileMapSimulator = m_simulator.GetTileMapSimulator();

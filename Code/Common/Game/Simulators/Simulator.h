@@ -97,6 +97,12 @@ public:
     // captain definition is left; never null. A missing definition is a release
     // assertion naming it.
     Actor& GetCaptain();
+    // The player's ship, built from the constants' "PlayerShip" when there is none yet;
+    // never null.
+    TileMap& GetPlayerShip(float dockTime);
+    // The evacuation ship of the encounter's faction, or of the constants without an
+    // encounter name; built once. Unknown names are release assertions naming them.
+    TileMap& GetEvacShip(std::string_view encounterName);
     // The "player_start" position of the player's ship (infinite when the ship has no
     // such marker); without that ship the first finite one of the other ships, else zero.
     fpVector2 GetStartPosition() const;

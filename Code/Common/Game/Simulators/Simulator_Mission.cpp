@@ -13,7 +13,10 @@
 #include "EncounterDefinition.h"
 #include "EntitySimulator.h"
 #include "Event.h"
+#include "EntityGenerator.h"
+#include "FactionDefinition.h"
 #include "FrameTime.h"
+#include "GeneratorDefinition.h"
 #include "GameContext.h"
 #include "ItemList.h"
 #include "LocalizationHandler.h"
@@ -98,6 +101,47 @@ Actor& Simulator::GetCaptain()
     return *captain;
 }
 
+TileMap& Simulator::GetPlayerShip(float dockTime)
+{
+    if (TileMap* ship = m_world.FindTileMap(m_world.m_playerShipId)) {
+        return *ship;
+    }
+    const Constants& constants = Constants::GetDefault();
+    GeneratorDefinition generator;
+    generator.m_name = "ship";
+    generator.m_specificPatchset = constants.m_playerShipPatchset;
+    generator.m_specificPatch = constants.m_playerShipPatch;
+    generator.m_hullType = constants.m_playerShipHull;
+    // The player's ship carries no population of its own; the crew come aboard below.
+    TileMap& ship = GetEntitySimulator().BuildShip(generator, MissionSpawnRequests{}, true, dockTime);
+    m_world.m_playerShipId = ship.m_id;
+    return ship;
+}
+
+TileMap& Simulator::GetEvacShip(std::string_view encounterName)
+{
+    if (TileMap* ship = m_world.FindTileMap(m_world.m_evacuationShipId)) {
+        return *ship;
+    }
+    GeneratorDefinition generator;
+    generator.m_name = "evac";
+    if (!encounterName.empty()) {
+        const EncounterDefinition& encounter = EncounterDefinition::GetTable().Get(encounterName);
+        const FactionDefinition& faction = FactionDefinition::GetTable().Get(encounter.m_faction);
+        generator.m_specificPatchset = faction.m_evacPatchset;
+        generator.m_specificPatch = faction.m_evacPatch;
+        generator.m_hullType = faction.m_evacHull;
+    } else {
+        const Constants& constants = Constants::GetDefault();
+        generator.m_specificPatchset = constants.m_evacShipPatchset;
+        generator.m_specificPatch = constants.m_evacShipPatch;
+        generator.m_hullType = constants.m_evacShipHull;
+    }
+    TileMap& ship = GetEntitySimulator().BuildShip(generator, MissionSpawnRequests{}, false, 0.0f);
+    m_world.m_evacuationShipId = ship.m_id;
+    return ship;
+}
+
 fpVector2 Simulator::GetStartPosition() const
 {
     if (const TileMap* ship = m_world.FindTileMap(m_world.m_playerShipId)) {
@@ -117,6 +161,7 @@ fpVector2 Simulator::GetStartPosition() const
 void Simulator::StartNewMission()
 {
     Actor& captain = GetCaptain();
+    GetPlayerShip(0.0f);
     const fpVector2 start = GetStartPosition();
     if (MissionIsFinite(start)) {
         captain.m_physics.SetPosition(start);

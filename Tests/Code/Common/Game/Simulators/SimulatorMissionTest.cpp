@@ -16,6 +16,7 @@
 #include "Simulator.h"
 #include "TestWorld.h"
 #include "TileMap.h"
+#include "Tileset.h"
 #include "WorldState.h"
 
 #include <gtest/gtest.h>
@@ -122,6 +123,24 @@ TEST_F(SimulatorMissionTest, StartPositionPrefersThePlayersShipEvenWithoutAMarke
     EXPECT_TRUE(std::isinf(m_simulator.GetStartPosition().x));
     EXPECT_TRUE(std::isinf(m_simulator.GetStartPosition().y));
     (void)marked;
+}
+
+TEST_F(SimulatorMissionTest, NewMissionBuildsThePlayersShipOnceAndPutsTheCaptainAtItsStart)
+{
+    // The generator finds a patch's tilesets by the path the patch names.
+    for (const char* path : {"Tilesets/plain.xml", "Tilesets/plain_midground.xml"}) {
+        m_world.m_tilesets[path] = std::make_shared<Tileset>(path);
+    }
+    m_simulator.StartNewMission();
+    TileMap* ship = m_world.FindTileMap(m_world.m_playerShipId);
+    ASSERT_NE(ship, nullptr);
+    EXPECT_EQ(&m_simulator.GetPlayerShip(0.0f), ship);
+    const Actor* captain = m_world.FindActor(m_world.m_captainId);
+    ASSERT_NE(captain, nullptr);
+    ASSERT_TRUE(std::isfinite(ship->m_entryPoint.x)) << "the sample ship has a player_start";
+    EXPECT_FLOAT_EQ(captain->m_physics.GetPosition().x, ship->m_entryPoint.x);
+    EXPECT_FLOAT_EQ(captain->m_physics.GetPosition().y, ship->m_entryPoint.y);
+    EXPECT_EQ(m_context.GetState(), GameState::Roaming);
 }
 
 TEST_F(SimulatorMissionTest, DifficultyChangeKeepsTheLowestIndexAndSameNameChangesNothing)
