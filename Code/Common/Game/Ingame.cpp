@@ -70,12 +70,11 @@ Ingame::Ingame(const System::MessageHandler& handler, SystemComponents& componen
 
     // The worker runs its jobs in order: the game is built after the settings
     // save and the in-game tables.
-    if (ThreadedWorkQueue* worker = GetThreadedWorkQueue()) {
-        worker->Push([] {
-            if (SettingsHandler* settings = SettingsHandler::GetInstance()) {
-                settings->SaveIfDirty(true);
-            }
-        });
+    // The values are taken here; the write is queued first on the worker.
+    ThreadedWorkQueue* worker = GetThreadedWorkQueue();
+    SettingsHandler* settings = SettingsHandler::GetInstance();
+    if (worker && settings) {
+        settings->SaveIfDirty(true, *worker);
     }
     RequestDefinitionGroup(3);
     StartGame();
