@@ -12,6 +12,7 @@
 #include "PatchsetLibrary.h"
 #include "Persistent.h"
 #include "RenderContext.h"
+#include "SaveSlots.h"
 #include "ScreenLayout.h"
 #include "ScreenTable.h"
 #include "SettingsHandler.h"
@@ -69,12 +70,11 @@ Ingame::Ingame(const System::MessageHandler& handler, SystemComponents& componen
 
     // The worker runs its jobs in order: the game is built after the settings
     // save and the in-game tables.
-    if (ThreadedWorkQueue* worker = GetThreadedWorkQueue()) {
-        worker->Push([] {
-            if (SettingsHandler* settings = SettingsHandler::GetInstance()) {
-                settings->SaveIfDirty(true);
-            }
-        });
+    // The values are taken here; the write is queued first on the worker.
+    ThreadedWorkQueue* worker = GetThreadedWorkQueue();
+    SettingsHandler* settings = SettingsHandler::GetInstance();
+    if (worker && settings) {
+        settings->SaveIfDirty(true, *worker);
     }
     RequestDefinitionGroup(3);
     StartGame();
@@ -145,7 +145,11 @@ void Ingame::BuildGame()
     std::shared_ptr<Persistent> campaign = std::move(m_handOverCampaign);
     m_handOverCampaign.reset();
     if (!campaign) {
+        // A new campaign starts from what the slot's record knows of the saved one.
         campaign = std::make_shared<Persistent>();
+        if (SaveSlots* slots = m_components->m_saveSlots) {
+            static_cast<PersistentHeader&>(*campaign) = slots->GetCurrentSlot().GetHeader();
+        }
     }
     // Also when the builder throws (the worker reports that): the state waits
     // for the end of this job.

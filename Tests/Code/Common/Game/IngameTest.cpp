@@ -5,6 +5,8 @@
 #include "LoadingScreen.h"
 #include "NullBackends.h"
 #include "Persistent.h"
+#include "SaveSlots.h"
+#include "SystemComponents.h"
 #include "System.h"
 #include "UserInput.h"
 
@@ -154,6 +156,18 @@ TEST_F(IngameTest, BuildsOnTheWorkerAndPlaysOnceTheLoadingScreenHasFaded)
     EXPECT_EQ(m_record.inputs, 1);
 }
 
+TEST_F(IngameTest, ANewCampaignTakesTheCurrentSlotsHeader)
+{
+    PersistentHeader saved;
+    saved.SetDifficultyName("hard");
+    System::GetSystemComponents()->m_saveSlots->SetCurrentSaved(saved, "savegame_000.dat");
+    EnterIngame();
+    ASSERT_TRUE(RunUntilPlaying());
+    std::lock_guard<std::mutex> lock(m_record.mutex);
+    ASSERT_EQ(m_record.campaigns.size(), 1u);
+    EXPECT_EQ(m_record.campaigns[0]->GetDifficultyName(), "hard");
+}
+
 TEST_F(IngameTest, ARestartBuildsANewGameFromTheSameCampaign)
 {
     EnterIngame();
@@ -199,10 +213,14 @@ TEST_F(IngameTest, AnEncounterSwitchFadesOutUnlessItIsABar)
 TEST_F(IngameTest, ALoadFailureDuringTheBuildIsHandledOnTheMainThread)
 {
     std::atomic<bool> failedSeenOnWorker{false};
-    Ingame* state = nullptr;
+    std::atomic<Ingame*> state{nullptr};
     m_beforeBuild = [&] {
+        // The build may start before the main thread has looked the state up.
+        while (state.load() == nullptr) {
+            std::this_thread::yield();
+        }
         LoadFailedEvent.Emit();
-        failedSeenOnWorker = state->HasLoadFailed();
+        failedSeenOnWorker = state.load()->HasLoadFailed();
     };
     EnterIngame();
     state = &State();
