@@ -23,7 +23,8 @@ TILE_W = 120
 TILE_H = 60
 
 # Tile picture characters, and the palette of every tile layer in tileset order, so a
-# tile byte is also the tile's number in Tilesets/plain.xml.
+# tile byte is also the tile's number in Tilesets/plain.xml and the theme tilesets (the
+# patches use the ranger theme, which the game loads).
 PALETTE = ["", "floor", "wall", "slope_floor_up", "slope_floor_down", "slope_ceiling_up",
            "slope_ceiling_down", "ladder", "hole", "remove"]
 CHARS = {".": 0, "=": 1, "#": 2, "/": 3, "\\": 4, "<": 5, ">": 6, "H": 7, "o": 8, "x": 9}
@@ -411,20 +412,20 @@ def patch_xml(template, patch_name, picture, entities_text):
             entities.append("<CustomEntity><Id>%d</Id><Name>door</Name><Definition>%s</Definition>"
                             "<Position>%d;%d</Position></CustomEntity>" % (next_id, definition, x_pos, y_pos))
             next_id += 1
-        out += layer_xml("portal_" + ids.replace("+", ""), 0, "Tilesets/plain.xml", size, layer_rows,
+        out += layer_xml("portal_" + ids.replace("+", ""), 0, "Tilesets/ranger.xml", size, layer_rows,
                          [("Portal", ids)], entities)
 
     customs, scripts, next_id = entity_lines(entities_text, max(next_id, 10))
     for variant, fill in (("midground_plain", "#"), ("midground_ribbed", "=")):
         mid_rows = ["".join(fill if (c + r) % 2 == 0 or fill == "#" else "#" for c in range(size[0]))
                     for r in range(size[1])]
-        out += layer_xml(variant, -1, "Tilesets/plain_midground.xml", size, mid_rows, [("Deck", "backdrop")], [])
+        out += layer_xml(variant, -1, "Tilesets/ranger_midground.xml", size, mid_rows, [("Deck", "backdrop")], [])
     out += layer_xml("Light", 1, "", size, [], [], [
         "<TextureEntity><Position>%d;%d</Position><Origin>0;0;1;1</Origin><Size>0.5;0.5</Size>"
         "<AssetName>Tiles\\plain\\mid_wall.png</AssetName><Color>255;240;200;96</Color></TextureEntity>"
         % (size[0] * TILE_W // 2, TILE_H)], element="ObjectLayer")
     # The main layer: the last depth-0 layer without a portal.
-    out += layer_xml("hull", 0, "Tilesets/plain.xml", size, rows, [], customs + script_entities(scripts))
+    out += layer_xml("hull", 0, "Tilesets/ranger.xml", size, rows, [], customs + script_entities(scripts))
     out += ["      </Layers>", "    </Area>"]
     return out
 
@@ -436,8 +437,8 @@ def fixed_patch_xml(patch_name, picture, entities_text):
     out = ["    <Area>", "      <Name>%s</Name>" % patch_name,
            "      <Properties><Property><Name>Environment</Name><Value>default</Value></Property></Properties>",
            "      <Layers>"]
-    out += layer_xml("midground", -1, "Tilesets/plain_midground.xml", size, ["#" * size[0]] * size[1], [], [])
-    out += layer_xml("hull", 0, "Tilesets/plain.xml", size, rows, [], customs)
+    out += layer_xml("midground", -1, "Tilesets/ranger_midground.xml", size, ["#" * size[0]] * size[1], [], [])
+    out += layer_xml("hull", 0, "Tilesets/ranger.xml", size, rows, [], customs)
     out += ["      </Layers>", "    </Area>"]
     return out
 

@@ -54,15 +54,6 @@ constexpr const char* kGameThemeTilesets[] = {
     "Tilesets/loyalist.xml",
 };
 
-// A tileset's name is its file's stem: "Tilesets/ranger.xml" is "ranger".
-std::string GameTilesetName(const std::string& path)
-{
-    const size_t slash = path.find_last_of('/');
-    const size_t start = slash == std::string::npos ? 0 : slash + 1;
-    const size_t dot = path.find_last_of('.');
-    return path.substr(start, dot == std::string::npos || dot < start ? std::string::npos : dot - start);
-}
-
 // Reads and resets a hand-over setting; unregistered keys read as empty.
 std::string GameTakeString(const char* key)
 {
@@ -98,7 +89,8 @@ Game::Game(SystemComponents& components, std::shared_ptr<Persistent> campaign) :
 
     for (const char* path : kGameThemeTilesets) {
         auto tileset = std::make_shared<Tileset>(path);
-        m_world->m_tilesets[GameTilesetName(path)] = std::move(tileset);
+        // Patch layers name their tileset by its file.
+        m_world->m_tilesets[tileset->GetPath()] = std::move(tileset);
     }
 
     const std::string encounter = GameTakeString("Debug.SetEncounter");

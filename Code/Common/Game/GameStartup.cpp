@@ -10,6 +10,7 @@
 #include "GameHooks.h"
 #include "GameInfo.h"
 #include "GameRenderResources.h"
+#include "GameSession.h"
 #include "GameSettings.h"
 #include "GameVersion.h"
 #include "GLTextureDevice.h"
@@ -125,6 +126,8 @@ void RegisterGameTypes()
     System::RegisterState<Intro>(System::kStateIntro);
     System::RegisterState<Menus>(System::kStateMenus);
     System::RegisterState<Ingame>(System::kStateIngame);
+    // The in-game state plays a whole Game.
+    SetIngameGameBuilder(BuildGameSession);
     RegisterSequenceKinds();
 
     if (SettingsHandler* settings = SettingsHandler::GetInstance()) {

@@ -329,7 +329,7 @@ TEST_F(ShipBuilding, SamplePlayerShipDocksAtItsExitWithItsStations)
 {
     test::TempBundle::MountFolder(test::SourceDir() / "Resources", test::FreshTempDir("ShipBuildingSample") / "User");
     PatchsetLibrary::Clear();
-    m_world.m_tilesets["Tilesets/plain.xml"] = std::make_shared<Tileset>("Tilesets/plain.xml");
+    m_world.m_tilesets["Tilesets/ranger.xml"] = std::make_shared<Tileset>("Tilesets/ranger.xml");
     const GeneratorDefinition generator("ship", InternString("ships"), InternString("player_ship"),
                                         InternString("hull_plain"), false);
     TileMap& ship = m_simulator.GetEntitySimulator().BuildShip(generator, MissionSpawnRequests{}, true, 0.0f);

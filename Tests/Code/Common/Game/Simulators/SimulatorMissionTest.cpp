@@ -128,7 +128,7 @@ TEST_F(SimulatorMissionTest, StartPositionPrefersThePlayersShipEvenWithoutAMarke
 TEST_F(SimulatorMissionTest, NewMissionBuildsThePlayersShipOnceAndPutsTheCaptainAtItsStart)
 {
     // The generator finds a patch's tilesets by the path the patch names.
-    for (const char* path : {"Tilesets/plain.xml", "Tilesets/plain_midground.xml"}) {
+    for (const char* path : {"Tilesets/ranger.xml", "Tilesets/ranger_midground.xml"}) {
         m_world.m_tilesets[path] = std::make_shared<Tileset>(path);
     }
     m_simulator.StartNewMission();
