@@ -32,7 +32,7 @@ constexpr int kFramesPerImage = 20;
 constexpr int kUpdatesPerPress = 60;
 // Accept through Logos, GamepadInfo, SaveInfo and Intro to the sample menu;
 // there down twice moves the focus from "Start" to "Quit" and round again,
-// accept on "Start" goes in game, and accept there returns to the menu.
+// accept on "Start" goes in game, where the last accept does nothing.
 constexpr const char* kWalkKeys = "Key.Return,Key.Return,Key.Return,Key.Return,Key.Down,Key.Down,Key.Return,Key.Return";
 // The same way to the menu, where one down puts the focus on "Quit".
 constexpr const char* kQuitKeys = "Key.Return,Key.Return,Key.Return,Key.Return,Key.Down,Key.Return";
@@ -229,16 +229,17 @@ TEST_F(QuillmarchSmokeTest, WalksTheStatesCapturesFramesAndSavesSettingsOnExit)
 
     // Every image shows a state: its own background colour and its name (the
     // menu's title and buttons on the menu). The keys lead Logos, GamepadInfo,
-    // SaveInfo, Intro, Menus, Ingame and back to Menus, each state in a colour
-    // of its own.
+    // SaveInfo, Intro, Menus and "Start" into Ingame, each state in a colour of
+    // its own.
     const std::vector<std::array<int, 3>> states = StateHues(images);
-    ASSERT_GE(states.size(), 7u) << run.output;
+    ASSERT_GE(states.size(), 6u) << run.output;
     for (size_t i = 0; i < 6; ++i) {
         for (size_t j = i + 1; j < 6; ++j) {
             EXPECT_NE(states[i], states[j]) << "states " << i << " and " << j << " look alike";
         }
     }
-    EXPECT_EQ(states[6], states[4]) << "Ingame returns to Menus";
+    // Ingame built a new world in the current slot and saved it.
+    EXPECT_TRUE(fs::exists(m_user / "savegame_000.dat")) << run.output;
 
     // The exit sequence saved the settings: the changed one, the build's
     // version and the window's size.

@@ -11,6 +11,7 @@
 #include "Matrix4.h"
 #include "Menu.h"
 #include "RenderContext.h"
+#include "SaveSlots.h"
 #include "ScreenLayout.h"
 #include "SettingsHandler.h"
 #include "SystemComponents.h"
@@ -43,6 +44,12 @@ Menus::Menus(const System::MessageHandler& handler, SystemComponents& components
             m_notice =
                 localization && localization->TryGetText(InternString(kProfileBroken), text) ? text : kProfileBroken;
         }
+    }
+
+    // The front end's slot menu does not exist yet either: the game plays in the
+    // slot the settings name, probed here as that menu would.
+    if (SaveSlots* slots = components.m_saveSlots) {
+        slots->Scan();
     }
 
     // The art decides which widget a name builds: a missing or different
