@@ -222,7 +222,9 @@ void Simulator::UpdateDefeat(const FrameTime& time)
             if (cost > 0) {
                 LocalizedFormat costText(MissionText("popup_confirm_defeat_text_cost"));
                 costText % cost;
-                text += "\n" + costText.Str();
+                // Appended in two steps: gcc 12 at -O3 warns falsely on "\n" + string.
+                text += '\n';
+                text += costText.Str();
             }
             std::shared_ptr<BasicPopup> popup = ShowOkPopup(MissionText("popup_confirm_defeat_title"), text, -1.0f);
             m_connections.push_back(popup->closedEvent.Connect([context](int) {
