@@ -72,24 +72,13 @@ iVector2 ShipGenFindEntrance(TileMap& map, const std::vector<SpawnEntity>& spawn
 // and the run's cells lose their tile, the way ship spawning turns them into entities.
 void ShipGenMakeLadders(TileMap& map, std::vector<std::unique_ptr<Ladder>>& ladders)
 {
-    TileMapLayer& layer = map.GetCurrentLayer();
-    for (int32_t x = 0; x < layer.m_width; ++x) {
-        for (int32_t y = 0; y < layer.m_height;) {
-            if ((layer.GetCell(x, y) & TileWord::kLadder) == 0) {
-                ++y;
-                continue;
-            }
-            const int32_t start = y;
-            for (; y < layer.m_height && (layer.GetCell(x, y) & TileWord::kLadder) != 0; ++y) {
-                layer.m_cells[static_cast<size_t>(y) * static_cast<size_t>(layer.m_width) + static_cast<size_t>(x)] &=
-                    ~0x3ffu;
-            }
-            auto ladder = std::make_unique<Ladder>();
-            ladder->m_tileMap = map.m_id;
-            ladder->m_height = static_cast<uint32_t>(y - start);
-            ladder->m_physics.SetPosition({static_cast<float>(x) * 120.0f + 60.0f, static_cast<float>(y) * 60.0f});
-            ladders.push_back(std::move(ladder));
-        }
+    for (const TileMapLayer::LadderRun& run : map.GetCurrentLayer().TakeLadderRuns()) {
+        auto ladder = std::make_unique<Ladder>();
+        ladder->m_tileMap = map.m_id;
+        ladder->m_height = run.length;
+        ladder->m_physics.SetPosition(
+            {static_cast<float>(run.x) * 120.0f + 60.0f, static_cast<float>(run.bottom) * 60.0f});
+        ladders.push_back(std::move(ladder));
     }
 }
 

@@ -220,36 +220,14 @@ void EntitySimulator::BuildShipLadders(TileMap& tileMap)
     if (!tileMap.HasCurrentLayer()) {
         return;
     }
-    TileMapLayer& layer = tileMap.GetCurrentLayer();
-    if (layer.m_tileset == nullptr || layer.m_cells.size() != size_t(layer.m_width) * size_t(layer.m_height)) {
-        return;
-    }
-    const Tileset& tileset = *layer.m_tileset;
-    auto isLadder = [&](uint32_t word) {
-        const auto index = static_cast<int32_t>(word & TileWord::kTileIndexMask);
-        return index > 0 && index < tileset.GetTileCount() && tileset.GetTile(index).special == TileSpecial_Ladder;
-    };
+    const std::vector<TileMapLayer::LadderRun> runs = tileMap.GetCurrentLayer().TakeLadderRuns();
     const fpVector2 mapPosition = tileMap.m_physics.GetPosition();
-    bool cleared = false;
-    for (int32_t x = 0; x < layer.m_width; ++x) {
-        int32_t y = 0;
-        while (y < layer.m_height) {
-            if (!isLadder(layer.m_cells[size_t(y) * size_t(layer.m_width) + size_t(x)])) {
-                ++y;
-                continue;
-            }
-            const int32_t start = y;
-            while (y < layer.m_height && isLadder(layer.m_cells[size_t(y) * size_t(layer.m_width) + size_t(x)])) {
-                layer.m_cells[size_t(y) * size_t(layer.m_width) + size_t(x)] &= ~TileWord::kTileIndexMask;
-                ++y;
-            }
-            cleared = true;
-            SpawnLadder(fpVector2(mapPosition.x + static_cast<float>(x) * kTileWidth + kTileWidth / 2.0f,
-                                  mapPosition.y + static_cast<float>(y) * kTileHeight),
-                        static_cast<uint32_t>(y - start), false);
-        }
+    for (const TileMapLayer::LadderRun& run : runs) {
+        SpawnLadder(fpVector2(mapPosition.x + static_cast<float>(run.x) * kTileWidth + kTileWidth / 2.0f,
+                              mapPosition.y + static_cast<float>(run.bottom) * kTileHeight),
+                    run.length, false);
     }
-    if (cleared) {
+    if (!runs.empty()) {
         tileMap.BuildGraph(true);
     }
 }

@@ -40,6 +40,35 @@ void TileMapLayer::Resize(int32_t width, int32_t height)
     m_cells.assign(static_cast<size_t>(m_width) * static_cast<size_t>(m_height), 0u);
 }
 
+std::vector<TileMapLayer::LadderRun> TileMapLayer::TakeLadderRuns()
+{
+    std::vector<LadderRun> runs;
+    if (m_tileset == nullptr || m_cells.size() != size_t(m_width) * size_t(m_height)) {
+        return runs;
+    }
+    const Tileset& tileset = *m_tileset;
+    auto isLadder = [&](uint32_t word) {
+        const auto index = static_cast<int32_t>(word & kTileIndexMask);
+        return index > 0 && index < tileset.GetTileCount() && tileset.GetTile(index).special == TileSpecial_Ladder;
+    };
+    for (int32_t x = 0; x < m_width; ++x) {
+        int32_t y = 0;
+        while (y < m_height) {
+            if (!isLadder(m_cells[size_t(y) * size_t(m_width) + size_t(x)])) {
+                ++y;
+                continue;
+            }
+            const int32_t start = y;
+            while (y < m_height && isLadder(m_cells[size_t(y) * size_t(m_width) + size_t(x)])) {
+                m_cells[size_t(y) * size_t(m_width) + size_t(x)] &= ~kTileIndexMask;
+                ++y;
+            }
+            runs.push_back({x, y, static_cast<uint32_t>(y - start)});
+        }
+    }
+    return runs;
+}
+
 void TileMapLayer::Save(OutputArchive& archive) const
 {
     ArchiveWriteVersion(archive, kTileMapLayerVersion);

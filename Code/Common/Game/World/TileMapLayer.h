@@ -24,6 +24,15 @@ class Tileset;
 class TileMapLayer
 {
 public:
+    // A column of ladder tiles: its column, the row below its last tile, and its
+    // number of tiles.
+    struct LadderRun
+    {
+        int32_t x = 0;
+        int32_t bottom = 0;
+        uint32_t length = 0;
+    };
+
     // A layer with every field zero and no tileset.
     static std::shared_ptr<TileMapLayer> Create();
 
@@ -34,6 +43,10 @@ public:
     // Sizes the grid and fills it with zero words (a layer needs its tileset set first
     // to have cells).
     void Resize(int32_t width, int32_t height);
+    // Every vertical run of ladder tiles (by the tileset's Special), column by column
+    // from the top; the run's cells lose their tile, as ship spawning turns each run
+    // into one Ladder entity. Nothing for a layer without cells.
+    std::vector<LadderRun> TakeLadderRuns();
 
     // Throws InputArchive::CorruptData: "Invalid TileMapLayer size" for a negative width
     // or height, "Unexpected end of stream" when the cells cannot fit in the bytes left
