@@ -99,6 +99,10 @@ inline void FillCampaign(Persistent& campaign, int scale, int deckCards)
     campaign.SetCurrentLocationName(InternString("outpost"));
     campaign.GetRandom().SetState(77, 99);
     campaign.SetCampaignComplete(true);
+    campaign.SetNewGamePlus(true);
+    campaign.SetTutorialSkipped(true);
+    campaign.SetTutorialSkipNoted(true);
+    campaign.SetCampaignTag(InternString("post_ngp"));
 }
 
 // The first field in which two campaigns differ; "" when they are the same.
@@ -177,6 +181,10 @@ inline std::string CampaignDifference(const Persistent& a, const Persistent& b)
     }
     if (a.IsCampaignComplete() != b.IsCampaignComplete()) {
         return "complete flag";
+    }
+    if (a.IsTutorialSkipped() != b.IsTutorialSkipped() || a.IsTutorialSkipNoted() != b.IsTutorialSkipNoted() ||
+        !(a.GetCampaignTag() == b.GetCampaignTag())) {
+        return "tutorial skip or tag";
     }
     return "";
 }

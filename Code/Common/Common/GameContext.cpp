@@ -31,6 +31,12 @@ GameContext::GameContext(std::shared_ptr<Persistent> campaign) : m_campaign(std:
 
 GameContext::~GameContext() = default;
 
+void GameContext::ReplaceCampaign(std::shared_ptr<Persistent> campaign)
+{
+    ASSERT_RELEASE(campaign != nullptr, "A game context needs a campaign");
+    m_campaign = std::move(campaign);
+}
+
 void GameContext::SetState(GameState state)
 {
     if (state == m_gameState) {

@@ -73,6 +73,9 @@ public:
 
     Persistent& GetCampaign() const { return *m_campaign; }
     const std::shared_ptr<Persistent>& GetCampaignPointer() const { return m_campaign; }
+    // New game plus starts a new campaign in the same context; references to the old
+    // one taken before are no longer the game's. The campaign must not be null.
+    void ReplaceCampaign(std::shared_ptr<Persistent> campaign);
     SpaceMapGraph& GetSpaceMap() { return m_spaceMap; }
     const SpaceMapGraph& GetSpaceMap() const { return m_spaceMap; }
 

@@ -98,6 +98,9 @@ void Persistent::SaveBody(OutputArchive& archive) const
     ArchiveWriteU32(archive, first);
     ArchiveWriteU32(archive, second);
     ArchiveWriteBool(archive, m_campaignComplete);
+    ArchiveWriteBool(archive, m_tutorialSkipped);
+    ArchiveWriteBool(archive, m_tutorialSkipNoted);
+    ArchiveWriteCString(archive, m_campaignTag);
 }
 
 void Persistent::LoadBody(InputArchive& archive)
@@ -149,6 +152,15 @@ void Persistent::LoadBody(InputArchive& archive)
     ArchiveReadU32(archive, second);
     m_random.SetState(first, second);
     ArchiveReadBool(archive, m_campaignComplete);
+    // Older bodies end here: their campaigns never skipped the tutorial or finished one.
+    m_tutorialSkipped = false;
+    m_tutorialSkipNoted = false;
+    m_campaignTag = mapped_const_string_ref();
+    if (version >= 3) {
+        ArchiveReadBool(archive, m_tutorialSkipped);
+        ArchiveReadBool(archive, m_tutorialSkipNoted);
+        ArchiveReadString(archive, m_campaignTag);
+    }
 }
 
 } // namespace zov

@@ -37,7 +37,7 @@ public:
     using TextSet = std::unordered_set<std::string>;
     using UnlockedNodeMap = std::unordered_map<std::string, std::vector<int32_t>>;
 
-    static constexpr uint32_t kBodyVersion = 2;
+    static constexpr uint32_t kBodyVersion = 3;
     // The campaign generator's words before the game seeds it.
     static constexpr uint32_t kRandomFirstWord = 521288629;
     static constexpr uint32_t kRandomSecondWord = 362436069;
@@ -112,6 +112,17 @@ public:
     bool IsCampaignComplete() const { return m_campaignComplete; }
     void SetCampaignComplete(bool value) { m_campaignComplete = value; }
 
+    // Set when the player skipped the tutorial: a new campaign starts from the
+    // constants' "SkipTutorial" outset, and the tutorial ends at mission start.
+    bool IsTutorialSkipped() const { return m_tutorialSkipped; }
+    void SetTutorialSkipped(bool value) { m_tutorialSkipped = value; }
+    // The tutorial's own record that it was skipped; raised together with the flag above.
+    bool IsTutorialSkipNoted() const { return m_tutorialSkipNoted; }
+    void SetTutorialSkipNoted(bool value) { m_tutorialSkipNoted = value; }
+    // "post_ngp" in a new-game-plus campaign, else empty.
+    mapped_const_string_ref GetCampaignTag() const { return m_campaignTag; }
+    void SetCampaignTag(mapped_const_string_ref tag) { m_campaignTag = tag; }
+
 private:
     void SaveBody(OutputArchive& archive) const;
     void LoadBody(InputArchive& archive);
@@ -136,6 +147,9 @@ private:
     UnlockedNodeMap m_unlockedNodes;
     mapped_const_string_ref m_currentLocationName;
     bool m_campaignComplete = false;
+    bool m_tutorialSkipped = false;
+    bool m_tutorialSkipNoted = false;
+    mapped_const_string_ref m_campaignTag;
 };
 
 } // namespace zov

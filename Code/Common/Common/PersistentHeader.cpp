@@ -44,6 +44,7 @@ void PersistentHeader::Save(OutputArchive& archive) const
     ArchiveWriteInt32(archive, m_versionStamp);
     WriteHeaderNameSet(archive, m_contentPackNames);
     WriteHeaderNameSet(archive, m_bundleNames);
+    ArchiveWriteBool(archive, m_newGamePlus);
 }
 
 void PersistentHeader::Load(InputArchive& archive)
@@ -53,6 +54,7 @@ void PersistentHeader::Load(InputArchive& archive)
     m_versionStamp = 0;
     m_contentPackNames.clear();
     m_bundleNames.clear();
+    m_newGamePlus = false;
     ArchiveReadFixed64(archive, m_playTime);
     ArchiveReadFixed64(archive, m_secondTime);
     ArchiveReadStdString(archive, m_difficultyName);
@@ -71,6 +73,9 @@ void PersistentHeader::Load(InputArchive& archive)
     }
     if (version >= 3) {
         ReadHeaderNameSet(archive, m_bundleNames);
+    }
+    if (version >= 4) {
+        ArchiveReadBool(archive, m_newGamePlus);
     }
     // Checked last, so a slot's other fields are all read even when its difficulty is gone.
     ArchiveCheck(archive, DifficultyDefinition::GetTable().Find(m_difficultyName) != nullptr, "Invalid difficulty");

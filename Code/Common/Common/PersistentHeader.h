@@ -20,7 +20,7 @@ class PersistentHeader
 public:
     using NameSet = std::unordered_set<mapped_const_string_ref>;
 
-    static constexpr uint32_t kVersion = 3;
+    static constexpr uint32_t kVersion = 4;
 
     void Save(OutputArchive& archive) const;
     // Reads every field of the record, then checks that the difficulty names a
@@ -59,6 +59,10 @@ public:
     void SetNewCampaign(bool value) { m_newCampaign = value; }
     bool IsCompleted() const { return m_completed; }
     void SetCompleted(bool value) { m_completed = value; }
+    // Raised with the fresh flag when the player chose new game plus: the next world
+    // starts a new campaign that keeps the survivors of this one.
+    bool IsNewGamePlus() const { return m_newGamePlus; }
+    void SetNewGamePlus(bool value) { m_newGamePlus = value; }
 
     // major * 10000000 + minor * 10000 + build * 100 + revision.
     int32_t GetVersionStamp() const { return m_versionStamp; }
@@ -88,6 +92,7 @@ private:
     int32_t m_versionStamp = 0;
     NameSet m_contentPackNames;
     NameSet m_bundleNames;
+    bool m_newGamePlus = false;
 };
 
 } // namespace zov

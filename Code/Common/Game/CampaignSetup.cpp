@@ -235,7 +235,10 @@ void CampaignSetup::CarryOverNewGamePlus(Persistent& newCampaign, const Persiste
         }
     }
     newCampaign.GetShownPopupNames() = oldCampaign.GetShownPopupNames();
+    newCampaign.SetTutorialSkipped(oldCampaign.IsTutorialSkipped());
+    newCampaign.SetNewGamePlus(oldCampaign.IsNewGamePlus());
     newCampaign.SetPlayTime(oldCampaign.GetPlayTime());
+    newCampaign.SetCampaignTag(InternString("post_ngp"));
 }
 
 bool CampaignSetup::StampGameVersion(Persistent& campaign, const GameVersion& running)

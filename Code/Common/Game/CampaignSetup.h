@@ -37,7 +37,8 @@ public:
     static bool GrantGift(Persistent& campaign, std::string_view name);
 
     // The survivors of a finished campaign: crew and their hats, hats, difficulty, the
-    // completion certificates plus one, the shown tutorial popups and the play time.
+    // completion certificates plus one, the shown tutorial popups, the tutorial-skip and
+    // new-game-plus flags and the play time; the new campaign is tagged "post_ngp".
     static void CarryOverNewGamePlus(Persistent& newCampaign, const Persistent& oldCampaign);
 
     // Stores the running version when the campaign's is older by the compare key (the

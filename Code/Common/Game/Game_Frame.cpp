@@ -152,11 +152,15 @@ void Game::UpdateNewGamePlus(const FrameTime& frame)
             step->m_state = 4;
         }
         break;
-    case 4:
-        // The campaign's skip-tutorial, fresh and new-game-plus flags come with the
-        // campaign set-up; the rebuild reads them.
+    case 4: {
+        // The rebuild turns this campaign into a new-game-plus one (Game::NewWorld).
+        Persistent& campaign = m_context->GetCampaign();
+        campaign.SetTutorialSkipped(true);
+        campaign.SetNewCampaign(true);
+        campaign.SetNewGamePlus(true);
         RestartGameEvent.Emit();
         break;
+    }
     default:
         break;
     }

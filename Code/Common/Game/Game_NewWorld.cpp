@@ -19,6 +19,7 @@
 #include "WorldState.h"
 #include "Actor.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,12 @@ namespace zov {
 
 void Game::NewWorld()
 {
+    // A finished campaign the player restarts: the new one keeps its survivors.
+    std::shared_ptr<Persistent> finished;
+    if (m_context->GetCampaign().IsNewCampaign() && m_context->GetCampaign().IsNewGamePlus()) {
+        finished = m_context->GetCampaignPointer();
+        m_context->ReplaceCampaign(std::make_shared<Persistent>());
+    }
     Persistent& campaign = m_context->GetCampaign();
     campaign.SetVersionStamp(GetGameVersion().Pack());
     if (Random* global = GetGlobalRandom()) {
@@ -40,8 +47,13 @@ void Game::NewWorld()
         campaign.GetLootDecks().Reset();
         campaign.GetLootDecks().AddMissingDecks();
         const Constants& constants = Constants::GetDefault();
-        ApplyOutset(constants.m_outsetStart.c_str());
+        const bool skipTutorial = campaign.IsTutorialSkipped() || finished != nullptr;
+        ApplyOutset(skipTutorial ? constants.m_outsetSkipTutorial.c_str() : constants.m_outsetStart.c_str());
         campaign.GetInventory().GetItemList().SetCapacity(constants.m_inventoryStartSize);
+        if (finished != nullptr) {
+            CarryOverNewGamePlus(campaign, *finished);
+            finished.reset();
+        }
         // A campaign must name a difficulty its save can be read back with.
         if (DifficultyDefinition::GetTable().Find(campaign.GetDifficultyName()) == nullptr) {
             campaign.SetDifficultyName(constants.m_defaultDifficulty.c_str());

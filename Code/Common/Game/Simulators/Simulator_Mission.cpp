@@ -206,6 +206,8 @@ void Simulator::UpdateDefeat(const FrameTime& time)
             if (endedState == GameContext::MissionEnd::kRestart) {
                 if (const EncounterDefinition* encounter = m_world.m_encounter.get()) {
                     if (encounter->m_skipsTutorial) {
+                        context->GetCampaign().SetTutorialSkipped(true);
+                        context->GetCampaign().SetTutorialSkipNoted(true);
                         UnlockAchievement("ach_tutorial_skip");
                     } else if (!encounter->m_canRestart && encounter->m_missionType == kMissionTypeTarvo) {
                         TakeDefeatCost(*context);

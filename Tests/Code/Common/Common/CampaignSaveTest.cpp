@@ -149,7 +149,7 @@ TEST_F(CampaignSaveTest, FlippedCountsAndVersionsFailWithCorruptData)
         uint8_t value;
         const char* text; // nullptr: any CorruptData text
     } cases[] = {
-        {"header version", 0, 4, "Invalid version"},
+        {"header version", 0, PersistentHeader::kVersion + 1, "Invalid version"},
         {"body version", headerSize, Persistent::kBodyVersion + 1, "Invalid version"},
         {"context version", contextStart, GameContext::kVersion + 1, "Invalid version"},
         {"trigger version", triggerStart, 1, "Invalid version"},

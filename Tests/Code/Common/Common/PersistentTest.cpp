@@ -49,6 +49,12 @@ struct BodySections
         ArchiveWriteU32(out, 2);
         ArchiveWriteBool(out, false);
     };
+    // From version 3: the two tutorial-skip flags and the campaign tag.
+    std::function<void(OutputArchive&)> tutorialAndTag = [](OutputArchive& out) {
+        ArchiveWriteBool(out, false);
+        ArchiveWriteBool(out, false);
+        ArchiveWriteCString(out, "");
+    };
 };
 
 Bytes CampaignBytes(const BodySections& sections)
@@ -82,6 +88,9 @@ Bytes CampaignBytes(const BodySections& sections)
     sections.unlockedNodes(out);
     ArchiveWriteCString(out, "outpost");
     sections.tail(out);
+    if (sections.version >= 3) {
+        sections.tutorialAndTag(out);
+    }
     return test::WrittenBytes(out);
 }
 
@@ -139,6 +148,9 @@ Bytes HeaderBytes(uint8_t version, const std::string& difficulty)
         ArchiveWriteVarint(out, 1);
         ArchiveWriteCString(out, "bundle_a");
     }
+    if (version >= 4) {
+        ArchiveWriteBool(out, true);
+    }
     return test::WrittenBytes(out);
 }
 
@@ -150,12 +162,13 @@ TEST_F(PersistentTest, HeaderReadsEveryVersionItKnows)
         int32_t stamp;
         size_t packs;
         size_t bundles;
+        bool newGamePlus;
     };
     // One header read over and over, newest first: what an older version lacks goes
     // back to its default.
     PersistentHeader header;
-    for (const Case& c :
-         {Case{3, 10020304, 1, 1}, Case{2, 10020304, 1, 0}, Case{1, 10020304, 0, 0}, Case{0, 0, 0, 0}}) {
+    for (const Case& c : {Case{4, 10020304, 1, 1, true}, Case{3, 10020304, 1, 1, false}, Case{2, 10020304, 1, 0, false},
+                          Case{1, 10020304, 0, 0, false}, Case{0, 0, 0, 0, false}}) {
         SCOPED_TRACE(int(c.version));
         InputArchive in = test::ArchiveOver(HeaderBytes(c.version, "Regular"));
         ASSERT_NO_THROW(header.Load(in));
@@ -173,8 +186,9 @@ TEST_F(PersistentTest, HeaderReadsEveryVersionItKnows)
         EXPECT_EQ(header.GetVersionStamp(), c.stamp);
         EXPECT_EQ(header.GetContentPackNames().size(), c.packs);
         EXPECT_EQ(header.GetBundleNames().size(), c.bundles);
+        EXPECT_EQ(header.IsNewGamePlus(), c.newGamePlus);
     }
-    EXPECT_EQ(test::CorruptDataText(HeaderBytes(4, "Regular"), [](InputArchive& in) { PersistentHeader().Load(in); }),
+    EXPECT_EQ(test::CorruptDataText(HeaderBytes(5, "Regular"), [](InputArchive& in) { PersistentHeader().Load(in); }),
               "Invalid version");
 }
 
@@ -227,6 +241,31 @@ TEST_F(PersistentTest, OldBodiesTakeTheGeneratorFromTheLegacyRecord)
     }
 }
 
+TEST_F(PersistentTest, TutorialSkipAndTagStartInVersion3)
+{
+    // Loaded over a campaign that has them all set: an older body clears them.
+    for (uint8_t version : {2, 3}) {
+        SCOPED_TRACE(int(version));
+        BodySections sections;
+        sections.version = version;
+        sections.tutorialAndTag = [](OutputArchive& out) {
+            ArchiveWriteBool(out, true);
+            ArchiveWriteBool(out, true);
+            ArchiveWriteCString(out, "post_ngp");
+        };
+        Persistent campaign;
+        campaign.SetTutorialSkipped(true);
+        campaign.SetTutorialSkipNoted(true);
+        campaign.SetCampaignTag(InternString("old_tag"));
+        InputArchive in = test::ArchiveOver(CampaignBytes(sections));
+        ASSERT_NO_THROW(campaign.Load(in));
+        EXPECT_EQ(in.Remaining(), 0u);
+        EXPECT_EQ(campaign.IsTutorialSkipped(), version >= 3);
+        EXPECT_EQ(campaign.IsTutorialSkipNoted(), version >= 3);
+        EXPECT_STREQ(campaign.GetCampaignTag().c_str(), version >= 3 ? "post_ngp" : "");
+    }
+}
+
 TEST_F(PersistentTest, SetValueKeepsTheTotalTheSumOfTheBests)
 {
     Persistent campaign;
@@ -267,7 +306,7 @@ TEST_F(PersistentTest, DamagedBodiesFailWithTheirTexts)
         const char* text;
     };
     const Case cases[] = {
-        {"body version", [](BodySections& s) { s.version = 3; }, "Invalid version"},
+        {"body version", [](BodySections& s) { s.version = Persistent::kBodyVersion + 1; }, "Invalid version"},
         {"repeated location",
          [&](BodySections& s) {
              s.locations = [&](OutputArchive& out) {
@@ -328,6 +367,14 @@ TEST_F(PersistentTest, DamagedBodiesFailWithTheirTexts)
                  ArchiveWriteU32(out, 1);
                  ArchiveWriteU32(out, 2);
                  ArchiveWriteByte(out, 2);
+             };
+         },
+         "Invalid bool value"},
+        {"tutorial flag",
+         [](BodySections& s) {
+             s.tutorialAndTag = [](OutputArchive& out) {
+                 ArchiveWriteBool(out, true);
+                 ArchiveWriteByte(out, 7);
              };
          },
          "Invalid bool value"},

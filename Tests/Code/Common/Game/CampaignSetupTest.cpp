@@ -136,6 +136,8 @@ TEST_F(CampaignSetupTest, NewGamePlusCarriesTheCrewHatsAndOneMoreCertificate)
     old.GetInventory().GetItemList().Add("treasure_completion_certificate");
     old.SetDifficultyName("Easy");
     old.SetPlayTime(5400.0);
+    old.SetTutorialSkipped(true);
+    old.SetNewGamePlus(true);
     old.GetShownPopupNames().insert("tutorial_first_turn");
     Loadout& robot = old.GetInventory().GetOrAddLoadout("crew_robot");
     robot.m_hatId = old.GetInventory().GetHatList().GetOrAddId("Crew_Cap");
@@ -152,6 +154,9 @@ TEST_F(CampaignSetupTest, NewGamePlusCarriesTheCrewHatsAndOneMoreCertificate)
     EXPECT_EQ(fresh.GetDifficultyName(), "Easy");
     EXPECT_EQ(fresh.GetPlayTime(), 5400.0);
     EXPECT_TRUE(fresh.GetShownPopupNames().contains("tutorial_first_turn"));
+    EXPECT_TRUE(fresh.IsTutorialSkipped());
+    EXPECT_TRUE(fresh.IsNewGamePlus());
+    EXPECT_STREQ(fresh.GetCampaignTag().c_str(), "post_ngp");
 }
 
 TEST_F(CampaignSetupTest, VersionStampIgnoresTheFirstPart)

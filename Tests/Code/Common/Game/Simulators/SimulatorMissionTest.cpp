@@ -218,11 +218,15 @@ TEST_F(SimulatorMissionTest, EncounterRestartCostsMoneyOnlyInATarvoMissionThatCa
         encounter->m_missionType = c.missionType;
         m_world.m_encounter = encounter;
         m_campaign->SetMoney(1000);
+        m_campaign->SetTutorialSkipped(false);
+        m_campaign->SetTutorialSkipNoted(false);
         m_restarts = 0;
         m_context.m_missionEnd = {GameContext::MissionEnd::kRestart, 2.0f, 2.0f, 0.0f, 0.0f};
 
         Run(2.05f);
         EXPECT_EQ(m_campaign->GetMoney(), c.money);
+        EXPECT_EQ(m_campaign->IsTutorialSkipped(), c.skipsTutorial);
+        EXPECT_EQ(m_campaign->IsTutorialSkipNoted(), c.skipsTutorial);
         EXPECT_TRUE(GetPopupQueue().empty());
         EXPECT_EQ(m_restarts, 0);
         Run(0.35f);
