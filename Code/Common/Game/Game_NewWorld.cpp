@@ -27,6 +27,11 @@ namespace zov {
 
 void Game::NewWorld()
 {
+    // A campaign must name a difficulty its save can be read back with, and the ship
+    // built below reads it; new game plus carries it over. A broken slot names none.
+    if (DifficultyDefinition::GetTable().Find(m_context->GetCampaign().GetDifficultyName()) == nullptr) {
+        m_context->GetCampaign().SetDifficultyName(Constants::GetDefault().m_defaultDifficulty.c_str());
+    }
     // A finished campaign the player restarts: the new one keeps its survivors.
     std::shared_ptr<Persistent> finished;
     if (m_context->GetCampaign().IsNewCampaign() && m_context->GetCampaign().IsNewGamePlus()) {
@@ -53,10 +58,6 @@ void Game::NewWorld()
         if (finished != nullptr) {
             CarryOverNewGamePlus(campaign, *finished);
             finished.reset();
-        }
-        // A campaign must name a difficulty its save can be read back with.
-        if (DifficultyDefinition::GetTable().Find(campaign.GetDifficultyName()) == nullptr) {
-            campaign.SetDifficultyName(constants.m_defaultDifficulty.c_str());
         }
         campaign.NoteDifficultyChosen(DifficultyDefinition::GetTable().FindIndex(
             DifficultyDefinition::GetTable().Get(campaign.GetDifficultyName()).GetName().c_str()));

@@ -5,6 +5,7 @@
 #include "GameEvents.h"
 #include "InputArchive.h"
 #include "LocalizationHandler.h"
+#include "LogHandler.h"
 #include "MenuDefinition.h"
 #include "Notifications.h"
 #include "OutputArchive.h"
@@ -18,6 +19,7 @@
 #include "Variant.h"
 #include "WorldSaveFile.h"
 
+#include <sstream>
 #include <stdexcept>
 
 namespace zov {
@@ -38,6 +40,14 @@ void SaveFileShowFailure()
     ShowTextNotification(localization != nullptr ? localization->GetText(InternString("notification_game_saved_failed"))
                                                  : std::string("notification_game_saved_failed"),
                          0);
+}
+
+// Which world a run plays is worth a line in the log: a load falls back quietly.
+void GameSaveLog(const std::string& text)
+{
+    std::ostringstream message;
+    message << text;
+    LogMessage(0, LogHandler::LevelType(1), message, __FILE__, __LINE__, "", "Game");
 }
 
 } // namespace
@@ -97,6 +107,9 @@ void Game::LoadWorld()
         if (slots == nullptr) {
             throw std::runtime_error("No save slots");
         }
+        // The menus may have probed the slots before the difficulties were loaded, which
+        // leaves an intact slot looking broken and without a path.
+        slots->Scan();
         const std::string path = slots->GetCurrentSlot().GetPath();
         const std::shared_ptr<InputArchive> archive = WorldSaveFile::Read(slots->GetStore(), path);
         {
@@ -122,7 +135,9 @@ void Game::LoadWorld()
         }
         m_context->m_secondTimeCopy = campaign.GetSecondTime();
         UpgradeAfterLoad();
-    } catch (const std::runtime_error&) {
+        GameSaveLog("World loaded from " + path);
+    } catch (const std::runtime_error& failure) {
+        GameSaveLog(std::string("World save not loaded: ") + failure.what());
         if (SettingsHandler* settings = SettingsHandler::TryGet()) {
             settings->SetValue("Menus.TriggerMenu", Variant::Value(std::string("profiles_menu_profile_broken")));
         }

@@ -147,7 +147,8 @@ void Ingame::BuildGame()
     if (!campaign) {
         // A new campaign starts from what the slot's record knows of the saved one.
         campaign = std::make_shared<Persistent>();
-        if (SaveSlots* slots = m_components->m_saveSlots) {
+        // A broken slot's record knows nothing: its header is not a campaign's.
+        if (SaveSlots* slots = m_components->m_saveSlots; slots != nullptr && slots->GetCurrentSlot().IsIntact()) {
             static_cast<PersistentHeader&>(*campaign) = slots->GetCurrentSlot().GetHeader();
         }
     }

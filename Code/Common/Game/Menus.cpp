@@ -8,6 +8,7 @@
 #include "ITextureBatch.h"
 #include "LateDefinitionLoads.h"
 #include "LocalizationHandler.h"
+#include "LogHandler.h"
 #include "Matrix4.h"
 #include "Menu.h"
 #include "RenderContext.h"
@@ -15,6 +16,8 @@
 #include "ScreenLayout.h"
 #include "SettingsHandler.h"
 #include "SystemComponents.h"
+
+#include <sstream>
 
 namespace zov {
 namespace {
@@ -43,6 +46,9 @@ Menus::Menus(const System::MessageHandler& handler, SystemComponents& components
             std::string text;
             m_notice =
                 localization && localization->TryGetText(InternString(kProfileBroken), text) ? text : kProfileBroken;
+            std::ostringstream message;
+            message << "Menus notice: " << m_notice;
+            LogMessage(0, LogHandler::LevelType(1), message, __FILE__, __LINE__, "", "Menus");
         }
     }
 

@@ -2,6 +2,7 @@
 
 #include "FakeSaveFileStore.h"
 #include "GameContext.h"
+#include "GameEvents.h"
 #include "Inventory.h"
 #include "Persistent.h"
 #include "PopupQueue.h"
@@ -88,6 +89,34 @@ TEST_F(GameNewWorldTest, TutorialSkipAndNewGamePlusStartFromTheSkipOutset)
             EXPECT_EQ(next.GetContext().GetCampaignPointer(), played);
         }
     }
+}
+
+} // namespace
+} // namespace zov
+
+namespace zov {
+namespace {
+
+TEST_F(GameNewWorldTest, SavedNewWorldLoadsIntoTheNextGame)
+{
+    int failures = 0;
+    ConnectionTagPtr failed = LoadFailedEvent.Connect([&failures] { ++failures; });
+    {
+        Game first(m_components, std::make_shared<Persistent>());
+    }
+    ASSERT_FALSE(m_store->files.empty());
+    SettingsHandler::GetInstance()->SetValue("Game.LoadSaveGame", int32_t{1});
+    Game second(m_components, std::make_shared<Persistent>());
+    EXPECT_EQ(failures, 0);
+}
+
+TEST_F(GameNewWorldTest, NextWorldOfACampaignWithoutADifficultyTakesTheDefault)
+{
+    // What a broken slot's record used to hand over: not fresh, no difficulty.
+    auto campaign = std::make_shared<Persistent>();
+    campaign->SetNewCampaign(false);
+    Game game(m_components, campaign);
+    EXPECT_FALSE(campaign->GetDifficultyName().empty());
 }
 
 } // namespace
