@@ -18,6 +18,7 @@
 #include <iterator>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace zov {
@@ -247,6 +248,54 @@ TEST_F(QuillmarchSmokeTest, WalksTheStatesCapturesFramesAndSavesSettingsOnExit)
     EXPECT_NE(settings.find("Key=\"Screen.VSync\" Value=\"0\""), std::string::npos) << settings;
     EXPECT_NE(settings.find("Key=\"Version\" Value=\"3.5.2.1\""), std::string::npos) << settings;
     EXPECT_NE(settings.find("Key=\"Screen.WindowSize\" Value=\"320;180\""), std::string::npos) << settings;
+}
+
+TEST_F(QuillmarchSmokeTest, SecondRunLoadsTheSlotAndADamagedSlotEndsInMenus)
+{
+    WriteText(m_user / "settings.xml", "<Settings>\n\t<Setting Key=\"Screen.WindowSize\" Value=\"" +
+                                           std::to_string(kWidth) + ";" + std::to_string(kHeight) +
+                                           "\"/>\n</Settings>\n");
+    // The walk to "Start", then only presses of "Down" until the end: the presses go
+    // round, and a "Return" on the menu a failed load returns to would start again.
+    constexpr const char* kStartKeys = "Key.Return,Key.Return,Key.Return,Key.Return,Key.Down,Key.Down,Key.Return,"
+                                       "Key.Down,Key.Down,Key.Down";
+    const auto walk = [this](const std::string& switches) {
+        fs::remove_all(m_user / "Captures");
+        RunResult run =
+            Run("-set Screen.VSync 0 " + switches + " -quitafter " + std::to_string(kUpdates) + " -capture " +
+                std::to_string(kFramesPerImage) + " -presskey " + kStartKeys + " " + std::to_string(kUpdatesPerPress));
+        return std::pair(run, StateHues(SortedCaptures(m_user / "Captures")));
+    };
+    const fs::path slot = m_user / "savegame_000.dat";
+
+    // The first run builds a new world and saves it into the slot.
+    const auto [fresh, freshStates] = walk("");
+    ASSERT_EQ(fresh.status, 0) << fresh.output;
+    ASSERT_TRUE(fs::exists(slot)) << fresh.output;
+    EXPECT_EQ(fresh.output.find("World loaded"), std::string::npos) << fresh.output;
+    ASSERT_GE(freshStates.size(), 6u) << fresh.output;
+    const std::array<int, 3> menusHue = freshStates[4];
+
+    // The second continues the saved campaign and stays in the game.
+    const auto [loaded, loadedStates] = walk("-set Game.LoadSaveGame 1");
+    ASSERT_EQ(loaded.status, 0) << loaded.output;
+    EXPECT_NE(loaded.output.find("World loaded from"), std::string::npos) << loaded.output;
+    EXPECT_EQ(loaded.output.find("Menus notice"), std::string::npos) << loaded.output;
+    ASSERT_FALSE(loadedStates.empty());
+    EXPECT_NE(loadedStates.back(), menusHue);
+
+    // A damaged slot: the load fails, the game leaves for the menus with the
+    // broken-profile text, and the slot is left as it was for the profile menu.
+    const std::string damaged = "\x01 torn in the middle of a write";
+    WriteText(slot, damaged);
+    const auto [broken, brokenStates] = walk("-set Game.LoadSaveGame 1");
+    ASSERT_EQ(broken.status, 0) << broken.output;
+    EXPECT_NE(broken.output.find("World save not loaded"), std::string::npos) << broken.output;
+    EXPECT_NE(broken.output.find("Menus notice: This profile could not be loaded."), std::string::npos)
+        << broken.output;
+    ASSERT_FALSE(brokenStates.empty());
+    EXPECT_EQ(brokenStates.back(), menusHue);
+    EXPECT_EQ(ReadText(slot), damaged);
 }
 
 TEST_F(QuillmarchSmokeTest, QuitOnTheSampleMenuEndsTheProgram)
