@@ -257,13 +257,22 @@ TEST_F(QuillmarchSmokeTest, SecondRunLoadsTheSlotAndADamagedSlotEndsInMenus)
                                            "\"/>\n</Settings>\n");
     // The walk to "Start", then only presses of "Down" until the end: the presses go
     // round, and a "Return" on the menu a failed load returns to would start again.
-    constexpr const char* kStartKeys = "Key.Return,Key.Return,Key.Return,Key.Return,Key.Down,Key.Down,Key.Return,"
-                                       "Key.Down,Key.Down,Key.Down";
-    const auto walk = [this](const std::string& switches) {
+    // Twice the walk's updates: on a loaded machine the game's build on the worker
+    // takes many fixed updates.
+    const std::string startKeys =
+        std::string("Key.Return,Key.Return,Key.Return,Key.Return,Key.Down,Key.Down,Key.Return") + [] {
+            std::string downs;
+            for (int i = 0; i < 13; ++i) {
+                downs += ",Key.Down";
+            }
+            return downs;
+        }();
+    const int updates = 2 * kUpdates;
+    const auto walk = [&](const std::string& switches) {
         fs::remove_all(m_user / "Captures");
         RunResult run =
-            Run("-set Screen.VSync 0 " + switches + " -quitafter " + std::to_string(kUpdates) + " -capture " +
-                std::to_string(kFramesPerImage) + " -presskey " + kStartKeys + " " + std::to_string(kUpdatesPerPress));
+            Run("-set Screen.VSync 0 " + switches + " -quitafter " + std::to_string(updates) + " -capture " +
+                std::to_string(kFramesPerImage) + " -presskey " + startKeys + " " + std::to_string(kUpdatesPerPress));
         return std::pair(run, StateHues(SortedCaptures(m_user / "Captures")));
     };
     const fs::path slot = m_user / "savegame_000.dat";
