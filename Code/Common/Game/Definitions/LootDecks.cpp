@@ -3,7 +3,9 @@
 #include "ArchiveIO.h"
 #include "LootTableLookup.h"
 
+#include <algorithm>
 #include <utility>
+#include <vector>
 
 namespace zov {
 
@@ -65,12 +67,27 @@ void LootDecks::Save(OutputArchive& archive) const
 {
     ArchiveWriteVersion(archive, 0);
     ArchiveWriteVarint(archive, m_decks.size());
-    for (const auto& [table, tiers] : m_decks) {
-        ArchiveWriteString(archive, table);
+    // In key order: the maps' own order depends on how they were filled, and a world
+    // that is loaded and saved again must give the same bytes.
+    std::vector<const DeckMap::value_type*> tables;
+    tables.reserve(m_decks.size());
+    for (const auto& entry : m_decks) {
+        tables.push_back(&entry);
+    }
+    std::sort(tables.begin(), tables.end(), [](const auto* a, const auto* b) { return a->first < b->first; });
+    for (const DeckMap::value_type* table : tables) {
+        ArchiveWriteString(archive, table->first);
+        const TierDecks& tiers = table->second;
         ArchiveWriteVarint(archive, tiers.size());
+        std::vector<int32_t> order;
+        order.reserve(tiers.size());
         for (const auto& [tier, deck] : tiers) {
+            order.push_back(tier);
+        }
+        std::sort(order.begin(), order.end());
+        for (const int32_t tier : order) {
             ArchiveWriteInt32(archive, tier);
-            deck.Save(archive);
+            tiers.at(tier).Save(archive);
         }
     }
 }

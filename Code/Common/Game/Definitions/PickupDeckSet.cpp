@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <sstream>
 #include <utility>
+#include <vector>
 
 namespace zov {
 
@@ -92,7 +93,15 @@ void PickupDeckSet::Save(OutputArchive& archive) const
 {
     ArchiveWriteVersion(archive, 0);
     ArchiveWriteVarint(archive, m_decks.size());
-    for (const auto& [name, decks] : m_decks) {
+    // In name order, so a loaded set saves to the bytes it was read from.
+    std::vector<const DeckMap::value_type*> sets;
+    sets.reserve(m_decks.size());
+    for (const auto& entry : m_decks) {
+        sets.push_back(&entry);
+    }
+    std::sort(sets.begin(), sets.end(), [](const auto* a, const auto* b) { return a->first < b->first; });
+    for (const DeckMap::value_type* set : sets) {
+        const auto& [name, decks] = *set;
         ArchiveWriteString(archive, name);
         ArchiveWriteVersion(archive, 0);
         ArchiveWriteVarint(archive, decks.size());

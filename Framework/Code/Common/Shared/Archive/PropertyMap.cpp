@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace zov {
 
@@ -57,9 +58,17 @@ void PropertyMap::Write(OutputArchive& archive) const
 {
     ArchiveWriteVersion(archive, 0);
     ArchiveWriteVarint(archive, m_map.size());
-    for (const auto& [name, value] : m_map) {
-        ArchiveWriteString(archive, name);
-        value.Write(archive);
+    // By name: the hash order depends on how the map was filled, and a record read and
+    // written again must give the same bytes.
+    std::vector<const Map::value_type*> entries;
+    entries.reserve(m_map.size());
+    for (const auto& entry : m_map) {
+        entries.push_back(&entry);
+    }
+    std::sort(entries.begin(), entries.end(), [](const auto* a, const auto* b) { return a->first < b->first; });
+    for (const Map::value_type* entry : entries) {
+        ArchiveWriteString(archive, entry->first);
+        entry->second.Write(archive);
     }
 }
 

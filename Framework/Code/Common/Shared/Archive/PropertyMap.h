@@ -60,7 +60,7 @@ public:
     Map::const_iterator end() const { return m_map.end(); }
 
     // Archive form: version byte 0, varint entry count, then per entry its name (archive
-    // string) and its value (Variant form), in iteration order.
+    // string) and its value (Variant form), in name order.
     void Write(OutputArchive& archive) const;
     // Replaces the content with what Write wrote. Throws InputArchive::CorruptData:
     // "Invalid version", "Duplicate key in map", and the archive's and Variant's own

@@ -1,0 +1,296 @@
+#include "Game.h"
+
+#include "BlendMode.h"
+#include "Crc32.h"
+#include "FakeSaveFileStore.h"
+#include "FrameTime.h"
+#include "GameEngineRun.h"
+#include "GameEvents.h"
+#include "InputArchive.h"
+#include "LateDefinitionLoads.h"
+#include "Notifications.h"
+#include "NullBackends.h"
+#include "NullTextureBatch.h"
+#include "OutputArchive.h"
+#include "PatchsetLibrary.h"
+#include "Persistent.h"
+#include "RenderContext.h"
+#include "SaveGameEvent.h"
+#include "SaveSlots.h"
+#include "SettingsHandler.h"
+#include "System.h"
+#include "TestEnvironment.h"
+#include "SystemComponents.h"
+#include "Variant.h"
+#include "WorldSaveFile.h"
+#include "WorldState.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace zov {
+namespace {
+
+using WorldSaveBytes = std::vector<uint8_t>;
+
+// Counts the batches DrawNotifications opens: it opens one only when a notification
+// is active.
+class WorldSaveNotificationProbe : public NullTextureBatch
+{
+public:
+    WorldSaveNotificationProbe() : NullTextureBatch(256) {}
+    void Begin(BlendMode mode, ITextureEffect* effect, const Matrix4& transform) override
+    {
+        ++begun;
+        NullTextureBatch::Begin(mode, effect, transform);
+    }
+    int begun = 0;
+};
+
+// Recomputes the checksum of a file whose records were changed by hand.
+void ResealWorldSave(WorldSaveBytes& bytes)
+{
+    const uint32_t checksum =
+        Crc32(bytes.data() + WorldSaveFile::kRecordsOffset, bytes.size() - WorldSaveFile::kRecordsOffset);
+    for (size_t i = 0; i < 4; ++i) {
+        bytes[WorldSaveFile::kChecksumOffset + i] = static_cast<uint8_t>(checksum >> (8 * i));
+    }
+}
+
+// Whole Games over the sample content, their slots on an in-memory disk. The engine
+// (settings, assets, definitions with the in-game group) starts once for the suite.
+class GameWorldSave : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        s_run = new test::GameEngineRun();
+        s_run->Start("GameWorldSave", 64, MakeNullBackends());
+        RequestDefinitionGroup(3);
+        ASSERT_EQ(LateDefinitionLoads::GetGame().Wait(3), LateDefinitionLoads::Status::Loaded);
+    }
+    static void TearDownTestSuite()
+    {
+        s_run->Stop();
+        delete s_run;
+        s_run = nullptr;
+    }
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(s_run->errors.empty()) << s_run->errors.front();
+        const SystemComponents& engine = *System::GetSystemComponents();
+        m_components = std::make_unique<SystemComponents>(
+            engine.m_fontSet, &m_slots, engine.m_inputHandler, engine.m_soundPlayer, engine.m_firstMusicPlayer,
+            engine.m_secondMusicPlayer, engine.m_assetHandler, engine.m_menuComponents);
+        m_settings = SettingsHandler::GetInstance();
+        m_settings->SetValue("Session.CurrentProfile", int32_t{0});
+        m_settings->SetValue("World.DisableSaves", int32_t{0});
+        m_settings->SetValue("Menus.TriggerMenu", Variant::Value(std::string()));
+        m_loadFailed = LoadFailedEvent.Connect([this] { ++m_loadFailures; });
+        // Earlier saves' notifications run out.
+        UpdateNotifications(100.0f);
+    }
+    void TearDown() override
+    {
+        m_loadFailed.reset();
+        PatchsetLibrary::Clear();
+    }
+
+    std::unique_ptr<Game> Build(bool fromSlot)
+    {
+        m_slots.Scan();
+        m_settings->SetValue("Game.LoadSaveGame", int32_t{fromSlot ? 1 : 0});
+        return std::make_unique<Game>(*m_components, std::make_shared<Persistent>());
+    }
+
+    WorldSaveBytes& Slot() { return m_store->files[SaveSlots::GetSlotFileName(0)]; }
+    bool HasSlotFile() const { return m_store->Exists(SaveSlots::GetSlotFileName(0)); }
+
+    static WorldSaveBytes Pending(const Game& game)
+    {
+        const ByteBuffer& buffer = game.GetPendingArchive()->GetBuffer();
+        return WorldSaveBytes(buffer.Data(), buffer.Data() + buffer.Size());
+    }
+
+    std::string ReadError()
+    {
+        try {
+            WorldSaveFile::Read(*m_store, SaveSlots::GetSlotFileName(0));
+        } catch (const InputArchive::CorruptData& error) {
+            return error.what();
+        }
+        return "";
+    }
+
+    // True when a notification is up after the next update.
+    bool NotificationShown()
+    {
+        UpdateNotifications(0.0f);
+        WorldSaveNotificationProbe probe;
+        RenderContext context;
+        context.screenIndex = 0;
+        context.quads = &probe;
+        DrawNotifications(context);
+        return probe.begun != 0;
+    }
+
+    // The slot file of a new world, written by the Game's first save.
+    WorldSaveBytes NewWorldSave()
+    {
+        Build(false);
+        EXPECT_EQ(m_loadFailures, 0);
+        return HasSlotFile() ? Slot() : WorldSaveBytes();
+    }
+
+    inline static test::GameEngineRun* s_run = nullptr;
+    std::shared_ptr<test::FakeSaveFileStore> m_store = std::make_shared<test::FakeSaveFileStore>();
+    SaveSlots m_slots{m_store};
+    std::unique_ptr<SystemComponents> m_components;
+    SettingsHandler* m_settings = nullptr;
+    ConnectionTagPtr m_loadFailed;
+    int m_loadFailures = 0;
+};
+
+// A loaded world writes its shared tilesets and patch layers inline (they have no other
+// owner after a load), so only from the first reload on are the bytes a fixed point.
+TEST_F(GameWorldSave, SavedWorldLoadsIntoAFreshGameAndSavesStably)
+{
+    const WorldSaveBytes saved = NewWorldSave();
+    ASSERT_GT(saved.size(), WorldSaveFile::kRecordsOffset);
+    EXPECT_EQ(saved[0], WorldSaveFile::kVersion);
+
+    // The older layout: version 0, one more 4-byte value after the checksum.
+    WorldSaveBytes older = saved;
+    older[0] = 0;
+    older.insert(older.begin() + WorldSaveFile::kRecordsOffset, {0x12, 0x34, 0x56, 0x78});
+    ResealWorldSave(older);
+
+    auto loadAndSave = [this](const WorldSaveBytes& file, const char* name) {
+        Slot() = file;
+        m_loadFailures = 0;
+        auto game = Build(true);
+        EXPECT_EQ(m_loadFailures, 0) << name;
+        EXPECT_EQ(m_settings->GetString("Menus.TriggerMenu"), "") << name;
+        EXPECT_FALSE(game->GetWorld().GetRegistry().GetActorView().empty()) << name;
+        game->SaveWorld();
+        return game->GetPendingArchive() ? Pending(*game) : WorldSaveBytes();
+    };
+    const WorldSaveBytes reloaded = loadAndSave(saved, "version 1");
+    ASSERT_GT(reloaded.size(), WorldSaveFile::kRecordsOffset);
+    EXPECT_EQ(reloaded[0], WorldSaveFile::kVersion);
+    // Everything that was read is written back, and in the current layout.
+    EXPECT_TRUE(loadAndSave(older, "version 0") == reloaded);
+    EXPECT_TRUE(loadAndSave(reloaded, "reloaded") == reloaded);
+}
+
+TEST_F(GameWorldSave, BrokenSlotFileTakesTheFailurePathAndStaysAsItWas)
+{
+    const WorldSaveBytes saved = NewWorldSave();
+    ASSERT_GT(saved.size(), 64u);
+
+    // Any byte after the version is covered: the checksum's own bytes and the records.
+    std::vector<size_t> offsets{1, 4, 5, saved.size() - 1};
+    for (size_t offset = 6; offset < saved.size(); offset += saved.size() / 37) {
+        offsets.push_back(offset);
+    }
+    for (const size_t offset : offsets) {
+        Slot() = saved;
+        Slot()[offset] ^= 0x01;
+        EXPECT_EQ(ReadError(), "Invalid checksum") << "byte " << offset;
+    }
+    Slot() = saved;
+    Slot()[0] = 2;
+    EXPECT_EQ(ReadError(), "Invalid version");
+
+    WorldSaveBytes flipped = saved;
+    flipped[saved.size() / 2] ^= 0x80;
+    WorldSaveBytes newer = saved;
+    newer[0] = 2;
+    const struct
+    {
+        const char* name;
+        bool present;
+        WorldSaveBytes file;
+    } cases[] = {
+        {"flipped byte", true, flipped},
+        {"version 2", true, newer},
+        {"empty file", true, {}},
+        {"missing file", false, {}},
+        {"header only", true, WorldSaveBytes(saved.begin(), saved.begin() + WorldSaveFile::kRecordsOffset)},
+    };
+    for (const auto& c : cases) {
+        m_store->files.clear();
+        if (c.present) {
+            Slot() = c.file;
+        }
+        m_loadFailures = 0;
+        m_settings->SetValue("Menus.TriggerMenu", Variant::Value(std::string()));
+        auto game = Build(true);
+        EXPECT_EQ(m_loadFailures, 1) << c.name;
+        EXPECT_EQ(m_settings->GetString("Menus.TriggerMenu"), "profiles_menu_profile_broken") << c.name;
+        EXPECT_FALSE(m_settings->GetBool("Game.LoadSaveGame")) << c.name;
+        EXPECT_TRUE(game->GetWorld().GetRegistry().GetActorView().empty()) << c.name;
+        // The profile menu offers the damaged file as it was.
+        EXPECT_EQ(HasSlotFile(), c.present) << c.name;
+        if (c.present) {
+            EXPECT_TRUE(Slot() == c.file) << c.name;
+        }
+    }
+}
+
+TEST_F(GameWorldSave, DisabledSavesWriteNothingAndShowNothing)
+{
+    m_settings->SetValue("World.DisableSaves", int32_t{1});
+    auto game = Build(false);
+    game->Update(FrameTime{0.016f, 10.0, false});
+    SaveGameEvent.Emit(3);
+    game->Update(FrameTime{0.016f, 10.016, false});
+    game->SaveWorld();
+    EXPECT_TRUE(game->CommitWorldSave());
+    EXPECT_FALSE(game->GetPendingArchive());
+    EXPECT_FALSE(HasSlotFile());
+    EXPECT_EQ(m_store->commits, 0);
+    EXPECT_FALSE(NotificationShown());
+
+    // The same save with saves on writes the slot and says so.
+    m_settings->SetValue("World.DisableSaves", int32_t{0});
+    game->SaveWorld();
+    EXPECT_TRUE(game->CommitWorldSave());
+    EXPECT_TRUE(HasSlotFile());
+    EXPECT_TRUE(NotificationShown());
+}
+
+// The fuzz target's seeds are saves of new worlds; ZOV_WRITE_WORLD_SAVE_SEEDS writes one
+// afresh. Each must load into a Game.
+TEST_F(GameWorldSave, FuzzSeedsAreLoadableWorldSaves)
+{
+    const std::filesystem::path corpus = test::SourceDir() / "Tests" / "Fuzz" / "corpus" / "WorldSaveFuzz";
+    if (std::getenv("ZOV_WRITE_WORLD_SAVE_SEEDS")) {
+        const WorldSaveBytes saved = NewWorldSave();
+        std::filesystem::create_directories(corpus);
+        std::ofstream(corpus / "new_world", std::ios::binary)
+            .write(reinterpret_cast<const char*>(saved.data()), static_cast<std::streamsize>(saved.size()));
+    }
+    int seeds = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(corpus)) {
+        std::ifstream file(entry.path(), std::ios::binary);
+        Slot() = WorldSaveBytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+        m_loadFailures = 0;
+        auto game = Build(true);
+        EXPECT_EQ(m_loadFailures, 0) << entry.path();
+        ++seeds;
+    }
+    EXPECT_GT(seeds, 0);
+}
+
+} // namespace
+} // namespace zov
