@@ -1,5 +1,6 @@
 #include "ActorActionSimulator.h"
 
+#include "AchievementTracker.h"
 #include "ActionDefinition.h"
 #include "Actor.h"
 #include "ActorDefinition.h"
@@ -384,6 +385,10 @@ void ActorActionSimulator::FinishPerform(Actor& actor, ActionContext& context)
             m_simulator->GetUserInterface().RefreshActionBar(true);
         }
         EndAction(actor, nullptr);
+    }
+    if ((context.done || context.cancelled || context.repeat) && ActionSimGameMode(m_world) == 0) {
+        // Counters that track a single action's feat start over with each action.
+        AchievementTracker::ResetCounters(4);
     }
 }
 
