@@ -146,6 +146,20 @@ public:
     std::vector<IdPair> m_pairs;
     std::set<mapped_const_string_ref, ByText> m_names;
 
+    // Movement state, kept by the movement rules; not saved.
+    GraphNode* m_previousNode = nullptr;
+    float m_edgeTime = 0.0f;
+    float m_edgeDuration = 0.0f;
+    // Rows above the node the actor will land on, and its fall speed in rows per second.
+    float m_airHeight = 0.0f;
+    float m_fallSpeed = 0.0f;
+    float m_holdTimer = 0.0f; // the actor waits while above 0
+    bool m_arrived = false;
+    float m_moveSpeed = 0.0f; // world units per second; negative climbing down
+    uint32_t m_tileMapId = 0;
+    uint32_t m_jetpackEffectId = 0;
+    uint32_t m_ladderEffectId = 0;
+
 private:
     std::shared_ptr<const ActorDefinition> m_actorDefinition;
 };
