@@ -129,6 +129,20 @@ public:
     std::map<uint32_t, int32_t> m_cooldowns;
     std::map<uint32_t, int32_t> m_uses;
 
+    // Action rules' state (not saved yet). Abort makes the current action count as done
+    // without performing; the preview flag tells the action bar a choice is being made;
+    // the pose refresh asks the actor rules to look at stance and cover again.
+    bool m_abortAction = false;
+    bool m_actionPreview = false;
+    bool m_poseRefresh = false;
+    bool m_moved = false;
+    // Ids whose cooldown ran out at this turn's start, for the action bar.
+    std::vector<uint32_t> m_cooldownsJustCompleted;
+    // Action names switched off by the mission's scripts.
+    std::set<std::string, std::less<>> m_disabledActions;
+    // Action Types the actor may use; empty lets every type through.
+    std::set<std::string, std::less<>> m_actionTypeFilter;
+
     std::vector<std::shared_ptr<PerkData>> m_perks;
 
     bool m_actorFlag10 = false;
