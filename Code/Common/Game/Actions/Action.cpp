@@ -157,6 +157,11 @@ bool Action::IsReady() const
     return true;
 }
 
+bool Action::HasPlannedPath() const
+{
+    return false;
+}
+
 void Action::OnTurnStart(ActionContext&) {}
 
 void intrusive_ptr_add_ref(Action* action)

@@ -96,6 +96,9 @@ public:
     virtual bool IsOnCooldown(const Actor& actor) const;
     virtual bool IsUsedUp(const Actor& actor) const;
     virtual bool IsReady() const;
+    // Whether a planned path waits for confirmation (the walk action's plan); cancelling
+    // one must not also open the pause menu. Base: false.
+    virtual bool HasPlannedPath() const;
     // At the start of the turn of the actor's faction.
     virtual void OnTurnStart(ActionContext& context);
 

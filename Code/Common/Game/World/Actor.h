@@ -168,6 +168,47 @@ public:
     std::vector<IdPair> m_pairs;
     std::set<mapped_const_string_ref, ByText> m_names;
 
+    // Movement state, kept by the movement rules; not saved.
+    GraphNode* m_previousNode = nullptr;
+    float m_edgeTime = 0.0f;
+    float m_edgeDuration = 0.0f;
+    // Rows above the node the actor will land on, and its fall speed in rows per second.
+    float m_airHeight = 0.0f;
+    float m_fallSpeed = 0.0f;
+    float m_holdTimer = 0.0f; // the actor waits while above 0
+    bool m_arrived = false;
+    float m_moveSpeed = 0.0f; // world units per second; negative climbing down
+    uint32_t m_tileMapId = 0;
+    uint32_t m_jetpackEffectId = 0;
+    uint32_t m_ladderEffectId = 0;
+
+    // Actor simulation state (not saved yet).
+    bool m_guarding = false;
+    bool m_aiming = false;
+    bool m_aimConfirmed = false;
+    bool m_aimLocked = false;
+    bool m_charging = false;
+    bool m_evacuating = false;
+    bool m_flying = false;
+    bool m_pendingLanding = false;
+    bool m_turnEnded = false;
+    bool m_postCharged = false;
+    bool m_hidden = false;
+    bool m_hasAimTarget = false;
+    bool m_aiOrderPending = false;
+    int32_t m_aiOrderKind = 0; // 5 is a melee order
+    int32_t m_pendingShrugDamage = 0;
+    int32_t m_shotsFired = 0;
+    uint32_t m_chargeEffectId = 0;
+    float m_postDelay = 0.0f; // seconds of "wait" queued when the turn is done
+    float m_darkening = 0.0f;
+    float m_fade = 0.0f;
+    float m_airborneTime = 0.0f;
+    float m_aimAngle = 0.0f;
+    float m_targetAimAngle = 0.0f;
+    fpVector2 m_aimTarget;
+    std::vector<uint32_t> m_meleeContacts;
+
 private:
     std::shared_ptr<const ActorDefinition> m_actorDefinition;
 };
