@@ -178,7 +178,6 @@ public:
     float m_holdTimer = 0.0f; // the actor waits while above 0
     bool m_arrived = false;
     float m_moveSpeed = 0.0f; // world units per second; negative climbing down
-    uint32_t m_tileMapId = 0;
     uint32_t m_jetpackEffectId = 0;
     uint32_t m_ladderEffectId = 0;
 
