@@ -325,7 +325,7 @@ void ActorActionSimulator::BeginPerform(Actor& actor, ActionContext& context)
     const ActionDefinition& definition = action->GetDefinition();
     if (definition.m_performAnimationInput.c_str()[0] != '\0') {
         ActionSimSignal(actor, definition.m_performAnimationInput.c_str());
-    } else if (definition.m_selectAnimationInput.c_str()[0] != '\0') {
+    } else if (!actor.m_aiming && definition.m_selectAnimationInput.c_str()[0] != '\0') {
         ActionSimSignal(actor, "done");
     }
     if (definition.m_performSound.c_str()[0] != '\0') {

@@ -8,7 +8,9 @@
 #include "ActorBarkSimulator.h"
 #include "ActorModifierSimulator.h"
 #include "ActorMovementSimulator.h"
+#include "ActorOverrides.h"
 #include "ConnectionTag.h"
+#include "DamageInfo.h"
 #include "PointerState.h"
 #include "fpVector2.h"
 #include "iVector2.h"
@@ -26,6 +28,9 @@ class Actor;
 class Entity;
 class GameObject;
 class PhysicsObject;
+class PropertyMap;
+class WeaponDefinition;
+struct ActorStatChanges;
 class Simulator;
 class UserInput;
 struct FrameTime;
@@ -173,6 +178,38 @@ private:
     // Reused by the queries.
     std::vector<PhysicsObject*> m_queryObjects;
     std::vector<uint32_t> m_adjacentIds;
+
+    // Stats, perks and equipment (ActorSimulator_Stats.cpp).
+public:
+    // Rebuilds the effective definition, the damage-bonus table and the action list from
+    // the campaign records, the difficulty and the status modifiers. Action and weapon
+    // names come from data: a missing definition is a release assertion naming its table.
+    void RefreshActorStats(Actor& actor);
+    // The crew member's unlocked perks, less those another unlocked perk makes obsolete.
+    void RebuildPerks(Actor& actor);
+    // The own weapon's Ammo; else the default weapon's scaled by "MultiplyAmmo" (halves
+    // away from zero) plus the definition's and the actor's "AddAmmo".
+    int32_t GetAmmoCapacity(const Actor& actor) const;
+    // The own weapon, else the definition's; it must exist.
+    const WeaponDefinition& GetWeaponDefinition(const Actor& actor) const;
+    bool HasOwnWeapon(const Actor& actor) const;
+    void SetHat(Actor& actor, std::string_view hatName);
+    // An empty name goes back to the definition's weapon.
+    void SetWeapon(Actor& actor, std::string_view weaponName);
+    // Equips the crew actors from their loadouts; clears the world's crew-equipment flag.
+    void ApplyCrewEquipment();
+    void SaveCrewHats();
+    // False for an empty or unknown hat and for one the campaign has already.
+    bool UnlockHatFromLoot(Actor& actor, std::string_view hatName, bool showText);
+    void RestoreHitPoints(Actor& actor);
+    // Numbers present in both are summed, flags or-ed; anything else takes block's value.
+    static void MergeProperties(PropertyMap& target, const PropertyMap& block);
+    static std::vector<DamageInfo>& GetDamageBonusList(Actor& actor, mapped_const_string_ref actionName);
+
+private:
+    // Reused by every stat rebuild of this world.
+    std::vector<const ActorStatChanges*> m_statBlocks;
+    std::vector<ModifierSource> m_overrideSources;
 };
 
 } // namespace zov

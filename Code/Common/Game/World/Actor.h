@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Action.h"
+#include "DamageInfo.h"
 #include "GameObject.h"
 #include "Graph.h"
 #include "HashSetRH.h"
@@ -122,6 +123,13 @@ public:
     mapped_const_string_ref m_hat;
     mapped_const_string_ref m_weapon;
     mapped_const_string_ref m_weaponOverride;
+
+    // Stats and equipment: kept by the stat rebuild from the status modifiers; not saved.
+    // Replaces the effective definition, as actor and as game-object definition; not null.
+    void SetActorDefinition(std::shared_ptr<const ActorDefinition> definition);
+    // Damage bonuses of the modifiers by action name ("Default", "Melee"), in modifier order.
+    std::map<mapped_const_string_ref, std::vector<DamageInfo>, ByText> m_damageBonuses;
+    bool m_immuneToTargeting = false;
 
     std::vector<ActionHandle> m_actions;
     ActionHandle m_currentAction;

@@ -52,6 +52,14 @@ void LoadMovementProbeDefinitions()
                 <Visuals><Animation>amt_probe</Animation></Visuals></Actor>
         </ActorDefinitions>)");
         LoadDefinitionEntries(ActorDefinition::GetTable(), actors.document_element(), "amt_actors.xml");
+        static pugi::xml_document objects;
+        objects.load_string(R"(<GameObjectDefinitions>
+            <GameObject><Name>amt_popup</Name><SpecialType>CoverPopup</SpecialType>
+                <CollisionType>cover_hard</CollisionType><CollisionBox>-50;-15;100;15</CollisionBox></GameObject>
+            <GameObject><Name>amt_single</Name><SpecialType>CoverSingle</SpecialType>
+                <CollisionType>cover_soft</CollisionType><CollisionBox>-50;-15;100;15</CollisionBox></GameObject>
+        </GameObjectDefinitions>)");
+        LoadDefinitionEntries(GameObjectDefinition::GetTable(), objects.document_element(), "amt_objects.xml");
         return true;
     }();
     (void)loaded;
@@ -377,6 +385,85 @@ TEST_F(ActorMovementSimulatorTest, APlayerActorOpensTheDoorOnItsWayAndWaits)
     EXPECT_NEAR(actor.m_holdTimer, 1.0f, 1e-5f);
     EXPECT_GT(WalkOut(actor, 0.1f), 0.9f);
     EXPECT_EQ(actor.m_currentNode, Ship().Node(ActorTestShip::kDeckEndCell));
+}
+
+TEST_F(ActorMovementSimulatorTest, CoverObjectsCoverByPopupStateAndFacing)
+{
+    // Standing on (4, 6) and (6, 6) with the object between them on (5, 6).
+    const iVector2 objectTile = ActorTestShip::Tile({5, 6});
+    const iVector2 leftOfIt = ActorTestShip::Tile({4, 6});
+    const iVector2 rightOfIt = ActorTestShip::Tile({6, 6});
+    const fpVector2 feet((static_cast<float>(objectTile.x) + 0.5f) * kTileWidth,
+                         (static_cast<float>(objectTile.y) + 1.0f) * kTileHeight);
+    EntitySimulator& entities = m_mission.simulator.GetEntitySimulator();
+    GameObject* popup = entities.SpawnGameObject(feet, "amt_popup", false);
+    ASSERT_NE(popup, nullptr);
+    // Covered when the popup state is at most the cover level.
+    for (uint32_t state = 0; state <= 3; ++state) {
+        popup->m_state = state;
+        for (int32_t level = 0; level <= 3; ++level) {
+            uint32_t right = 0;
+            uint32_t left = 0;
+            const bool covered = static_cast<int32_t>(state) <= level;
+            EXPECT_EQ(Movement().GetCoverWithObjects(leftOfIt, right, left, level), covered ? 1 : 0)
+                << "state " << state << " level " << level;
+            EXPECT_EQ(right, covered ? popup->m_id : 0u);
+            EXPECT_EQ(Movement().GetCover(rightOfIt, level), covered ? 2 : 0) << "state " << state;
+        }
+    }
+    entities.RemoveEntity(*popup, EntitySimulator::kRemoveSilent);
+    entities.FlushRemovals();
+
+    // Single-sided cover counts only on the side it faces away from.
+    GameObject* single = entities.SpawnGameObject(feet, "amt_single", false);
+    ASSERT_NE(single, nullptr);
+    single->m_facing = fpVector2(1.0f, 0.0f);
+    EXPECT_EQ(Movement().GetCover(leftOfIt, 0), 1);
+    EXPECT_EQ(Movement().GetCover(rightOfIt, 0), 0);
+    single->m_facing = fpVector2(-1.0f, 0.0f);
+    EXPECT_EQ(Movement().GetCover(leftOfIt, 0), 0);
+    EXPECT_EQ(Movement().GetCover(rightOfIt, 0), 2);
+}
+
+TEST_F(ActorMovementSimulatorTest, AHiddenEnemyPassesADoorWithoutOpeningItAndSkipWaitsForIt)
+{
+    Actor& enemy = *Ship().enemy;
+    ASSERT_TRUE(m_mission.World().IsTileHidden(ActorTestShip::Tile({3, 2}), false));
+    ASSERT_TRUE(m_mission.World().IsTileHidden(ActorTestShip::Tile(ActorTestShip::kDeckEndCell), false));
+    enemy.m_currentNode = Ship().Node({3, 2});
+    SetPath(enemy, {{4, 2}, ActorTestShip::kDoorCell, ActorTestShip::kDeckEndCell});
+    Movement().Update(FrameTime{0.3f, 0.0, false}, enemy); // into the door's edge
+    EXPECT_FALSE(Ship().door->m_activation.active);
+    EXPECT_EQ(enemy.m_holdTimer, 1.0f);
+    // The step after the door closes it again behind the enemy.
+    ASSERT_EQ(enemy.m_path.m_nodes.size(), 2u);
+    EXPECT_EQ(enemy.m_path.m_nodes[0].m_value, 1);
+    EXPECT_EQ(enemy.m_path.m_nodes[0].m_doorId, Ship().door->m_id);
+
+    // While that door is among an actor's next four steps, skip only asks.
+    SettingsHandler& settings = SettingsHandler::CreateInstance();
+    settings.Register("Game.SkipMovement", "", Variant(true), SettingsTemporary, SettingsInternal);
+    UserInput press;
+    press.Press("skip", true);
+    Movement().HandleInput(press);
+    EXPECT_FALSE(Movement().UpdateSkip(press));
+    EXPECT_FALSE(Movement().IsSkipping());
+    EXPECT_TRUE(Movement().IsSkipRequested());
+    EXPECT_TRUE(press.PeekPressed("skip")); // not consumed
+
+    for (int i = 0; i < 40 && !enemy.m_arrived; ++i) {
+        Movement().Update(FrameTime{0.1f, 0.0, false}, enemy);
+    }
+    ASSERT_TRUE(enemy.m_arrived);
+    UserInput held;
+    held.SetDown("skip", true);
+    EXPECT_TRUE(Movement().UpdateSkip(held));
+    EXPECT_TRUE(Movement().IsSkipping());
+    // Released: the request goes.
+    UserInput released;
+    EXPECT_FALSE(Movement().UpdateSkip(released));
+    EXPECT_FALSE(Movement().IsSkipRequested());
+    SettingsHandler::DestroyInstance();
 }
 
 // A small ship of pillars for the wall-cover rule, right of the fixture ship.
