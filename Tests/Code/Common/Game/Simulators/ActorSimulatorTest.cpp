@@ -264,7 +264,7 @@ TEST_F(ActorSimulatorTest, ATeleportMovesTheActorAndOneToATileWithoutANodeLeaves
     };
     const Case cases[] = {
         {"onto the floor", {4, 6}, true},
-        {"into the wall", {0, 0}, false},
+        {"off the ship", {-10, -10}, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
