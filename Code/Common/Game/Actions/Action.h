@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace zov {
 
@@ -104,6 +105,8 @@ public:
     const ActionDefinition& GetDefinition() const { return *m_definition; }
     const std::shared_ptr<const ActionDefinition>& GetDefinitionShared() const { return m_definition; }
     int32_t GetRefCount() const { return m_refCount; }
+    // The stat rebuild gives an action a changed copy of its definition; not null.
+    void SetDefinition(std::shared_ptr<const ActionDefinition> definition) { m_definition = std::move(definition); }
 
     // World-wide unique, given when the action joins an actor; 0 before.
     uint32_t m_id = 0;

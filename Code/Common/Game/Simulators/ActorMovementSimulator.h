@@ -1,16 +1,21 @@
 #pragma once
 
 #include "Path.h"
+#include "PathTree.h"
+#include "fpRect.h"
 #include "fpVector2.h"
 #include "iVector2.h"
 
 #include <cstdint>
+#include <unordered_set>
 #include <vector>
 
 namespace zov {
 
 class Actor;
 class Door;
+class GameObject;
+class PhysicsObject;
 class Simulator;
 class UserInput;
 class WorldState;
@@ -96,6 +101,49 @@ public:
     static fpVector2 GetEdgePosition(const fpVector2& from, const fpVector2& to, int32_t kind, float time,
                                      float duration);
 
+    // Paths and the movement range (ActorMovementSimulator_Paths.cpp).
+    // Flags of a range entry (PathTree::Entry::m_rangeFlags).
+    static constexpr uint32_t kRangeHasInteractions = 1;
+    static constexpr uint32_t kRangeNoWalkTarget = 2;
+    static constexpr uint32_t kRangeNeedsRunning = 8;
+    static constexpr uint32_t kRangeDeadEnd = 16;
+    static constexpr uint32_t kRangeNextToEnemy = 32;
+    // A path from the actor's current node with its limits (walk plus run distance, its
+    // PathBlock without allowedFlags, its jump height). Nothing without a current node.
+    void RequestPath(Actor& actor, const iVector2& target, uint32_t allowedFlags, Path& out);
+    // Nothing when the start tile has no node; the actor's own tile while it is between
+    // nodes gives only the edge it walks.
+    void FindPath(Actor& actor, const PathRequest& request, Path& out);
+    // Fills the actor's own path toward target, keeping (or reversing) the edge it is on
+    // when that edge points in (or against) wantedDirection, then copies it into out.
+    void PlanPathTo(Actor& actor, const iVector2& target, const iVector2& wantedDirection, Path& out);
+    // Roaming by direction input (components -1, 0, 1): appends up to two edges.
+    void AppendRoamStep(Actor& actor, const iVector2& direction);
+    // The first outgoing edge in the direction whose flags and target node miss
+    // forbidden and that is not a jump back up; invalid when none.
+    static PathCursor FindEdgeInDirection(GraphNode* node, const iVector2& direction, uint32_t forbidden);
+    static GraphNode* GetNeighbourNode(GraphNode* node, const iVector2& direction, uint32_t forbidden);
+    // Rebuilds and marks the world's range tree for the actor unless the range is clean
+    // and the request unchanged.
+    void UpdateMoveRange(Actor& actor);
+    static bool IsSameRangeRequest(const PathRequest& a, const PathRequest& b);
+    // The range tree's path to the tile; out is left as it was for a tile no one may
+    // walk to. Callers judge the result by whether out has steps.
+    void GetPathFromRange(const iVector2& tile, Path& out);
+    // Tiles reachable from start within budget, at least minimumCost away, with no actor.
+    void GetReachableTiles(Actor& actor, const iVector2& start, std::vector<iVector2>& out, float minimumCost,
+                           float budget);
+    // 0 for the same tile, the edge count of the cheapest path, -1 without a path.
+    // Enemies do not block it.
+    int32_t GetPathLength(const Actor& actor, const iVector2& from, const iVector2& to);
+    // The tiles from which the object can be used; empty without its node.
+    std::vector<iVector2> GetUseTiles(const GameObject& object);
+    // A ladder object's first ladder node up to 20 rows above it, else its tile's node.
+    GraphNode* GetObjectNode(const GameObject& object);
+    // Whether the tile lies on one of the steps' edges, each from its source tile up to
+    // (not including) its end tile.
+    static bool IsTileOnPath(const std::vector<PathTree::Entry>& steps, const iVector2& tile);
+
 private:
     void BeginNextEdge(Actor& actor, float& budget);
     void SetEdgeDuration(Actor& actor);
@@ -112,6 +160,13 @@ private:
     bool m_rangeDirty = false;
     bool m_skipping = false;
     bool m_skipRequested = false;
+
+    // Paths and range: scratch storage of this simulator's own, emptied at each use.
+    uint32_t GetRoamForbiddenMask(const Actor& actor) const;
+    void CollectInteractions(Actor& actor, PathTree::Entry& entry, const fpRect& rectangle, int32_t filter);
+    std::unordered_set<const GraphNode*> m_rangeZoneNodes;
+    std::vector<PhysicsObject*> m_rangeObjects;
+    std::vector<iVector2> m_useTiles;
 };
 
 } // namespace zov

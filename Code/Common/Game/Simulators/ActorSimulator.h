@@ -8,8 +8,11 @@
 #include "ActorBarkSimulator.h"
 #include "ActorModifierSimulator.h"
 #include "ActorMovementSimulator.h"
+#include "ActorOverrides.h"
 #include "ConnectionTag.h"
+#include "DamageInfo.h"
 #include "PointerState.h"
+#include "fpVector2.h"
 #include "iVector2.h"
 #include "mapped_const_string_ref.h"
 
@@ -25,6 +28,9 @@ class Actor;
 class Entity;
 class GameObject;
 class PhysicsObject;
+class PropertyMap;
+class WeaponDefinition;
+struct ActorStatChanges;
 class Simulator;
 class UserInput;
 struct FrameTime;
@@ -108,6 +114,38 @@ public:
     };
     static DebugSwitches s_debug;
 
+    // Actor queries and movement commands (ActorSimulator_Queries.cpp).
+    // Every moving object at rest, and no actor walking or about to land.
+    bool IsSettled() const;
+    // Ids of the standing, non-flying entities of another faction than actor's one column
+    // beside tile (up to one row off), from the actor table or else the game objects.
+    void CollectAdjacentActors(const Actor& actor, const iVector2& tile, bool actorTable,
+                               std::vector<uint32_t>& out) const;
+    bool HasAdjacentActors(const Actor& actor, const iVector2& tile, bool actorTable);
+    bool IsOnSpecialNode(const Actor& actor) const;
+    // Appends the ids of the objects in the tile-sized box centred on position.
+    void CollectEntitiesAtTile(const fpVector2& position, std::vector<uint32_t>& out);
+    // Its tile is revealed, or, while it walks, its destination's.
+    bool IsActorVisible(const Actor& actor) const;
+    // The tile its path ends on; its own tile without a path.
+    iVector2 GetPathHeadTile(const Actor& actor) const;
+    // Sends the actor walking to tile. False when another actor stands there (unless
+    // forced), when the actor is off the graph or when no path leads there; true for
+    // its own tile.
+    bool MoveActorTo(Actor& actor, const iVector2& tile, bool force);
+    // The usable object of the highest Priority on the actor's tile (or on tile for
+    // actorId), the later one winning a tie; null when none.
+    GameObject* FindInteractionTarget(const Actor& actor, uint32_t interactionMask);
+    GameObject* FindInteractionTarget(const iVector2& tile, uint32_t actorId, uint32_t interactionMask);
+    std::vector<Actor*> GetActorsOnSameTileMap() const;
+    // The first in table order; null when none.
+    Actor* FindActorByDefinitionName(std::string_view name) const;
+    // After a walk of distance: a sprint past the remaining movement costs a sprinter
+    // its remaining actions; the remaining movement becomes 0.
+    void SpendMovement(Actor& actor, float distance);
+    // Called by the damage rules: wakes the actor and counts the damage for its shrug.
+    void OnActorDamaged(Actor& actor, int32_t amount);
+
 private:
     // Update step 1.
     void ApplyDebugRequests();
@@ -136,7 +174,41 @@ private:
     bool m_noClipApplied = false;
     // Reused by the queries of this world only; two worlds never share them.
     std::vector<PhysicsObject*> m_queryResults;
-    std::vector<Actor*> m_tileActors;
+    // Reused by the queries.
+    std::vector<PhysicsObject*> m_queryObjects;
+    std::vector<uint32_t> m_adjacentIds;
+
+    // Stats, perks and equipment (ActorSimulator_Stats.cpp).
+public:
+    // Rebuilds the effective definition, the damage-bonus table and the action list from
+    // the campaign records, the difficulty and the status modifiers. Action and weapon
+    // names come from data: a missing definition is a release assertion naming its table.
+    void RefreshActorStats(Actor& actor);
+    // The crew member's unlocked perks, less those another unlocked perk makes obsolete.
+    void RebuildPerks(Actor& actor);
+    // The own weapon's Ammo; else the default weapon's scaled by "MultiplyAmmo" (halves
+    // away from zero) plus the definition's and the actor's "AddAmmo".
+    int32_t GetAmmoCapacity(const Actor& actor) const;
+    // The own weapon, else the definition's; it must exist.
+    const WeaponDefinition& GetWeaponDefinition(const Actor& actor) const;
+    bool HasOwnWeapon(const Actor& actor) const;
+    void SetHat(Actor& actor, std::string_view hatName);
+    // An empty name goes back to the definition's weapon.
+    void SetWeapon(Actor& actor, std::string_view weaponName);
+    // Equips the crew actors from their loadouts; clears the world's crew-equipment flag.
+    void ApplyCrewEquipment();
+    void SaveCrewHats();
+    // False for an empty or unknown hat and for one the campaign has already.
+    bool UnlockHatFromLoot(Actor& actor, std::string_view hatName, bool showText);
+    void RestoreHitPoints(Actor& actor);
+    // Numbers present in both are summed, flags or-ed; anything else takes block's value.
+    static void MergeProperties(PropertyMap& target, const PropertyMap& block);
+    static std::vector<DamageInfo>& GetDamageBonusList(Actor& actor, mapped_const_string_ref actionName);
+
+private:
+    // Reused by every stat rebuild of this world.
+    std::vector<const ActorStatChanges*> m_statBlocks;
+    std::vector<ModifierSource> m_overrideSources;
 };
 
 } // namespace zov

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Action.h"
+#include "DamageInfo.h"
 #include "GameObject.h"
 #include "Graph.h"
 #include "HashSetRH.h"
@@ -123,6 +124,13 @@ public:
     mapped_const_string_ref m_weapon;
     mapped_const_string_ref m_weaponOverride;
 
+    // Stats and equipment: kept by the stat rebuild from the status modifiers; not saved.
+    // Replaces the effective definition, as actor and as game-object definition; not null.
+    void SetActorDefinition(std::shared_ptr<const ActorDefinition> definition);
+    // Damage bonuses of the modifiers by action name ("Default", "Melee"), in modifier order.
+    std::map<mapped_const_string_ref, std::vector<DamageInfo>, ByText> m_damageBonuses;
+    bool m_immuneToTargeting = false;
+
     std::vector<ActionHandle> m_actions;
     ActionHandle m_currentAction;
     // Turns of cooldown left and uses this mission, by action id.
@@ -170,7 +178,6 @@ public:
     float m_holdTimer = 0.0f; // the actor waits while above 0
     bool m_arrived = false;
     float m_moveSpeed = 0.0f; // world units per second; negative climbing down
-    uint32_t m_tileMapId = 0;
     uint32_t m_jetpackEffectId = 0;
     uint32_t m_ladderEffectId = 0;
 
