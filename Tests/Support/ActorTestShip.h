@@ -8,6 +8,7 @@
 // the walk graph. Header-only: the program links GameMission itself.
 
 #include "Actor.h"
+#include "ActorSimulator.h"
 #include "ActorDefinition.h"
 #include "DefinitionLoader.h"
 #include "Door.h"
@@ -166,8 +167,7 @@ public:
         EntitySimulator& entities = simulator.GetEntitySimulator();
         entities.AssignId(*actor);
         Actor& added = static_cast<Actor&>(entities.AddEntity(std::move(actor), false));
-        added.m_currentNode = Node(cell);
-        added.m_tileMap = ship->m_id;
+        simulator.GetActorSimulator().GetMovement().PlaceActor(added, added.m_physics.GetPosition());
         return added;
     }
 

@@ -538,8 +538,10 @@ bool ActorMovementSimulator::OpenDoorsInRect(Actor& actor, const fpVector2& min,
         size_t marked = steps.size() >= 2 ? steps.size() - 2 : 0;
         if (steps.back().m_node != nullptr && steps.back().m_node->m_ladder != 0) {
             // The last step of the ladder run ahead.
-            while (marked > 0 && marked < edges.size() && edges[marked].IsValid() &&
-                   edges[marked].GetEdge().m_type == kEdgeLadder) {
+            auto isLadder = [&edges](size_t i) {
+                return i < edges.size() && edges[i].IsValid() && edges[i].GetEdge().m_type == kEdgeLadder;
+            };
+            while (marked > 0 && isLadder(marked) && isLadder(marked - 1)) {
                 --marked;
             }
         }

@@ -48,6 +48,8 @@ TEST(ActorTestShipTest, TheShipHasTheEdgesItsTestsWalk)
     EXPECT_NE(ship.Node(ActorTestShip::kDoorCell)->m_dynamicFlags & NodeFlag::kDoorClosed, 0);
     EXPECT_EQ(ship.captain->m_currentNode, ship.Node(ActorTestShip::kCaptainCell));
     EXPECT_EQ(ship.enemy->m_currentNode, ship.Node(ActorTestShip::kEnemyCell));
+    EXPECT_EQ(ship.captain->m_tileMap, ship.ship->m_id);
+    EXPECT_EQ(ship.captain->m_airHeight, 0.0f);
 }
 
 } // namespace
