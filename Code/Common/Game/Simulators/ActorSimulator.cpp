@@ -210,9 +210,7 @@ bool ActorSimulator::ActorsMayAct() const
 void ActorSimulator::OnGameStateChanged(int32_t state)
 {
     m_movement->Invalidate();
-    if (m_actions != nullptr) {
-        m_actions->ResetAllActions();
-    }
+    m_actions->ResetAllActions();
     m_ai->ResetPlanner();
     for (const auto& [id, entity] : m_world.GetRegistry().GetActorView()) {
         static_cast<Actor&>(*entity).m_poseRefresh = true;
@@ -239,11 +237,13 @@ void ActorSimulator::OnActorAdded(Entity& entity)
     }
     // A restored actor keeps its saved actions, perks and hit points.
     const bool fresh = actor.m_lifecycle == Entity::Lifecycle::Created;
-    if (fresh && m_actions != nullptr) {
+    if (fresh) {
         for (const mapped_const_string_ref& name : actor.GetActorDefinition().m_actions) {
             m_actions->AddAction(actor, name.c_str());
         }
+        RebuildPerks(actor);
     }
+    RefreshActorStats(actor);
     if (fresh) {
         actor.m_hitPoints = actor.GetActorDefinition().m_hitPoints;
     }
@@ -293,9 +293,7 @@ void ActorSimulator::Update(const FrameTime& time)
         if (m_world.m_blockingRequests.m_current == 0) {
             UpdateActiveAIActor();
         }
-        if (m_actions != nullptr) {
-            m_actions->Update(time);
-        }
+        m_actions->Update(time);
         if (CurrentSequence<SequenceTurn>(m_world.m_sequenceQueue) == nullptr) {
             CheckActiveActorDone();
         }
@@ -324,6 +322,10 @@ void ActorSimulator::Update(const FrameTime& time)
         if (active != nullptr && active->m_aiming && active->m_path.IsEmpty() && IsPlayerActor(*active)) {
             m_simulator->GetTacticsCamera().FocusOn(active);
         }
+    }
+
+    if (m_world.m_loadoutFlag) {
+        ApplyCrewEquipment();
     }
 
     UpdateActorEffectStep();
@@ -396,7 +398,7 @@ bool ActorSimulator::IsActorIdleForTurnEnd(const Actor& actor) const
     if (actor.m_actionState == Actor::kActionNone) {
         return true;
     }
-    if (actor.m_actionState != Actor::kActionSelected || m_actions == nullptr) {
+    if (actor.m_actionState != Actor::kActionSelected) {
         return false;
     }
     return std::string_view(actor.GetCurrentActionName().c_str()) == m_actions->GetDefaultActionName();
@@ -580,9 +582,7 @@ void ActorSimulator::EndActorTurn(Actor& actor)
     actor.m_actionsLeft = 0;
     actor.m_movementLeft = 0.0f;
     actor.m_shotsFired = 0;
-    if (m_actions != nullptr) {
-        m_actions->EndAction(actor, nullptr);
-    }
+    m_actions->EndAction(actor, nullptr);
     m_modifiers->OnActorDone(actor);
     actor.m_turnEnded = IsExhausted(actor);
 }

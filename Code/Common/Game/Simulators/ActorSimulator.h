@@ -146,7 +146,6 @@ public:
     // Called by the damage rules: wakes the actor and counts the damage for its shrug.
     void OnActorDamaged(Actor& actor, int32_t amount);
 
-
 private:
     // Update step 1.
     void ApplyDebugRequests();

@@ -205,8 +205,7 @@ bool ActorSimulator::HandleInput(UserInput& input)
             return consumed;
         }
     }
-    if (m_actions != nullptr && !m_actions->HandleInput(*active, input) &&
-        GetDefaultMenuDefinition().m_aimOnEnemyClick) {
+    if (!m_actions->HandleInput(*active, input) && GetDefaultMenuDefinition().m_aimOnEnemyClick) {
         UpdateAimOnClick(*active, input);
     }
     m_movement->HandleInput(input);
