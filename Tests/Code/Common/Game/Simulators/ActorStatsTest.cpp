@@ -67,7 +67,8 @@ void LoadActorStatsDefinitions()
             <Modifier><Name>st_second_heal</Name><Actions><Action>st_heal</Action></Actions></Modifier>
             <Modifier><Name>st_sturdy</Name><Property HitPoints="2"/></Modifier>
             <Modifier><Name>st_stunned</Name><DisableAction>true</DisableAction></Modifier>
-            <Modifier><Name>st_ammo_belt</Name><Property MultiplyAmmo="1.5" AddAmmo="1"/></Modifier>
+            <Modifier><Name>st_ammo_belt</Name><Property MultiplyAmmo="1.5"/></Modifier>
+            <Modifier><Name>st_ammo_pouch</Name><Property AddAmmo="1"/></Modifier>
             <Modifier><Name>st_ghost</Name><Property ImmuneToTargeting="true" ActionTypeFilter="melee"/></Modifier>
             <Modifier><Name>st_sharp</Name><ShootDamage><Amount>1</Amount></ShootDamage>
                 <ActionChanges><ActionChange><Action>st_heal</Action><Cooldown>2</Cooldown>
@@ -244,26 +245,26 @@ TEST_F(ActorStats, AmmoCapacityScalesOnlyTheDefinitionsWeapon)
 {
     struct Case
     {
-        const char* modifier;
+        std::vector<const char*> modifiers;
         const char* ownWeapon;
         int32_t expected;
     };
     // 3 * 1.5 = 4.5 goes to 5, plus AddAmmo 1; an own weapon ignores both.
     const Case cases[] = {
-        {nullptr, "", 3},
-        {"st_ammo_belt", "", 6},
-        {"st_ammo_belt", "st_rifle", 7},
-        {nullptr, "st_rifle", 7},
+        {{}, "", 3},
+        {{"st_ammo_belt"}, "", 5},
+        {{"st_ammo_belt", "st_ammo_pouch"}, "", 6},
+        {{"st_ammo_belt", "st_ammo_pouch"}, "st_rifle", 7},
+        {{}, "st_rifle", 7},
     };
     for (const Case& c : cases) {
         pilot->m_modifiers.clear();
-        if (c.modifier != nullptr) {
-            AddModifier(*pilot, c.modifier);
-        } else {
-            Actors().RefreshActorStats(*pilot);
+        Actors().RefreshActorStats(*pilot);
+        for (const char* modifier : c.modifiers) {
+            AddModifier(*pilot, modifier);
         }
         Actors().SetWeapon(*pilot, c.ownWeapon);
-        EXPECT_EQ(Actors().GetAmmoCapacity(*pilot), c.expected) << (c.modifier ? c.modifier : "-") << c.ownWeapon;
+        EXPECT_EQ(Actors().GetAmmoCapacity(*pilot), c.expected) << c.modifiers.size() << c.ownWeapon;
     }
     // The actor's own "AddAmmo" counts too, for the definition's weapon only.
     pilot->m_properties.GetOrAdd("AddAmmo") = Variant(2);
