@@ -129,6 +129,20 @@ public:
     std::map<uint32_t, int32_t> m_cooldowns;
     std::map<uint32_t, int32_t> m_uses;
 
+    // Action rules' state (not saved yet). Abort makes the current action count as done
+    // without performing; the preview flag tells the action bar a choice is being made;
+    // the pose refresh asks the actor rules to look at stance and cover again.
+    bool m_abortAction = false;
+    bool m_actionPreview = false;
+    bool m_poseRefresh = false;
+    bool m_moved = false;
+    // Ids whose cooldown ran out at this turn's start, for the action bar.
+    std::vector<uint32_t> m_cooldownsJustCompleted;
+    // Action names switched off by the mission's scripts.
+    std::set<std::string, std::less<>> m_disabledActions;
+    // Action Types the actor may use; empty lets every type through.
+    std::set<std::string, std::less<>> m_actionTypeFilter;
+
     std::vector<std::shared_ptr<PerkData>> m_perks;
 
     bool m_actorFlag10 = false;
@@ -145,6 +159,20 @@ public:
     float m_actorFloat6 = 0.0f;
     std::vector<IdPair> m_pairs;
     std::set<mapped_const_string_ref, ByText> m_names;
+
+    // Movement state, kept by the movement rules; not saved.
+    GraphNode* m_previousNode = nullptr;
+    float m_edgeTime = 0.0f;
+    float m_edgeDuration = 0.0f;
+    // Rows above the node the actor will land on, and its fall speed in rows per second.
+    float m_airHeight = 0.0f;
+    float m_fallSpeed = 0.0f;
+    float m_holdTimer = 0.0f; // the actor waits while above 0
+    bool m_arrived = false;
+    float m_moveSpeed = 0.0f; // world units per second; negative climbing down
+    uint32_t m_tileMapId = 0;
+    uint32_t m_jetpackEffectId = 0;
+    uint32_t m_ladderEffectId = 0;
 
 private:
     std::shared_ptr<const ActorDefinition> m_actorDefinition;

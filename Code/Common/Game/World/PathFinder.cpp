@@ -135,7 +135,11 @@ PathTreePtr PathFinder::BuildPathTree(const PathRequest& request)
         GraphNode* n = *m_open.begin();
         m_open.erase(m_open.begin());
         n->m_closed = true;
-        tree->AddEntry({n, n->m_backLink, n->m_g});
+        PathTree::Entry entry;
+        entry.m_node = n;
+        entry.m_backLink = n->m_backLink;
+        entry.m_cost = n->m_g;
+        tree->AddEntry(entry);
         for (size_t i = 0; i < n->m_edges.size(); ++i) {
             const PathEdge& edge = n->m_edges[i];
             const EdgeUse use = CheckEdge(request, edge);
