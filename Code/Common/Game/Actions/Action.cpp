@@ -1,6 +1,7 @@
 #include "Action.h"
 
 #include "ActionDefinition.h"
+#include "ActionWalk.h"
 #include "Actor.h"
 #include "Assert.h"
 #include "GameContext.h"
@@ -181,6 +182,7 @@ bool RegisterActionClass(const std::string& className, ActionCreator creator)
 void RegisterActionClasses()
 {
     // Only the classes that exist so far; a definition naming another makes no action.
+    RegisterActionClass<ActionWalk>("Walk");
 }
 
 ActionHandle CreateActionByName(std::string_view definitionName)

@@ -174,6 +174,9 @@ public:
     uint32_t m_jetpackEffectId = 0;
     uint32_t m_ladderEffectId = 0;
 
+    // Free aiming holds a charged shot; the walk action is refused meanwhile.
+    bool m_chargeHeld = false;
+
 private:
     std::shared_ptr<const ActorDefinition> m_actorDefinition;
 };

@@ -42,9 +42,9 @@ int32_t CursorSign(int32_t value)
     return (value > 0) - (value < 0);
 }
 
-uint32_t CursorRangeFlags(const PathTree::Entry& /*entry*/)
+uint32_t CursorRangeFlags(const PathTree::Entry& entry)
 {
-    return 0;
+    return entry.m_rangeFlags;
 }
 
 // The tile-weighted distance with a penalty for going off the pressed axis.
@@ -208,6 +208,8 @@ void TacticsCursor::HandlePointer(UserInput& input)
     }
     m_position = CursorTransformPoint(m_world->m_cameraView.m_inverseViewMatrix, pointer.GetPosition());
     m_targetTile = CursorTileAt(m_position);
+    // Like a key step, the shown tile follows.
+    m_currentTile = m_targetTile;
     m_clicked = pointer.IsTap();
 }
 
