@@ -167,7 +167,7 @@ public:
         entities.AssignId(*actor);
         Actor& added = static_cast<Actor&>(entities.AddEntity(std::move(actor), false));
         added.m_currentNode = Node(cell);
-        added.m_tileMapId = ship->m_id;
+        added.m_tileMap = ship->m_id;
         return added;
     }
 

@@ -3,9 +3,12 @@
 #include "ActionDefinition.h"
 #include "ActionWalk.h"
 #include "Actor.h"
+#include "ActorActionSimulator.h"
+#include "ActorSimulator.h"
 #include "Assert.h"
 #include "GameContext.h"
 #include "LocalizationHandler.h"
+#include "Simulator.h"
 #include "WorldState.h"
 
 #include <unordered_map>
@@ -38,10 +41,12 @@ int32_t ActionGameMode(const WorldState* world)
     return static_cast<int32_t>(world->GetContext()->GetState());
 }
 
-// The first availability rule, the action rules' CanActNow.
-bool CanActorActNow(const ActorContext&)
+// The first availability rule, the action rules' CanActNow; without a simulator (tools)
+// nothing holds the actor back.
+bool CanActorActNow(const ActorContext& context)
 {
-    return true;
+    return context.simulator == nullptr ||
+           context.simulator->GetActorSimulator().GetActions().CanActNow(*context.actor);
 }
 
 } // namespace
@@ -156,6 +161,11 @@ bool Action::IsUsedUp(const Actor& actor) const
 bool Action::IsReady() const
 {
     return true;
+}
+
+bool Action::HasPlannedPath() const
+{
+    return false;
 }
 
 void Action::OnTurnStart(ActionContext&) {}

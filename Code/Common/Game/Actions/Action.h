@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace zov {
 
@@ -95,12 +96,17 @@ public:
     virtual bool IsOnCooldown(const Actor& actor) const;
     virtual bool IsUsedUp(const Actor& actor) const;
     virtual bool IsReady() const;
+    // Whether a planned path waits for confirmation (the walk action's plan); cancelling
+    // one must not also open the pause menu. Base: false.
+    virtual bool HasPlannedPath() const;
     // At the start of the turn of the actor's faction.
     virtual void OnTurnStart(ActionContext& context);
 
     const ActionDefinition& GetDefinition() const { return *m_definition; }
     const std::shared_ptr<const ActionDefinition>& GetDefinitionShared() const { return m_definition; }
     int32_t GetRefCount() const { return m_refCount; }
+    // The stat rebuild gives an action a changed copy of its definition; not null.
+    void SetDefinition(std::shared_ptr<const ActionDefinition> definition) { m_definition = std::move(definition); }
 
     // World-wide unique, given when the action joins an actor; 0 before.
     uint32_t m_id = 0;

@@ -32,6 +32,8 @@ public:
     // callbacks of the simulator's user interface.
     ActorActionSimulator(Simulator* simulator, WorldState& world);
 
+    ~ActorActionSimulator();
+
     ActorActionSimulator(const ActorActionSimulator&) = delete;
     ActorActionSimulator& operator=(const ActorActionSimulator&) = delete;
 
@@ -94,6 +96,8 @@ private:
     bool m_blocking = true;
     // Actors that ended an action since the last update's end; each at most once.
     std::vector<uint32_t> m_finishedActors;
+    // Reused by Update: the actor ids of this update, in table order.
+    std::vector<uint32_t> m_updateOrder;
 };
 
 } // namespace zov

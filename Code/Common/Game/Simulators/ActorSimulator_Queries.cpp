@@ -124,7 +124,7 @@ bool ActorSimulator::MoveActorTo(Actor& actor, const iVector2& tile, bool force)
     if (start == nullptr) {
         return false;
     }
-    m_movement.StopMovement(actor);
+    m_movement->StopMovement(actor);
     const ActorDefinition& definition = actor.GetActorDefinition();
     PathRequest request;
     request.m_start = start->m_tile;
@@ -132,7 +132,7 @@ bool ActorSimulator::MoveActorTo(Actor& actor, const iVector2& tile, bool force)
     request.m_budget = kQueriesMoveBudget;
     request.m_forbidden = QueriesIsFlying(actor) ? kQueriesFlyingForbidden : kQueriesGroundForbidden;
     request.m_jumpHeight = definition.m_jumpHeight;
-    m_movement.FindPath(actor, request, actor.m_path);
+    m_movement->FindPath(actor, request, actor.m_path);
     if (!actor.m_path.IsEmpty()) {
         actor.m_poseRefresh = true;
         return true;

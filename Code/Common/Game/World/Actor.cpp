@@ -94,6 +94,15 @@ Actor::Actor(std::shared_ptr<const ActorDefinition> definition)
 
 Actor::~Actor() = default;
 
+void Actor::SetActorDefinition(std::shared_ptr<const ActorDefinition> definition)
+{
+    if (!ASSERT_PROGRAMMER(definition != nullptr, "Actor without a definition")) {
+        return;
+    }
+    SetDefinition(definition);
+    m_actorDefinition = std::move(definition);
+}
+
 mapped_const_string_ref Actor::GetCurrentActionName() const
 {
     return m_currentAction ? m_currentAction->GetDefinition().GetName() : mapped_const_string_ref();

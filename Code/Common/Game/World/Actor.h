@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Action.h"
+#include "DamageInfo.h"
 #include "GameObject.h"
 #include "Graph.h"
 #include "HashSetRH.h"
@@ -123,6 +124,13 @@ public:
     mapped_const_string_ref m_weapon;
     mapped_const_string_ref m_weaponOverride;
 
+    // Stats and equipment: kept by the stat rebuild from the status modifiers; not saved.
+    // Replaces the effective definition, as actor and as game-object definition; not null.
+    void SetActorDefinition(std::shared_ptr<const ActorDefinition> definition);
+    // Damage bonuses of the modifiers by action name ("Default", "Melee"), in modifier order.
+    std::map<mapped_const_string_ref, std::vector<DamageInfo>, ByText> m_damageBonuses;
+    bool m_immuneToTargeting = false;
+
     std::vector<ActionHandle> m_actions;
     ActionHandle m_currentAction;
     // Turns of cooldown left and uses this mission, by action id.
@@ -170,9 +178,35 @@ public:
     float m_holdTimer = 0.0f; // the actor waits while above 0
     bool m_arrived = false;
     float m_moveSpeed = 0.0f; // world units per second; negative climbing down
-    uint32_t m_tileMapId = 0;
     uint32_t m_jetpackEffectId = 0;
     uint32_t m_ladderEffectId = 0;
+
+    // Actor simulation state (not saved yet).
+    bool m_guarding = false;
+    bool m_aiming = false;
+    bool m_aimConfirmed = false;
+    bool m_aimLocked = false;
+    bool m_charging = false;
+    bool m_evacuating = false;
+    bool m_flying = false;
+    bool m_pendingLanding = false;
+    bool m_turnEnded = false;
+    bool m_postCharged = false;
+    bool m_hidden = false;
+    bool m_hasAimTarget = false;
+    bool m_aiOrderPending = false;
+    int32_t m_aiOrderKind = 0; // 5 is a melee order
+    int32_t m_pendingShrugDamage = 0;
+    int32_t m_shotsFired = 0;
+    uint32_t m_chargeEffectId = 0;
+    float m_postDelay = 0.0f; // seconds of "wait" queued when the turn is done
+    float m_darkening = 0.0f;
+    float m_fade = 0.0f;
+    float m_airborneTime = 0.0f;
+    float m_aimAngle = 0.0f;
+    float m_targetAimAngle = 0.0f;
+    fpVector2 m_aimTarget;
+    std::vector<uint32_t> m_meleeContacts;
 
     // Free aiming holds a charged shot; the walk action is refused meanwhile.
     bool m_chargeHeld = false;
