@@ -48,11 +48,13 @@ public:
         }
     }
     void OnEnd(ActionContext&) override { ++endCalls; }
+    bool HasPlannedPath() const override { return plannedPath; }
 
     bool holdPerforming = false;
     int repeatsLeft = 0;
     int performCalls = 0;
     int endCalls = 0;
+    bool plannedPath = false;
 };
 
 inline void LoadActionTestDefinitions()
@@ -73,6 +75,7 @@ inline void LoadActionTestDefinitions()
             <Action><Name>aat_anywhere</Name><Class>AatAction</Class><GameState>tactics|roaming</GameState></Action>
             <Action><Name>aat_still</Name><Class>AatAction</Class><Stationary>true</Stationary></Action>
             <Action><Name>aat_typed</Name><Class>AatAction</Class><Type>attack</Type></Action>
+            <Action><Name>aat_path</Name><Class>AatAction</Class><ShowPathUI>true</ShowPathUI></Action>
             <Action><Name>aat_unknown_class</Name><Class>AatNobodyMakesThis</Class></Action>
         </ActionDefinitions>)");
         LoadDefinitionEntries(ActionDefinition::GetTable(), actions.document_element(), "actions.xml");

@@ -60,6 +60,7 @@ ActorContext::ActorContext(Simulator* simulatorIn, WorldState* worldIn, Actor& a
     boundsSize = fpVector2(bounds.w, bounds.h);
     tile = actorIn.GetTile();
     moved = actorIn.m_moved;
+    shotsFired = actorIn.m_shotsFired;
     actionsLeft = actorIn.m_actionsLeft;
     walkLeft = actorIn.m_movementLeft;
 }

@@ -3,6 +3,7 @@
 #include "ActionDefinition.h"
 #include "Actor.h"
 #include "ActorDefinition.h"
+#include "ActorSimulator.h"
 #include "BehaviorMachine.h"
 #include "Effect.h"
 #include "EntitySimulator.h"
@@ -143,8 +144,9 @@ void ActorActionSimulator::Update(const FrameTime& time)
     std::vector<uint32_t> finished;
     finished.swap(m_finishedActors);
     for (const uint32_t id : finished) {
-        if (Actor* actor = FindActor(id); actor != nullptr) {
-            (void)actor; // ACTORSIM: OnActionFinished
+        // The actor rules end the turn of an actor with nothing left to do.
+        if (Actor* actor = FindActor(id); actor != nullptr && m_simulator != nullptr) {
+            m_simulator->GetActorSimulator().OnActorExhausted(*actor);
         }
     }
 }
@@ -203,10 +205,9 @@ bool ActorActionSimulator::HandleInput(Actor& actor, UserInput& input)
         !m_world.m_sequenceQueue.HasUnhandled() && !ActionSimIsPerforming(actor)) {
         const Action* current = actor.m_currentAction.get();
         // Cancelling a planned walk must not also open the pause menu.
+        // Only the walk action has a plan.
         const bool plannedWalk = current != nullptr && current->GetDefinition().m_showPathUI &&
-                                 m_world.m_tacticsCursor.m_pointerDriven == 0 &&
-                                 std::strcmp(current->GetDefinition().m_class.c_str(), "Walk") == 0 &&
-                                 current->HasPlannedPath();
+                                 m_world.m_tacticsCursor.m_pointerDriven == 0 && current->HasPlannedPath();
         EndAction(actor, nullptr);
         if (plannedWalk) {
             input.WasPressed("cancel_or_pause");

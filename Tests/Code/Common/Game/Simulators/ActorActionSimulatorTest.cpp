@@ -145,6 +145,47 @@ TEST_F(ActorActionSimulatorTest, CancelEndsASelectedAction)
     EXPECT_EQ(Crew().m_actionState, Actor::kActionNone);
 }
 
+TEST_F(ActorActionSimulatorTest, CancellingAPlannedPathKeepsThePauseMenuShut)
+{
+    for (const bool planned : {false, true}) {
+        SCOPED_TRACE(planned ? "planned" : "no plan");
+        ActionTestMission mission;
+        ActionTestAction& path = mission.Give(mission.Crew(), "aat_path");
+        path.plannedPath = planned;
+        mission.Actions().Update(FrameTime{});
+        ASSERT_TRUE(mission.Actions().SelectActionByName(mission.Crew(), "aat_path"));
+        UserInput input;
+        input.Press("cancel_or_pause", true);
+        EXPECT_TRUE(mission.Actions().HandleInput(mission.Crew(), input));
+        EXPECT_EQ(mission.Crew().m_currentAction, nullptr);
+        // Without a plan the same press still opens the pause menu.
+        EXPECT_EQ(input.PeekPressed("cancel_or_pause"), !planned);
+    }
+}
+
+TEST_F(ActorActionSimulatorTest, NoOtherActorIsReadyWhileABlockingActionIsPerformed)
+{
+    Actor& other = *m_mission.Mission().crew[1];
+    other.m_actionsLeft = 2;
+    ActionTestAction& shot = m_mission.Give(Crew(), "aat_shot");
+    ActionTestAction& otherShot = m_mission.Give(other, "aat_free");
+    shot.holdPerforming = true;
+    Step();
+    EXPECT_TRUE(Actions().IsActorReady(other));
+    Press(Crew(), shot);
+    ASSERT_EQ(Crew().m_actionState, Actor::kActionPerforming);
+    EXPECT_TRUE(Actions().IsBlocking());
+    EXPECT_FALSE(Actions().IsActorReady(other));
+    ActorContext context(&m_mission.Sim(), &World(), other);
+    EXPECT_FALSE(otherShot.CanUse(context));
+    EXPECT_FALSE(Actions().SelectActionByName(other, "aat_free"));
+
+    shot.holdPerforming = false;
+    Step();
+    EXPECT_FALSE(Actions().IsBlocking());
+    EXPECT_TRUE(Actions().IsActorReady(other));
+}
+
 TEST_F(ActorActionSimulatorTest, UnusableSelectionStaysCurrentAndIsSelectedOnceUsable)
 {
     ActionTestAction& shot = m_mission.Give(Crew(), "aat_shot");
