@@ -183,6 +183,8 @@ void ActionWalk::StartWalking(ActionContext& context)
     context.done = true;
     Actor& actor = *context.actor;
     actor.m_moved = true;
+    actor.m_aimAngle = 0.0f;
+    actor.m_targetAimAngle = 0.0f;
     context.simulator->GetActorSimulator().SpendMovement(actor, actor.m_path.m_cost);
 }
 
@@ -200,7 +202,7 @@ void ActionWalk::Perform(const FrameTime& /*time*/, ActionContext& context)
 {
     const Actor& actor = *context.actor;
     // Done once the path is walked and the actor has landed.
-    if (!actor.m_path.IsEmpty() || actor.m_airHeight > 0.0f || actor.m_pathCursor.IsValid()) {
+    if (!actor.m_path.IsEmpty() || actor.m_pathCursor.IsValid() || actor.m_airHeight > 0.0f || actor.m_pendingLanding) {
         return;
     }
     context.done = true;
@@ -221,6 +223,11 @@ void ActionWalk::OnEnd(ActionContext& context)
         context.simulator->GetActorSimulator().GetMovement().StopMovement(*context.actor);
         world.m_tacticsCursor.Reset();
     }
+}
+
+bool ActionWalk::HasPlannedPath() const
+{
+    return !m_path.IsEmpty();
 }
 
 bool ActionWalk::IsReady() const

@@ -32,6 +32,8 @@ public:
     void OnEnd(ActionContext& context) override;
     // Nothing planned: no path steps and no use target.
     bool IsReady() const override;
+    // Path steps are planned.
+    bool HasPlannedPath() const override;
 
     // The planned route; its node entries run from the destination back to the actor.
     // The world presentation draws it.

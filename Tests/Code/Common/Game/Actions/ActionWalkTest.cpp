@@ -1,7 +1,9 @@
 #include "ActionWalk.h"
 
 #include "ActionDefinition.h"
+#include "TileGraphBuilder.h"
 #include "ActorTestShip.h"
+#include "ScriptedWalk.h"
 #include "TacticsCursor.h"
 #include "TestPointerConstants.h"
 #include "UserInput.h"
@@ -95,7 +97,8 @@ TEST_F(ActionWalkTest, RunningWithoutMovementNeedsAnActionAPlayerActorAndNoSuppr
         if (c.suppressRun) {
             World().m_suppressedActions.insert("run");
         }
-        ActorContext context(&m_mission.simulator, &World(), actor);
+        // No simulator: the turn rules have not run, only the walk's own rules are asked.
+        ActorContext context(nullptr, &World(), actor);
         EXPECT_EQ(m_walk->CanUse(context), c.usable) << c.name;
         EXPECT_EQ(m_walk->m_feedbackText.empty(), c.usable) << c.name;
     }
@@ -161,6 +164,31 @@ TEST_F(ActionWalkTest, AnOccupiedTilePlansNothingAndEndingForgetsThePlan)
     EXPECT_TRUE(m_walk->IsReady());
     EXPECT_EQ(m_walk->m_lastCursorTile, (iVector2{-1, -1}));
     EXPECT_FALSE(World().m_tacticsCursor.m_active) << "the current actor's walk resets the cursor";
+}
+
+// The whole mission runs: scripted taps send the captain from the floor up the ladder and
+// along the deck through the door to the deck's end, then down the 4-row drop.
+TEST(ActionWalkRun, TheCaptainWalksOverTheLadderTheDoorAndADrop)
+{
+    test::ActorTestShipMission mission;
+    std::vector<test::ScriptedWalkUpdate> updates;
+    const test::ScriptedWalkResult result =
+        test::RunScriptedWalk(mission, {ActorTestShip::kDeckEndCell, ActorTestShip::kDropLandingCell}, 30.0f, 1500,
+                              [&updates](const test::ScriptedWalkUpdate& update) { updates.push_back(update); });
+    EXPECT_EQ(result.committed, 2);
+    EXPECT_EQ(result.arrived, 2) << "after " << result.updates << " updates";
+
+    const auto walked = [&updates](const iVector2& cell, int32_t kind) {
+        for (const test::ScriptedWalkUpdate& update : updates) {
+            if (update.nodeTile == ActorTestShip::Tile(cell) && update.edgeKind == kind) {
+                return true;
+            }
+        }
+        return false;
+    };
+    EXPECT_TRUE(walked(ActorTestShip::kLadderBottomCell, GraphEdge::kClimb)) << "up the ladder";
+    EXPECT_TRUE(walked({4, 2}, GraphEdge::kWalk)) << "through the door";
+    EXPECT_TRUE(walked(ActorTestShip::kDeckEndCell, GraphEdge::kDrop)) << "down the drop";
 }
 
 } // namespace
