@@ -1,6 +1,7 @@
 #include "Action.h"
 
 #include "ActionDefinition.h"
+#include "ActionWalk.h"
 #include "Actor.h"
 #include "ActorActionSimulator.h"
 #include "ActorSimulator.h"
@@ -192,6 +193,7 @@ bool RegisterActionClass(const std::string& className, ActionCreator creator)
 void RegisterActionClasses()
 {
     // Only the classes that exist so far; a definition naming another makes no action.
+    RegisterActionClass<ActionWalk>("Walk");
 }
 
 ActionHandle CreateActionByName(std::string_view definitionName)

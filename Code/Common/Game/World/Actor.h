@@ -208,6 +208,9 @@ public:
     fpVector2 m_aimTarget;
     std::vector<uint32_t> m_meleeContacts;
 
+    // Free aiming holds a charged shot; the walk action is refused meanwhile.
+    bool m_chargeHeld = false;
+
 private:
     std::shared_ptr<const ActorDefinition> m_actorDefinition;
 };
