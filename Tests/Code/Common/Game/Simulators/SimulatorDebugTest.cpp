@@ -1,0 +1,163 @@
+#include "Actor.h"
+#include "ActorDefinition.h"
+#include "Constants.h"
+#include "DefinitionLoader.h"
+#include "EncounterDefinition.h"
+#include "EntitySimulator.h"
+#include "GameContext.h"
+#include "GameObjectDefinition.h"
+#include "ItemList.h"
+#include "Persistent.h"
+#include "PersonaDefinition.h"
+#include "Random.h"
+#include "RecordingUserInterface.h"
+#include "Simulator.h"
+#include "TestWorld.h"
+#include "WorldState.h"
+
+#include <gtest/gtest.h>
+
+#include <pugixml.hpp>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace zov {
+namespace {
+
+// The sample campaign plus a few entries of our own, loaded once into the program's
+// tables: the sample content flags nothing for the debug menus.
+void LoadDebugEntries()
+{
+    struct Extra
+    {
+        DefinitionTableBase& table;
+        const char* xml;
+    };
+    static pugi::xml_document documents[4];
+    const Extra extras[] = {
+        {ActorDefinition::GetTable(), R"(<ActorDefinitions>
+            <Actor><Name>debug_spawnable</Name><Template>crew_base</Template><CanDebugSpawn>true</CanDebugSpawn></Actor>
+            <Actor><Name>debug_hidden</Name><Template>crew_base</Template><CanDebugSpawn>false</CanDebugSpawn></Actor>
+            </ActorDefinitions>)"},
+        {GameObjectDefinition::GetTable(), R"(<GameObjectDefinitions>
+            <GameObject><Name>debug_crate</Name><CanDebugSpawn>true</CanDebugSpawn></GameObject>
+            </GameObjectDefinitions>)"},
+        {PersonaDefinition::GetTable(), R"(<Personas>
+            <Persona><Name>debug_talker</Name>
+              <Conversations><Conversation Type="Personal">c_debug</Conversation></Conversations></Persona>
+            <Persona><Name>debug_silent</Name></Persona>
+            </Personas>)"},
+        {EncounterDefinition::GetTable(), R"(<EncounterDefinitions>
+            <Encounter><Name>debug_ending</Name><EndConversation>c_debug</EndConversation></Encounter>
+            </EncounterDefinitions>)"},
+    };
+    for (size_t i = 0; i < std::size(extras); ++i) {
+        ASSERT_TRUE(documents[i].load_string(extras[i].xml));
+        LoadDefinitionEntries(extras[i].table, documents[i].document_element(), "debug_test.xml");
+    }
+    for (const char* name : {"debug_spawnable", "debug_hidden"}) {
+        ActorDefinition::GetTable().Get(name).PostLoad();
+    }
+}
+
+bool Contains(const std::vector<std::string>& names, const std::string& name)
+{
+    return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+class SimulatorDebugTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        test::LoadTestWorldDefinitions();
+        LoadDebugEntries();
+    }
+
+    SimulatorDebugTest()
+    {
+        CreateGlobalRandom(5);
+        m_campaign->SetDifficultyName("Regular");
+        m_simulator.Init();
+    }
+
+    Actor& AddActor(const char* name, const fpVector2& position)
+    {
+        auto actor = std::make_unique<Actor>(ActorDefinition::GetTable().FindShared(name));
+        actor->m_physics.SetPosition(position);
+        m_simulator.GetEntitySimulator().AssignId(*actor);
+        return static_cast<Actor&>(m_simulator.GetEntitySimulator().AddEntity(std::move(actor), false));
+    }
+
+    std::shared_ptr<Persistent> m_campaign = std::make_shared<Persistent>();
+    GameContext m_context{m_campaign};
+    WorldState m_world{&m_context};
+    test::RecordingUserInterface m_userInterface;
+    Simulator m_simulator{m_world, m_userInterface};
+};
+
+TEST_F(SimulatorDebugTest, ListsAppendOnlyTheFlaggedAndTalkingDefinitions)
+{
+    std::vector<std::string> names{"kept"};
+    Simulator::ListSpawnableActors(names);
+    EXPECT_EQ(names.front(), "kept") << "the lists append";
+    EXPECT_TRUE(Contains(names, "debug_spawnable"));
+    EXPECT_FALSE(Contains(names, "debug_hidden"));
+    EXPECT_FALSE(Contains(names, Constants::GetDefault().m_captain.c_str()));
+
+    names.clear();
+    Simulator::ListSpawnableGameObjects(names);
+    EXPECT_EQ(names, std::vector<std::string>{"debug_crate"}) << "actors are not game-object definitions";
+
+    names.clear();
+    Simulator::ListConversationPersonas(names);
+    EXPECT_TRUE(Contains(names, "debug_talker"));
+    EXPECT_FALSE(Contains(names, "debug_silent"));
+
+    names.clear();
+    Simulator::ListConversationEncounters(names);
+    EXPECT_TRUE(Contains(names, "debug_ending"));
+    EXPECT_FALSE(Contains(names, "encounter_first"));
+}
+
+TEST_F(SimulatorDebugTest, ReplacedCaptainGivesItsPlaceCrewAndTurnSlotToTheNewOne)
+{
+    Actor& old = AddActor(Constants::GetDefault().m_captain.c_str(), fpVector2(300.0f, 120.0f));
+    Actor& other = AddActor("crew_robot", fpVector2(60.0f, 120.0f));
+    m_world.m_captainId = old.m_id;
+    const uint32_t oldId = old.m_id;
+    m_world.m_activeActors = {other.m_id, oldId};
+
+    m_simulator.DebugReplaceCaptain("debug_spawnable");
+    const uint32_t newId = m_world.m_captainId;
+    ASSERT_NE(newId, oldId);
+    Actor* captain = m_world.FindActor(newId);
+    ASSERT_NE(captain, nullptr) << "the new captain is in the world at once";
+    EXPECT_EQ(&m_simulator.GetCaptain(), captain) << "no other captain is spawned meanwhile";
+    EXPECT_EQ(std::string(captain->GetActorDefinition().GetName().c_str()), "debug_spawnable");
+    EXPECT_FLOAT_EQ(captain->m_physics.GetPosition().x, 300.0f);
+    EXPECT_FLOAT_EQ(captain->m_physics.GetPosition().y, 120.0f);
+    EXPECT_EQ(m_world.m_activeActors, (std::vector<uint32_t>{other.m_id, newId}));
+    EXPECT_TRUE(m_campaign->GetInventory().GetCrewList().ContainsName("debug_spawnable"));
+
+    m_simulator.GetEntitySimulator().FlushRemovals();
+    EXPECT_EQ(m_world.FindActor(oldId), nullptr) << "the old captain left";
+    EXPECT_EQ(m_world.m_captainId, newId) << "its leaving does not clear the new captain";
+}
+
+TEST_F(SimulatorDebugTest, ReplacingTheCaptainWithAnUnknownNameChangesNothing)
+{
+    Actor& old = AddActor(Constants::GetDefault().m_captain.c_str(), fpVector2(300.0f, 120.0f));
+    m_world.m_captainId = old.m_id;
+    m_simulator.DebugReplaceCaptain("no_such_actor");
+    m_simulator.GetEntitySimulator().FlushRemovals();
+    EXPECT_EQ(m_world.m_captainId, old.m_id);
+    EXPECT_EQ(m_world.FindActor(old.m_id), &old);
+    EXPECT_FALSE(m_campaign->GetInventory().GetCrewList().ContainsName("no_such_actor"));
+}
+
+} // namespace
+} // namespace zov
