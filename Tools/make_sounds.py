@@ -9,6 +9,8 @@ by hand and names these files without their extensions):
   Sounds/World/chime_2.ogg
   Sounds/World/docking_impact.ogg  a ship's hull meeting the dock: a low thud
                              with a short metallic ring
+  Sounds/World/land.wav      an actor's feet meeting the deck: a short dull thud
+  Sounds/World/land_heavy.wav  the same from high up: lower, longer, with a rattle
   Music/theme.ogg            a few seconds of a looping stereo arpeggio
 
 Effects and music are made with Python's wave module; the Ogg files are
@@ -102,6 +104,28 @@ def docking_impact(rate=22050, seconds=0.9):
     return samples
 
 
+def landing(heavy, rate=22050):
+    """A thud that drops in pitch, with a burst of noise from the fixed generator;
+    the heavy one is lower and longer and rattles the deck plates."""
+    seed = 777 if heavy else 333
+    seconds = 0.5 if heavy else 0.22
+    base = 48.0 if heavy else 80.0
+    samples = []
+    for i in range(int(rate * seconds)):
+        t = i / rate
+        seed = (seed * 1103515245 + 12345) & 0x7FFFFFFF
+        noise = seed / 0x3FFFFFFF - 1.0
+        attack = min(1.0, t * 1000.0)
+        frequency = base + base * math.exp(-t * 30.0)
+        thud = math.exp(-t * (9.0 if heavy else 22.0)) * math.sin(2 * math.pi * frequency * t)
+        scuff = math.exp(-t * 60.0) * noise
+        rattle = 0.0
+        if heavy:
+            rattle = math.exp(-t * 8.0) * 0.3 * math.sin(2 * math.pi * 410.0 * t) * (0.5 + 0.5 * noise)
+        samples.append(attack * (0.7 * thud + 0.2 * scuff + rattle))
+    return samples
+
+
 def theme(rate=44100, seconds=4.0):
     """An arpeggio over A minor and F major; left and right voices a little apart."""
     notes = [220.0, 261.63, 329.63, 440.0, 174.61, 220.0, 261.63, 349.23]
@@ -126,6 +150,8 @@ def main():
     encode_ogg(AUDIO / "Sounds" / "World" / "chime_1.ogg", 22050, 1, chime(660.0))
     encode_ogg(AUDIO / "Sounds" / "World" / "chime_2.ogg", 22050, 1, chime(990.0))
     encode_ogg(AUDIO / "Sounds" / "World" / "docking_impact.ogg", 22050, 1, docking_impact())
+    write_wav(AUDIO / "Sounds" / "World" / "land.wav", 22050, 1, landing(False))
+    write_wav(AUDIO / "Sounds" / "World" / "land_heavy.wav", 22050, 1, landing(True))
     encode_ogg(AUDIO / "Music" / "theme.ogg", 44100, 2, theme(), quality=0)
 
 

@@ -71,6 +71,7 @@ def tileset_text(theme, prefix, layer):
         "  <TileSize>120;60</TileSize>",
         "  <LadderAnimation>Climb</LadderAnimation>",
         "  <LadderClimbSpeed>2</LadderClimbSpeed>",
+        "  <LadderEffect>ladder_clank</LadderEffect>",
         "  <Tiles>",
     ]
     for name, slope, special, solid in TILES:

@@ -40,11 +40,35 @@ public:
         return std::any_of(m_banners.begin(), m_banners.end(), [&](const Banner& b) { return b.m_name == banner; });
     }
 
+    void SetSelectActionCallback(SelectActionCallback callback) override { m_selectAction = std::move(callback); }
+    void SetDeselectActionCallback(DeselectActionCallback callback) override { m_deselectAction = std::move(callback); }
+    void SetActionButtonCallback(ActionButtonCallback callback) override { m_actionButton = std::move(callback); }
+    void RefreshActionBar(bool forced) override { m_actionBarRefreshes.push_back(forced); }
+    void SetButtonPrompts(const std::vector<PromptLine>& lines, uint8_t mode, bool) override
+    {
+        m_prompts = lines;
+        m_promptMode = mode;
+    }
+    void SetButtonPromptsAt(const std::vector<PromptLine>& lines, const fpVector2& anchor, bool) override
+    {
+        m_prompts = lines;
+        m_promptMode = 4;
+        m_promptAnchor = anchor;
+    }
+
     std::string m_turn;
     int m_turnResets = 0;
     int m_refreshes = 0;
     SelectActorCallback m_selectActor;
     std::vector<Banner> m_banners;
+    SelectActionCallback m_selectAction;
+    DeselectActionCallback m_deselectAction;
+    ActionButtonCallback m_actionButton;
+    // The forced flag of each action bar refresh, in order.
+    std::vector<bool> m_actionBarRefreshes;
+    std::vector<PromptLine> m_prompts;
+    uint8_t m_promptMode = 0;
+    fpVector2 m_promptAnchor;
 };
 
 } // namespace zov::test

@@ -159,6 +159,15 @@ std::shared_ptr<ActorDefinition> MakeActorDefinitionWithOverrides(
     std::string_view actorName, const Inventory& inventory, std::string_view difficultyName, const CrewRoster& roster,
     std::vector<ModifierSource>& sources, const LiveActorView* liveActor, bool skipPerks, bool playerSide)
 {
+    return MakeActorDefinitionWithOverrides(actorName, inventory, difficultyName, roster, sources, {}, liveActor,
+                                            skipPerks, playerSide);
+}
+
+std::shared_ptr<ActorDefinition> MakeActorDefinitionWithOverrides(
+    std::string_view actorName, const Inventory& inventory, std::string_view difficultyName, const CrewRoster& roster,
+    std::vector<ModifierSource>& sources, const std::vector<const ActorStatChanges*>& extraBlocks,
+    const LiveActorView* liveActor, bool skipPerks, bool playerSide)
+{
     const ActorDefinition* base = ActorDefinition::GetTable().Find(actorName);
     if (!base) {
         return nullptr;
@@ -169,6 +178,9 @@ std::shared_ptr<ActorDefinition> MakeActorDefinitionWithOverrides(
         AddPerkSources(actorName, roster, liveActor, sources);
     }
     AddUtilitySources(actorName, inventory, sources);
+    for (const ActorStatChanges* block : extraBlocks) {
+        sources.push_back({mapped_const_string_ref(), block});
+    }
     ApplySources(*actor, sources);
     ApplyDifficulty(*actor, difficultyName, playerSide);
     return actor;

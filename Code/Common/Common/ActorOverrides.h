@@ -30,6 +30,13 @@ std::shared_ptr<ActorDefinition> MakeActorDefinitionWithOverrides(
     std::string_view actorName, const Inventory& inventory, std::string_view difficultyName, const CrewRoster& roster,
     std::vector<ModifierSource>& sources, const LiveActorView* liveActor, bool skipPerks, bool playerSide);
 
+// The same with extra stat blocks (a live actor's status modifiers) applied after the
+// perks and utilities; they are appended to sources, unnamed.
+std::shared_ptr<ActorDefinition> MakeActorDefinitionWithOverrides(
+    std::string_view actorName, const Inventory& inventory, std::string_view difficultyName, const CrewRoster& roster,
+    std::vector<ModifierSource>& sources, const std::vector<const ActorStatChanges*>& extraBlocks,
+    const LiveActorView* liveActor, bool skipPerks, bool playerSide);
+
 // Whether a bool property is set: the caller's own flag, else any source's property map.
 bool HasPropertyOverride(bool ownFlag, const std::vector<ModifierSource>& sources, const char* property);
 

@@ -83,6 +83,19 @@ double Game::GetSaveInterval(SaveGameFrequency level)
 
 Game::Game(SystemComponents& components, std::shared_ptr<Persistent> campaign) : m_components(&components)
 {
+    try {
+        Build(std::move(campaign));
+    } catch (...) {
+        // The destructor does not run for a half-built Game: tear down in its order,
+        // not in member order, so nothing outlives what it uses.
+        TearDown();
+        throw;
+    }
+}
+
+void Game::Build(std::shared_ptr<Persistent> campaign)
+{
+    SystemComponents& components = *m_components;
     m_context = std::make_unique<GameContext>(std::move(campaign));
     m_world = std::make_unique<WorldState>(m_context.get());
     m_spaceGame = std::make_unique<SpaceGame>(components, *m_context);
@@ -115,6 +128,11 @@ Game::Game(SystemComponents& components, std::shared_ptr<Persistent> campaign) :
 }
 
 Game::~Game()
+{
+    TearDown();
+}
+
+void Game::TearDown()
 {
     // Members reach each other through references: the users go before what they use.
     m_debugMenu.reset();

@@ -124,6 +124,9 @@ public:
 private:
     // Full-screen colour over the view (the fades).
     static void DrawScreenColour(RenderContext& context, const Color4& colour);
+    // The constructor's work, and the teardown the destructor and a failed build share.
+    void Build(std::shared_ptr<Persistent> campaign);
+    void TearDown();
     // The new-world (or load) step of the constructor, then the gifts.
     void StartWorld();
     void GrantStartupGifts();

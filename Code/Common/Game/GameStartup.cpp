@@ -1,5 +1,6 @@
 #include "GameStartup.h"
 
+#include "Action.h"
 #include "Assert.h"
 #include "BlurScreen.h"
 #include "DebugDraw.h"
@@ -119,6 +120,8 @@ void RegisterGameTypes()
     RegisterGameDefinitions();
     // Saved actors make their perks by class through this registry.
     RegisterPerkDataClasses();
+    // Actors make their actions by class name through this registry.
+    RegisterActionClasses();
     // Level scripts and saved graphs make their nodes by type name.
     RegisterScriptNodes();
     System::RegisterState<Logos>(System::kStateLogos);

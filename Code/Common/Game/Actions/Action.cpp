@@ -1,7 +1,15 @@
 #include "Action.h"
 
 #include "ActionDefinition.h"
+#include "ActionWalk.h"
+#include "Actor.h"
+#include "ActorActionSimulator.h"
+#include "ActorSimulator.h"
 #include "Assert.h"
+#include "GameContext.h"
+#include "LocalizationHandler.h"
+#include "Simulator.h"
+#include "WorldState.h"
 
 #include <unordered_map>
 #include <utility>
@@ -17,7 +25,50 @@ std::unordered_map<std::string, ActionCreator>& ActionClasses()
     return classes;
 }
 
+// The key itself where no localization runs (tools, tests without a language).
+std::string ActionFeedbackText(const char* key)
+{
+    const LocalizationHandler* localization = LocalizationHandler::TryGet();
+    return localization != nullptr ? localization->GetText(InternString(key)) : std::string(key);
+}
+
+// 0 tactics, 1 roaming; a world without a context plays tactics.
+int32_t ActionGameMode(const WorldState* world)
+{
+    if (world == nullptr || world->GetContext() == nullptr) {
+        return 0;
+    }
+    return static_cast<int32_t>(world->GetContext()->GetState());
+}
+
+// The first availability rule, the action rules' CanActNow; without a simulator (tools)
+// nothing holds the actor back.
+bool CanActorActNow(const ActorContext& context)
+{
+    return context.simulator == nullptr ||
+           context.simulator->GetActorSimulator().GetActions().CanActNow(*context.actor);
+}
+
 } // namespace
+
+ActorContext::ActorContext(Simulator* simulatorIn, WorldState* worldIn, Actor& actorIn)
+    : simulator(simulatorIn), world(worldIn), actor(&actorIn)
+{
+    position = actorIn.m_physics.GetPosition();
+    const fpRect& bounds = actorIn.m_physics.m_bounds;
+    boundsOrigin = fpVector2(position.x + bounds.x, position.y + bounds.y);
+    boundsSize = fpVector2(bounds.w, bounds.h);
+    tile = actorIn.GetTile();
+    moved = actorIn.m_moved;
+    shotsFired = actorIn.m_shotsFired;
+    actionsLeft = actorIn.m_actionsLeft;
+    walkLeft = actorIn.m_movementLeft;
+}
+
+const HashSetRH<uint32_t>& ActorContext::GetKnownTargets() const
+{
+    return knownTargets != nullptr ? *knownTargets : actor->m_knownTargets;
+}
 
 Action::Action(std::shared_ptr<const ActionDefinition> definition) : m_definition(std::move(definition))
 {
@@ -25,6 +76,100 @@ Action::Action(std::shared_ptr<const ActionDefinition> definition) : m_definitio
 }
 
 Action::~Action() = default;
+
+bool Action::CanUse(ActorContext& context)
+{
+    const Actor& actor = *context.actor;
+    const ActionDefinition& definition = *m_definition;
+    if (IsUsedUp(actor)) {
+        m_feedbackText = ActionFeedbackText("action_disabled_used_up_feedback");
+        return false;
+    }
+    if (IsOnCooldown(actor)) {
+        m_feedbackText = ActionFeedbackText("action_disabled_cooldown_feedback");
+        return false;
+    }
+    const int32_t mode = ActionGameMode(context.world);
+    const bool roaming = mode == static_cast<int32_t>(GameState::Roaming);
+    const bool modeAllowed = mode >= 0 && mode < 31 && (definition.m_gameState & (1 << mode)) != 0;
+    const char* type = definition.m_type.c_str();
+    const bool typeAllowed = type[0] == '\0' || actor.m_actionTypeFilter.empty() ||
+                             actor.m_actionTypeFilter.find(std::string_view(type)) != actor.m_actionTypeFilter.end();
+    const bool usable =
+        CanActorActNow(context) && !m_suppressed &&
+        actor.m_disabledActions.find(std::string_view(definition.GetName().c_str())) == actor.m_disabledActions.end() &&
+        !(definition.m_stationary && context.moved) && modeAllowed &&
+        (context.actionsLeft > 0 || (definition.m_free && !actor.m_committed) || roaming) && typeAllowed;
+    if (!usable) {
+        m_feedbackText = ActionFeedbackText("action_disabled_generic_feedback");
+        return false;
+    }
+    m_feedbackText.clear();
+    return true;
+}
+
+void Action::OnSelect(ActionContext&) {}
+
+bool Action::HandleInput(UserInput&, ActionContext&)
+{
+    return false;
+}
+
+void Action::Confirm(ActionContext&)
+{
+    m_selectionFinished = true;
+}
+
+void Action::OnActionButton(ActionContext&)
+{
+    if (!m_definition->m_isBaseAction) {
+        m_selectionFinished = true;
+    }
+}
+
+void Action::UpdateSelected(const FrameTime&, ActionContext& context)
+{
+    if (m_definition->m_isBaseAction) {
+        context.done = true;
+    } else if (m_selectionFinished) {
+        m_selectionFinished = false;
+        context.done = true;
+    }
+}
+
+void Action::Perform(const FrameTime&, ActionContext& context)
+{
+    context.done = true;
+}
+
+void Action::OnEnd(ActionContext&) {}
+
+bool Action::IsOnCooldown(const Actor& actor) const
+{
+    const auto counter = actor.m_cooldowns.find(m_id);
+    return counter != actor.m_cooldowns.end() && counter->second > 0;
+}
+
+bool Action::IsUsedUp(const Actor& actor) const
+{
+    if (m_definition->m_usesPerMission <= 0) {
+        return false;
+    }
+    const auto counter = actor.m_uses.find(m_id);
+    return counter != actor.m_uses.end() && counter->second >= m_definition->m_usesPerMission;
+}
+
+bool Action::IsReady() const
+{
+    return true;
+}
+
+bool Action::HasPlannedPath() const
+{
+    return false;
+}
+
+void Action::OnTurnStart(ActionContext&) {}
 
 void intrusive_ptr_add_ref(Action* action)
 {
@@ -43,6 +188,12 @@ bool RegisterActionClass(const std::string& className, ActionCreator creator)
 {
     ASSERT_PROGRAMMER(creator != nullptr, "Action class " << className << " needs a creator");
     return ActionClasses().emplace(className, std::move(creator)).second;
+}
+
+void RegisterActionClasses()
+{
+    // Only the classes that exist so far; a definition naming another makes no action.
+    RegisterActionClass<ActionWalk>("Walk");
 }
 
 ActionHandle CreateActionByName(std::string_view definitionName)

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "HashSetRH.h"
 #include "PooledObjectThreadSafe.h"
+#include "fpVector2.h"
+#include "iVector2.h"
 
 #include <boost/intrusive_ptr.hpp>
 
@@ -9,10 +12,53 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace zov {
 
 class ActionDefinition;
+class Actor;
+class Simulator;
+class UserInput;
+class WorldState;
+struct FrameTime;
+
+// Handed to the operations of the current action; a fresh one for every call.
+struct ActionContext
+{
+    Simulator* simulator = nullptr;
+    WorldState* world = nullptr;
+    Actor* actor = nullptr;
+    // Ends the action without performing.
+    bool cancelled = false;
+    // During selection: start performing; during Perform: performing is complete.
+    bool done = false;
+    // With done or cancelled from Perform: back to selected for another use.
+    bool repeat = false;
+};
+
+// A snapshot of an actor's situation for availability checks and the AI's scoring,
+// which makes copies standing at other tiles.
+struct ActorContext
+{
+    ActorContext(Simulator* simulator, WorldState* world, Actor& actor);
+
+    // The given known-target set, else the actor's own.
+    const HashSetRH<uint32_t>& GetKnownTargets() const;
+
+    Simulator* simulator = nullptr;
+    WorldState* world = nullptr;
+    Actor* actor = nullptr;
+    fpVector2 boundsOrigin;
+    fpVector2 boundsSize;
+    fpVector2 position;
+    iVector2 tile;
+    bool moved = false;
+    int32_t shotsFired = 0;
+    int32_t actionsLeft = 0;
+    float walkLeft = 0.0f;
+    const HashSetRH<uint32_t>* knownTargets = nullptr;
+};
 
 // Something an actor does in a mission (walk, shoot, heal ...), made from an
 // ActionDefinition whose Class names the derived class. Actions live in the pools and
@@ -30,12 +76,40 @@ public:
     Action(const Action&) = delete;
     Action& operator=(const Action&) = delete;
 
+    // Availability for the actor now; a refusal writes m_feedbackText. Overrides call the
+    // base first and refuse when it refuses.
+    virtual bool CanUse(ActorContext& context);
+    // Once, when the action becomes the actor's current action.
+    virtual void OnSelect(ActionContext& context);
+    // The frame's input while selected for a player actor; true when used.
+    virtual bool HandleInput(UserInput& input, ActionContext& context);
+    // In place of input for an AI actor, every update while selected.
+    virtual void Confirm(ActionContext& context);
+    // The action bar's button of this action while it is current.
+    virtual void OnActionButton(ActionContext& context);
+    // Every update while selected, once input or confirmation was handed over.
+    virtual void UpdateSelected(const FrameTime& time, ActionContext& context);
+    // Every update while performing.
+    virtual void Perform(const FrameTime& time, ActionContext& context);
+    // When it stops being current, performed or not.
+    virtual void OnEnd(ActionContext& context);
+    virtual bool IsOnCooldown(const Actor& actor) const;
+    virtual bool IsUsedUp(const Actor& actor) const;
+    virtual bool IsReady() const;
+    // Whether a planned path waits for confirmation (the walk action's plan); cancelling
+    // one must not also open the pause menu. Base: false.
+    virtual bool HasPlannedPath() const;
+    // At the start of the turn of the actor's faction.
+    virtual void OnTurnStart(ActionContext& context);
+
     const ActionDefinition& GetDefinition() const { return *m_definition; }
     const std::shared_ptr<const ActionDefinition>& GetDefinitionShared() const { return m_definition; }
     int32_t GetRefCount() const { return m_refCount; }
+    // The stat rebuild gives an action a changed copy of its definition; not null.
+    void SetDefinition(std::shared_ptr<const ActionDefinition> definition) { m_definition = std::move(definition); }
 
     // World-wide unique, given when the action joins an actor; 0 before.
-    int32_t m_id = 0;
+    uint32_t m_id = 0;
     // The last availability check's answer and, when it refused, its localized reason.
     bool m_usable = false;
     bool m_suppressed = false;
@@ -77,5 +151,8 @@ bool RegisterActionClass(const std::string& className)
 // made by the creator of its Class. Null when the definition or its class is unknown
 // or the creator made nothing: the caller goes on without it.
 ActionHandle CreateActionByName(std::string_view definitionName);
+
+// The game's action classes, once at start-up, for the classes that exist.
+void RegisterActionClasses();
 
 } // namespace zov

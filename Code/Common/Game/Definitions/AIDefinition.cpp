@@ -1,5 +1,6 @@
 #include "AIDefinition.h"
 
+#include "Assert.h"
 #include "DefinitionReaders.h"
 #include "Xml.h"
 
@@ -72,6 +73,11 @@ void AIDefinition::Read(const pugi::xml_node& node)
                     ability.m_weights[weight.name()].Read(weight);
                 }
             }
+            // The planner scores every ability from its BaseWeight; without one the
+            // AI would fail in the middle of a turn, so the data is refused here.
+            ASSERT_RELEASE(ability.m_weights.count("BaseWeight") != 0, "AI definition "
+                                                                           << GetName().c_str() << ": ability "
+                                                                           << ability.m_action << " has no BaseWeight");
             m_abilities.push_back(std::move(ability));
         }
     }

@@ -41,7 +41,8 @@ public:
     static DefinitionTable<AIDefinition>& GetTable();
 
     // Reads over the current values; Abilities append (Inherit="false" clears). An Ability
-    // without its Action attribute throws AssertReleaseError "Missing attribute: ...".
+    // without its Action attribute throws AssertReleaseError "Missing attribute: ...", one
+    // without a BaseWeight "AI definition <name>: ability <action> has no BaseWeight".
     void Read(const pugi::xml_node& node) override;
 
     float m_maxTargetRange = 0.0f;

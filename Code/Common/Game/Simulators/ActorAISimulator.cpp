@@ -24,4 +24,16 @@ void ActorAISimulator::ShareKnownTarget(uint32_t id)
     }
 }
 
+void ActorAISimulator::Update(const FrameTime& /*time*/) {}
+
+void ActorAISimulator::UpdateActor(Actor& /*actor*/) {}
+
+void ActorAISimulator::HandleInput(UserInput& /*input*/) {}
+
+void ActorAISimulator::ResetPlanner() {}
+
+void ActorAISimulator::TryEscapeActions(Actor& /*actor*/) {}
+
+void ActorAISimulator::FaceNearestTarget(Actor& /*actor*/) {}
+
 } // namespace zov

@@ -4,6 +4,8 @@
 #include "ActorDefinition.h"
 #include "BehaviorMachine.h"
 #include "GameContext.h"
+#include "SequenceKinds.h"
+#include "SequenceQueue.h"
 #include "WorldState.h"
 
 namespace zov {
@@ -50,6 +52,20 @@ void ActorAlertSimulator::ActivateAlertedActors()
             m_newlyActivated.push_back(actor.m_id);
             actor.m_introGrouped = true;
         }
+    }
+}
+
+void ActorAlertSimulator::Update(const FrameTime& /*time*/) {}
+
+bool ActorAlertSimulator::HandleInput(UserInput& /*input*/)
+{
+    return false;
+}
+
+void ActorAlertSimulator::SkipEnemyIntro()
+{
+    if (SequenceEnemyIntro* intro = CurrentSequence<SequenceEnemyIntro>(m_world.m_sequenceQueue)) {
+        intro->m_finished = true;
     }
 }
 

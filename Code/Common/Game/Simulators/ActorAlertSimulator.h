@@ -6,6 +6,8 @@
 namespace zov {
 
 class Simulator;
+class UserInput;
+struct FrameTime;
 class WorldState;
 
 // Wakes actors up: an actor that is not activated takes no part in the fight until the
@@ -28,6 +30,12 @@ public:
     // Ids woken by the passes so far, in order; each actor at most once.
     const std::vector<uint32_t>& GetNewlyActivated() const { return m_newlyActivated; }
     void ClearNewlyActivated() { m_newlyActivated.clear(); }
+
+    // The least forms until the intros come: nothing to update, no input consumed.
+    void Update(const FrameTime& time);
+    bool HandleInput(UserInput& input);
+    // Ends the current enemy intro step at once.
+    void SkipEnemyIntro();
 
 private:
     Simulator* m_simulator;

@@ -219,7 +219,7 @@ void Simulator::Update(const FrameTime& time)
         characters->LateUpdate(time);
     }
     GetAttachmentSimulator().Update(time);
-    m_world.m_tacticsCursor.Update(time);
+    m_world.m_tacticsCursor.Tick(time);
 
     const bool wasUnblocked = m_world.m_blockingRequests.m_current == 0;
     m_world.m_blockingRequests.Update();

@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace zov {
 
@@ -81,6 +82,30 @@ public:
     void ClearBanners() override;
     bool IsBannerQueued(std::string_view banner) const override;
 
+    // The action bar's callbacks and the prompt strip's lines, kept for the HUD's widgets.
+    void SetSelectActionCallback(SelectActionCallback callback) override;
+    void SetDeselectActionCallback(DeselectActionCallback callback) override;
+    void SetActionButtonCallback(ActionButtonCallback callback) override;
+    void RefreshActionBar(bool forced) override;
+    void SetButtonPrompts(const std::vector<PromptLine>& lines, uint8_t mode, bool fade) override;
+    void SetButtonPromptsAt(const std::vector<PromptLine>& lines, const fpVector2& anchor, bool fade) override;
+
+    // What the action bar calls for a picked, cancelled or pressed action; false without
+    // a callback.
+    bool SelectAction(uint32_t actorId, const ActionHandle& action) const;
+    bool DeselectAction(uint32_t actorId) const;
+    bool PressActionButton(uint32_t actorId, const ActionHandle& action) const;
+    // Taken (and cleared) by the action bar when it rebuilds; forced tells whether the
+    // selection is reset too.
+    bool TakeActionBarRefresh(bool& forced);
+    // The prompt strip's lines, layout mode and anchor (mode 4), and whether the list
+    // changed since the strip last took it.
+    const std::vector<PromptLine>& GetPromptLines() const { return m_promptLines; }
+    uint8_t GetPromptMode() const { return m_promptMode; }
+    const fpVector2& GetPromptAnchor() const { return m_promptAnchor; }
+    bool GetPromptFade() const { return m_promptFade; }
+    bool TakePromptsChanged();
+
     // Counts down the showing banners; one whose life is over makes room for the next
     // of its channel, which starts with its full life.
     void Update(float seconds);
@@ -113,6 +138,18 @@ private:
     bool m_refreshRequested = false;
     SelectActorCallback m_selectActor;
     std::map<std::string, Channel, std::less<>> m_channels;
+
+    // The action bar and the prompt strip.
+    SelectActionCallback m_selectAction;
+    DeselectActionCallback m_deselectAction;
+    ActionButtonCallback m_actionButton;
+    bool m_actionBarRefresh = false;
+    bool m_actionBarForced = false;
+    std::vector<PromptLine> m_promptLines;
+    uint8_t m_promptMode = 0;
+    fpVector2 m_promptAnchor;
+    bool m_promptFade = false;
+    bool m_promptsChanged = false;
 };
 
 } // namespace zov

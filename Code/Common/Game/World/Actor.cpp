@@ -94,6 +94,15 @@ Actor::Actor(std::shared_ptr<const ActorDefinition> definition)
 
 Actor::~Actor() = default;
 
+void Actor::SetActorDefinition(std::shared_ptr<const ActorDefinition> definition)
+{
+    if (!ASSERT_PROGRAMMER(definition != nullptr, "Actor without a definition")) {
+        return;
+    }
+    SetDefinition(definition);
+    m_actorDefinition = std::move(definition);
+}
+
 mapped_const_string_ref Actor::GetCurrentActionName() const
 {
     return m_currentAction ? m_currentAction->GetDefinition().GetName() : mapped_const_string_ref();
@@ -157,7 +166,7 @@ void Actor::Save(OutputArchive& archive) const
     ArchiveWriteU32(archive, static_cast<uint32_t>(m_actions.size()));
     for (const ActionHandle& action : m_actions) {
         ArchiveWriteCString(archive, action->GetDefinition().GetName());
-        ArchiveWriteU32(archive, static_cast<uint32_t>(action->m_id));
+        ArchiveWriteU32(archive, action->m_id);
     }
 }
 
@@ -241,7 +250,7 @@ void Actor::Load(InputArchive& archive)
         ArchiveReadU32(archive, id);
         ActionHandle action = CreateActionByName(name.c_str());
         if (action) {
-            action->m_id = static_cast<int32_t>(id);
+            action->m_id = id;
             m_actions.push_back(std::move(action));
         }
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Action.h"
+#include "DamageInfo.h"
 #include "GameObject.h"
 #include "Graph.h"
 #include "HashSetRH.h"
@@ -123,11 +124,32 @@ public:
     mapped_const_string_ref m_weapon;
     mapped_const_string_ref m_weaponOverride;
 
+    // Stats and equipment: kept by the stat rebuild from the status modifiers; not saved.
+    // Replaces the effective definition, as actor and as game-object definition; not null.
+    void SetActorDefinition(std::shared_ptr<const ActorDefinition> definition);
+    // Damage bonuses of the modifiers by action name ("Default", "Melee"), in modifier order.
+    std::map<mapped_const_string_ref, std::vector<DamageInfo>, ByText> m_damageBonuses;
+    bool m_immuneToTargeting = false;
+
     std::vector<ActionHandle> m_actions;
     ActionHandle m_currentAction;
     // Turns of cooldown left and uses this mission, by action id.
     std::map<uint32_t, int32_t> m_cooldowns;
     std::map<uint32_t, int32_t> m_uses;
+
+    // Action rules' state (not saved yet). Abort makes the current action count as done
+    // without performing; the preview flag tells the action bar a choice is being made;
+    // the pose refresh asks the actor rules to look at stance and cover again.
+    bool m_abortAction = false;
+    bool m_actionPreview = false;
+    bool m_poseRefresh = false;
+    bool m_moved = false;
+    // Ids whose cooldown ran out at this turn's start, for the action bar.
+    std::vector<uint32_t> m_cooldownsJustCompleted;
+    // Action names switched off by the mission's scripts.
+    std::set<std::string, std::less<>> m_disabledActions;
+    // Action Types the actor may use; empty lets every type through.
+    std::set<std::string, std::less<>> m_actionTypeFilter;
 
     std::vector<std::shared_ptr<PerkData>> m_perks;
 
@@ -145,6 +167,49 @@ public:
     float m_actorFloat6 = 0.0f;
     std::vector<IdPair> m_pairs;
     std::set<mapped_const_string_ref, ByText> m_names;
+
+    // Movement state, kept by the movement rules; not saved.
+    GraphNode* m_previousNode = nullptr;
+    float m_edgeTime = 0.0f;
+    float m_edgeDuration = 0.0f;
+    // Rows above the node the actor will land on, and its fall speed in rows per second.
+    float m_airHeight = 0.0f;
+    float m_fallSpeed = 0.0f;
+    float m_holdTimer = 0.0f; // the actor waits while above 0
+    bool m_arrived = false;
+    float m_moveSpeed = 0.0f; // world units per second; negative climbing down
+    uint32_t m_jetpackEffectId = 0;
+    uint32_t m_ladderEffectId = 0;
+
+    // Actor simulation state (not saved yet).
+    bool m_guarding = false;
+    bool m_aiming = false;
+    bool m_aimConfirmed = false;
+    bool m_aimLocked = false;
+    bool m_charging = false;
+    bool m_evacuating = false;
+    bool m_flying = false;
+    bool m_pendingLanding = false;
+    bool m_turnEnded = false;
+    bool m_postCharged = false;
+    bool m_hidden = false;
+    bool m_hasAimTarget = false;
+    bool m_aiOrderPending = false;
+    int32_t m_aiOrderKind = 0; // 5 is a melee order
+    int32_t m_pendingShrugDamage = 0;
+    int32_t m_shotsFired = 0;
+    uint32_t m_chargeEffectId = 0;
+    float m_postDelay = 0.0f; // seconds of "wait" queued when the turn is done
+    float m_darkening = 0.0f;
+    float m_fade = 0.0f;
+    float m_airborneTime = 0.0f;
+    float m_aimAngle = 0.0f;
+    float m_targetAimAngle = 0.0f;
+    fpVector2 m_aimTarget;
+    std::vector<uint32_t> m_meleeContacts;
+
+    // Free aiming holds a charged shot; the walk action is refused meanwhile.
+    bool m_chargeHeld = false;
 
 private:
     std::shared_ptr<const ActorDefinition> m_actorDefinition;

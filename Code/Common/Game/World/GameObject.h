@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace zov {
@@ -112,6 +113,10 @@ public:
     int32_t m_generatorTag = 0;
     // Seconds until the next world text above this object may start; not saved.
     float m_pendingTextDelay = 0.0f;
+
+protected:
+    // For a subclass that swaps in an effective copy of its definition; not null.
+    void SetDefinition(std::shared_ptr<const GameObjectDefinition> definition) { m_definition = std::move(definition); }
 
 private:
     std::shared_ptr<BehaviorMachine> m_behaviorMachine;

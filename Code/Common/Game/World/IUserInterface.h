@@ -1,9 +1,14 @@
 #pragma once
 
+#include "Action.h"
+#include "PromptLine.h"
+#include "fpVector2.h"
+
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace zov {
 
@@ -32,6 +37,22 @@ public:
     virtual void ClearBanners() = 0;
     // True while such a banner is queued or showing.
     virtual bool IsBannerQueued(std::string_view banner) const = 0;
+
+    // The action bar and the button prompts.
+    // The bar calls these when the player picks, cancels or presses an action.
+    using SelectActionCallback = std::function<void(uint32_t actorId, const ActionHandle& action)>;
+    using DeselectActionCallback = std::function<void(uint32_t actorId)>;
+    using ActionButtonCallback = std::function<void(uint32_t actorId, const ActionHandle& action)>;
+    // A null callback disconnects.
+    virtual void SetSelectActionCallback(SelectActionCallback callback) = 0;
+    virtual void SetDeselectActionCallback(DeselectActionCallback callback) = 0;
+    virtual void SetActionButtonCallback(ActionButtonCallback callback) = 0;
+    // Marks the action bar for a rebuild; a forced request stays forced until it is done.
+    virtual void RefreshActionBar(bool forced) = 0;
+    // Hands the lines to the prompt strip in the layout mode; fade makes it fade in.
+    virtual void SetButtonPrompts(const std::vector<PromptLine>& lines, uint8_t mode, bool fade) = 0;
+    // Places the strip at the world anchor, then hands it the lines in layout mode 4.
+    virtual void SetButtonPromptsAt(const std::vector<PromptLine>& lines, const fpVector2& anchor, bool fade) = 0;
 };
 
 } // namespace zov

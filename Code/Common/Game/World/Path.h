@@ -28,7 +28,9 @@ struct PathRequest
 struct PathNode
 {
     GraphNode* m_node = nullptr;
+    // 1 when a door closes again once this step is left; m_doorId names the door.
     int32_t m_value = 0;
+    uint32_t m_doorId = 0;
 };
 
 // A searched path: its request, its edges (references into the graph's edge lists) with
@@ -54,6 +56,8 @@ public:
     std::vector<PathCursor> m_edges;
     std::vector<PathNode> m_nodes;
     float m_cost = 0.0f;
+    // While set the walker does not advance (it lands, jumps, is hit or held).
+    bool m_wait = false;
 };
 
 } // namespace zov

@@ -4,6 +4,7 @@
 #include "NavigationFlags.h"
 #include "Path.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <functional>
@@ -57,12 +58,63 @@ bool IsOpen(const GraphNode& node)
 
 } // namespace
 
-bool PathFinder::OpenOrder::operator()(const GraphNode* a, const GraphNode* b) const
+bool PathFinder::OpenOrder::operator()(const OpenEntry& a, const OpenEntry& b) const
 {
-    if (a->m_f != b->m_f) {
-        return a->m_f < b->m_f;
+    // A max-heap of this order pops the smallest f first, then the smaller address.
+    if (a.first != b.first) {
+        return a.first > b.first;
     }
-    return std::less<const GraphNode*>()(a, b);
+    return std::greater<const GraphNode*>()(a.second, b.second);
+}
+
+void PathFinder::Push(GraphNode* node)
+{
+    m_open.emplace_back(node->m_f, node);
+    std::push_heap(m_open.begin(), m_open.end(), OpenOrder());
+}
+
+GraphNode* PathFinder::PopOpen()
+{
+    // A node whose f fell since it was pushed, or that was expanded, left stale entries.
+    while (!m_open.empty()) {
+        std::pop_heap(m_open.begin(), m_open.end(), OpenOrder());
+        const OpenEntry top = m_open.back();
+        m_open.pop_back();
+        if (!top.second->m_closed && top.first == top.second->m_f) {
+            return top.second;
+        }
+    }
+    return nullptr;
+}
+
+void PathFinder::BeginSearch(GraphNode* start)
+{
+    // Only the first search clears the whole graph; every search after that leaves the
+    // nodes it wrote clean again, so a small search costs no pass over a large graph.
+    if (!m_graphClean) {
+        m_graph->ResetSearch();
+        m_graphClean = true;
+    }
+    m_touched.clear();
+    Touch(start);
+}
+
+void PathFinder::Touch(GraphNode* node)
+{
+    if (!node->m_backLink.IsValid() && !node->m_closed && node->m_g == 0.0f && node->m_f == 0.0f) {
+        m_touched.push_back(node);
+    }
+}
+
+void PathFinder::EndSearch()
+{
+    for (GraphNode* node : m_touched) {
+        node->m_backLink = {};
+        node->m_closed = false;
+        node->m_g = 0.0f;
+        node->m_f = 0.0f;
+    }
+    m_touched.clear();
 }
 
 void PathFinder::FindPath(const PathRequest& request, Path& out)
@@ -76,13 +128,11 @@ void PathFinder::FindPath(const PathRequest& request, Path& out)
     out.m_request = request;
     out.m_request.m_marker = 0;
     m_open.clear();
-    m_graph->ResetSearch();
+    BeginSearch(start);
 
     start->m_f = start->m_g + Heuristic(request, *start, *goal);
-    m_open.insert(start);
-    while (!m_open.empty()) {
-        GraphNode* n = *m_open.begin();
-        m_open.erase(m_open.begin());
+    Push(start);
+    while (GraphNode* n = PopOpen()) {
         if (n == goal) {
             for (GraphNode* m = goal; m->m_backLink.IsValid(); m = m->m_backLink.GetEdge().m_from) {
                 if (m->m_g <= request.m_budget) {
@@ -107,16 +157,15 @@ void PathFinder::FindPath(const PathRequest& request, Path& out)
             if (open && m->m_g <= g) {
                 continue;
             }
-            if (open) {
-                m_open.erase(m);
-            }
+            Touch(m);
             m->m_backLink = {&n->m_edges, static_cast<int32_t>(i)};
             m->m_g = g;
             m->m_f = g + Heuristic(request, *m, *goal);
-            m_open.insert(m);
+            Push(m);
         }
     }
     m_open.clear();
+    EndSearch();
 }
 
 PathTreePtr PathFinder::BuildPathTree(const PathRequest& request)
@@ -127,15 +176,17 @@ PathTreePtr PathFinder::BuildPathTree(const PathRequest& request)
         return tree;
     }
     m_open.clear();
-    m_graph->ResetSearch();
+    BeginSearch(start);
 
     start->m_f = start->m_g;
-    m_open.insert(start);
-    while (!m_open.empty()) {
-        GraphNode* n = *m_open.begin();
-        m_open.erase(m_open.begin());
+    Push(start);
+    while (GraphNode* n = PopOpen()) {
         n->m_closed = true;
-        tree->AddEntry({n, n->m_backLink, n->m_g});
+        PathTree::Entry entry;
+        entry.m_node = n;
+        entry.m_backLink = n->m_backLink;
+        entry.m_cost = n->m_g;
+        tree->AddEntry(entry);
         for (size_t i = 0; i < n->m_edges.size(); ++i) {
             const PathEdge& edge = n->m_edges[i];
             const EdgeUse use = CheckEdge(request, edge);
@@ -154,15 +205,15 @@ PathTreePtr PathFinder::BuildPathTree(const PathRequest& request)
             if (open && g >= m->m_g) {
                 continue;
             }
-            if (open) {
-                m_open.erase(m);
-            }
+            Touch(m);
             m->m_backLink = {&n->m_edges, static_cast<int32_t>(i)};
             m->m_g = g;
             m->m_f = g;
-            m_open.insert(m);
+            Push(m);
         }
     }
+    m_open.clear();
+    EndSearch();
     tree->Finish();
     return tree;
 }

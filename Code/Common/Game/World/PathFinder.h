@@ -2,7 +2,8 @@
 
 #include "PathTree.h"
 
-#include <set>
+#include <utility>
+#include <vector>
 
 namespace zov {
 
@@ -14,6 +15,7 @@ struct PathRequest;
 // The two searches over one walk graph: a cheapest path to one goal (A*), and a tree of
 // everything reachable within a budget (Dijkstra). The search state lives in the graph's
 // nodes and the open set here, so searches on one graph must not overlap (main thread).
+// A search leaves the nodes' search state clean when it ends.
 class PathFinder
 {
 public:
@@ -30,15 +32,28 @@ public:
     PathTreePtr BuildPathTree(const PathRequest& request);
 
 private:
-    // Smallest f first, then the smaller address, which is the smaller row-major index
-    // within one graph. A node's f must not change while it is in the set.
+    // The open set: a binary heap of (f, node) with smallest f first, then the smaller
+    // address, which is the smaller row-major index within one graph. An improved node
+    // is pushed again; its older entries go stale and are skipped when they come up.
+    using OpenEntry = std::pair<float, GraphNode*>;
     struct OpenOrder
     {
-        bool operator()(const GraphNode* a, const GraphNode* b) const;
+        bool operator()(const OpenEntry& a, const OpenEntry& b) const;
     };
+    void Push(GraphNode* node);
+    // The next node to expand, or null when the open set is spent.
+    GraphNode* PopOpen();
+
+    // Clears the graph once, then remembers the start; every node a search writes is
+    // touched first and cleaned by EndSearch.
+    void BeginSearch(GraphNode* start);
+    void Touch(GraphNode* node);
+    void EndSearch();
 
     IGraphMap* m_graph;
-    std::set<GraphNode*, OpenOrder> m_open;
+    std::vector<OpenEntry> m_open;
+    std::vector<GraphNode*> m_touched;
+    bool m_graphClean = false;
 };
 
 } // namespace zov

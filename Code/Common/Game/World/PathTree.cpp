@@ -27,25 +27,37 @@ bool PathTree::BuildPath(const iVector2& tile, Path& out) const
         return false;
     }
     // Every node on the way was reached, so its entry exists; the start has no back-link.
-    for (PathCursor back = it->second.m_backLink; back.IsValid();) {
+    for (PathCursor back = m_sorted[it->second].m_backLink; back.IsValid();) {
         out.AppendEdge(back);
         const auto from = m_entries.find(back.GetEdge().m_from);
         if (from == m_entries.end()) {
             break;
         }
-        back = from->second.m_backLink;
+        back = m_sorted[from->second].m_backLink;
     }
     return true;
 }
 
 bool PathTree::GetPathTo(const GraphNode* node, Entry& info) const
 {
-    const auto it = m_entries.find(node);
-    if (it == m_entries.end()) {
+    const Entry* entry = FindEntry(node);
+    if (entry == nullptr) {
         return false;
     }
-    info = it->second;
+    info = *entry;
     return true;
+}
+
+PathTree::Entry* PathTree::FindEntry(const GraphNode* node)
+{
+    const auto it = m_entries.find(node);
+    return it == m_entries.end() ? nullptr : &m_sorted[it->second];
+}
+
+const PathTree::Entry* PathTree::FindEntry(const GraphNode* node) const
+{
+    const auto it = m_entries.find(node);
+    return it == m_entries.end() ? nullptr : &m_sorted[it->second];
 }
 
 bool PathTree::GetPathToTile(const iVector2& tile, Entry& info) const
@@ -73,15 +85,22 @@ void PathTree::DebugDraw(IDebugDraw& draw, float lifetime) const
 
 void PathTree::AddEntry(const Entry& entry)
 {
-    m_entries[entry.m_node] = entry;
+    // A search reaches each node once.
+    m_entries[entry.m_node] = static_cast<uint32_t>(m_sorted.size());
     m_sorted.push_back(entry);
 }
 
 void PathTree::Finish()
 {
     // Reaching order already runs by cost; stable keeps ties in that order.
-    std::stable_sort(m_sorted.begin(), m_sorted.end(),
-                     [](const Entry& a, const Entry& b) { return a.m_cost < b.m_cost; });
+    const auto byCost = [](const Entry& a, const Entry& b) { return a.m_cost < b.m_cost; };
+    if (std::is_sorted(m_sorted.begin(), m_sorted.end(), byCost)) {
+        return;
+    }
+    std::stable_sort(m_sorted.begin(), m_sorted.end(), byCost);
+    for (size_t i = 0; i < m_sorted.size(); ++i) {
+        m_entries[m_sorted[i].m_node] = static_cast<uint32_t>(i);
+    }
 }
 
 } // namespace zov

@@ -17,12 +17,25 @@ class IDebugDraw;
 class PathTree
 {
 public:
+    // Something usable from a range entry: the object and the tile to stand on.
+    struct Interaction
+    {
+        uint32_t m_objectId = 0;
+        iVector2 m_tile;
+    };
+
     // One reached node: the edge that reached it (invalid for the start) and the cost.
+    // The movement range marks the rest; a plain search leaves them empty.
     struct Entry
     {
         GraphNode* m_node = nullptr;
         PathCursor m_backLink;
         float m_cost = 0.0f;
+        uint32_t m_coverBits = 0;
+        int32_t m_coverRight = 0;
+        int32_t m_coverLeft = 0;
+        uint32_t m_rangeFlags = 0;
+        std::vector<Interaction> m_interactions;
     };
 
     // The graph is not owned and must outlive the tree.
@@ -36,12 +49,16 @@ public:
     bool GetPathTo(const GraphNode* node, Entry& info) const;
     bool GetPathToTile(const iVector2& tile, Entry& info) const;
     bool IsReached(const iVector2& tile) const;
+    // The node's entry for marking, or null when it was not reached.
+    Entry* FindEntry(const GraphNode* node);
+    const Entry* FindEntry(const GraphNode* node) const;
     // Whether anything beyond the start was reached.
     bool HasMoreThanOneEntry() const { return m_sorted.size() > 1; }
 
     const PathRequest& GetRequest() const { return m_request; }
     // Every entry, cheapest first.
     const std::vector<Entry>& GetEntries() const { return m_sorted; }
+    std::vector<Entry>& GetEntries() { return m_sorted; }
 
     // Each entry as a red 120 x 60 outline at its tile with its cost written inside.
     void DebugDraw(IDebugDraw& draw, float lifetime = 0.0f) const;
@@ -54,7 +71,8 @@ private:
 
     PathRequest m_request;
     IGraphMap* m_graph = nullptr;
-    std::unordered_map<const GraphNode*, Entry> m_entries;
+    // Node to its index in m_sorted.
+    std::unordered_map<const GraphNode*, uint32_t> m_entries;
     std::vector<Entry> m_sorted;
 };
 

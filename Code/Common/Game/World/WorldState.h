@@ -21,6 +21,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -294,6 +295,10 @@ public:
     bool m_passiveAbilityFlag = false;
     bool m_loadoutFlag = false;
     int32_t m_nextActionId = 0;
+    // Action rules: names the scripts suppress, and whether the tactics camera frames
+    // the current actor (the camera hold after an action needs it).
+    std::set<std::string, std::less<>> m_suppressedActions;
+    bool m_cameraOnActor = false;
     BlockingRequests m_blockingRequests;
     std::vector<CharacterBlendRecord> m_characterBlends;
     std::vector<CharacterOffsetRecord> m_characterOffsets;

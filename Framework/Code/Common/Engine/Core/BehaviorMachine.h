@@ -2,6 +2,7 @@
 
 #include "BehaviorMachineState.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -60,6 +61,8 @@ public:
 
     // The next Update changes to this state first.
     void RequestState(const std::string& name) { m_requestedState = name; }
+    // Drops every pending event of this machine (not its ancestors').
+    void ClearPendingEvents() { std::fill(m_pendingEvents.begin(), m_pendingEvents.end(), 0); }
 
     BehaviorMachineState* GetCurrentState() const { return m_current; }
     // The name of the current child of this machine (GetName gives the innermost

@@ -73,7 +73,7 @@ TEST_F(ActionFactoryTest, ActionsAreMadeByClassAndDieWithTheirLastHandle)
     ASSERT_TRUE(walk);
     EXPECT_NE(dynamic_cast<FactoryWalk*>(walk.get()), nullptr);
     EXPECT_EQ(walk->GetRefCount(), 1);
-    EXPECT_EQ(walk->m_id, 0);
+    EXPECT_EQ(walk->m_id, 0u);
     EXPECT_STREQ(walk->GetDefinition().GetName().c_str(), "factory_walk");
     {
         const ActionHandle current = walk;

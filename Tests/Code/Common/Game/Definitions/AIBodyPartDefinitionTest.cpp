@@ -55,9 +55,9 @@ TEST(AIDefinition, AbilitiesInheritFalseReplacesAndMissingActionFails)
 {
     LooseTable<AIDefinition> loose("AI", "Name");
     const DefinitionTable<AIDefinition>& table = loose.Load(R"(<Root>
-        <AI><Name>base</Name><Abilities><Ability Action="guard"/></Abilities></AI>
+        <AI><Name>base</Name><Abilities><Ability Action="guard"><BaseWeight/></Ability></Abilities></AI>
         <AI><Name>child</Name><Template>base</Template>
-            <Abilities Inherit="false"><Ability Action="attack"/></Abilities></AI>
+            <Abilities Inherit="false"><Ability Action="attack"><BaseWeight/></Ability></Abilities></AI>
     </Root>)");
     ASSERT_EQ(table.Get("child").m_abilities.size(), 1u);
     EXPECT_EQ(table.Get("child").m_abilities[0].m_action, "attack");
@@ -71,6 +71,24 @@ TEST(AIDefinition, AbilitiesInheritFalseReplacesAndMissingActionFails)
         ADD_FAILURE() << "no error";
     } catch (const AssertReleaseError& error) {
         EXPECT_STREQ(error.what(), "Missing attribute: /Root/AI/Abilities/Ability/@Action");
+    }
+}
+
+TEST(AIDefinition, AbilityWithoutBaseWeightIsRefusedWhenLoaded)
+{
+    // The order planner scores every ability from its BaseWeight: an entry without one
+    // must fail while the data loads, naming the AI and the action, not mid-turn.
+    LooseTable<AIDefinition> broken("AI", "Name");
+    pugi::xml_document document;
+    ASSERT_TRUE(document.load_string(R"(<Root><AI><Name>ai_careless</Name><Abilities>
+        <Ability Action="guard"><BaseWeight Constant="1"/></Ability>
+        <Ability Action="heal"><RangeWeight Linear="1"/></Ability>
+    </Abilities></AI></Root>)"));
+    try {
+        LoadDefinitionEntries(broken.Table(), document.document_element(), "ai.xml");
+        ADD_FAILURE() << "no error";
+    } catch (const AssertReleaseError& error) {
+        EXPECT_STREQ(error.what(), "AI definition ai_careless: ability heal has no BaseWeight");
     }
 }
 

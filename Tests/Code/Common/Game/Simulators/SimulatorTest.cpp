@@ -243,6 +243,8 @@ TEST_F(SimulatorTest, RoamingWalkStopsOnlyWhenTheBlockingLevelTurnsOn)
         m_world.m_blockingRequests = BlockingRequests{};
         Actor& walker = AddActor("sim_ranger");
         MakeCurrent(walker);
+        // The leader: in roaming the actor rules keep it the only active actor.
+        m_world.m_captainId = walker.m_id;
         GiveWalk(walker);
 
         m_world.m_blockingRequests.Set(0, 1);

@@ -252,7 +252,7 @@ TEST_F(ActorTest, RecordKeepsTheTurnStateActionsAndPerks)
     original->m_pairs.push_back({1, 2});
     original->m_names.insert(InternString("hatch_a"));
     original->m_perks.push_back(PerkData::Create("test_vampire"));
-    for (const auto& [name, id] : {std::pair{"test_walk", 11}, std::pair{"test_shoot", 12}}) {
+    for (const auto& [name, id] : {std::pair{"test_walk", 11u}, std::pair{"test_shoot", 12u}}) {
         ActionHandle action = CreateActionByName(name);
         ASSERT_TRUE(action) << name;
         action->m_id = id;
@@ -274,7 +274,7 @@ TEST_F(ActorTest, RecordKeepsTheTurnStateActionsAndPerks)
     EXPECT_EQ(loaded->m_perks[0]->m_name, "test_vampire");
     ASSERT_EQ(loaded->m_actions.size(), 2u);
     EXPECT_STREQ(loaded->m_actions[1]->GetDefinition().GetName().c_str(), "test_shoot");
-    EXPECT_EQ(loaded->m_actions[1]->m_id, 12);
+    EXPECT_EQ(loaded->m_actions[1]->m_id, 12u);
     EXPECT_EQ(loaded->m_actions[1]->GetRefCount(), 1);
     EXPECT_EQ(Record(*loaded), record);
 }
@@ -298,7 +298,7 @@ TEST_F(ActorTest, Version0RecordHasNoBusyOrFlag9AndWideCounts)
     EXPECT_EQ(loaded->m_actionsLeft, 4);
     ASSERT_EQ(loaded->m_perks.size(), 1u);
     ASSERT_EQ(loaded->m_actions.size(), 1u);
-    EXPECT_EQ(loaded->m_actions[0]->m_id, 21);
+    EXPECT_EQ(loaded->m_actions[0]->m_id, 21u);
 
     // Versions 1 and 2 add one flag each.
     for (const uint32_t version : {1u, 2u}) {
@@ -320,8 +320,8 @@ TEST_F(ActorTest, UnknownActionsAreDroppedWithTheirIds)
     const std::unique_ptr<Actor> loaded = Make();
     ASSERT_EQ(ErrorOfLoad(*loaded, ActorRecord(*base, fields)), "");
     ASSERT_EQ(loaded->m_actions.size(), 2u);
-    EXPECT_EQ(loaded->m_actions[0]->m_id, 1);
-    EXPECT_EQ(loaded->m_actions[1]->m_id, 4);
+    EXPECT_EQ(loaded->m_actions[0]->m_id, 1u);
+    EXPECT_EQ(loaded->m_actions[1]->m_id, 4u);
 }
 
 TEST_F(ActorTest, DamagedRecordsFailWithTheirTexts)

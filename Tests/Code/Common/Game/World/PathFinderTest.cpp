@@ -392,5 +392,29 @@ TEST(PathTree, DrawsEachEntryAsARedTileOutlineWithItsCost)
     }
 }
 
+// Searches clean up after themselves instead of clearing the whole graph first: stale
+// state from an earlier search, of either kind, must not leak into the next one.
+TEST(PathFinder, EverySearchLeavesTheNodesClean)
+{
+    SmallGraph g({6, 3});
+    g.Grid();
+    PathFinder finder(&g.m_graph);
+    Path path;
+    finder.FindPath(Request({0, 0}, {5, 2}, kGroundWalker), path);
+    const PathTreePtr tree = finder.BuildPathTree(Request({2, 1}, {}, kGroundWalker, 2.0f));
+    for (const GraphNode& node : g.m_graph.GetNodes()) {
+        EXPECT_FALSE(node.m_backLink.IsValid());
+        EXPECT_FALSE(node.m_closed);
+        EXPECT_EQ(node.m_g, 0.0f);
+        EXPECT_EQ(node.m_f, 0.0f);
+    }
+    // The same searches again give the same answers.
+    Path again;
+    finder.FindPath(Request({0, 0}, {5, 2}, kGroundWalker), again);
+    EXPECT_EQ(Tiles(again), Tiles(path));
+    EXPECT_EQ(finder.BuildPathTree(Request({2, 1}, {}, kGroundWalker, 2.0f))->GetEntries().size(),
+              tree->GetEntries().size());
+}
+
 } // namespace
 } // namespace zov

@@ -1,0 +1,238 @@
+#include "ActionWalk.h"
+
+#include "ActionDefinition.h"
+#include "Actor.h"
+#include "ActorDefinition.h"
+#include "ActorMovementSimulator.h"
+#include "ActorSimulator.h"
+#include "Graph.h"
+#include "LocalizationHandler.h"
+#include "Simulator.h"
+#include "TacticsCamera.h"
+#include "TacticsCursor.h"
+#include "TileMapSimulator.h"
+#include "WorldState.h"
+#include "mapped_const_string_ref.h"
+
+#include <string_view>
+
+namespace zov {
+
+namespace {
+
+// Blocking-request levels at which the move range still follows the world.
+constexpr int32_t kWalkRangeBlockLimit = 1;
+// The cursor's stand-tile mask for planning, the same as its snapped area uses.
+constexpr uint32_t kWalkStandMask = 1;
+
+std::string WalkRefusalText()
+{
+    const LocalizationHandler* localization = LocalizationHandler::TryGet();
+    const char* key = "action_disabled_generic_feedback";
+    return localization != nullptr ? localization->GetText(InternString(key)) : std::string(key);
+}
+
+bool WalkIsRunSuppressed(const WorldState& world)
+{
+    return world.m_suppressedActions.find(std::string_view("run")) != world.m_suppressedActions.end();
+}
+
+// The destination: the path's first node entry.
+const GraphNode* WalkDestination(const Path& path)
+{
+    return path.m_nodes.empty() ? nullptr : path.m_nodes.front().m_node;
+}
+
+} // namespace
+
+ActionWalk::ActionWalk(std::shared_ptr<const ActionDefinition> definition) : Action(std::move(definition)) {}
+
+ActionWalk::~ActionWalk() = default;
+
+bool ActionWalk::CanUse(ActorContext& context)
+{
+    if (!Action::CanUse(context)) {
+        return false;
+    }
+    const Actor& actor = *context.actor;
+    bool usable = false;
+    if (actor.m_chargeHeld) {
+        usable = false;
+    } else if (actor.m_movementLeft > 0.0f) {
+        usable = true;
+    } else if (actor.m_actionsLeft > 0 && context.world != nullptr && !WalkIsRunSuppressed(*context.world)) {
+        // No movement left but an action: a player actor may still run.
+        usable = std::string_view(actor.m_faction.c_str()) == context.world->GetPlayerFaction();
+    }
+    if (!usable) {
+        m_feedbackText = WalkRefusalText();
+        m_usable = false;
+    }
+    return usable;
+}
+
+void ActionWalk::OnSelect(ActionContext& context)
+{
+    context.simulator->GetActorSimulator().GetMovement().UpdateMoveRange(*context.actor);
+}
+
+void ActionWalk::UpdateSelected(const FrameTime& /*time*/, ActionContext& context)
+{
+    if (context.world->m_blockingRequests.m_current <= kWalkRangeBlockLimit) {
+        context.simulator->GetActorSimulator().GetMovement().UpdateMoveRange(*context.actor);
+    }
+}
+
+bool ActionWalk::IsFreeTile(ActionContext& context, const iVector2& tile)
+{
+    return context.simulator->GetTileMapSimulator().GetNode(tile) != nullptr &&
+           context.simulator->GetActorSimulator().FindActorAtTile(tile, nullptr, false) == nullptr;
+}
+
+bool ActionWalk::PlanPath(ActionContext& context, const iVector2& tile)
+{
+    m_interactTargetId = 0;
+    const GraphNode* stand = context.world->m_tacticsCursor.FindStandTile(tile, kWalkStandMask);
+    if (stand != nullptr &&
+        context.simulator->GetActorSimulator().FindActorAtTile(stand->m_tile, nullptr, false) == nullptr) {
+        m_path.Clear();
+        context.simulator->GetActorSimulator().GetMovement().GetPathFromRange(stand->m_tile, m_path);
+        return !m_path.IsEmpty();
+    }
+    m_path.Clear();
+    return false;
+}
+
+bool ActionWalk::HandleInput(UserInput& /*input*/, ActionContext& context)
+{
+    const bool confirm = m_confirmRequested;
+    m_confirmRequested = false;
+    WorldState& world = *context.world;
+    if (world.m_walkRange == nullptr) {
+        return false;
+    }
+    TacticsCursor& cursor = world.m_tacticsCursor;
+    cursor.Activate(TacticsCursor::kModeWalk);
+    std::vector<iVector2> reachable;
+    reachable.reserve(world.m_walkRange->GetEntries().size());
+    for (const PathTree::Entry& entry : world.m_walkRange->GetEntries()) {
+        reachable.push_back(entry.m_node->m_tile);
+    }
+    cursor.SetHighlightTiles(reachable);
+
+    if (cursor.m_currentTile != m_lastCursorTile) {
+        m_lastCursorTile = cursor.m_currentTile;
+        if (IsFreeTile(context, m_lastCursorTile)) {
+            PlanPath(context, m_lastCursorTile);
+        } else {
+            m_path.Clear();
+            m_interactTargetId = 0;
+        }
+        m_coverClick = false;
+        // A forced move tile from the scripts accepts only a plan that ends there.
+        bool valid = true;
+        if (world.m_forcedMoveTarget.has_value()) {
+            if (m_interactTargetId != 0) {
+                const Entity* target = world.FindEntity(m_interactTargetId);
+                valid = target != nullptr && target->GetTile() == *world.m_forcedMoveTarget;
+            } else {
+                const GraphNode* destination = WalkDestination(m_path);
+                valid = destination != nullptr && destination->m_tile == *world.m_forcedMoveTarget;
+            }
+        }
+        cursor.m_atTarget = valid;
+    }
+
+    const iRect snapped = cursor.GetSnappedTile();
+    const iVector2 snap[2] = {{snapped.x, snapped.y}, {snapped.w, snapped.h}};
+    const bool snapChanged = snap[0] != m_lastSnap[0] || snap[1] != m_lastSnap[1];
+    m_lastSnap[0] = snap[0];
+    m_lastSnap[1] = snap[1];
+
+    if (m_path.IsEmpty() && m_interactTargetId == 0) {
+        return false;
+    }
+    // The first click on a tile plans; a second one on the same tile commits.
+    if (snapChanged ? !confirm : !(cursor.m_clicked || confirm)) {
+        return false;
+    }
+    if (!cursor.m_atTarget) {
+        cursor.m_clicked = false;
+        return true;
+    }
+
+    Actor& actor = *context.actor;
+    if (m_path.IsEmpty()) {
+        // A use target alone: the interaction rules refuse every use so far.
+        m_interactTargetId = 0;
+    } else {
+        actor.m_path = m_path;
+        m_path.Clear();
+        StartWalking(context);
+    }
+    ActorMovementSimulator& movement = context.simulator->GetActorSimulator().GetMovement();
+    context.simulator->GetTacticsCamera().FocusOn(&actor);
+    movement.Invalidate();
+    world.m_forcedMoveTarget.reset();
+    cursor.m_clicked = false;
+    return true;
+}
+
+void ActionWalk::StartWalking(ActionContext& context)
+{
+    context.done = true;
+    Actor& actor = *context.actor;
+    actor.m_moved = true;
+    actor.m_aimAngle = 0.0f;
+    actor.m_targetAimAngle = 0.0f;
+    context.simulator->GetActorSimulator().SpendMovement(actor, actor.m_path.m_cost);
+}
+
+void ActionWalk::Confirm(ActionContext& context)
+{
+    // The AI's orders come later; without one there is no tile to walk to.
+    if (context.actor->m_path.IsEmpty()) {
+        context.cancelled = true;
+        return;
+    }
+    StartWalking(context);
+}
+
+void ActionWalk::Perform(const FrameTime& /*time*/, ActionContext& context)
+{
+    const Actor& actor = *context.actor;
+    // Done once the path is walked and the actor has landed.
+    if (!actor.m_path.IsEmpty() || actor.m_pathCursor.IsValid() || actor.m_airHeight > 0.0f || actor.m_pendingLanding) {
+        return;
+    }
+    context.done = true;
+    m_interactTargetId = 0;
+}
+
+void ActionWalk::OnEnd(ActionContext& context)
+{
+    Action::OnEnd(context);
+    m_interactTargetId = 0;
+    m_lastCursorTile = {-1, -1};
+    m_lastSnap[0] = m_lastSnap[1] = {0, 0};
+    m_path.Clear();
+    m_coverClickTile = {-1, -1};
+    m_coverClick = false;
+    WorldState& world = *context.world;
+    if (world.GetCurrentActor() == context.actor) {
+        context.simulator->GetActorSimulator().GetMovement().StopMovement(*context.actor);
+        world.m_tacticsCursor.Reset();
+    }
+}
+
+bool ActionWalk::HasPlannedPath() const
+{
+    return !m_path.IsEmpty();
+}
+
+bool ActionWalk::IsReady() const
+{
+    return m_path.IsEmpty() && m_interactTargetId == 0;
+}
+
+} // namespace zov

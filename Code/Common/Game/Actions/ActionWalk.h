@@ -1,0 +1,60 @@
+#pragma once
+
+#include "Action.h"
+#include "Path.h"
+#include "iVector2.h"
+
+#include <cstdint>
+#include <memory>
+
+namespace zov {
+
+// The tactical move, class "Walk": while selected for a player actor it plans a path to
+// the tile under the tactics cursor inside the actor's move range; a second click on
+// the same tile (or the action bar's confirmation) hands the path to the actor's
+// movement. For an AI actor, confirming walks to its chosen order's tile. Performing
+// waits until the path is walked.
+//
+// Using an object at the end of a walk needs the interaction rules' walk interaction,
+// which refuses every use so far: the plan never names a use target yet.
+class ActionWalk : public Action
+{
+public:
+    explicit ActionWalk(std::shared_ptr<const ActionDefinition> definition);
+    ~ActionWalk() override;
+
+    bool CanUse(ActorContext& context) override;
+    void OnSelect(ActionContext& context) override;
+    bool HandleInput(UserInput& input, ActionContext& context) override;
+    void Confirm(ActionContext& context) override;
+    void UpdateSelected(const FrameTime& time, ActionContext& context) override;
+    void Perform(const FrameTime& time, ActionContext& context) override;
+    void OnEnd(ActionContext& context) override;
+    // Nothing planned: no path steps and no use target.
+    bool IsReady() const override;
+    // Path steps are planned.
+    bool HasPlannedPath() const override;
+
+    // The planned route; its node entries run from the destination back to the actor.
+    // The world presentation draws it.
+    Path m_path;
+    // Set by the action bar: commit the plan with the next input.
+    bool m_confirmRequested = false;
+    // The cursor's snapped area (corner, then width and height) at the last input.
+    iVector2 m_lastSnap[2] = {{0, 0}, {0, 0}};
+    iVector2 m_lastCursorTile{-1, -1};
+    // The object used on arrival; 0 = none.
+    uint32_t m_interactTargetId = 0;
+    iVector2 m_coverClickTile{-1, -1};
+    bool m_coverClick = false;
+
+private:
+    // Plans to the stand tile of tile from the move range; whether a plan exists.
+    bool PlanPath(ActionContext& context, const iVector2& tile);
+    // A node there and nobody standing on it.
+    static bool IsFreeTile(ActionContext& context, const iVector2& tile);
+    // The actor's path is set: performing starts and the movement is paid.
+    static void StartWalking(ActionContext& context);
+};
+
+} // namespace zov

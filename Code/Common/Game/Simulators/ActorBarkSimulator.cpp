@@ -1,0 +1,13 @@
+#include "ActorBarkSimulator.h"
+
+namespace zov {
+
+ActorBarkSimulator::ActorBarkSimulator(Simulator* simulator, WorldState& world) : m_simulator(simulator), m_world(world)
+{
+    (void)m_simulator;
+    (void)m_world;
+}
+
+void ActorBarkSimulator::Update(const FrameTime& /*time*/) {}
+
+} // namespace zov

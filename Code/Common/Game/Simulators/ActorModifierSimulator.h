@@ -1,0 +1,34 @@
+#pragma once
+
+namespace zov {
+
+class Actor;
+class Simulator;
+class WorldState;
+struct FrameTime;
+
+// Applies the actors' status modifiers. So far it only forgets them; their effects and
+// round counting come with the modifier rules.
+class ActorModifierSimulator
+{
+public:
+    // Both outlive the simulator; simulator may be null while nothing needs it.
+    ActorModifierSimulator(Simulator* simulator, WorldState& world);
+
+    ActorModifierSimulator(const ActorModifierSimulator&) = delete;
+    ActorModifierSimulator& operator=(const ActorModifierSimulator&) = delete;
+
+    // Runs every update, also while the actors are blocked.
+    void Update(const FrameTime& time);
+    // The tick of an actor whose turn was just ended.
+    void OnActorDone(Actor& actor);
+    void RemoveAllModifiers(Actor& actor);
+    // A modifier keeps the actor out of cover.
+    bool DisablesCover(const Actor& actor) const;
+
+private:
+    Simulator* m_simulator;
+    WorldState& m_world;
+};
+
+} // namespace zov

@@ -1,0 +1,275 @@
+// The queued steps that act on one actor, and the player's input.
+#include "AbstractPopup.h"
+#include "Action.h"
+#include "BasicPopup.h"
+#include "Actor.h"
+#include "ActorAISimulator.h"
+#include "ActorActionSimulator.h"
+#include "ActorAimingSimulator.h"
+#include "ActorAlertSimulator.h"
+#include "ActorDefinition.h"
+#include "ActorMovementSimulator.h"
+#include "ActorSimulator.h"
+#include "Constants.h"
+#include "EntitySimulator.h"
+#include "FrameTime.h"
+#include "GameContext.h"
+#include "LocalizationHandler.h"
+#include "LocalizedFormat.h"
+#include "MenuDefinition.h"
+#include "PhysicsObject.h"
+#include "ScreenTable.h"
+#include "SequenceKinds.h"
+#include "SequenceQueue.h"
+#include "Simulator.h"
+#include "TacticsCamera.h"
+#include "TileSize.h"
+#include "TurnSimulator.h"
+#include "UserInput.h"
+#include "WorldState.h"
+#include "WorldTextSimulator.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace zov {
+
+namespace {
+
+// Read in order; the select list ends with an empty name.
+constexpr const char* kStepsSelectNames[] = {"select_character_1", "select_character_2", "select_character_3",
+                                             "select_character_4", ""};
+
+// The first unfinished step when it is of this kind; a step on one actor acts only then.
+template <typename Kind>
+Kind* StepsHeadOfKind(WorldState& world)
+{
+    return CurrentSequence<Kind>(world.m_sequenceQueue);
+}
+
+std::string StepsEffectText(int32_t change, const std::string& text)
+{
+    const std::string amount = "+" + std::to_string(change);
+    if (LocalizationHandler::TryGet() == nullptr) {
+        return amount + " " + text;
+    }
+    return (LocalizedFormat(mapped_const_string_ref(InternString("effect_and_name"))) % amount % text).Str();
+}
+
+// Through the camera view's inverse view transform (row vectors).
+fpVector2 StepsScreenToWorld(const WorldState& world, const fpVector2& screen)
+{
+    const Matrix4& m = world.m_cameraView.m_inverseViewMatrix;
+    return fpVector2(screen.x * m.At(0, 0) + screen.y * m.At(1, 0) + m.At(3, 0),
+                     screen.x * m.At(0, 1) + screen.y * m.At(1, 1) + m.At(3, 1));
+}
+
+} // namespace
+
+void ActorSimulator::UpdateActorEffectStep()
+{
+    SequenceActorEffect* step = StepsHeadOfKind<SequenceActorEffect>(m_world);
+    if (step == nullptr) {
+        return;
+    }
+    Actor* actor = m_world.FindActor(static_cast<uint32_t>(step->m_actorId));
+    if (actor == nullptr || actor->GetRemovalState() != 0) {
+        step->m_finished = true;
+        return;
+    }
+    if (step->m_state == ActorEffectState::Pending) {
+        if (step->m_camera.m_linger <= 0.0f) {
+            return;
+        }
+        std::string text = step->m_text;
+        if (step->m_hitPointChange > 0) {
+            const int32_t most = actor->GetActorDefinition().m_hitPoints;
+            actor->m_hitPoints =
+                std::max(actor->m_hitPoints, std::min(most, actor->m_hitPoints + step->m_hitPointChange));
+            text = StepsEffectText(step->m_hitPointChange, step->m_text);
+        }
+        // A negative change is a hit the damage rules round and clamp at 0: it shows its
+        // text and takes nothing.
+        if (!text.empty() && !step->m_worldText.empty() && m_simulator != nullptr) {
+            m_simulator->GetWorldTextSimulator().ShowAboveEntity(*actor, step->m_worldText, text, step->m_secondLine);
+        }
+        if (!step->m_sound.empty()) {
+            m_world.PlaySoundAtEntity(InternString(step->m_sound), *actor, 1.0f, 1.0f);
+        }
+        step->m_state = ActorEffectState::Applied;
+        return;
+    }
+    if (step->m_popup != nullptr) {
+        if (step->m_popup->closed) {
+            step->m_finished = true;
+        }
+        return;
+    }
+    const bool skippedAtOnce = step->m_skipped && step->m_tutorialPopup.empty();
+    if (!skippedAtOnce && step->m_camera.m_linger < Constants::GetDefault().m_actorEffectCameraLingerTime) {
+        return;
+    }
+    GameContext* context = m_world.GetContext();
+    if (!step->m_tutorialPopup.empty() && context != nullptr &&
+        context->ShouldShowTutorialPopup(step->m_tutorialPopup)) {
+        step->m_popup = context->TakeTutorialPopup(step->m_tutorialPopup);
+        if (step->m_popup != nullptr) {
+            return;
+        }
+    }
+    step->m_finished = true;
+}
+
+void ActorSimulator::UpdateTeleportStep(const FrameTime& time)
+{
+    SequenceTeleport* step = StepsHeadOfKind<SequenceTeleport>(m_world);
+    if (step == nullptr) {
+        return;
+    }
+    Actor* actor = m_world.FindActor(static_cast<uint32_t>(step->m_actorId));
+    if (actor == nullptr || actor->GetRemovalState() != 0) {
+        step->m_finished = true;
+        return;
+    }
+    const float lingerTime = Constants::GetDefault().m_teleportCameraLingerTime;
+    CameraMove& camera = step->m_camera;
+    switch (step->m_state) {
+    case SequenceTeleportState::Depart:
+        if (camera.m_linger > 0.0f || step->m_skipped) {
+            if (!step->m_departEffect.empty() && m_simulator != nullptr) {
+                m_simulator->GetEntitySimulator().SpawnEffect(actor->m_physics.GetPosition(), step->m_departEffect,
+                                                              true, 0.0f, 0.0f);
+            }
+            actor->m_hidden = true;
+            camera.m_linger = 0.0f;
+            step->m_state = SequenceTeleportState::Move;
+        }
+        break;
+    case SequenceTeleportState::Move:
+        actor->m_fade = std::min(1.0f, actor->m_fade + 4.0f * time.m_step);
+        if ((actor->m_fade >= 1.0f && camera.m_linger >= 0.5f * lingerTime) || step->m_skipped) {
+            const fpVector2 before = actor->m_physics.GetPosition();
+            m_movement->PlaceActor(*actor, actor->GetTilePosition(step->m_target));
+            if (actor->m_currentNode == nullptr) {
+                m_movement->PlaceActor(*actor, before);
+            }
+            m_ai->FaceNearestTarget(*actor);
+            if (m_simulator != nullptr) {
+                camera.m_to = m_simulator->GetTacticsCamera().GetFocusPoint(*actor);
+            }
+            camera.m_started = false;
+            step->m_state = SequenceTeleportState::Arrive;
+        }
+        break;
+    case SequenceTeleportState::Arrive:
+        if (camera.m_linger > 0.0f || step->m_skipped) {
+            if (!step->m_arriveEffect.empty() && m_simulator != nullptr) {
+                m_simulator->GetEntitySimulator().SpawnEffect(actor->m_physics.GetPosition(), step->m_arriveEffect,
+                                                              true, 0.0f, 0.0f);
+            }
+            actor->m_hidden = false;
+            camera.m_linger = 0.0f;
+            actor->m_poseRefresh = true;
+            step->m_state = SequenceTeleportState::Linger;
+        }
+        break;
+    case SequenceTeleportState::Linger:
+        if (camera.m_linger >= lingerTime || step->m_skipped) {
+            m_world.m_tacticsCamera.m_cameraTarget = m_world.m_cameraView.m_centre;
+            step->m_finished = true;
+        }
+        break;
+    }
+}
+
+bool ActorSimulator::HandleInput(UserInput& input)
+{
+    if (GetPointerScreenIndex() != 0) {
+        m_pointer.Update(input);
+    }
+    const bool consumed = m_alert->HandleInput(input);
+    m_movement->HandleInput(input);
+    m_ai->HandleInput(input);
+
+    Actor* active = GetActiveActor();
+    if (active == nullptr) {
+        return consumed;
+    }
+    if (input.PeekPressed("cancel") && m_simulator != nullptr) {
+        m_simulator->GetTacticsCamera().FocusOn(active);
+    }
+    if (IsPlayerActor(*active) && m_world.m_blockingRequests.m_current < 1 && m_simulator != nullptr) {
+        bool done = false;
+        HandleCrewSwitchInput(*active, input, done);
+        if (done) {
+            return consumed;
+        }
+    }
+    if (!m_actions->HandleInput(*active, input) && GetDefaultMenuDefinition().m_aimOnEnemyClick) {
+        UpdateAimOnClick(*active, input);
+    }
+    m_movement->HandleInput(input);
+    return consumed;
+}
+
+void ActorSimulator::HandleCrewSwitchInput(Actor& active, UserInput& input, bool& done)
+{
+    (void)active;
+    TurnSimulator& turns = m_simulator->GetTurnSimulator();
+    GameContext* context = m_world.GetContext();
+    const bool tactics = context != nullptr && context->GetState() == GameState::Tactics;
+    if (tactics && !HasUnfinishedSequence(m_world.m_sequenceQueue)) {
+        for (int32_t delta : {+1, -1}) {
+            if (input.WasPressed(delta > 0 ? "next_character" : "prev_character")) {
+                turns.SelectNextActor(delta);
+                m_world.PlaySound(InternString("menu_ok"), 1.0f, 1.0f);
+                done = true;
+                return;
+            }
+        }
+        for (int32_t index = 0; kStepsSelectNames[index][0] != '\0'; ++index) {
+            if (!input.PeekPressed(kStepsSelectNames[index])) {
+                continue;
+            }
+            const Actor* crew =
+                size_t(index) < m_world.m_crew.size() ? m_world.FindActor(m_world.m_crew[size_t(index)]) : nullptr;
+            // A crew member that cannot act leaves the press to the pointer.
+            if (crew != nullptr && turns.CanAct(crew)) {
+                input.WasPressed(kStepsSelectNames[index]);
+                turns.RequestSelectActor(crew->m_id);
+                m_world.PlaySound(InternString("menu_ok"), 1.0f, 1.0f);
+                done = true;
+                return;
+            }
+            break;
+        }
+    }
+    const PointerState& pointer = input.GetPointerState();
+    if (!pointer.IsActive()) {
+        return;
+    }
+    const fpVector2 world = StepsScreenToWorld(m_world, pointer.GetPosition());
+    const iVector2 tile(static_cast<int32_t>(std::floor(world.x / kTileWidth)),
+                        static_cast<int32_t>(std::floor(world.y / kTileHeight)));
+    for (const auto& [id, entity] : m_world.GetRegistry().GetActorView()) {
+        const Actor& other = static_cast<const Actor&>(*entity);
+        if (&other == &active || other.GetRemovalState() != 0 || other.m_currentNode == nullptr ||
+            other.GetTile() != tile || !other.m_path.IsEmpty()) {
+            continue;
+        }
+        if (pointer.WasPressed() && turns.RequestSelectActor(other.m_id)) {
+            done = true;
+            return;
+        }
+    }
+}
+
+void ActorSimulator::UpdateAimOnClick(Actor& actor, UserInput& input)
+{
+    // Aiming at a clicked enemy comes with the aiming rules; until then a click on an
+    // enemy is the movement's like any other.
+    (void)actor;
+    (void)input;
+}
+
+} // namespace zov

@@ -1,0 +1,195 @@
+#include "ActionWalk.h"
+
+#include "ActionDefinition.h"
+#include "TileGraphBuilder.h"
+#include "ActorTestShip.h"
+#include "ScriptedWalk.h"
+#include "TacticsCursor.h"
+#include "TestPointerConstants.h"
+#include "UserInput.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+namespace zov {
+namespace {
+
+using test::ActorTestShip;
+
+// The fixture ship's captain as the current actor with a walk action selected; input
+// steps run the walk's input and then the cursor's, in the simulator's order.
+class ActionWalkTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(test::InstallPointerConstants());
+        World().m_cameraView.m_inverseViewMatrix = Matrix4::Identity();
+        m_captain = m_mission.fixture.captain;
+        m_captain->m_actionsLeft = 2;
+        m_captain->m_movementLeft = 6.0f;
+        World().m_activeActors = {m_captain->m_id};
+        World().m_currentActorIndex = 0;
+        std::shared_ptr<const ActionDefinition> definition = ActionDefinition::GetTable().FindShared("walk");
+        ASSERT_NE(definition, nullptr);
+        m_walk = std::make_unique<ActionWalk>(definition);
+        m_context = ActionContext{&m_mission.simulator, &World(), m_captain};
+        m_walk->OnSelect(m_context);
+        ASSERT_NE(World().m_walkRange, nullptr);
+    }
+
+    WorldState& World() { return m_mission.World(); }
+
+    // One input step; with a cell, the pointer taps that tile.
+    bool Step(const iVector2* cell = nullptr)
+    {
+        if (cell != nullptr) {
+            const fpVector2 at = TacticsCursor::GetTileCentre(ActorTestShip::Tile(*cell));
+            m_input.SetAxis(kInputAxisMouseHover, 1.0f);
+            m_input.SetAxis(kInputAxisMouseX, at.x);
+            m_input.SetAxis(kInputAxisMouseY, at.y);
+            m_input.Press("mouse_left", true);
+            m_input.SetReleased("mouse_left");
+        }
+        m_input.GetPointerState().Update(m_input);
+        const bool used = m_walk->HandleInput(m_input, m_context);
+        World().m_tacticsCursor.HandleInput(m_input);
+        m_input.EndStep();
+        return used;
+    }
+
+    bool Tap(const iVector2& cell) { return Step(&cell); }
+
+    test::ActorTestShipMission m_mission;
+    Actor* m_captain = nullptr;
+    std::unique_ptr<ActionWalk> m_walk;
+    ActionContext m_context;
+    UserInput m_input;
+};
+
+TEST_F(ActionWalkTest, RunningWithoutMovementNeedsAnActionAPlayerActorAndNoSuppression)
+{
+    struct Case
+    {
+        const char* name;
+        float movement;
+        int32_t actions;
+        bool enemy;
+        bool suppressRun;
+        bool chargeHeld;
+        bool usable;
+    };
+    const Case cases[] = {
+        {"movement left", 3.0f, 1, false, false, false, true},
+        {"one action left runs", 0.0f, 1, false, false, false, true},
+        {"run suppressed", 0.0f, 1, false, true, false, false},
+        {"not a player actor", 0.0f, 1, true, false, false, false},
+        {"charged shot held", 3.0f, 1, false, false, true, false},
+    };
+    for (const Case& c : cases) {
+        Actor& actor = c.enemy ? *m_mission.fixture.enemy : *m_captain;
+        actor.m_movementLeft = c.movement;
+        actor.m_actionsLeft = c.actions;
+        actor.m_chargeHeld = c.chargeHeld;
+        World().m_suppressedActions.clear();
+        if (c.suppressRun) {
+            World().m_suppressedActions.insert("run");
+        }
+        // No simulator: the turn rules have not run, only the walk's own rules are asked.
+        ActorContext context(nullptr, &World(), actor);
+        EXPECT_EQ(m_walk->CanUse(context), c.usable) << c.name;
+        EXPECT_EQ(m_walk->m_feedbackText.empty(), c.usable) << c.name;
+    }
+}
+
+TEST_F(ActionWalkTest, ASecondClickOnTheSameTileCommitsThePlan)
+{
+    const iVector2 target{4, 6};
+    EXPECT_FALSE(Step());
+    EXPECT_FALSE(Tap(target));
+    // The click reaches the walk in the next step: it plans, and the new area holds it back.
+    EXPECT_FALSE(Step());
+    ASSERT_FALSE(m_walk->m_path.IsEmpty());
+    EXPECT_EQ(m_walk->m_path.m_nodes.front().m_node->m_tile, ActorTestShip::Tile(target));
+    EXPECT_FALSE(m_walk->IsReady());
+    EXPECT_FALSE(Step()) << "no click, no commit";
+    EXPECT_TRUE(m_captain->m_path.IsEmpty());
+
+    EXPECT_FALSE(Tap(target));
+    EXPECT_TRUE(Step()) << "second click";
+    EXPECT_TRUE(m_context.done);
+    EXPECT_FALSE(m_captain->m_path.IsEmpty());
+    EXPECT_TRUE(m_walk->IsReady()) << "the plan went to the actor";
+    EXPECT_EQ(m_captain->m_movementLeft, 0.0f);
+    EXPECT_EQ(m_captain->m_actionsLeft, 2) << "within the walking distance";
+}
+
+TEST_F(ActionWalkTest, AForcedMoveTileSwallowsOtherConfirmations)
+{
+    const iVector2 forced{3, 6};
+    const iVector2 other{5, 6};
+    World().m_forcedMoveTarget = ActorTestShip::Tile(forced);
+    Step();
+    Tap(other);
+    Step();
+    Tap(other);
+    EXPECT_TRUE(Step()) << "the confirmation is used";
+    EXPECT_FALSE(m_context.done);
+    EXPECT_TRUE(m_captain->m_path.IsEmpty());
+    EXPECT_FALSE(World().m_tacticsCursor.m_atTarget);
+
+    Tap(forced);
+    Step();
+    EXPECT_TRUE(World().m_tacticsCursor.m_atTarget);
+    Tap(forced);
+    EXPECT_TRUE(Step());
+    EXPECT_TRUE(m_context.done);
+    EXPECT_FALSE(m_captain->m_path.IsEmpty());
+    EXPECT_FALSE(World().m_forcedMoveTarget.has_value());
+}
+
+TEST_F(ActionWalkTest, AnOccupiedTilePlansNothingAndEndingForgetsThePlan)
+{
+    Step();
+    Tap(ActorTestShip::kEnemyCell);
+    EXPECT_FALSE(Step());
+    EXPECT_TRUE(m_walk->m_path.IsEmpty());
+
+    Tap({4, 6});
+    Step();
+    ASSERT_FALSE(m_walk->m_path.IsEmpty());
+    m_walk->OnEnd(m_context);
+    EXPECT_TRUE(m_walk->IsReady());
+    EXPECT_EQ(m_walk->m_lastCursorTile, (iVector2{-1, -1}));
+    EXPECT_FALSE(World().m_tacticsCursor.m_active) << "the current actor's walk resets the cursor";
+}
+
+// The whole mission runs: scripted taps send the captain from the floor up the ladder and
+// along the deck through the door to the deck's end, then down the 4-row drop.
+TEST(ActionWalkRun, TheCaptainWalksOverTheLadderTheDoorAndADrop)
+{
+    test::ActorTestShipMission mission;
+    std::vector<test::ScriptedWalkUpdate> updates;
+    const test::ScriptedWalkResult result =
+        test::RunScriptedWalk(mission, {ActorTestShip::kDeckEndCell, ActorTestShip::kDropLandingCell}, 30.0f, 1500,
+                              [&updates](const test::ScriptedWalkUpdate& update) { updates.push_back(update); });
+    EXPECT_EQ(result.committed, 2);
+    EXPECT_EQ(result.arrived, 2) << "after " << result.updates << " updates";
+
+    const auto walked = [&updates](const iVector2& cell, int32_t kind) {
+        for (const test::ScriptedWalkUpdate& update : updates) {
+            if (update.nodeTile == ActorTestShip::Tile(cell) && update.edgeKind == kind) {
+                return true;
+            }
+        }
+        return false;
+    };
+    EXPECT_TRUE(walked(ActorTestShip::kLadderBottomCell, GraphEdge::kClimb)) << "up the ladder";
+    EXPECT_TRUE(walked({4, 2}, GraphEdge::kWalk)) << "through the door";
+    EXPECT_TRUE(walked(ActorTestShip::kDeckEndCell, GraphEdge::kDrop)) << "down the drop";
+}
+
+} // namespace
+} // namespace zov
