@@ -121,6 +121,10 @@ public:
     // A new actor of that definition takes the captain's place, crew membership and
     // turn slot; the old captain leaves silently. An unknown name does nothing.
     void DebugReplaceCaptain(std::string_view name);
+    // Equip the current actor, and a crew member's loadout with the campaign's id of the
+    // name (0 when the campaign holds none). An unknown weapon changes nothing.
+    void DebugSetWeapon(std::string_view weaponName);
+    void DebugSetHat(std::string_view hatName);
 
     // Requests of the debug menus, program-wide and polled by the debug step: "cash" and
     // "unfreezeInput" are cleared once done, the "spawnManual" toggle stays as set.

@@ -1,17 +1,21 @@
 // The Simulator's operations for the game's debug menus: spawnable and conversation
-// lists, and replacing the captain.
+// lists, replacing the captain, and the current actor's weapon and hat.
 
 #include "Simulator.h"
 
 #include "Actor.h"
 #include "ActorDefinition.h"
+#include "ActorSimulator.h"
+#include "CrewRoster.h"
 #include "EncounterDefinition.h"
 #include "EntitySimulator.h"
 #include "GameContext.h"
 #include "GameObjectDefinition.h"
+#include "Inventory.h"
 #include "ItemList.h"
 #include "Persistent.h"
 #include "PersonaDefinition.h"
+#include "WeaponDefinition.h"
 #include "WorldState.h"
 
 #include <algorithm>
@@ -30,6 +34,21 @@ void AppendDebugSpawnable(const DefinitionTable<Definition>& table, std::vector<
             names.emplace_back(definition.GetName().c_str());
         }
     }
+}
+
+// The loadout the campaign equips the actor from: a crew member's, when it has one.
+Loadout* FindCrewLoadout(WorldState& world, const Actor& actor)
+{
+    GameContext* context = world.GetContext();
+    if (context == nullptr) {
+        return nullptr;
+    }
+    Persistent& campaign = context->GetCampaign();
+    const std::string name = actor.GetActorDefinition().GetName().c_str();
+    if (campaign.GetCrewRoster().Find(name) == nullptr) {
+        return nullptr;
+    }
+    return campaign.GetInventory().FindLoadout(name);
 }
 
 } // namespace
@@ -90,6 +109,34 @@ void Simulator::DebugReplaceCaptain(std::string_view name)
     m_world.m_captainId = captain->m_id;
     std::replace(m_world.m_activeActors.begin(), m_world.m_activeActors.end(), oldId, captain->m_id);
     entities.RemoveEntity(old, EntitySimulator::kRemoveSilent);
+}
+
+void Simulator::DebugSetWeapon(std::string_view weaponName)
+{
+    Actor* actor = FindLiveCurrentActor();
+    // An unknown weapon would fail the stat rebuild; the menu offers the table's names.
+    if (actor == nullptr || WeaponDefinition::GetTable().Find(weaponName) == nullptr) {
+        return;
+    }
+    GetActorSimulator().SetWeapon(*actor, weaponName);
+    if (Loadout* loadout = FindCrewLoadout(m_world, *actor)) {
+        const Inventory& inventory = m_world.GetContext()->GetCampaign().GetInventory();
+        loadout->m_weaponId = inventory.GetItemList().FindId(std::string(weaponName));
+    }
+}
+
+void Simulator::DebugSetHat(std::string_view hatName)
+{
+    Actor* actor = FindLiveCurrentActor();
+    if (actor == nullptr) {
+        return;
+    }
+    GetActorSimulator().SetHat(*actor, hatName);
+    if (Loadout* loadout = FindCrewLoadout(m_world, *actor)) {
+        // The hat list, which the crew's equipment is read back from.
+        const Inventory& inventory = m_world.GetContext()->GetCampaign().GetInventory();
+        loadout->m_hatId = inventory.GetHatList().FindId(std::string(hatName));
+    }
 }
 
 } // namespace zov

@@ -6,7 +6,9 @@
 #include "EntitySimulator.h"
 #include "GameContext.h"
 #include "GameObjectDefinition.h"
+#include "Inventory.h"
 #include "ItemList.h"
+#include "CrewRoster.h"
 #include "Persistent.h"
 #include "PersonaDefinition.h"
 #include "Random.h"
@@ -157,6 +159,56 @@ TEST_F(SimulatorDebugTest, ReplacingTheCaptainWithAnUnknownNameChangesNothing)
     EXPECT_EQ(m_world.m_captainId, old.m_id);
     EXPECT_EQ(m_world.FindActor(old.m_id), &old);
     EXPECT_FALSE(m_campaign->GetInventory().GetCrewList().ContainsName("no_such_actor"));
+}
+
+TEST_F(SimulatorDebugTest, WeaponAndHatEquipTheCurrentActorAndACrewMembersLoadout)
+{
+    const std::string captainName = Constants::GetDefault().m_captain.c_str();
+    Actor& crew = AddActor(captainName.c_str(), fpVector2(300.0f, 120.0f));
+    Actor& stranger = AddActor("enemy_gunner", fpVector2(420.0f, 120.0f));
+    Inventory& inventory = m_campaign->GetInventory();
+    m_campaign->GetCrewRoster().GetMembers()[captainName] = CrewMember(PersonaDefinition::GetTable().Find(captainName));
+    const int32_t gunId = inventory.GetItemList().GetOrAddId("gun_plain");
+    const int32_t capId = inventory.GetHatList().GetOrAddId("Crew_Cap");
+    // Loadouts are kept by crew-list id.
+    for (const std::string& name : {captainName, std::string("enemy_gunner")}) {
+        inventory.GetCrewList().GetOrAddId(name);
+        inventory.GetOrAddLoadout(name);
+    }
+    ASSERT_NE(inventory.FindLoadout(captainName), nullptr);
+    ASSERT_NE(inventory.FindLoadout("enemy_gunner"), nullptr);
+    m_world.m_activeActors = {crew.m_id, stranger.m_id};
+
+    // The crew member: the actor and its loadout, with the ids of the campaign's lists.
+    m_world.m_currentActorIndex = 0;
+    m_simulator.DebugSetWeapon("gun_plain");
+    m_simulator.DebugSetHat("Crew_Cap");
+    EXPECT_EQ(std::string(crew.m_weaponOverride.c_str()), "gun_plain");
+    EXPECT_EQ(std::string(crew.m_hat.c_str()), "Crew_Cap");
+    EXPECT_EQ(inventory.FindLoadout(captainName)->m_weaponId, gunId);
+    EXPECT_EQ(inventory.FindLoadout(captainName)->m_hatId, capId);
+    // A hat the campaign does not hold: worn, and the loadout holds none.
+    m_simulator.DebugSetHat("Crew_Helmet");
+    EXPECT_EQ(std::string(crew.m_hat.c_str()), "Crew_Helmet");
+    EXPECT_EQ(inventory.FindLoadout(captainName)->m_hatId, 0);
+    // An unknown weapon changes nothing.
+    m_simulator.DebugSetWeapon("no_such_weapon");
+    EXPECT_EQ(std::string(crew.m_weaponOverride.c_str()), "gun_plain");
+    EXPECT_EQ(inventory.FindLoadout(captainName)->m_weaponId, gunId);
+
+    // Not a crew member: only the actor changes, even with a loadout of its name.
+    m_world.m_currentActorIndex = 1;
+    m_simulator.DebugSetWeapon("gun_plain");
+    m_simulator.DebugSetHat("Crew_Cap");
+    EXPECT_EQ(std::string(stranger.m_weaponOverride.c_str()), "gun_plain");
+    EXPECT_EQ(std::string(stranger.m_hat.c_str()), "Crew_Cap");
+    EXPECT_EQ(inventory.FindLoadout("enemy_gunner")->m_weaponId, 0);
+    EXPECT_EQ(inventory.FindLoadout("enemy_gunner")->m_hatId, 0);
+
+    // No current actor: nothing to equip.
+    m_world.m_currentActorIndex = 2;
+    m_simulator.DebugSetHat("Crew_Helmet");
+    EXPECT_EQ(std::string(stranger.m_hat.c_str()), "Crew_Cap");
 }
 
 } // namespace
