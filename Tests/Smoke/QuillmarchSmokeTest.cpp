@@ -1,6 +1,7 @@
 // Runs the real program headless under a (virtual) display: start-up, the
 // main loop, the late definition loads, frame capture, the exit sequence,
-// -glinfo and fatal errors.
+// -glinfo, fatal errors, and the test switches that raise a debug toggle and
+// fix the random seed.
 
 #include "ScopedEnvironmentVariable.h"
 #include "TestEnvironment.h"
@@ -180,6 +181,28 @@ std::vector<std::array<int, 3>> StateHues(const std::vector<fs::path>& images)
     return states;
 }
 
+// The most pure red pixels in one row. The physics debug drawing outlines the
+// player's ship in that red, its hull's long edges across the view; the other
+// debug shapes in game are a tile or so wide.
+int WidestRedRow(const fs::path& path)
+{
+    TgaImage image;
+    if (!ReadTga(path, image)) {
+        return 0;
+    }
+    const size_t stride = static_cast<size_t>(image.bitsPerPixel / 8);
+    int widest = 0;
+    for (int y = 0; y < image.height; ++y) {
+        int red = 0;
+        for (int x = 0; x < image.width; ++x) {
+            const size_t i = (static_cast<size_t>(y) * image.width + x) * stride;
+            red += (image.pixels[i] < 40 && image.pixels[i + 1] < 40 && image.pixels[i + 2] > 215) ? 1 : 0;
+        }
+        widest = std::max(widest, red);
+    }
+    return widest;
+}
+
 std::vector<fs::path> SortedCaptures(const fs::path& folder)
 {
     std::vector<fs::path> images;
@@ -198,10 +221,12 @@ TEST_F(QuillmarchSmokeTest, WalksTheStatesCapturesFramesAndSavesSettingsOnExit)
     WriteText(m_user / "settings.xml", "<Settings>\n\t<Setting Key=\"Screen.WindowSize\" Value=\"" +
                                            std::to_string(kWidth) + ";" + std::to_string(kHeight) +
                                            "\"/>\n</Settings>\n");
+    // The physics debug drawing is raised for the whole run.
     const RunResult run =
-        Run("-set Screen.VSync 0 -quitafter " + std::to_string(kUpdates) + " -capture " +
+        Run("-set Screen.VSync 0 -debugtoggle physics -quitafter " + std::to_string(kUpdates) + " -capture " +
             std::to_string(kFramesPerImage) + " -presskey " + kWalkKeys + " " + std::to_string(kUpdatesPerPress));
     ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_NE(run.output.find("Debug toggle raised: physics\n"), std::string::npos) << run.output;
 
     // Menus and Ingame loaded the late definition groups from the real data, in
     // order, and nothing reported an error.
@@ -241,6 +266,9 @@ TEST_F(QuillmarchSmokeTest, WalksTheStatesCapturesFramesAndSavesSettingsOnExit)
     }
     // Ingame built a new world in the current slot and saved it.
     EXPECT_TRUE(fs::exists(m_user / "savegame_000.dat")) << run.output;
+    // In game, the raised toggle draws the outline of the player's ship.
+    EXPECT_EQ(WidestRedRow(images.front()), 0);
+    EXPECT_GE(WidestRedRow(images.back()), kWidth / 2) << images.back();
 
     // The exit sequence saved the settings: the changed one, the build's
     // version and the window's size.
@@ -277,13 +305,26 @@ TEST_F(QuillmarchSmokeTest, SecondRunLoadsTheSlotAndADamagedSlotEndsInMenus)
     };
     const fs::path slot = m_user / "savegame_000.dat";
 
-    // The first run builds a new world and saves it into the slot.
-    const auto [fresh, freshStates] = walk("");
+    // The first run builds a new world from a fixed seed and saves it into the slot.
+    const std::string seeded = "-seed 20261215";
+    const auto [fresh, freshStates] = walk(seeded);
     ASSERT_EQ(fresh.status, 0) << fresh.output;
     ASSERT_TRUE(fs::exists(slot)) << fresh.output;
     EXPECT_EQ(fresh.output.find("World loaded"), std::string::npos) << fresh.output;
     ASSERT_GE(freshStates.size(), 6u) << fresh.output;
     const std::array<int, 3> menusHue = freshStates[4];
+    // No debug toggle raised: no ship outline in game.
+    EXPECT_LT(WidestRedRow(SortedCaptures(m_user / "Captures").back()), kWidth / 4);
+
+    // The same seed from the same start builds the same world, byte for byte,
+    // however the frames of the main thread fall during the build.
+    const std::string freshBytes = ReadText(slot);
+    fs::remove(slot);
+    fs::remove(m_user / "savegame_000.dat.backup");
+    const auto [again, againStates] = walk(seeded);
+    ASSERT_EQ(again.status, 0) << again.output;
+    ASSERT_TRUE(fs::exists(slot)) << again.output;
+    EXPECT_TRUE(ReadText(slot) == freshBytes) << "two runs with one seed wrote different slots";
 
     // The second continues the saved campaign and stays in the game.
     const auto [loaded, loadedStates] = walk("-set Game.LoadSaveGame 1");

@@ -23,6 +23,7 @@
 #include "Menus.h"
 #include "ParticleEffect.h"
 #include "PerkData.h"
+#include "PhysicsSimulator.h"
 #include "RegisterScriptNodes.h"
 #include "SaveInfo.h"
 #include "SaveSlots.h"
@@ -132,6 +133,8 @@ void RegisterGameTypes()
     // The in-game state plays a whole Game.
     SetIngameGameBuilder(BuildGameSession);
     RegisterSequenceKinds();
+    // Declared before the command line runs, which may raise them.
+    PhysicsSimulator::DeclareDebugToggles();
 
     if (SettingsHandler* settings = SettingsHandler::GetInstance()) {
         ConnectionTagPtr tag = settings->GetChangedEvent(kSafeAreaScaleKey).Connect(OnSafeAreaScaleChanged);

@@ -11,6 +11,7 @@
 #include "PackedColor.h"
 #include "PatchsetLibrary.h"
 #include "Persistent.h"
+#include "Random.h"
 #include "RenderContext.h"
 #include "SaveSlots.h"
 #include "ScreenLayout.h"
@@ -20,6 +21,7 @@
 #include "WorkQueues.h"
 
 #include <condition_variable>
+#include <optional>
 #include <utility>
 
 namespace zov {
@@ -168,6 +170,15 @@ void Ingame::BuildGame()
             shared->finished.notify_all();
         }
     } finish{*this, shared};
+    // With a fixed seed the build draws from a generator of its own: the main thread
+    // draws from the program-wide one meanwhile, as often as its frames come.
+    std::optional<Random> fixedRandom;
+    std::optional<ScopedThreadRandom> fixedScope;
+    if (int32_t seed = 0; GetFixedRandomSeed(seed)) {
+        const uint32_t z = static_cast<uint32_t>(seed);
+        fixedRandom.emplace(z, z * 16052147u);
+        fixedScope.emplace(*fixedRandom);
+    }
     if (m_builder) {
         m_game = m_builder(*m_components, std::move(campaign));
     }

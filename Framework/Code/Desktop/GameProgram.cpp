@@ -5,6 +5,7 @@
 #include "Capturer.h"
 #include "ConsoleCommand.h"
 #include "DebugMenuEntry.h"
+#include "DebugToggles.h"
 #include "FileHandler.h"
 #include "FrameClock.h"
 #include "GLCapabilities.h"
@@ -13,12 +14,14 @@
 #include "GlInfo.h"
 #include "InputHandler.h"
 #include "InputNames.h"
+#include "LogHandler.h"
 #include "MainError.h"
 #include "PlatformComponents.h"
 #include "PlatformFolders.h"
 #include "PlatformHooks.h"
 #include "PrimitiveBatch.h"
 #include "QuadBatch.h"
+#include "Random.h"
 #include "RenderContext.h"
 #include "ScreenLayout.h"
 #include "ScreenTable.h"
@@ -36,6 +39,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <exception>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -77,6 +81,16 @@ uint64_t ParseCount(const std::string& text)
     uint64_t value = 0;
     const std::from_chars_result result = std::from_chars(text.data(), text.data() + text.size(), value);
     return result.ec == std::errc() && result.ptr == text.data() + text.size() ? value : 0;
+}
+
+std::optional<int32_t> ParseSeed(const std::string& text)
+{
+    int32_t value = 0;
+    const std::from_chars_result result = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (result.ec != std::errc() || result.ptr != text.data() + text.size()) {
+        return std::nullopt;
+    }
+    return value;
 }
 
 // Comma-separated input names; empty when one of them is unknown or empty.
@@ -181,6 +195,27 @@ void GameProgram::RegisterCommands()
                                     m_pressButtons = buttons;
                                     m_pressEvery = every;
                                     m_pressNext = 0;
+                                }
+                            }});
+    // -debugtoggle <name>: raises a declared debug toggle (the game declares its
+    // own at start-up), for unattended runs that look at debug drawing.
+    RegisterConsoleCommand({"debugtoggle", 1, [](const std::vector<std::string>& arguments) {
+                                PrintConsoleLine(RaiseDebugToggle(arguments[0])
+                                                     ? "Debug toggle raised: " + arguments[0]
+                                                     : "Debug toggle not declared: " + arguments[0]);
+                            }});
+    // -seed <number>: fixes the random seed, so that two runs build the same world.
+    // The program-wide generator is reseeded in place: the worker may draw already.
+    RegisterConsoleCommand({"seed", 1, [](const std::vector<std::string>& arguments) {
+                                const std::optional<int32_t> seed = ParseSeed(arguments[0]);
+                                if (!seed) {
+                                    PrintConsoleLine("Random seed not a number: " + arguments[0]);
+                                    return;
+                                }
+                                SetFixedRandomSeed(*seed);
+                                if (Random* random = GetGlobalRandom()) {
+                                    const uint32_t z = static_cast<uint32_t>(*seed);
+                                    random->SetState(z, z * 16052147u);
                                 }
                             }});
     RegisterConsoleCommand({"capture", 1, [this](const std::vector<std::string>& arguments) {

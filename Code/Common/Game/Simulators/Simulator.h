@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -109,6 +110,21 @@ public:
     // Changes the campaign's difficulty; the current name changes nothing. The name must
     // exist (release assertion).
     void SetDifficulty(std::string_view name);
+
+    // Operations of the game's debug menus (Simulator_Debug.cpp). The lists append the
+    // names of the definitions flagged "CanDebugSpawn", of the personas with a
+    // conversation and of the encounters with a start or end conversation.
+    static void ListSpawnableActors(std::vector<std::string>& names);
+    static void ListSpawnableGameObjects(std::vector<std::string>& names);
+    static void ListConversationPersonas(std::vector<std::string>& names);
+    static void ListConversationEncounters(std::vector<std::string>& names);
+    // A new actor of that definition takes the captain's place, crew membership and
+    // turn slot; the old captain leaves silently. An unknown name does nothing.
+    void DebugReplaceCaptain(std::string_view name);
+    // Equip the current actor, and a crew member's loadout with the campaign's id of the
+    // name (0 when the campaign holds none). An unknown weapon changes nothing.
+    void DebugSetWeapon(std::string_view weaponName);
+    void DebugSetHat(std::string_view hatName);
 
     // Requests of the debug menus, program-wide and polled by the debug step: "cash" and
     // "unfreezeInput" are cleared once done, the "spawnManual" toggle stays as set.

@@ -3,6 +3,7 @@
 #include "Actor.h"
 #include "CurveEvaluation.h"
 #include "DebugDrawPhysics.h"
+#include "DebugToggles.h"
 #include "EntityRegistry.h"
 #include "EntitySimulator.h"
 #include "FrameTime.h"
@@ -55,10 +56,22 @@ bool IsLiveActor(const Entity* entity)
     return entity != nullptr && entity->IsActor() && entity->GetRemovalState() == 0;
 }
 
+std::atomic<bool>& GetPhysicsToggle()
+{
+    static std::atomic<bool>& flag = DeclareDebugToggle("physics");
+    return flag;
+}
+
 } // namespace
+
+void PhysicsSimulator::DeclareDebugToggles()
+{
+    GetPhysicsToggle();
+}
 
 PhysicsSimulator::PhysicsSimulator(Simulator* simulator, WorldState& world) : m_simulator(simulator), m_world(world)
 {
+    DeclareDebugToggles();
     m_world.m_physicsWorld.GetWorld()->SetContactListener(this);
 }
 
@@ -188,7 +201,7 @@ void PhysicsSimulator::Update(const FrameTime& time)
             fpRect(position.x + bounds.x, position.y + bounds.y, bounds.w, bounds.h), kActorBit);
     }
 
-    if (m_debugDraw) {
+    if (m_debugDraw || GetPhysicsToggle().load(std::memory_order_relaxed)) {
         DebugDraw();
     }
 }

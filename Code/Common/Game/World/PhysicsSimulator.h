@@ -121,8 +121,12 @@ public:
     // The world point at p of the entity's collision box (p in the box's unit square).
     static fpVector2 GetAttachmentPoint(const Entity& entity, const fpVector2& p);
 
-    // The debug toggle "physics" and the command "shake"; no menu sets them yet.
+    // The debug toggle "physics" and the command "shake"; no menu sets them yet. The
+    // program-wide "physics" toggle also turns the drawing on (DebugToggles.h).
     void SetDebugDrawEnabled(bool enabled) { m_debugDraw = enabled; }
+    // Declares the "physics" toggle; the game's start-up calls it so that the command
+    // line can raise it before a mission exists.
+    static void DeclareDebugToggles();
     void RequestShake() { m_shakeRequested = true; }
 
     float GetAccumulator() const { return m_accumulator; }

@@ -7,7 +7,8 @@ namespace zov {
 
 // The declaration of one debug toggle or command. Subsystems build these
 // where they own a switch; no registry collects them, so the switches they
-// name are never set from a menu.
+// name are never set from a menu. A toggle's record declares its flag
+// (DebugToggles.h).
 struct DebugMenuEntry
 {
     enum Kind : int32_t

@@ -5,6 +5,7 @@
 #include "LoadingScreen.h"
 #include "NullBackends.h"
 #include "Persistent.h"
+#include "Random.h"
 #include "SaveSlots.h"
 #include "SystemComponents.h"
 #include "System.h"
@@ -181,6 +182,39 @@ TEST_F(IngameTest, ARestartBuildsANewGameFromTheSameCampaign)
     ASSERT_EQ(m_record.campaigns.size(), 2u);
     EXPECT_EQ(m_record.campaigns[1], m_record.campaigns[0]);
     EXPECT_NE(m_record.campaigns[0], nullptr);
+}
+
+TEST_F(IngameTest, WithAFixedSeedEveryBuildDrawsTheSeedsSequence)
+{
+    // Program-wide and never unset: the other cases of this program draw nothing.
+    SetFixedRandomSeed(31);
+    std::vector<std::vector<uint32_t>> draws;
+    m_beforeBuild = [&draws] {
+        std::vector<uint32_t> values;
+        for (int i = 0; i < 8; ++i) {
+            values.push_back(GetGlobalRandom()->NextUInt());
+        }
+        draws.push_back(values);
+    };
+    EnterIngame();
+    ASSERT_TRUE(RunUntilPlaying());
+    // The main thread draws from the program-wide generator in between.
+    Random* global = GetGlobalRandom();
+    ASSERT_NE(global, nullptr);
+    global->NextUInt();
+    RestartGameEvent.Emit();
+    System::Update(0.05f);
+    ASSERT_TRUE(RunUntilPlaying());
+    EXPECT_EQ(GetGlobalRandom(), global) << "the main thread keeps the program-wide generator";
+
+    Random reference(31u, 31u * 16052147u);
+    std::vector<uint32_t> expected;
+    for (int i = 0; i < 8; ++i) {
+        expected.push_back(reference.NextUInt());
+    }
+    ASSERT_EQ(draws.size(), 2u);
+    EXPECT_EQ(draws[0], expected);
+    EXPECT_EQ(draws[1], expected);
 }
 
 TEST_F(IngameTest, AnEncounterSwitchFadesOutUnlessItIsABar)

@@ -10,6 +10,9 @@ namespace zov {
 namespace {
 
 std::atomic<Random*> g_globalRandom{nullptr};
+thread_local Random* t_threadRandom = nullptr;
+std::atomic<bool> g_hasFixedSeed{false};
+std::atomic<int32_t> g_fixedSeed{0};
 
 // The held-over second value of NextGaussian, shared by every instance of one
 // thread. Per thread, so the worker never races the main thread on it.
@@ -184,6 +187,9 @@ void CreateGlobalRandom(int32_t seed)
 
 Random* GetGlobalRandom()
 {
+    if (t_threadRandom != nullptr) {
+        return t_threadRandom;
+    }
     return g_globalRandom.load(std::memory_order_acquire);
 }
 
@@ -204,6 +210,31 @@ int32_t RandomSeedFromClock()
     const auto now = std::chrono::system_clock::now().time_since_epoch();
     const double unixSeconds = std::chrono::duration<double>(now).count();
     return RandomSeedFromTime(unixSeconds - kReferenceDateUnixSeconds);
+}
+
+void SetFixedRandomSeed(int32_t seed)
+{
+    g_fixedSeed.store(seed);
+    g_hasFixedSeed.store(true);
+}
+
+bool GetFixedRandomSeed(int32_t& seed)
+{
+    if (!g_hasFixedSeed.load()) {
+        return false;
+    }
+    seed = g_fixedSeed.load();
+    return true;
+}
+
+ScopedThreadRandom::ScopedThreadRandom(Random& random) : m_previous(t_threadRandom)
+{
+    t_threadRandom = &random;
+}
+
+ScopedThreadRandom::~ScopedThreadRandom()
+{
+    t_threadRandom = m_previous;
 }
 
 } // namespace zov

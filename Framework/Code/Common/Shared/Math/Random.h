@@ -68,6 +68,7 @@ static_assert(sizeof(Random) == 8, "A generator's state is exactly its two words
 // other thread draws.
 void CreateGlobalRandom(int32_t seed);
 // The program-wide generator; null before CreateGlobalRandom and after DestroyGlobalRandom.
+// On a thread inside a ScopedThreadRandom, that scope's generator instead.
 Random* GetGlobalRandom();
 // Deletes the program-wide generator. No other thread may be drawing from it.
 void DestroyGlobalRandom();
@@ -77,5 +78,29 @@ void DestroyGlobalRandom();
 int32_t RandomSeedFromTime(double secondsSinceReferenceDate);
 // RandomSeedFromTime of the system clock now.
 int32_t RandomSeedFromClock();
+
+// The seed an unattended run fixes (the command line's -seed); normal runs fix
+// none and seed from the clock. Set on the main thread before any other thread
+// reads it.
+void SetFixedRandomSeed(int32_t seed);
+// False while no seed is fixed.
+bool GetFixedRandomSeed(int32_t& seed);
+
+// Gives the calling thread a generator of its own: while the scope lives,
+// GetGlobalRandom on this thread returns it, and the other threads keep the
+// program-wide one. A job whose draws must not interleave with another
+// thread's (a world built from a fixed seed) runs inside one. Scopes nest; the
+// generator is not owned and must outlive the scope.
+class ScopedThreadRandom
+{
+public:
+    explicit ScopedThreadRandom(Random& random);
+    ~ScopedThreadRandom();
+    ScopedThreadRandom(const ScopedThreadRandom&) = delete;
+    ScopedThreadRandom& operator=(const ScopedThreadRandom&) = delete;
+
+private:
+    Random* m_previous;
+};
 
 } // namespace zov

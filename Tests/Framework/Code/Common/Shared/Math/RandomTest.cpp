@@ -288,6 +288,53 @@ TEST_F(GlobalRandom, TwoThreadsShareOneSequenceWithoutLosingSteps)
     EXPECT_EQ(drawn, expected);
 }
 
+TEST_F(GlobalRandom, ThreadScopeGivesOneThreadItsOwnSequence)
+{
+    CreateGlobalRandom(77);
+    Random* global = GetGlobalRandom();
+    Random own(5u, 5u * 16052147u);
+    Random reference(5u, 5u * 16052147u);
+    std::vector<uint32_t> scoped;
+    std::thread worker([&] {
+        const ScopedThreadRandom scope(own);
+        for (int i = 0; i < 1000; ++i) {
+            scoped.push_back(GetGlobalRandom()->NextUInt());
+        }
+        {
+            Random inner(9u, 9u);
+            const ScopedThreadRandom nested(inner);
+            EXPECT_EQ(GetGlobalRandom(), &inner);
+        }
+        EXPECT_EQ(GetGlobalRandom(), &own) << "a nested scope gives back the outer one";
+    });
+    // The other thread keeps drawing from the program-wide generator meanwhile.
+    for (int i = 0; i < 1000; ++i) {
+        EXPECT_EQ(GetGlobalRandom(), global);
+        global->NextUInt();
+    }
+    worker.join();
+    for (const uint32_t value : scoped) {
+        ASSERT_EQ(value, reference.NextUInt());
+    }
+
+    // Left: the worker thread's scope never touched this thread's view or the global state.
+    Random globalReference(77u, 77u * 16052147u);
+    for (int i = 0; i < 1000; ++i) {
+        globalReference.NextUInt();
+    }
+    EXPECT_EQ(GetGlobalRandom()->NextUInt(), globalReference.NextUInt());
+}
+
+TEST(RandomSeed, FixedSeedIsUnsetUntilSet)
+{
+    // A process-wide value: this test sets it once and only reads it back.
+    int32_t seed = 0;
+    EXPECT_FALSE(GetFixedRandomSeed(seed));
+    SetFixedRandomSeed(-12);
+    ASSERT_TRUE(GetFixedRandomSeed(seed));
+    EXPECT_EQ(seed, -12);
+}
+
 TEST(RandomSeed, HundredthsOfASecondReducedModuloInt32Max)
 {
     EXPECT_EQ(RandomSeedFromTime(0.0), 0);

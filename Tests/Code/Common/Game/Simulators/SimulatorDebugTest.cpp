@@ -1,0 +1,215 @@
+#include "Actor.h"
+#include "ActorDefinition.h"
+#include "Constants.h"
+#include "DefinitionLoader.h"
+#include "EncounterDefinition.h"
+#include "EntitySimulator.h"
+#include "GameContext.h"
+#include "GameObjectDefinition.h"
+#include "Inventory.h"
+#include "ItemList.h"
+#include "CrewRoster.h"
+#include "Persistent.h"
+#include "PersonaDefinition.h"
+#include "Random.h"
+#include "RecordingUserInterface.h"
+#include "Simulator.h"
+#include "TestWorld.h"
+#include "WorldState.h"
+
+#include <gtest/gtest.h>
+
+#include <pugixml.hpp>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace zov {
+namespace {
+
+// The sample campaign plus a few entries of our own, loaded once into the program's
+// tables: the sample content flags nothing for the debug menus.
+void LoadDebugEntries()
+{
+    struct Extra
+    {
+        DefinitionTableBase& table;
+        const char* xml;
+    };
+    static pugi::xml_document documents[4];
+    const Extra extras[] = {
+        {ActorDefinition::GetTable(), R"(<ActorDefinitions>
+            <Actor><Name>debug_spawnable</Name><Template>crew_base</Template><CanDebugSpawn>true</CanDebugSpawn></Actor>
+            <Actor><Name>debug_hidden</Name><Template>crew_base</Template><CanDebugSpawn>false</CanDebugSpawn></Actor>
+            </ActorDefinitions>)"},
+        {GameObjectDefinition::GetTable(), R"(<GameObjectDefinitions>
+            <GameObject><Name>debug_crate</Name><CanDebugSpawn>true</CanDebugSpawn></GameObject>
+            </GameObjectDefinitions>)"},
+        {PersonaDefinition::GetTable(), R"(<Personas>
+            <Persona><Name>debug_talker</Name>
+              <Conversations><Conversation Type="Personal">c_debug</Conversation></Conversations></Persona>
+            <Persona><Name>debug_silent</Name></Persona>
+            </Personas>)"},
+        {EncounterDefinition::GetTable(), R"(<EncounterDefinitions>
+            <Encounter><Name>debug_ending</Name><EndConversation>c_debug</EndConversation></Encounter>
+            </EncounterDefinitions>)"},
+    };
+    for (size_t i = 0; i < std::size(extras); ++i) {
+        ASSERT_TRUE(documents[i].load_string(extras[i].xml));
+        LoadDefinitionEntries(extras[i].table, documents[i].document_element(), "debug_test.xml");
+    }
+    for (const char* name : {"debug_spawnable", "debug_hidden"}) {
+        ActorDefinition::GetTable().Get(name).PostLoad();
+    }
+}
+
+bool Contains(const std::vector<std::string>& names, const std::string& name)
+{
+    return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+class SimulatorDebugTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        test::LoadTestWorldDefinitions();
+        LoadDebugEntries();
+    }
+
+    SimulatorDebugTest()
+    {
+        CreateGlobalRandom(5);
+        m_campaign->SetDifficultyName("Regular");
+        m_simulator.Init();
+    }
+
+    Actor& AddActor(const char* name, const fpVector2& position)
+    {
+        auto actor = std::make_unique<Actor>(ActorDefinition::GetTable().FindShared(name));
+        actor->m_physics.SetPosition(position);
+        m_simulator.GetEntitySimulator().AssignId(*actor);
+        return static_cast<Actor&>(m_simulator.GetEntitySimulator().AddEntity(std::move(actor), false));
+    }
+
+    std::shared_ptr<Persistent> m_campaign = std::make_shared<Persistent>();
+    GameContext m_context{m_campaign};
+    WorldState m_world{&m_context};
+    test::RecordingUserInterface m_userInterface;
+    Simulator m_simulator{m_world, m_userInterface};
+};
+
+TEST_F(SimulatorDebugTest, ListsAppendOnlyTheFlaggedAndTalkingDefinitions)
+{
+    std::vector<std::string> names{"kept"};
+    Simulator::ListSpawnableActors(names);
+    EXPECT_EQ(names.front(), "kept") << "the lists append";
+    EXPECT_TRUE(Contains(names, "debug_spawnable"));
+    EXPECT_FALSE(Contains(names, "debug_hidden"));
+    EXPECT_FALSE(Contains(names, Constants::GetDefault().m_captain.c_str()));
+
+    names.clear();
+    Simulator::ListSpawnableGameObjects(names);
+    EXPECT_EQ(names, std::vector<std::string>{"debug_crate"}) << "actors are not game-object definitions";
+
+    names.clear();
+    Simulator::ListConversationPersonas(names);
+    EXPECT_TRUE(Contains(names, "debug_talker"));
+    EXPECT_FALSE(Contains(names, "debug_silent"));
+
+    names.clear();
+    Simulator::ListConversationEncounters(names);
+    EXPECT_TRUE(Contains(names, "debug_ending"));
+    EXPECT_FALSE(Contains(names, "encounter_first"));
+}
+
+TEST_F(SimulatorDebugTest, ReplacedCaptainGivesItsPlaceCrewAndTurnSlotToTheNewOne)
+{
+    Actor& old = AddActor(Constants::GetDefault().m_captain.c_str(), fpVector2(300.0f, 120.0f));
+    Actor& other = AddActor("crew_robot", fpVector2(60.0f, 120.0f));
+    m_world.m_captainId = old.m_id;
+    const uint32_t oldId = old.m_id;
+    m_world.m_activeActors = {other.m_id, oldId};
+
+    m_simulator.DebugReplaceCaptain("debug_spawnable");
+    const uint32_t newId = m_world.m_captainId;
+    ASSERT_NE(newId, oldId);
+    Actor* captain = m_world.FindActor(newId);
+    ASSERT_NE(captain, nullptr) << "the new captain is in the world at once";
+    EXPECT_EQ(&m_simulator.GetCaptain(), captain) << "no other captain is spawned meanwhile";
+    EXPECT_EQ(std::string(captain->GetActorDefinition().GetName().c_str()), "debug_spawnable");
+    EXPECT_FLOAT_EQ(captain->m_physics.GetPosition().x, 300.0f);
+    EXPECT_FLOAT_EQ(captain->m_physics.GetPosition().y, 120.0f);
+    EXPECT_EQ(m_world.m_activeActors, (std::vector<uint32_t>{other.m_id, newId}));
+    EXPECT_TRUE(m_campaign->GetInventory().GetCrewList().ContainsName("debug_spawnable"));
+
+    m_simulator.GetEntitySimulator().FlushRemovals();
+    EXPECT_EQ(m_world.FindActor(oldId), nullptr) << "the old captain left";
+    EXPECT_EQ(m_world.m_captainId, newId) << "its leaving does not clear the new captain";
+}
+
+TEST_F(SimulatorDebugTest, ReplacingTheCaptainWithAnUnknownNameChangesNothing)
+{
+    Actor& old = AddActor(Constants::GetDefault().m_captain.c_str(), fpVector2(300.0f, 120.0f));
+    m_world.m_captainId = old.m_id;
+    m_simulator.DebugReplaceCaptain("no_such_actor");
+    m_simulator.GetEntitySimulator().FlushRemovals();
+    EXPECT_EQ(m_world.m_captainId, old.m_id);
+    EXPECT_EQ(m_world.FindActor(old.m_id), &old);
+    EXPECT_FALSE(m_campaign->GetInventory().GetCrewList().ContainsName("no_such_actor"));
+}
+
+TEST_F(SimulatorDebugTest, WeaponAndHatEquipTheCurrentActorAndACrewMembersLoadout)
+{
+    const std::string captainName = Constants::GetDefault().m_captain.c_str();
+    Actor& crew = AddActor(captainName.c_str(), fpVector2(300.0f, 120.0f));
+    Actor& stranger = AddActor("enemy_gunner", fpVector2(420.0f, 120.0f));
+    Inventory& inventory = m_campaign->GetInventory();
+    m_campaign->GetCrewRoster().GetMembers()[captainName] = CrewMember(PersonaDefinition::GetTable().Find(captainName));
+    const int32_t gunId = inventory.GetItemList().GetOrAddId("gun_plain");
+    const int32_t capId = inventory.GetHatList().GetOrAddId("Crew_Cap");
+    // Loadouts are kept by crew-list id.
+    for (const std::string& name : {captainName, std::string("enemy_gunner")}) {
+        inventory.GetCrewList().GetOrAddId(name);
+        inventory.GetOrAddLoadout(name);
+    }
+    ASSERT_NE(inventory.FindLoadout(captainName), nullptr);
+    ASSERT_NE(inventory.FindLoadout("enemy_gunner"), nullptr);
+    m_world.m_activeActors = {crew.m_id, stranger.m_id};
+
+    // The crew member: the actor and its loadout, with the ids of the campaign's lists.
+    m_world.m_currentActorIndex = 0;
+    m_simulator.DebugSetWeapon("gun_plain");
+    m_simulator.DebugSetHat("Crew_Cap");
+    EXPECT_EQ(std::string(crew.m_weaponOverride.c_str()), "gun_plain");
+    EXPECT_EQ(std::string(crew.m_hat.c_str()), "Crew_Cap");
+    EXPECT_EQ(inventory.FindLoadout(captainName)->m_weaponId, gunId);
+    EXPECT_EQ(inventory.FindLoadout(captainName)->m_hatId, capId);
+    // A hat the campaign does not hold: worn, and the loadout holds none.
+    m_simulator.DebugSetHat("Crew_Helmet");
+    EXPECT_EQ(std::string(crew.m_hat.c_str()), "Crew_Helmet");
+    EXPECT_EQ(inventory.FindLoadout(captainName)->m_hatId, 0);
+    // An unknown weapon changes nothing.
+    m_simulator.DebugSetWeapon("no_such_weapon");
+    EXPECT_EQ(std::string(crew.m_weaponOverride.c_str()), "gun_plain");
+    EXPECT_EQ(inventory.FindLoadout(captainName)->m_weaponId, gunId);
+
+    // Not a crew member: only the actor changes, even with a loadout of its name.
+    m_world.m_currentActorIndex = 1;
+    m_simulator.DebugSetWeapon("gun_plain");
+    m_simulator.DebugSetHat("Crew_Cap");
+    EXPECT_EQ(std::string(stranger.m_weaponOverride.c_str()), "gun_plain");
+    EXPECT_EQ(std::string(stranger.m_hat.c_str()), "Crew_Cap");
+    EXPECT_EQ(inventory.FindLoadout("enemy_gunner")->m_weaponId, 0);
+    EXPECT_EQ(inventory.FindLoadout("enemy_gunner")->m_hatId, 0);
+
+    // No current actor: nothing to equip.
+    m_world.m_currentActorIndex = 2;
+    m_simulator.DebugSetHat("Crew_Helmet");
+    EXPECT_EQ(std::string(stranger.m_hat.c_str()), "Crew_Cap");
+}
+
+} // namespace
+} // namespace zov
