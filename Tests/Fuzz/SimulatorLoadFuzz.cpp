@@ -13,6 +13,7 @@
 #include "FuzzInput.h"
 #include "GameContext.h"
 #include "InputArchive.h"
+#include "PatchsetLibrary.h"
 #include "PerkData.h"
 #include "Persistent.h"
 #include "Random.h"
@@ -70,6 +71,9 @@ bool IdsAreUnique(const WorldState& world)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static const LoadFuzzFixture fixture;
+    // A load keeps its shared patch layers in the process-wide cache: the previous
+    // input's go here.
+    PatchsetLibrary::Clear();
     GameContext context(std::make_shared<Persistent>());
     WorldState world(&context);
     test::RecordingUserInterface userInterface;

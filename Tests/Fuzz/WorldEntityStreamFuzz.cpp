@@ -14,6 +14,7 @@
 #include "FuzzInput.h"
 #include "GameContext.h"
 #include "InputArchive.h"
+#include "PatchsetLibrary.h"
 #include "PerkData.h"
 #include "Persistent.h"
 #include "Random.h"
@@ -59,6 +60,9 @@ struct Fixture
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static const Fixture fixture;
+    // A load keeps its shared patch layers in the process-wide cache: the previous
+    // input's go here.
+    PatchsetLibrary::Clear();
     GameContext context(std::make_shared<Persistent>());
     WorldState world(&context);
     // Declared after the world: its destruction empties the world first.

@@ -6,6 +6,7 @@
 
 #include <unordered_map>
 #include <unordered_set>
+#include <iterator>
 
 namespace zov {
 
@@ -16,6 +17,7 @@ struct PatchsetLibraryCaches
     std::unordered_map<std::string, std::shared_ptr<const Patchset>> patchsets;
     std::string group;
     std::unordered_map<mapped_const_string_ref, PatchsetLibrary::PatchList> templates;
+    std::vector<std::shared_ptr<const Patchset::Layer>> loadedLayers;
 };
 
 PatchsetLibraryCaches& PatchsetLibraryState()
@@ -157,6 +159,18 @@ void PatchsetLibrary::Clear()
     caches.patchsets.clear();
     caches.templates.clear();
     caches.group.clear();
+    caches.loadedLayers.clear();
+}
+
+void PatchsetLibrary::KeepLoadedLayers(std::vector<std::shared_ptr<const Patchset::Layer>> layers)
+{
+    auto& kept = PatchsetLibraryState().loadedLayers;
+    kept.insert(kept.end(), std::make_move_iterator(layers.begin()), std::make_move_iterator(layers.end()));
+}
+
+size_t PatchsetLibrary::LoadedLayerCount()
+{
+    return PatchsetLibraryState().loadedLayers.size();
 }
 
 } // namespace zov

@@ -53,6 +53,11 @@ public:
     // Whether the patchset cache holds the name (for tests and tools).
     static bool IsPatchsetCached(const std::string& name);
 
+    // Holds patch layers a loaded world read as shared, as the patchset cache holds the
+    // layers of a generated one, so a loaded world saves them the same way. Dropped by Clear.
+    static void KeepLoadedLayers(std::vector<std::shared_ptr<const Patchset::Layer>> layers);
+    static size_t LoadedLayerCount();
+
     static void Clear();
 };
 

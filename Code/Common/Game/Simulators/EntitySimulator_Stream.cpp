@@ -8,17 +8,23 @@
 #include "EntityRecord.h"
 #include "GameObject.h"
 #include "GameObjectDefinition.h"
+#include "LevelGenerator.h"
+#include "OutputArchive.h"
+#include "PatchsetLibrary.h"
 #include "Ladder.h"
 #include "PhysicalObject.h"
 #include "PhysicalObjectDefinition.h"
 #include "ShapeObject.h"
 #include "Simulator.h"
 #include "TileMap.h"
+#include "TileMapLayer.h"
 #include "TileMapSimulator.h"
+#include "Tileset.h"
 #include "WorldState.h"
 
 #include <algorithm>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -85,6 +91,62 @@ std::unique_ptr<Entity> CreateStreamedEntity(InputArchive& archive, uint8_t type
     }
 }
 
+// A tileset's record: two tilesets with the same record are the same tiles.
+std::vector<uint8_t> StreamTilesetRecord(const Tileset& tileset)
+{
+    OutputArchive record(256);
+    tileset.Save(record);
+    const ByteBuffer& bytes = record.GetBuffer();
+    return std::vector<uint8_t>(bytes.Data(), bytes.Data() + bytes.Size());
+}
+
+// A saved world loads into the sharing a generated one has, so it saves back as it was:
+// a layer's tileset becomes the world's own tileset of that file when the tiles are the
+// same (a changed file leaves the saved tiles in place), and the patch layers the save
+// wrote as shared stay held by the patchset cache, as generated ones are.
+void ShareStreamedTileMaps(const std::vector<std::unique_ptr<Entity>>& staged, const TilesetTable& tilesets)
+{
+    std::unordered_map<const Tileset*, std::shared_ptr<Tileset>> resolved;
+    std::unordered_map<const Patchset::Layer*, long> sourceUses;
+    std::vector<std::shared_ptr<const Patchset::Layer>> sources;
+    std::unordered_set<const TileMapLayer*> seen; // maps may share a layer
+    for (const std::unique_ptr<Entity>& entity : staged) {
+        if (entity->GetType() != EntityType::TileMap) {
+            continue;
+        }
+        for (const std::shared_ptr<TileMapLayer>& layer : static_cast<const TileMap&>(*entity).m_layers) {
+            if (!layer || !seen.insert(layer.get()).second) {
+                continue;
+            }
+            if (layer->m_tileset) {
+                auto [entry, added] = resolved.emplace(layer->m_tileset.get(), layer->m_tileset);
+                if (added) {
+                    const auto own = tilesets.find(layer->m_tileset->GetPath());
+                    if (own != tilesets.end() && own->second &&
+                        StreamTilesetRecord(*own->second) == StreamTilesetRecord(*layer->m_tileset)) {
+                        entry->second = own->second;
+                    }
+                }
+                layer->m_tileset = entry->second;
+            }
+            for (const SourceLayer& source : layer->m_sources) {
+                if (source.layer && sourceUses[source.layer.get()]++ == 0) {
+                    sources.push_back(source.layer);
+                }
+            }
+        }
+    }
+    // Until the archive goes, its table holds one more reference to each layer it read
+    // as shared than the staged maps do (the copy in sources is counted out).
+    std::vector<std::shared_ptr<const Patchset::Layer>> shared;
+    for (const auto& layer : sources) {
+        if (layer.use_count() - 1 > sourceUses[layer.get()]) {
+            shared.push_back(layer);
+        }
+    }
+    PatchsetLibrary::KeepLoadedLayers(std::move(shared));
+}
+
 } // namespace
 
 void EntitySimulator::WriteEntityStream(OutputArchive& archive) const
@@ -148,6 +210,8 @@ void EntitySimulator::ReadEntityStream(InputArchive& archive)
     // The counter is the last id handed out: below a loaded id it would hand that id out
     // again.
     ArchiveCheck(archive, nextId >= highestId, "Invalid next entity id");
+
+    ShareStreamedTileMaps(staged, m_world.m_tilesets);
 
     m_world.m_nextEntityId = nextId;
     std::vector<TileMap*> tileMaps;

@@ -160,9 +160,9 @@ protected:
     int m_loadFailures = 0;
 };
 
-// A loaded world writes its shared tilesets and patch layers inline (they have no other
-// owner after a load), so only from the first reload on are the bytes a fixed point.
-TEST_F(GameWorldSave, SavedWorldLoadsIntoAFreshGameAndSavesStably)
+// A loaded world holds its tilesets and patch layers as a new one does, so it writes
+// them the same way: the bytes come back unchanged.
+TEST_F(GameWorldSave, SavedWorldLoadsIntoAFreshGameAndSavesTheSameBytes)
 {
     const WorldSaveBytes saved = NewWorldSave();
     ASSERT_GT(saved.size(), WorldSaveFile::kRecordsOffset);
@@ -177,6 +177,8 @@ TEST_F(GameWorldSave, SavedWorldLoadsIntoAFreshGameAndSavesStably)
     auto loadAndSave = [this](const WorldSaveBytes& file, const char* name) {
         Slot() = file;
         m_loadFailures = 0;
+        // As after a restart: nothing of the generator's caches is left.
+        PatchsetLibrary::Clear();
         auto game = Build(true);
         EXPECT_EQ(m_loadFailures, 0) << name;
         EXPECT_EQ(m_settings->GetString("Menus.TriggerMenu"), "") << name;
@@ -185,11 +187,13 @@ TEST_F(GameWorldSave, SavedWorldLoadsIntoAFreshGameAndSavesStably)
         return game->GetPendingArchive() ? Pending(*game) : WorldSaveBytes();
     };
     const WorldSaveBytes reloaded = loadAndSave(saved, "version 1");
-    ASSERT_GT(reloaded.size(), WorldSaveFile::kRecordsOffset);
-    EXPECT_EQ(reloaded[0], WorldSaveFile::kVersion);
+    ASSERT_EQ(reloaded.size(), saved.size());
+    for (size_t i = 0; i < saved.size(); ++i) {
+        ASSERT_EQ(reloaded[i], saved[i]) << "first difference at byte " << i;
+    }
     // Everything that was read is written back, and in the current layout.
-    EXPECT_TRUE(loadAndSave(older, "version 0") == reloaded);
-    EXPECT_TRUE(loadAndSave(reloaded, "reloaded") == reloaded);
+    EXPECT_TRUE(loadAndSave(older, "version 0") == saved);
+    EXPECT_TRUE(loadAndSave(reloaded, "reloaded") == saved);
 }
 
 TEST_F(GameWorldSave, BrokenSlotFileTakesTheFailurePathAndStaysAsItWas)

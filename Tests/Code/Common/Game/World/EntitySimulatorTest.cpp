@@ -20,6 +20,7 @@
 #include "GameObjectDefinition.h"
 #include "InputArchive.h"
 #include "Ladder.h"
+#include "PatchsetLibrary.h"
 #include "OutputArchive.h"
 #include "Persistent.h"
 #include "PhysicalObject.h"
@@ -28,6 +29,8 @@
 #include "Random.h"
 #include "ShapeObject.h"
 #include "TileMap.h"
+#include "TileMapLayer.h"
+#include "Tileset.h"
 #include "RecordingUserInterface.h"
 #include "Simulator.h"
 #include "WorldState.h"
@@ -333,6 +336,73 @@ TEST_F(EntityStreamTest, SavedEntitiesRoundTripInIdOrder)
     OutputArchive again(256);
     simulator.GetEntitySimulator().WriteEntityStream(again);
     EXPECT_EQ(test::WrittenBytes(again), bytes);
+}
+
+// The test tileset's file with one more tile: a tileset file changed since a save.
+std::shared_ptr<Tileset> StreamChangedTileset()
+{
+    pugi::xml_document document;
+    document.load_string(R"(<Tileset><TileSize>120;60</TileSize><Tiles>
+        <Tile Name="wall" File="test/wall.png" Solid="true"/>
+        <Tile Name="floor" File="test/floor.png" Solid="true"/>
+        <Tile Name="ramp_up" File="test/ramp.png" Slope="FloorUp" Solid="true"/>
+        <Tile Name="ladder" File="test/ladder.png" Special="ladder"/>
+        <Tile Name="hole" Special="hole"/>
+        <Tile Name="ramp_down" File="test/ramp.png" Slope="FloorDown" Solid="true"/>
+        <Tile Name="grate" File="test/grate.png"/>
+    </Tiles></Tileset>)");
+    auto tileset = std::make_shared<Tileset>();
+    tileset->Read(document.document_element(), "Tilesets/world_test.xml");
+    return tileset;
+}
+
+// A loaded ship takes the world's own tileset when its tiles are the same, and patch
+// layers the save wrote as shared stay held as shared, so the world writes back the
+// bytes it read.
+TEST_F(EntityStreamTest, LoadedShipsShareAsTheSavedOnesDid)
+{
+    PatchsetLibrary::Clear();
+    const std::shared_ptr<Tileset> own = test::TestWorldTileset();
+    m_world.m_tilesets[own->GetPath()] = own;
+    TileMap& ship = AddTileMap();
+    ship.m_layers[0]->m_tileset = own;
+    // One patch layer also held elsewhere (as the patchset cache does), one only here.
+    auto cached = std::make_shared<Patchset::Layer>();
+    cached->name = "cached";
+    auto single = std::make_shared<Patchset::Layer>();
+    single->name = "single";
+    ship.m_layers[0]->m_sources = {SourceLayer{cached, 0, {1, 2}, RoomType_Annex},
+                                   SourceLayer{std::move(single), 1, {}, 0}};
+    // A ship built with the tileset as it was before its file changed.
+    std::shared_ptr<Tileset> older = StreamChangedTileset();
+    std::unique_ptr<TileMap> built = test::MakeTestShip(older, {40, 20}, {"WWW", "W.W", "WWW"});
+    built->m_layers[0]->m_cells[4] = test::TestTileWord(*older, 7);
+    Entities().AssignId(*built);
+    const uint32_t olderId = Entities().AddEntity(std::move(built), false).m_id;
+    older.reset(); // only its ship holds it
+    const std::vector<uint8_t> bytes = Write();
+
+    GameContext context(std::make_shared<Persistent>());
+    WorldState world(&context);
+    const std::shared_ptr<Tileset> current = test::TestWorldTileset();
+    world.m_tilesets[current->GetPath()] = current;
+    test::RecordingUserInterface userInterface;
+    Simulator simulator(world, userInterface);
+    simulator.Init();
+    ASSERT_EQ(Read(bytes, world, simulator), "");
+    auto* loaded = dynamic_cast<TileMap*>(world.FindEntity(ship.m_id));
+    auto* loadedOlder = dynamic_cast<TileMap*>(world.FindEntity(olderId));
+    ASSERT_TRUE(loaded && loadedOlder);
+    EXPECT_EQ(loaded->m_layers[0]->m_tileset, current);
+    EXPECT_NE(loadedOlder->m_layers[0]->m_tileset, current);
+    EXPECT_EQ(loadedOlder->m_layers[0]->m_tileset->GetTileCount(), 8);
+    EXPECT_EQ(PatchsetLibrary::LoadedLayerCount(), 1u);
+
+    OutputArchive again(256);
+    simulator.GetEntitySimulator().WriteEntityStream(again);
+    EXPECT_EQ(test::WrittenBytes(again), bytes);
+    PatchsetLibrary::Clear();
+    EXPECT_EQ(PatchsetLibrary::LoadedLayerCount(), 0u);
 }
 
 TEST_F(EntityStreamTest, DamagedStreamsFailWithTheirText)
