@@ -1,6 +1,8 @@
 #include "ActorActionSimulator.h"
 
+#include "ActionDefinition.h"
 #include "ActionTestMission.h"
+#include "DefinitionLoader.h"
 #include "Actor.h"
 #include "FrameTime.h"
 #include "SequenceKinds.h"
@@ -8,6 +10,7 @@
 #include "WorldState.h"
 
 #include <gtest/gtest.h>
+#include <pugixml.hpp>
 
 #include <string>
 #include <vector>
@@ -302,6 +305,35 @@ TEST_F(ActorActionSimulatorTest, ResetAllActionsForgetsCountersAndEndsActions)
     EXPECT_TRUE(Crew().m_uses.empty());
     EXPECT_TRUE(Crew().m_cooldownsJustCompleted.empty());
     EXPECT_EQ(shot.endCalls, 1);
+}
+
+TEST_F(ActorActionSimulatorTest, ALoudActionOfTheCrewMakesItAKnownTargetOfTheActiveEnemies)
+{
+    static const bool loaded = [] {
+        pugi::xml_document actions;
+        actions.load_string(R"(<ActionDefinitions>
+            <Action><Name>aat_loud</Name><Class>AatAction</Class><AlertsEnemies>true</AlertsEnemies>
+                <HoldCamera>0</HoldCamera></Action></ActionDefinitions>)");
+        LoadDefinitionEntries(ActionDefinition::GetTable(), actions.document_element(), "aat_loud.xml");
+        return true;
+    }();
+    (void)loaded;
+    Actor& enemy = m_mission.Enemy();
+    enemy.m_activated = true;
+    enemy.m_knownTargets.clear();
+
+    ActionTestAction& quiet = m_mission.Give(Crew(), "aat_free");
+    Step();
+    Press(Crew(), quiet);
+    ASSERT_EQ(quiet.performCalls, 1);
+    EXPECT_FALSE((enemy.m_knownTargets.find(Crew().m_id) != enemy.m_knownTargets.end()))
+        << "only a loud action reveals";
+
+    ActionTestAction& loud = m_mission.Give(Crew(), "aat_loud");
+    Step();
+    Press(Crew(), loud);
+    ASSERT_EQ(loud.performCalls, 1);
+    EXPECT_TRUE((enemy.m_knownTargets.find(Crew().m_id) != enemy.m_knownTargets.end()));
 }
 
 } // namespace
