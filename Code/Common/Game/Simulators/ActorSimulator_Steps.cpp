@@ -47,6 +47,22 @@ Kind* StepsHeadOfKind(WorldState& world)
     return CurrentSequence<Kind>(world.m_sequenceQueue);
 }
 
+// The actor of the head step of that kind; a step whose actor is gone finishes at once.
+template <typename Kind>
+Actor* StepsHeadWithActor(WorldState& world, Kind*& step)
+{
+    step = StepsHeadOfKind<Kind>(world);
+    if (step == nullptr) {
+        return nullptr;
+    }
+    Actor* actor = world.FindActor(static_cast<uint32_t>(step->m_actorId));
+    if (actor == nullptr || actor->GetRemovalState() != 0) {
+        step->m_finished = true;
+        return nullptr;
+    }
+    return actor;
+}
+
 std::string StepsEffectText(int32_t change, const std::string& text)
 {
     const std::string amount = "+" + std::to_string(change);
@@ -68,13 +84,9 @@ fpVector2 StepsScreenToWorld(const WorldState& world, const fpVector2& screen)
 
 void ActorSimulator::UpdateActorEffectStep()
 {
-    SequenceActorEffect* step = StepsHeadOfKind<SequenceActorEffect>(m_world);
-    if (step == nullptr) {
-        return;
-    }
-    Actor* actor = m_world.FindActor(static_cast<uint32_t>(step->m_actorId));
-    if (actor == nullptr || actor->GetRemovalState() != 0) {
-        step->m_finished = true;
+    SequenceActorEffect* step = nullptr;
+    Actor* actor = StepsHeadWithActor(m_world, step);
+    if (actor == nullptr) {
         return;
     }
     if (step->m_state == ActorEffectState::Pending) {
@@ -122,13 +134,9 @@ void ActorSimulator::UpdateActorEffectStep()
 
 void ActorSimulator::UpdateTeleportStep(const FrameTime& time)
 {
-    SequenceTeleport* step = StepsHeadOfKind<SequenceTeleport>(m_world);
-    if (step == nullptr) {
-        return;
-    }
-    Actor* actor = m_world.FindActor(static_cast<uint32_t>(step->m_actorId));
-    if (actor == nullptr || actor->GetRemovalState() != 0) {
-        step->m_finished = true;
+    SequenceTeleport* step = nullptr;
+    Actor* actor = StepsHeadWithActor(m_world, step);
+    if (actor == nullptr) {
         return;
     }
     const float lingerTime = Constants::GetDefault().m_teleportCameraLingerTime;
