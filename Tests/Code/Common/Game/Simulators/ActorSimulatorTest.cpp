@@ -432,5 +432,20 @@ TEST_F(ActorSimulatorTest, DamageTakenSinceTheTurnStartIsShruggedOff)
     EXPECT_EQ(Count("actorEffect"), 0) << "one point mends nothing";
 }
 
+TEST_F(ActorSimulatorTest, AnAirborneActorIsNeitherIdleNorInCoverUntilItLands)
+{
+    auto definition = std::make_shared<ActorDefinition>(Captain().GetActorDefinition());
+    definition->m_canTakeCover = true;
+    Captain().SetActorDefinition(definition);
+    Captain().m_guarding = true;
+    Captain().m_actionState = Actor::kActionNone;
+    ASSERT_TRUE(Actors().IsActorIdleForTurnEnd(Captain()));
+    ASSERT_EQ(Actors().ShouldBeInCover(Captain()), 3) << "a guard takes full cover";
+
+    Captain().m_airHeight = 2.0f;
+    EXPECT_FALSE(Actors().IsActorIdleForTurnEnd(Captain()));
+    EXPECT_EQ(Actors().ShouldBeInCover(Captain()), 0);
+}
+
 } // namespace
 } // namespace zov
