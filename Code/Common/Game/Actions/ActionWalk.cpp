@@ -202,7 +202,7 @@ void ActionWalk::Perform(const FrameTime& /*time*/, ActionContext& context)
 {
     const Actor& actor = *context.actor;
     // Done once the path is walked and the actor has landed.
-    if (!actor.m_path.IsEmpty() || actor.m_pathCursor.IsValid() || actor.m_airHeight > 0.0f || actor.m_pendingLanding) {
+    if (!actor.m_path.IsEmpty() || actor.m_pathCursor.IsValid() || actor.m_airHeight > 0.0f) {
         return;
     }
     context.done = true;

@@ -35,6 +35,9 @@ public:
     void TryEscapeActions(Actor& actor);
     // A flip-direction actor faces its nearest target; nothing yet.
     void FaceNearestTarget(Actor& actor);
+    // A player actor did something loud: the enemies learn it as a target, as with
+    // ShareKnownTarget.
+    void RevealActor(uint32_t id) { ShareKnownTarget(id); }
 
 private:
     Simulator* m_simulator;

@@ -3,7 +3,10 @@
 #include "AchievementTracker.h"
 #include "ActionDefinition.h"
 #include "Actor.h"
+#include "ActorAISimulator.h"
+#include "ActorBarkSimulator.h"
 #include "ActorDefinition.h"
+#include "ActorModifierSimulator.h"
 #include "ActorSimulator.h"
 #include "BehaviorMachine.h"
 #include "Effect.h"
@@ -286,6 +289,9 @@ void ActorActionSimulator::EndAction(Actor& actor, const ActionHandle& next)
         // Held here: OnEnd may drop the actor's own handle.
         const ActionHandle current = actor.m_currentAction;
         const ActionDefinition& definition = current->GetDefinition();
+        if (actor.m_actionsLeft <= 0 && m_simulator != nullptr) {
+            m_simulator->GetActorSimulator().GetModifiers().OnActionsDone(actor, definition.m_type.c_str());
+        }
         ActionContext context = MakeContext(actor);
         current->OnEnd(context);
         const char* select = definition.m_selectAnimationInput.c_str();
@@ -345,6 +351,12 @@ void ActorActionSimulator::BeginPerform(Actor& actor, ActionContext& context)
             m_simulator->GetWorldTextSimulator().ShowAboveEntity(actor, "action_performed",
                                                                  ActionSimText(definition.m_localizedNameId));
         }
+        ActorSimulator& actors = m_simulator->GetActorSimulator();
+        if (definition.m_alertsEnemies && ActionSimIsPlayerActor(m_world, actor)) {
+            actors.GetAI().RevealActor(actor.m_id);
+        }
+        actors.GetBarks().OnActionStarted(actor, ("selected_" + std::string(definition.GetName().c_str())).c_str());
+        actors.GetModifiers().OnActionStarted(actor, definition.m_type.c_str());
     }
     actor.m_actionState = Actor::kActionPerforming;
 }
@@ -373,6 +385,9 @@ void ActorActionSimulator::FinishPerform(Actor& actor, ActionContext& context)
             m_simulator != nullptr) {
             const int32_t holder = definition.m_holdCameraDelayGrayedOut ? static_cast<int32_t>(actor.m_id) : 0;
             m_simulator->GetSequenceSimulator().PushWait(holder, std::string(), definition.m_holdCamera);
+        }
+        if (m_simulator != nullptr) {
+            m_simulator->GetActorSimulator().GetBarks().OnActionFinished(actor);
         }
     }
     if (context.repeat) {

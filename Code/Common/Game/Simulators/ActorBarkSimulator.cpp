@@ -10,4 +10,8 @@ ActorBarkSimulator::ActorBarkSimulator(Simulator* simulator, WorldState& world) 
 
 void ActorBarkSimulator::Update(const FrameTime& /*time*/) {}
 
+void ActorBarkSimulator::OnActionStarted(Actor& /*actor*/, const char* /*bark*/) {}
+
+void ActorBarkSimulator::OnActionFinished(Actor& /*actor*/) {}
+
 } // namespace zov

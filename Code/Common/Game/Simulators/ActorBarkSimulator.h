@@ -2,6 +2,7 @@
 
 namespace zov {
 
+class Actor;
 class Simulator;
 class WorldState;
 struct FrameTime;
@@ -17,6 +18,10 @@ public:
     ActorBarkSimulator& operator=(const ActorBarkSimulator&) = delete;
 
     void Update(const FrameTime& time);
+    // An actor started performing an action ("selected_" and the action's name) and
+    // finished one. Silent until the bark rules come.
+    void OnActionStarted(Actor& actor, const char* bark);
+    void OnActionFinished(Actor& actor);
 
 private:
     Simulator* m_simulator;

@@ -20,6 +20,10 @@ void ActorModifierSimulator::RemoveAllModifiers(Actor& actor)
     actor.m_modifiers.clear();
 }
 
+void ActorModifierSimulator::OnActionsDone(Actor& /*actor*/, const char* /*actionType*/) {}
+
+void ActorModifierSimulator::OnActionStarted(Actor& /*actor*/, const char* /*actionType*/) {}
+
 bool ActorModifierSimulator::DisablesCover(const Actor& /*actor*/) const
 {
     return false;

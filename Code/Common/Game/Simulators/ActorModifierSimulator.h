@@ -25,6 +25,11 @@ public:
     void RemoveAllModifiers(Actor& actor);
     // A modifier keeps the actor out of cover.
     bool DisablesCover(const Actor& actor) const;
+    // An action of the given type ended while the actor had no actions left, and an
+    // action of that type started: the modifiers that end then go. Nothing yet, as no
+    // modifier is applied yet.
+    void OnActionsDone(Actor& actor, const char* actionType);
+    void OnActionStarted(Actor& actor, const char* actionType);
 
 private:
     Simulator* m_simulator;

@@ -11,7 +11,9 @@
 #include "GameContext.h"
 #include "GameObjectDefinition.h"
 #include "InteractionSimulator.h"
+#include "ModifierDefinition.h"
 #include "PhysicsSimulator.h"
+#include "SequenceQueue.h"
 #include "SettingsHandler.h"
 #include "Simulator.h"
 #include "TileGraphBuilder.h"
@@ -54,6 +56,19 @@ bool MovementStateBeginsWith(const Actor& actor, const char* prefix)
         return false;
     }
     return machine->GetName().starts_with(prefix);
+}
+
+// A status modifier with an animation of its own keeps the actor out of its idle pose.
+bool MovementModifierAnimates(const Actor& actor)
+{
+    for (const auto& [name, instances] : actor.m_modifiers) {
+        for (const Actor::Modifier& modifier : instances) {
+            if (modifier.active && modifier.definition->GetAnimation().c_str()[0] != '\0') {
+                return true;
+            }
+        }
+    }
+    return false;
 }
 
 void MovementSignal(Actor& actor, const char* input)
@@ -400,8 +415,13 @@ void ActorMovementSimulator::UpdateAnimation(Actor& actor, bool landed, bool fal
             machine->ClearPendingEvents();
             machine->RequestState("Walk");
         }
-    } else {
-        // Melee contacts and aiming join with the aiming rules; a standing actor idles.
+    } else if (!actor.m_meleeContacts.empty() ||
+               (actor.m_aiState == 2 && actor.m_aiOrderKind == 5 && !HasUnfinishedSequence(m_world.m_sequenceQueue))) {
+        MovementSignal(actor, "melee");
+    } else if (actor.m_aimConfirmed) {
+        // The body follows the stored aim angle once the aiming rules split it.
+        MovementSignal(actor, "aim");
+    } else if (!actor.m_aiming && !MovementModifierAnimates(actor)) {
         MovementSignal(actor, "idle");
     }
     finishEffect(actor.m_ladderEffectId);

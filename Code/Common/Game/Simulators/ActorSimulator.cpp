@@ -389,7 +389,7 @@ void ActorSimulator::ApplyNoClip(Actor& actor)
 
 bool ActorSimulator::IsActorIdleForTurnEnd(const Actor& actor) const
 {
-    if (!actor.m_path.IsEmpty() || actor.m_pendingLanding || actor.m_aiOrderPending) {
+    if (!actor.m_path.IsEmpty() || actor.m_airHeight > 0.0f || actor.m_aiOrderPending) {
         return false;
     }
     if (m_simulator != nullptr && !m_simulator->IsSettled()) {
@@ -486,7 +486,7 @@ int32_t ActorSimulator::ShouldBeInCover(const Actor& actor) const
             return 0;
         }
     }
-    if (actor.m_airborneTime > 0.0f) {
+    if (actor.m_airHeight > 0.0f) {
         return 0;
     }
     if (actor.m_guarding) {
@@ -534,7 +534,7 @@ void ActorSimulator::UpdateMeleeContacts()
     };
     for (const auto& [id, entity] : m_world.GetRegistry().GetActorView()) {
         Actor& actor = static_cast<Actor&>(*entity);
-        if (actor.m_path.IsEmpty() && !actor.m_flying) {
+        if (actor.m_path.IsEmpty() && !actor.GetDefinition().m_isFlying) {
             byTile[tileKey(actor.GetTile())] = &actor;
         }
     }
@@ -546,7 +546,8 @@ void ActorSimulator::UpdateMeleeContacts()
             std::any_of(actor.m_actions.begin(), actor.m_actions.end(), [](const ActionHandle& action) {
                 return action != nullptr && std::string_view(action->GetDefinition().GetName().c_str()) == "melee";
             });
-        if (tactics && actor.m_currentNode != nullptr && actor.m_path.IsEmpty() && !actor.m_flying && canMelee) {
+        if (tactics && actor.m_currentNode != nullptr && actor.m_path.IsEmpty() && !actor.GetDefinition().m_isFlying &&
+            canMelee) {
             const iVector2 tile = actor.GetTile();
             bool left = false;
             bool right = false;

@@ -10,6 +10,7 @@
 #include "WorldState.h"
 
 #include <cstdlib>
+#include <limits>
 
 namespace zov {
 
@@ -209,10 +210,17 @@ void ActorSimulator::SpendMovement(Actor& actor, float distance)
     actor.m_movementLeft = 0.0f;
 }
 
-void ActorSimulator::OnActorDamaged(Actor& actor, int32_t /*amount*/)
+void ActorSimulator::OnActorDamaged(Actor& actor, int32_t amount)
 {
     if (!actor.m_blockAlert) {
         actor.m_activated = true;
+    }
+    // Counted for the shrug at the actor's next turn start; a hit the damage rules
+    // clamped to nothing takes nothing back.
+    if (amount > 0) {
+        actor.m_pendingShrugDamage = amount > std::numeric_limits<int32_t>::max() - actor.m_pendingShrugDamage
+                                         ? std::numeric_limits<int32_t>::max()
+                                         : actor.m_pendingShrugDamage + amount;
     }
 }
 

@@ -13,6 +13,7 @@
 #include "Constants.h"
 #include "EntitySimulator.h"
 #include "FrameTime.h"
+#include "GameObjectDefinition.h"
 #include "GameContext.h"
 #include "LocalizationHandler.h"
 #include "LocalizedFormat.h"
@@ -23,6 +24,7 @@
 #include "SequenceQueue.h"
 #include "Simulator.h"
 #include "TacticsCamera.h"
+#include "TacticsCursor.h"
 #include "TileSize.h"
 #include "TurnSimulator.h"
 #include "UserInput.h"
@@ -31,6 +33,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string_view>
 
 namespace zov {
 
@@ -45,6 +48,22 @@ template <typename Kind>
 Kind* StepsHeadOfKind(WorldState& world)
 {
     return CurrentSequence<Kind>(world.m_sequenceQueue);
+}
+
+// The actor of the head step of that kind; a step whose actor is gone finishes at once.
+template <typename Kind>
+Actor* StepsHeadWithActor(WorldState& world, Kind*& step)
+{
+    step = StepsHeadOfKind<Kind>(world);
+    if (step == nullptr) {
+        return nullptr;
+    }
+    Actor* actor = world.FindActor(static_cast<uint32_t>(step->m_actorId));
+    if (actor == nullptr || actor->GetRemovalState() != 0) {
+        step->m_finished = true;
+        return nullptr;
+    }
+    return actor;
 }
 
 std::string StepsEffectText(int32_t change, const std::string& text)
@@ -64,17 +83,30 @@ fpVector2 StepsScreenToWorld(const WorldState& world, const fpVector2& screen)
                      screen.x * m.At(0, 1) + screen.y * m.At(1, 1) + m.At(3, 1));
 }
 
+// What a click on an enemy may hit, and how long the action then waits, in seconds.
+constexpr uint32_t kStepsAimClickMask = 6373;
+constexpr float kStepsAimClickDelay = 1.0f;
+
+// Selects the action behind an action-bar button for a click on an enemy; a current
+// action of that name counts as selected. Scripts may suppress the attack.
+bool StepsSelectButton(ActorActionSimulator& actions, const WorldState& world, Actor& actor, const char* name)
+{
+    if (std::string_view(name) == "attack" && world.m_suppressedActions.contains(name)) {
+        return false;
+    }
+    if (std::string_view(actor.GetCurrentActionName().c_str()) == name) {
+        return true;
+    }
+    return actions.SelectActionByName(actor, name);
+}
+
 } // namespace
 
 void ActorSimulator::UpdateActorEffectStep()
 {
-    SequenceActorEffect* step = StepsHeadOfKind<SequenceActorEffect>(m_world);
-    if (step == nullptr) {
-        return;
-    }
-    Actor* actor = m_world.FindActor(static_cast<uint32_t>(step->m_actorId));
-    if (actor == nullptr || actor->GetRemovalState() != 0) {
-        step->m_finished = true;
+    SequenceActorEffect* step = nullptr;
+    Actor* actor = StepsHeadWithActor(m_world, step);
+    if (actor == nullptr) {
         return;
     }
     if (step->m_state == ActorEffectState::Pending) {
@@ -122,13 +154,9 @@ void ActorSimulator::UpdateActorEffectStep()
 
 void ActorSimulator::UpdateTeleportStep(const FrameTime& time)
 {
-    SequenceTeleport* step = StepsHeadOfKind<SequenceTeleport>(m_world);
-    if (step == nullptr) {
-        return;
-    }
-    Actor* actor = m_world.FindActor(static_cast<uint32_t>(step->m_actorId));
-    if (actor == nullptr || actor->GetRemovalState() != 0) {
-        step->m_finished = true;
+    SequenceTeleport* step = nullptr;
+    Actor* actor = StepsHeadWithActor(m_world, step);
+    if (actor == nullptr) {
         return;
     }
     const float lingerTime = Constants::GetDefault().m_teleportCameraLingerTime;
@@ -266,10 +294,65 @@ void ActorSimulator::HandleCrewSwitchInput(Actor& active, UserInput& input, bool
 
 void ActorSimulator::UpdateAimOnClick(Actor& actor, UserInput& input)
 {
-    // Aiming at a clicked enemy comes with the aiming rules; until then a click on an
-    // enemy is the movement's like any other.
-    (void)actor;
-    (void)input;
+    // The key-driven cursor aims where it stands; the pointer aims with a click, and only
+    // while the actor has nothing selected.
+    const TacticsCursor& cursor = m_world.m_tacticsCursor;
+    fpVector2 target;
+    if (cursor.m_active && cursor.m_pointerDriven == 0) {
+        target = cursor.m_position;
+    } else {
+        const PointerState& pointer = input.GetPointerState();
+        if (!pointer.WasPressed() || actor.m_actionState != Actor::kActionNone) {
+            return;
+        }
+        target = StepsScreenToWorld(m_world, pointer.GetPosition());
+    }
+    const int32_t column = static_cast<int32_t>(std::floor(target.x / kTileWidth));
+    m_queryObjects.clear();
+    m_world.m_physicsWorld.GetObjects(fpRect(target.x - 3.0f, target.y - 3.0f, 6.0f, 6.0f), kStepsAimClickMask,
+                                      m_queryObjects);
+    const char* button = nullptr;
+    for (const PhysicsObject* object : m_queryObjects) {
+        Entity* owner = object->m_owner;
+        if (owner == nullptr || owner->GetType() != EntityType::GameObject || owner->GetRemovalState() != 0) {
+            continue;
+        }
+        const GameObject& found = static_cast<const GameObject&>(*owner);
+        if (found.GetTile().x != column) {
+            continue;
+        }
+        const Actor* other = m_world.FindActor(found.m_id);
+        if (other != nullptr) {
+            if (other == &actor || other->m_faction == actor.m_faction) {
+                continue;
+            }
+            const bool contact = std::find(actor.m_meleeContacts.begin(), actor.m_meleeContacts.end(), other->m_id) !=
+                                 actor.m_meleeContacts.end();
+            if (contact && other->m_activated) {
+                button = "melee";
+                break;
+            }
+            if (!contact) {
+                button = "attack";
+            }
+        } else if (found.GetDefinition().m_tapToActivateAttack && !m_world.IsTileHidden(found.GetTile(), false)) {
+            button = "attack";
+        }
+    }
+    if (button == nullptr || !StepsSelectButton(*m_actions, m_world, actor, button)) {
+        return;
+    }
+    m_actions->PressCurrentActionButton(actor);
+    const ActionHandle current = actor.m_currentAction;
+    if (current == nullptr || !current->m_usable || current->m_suppressed) {
+        return;
+    }
+    actor.m_aimTarget = target;
+    actor.m_hasAimTarget = true;
+    m_aiming->AimAt(actor, target);
+    // The camera stops following the actors; the action waits a moment for it.
+    m_world.m_tacticsCamera.m_manualCamera = true;
+    m_world.m_actionDelay = kStepsAimClickDelay;
 }
 
 } // namespace zov

@@ -172,7 +172,8 @@ public:
     GraphNode* m_previousNode = nullptr;
     float m_edgeTime = 0.0f;
     float m_edgeDuration = 0.0f;
-    // Rows above the node the actor will land on, and its fall speed in rows per second.
+    // Rows above the node the actor will land on (above 0 it is airborne, its landing
+    // pending), and its fall speed in rows per second.
     float m_airHeight = 0.0f;
     float m_fallSpeed = 0.0f;
     float m_holdTimer = 0.0f; // the actor waits while above 0
@@ -188,8 +189,6 @@ public:
     bool m_aimLocked = false;
     bool m_charging = false;
     bool m_evacuating = false;
-    bool m_flying = false;
-    bool m_pendingLanding = false;
     bool m_turnEnded = false;
     bool m_postCharged = false;
     bool m_hidden = false;
@@ -202,7 +201,6 @@ public:
     float m_postDelay = 0.0f; // seconds of "wait" queued when the turn is done
     float m_darkening = 0.0f;
     float m_fade = 0.0f;
-    float m_airborneTime = 0.0f;
     float m_aimAngle = 0.0f;
     float m_targetAimAngle = 0.0f;
     fpVector2 m_aimTarget;

@@ -1,13 +1,19 @@
 #include "ActorActionSimulator.h"
 
+#include "ActionDefinition.h"
 #include "ActionTestMission.h"
+#include "ActorSimulator.h"
+#include "DefinitionLoader.h"
 #include "Actor.h"
 #include "FrameTime.h"
 #include "SequenceKinds.h"
+#include "Simulator.h"
+#include "TacticsCursor.h"
 #include "UserInput.h"
 #include "WorldState.h"
 
 #include <gtest/gtest.h>
+#include <pugixml.hpp>
 
 #include <string>
 #include <vector>
@@ -302,6 +308,128 @@ TEST_F(ActorActionSimulatorTest, ResetAllActionsForgetsCountersAndEndsActions)
     EXPECT_TRUE(Crew().m_uses.empty());
     EXPECT_TRUE(Crew().m_cooldownsJustCompleted.empty());
     EXPECT_EQ(shot.endCalls, 1);
+}
+
+TEST_F(ActorActionSimulatorTest, ALoudActionOfTheCrewMakesItAKnownTargetOfTheActiveEnemies)
+{
+    static const bool loaded = [] {
+        pugi::xml_document actions;
+        actions.load_string(R"(<ActionDefinitions>
+            <Action><Name>aat_loud</Name><Class>AatAction</Class><AlertsEnemies>true</AlertsEnemies>
+                <HoldCamera>0</HoldCamera></Action></ActionDefinitions>)");
+        LoadDefinitionEntries(ActionDefinition::GetTable(), actions.document_element(), "aat_loud.xml");
+        return true;
+    }();
+    (void)loaded;
+    Actor& enemy = m_mission.Enemy();
+    enemy.m_activated = true;
+    enemy.m_knownTargets.clear();
+
+    ActionTestAction& quiet = m_mission.Give(Crew(), "aat_free");
+    Step();
+    Press(Crew(), quiet);
+    ASSERT_EQ(quiet.performCalls, 1);
+    EXPECT_FALSE((enemy.m_knownTargets.find(Crew().m_id) != enemy.m_knownTargets.end()))
+        << "only a loud action reveals";
+
+    ActionTestAction& loud = m_mission.Give(Crew(), "aat_loud");
+    Step();
+    Press(Crew(), loud);
+    ASSERT_EQ(loud.performCalls, 1);
+    EXPECT_TRUE((enemy.m_knownTargets.find(Crew().m_id) != enemy.m_knownTargets.end()));
+}
+
+// The key-driven cursor stands on the enemy; the crew member's input goes through the
+// actor rules, which aim at the enemy when a click there selects an action.
+class ActorAimOnClickTest : public ActorActionSimulatorTest
+{
+protected:
+    ActorAimOnClickTest()
+    {
+        static const bool loaded = [] {
+            pugi::xml_document actions;
+            actions.load_string(R"(<ActionDefinitions>
+                <Action><Name>melee</Name><Class>AatAction</Class><HoldCamera>0</HoldCamera></Action>
+                </ActionDefinitions>)");
+            LoadDefinitionEntries(ActionDefinition::GetTable(), actions.document_element(), "aat_click.xml");
+            return true;
+        }();
+        (void)loaded;
+        Step();
+        Enemy().m_activated = true;
+        TacticsCursor& cursor = World().m_tacticsCursor;
+        cursor.m_active = true;
+        cursor.m_pointerDriven = 0;
+        cursor.m_position = Enemy().m_physics.GetPosition();
+    }
+
+    Actor& Enemy() { return m_mission.Enemy(); }
+
+    // The game's own "attack" needs an action class not built yet: a test action of
+    // that name stands in.
+    ActionTestAction& GiveAttack()
+    {
+        auto definition = std::make_shared<ActionDefinition>(*ActionDefinition::GetTable().FindShared("melee"));
+        definition->SetName(mapped_const_string_ref(InternString("attack")));
+        boost::intrusive_ptr<ActionTestAction> action(new ActionTestAction(std::move(definition)));
+        action->m_id = Actions().NextActionId(Crew());
+        Crew().m_actions.push_back(action);
+        return *action;
+    }
+
+    void Click()
+    {
+        UserInput input;
+        m_mission.Sim().GetActorSimulator().HandleInput(input);
+    }
+
+    void ExpectAimedAtTheEnemy()
+    {
+        EXPECT_TRUE(Crew().m_hasAimTarget);
+        EXPECT_EQ(Crew().m_aimTarget.x, Enemy().m_physics.GetPosition().x);
+        EXPECT_FLOAT_EQ(World().m_actionDelay, 1.0f);
+        EXPECT_TRUE(World().m_tacticsCamera.m_manualCamera);
+    }
+};
+
+TEST_F(ActorAimOnClickTest, AnEnemyInContactIsMeleedAndAimedAt)
+{
+    ActionTestAction& melee = m_mission.Give(Crew(), "melee");
+    GiveAttack();
+    Step();
+    Crew().m_meleeContacts = {Enemy().m_id};
+    Click();
+    EXPECT_EQ(Crew().m_currentAction.get(), &melee);
+    EXPECT_TRUE(melee.m_selectionFinished) << "the button is pressed";
+    ExpectAimedAtTheEnemy();
+}
+
+TEST_F(ActorAimOnClickTest, AnEnemyOutOfContactIsAttackedUnlessTheScriptsSuppressIt)
+{
+    ActionTestAction& attack = GiveAttack();
+    Step();
+    World().m_suppressedActions.insert("attack");
+    Click();
+    EXPECT_NE(Crew().m_currentAction.get(), &attack);
+    EXPECT_FALSE(Crew().m_hasAimTarget);
+    EXPECT_EQ(World().m_actionDelay, 0.0f);
+
+    World().m_suppressedActions.clear();
+    Step();
+    Click();
+    EXPECT_EQ(Crew().m_currentAction.get(), &attack);
+    ExpectAimedAtTheEnemy();
+}
+
+TEST_F(ActorAimOnClickTest, WithoutTheActionTheClickChangesNothing)
+{
+    Crew().m_meleeContacts = {Enemy().m_id};
+    const ActionHandle before = Crew().m_currentAction;
+    Click();
+    EXPECT_EQ(Crew().m_currentAction, before);
+    EXPECT_FALSE(Crew().m_hasAimTarget);
+    EXPECT_EQ(World().m_actionDelay, 0.0f);
+    EXPECT_FALSE(World().m_tacticsCamera.m_manualCamera);
 }
 
 } // namespace

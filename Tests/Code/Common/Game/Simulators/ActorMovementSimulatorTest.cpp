@@ -5,6 +5,8 @@
 #include "AnimationDefinition.h"
 #include "BehaviorMachine.h"
 #include "Effect.h"
+#include "SequenceKinds.h"
+#include "SequenceQueue.h"
 #include "FrameTime.h"
 #include "SettingsHandler.h"
 #include "TileGraphBuilder.h"
@@ -27,8 +29,8 @@ void LoadMovementProbeDefinitions()
 {
     static const bool loaded = [] {
         test::LoadActorTestShipDefinitions();
-        static const char* const inputs[] = {"land",      "done",   "fall",  "fallLight", "jump",
-                                             "jumpLight", "ladder", "Climb", "idle"};
+        static const char* const inputs[] = {"land",   "done",  "fall", "fallLight", "jump", "jumpLight",
+                                             "ladder", "Climb", "idle", "melee",     "aim"};
         std::string xml = "<Animations><Animation><Name>amt_probe</Name><InitialState>Start</InitialState>"
                           "<State Name=\"Start\">";
         for (const char* input : inputs) {
@@ -509,6 +511,48 @@ TEST_F(ActorMovementSimulatorTest, WallCoverNeedsTwoSolidTilesAndFreeSpaceThreeR
     }
     // No node, no cover.
     EXPECT_EQ(Movement().GetCover(tile(2, 5), 0), 0);
+}
+
+TEST_F(ActorMovementSimulatorTest, AStandingActorShowsMeleeThenAimElseIdles)
+{
+    struct Case
+    {
+        const char* label;
+        bool contact;
+        bool meleeOrder;
+        bool queued; // an unfinished step holds the AI's melee order back
+        bool aiming;
+        bool confirmed;
+        const char* state;
+    };
+    const Case cases[] = {
+        {"nothing", false, false, false, false, false, "Got_idle"},
+        {"melee contact", true, false, false, true, true, "Got_melee"},
+        {"AI melee order", false, true, false, false, true, "Got_melee"},
+        {"AI melee order behind a step", false, true, true, false, false, "Got_idle"},
+        {"aim confirmed", false, false, false, true, true, "Got_aim"},
+        {"aiming, not yet confirmed", false, false, false, true, false, "Start"},
+    };
+    Actor& actor = SpawnProber(ActorTestShip::kCaptainCell);
+    Actor& other = *Ship().enemy;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        actor.GetBehaviorMachine()->ChangeState("Start");
+        actor.m_meleeContacts.clear();
+        if (c.contact) {
+            actor.m_meleeContacts.push_back(other.m_id);
+        }
+        actor.m_aiState = c.meleeOrder ? 2 : 0;
+        actor.m_aiOrderKind = c.meleeOrder ? 5 : 0;
+        m_mission.World().m_sequenceQueue.m_sequences.clear();
+        if (c.queued) {
+            m_mission.World().m_sequenceQueue.m_sequences.push_back(SequencePtr(CreateSequence("wait")));
+        }
+        actor.m_aiming = c.aiming;
+        actor.m_aimConfirmed = c.confirmed;
+        Step(actor, 0.1f);
+        EXPECT_EQ(State(actor), c.state);
+    }
 }
 
 } // namespace

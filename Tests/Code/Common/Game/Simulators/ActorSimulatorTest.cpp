@@ -403,5 +403,49 @@ TEST_F(ActorSimulatorTest, DamageShrugMendsAtMostTheShrugAndWhatIsMissing)
     }
 }
 
+TEST_F(ActorSimulatorTest, DamageTakenSinceTheTurnStartIsShruggedOff)
+{
+    auto definition = std::make_shared<ActorDefinition>(Captain().GetActorDefinition());
+    definition->m_damageShrug = 5;
+    definition->m_blockAlert = false;
+    Actor actor(definition);
+    actor.m_id = Captain().m_id;
+    actor.m_faction = Captain().m_faction;
+    actor.m_hitPoints = definition->m_hitPoints - 4;
+
+    // Two hits of 2 and one the damage rules clamped to nothing.
+    Actors().OnActorDamaged(actor, 2);
+    Actors().OnActorDamaged(actor, 0);
+    Actors().OnActorDamaged(actor, -3);
+    Actors().OnActorDamaged(actor, 2);
+    EXPECT_EQ(actor.m_pendingShrugDamage, 4);
+
+    Actors().ApplyDamageShrug(actor);
+    ASSERT_EQ(Count("actorEffect"), 1);
+    EXPECT_EQ(static_cast<const SequenceActorEffect&>(*Queue().front()).m_hitPointChange, 3);
+    EXPECT_EQ(actor.m_pendingShrugDamage, 0);
+
+    // The next turn counts only what came after.
+    Queue().clear();
+    Actors().OnActorDamaged(actor, 1);
+    Actors().ApplyDamageShrug(actor);
+    EXPECT_EQ(Count("actorEffect"), 0) << "one point mends nothing";
+}
+
+TEST_F(ActorSimulatorTest, AnAirborneActorIsNeitherIdleNorInCoverUntilItLands)
+{
+    auto definition = std::make_shared<ActorDefinition>(Captain().GetActorDefinition());
+    definition->m_canTakeCover = true;
+    Captain().SetActorDefinition(definition);
+    Captain().m_guarding = true;
+    Captain().m_actionState = Actor::kActionNone;
+    ASSERT_TRUE(Actors().IsActorIdleForTurnEnd(Captain()));
+    ASSERT_EQ(Actors().ShouldBeInCover(Captain()), 3) << "a guard takes full cover";
+
+    Captain().m_airHeight = 2.0f;
+    EXPECT_FALSE(Actors().IsActorIdleForTurnEnd(Captain()));
+    EXPECT_EQ(Actors().ShouldBeInCover(Captain()), 0);
+}
+
 } // namespace
 } // namespace zov
