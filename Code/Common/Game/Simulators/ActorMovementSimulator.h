@@ -7,12 +7,12 @@
 #include "iVector2.h"
 
 #include <cstdint>
-#include <unordered_set>
 #include <vector>
 
 namespace zov {
 
 class Actor;
+class ActorSimulator;
 class Door;
 class GameObject;
 class PhysicsObject;
@@ -164,7 +164,14 @@ private:
     // Paths and range: scratch storage of this simulator's own, emptied at each use.
     uint32_t GetRoamForbiddenMask(const Actor& actor) const;
     void CollectInteractions(Actor& actor, PathTree::Entry& entry, const fpRect& rectangle, int32_t filter);
-    std::unordered_set<const GraphNode*> m_rangeZoneNodes;
+    // Fills the standing and beside tile keys (sorted) for the range's marking.
+    void CollectRangeOccupancy(ActorSimulator& actors, const Actor& actor, const std::vector<PathTree::Entry>& entries);
+    // Per range entry (by index): the range goes on from it within its zone.
+    std::vector<uint8_t> m_rangeZoneEntries;
+    // Packed tiles someone may stand on, and tiles beside an actor of another faction.
+    std::vector<uint64_t> m_rangeStandingTiles;
+    std::vector<uint64_t> m_rangeBesideTiles;
+    std::vector<iVector2> m_rangeTileScratch;
     std::vector<PhysicsObject*> m_rangeObjects;
     std::vector<iVector2> m_useTiles;
 };

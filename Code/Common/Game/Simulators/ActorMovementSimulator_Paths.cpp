@@ -40,6 +40,11 @@ bool PathsEdgeAllowed(const PathEdge& edge, uint32_t forbidden)
     return (edge.m_flags & forbidden) == 0 && edge.m_to != nullptr && (edge.m_to->m_dynamicFlags & forbidden) == 0;
 }
 
+uint64_t PathsTileKey(const iVector2& tile)
+{
+    return (static_cast<uint64_t>(static_cast<uint32_t>(tile.y)) << 32) | static_cast<uint32_t>(tile.x);
+}
+
 int32_t PathsSign(int32_t value)
 {
     return (value > 0) - (value < 0);
@@ -246,9 +251,12 @@ void ActorMovementSimulator::UpdateMoveRange(Actor& actor)
     m_world.m_extraPathTiles.clear();
     ActorSimulator* actors = m_simulator != nullptr ? &m_simulator->GetActorSimulator() : nullptr;
 
-    // Cover, occupancy and running; the zone set keeps the sources the range goes on from.
+    // Cover, occupancy and running; the zone marks keep the sources the range goes on from.
     std::vector<PathTree::Entry>& entries = tree->GetEntries();
-    m_rangeZoneNodes.clear();
+    if (actors != nullptr) {
+        CollectRangeOccupancy(*actors, actor, entries);
+    }
+    m_rangeZoneEntries.assign(entries.size(), 0);
     for (PathTree::Entry& entry : entries) {
         const iVector2& tile = entry.m_node->m_tile;
         uint32_t rightId = 0;
@@ -256,10 +264,14 @@ void ActorMovementSimulator::UpdateMoveRange(Actor& actor)
         entry.m_coverBits = static_cast<uint32_t>(GetCoverWithObjects(tile, rightId, leftId, 2));
         entry.m_coverRight = static_cast<int32_t>(rightId);
         entry.m_coverLeft = static_cast<int32_t>(leftId);
+        // Only tiles someone may stand on or beside ask the exact questions.
         if (actors != nullptr) {
-            if (actors->FindActorAtTile(tile, &actor, false) != nullptr) {
+            const uint64_t key = PathsTileKey(tile);
+            if (std::binary_search(m_rangeStandingTiles.begin(), m_rangeStandingTiles.end(), key) &&
+                actors->FindActorAtTile(tile, &actor, false) != nullptr) {
                 entry.m_rangeFlags |= kRangeNoWalkTarget;
-            } else if (actors->HasAdjacentActors(actor, tile, true)) {
+            } else if (std::binary_search(m_rangeBesideTiles.begin(), m_rangeBesideTiles.end(), key) &&
+                       actors->HasAdjacentActors(actor, tile, true)) {
                 entry.m_rangeFlags |= kRangeNextToEnemy;
             }
         }
@@ -267,11 +279,10 @@ void ActorMovementSimulator::UpdateMoveRange(Actor& actor)
             entry.m_rangeFlags |= kRangeNeedsRunning;
         }
         if (entry.m_backLink.IsValid()) {
-            const GraphNode* source = entry.m_backLink.GetEdge().m_from;
-            const PathTree::Entry* sourceEntry = tree->FindEntry(source);
-            if ((entry.m_rangeFlags & kRangeNeedsRunning) == 0 ||
-                (sourceEntry != nullptr && (sourceEntry->m_rangeFlags & kRangeNeedsRunning) != 0)) {
-                m_rangeZoneNodes.insert(source);
+            const PathTree::Entry* sourceEntry = tree->FindEntry(entry.m_backLink.GetEdge().m_from);
+            if (sourceEntry != nullptr && ((entry.m_rangeFlags & kRangeNeedsRunning) == 0 ||
+                                           (sourceEntry->m_rangeFlags & kRangeNeedsRunning) != 0)) {
+                m_rangeZoneEntries[static_cast<size_t>(sourceEntry - entries.data())] = 1;
             }
         }
     }
@@ -291,7 +302,7 @@ void ActorMovementSimulator::UpdateMoveRange(Actor& actor)
                 CollectInteractions(actor, entry, area, static_cast<int32_t>(GameObjectType::Door));
             }
         }
-        if (!m_rangeZoneNodes.contains(entry.m_node)) {
+        if (m_rangeZoneEntries[static_cast<size_t>(&entry - entries.data())] == 0) {
             const fpRect wide(tileRect.x - kTileWidth, tileRect.y, tileRect.w + 2.0f * kTileWidth, tileRect.h);
             CollectInteractions(actor, entry, wide, static_cast<int32_t>(GameObjectType::Door));
         }
@@ -320,6 +331,39 @@ void ActorMovementSimulator::UpdateMoveRange(Actor& actor)
         }
     }
     m_world.MoveRangeChanged.Emit();
+}
+
+void ActorMovementSimulator::CollectRangeOccupancy(ActorSimulator& actors, const Actor& actor,
+                                                   const std::vector<PathTree::Entry>& entries)
+{
+    m_rangeStandingTiles.clear();
+    m_rangeBesideTiles.clear();
+    if (entries.empty()) {
+        return;
+    }
+    iVector2 low = entries.front().m_node->m_tile;
+    iVector2 high = low;
+    for (const PathTree::Entry& entry : entries) {
+        const iVector2& tile = entry.m_node->m_tile;
+        low = iVector2(std::min(low.x, tile.x), std::min(low.y, tile.y));
+        high = iVector2(std::max(high.x, tile.x), std::max(high.y, tile.y));
+    }
+    const fpRect area(static_cast<float>(low.x) * kTileWidth, static_cast<float>(low.y) * kTileHeight,
+                      static_cast<float>(high.x - low.x + 1) * kTileWidth,
+                      static_cast<float>(high.y - low.y + 1) * kTileHeight);
+    const auto pack = [this](std::vector<uint64_t>& keys) {
+        keys.clear();
+        for (const iVector2& tile : m_rangeTileScratch) {
+            keys.push_back(PathsTileKey(tile));
+        }
+        std::sort(keys.begin(), keys.end());
+    };
+    m_rangeTileScratch.clear();
+    actors.CollectStandingTiles(area, &actor, m_rangeTileScratch);
+    pack(m_rangeStandingTiles);
+    m_rangeTileScratch.clear();
+    actors.CollectTilesBesideActors(actor, true, m_rangeTileScratch);
+    pack(m_rangeBesideTiles);
 }
 
 void ActorMovementSimulator::CollectInteractions(Actor& actor, PathTree::Entry& entry, const fpRect& rectangle,

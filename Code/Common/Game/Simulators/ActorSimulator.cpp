@@ -194,6 +194,29 @@ GameObject* ActorSimulator::FindActorAtTile(const iVector2& tile, const Actor* e
     return nullptr;
 }
 
+void ActorSimulator::CollectStandingTiles(const fpRect& area, const Actor* exclude, std::vector<iVector2>& out)
+{
+    // Widened by a tile so that no rounding at the edge of the physics overlap test can
+    // drop an object a single tile's query would find.
+    const fpRect wide(area.x - kTileWidth, area.y - kTileHeight, area.w + 2.0f * kTileWidth,
+                      area.h + 2.0f * kTileHeight);
+    m_queryResults.clear();
+    m_world.m_physicsWorld.GetObjects(wide, kActorAtTileMask, m_queryResults);
+    for (const PhysicsObject* object : m_queryResults) {
+        const Entity* entity = object->m_owner;
+        // Without overlap, FindActorAtTile takes an object only on its own tile.
+        if (entity != nullptr && entity->GetType() == EntityType::GameObject) {
+            out.push_back(entity->GetTile());
+        }
+    }
+    for (const auto& [id, entity] : m_world.GetRegistry().GetActorView()) {
+        const Actor& actor = static_cast<const Actor&>(*entity);
+        if (&actor != exclude && !actor.m_path.IsEmpty() && actor.m_path.m_nodes.front().m_node != nullptr) {
+            out.push_back(actor.m_path.m_nodes.front().m_node->m_tile);
+        }
+    }
+}
+
 bool ActorSimulator::ActorsMayAct() const
 {
     for (const SequencePtr& step : m_world.m_sequenceQueue.m_sequences) {

@@ -12,6 +12,7 @@
 #include "ConnectionTag.h"
 #include "DamageInfo.h"
 #include "PointerState.h"
+#include "fpRect.h"
 #include "fpVector2.h"
 #include "iVector2.h"
 #include "mapped_const_string_ref.h"
@@ -67,6 +68,10 @@ public:
     // game objects the physics finds in the tile's box, then the actors walking toward
     // it. An actor counts only while it has no path and is not exclude. Null when none.
     GameObject* FindActorAtTile(const iVector2& tile, const Actor* exclude, bool overlap);
+    // Appends every tile whose box lies inside area and for which FindActorAtTile (tile,
+    // exclude, false) may find someone (it may list more, and a tile more than once): one
+    // query for a whole range instead of one per tile.
+    void CollectStandingTiles(const fpRect& area, const Actor* exclude, std::vector<iVector2>& out);
 
     ActorMovementSimulator& GetMovement() { return *m_movement; }
     ActorAimingSimulator& GetAiming() { return *m_aiming; }
@@ -122,6 +127,9 @@ public:
     void CollectAdjacentActors(const Actor& actor, const iVector2& tile, bool actorTable,
                                std::vector<uint32_t>& out) const;
     bool HasAdjacentActors(const Actor& actor, const iVector2& tile, bool actorTable);
+    // Appends every tile for which HasAdjacentActors (actor, tile, actorTable) holds (a
+    // tile may come more than once): one pass over the table for many tiles.
+    void CollectTilesBesideActors(const Actor& actor, bool actorTable, std::vector<iVector2>& out) const;
     bool IsOnSpecialNode(const Actor& actor) const;
     // Appends the ids of the objects in the tile-sized box centred on position.
     void CollectEntitiesAtTile(const fpVector2& position, std::vector<uint32_t>& out);

@@ -54,6 +54,23 @@ bool ActorSimulator::IsSettled() const
     return true;
 }
 
+namespace {
+
+// The standing, non-flying game object of another faction than actor's, or null.
+const GameObject* QueriesAdjacentCandidate(const Actor& actor, const Entity& entity)
+{
+    if (entity.GetRemovalState() != 0 || entity.GetType() != EntityType::GameObject) {
+        return nullptr;
+    }
+    const GameObject& other = static_cast<const GameObject&>(entity);
+    if (QueriesIsFlying(other) || other.m_faction == actor.m_faction) {
+        return nullptr;
+    }
+    return &other;
+}
+
+} // namespace
+
 void ActorSimulator::CollectAdjacentActors(const Actor& actor, const iVector2& tile, bool actorTable,
                                            std::vector<uint32_t>& out) const
 {
@@ -61,17 +78,31 @@ void ActorSimulator::CollectAdjacentActors(const Actor& actor, const iVector2& t
     const EntityRegistry& registry = m_world.GetRegistry();
     const EntityView& view = actorTable ? registry.GetActorView() : registry.GetView(EntityType::GameObject);
     for (const auto& [id, entity] : view) {
-        if (entity->GetRemovalState() != 0 || entity->GetType() != EntityType::GameObject) {
+        const GameObject* other = QueriesAdjacentCandidate(actor, *entity);
+        if (other == nullptr) {
             continue;
         }
-        const GameObject& other = static_cast<const GameObject&>(*entity);
-        if (QueriesIsFlying(other) || other.m_faction == actor.m_faction) {
-            continue;
-        }
-        const iVector2 otherTile = other.GetTile();
+        const iVector2 otherTile = other->GetTile();
         // Beside, never straight above or below.
         if (std::abs(otherTile.x - tile.x) == 1 && std::abs(otherTile.y - tile.y) <= 1) {
             out.push_back(id);
+        }
+    }
+}
+
+void ActorSimulator::CollectTilesBesideActors(const Actor& actor, bool actorTable, std::vector<iVector2>& out) const
+{
+    const EntityRegistry& registry = m_world.GetRegistry();
+    const EntityView& view = actorTable ? registry.GetActorView() : registry.GetView(EntityType::GameObject);
+    for (const auto& [id, entity] : view) {
+        const GameObject* other = QueriesAdjacentCandidate(actor, *entity);
+        if (other == nullptr) {
+            continue;
+        }
+        const iVector2 otherTile = other->GetTile();
+        for (int32_t dy = -1; dy <= 1; ++dy) {
+            out.emplace_back(otherTile.x - 1, otherTile.y + dy);
+            out.emplace_back(otherTile.x + 1, otherTile.y + dy);
         }
     }
 }

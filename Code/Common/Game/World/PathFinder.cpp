@@ -177,16 +177,14 @@ PathTreePtr PathFinder::BuildPathTree(const PathRequest& request)
     }
     m_open.clear();
     BeginSearch(start);
+    // Room for what the last tree reached spares most regrowth of the entry list.
+    tree->m_sorted.reserve(m_lastTreeSize);
 
     start->m_f = start->m_g;
     Push(start);
     while (GraphNode* n = PopOpen()) {
         n->m_closed = true;
-        PathTree::Entry entry;
-        entry.m_node = n;
-        entry.m_backLink = n->m_backLink;
-        entry.m_cost = n->m_g;
-        tree->AddEntry(entry);
+        tree->AddEntry(n, n->m_backLink, n->m_g);
         for (size_t i = 0; i < n->m_edges.size(); ++i) {
             const PathEdge& edge = n->m_edges[i];
             const EdgeUse use = CheckEdge(request, edge);
@@ -215,6 +213,7 @@ PathTreePtr PathFinder::BuildPathTree(const PathRequest& request)
     m_open.clear();
     EndSearch();
     tree->Finish();
+    m_lastTreeSize = tree->m_sorted.size();
     return tree;
 }
 

@@ -2,6 +2,7 @@
 
 #include "PathTree.h"
 
+#include <cstddef>
 #include <utility>
 #include <vector>
 
@@ -54,6 +55,7 @@ private:
     std::vector<OpenEntry> m_open;
     std::vector<GraphNode*> m_touched;
     bool m_graphClean = false;
+    size_t m_lastTreeSize = 0;
 };
 
 } // namespace zov

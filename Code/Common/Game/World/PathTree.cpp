@@ -22,18 +22,18 @@ bool PathTree::BuildPath(const iVector2& tile, Path& out) const
     out.Clear();
     out.m_request = m_request;
     const GraphNode* node = m_graph ? m_graph->GetNode(tile) : nullptr;
-    auto it = node ? m_entries.find(node) : m_entries.end();
-    if (it == m_entries.end()) {
+    const uint32_t index = IndexOf(node);
+    if (index == kNoEntry) {
         return false;
     }
     // Every node on the way was reached, so its entry exists; the start has no back-link.
-    for (PathCursor back = m_sorted[it->second].m_backLink; back.IsValid();) {
+    for (PathCursor back = m_sorted[index].m_backLink; back.IsValid();) {
         out.AppendEdge(back);
-        const auto from = m_entries.find(back.GetEdge().m_from);
-        if (from == m_entries.end()) {
+        const uint32_t from = IndexOf(back.GetEdge().m_from);
+        if (from == kNoEntry) {
             break;
         }
-        back = m_sorted[from->second].m_backLink;
+        back = m_sorted[from].m_backLink;
     }
     return true;
 }
@@ -48,16 +48,38 @@ bool PathTree::GetPathTo(const GraphNode* node, Entry& info) const
     return true;
 }
 
+uint32_t PathTree::IndexOf(const GraphNode* node) const
+{
+    if (node == nullptr) {
+        return kNoEntry;
+    }
+    const int32_t x = node->m_tile.x - m_boxOrigin.x;
+    const int32_t y = node->m_tile.y - m_boxOrigin.y;
+    if (x < 0 || y < 0 || x >= m_boxWidth || y >= m_boxHeight) {
+        return kNoEntry;
+    }
+    const uint32_t index = m_byTile[static_cast<size_t>(y) * static_cast<size_t>(m_boxWidth) + static_cast<size_t>(x)];
+    if (index == kNoEntry || m_sorted[index].m_node == node) {
+        return index;
+    }
+    for (const uint32_t shared : m_sharedTiles) {
+        if (m_sorted[shared].m_node == node) {
+            return shared;
+        }
+    }
+    return kNoEntry;
+}
+
 PathTree::Entry* PathTree::FindEntry(const GraphNode* node)
 {
-    const auto it = m_entries.find(node);
-    return it == m_entries.end() ? nullptr : &m_sorted[it->second];
+    const uint32_t index = IndexOf(node);
+    return index == kNoEntry ? nullptr : &m_sorted[index];
 }
 
 const PathTree::Entry* PathTree::FindEntry(const GraphNode* node) const
 {
-    const auto it = m_entries.find(node);
-    return it == m_entries.end() ? nullptr : &m_sorted[it->second];
+    const uint32_t index = IndexOf(node);
+    return index == kNoEntry ? nullptr : &m_sorted[index];
 }
 
 bool PathTree::GetPathToTile(const iVector2& tile, Entry& info) const
@@ -69,7 +91,7 @@ bool PathTree::GetPathToTile(const iVector2& tile, Entry& info) const
 bool PathTree::IsReached(const iVector2& tile) const
 {
     const GraphNode* node = m_graph ? m_graph->GetNode(tile) : nullptr;
-    return node != nullptr && m_entries.contains(node);
+    return IndexOf(node) != kNoEntry;
 }
 
 void PathTree::DebugDraw(IDebugDraw& draw, float lifetime) const
@@ -83,23 +105,51 @@ void PathTree::DebugDraw(IDebugDraw& draw, float lifetime) const
     }
 }
 
-void PathTree::AddEntry(const Entry& entry)
+void PathTree::AddEntry(GraphNode* node, const PathCursor& backLink, float cost)
 {
     // A search reaches each node once.
-    m_entries[entry.m_node] = static_cast<uint32_t>(m_sorted.size());
-    m_sorted.push_back(entry);
+    Entry& entry = m_sorted.emplace_back();
+    entry.m_node = node;
+    entry.m_backLink = backLink;
+    entry.m_cost = cost;
 }
 
 void PathTree::Finish()
 {
     // Reaching order already runs by cost; stable keeps ties in that order.
     const auto byCost = [](const Entry& a, const Entry& b) { return a.m_cost < b.m_cost; };
-    if (std::is_sorted(m_sorted.begin(), m_sorted.end(), byCost)) {
+    if (!std::is_sorted(m_sorted.begin(), m_sorted.end(), byCost)) {
+        std::stable_sort(m_sorted.begin(), m_sorted.end(), byCost);
+    }
+    m_byTile.clear();
+    m_sharedTiles.clear();
+    m_boxWidth = 0;
+    m_boxHeight = 0;
+    if (m_sorted.empty()) {
         return;
     }
-    std::stable_sort(m_sorted.begin(), m_sorted.end(), byCost);
+    iVector2 low = m_sorted.front().m_node->m_tile;
+    iVector2 high = low;
+    for (const Entry& entry : m_sorted) {
+        const iVector2& tile = entry.m_node->m_tile;
+        low.x = std::min(low.x, tile.x);
+        low.y = std::min(low.y, tile.y);
+        high.x = std::max(high.x, tile.x);
+        high.y = std::max(high.y, tile.y);
+    }
+    m_boxOrigin = low;
+    m_boxWidth = high.x - low.x + 1;
+    m_boxHeight = high.y - low.y + 1;
+    m_byTile.assign(static_cast<size_t>(m_boxWidth) * static_cast<size_t>(m_boxHeight), kNoEntry);
     for (size_t i = 0; i < m_sorted.size(); ++i) {
-        m_entries[m_sorted[i].m_node] = static_cast<uint32_t>(i);
+        const iVector2& tile = m_sorted[i].m_node->m_tile;
+        uint32_t& slot = m_byTile[static_cast<size_t>(tile.y - low.y) * static_cast<size_t>(m_boxWidth) +
+                                  static_cast<size_t>(tile.x - low.x)];
+        if (slot == kNoEntry) {
+            slot = static_cast<uint32_t>(i);
+        } else {
+            m_sharedTiles.push_back(static_cast<uint32_t>(i));
+        }
     }
 }
 

@@ -3,8 +3,8 @@
 #include "Graph.h"
 #include "Path.h"
 
+#include <cstdint>
 #include <memory>
-#include <unordered_map>
 #include <vector>
 
 namespace zov {
@@ -66,14 +66,24 @@ public:
 private:
     // The search fills the tree: entries in reaching order, then sorted.
     friend class PathFinder;
-    void AddEntry(const Entry& entry);
+    void AddEntry(GraphNode* node, const PathCursor& backLink, float cost);
     void Finish();
+    // Index of the node's entry in m_sorted, or kNoEntry.
+    uint32_t IndexOf(const GraphNode* node) const;
+
+    static constexpr uint32_t kNoEntry = UINT32_MAX;
 
     PathRequest m_request;
     IGraphMap* m_graph = nullptr;
-    // Node to its index in m_sorted.
-    std::unordered_map<const GraphNode*, uint32_t> m_entries;
     std::vector<Entry> m_sorted;
+    // Entry index by tile over the box of the reached tiles, row by row: one flat array
+    // instead of a node-keyed map, as lookups run per edge in the range marking.
+    std::vector<uint32_t> m_byTile;
+    iVector2 m_boxOrigin;
+    int32_t m_boxWidth = 0;
+    int32_t m_boxHeight = 0;
+    // Entries whose tile slot another node already took (overlapping tile maps).
+    std::vector<uint32_t> m_sharedTiles;
 };
 
 using PathTreePtr = std::shared_ptr<PathTree>;
