@@ -68,7 +68,9 @@ Actor* StepsHeadWithActor(WorldState& world, Kind*& step)
 
 std::string StepsEffectText(int32_t change, const std::string& text)
 {
-    const std::string amount = "+" + std::to_string(change);
+    // Appended, not "+" + string: gcc 12 at -O3 warns falsely (-Wrestrict) on the latter.
+    std::string amount = "+";
+    amount += std::to_string(change);
     if (LocalizationHandler::TryGet() == nullptr) {
         return amount + " " + text;
     }
