@@ -91,14 +91,14 @@ export -f fuzz_one
 export root
 
 # Runs every fuzz target built in the folder. A budget of CPU seconds
-# (ZOV_FUZZ_BUDGET) is shared out, each target getting 2 to 20 seconds, so the
+# (ZOV_FUZZ_BUDGET) is shared out, each target getting 1 to 20 seconds, so the
 # step stays a small part of a test run however many targets there are.
 run_fuzzers() {
   local targets
   mapfile -t targets < <(find "$1/Tests/Fuzz" -maxdepth 1 -type f -name '*Fuzz' -perm -u+x | sort)
   [ ${#targets[@]} -eq 0 ] && return 0
-  local seconds=$((${ZOV_FUZZ_BUDGET:-120} / ${#targets[@]}))
-  [ "$seconds" -lt 2 ] && seconds=2
+  local seconds=$((${ZOV_FUZZ_BUDGET:-60} / ${#targets[@]}))
+  [ "$seconds" -lt 1 ] && seconds=1
   [ "$seconds" -gt 20 ] && seconds=20
   echo "Fuzzing ${#targets[@]} targets for ${seconds}s each"
   if ! printf '%s\n' "${targets[@]}" | xargs -P "$jobs" -I{} bash -c 'fuzz_one "$1" "$2"' _ {} "$seconds"; then

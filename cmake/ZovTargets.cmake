@@ -34,9 +34,10 @@ elseif(ZOV_SANITIZE OR ZOV_FUZZ)
   set(ZOV_SANITIZE_FLAGS -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=all)
   set(ZOV_SANITIZE_LINK -fsanitize=address,undefined)
   if(ZOV_FUZZ)
-    # Coverage for libFuzzer without its main: the tests link the same objects and
-    # take the no-op coverage hooks of the sanitizer runtime.
-    list(PREPEND ZOV_SANITIZE_FLAGS -fsanitize=fuzzer-no-link)
+    # Coverage for libFuzzer without its main, in the libraries' own objects: the fuzz
+    # targets add their own, and the tests link the same objects, taking the no-op
+    # coverage hooks of the sanitizer runtime, so their code needs none.
+    set(ZOV_COVERAGE_FLAGS -fsanitize=fuzzer-no-link)
   endif()
 else()
   set(ZOV_SANITIZE_FLAGS)
@@ -119,7 +120,7 @@ function(zov_library name)
   target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
   zov_apply_fence(${name} ${ARG_BACKEND})
   # Sanitizer instrumentation must reach everything that links the library.
-  target_compile_options(${name} PRIVATE ${ZOV_WARNINGS})
+  target_compile_options(${name} PRIVATE ${ZOV_WARNINGS} ${ZOV_COVERAGE_FLAGS})
   target_compile_options(${name} PUBLIC ${ZOV_SANITIZE_FLAGS})
   target_link_options(${name} INTERFACE ${ZOV_SANITIZE_LINK})
   target_compile_definitions(${name} PRIVATE _FILE_OFFSET_BITS=64)
