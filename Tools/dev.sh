@@ -95,7 +95,7 @@ export root
 # step stays a small part of a test run however many targets there are.
 run_fuzzers() {
   local targets
-  mapfile -t targets < <(find "$1/Tests/Fuzz" -maxdepth 1 -type f -name '*Fuzz' -perm -u+x | sort)
+  mapfile -t targets < <(find "$1/Tests/Fuzz" -maxdepth 1 -type l -name '*Fuzz' | sort)
   [ ${#targets[@]} -eq 0 ] && return 0
   local seconds=$((${ZOV_FUZZ_BUDGET:-60} / ${#targets[@]}))
   [ "$seconds" -lt 1 ] && seconds=1

@@ -16,7 +16,8 @@
 #                                        a filter; ALONE, and every thread test, keeps a program of
 #                                        its own.
 #   zov_benchmark(FileStem [DEPS lib...])
-#   zov_fuzz(FileStem [DEPS lib...])     libFuzzer target with seeds in corpus/FileStem.
+#   zov_fuzz(FileStem [DEPS lib...])     libFuzzer target with seeds in corpus/FileStem
+#                                        (all of them one program, zov_fuzz).
 #
 # Instrumentation (ZOV_SANITIZE, ZOV_FUZZ, ZOV_TSAN) reaches every library, so one
 # build of the libraries serves the tests and, under clang, the fuzz targets.
@@ -264,13 +265,53 @@ function(zov_benchmark stem)
   target_link_libraries(${stem} PRIVATE ${ARG_DEPS} benchmark::benchmark benchmark::benchmark_main)
 endfunction()
 
+# The fuzz targets share one program, zov_fuzz: linking the game's libraries once
+# instead of once per target. Each target's source is compiled on its own with its
+# entry points renamed after it, and a link named after the target starts the program
+# as that target (or ZOV_FUZZ_TARGET names it), so Tests/Fuzz/<Target> runs as before.
 function(zov_fuzz stem)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
-  add_executable(${stem} ${stem}.cpp)
+  add_library(${stem} OBJECT ${stem}.cpp)
   zov_apply_fence(${stem})
   zov_apply_flags(${stem})
   target_compile_options(${stem} PRIVATE -fsanitize=fuzzer)
-  target_link_options(${stem} PRIVATE -fsanitize=fuzzer)
+  target_compile_definitions(${stem} PRIVATE LLVMFuzzerTestOneInput=${stem}_TestOneInput
+    LLVMFuzzerInitialize=${stem}_Initialize)
   target_link_libraries(${stem} PRIVATE ${ARG_DEPS})
-  add_dependencies(zov_fuzzers ${stem})
+  get_property(stems GLOBAL PROPERTY ZOV_FUZZ_STEMS)
+  if(NOT stems)
+    cmake_language(DEFER CALL zov_fuzz_program)
+  endif()
+  set_property(GLOBAL APPEND PROPERTY ZOV_FUZZ_STEMS ${stem})
+  set_property(GLOBAL APPEND PROPERTY ZOV_FUZZ_DEPS ${ARG_DEPS})
+endfunction()
+
+# Runs once the fuzz folder is read: the program with every target and its dispatcher.
+function(zov_fuzz_program)
+  get_property(stems GLOBAL PROPERTY ZOV_FUZZ_STEMS)
+  get_property(deps GLOBAL PROPERTY ZOV_FUZZ_DEPS)
+  list(REMOVE_DUPLICATES deps)
+  set(declarations "")
+  set(entries "")
+  foreach(stem IN LISTS stems)
+    string(APPEND declarations "extern \"C\" int ${stem}_TestOneInput(const uint8_t*, size_t);\n"
+      "extern \"C\" int ${stem}_Initialize(int*, char***) __attribute__((weak));\n")
+    string(APPEND entries "    {\"${stem}\", ${stem}_TestOneInput, ${stem}_Initialize},\n")
+  endforeach()
+  set(ZOV_FUZZ_DECLARATIONS "${declarations}")
+  set(ZOV_FUZZ_ENTRIES "${entries}")
+  configure_file(${ZOV_CMAKE_DIR}/FuzzDispatch.cpp.in ${CMAKE_CURRENT_BINARY_DIR}/FuzzDispatch.cpp @ONLY)
+  add_executable(zov_fuzz ${CMAKE_CURRENT_BINARY_DIR}/FuzzDispatch.cpp)
+  zov_apply_fence(zov_fuzz)
+  zov_apply_flags(zov_fuzz)
+  target_compile_options(zov_fuzz PRIVATE -fsanitize=fuzzer)
+  target_link_options(zov_fuzz PRIVATE -fsanitize=fuzzer)
+  foreach(stem IN LISTS stems)
+    target_sources(zov_fuzz PRIVATE $<TARGET_OBJECTS:${stem}>)
+    add_custom_command(TARGET zov_fuzz POST_BUILD
+      COMMAND ${CMAKE_COMMAND} -E create_symlink zov_fuzz ${stem}
+      WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR} VERBATIM)
+  endforeach()
+  target_link_libraries(zov_fuzz PRIVATE ${deps})
+  add_dependencies(zov_fuzzers zov_fuzz)
 endfunction()
