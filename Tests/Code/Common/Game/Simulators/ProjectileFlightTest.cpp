@@ -5,9 +5,12 @@
 #include "LooseTable.h"
 #include "Projectile.h"
 #include "ProjectileSimulator.h"
+#include "TestEnvironment.h"
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -251,6 +254,29 @@ TEST_F(ProjectileFlightTest, AFlightThatNeverEndsIsBoundedAndLogged)
     for (const std::string& line : log.m_lines) {
         EXPECT_NE(line.find("'pf_mine'"), std::string::npos) << line;
     }
+}
+
+// The launcher's shell as shipped: two ricochets, then it ends and bursts.
+TEST_F(ProjectileFlightTest, TheShippedBouncingShellRicochetsTwiceThenEnds)
+{
+    std::ifstream file(test::SourceDir() / "Resources" / "Bundle" / "Definitions" / "projectiles.xml");
+    const std::string xml((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    LooseTable<ProjectileDefinition> shipped("Projectile", "Name", "ProjectileDefinitions");
+    shipped.Load(xml.c_str());
+    const std::shared_ptr<const ProjectileDefinition> shell = shipped.Table().FindShared("shell_bouncing");
+    ASSERT_NE(shell, nullptr);
+    EXPECT_GT(shell->m_damage.m_damageRadius, 0.0f);
+    EXPECT_GT(shell->m_createOnEndRange, 0);
+    EXPECT_FALSE(shell->m_createOnEndType.empty());
+    EXPECT_FALSE(shell->m_effectOnEnd.empty());
+
+    Projectile shot(shell);
+    shot.m_physics.SetPosition(CellCentre({6, 4}));
+    shot.Launch({1.0f, 0.0f});
+    shot.m_predicting = 1;
+    shot.m_traceLimit = 10000.0f;
+    Flight().PredictPath(shot, CellCentre({6, 4}));
+    EXPECT_EQ(FlightEvents(shot), "Start 0;Ricochet 0;Ricochet 0;End 0;");
 }
 
 TEST(ProjectileIntegrator, UnderPlainGravityRK4IsExact)
