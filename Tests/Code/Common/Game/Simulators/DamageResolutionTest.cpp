@@ -11,9 +11,12 @@
 #include "GameObjectSimulator.h"
 #include "HitResult.h"
 #include "Random.h"
+#include "SettingsHandler.h"
 #include "TileMap.h"
 #include "TileMapLayer.h"
 #include "WorldState.h"
+#include "WorldText.h"
+#include "WorldTextDefinition.h"
 
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
@@ -385,6 +388,52 @@ TEST_F(DamageResolution, AppliedHitsStartTimerShakeSoundAndRemoval)
     EXPECT_NE(target->GetRemovalState(), 0);
     EXPECT_TRUE(HeardSound("dmt_death"));
     EXPECT_FALSE(Damage().ApplyDamage(static_cast<int32_t>(target->m_id), DamageOf(1), {}, 0));
+}
+
+TEST_F(DamageResolution, DamageNumbersFollowTheSettingAndTheHit)
+{
+    struct Case
+    {
+        const char* label;
+        bool setting;
+        int32_t amount;
+        float critFactor;
+        const char* key; // empty: no text
+        const char* text;
+        const char* icon;
+    };
+    const Case cases[] = {
+        {"a plain hit uses the body part's text", true, 3, 1.0f, "damage_actor", "3", ""},
+        {"no damage", true, 0, 1.0f, "damage_none", "0", ""},
+        {"a critical hit carries the icon", true, 2, 0.0f, "damage_actor", "4", "Icons/Symbols/hit_critical"},
+        {"numbers switched off", false, 3, 1.0f, "", "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        SettingsHandler& settings = SettingsHandler::CreateInstance();
+        settings.Register("Game.ShowDamage", "", Variant(c.setting), SettingsTemporary, SettingsInternal);
+        const size_t pendingBefore = World().m_pendingAdditions.size();
+        DamageInfo info = DamageOf(c.amount);
+        info.m_canCrit = true;
+        info.m_critFactor = c.critFactor;
+        info.m_critAmount = 2;
+        ASSERT_TRUE(Damage().ApplyDamage(static_cast<int32_t>(target->m_id), info, {}, 0));
+        std::vector<WorldText*> texts;
+        for (size_t i = pendingBefore; i < World().m_pendingAdditions.size(); ++i) {
+            if (auto* text = dynamic_cast<WorldText*>(World().m_pendingAdditions[i])) {
+                texts.push_back(text);
+            }
+        }
+        if (*c.key == '\0') {
+            EXPECT_TRUE(texts.empty());
+        } else {
+            ASSERT_EQ(texts.size(), 1u);
+            EXPECT_STREQ(texts[0]->GetDefinition().GetName().c_str(), c.key);
+            EXPECT_EQ(texts[0]->m_text, c.text);
+            EXPECT_EQ(texts[0]->m_icon, c.icon);
+        }
+        SettingsHandler::DestroyInstance();
+    }
 }
 
 } // namespace
