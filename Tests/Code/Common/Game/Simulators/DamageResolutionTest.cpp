@@ -1,4 +1,5 @@
 #include "Actor.h"
+#include "BehaviorMachine.h"
 #include "BodyPartDefinition.h"
 #include "ActorDefinition.h"
 #include "ActorTestShip.h"
@@ -388,6 +389,35 @@ TEST_F(DamageResolution, AppliedHitsStartTimerShakeSoundAndRemoval)
     EXPECT_NE(target->GetRemovalState(), 0);
     EXPECT_TRUE(HeardSound("dmt_death"));
     EXPECT_FALSE(Damage().ApplyDamage(static_cast<int32_t>(target->m_id), DamageOf(1), {}, 0));
+}
+
+TEST_F(DamageResolution, HitInputSparesAnAimingActorOutsideFiring)
+{
+    struct Case
+    {
+        const char* label;
+        bool aiming;
+        const char* state;
+        int32_t amount;
+        bool signalled;
+    };
+    const Case cases[] = {
+        {"standing", false, "Idle", 1, true},
+        {"aiming keeps its pose", true, "Aim", 1, false},
+        {"no damage, no input", false, "Idle", 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        Actor& actor = Spawn("ats_enemy", {6, 6});
+        actor.m_activated = true;
+        actor.m_aiming = c.aiming;
+        BehaviorMachine& machine = *actor.GetBehaviorMachine();
+        machine.ChangeState(c.state);
+        machine.ClearPendingEvents();
+        ASSERT_TRUE(Damage().ApplyDamage(static_cast<int32_t>(actor.m_id), DamageOf(c.amount), {}, 0));
+        machine.Update();
+        EXPECT_EQ(machine.GetCurrentStateName() == "Hit", c.signalled);
+    }
 }
 
 TEST_F(DamageResolution, DamageNumbersFollowTheSettingAndTheHit)
