@@ -85,7 +85,13 @@ void ActorAimingSimulator::Update(const FrameTime& time)
     }
 }
 
-void ActorAimingSimulator::UpdateIdleAim(Actor& /*actor*/) {}
+void ActorAimingSimulator::UpdateIdleAim(Actor& actor)
+{
+    // A preview lives only while its actor aims.
+    if (actor.m_previewProjectileId != 0) {
+        RemovePreview(actor);
+    }
+}
 
 void ActorAimingSimulator::SmoothAim(Actor& actor, float frameTime)
 {

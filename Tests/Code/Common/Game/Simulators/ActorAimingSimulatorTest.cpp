@@ -1,6 +1,7 @@
 #include "ActorAimingSimulator.h"
 #include "ActorTestShip.h"
 #include "DamageInfo.h"
+#include "EntitySimulator.h"
 #include "FrameTime.h"
 #include "Projectile.h"
 #include "ProjectileDefinition.h"
@@ -13,6 +14,7 @@
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -46,6 +48,12 @@ void LoadAimingTestDefinitions()
                 <ShootSound>aim_bang</ShootSound><Damage><Amount>2</Amount></Damage>
                 <CameraShake Distance="5" Time="0.5" Interpolation="Linear"/>
                 <CameraRecoil Distance="4" Time="0.2" Interpolation="Linear"/></Weapon>
+            <Weapon><Name>aim_heavy</Name><Projectile>aim_round</Projectile><Ammo>1</Ammo>
+                <Damage><Amount>20</Amount><CanCrit>false</CanCrit></Damage></Weapon>
+            <Weapon><Name>aim_heavy_calm</Name><Projectile>aim_round</Projectile><Ammo>1</Ammo>
+                <DisableBulletTime>true</DisableBulletTime><Damage><Amount>20</Amount></Damage></Weapon>
+            <Weapon><Name>aim_blank</Name><Projectile>aim_round</Projectile><Ammo>1</Ammo>
+                <ShootSound>aim_bang</ShootSound></Weapon>
         </WeaponDefinitions>)");
         LoadDefinitionEntries(WeaponDefinition::GetTable(), weapons.document_element(), "aim_weapons.xml");
         return true;
@@ -67,14 +75,26 @@ protected:
     Actor& Crew() { return *mission.fixture.captain; }
     ActorAimingSimulator& Aiming() { return mission.simulator.GetActorSimulator().GetAiming(); }
 
-    // Arms the crew actor for one shot of the weapon, aiming at angle.
-    void Arm(const char* weapon, float angle)
+    // Arms an actor (the crew actor by default) for one shot of the weapon, aiming at
+    // angle; the pivot and the muzzle sit 45 above its feet, the middle of its body.
+    void Arm(const char* weapon, float angle) { Arm(Crew(), weapon, angle); }
+    void Arm(Actor& actor, const char* weapon, float angle)
     {
-        mission.simulator.GetActorSimulator().SetWeapon(Crew(), weapon);
-        Crew().m_facing = fpVector2(1.0f, 0.0f);
-        Crew().m_aimAngle = angle;
-        Crew().m_shot = ActorShotRecord();
-        Crew().m_shot.shots = 1;
+        mission.simulator.GetActorSimulator().SetWeapon(actor, weapon);
+        actor.m_facing = fpVector2(1.0f, 0.0f);
+        actor.m_aimAngle = angle;
+        actor.m_aimRig = AimRig();
+        actor.m_aimRig.height = 45.0f;
+        actor.m_shot = ActorShotRecord();
+        actor.m_shot.shots = 1;
+    }
+
+    // A fresh enemy three cells right of the crew actor, on the same open floor.
+    Actor& NearEnemy()
+    {
+        Actor& enemy = mission.fixture.SpawnActor(mission.simulator, "ats_enemy", {4, 6});
+        enemy.m_activated = true; // seen: hidden targets take no hits
+        return enemy;
     }
 
     // The projectiles waiting to enter the world, in spawn order.
@@ -130,6 +150,70 @@ TEST_F(ActorAimingTest, BurstSplitsItsDamageAndFansOutEvenly)
     ASSERT_TRUE(Aiming().Fire(Crew(), nullptr, 0, true));
     EXPECT_EQ(Crew().m_shot.projectilesFired, 6);
     EXPECT_EQ(Crew().m_shot.burstDamage, 10);
+}
+
+TEST_F(ActorAimingTest, RemainderPointGoesToTheFirstPredictedHit)
+{
+    Actor& target = NearEnemy();
+    Arm("aim_burst", 0.0f);
+    ASSERT_TRUE(Aiming().Fire(Crew(), nullptr, target.m_id, true));
+
+    // The upper pellet passes over the target; the level one and the lower one hit.
+    EXPECT_EQ(Crew().m_shot.remainderPointsGiven, 1);
+    std::vector<int32_t> amounts;
+    for (const Projectile* shot : Spawned()) {
+        amounts.push_back(shot->m_damage.m_amount);
+    }
+    std::sort(amounts.begin(), amounts.end());
+    EXPECT_EQ(amounts, (std::vector<int32_t>{3, 3, 4}));
+}
+
+TEST_F(ActorAimingTest, PredictedKillAsksForBulletTime)
+{
+    struct Case
+    {
+        bool crewShoots; // else the enemy shoots the crew actor
+        const char* weapon;
+        int32_t bulletTime;
+    };
+    const Case cases[] = {
+        {true, "aim_heavy", 1},      // an enemy falls
+        {false, "aim_heavy", 3},     // a crew member falls
+        {true, "aim_heavy_calm", 0}, // the weapon never slows time
+        {true, "aim_blank", 0},      // no damage, no kill
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.weapon << (c.crewShoots ? " crew shoots" : " enemy shoots"));
+        mission.World().m_sequenceQueue.m_sequences.clear();
+        Actor& enemy = NearEnemy();
+        Actor& shooter = c.crewShoots ? Crew() : enemy;
+        Actor& target = c.crewShoots ? enemy : Crew();
+        Arm(shooter, c.weapon, c.crewShoots ? 0.0f : kAimTestPi);
+        Aiming().Fire(shooter, nullptr, target.m_id, true);
+        SequenceProjectile* step = CurrentSequence<SequenceProjectile>(mission.World().m_sequenceQueue);
+        ASSERT_NE(step, nullptr);
+        EXPECT_EQ(step->m_bulletTime, c.bulletTime);
+        mission.simulator.GetEntitySimulator().RemoveEntity(enemy, EntitySimulator::kRemoveSilent);
+        mission.simulator.GetEntitySimulator().FlushRemovals();
+    }
+}
+
+TEST_F(ActorAimingTest, EnemyShotWithoutDamageIsADud)
+{
+    Actor& enemy = NearEnemy();
+    Arm(enemy, "aim_blank", kAimTestPi);
+    const size_t soundsBefore = mission.fixture.Context().m_soundRequests.size();
+    EXPECT_FALSE(Aiming().Fire(enemy, nullptr, Crew().m_id, true));
+    EXPECT_TRUE(enemy.m_abortAction);
+    EXPECT_TRUE(Spawned().empty());
+    EXPECT_EQ(mission.fixture.Context().m_soundRequests.size(), soundsBefore);
+    // The camera step still happens.
+    EXPECT_NE(CurrentSequence<SequenceProjectile>(mission.World().m_sequenceQueue), nullptr);
+
+    // The crew's blank shot still flies.
+    Arm("aim_blank", 0.0f);
+    EXPECT_TRUE(Aiming().Fire(Crew(), nullptr, 0, true));
+    EXPECT_FALSE(Crew().m_abortAction);
 }
 
 TEST_F(ActorAimingTest, ScaledShotDamageRoundsHalvesAwayFromZero)
