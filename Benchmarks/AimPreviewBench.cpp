@@ -1,6 +1,8 @@
 // The aim preview of one aiming actor, one update's worth: ActorAimingSimulator::UpdatePreview
 // (a whole predicted flight of the weapon's projectile from the muzzle), with the aim
-// sweeping a little every update as a player's pointer would. Compare with the 16.7 ms of
+// sweeping a little every update as a player's pointer would. The launcher's bouncing
+// shell is the dearest sample preview: a straight bullet without a trace distance
+// predicts no further than its muzzle. Compare with the 16.7 ms of
 // a frame (the "frame_fraction" counter). Run from the source tree, or with ZOV_SOURCE_DIR
 // naming it: the world loads the sample definitions. For the cost by function, run it
 // under valgrind --tool=callgrind --toggle-collect='zov::ActorAimingSimulator::UpdatePreview*'.
@@ -29,7 +31,7 @@ void BM_AimPreviewOfOneActor(benchmark::State& state)
     test::ActorTestShipMission mission;
     Actor& shooter = *mission.fixture.captain;
     ActorSimulator& actors = mission.simulator.GetActorSimulator();
-    actors.SetWeapon(shooter, "gun_plain");
+    actors.SetWeapon(shooter, "launcher_shell");
     shooter.m_aimRig.height = 45.0f;
     shooter.m_aiming = true;
     ActorAimingSimulator& aiming = actors.GetAiming();
@@ -38,8 +40,8 @@ void BM_AimPreviewOfOneActor(benchmark::State& state)
     double seconds = 0.0;
     int64_t updates = 0;
     for (auto _ : state) {
-        // Sweeps from a little up to a little down across the room.
-        shooter.m_aimAngle = 0.2f * std::sin(static_cast<float>(updates) * 0.05f);
+        // A lob across the room, sweeping up and down a little.
+        shooter.m_aimAngle = -0.4f + 0.2f * std::sin(static_cast<float>(updates) * 0.05f);
         const auto start = std::chrono::steady_clock::now();
         aiming.UpdatePreview(shooter);
         const auto stop = std::chrono::steady_clock::now();
