@@ -32,7 +32,7 @@ public:
 
     // Counts down the linger of the current "hurt" and "projectile" steps.
     void Update(const FrameTime& time);
-    // The look of an actor that is not aiming.
+    // The look of an actor that is not aiming; drops its preview.
     void UpdateIdleAim(Actor& actor);
     // One step of the aim angle toward its target, at most kAimTurnSpeed per second.
     void SmoothAim(Actor& actor, float frameTime);
