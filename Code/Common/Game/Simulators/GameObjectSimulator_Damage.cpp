@@ -286,6 +286,9 @@ bool GameObjectSimulator::ApplyDamage(int32_t targetId, const DamageInfo& info, 
                 machine->Signal("hit");
             }
         }
+        if (targetActor == nullptr) {
+            target.m_animationRefresh = true;
+        }
         ShakeSimulator& shakes = m_simulator.GetShakeSimulator();
         shakes.SetTimer(target.m_id, kDamageHitTimer);
         if (definition.m_shakeOnDamageAmplitude > 0.0f) {

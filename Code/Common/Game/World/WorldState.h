@@ -338,6 +338,8 @@ public:
     // registry (shared so the world needs no complete type), and the camera recoil.
     std::shared_ptr<Projectile> m_scratchProjectile;
     CameraRecoilRecord m_cameraRecoil;
+    // Character rules: child objects on their parents' bones (child id to parent id).
+    std::unordered_map<uint32_t, uint32_t> m_childObjects;
 
 private:
     EntityRegistry m_registry;

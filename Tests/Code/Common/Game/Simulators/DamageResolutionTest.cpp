@@ -363,6 +363,8 @@ TEST_F(DamageResolution, AppliedHitsStartTimerShakeSoundAndRemoval)
     GameObject& crate = SpawnObject("dmt_crate", {5, 6});
     ASSERT_TRUE(Damage().ApplyDamage(static_cast<int32_t>(crate.m_id), DamageOf(5), {}, 0));
     EXPECT_EQ(crate.m_hitPoints, 5);
+    // An object's character updates even off screen to show the hit.
+    EXPECT_TRUE(crate.m_animationRefresh);
     ASSERT_EQ(World().m_entityTimers.size(), 1u);
     EXPECT_EQ(World().m_entityTimers[0].m_entityId, crate.m_id);
     EXPECT_FLOAT_EQ(World().m_entityTimers[0].m_remaining, 0.4f);
