@@ -42,4 +42,6 @@ void TacticsCamera::FocusOn(const GameObject* /*actor*/)
 
 void TacticsCamera::OnObjectKilled(const GameObject& /*object*/) {}
 
+void TacticsCamera::OnObjectHit(GameObject& /*target*/) {}
+
 } // namespace zov

@@ -31,6 +31,8 @@ public:
     void FocusOn(const GameObject* actor);
     // A game object is dying; least form, the camera does not react yet.
     void OnObjectKilled(const GameObject& object);
+    // A game object took damage. The camera does not react yet.
+    void OnObjectHit(GameObject& target);
 
 private:
     [[maybe_unused]] Simulator& m_simulator;
