@@ -24,6 +24,8 @@
 #include "TileMapSimulator.h"
 #include "TriggerActionSimulator.h"
 #include "InteractionSimulator.h"
+#include "IUserInterface.h"
+#include "LocalizationHandler.h"
 #include "BehaviorMachine.h"
 #include "WorldState.h"
 
@@ -77,6 +79,16 @@ void SignalObject(GameObject& object, const char* input)
     }
 }
 
+// An empty key gives an empty text; without localization the key stands for itself.
+std::string ObjectVictoryText(const std::string& key)
+{
+    if (key.empty()) {
+        return std::string();
+    }
+    const LocalizationHandler* localization = LocalizationHandler::TryGet();
+    return localization != nullptr ? localization->GetText(InternString(key)) : key;
+}
+
 // The tile an actor is heading for: its destination when walking, else its own.
 iVector2 ObjectActorTargetTile(const Actor& actor)
 {
@@ -124,6 +136,7 @@ void GameObjectSimulator::Update(const FrameTime& time)
 
     UpdateSpawnStep();
     RunDeferredCreateOnEnd();
+    UpdateVictoryStep(dt);
 }
 
 bool GameObjectSimulator::HandleInput(UserInput& /*input*/)
@@ -325,6 +338,55 @@ void GameObjectSimulator::UpdateSpawnStep()
             step->m_finished = true;
         }
         break;
+    }
+}
+
+void GameObjectSimulator::UpdateVictoryStep(float dt)
+{
+    SequenceVictory* step = CurrentSequence<SequenceVictory>(m_world.m_sequenceQueue);
+    if (step == nullptr) {
+        return;
+    }
+    if (step->m_shake) {
+        step->m_shake = false;
+        // A longer shake under way keeps its time and takes the larger amplitude.
+        constexpr float kVictoryShakeTime = 0.6f;
+        constexpr float kVictoryShakeAmplitude = 10.0f;
+        TacticsCameraState& camera = m_world.m_tacticsCamera;
+        if (camera.m_shakeRemaining >= kVictoryShakeTime) {
+            camera.m_shakeAmplitude = std::max(camera.m_shakeAmplitude, kVictoryShakeAmplitude);
+        } else {
+            camera.m_shakeRemaining = kVictoryShakeTime;
+            camera.m_shakeDuration = kVictoryShakeTime;
+            camera.m_shakeAmplitude = kVictoryShakeAmplitude;
+            camera.m_shakeCurve = static_cast<int32_t>(CurveType::Linear);
+        }
+    }
+    if (step->m_fanfareTimer > 0.0f) {
+        step->m_fanfareTimer -= dt;
+        if (step->m_fanfareTimer <= 0.0f) {
+            m_world.PlaySound(InternString("victory_fanfare"), 1.0f, 1.0f);
+        }
+    }
+    if (step->m_bannerTimer > 0.0f) {
+        step->m_bannerTimer -= dt;
+        if (step->m_bannerTimer <= 0.0f) {
+            m_simulator.GetUserInterface().ShowBanner(step->m_banner, ObjectVictoryText(step->m_bannerTitle),
+                                                      ObjectVictoryText(step->m_bannerText));
+        }
+    }
+    if (step->m_musicTimer > 0.0f) {
+        step->m_musicTimer -= dt;
+        step->m_musicVolume -= 1.5f * dt;
+        GameContext* context = m_world.GetContext();
+        if (step->m_musicTimer <= 0.0f && context != nullptr) {
+            context->m_musicRequest.m_currentTrack = InternString(step->m_music);
+        }
+    }
+    step->m_musicVolume = std::clamp(step->m_musicVolume, 0.0f, 1.0f);
+    step->m_completeTimer -= dt;
+    if (step->m_completeTimer <= 0.0f) {
+        step->m_finished = true;
     }
 }
 

@@ -12,6 +12,7 @@
 #include "RecordingUserInterface.h"
 #include "ReleaseErrorText.h"
 #include "SequenceKinds.h"
+#include "SoundRequest.h"
 #include "Simulator.h"
 #include "TestMission.h"
 #include "TriggerActionSimulator.h"
@@ -21,6 +22,7 @@
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <set>
@@ -299,6 +301,48 @@ TEST_F(GameObjectSimulatorTest, ASkippedOrHiddenSpawnStepShowsItsActorsAtOnce)
         EXPECT_EQ(arrival.m_fadeAmount, 0.0f);
         EXPECT_EQ(arrival.m_holdTimer, 0.0f);
     }
+    World().m_sequenceQueue.m_sequences.clear();
+}
+
+TEST_F(GameObjectSimulatorTest, AVictoryStepPlaysItsFanfareBannerAndMusicOnTheirDelays)
+{
+    auto step = std::make_shared<SequenceVictory>();
+    step->m_type = SequenceVictory::kTypeName;
+    step->m_music = "gos_anthem";
+    step->m_banner = "banner_victory";
+    step->m_bannerTitle = "gos_no_such_key_is_kept";
+    step->m_completeTimer = 1.0f;
+    step->m_fanfareTimer = 0.2f;
+    step->m_bannerTimer = 0.4f;
+    step->m_musicTimer = 0.4f;
+    step->m_shake = true;
+    World().m_sequenceQueue.m_sequences = {step};
+    // A longer shake under way keeps its time and takes the larger amplitude.
+    World().m_tacticsCamera.m_shakeRemaining = 2.0f;
+    World().m_tacticsCamera.m_shakeAmplitude = 4.0f;
+
+    auto fanfares = [&] {
+        return std::count_if(
+            m_mission.Context().m_soundRequests.begin(), m_mission.Context().m_soundRequests.end(),
+            [](const SoundRequest& sound) { return std::string_view(sound.m_name.c_str()) == "victory_fanfare"; });
+    };
+    Step(0.25f);
+    EXPECT_FALSE(step->m_shake);
+    EXPECT_EQ(World().m_tacticsCamera.m_shakeRemaining, 2.0f);
+    EXPECT_EQ(World().m_tacticsCamera.m_shakeAmplitude, 10.0f);
+    EXPECT_EQ(fanfares(), 1);
+    EXPECT_TRUE(m_userInterface.m_banners.empty());
+    EXPECT_FLOAT_EQ(step->m_musicVolume, 1.0f - 1.5f * 0.25f);
+
+    Step(0.25f);
+    EXPECT_EQ(fanfares(), 1) << "once";
+    ASSERT_EQ(m_userInterface.m_banners.size(), 1u);
+    EXPECT_STREQ(m_mission.Context().m_musicRequest.m_currentTrack.c_str(), "gos_anthem");
+    EXPECT_EQ(step->m_musicVolume, 0.25f);
+    EXPECT_FALSE(step->m_finished);
+
+    Step(0.6f);
+    EXPECT_TRUE(step->m_finished);
     World().m_sequenceQueue.m_sequences.clear();
 }
 
