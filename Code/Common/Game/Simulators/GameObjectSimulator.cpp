@@ -24,12 +24,15 @@
 #include "TileMapSimulator.h"
 #include "TriggerActionSimulator.h"
 #include "InteractionSimulator.h"
+#include "NavigationFlags.h"
+#include "Graph.h"
 #include "IUserInterface.h"
 #include "LocalizationHandler.h"
 #include "BehaviorMachine.h"
 #include "WorldState.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -136,6 +139,7 @@ void GameObjectSimulator::Update(const FrameTime& time)
 
     UpdateSpawnStep();
     RunDeferredCreateOnEnd();
+    UpdateGameObjectEffectSteps();
     UpdateVictoryStep(dt);
 }
 
@@ -338,6 +342,90 @@ void GameObjectSimulator::UpdateSpawnStep()
             step->m_finished = true;
         }
         break;
+    }
+}
+
+void GameObjectSimulator::UpdateGameObjectEffectSteps()
+{
+    using Kind = SequenceGameObjectEffectType;
+    using State = SequenceGameObjectEffectState;
+    while (SequenceGameObjectEffect* step = CurrentSequence<SequenceGameObjectEffect>(m_world.m_sequenceQueue)) {
+        GameObject* object = m_world.FindGameObject(static_cast<uint32_t>(step->m_objectId));
+        const bool spawns = step->m_type == Kind::SpawnObject || step->m_type == Kind::SpawnEffect;
+        if (step->m_type == Kind::None || (object == nullptr && !spawns)) {
+            step->m_finished = true;
+            continue;
+        }
+        const fpVector2 at = step->m_camera.m_to;
+        const iVector2 atTile(static_cast<int32_t>(std::floor(at.x / kObjectTileWidth)),
+                              static_cast<int32_t>(std::floor(at.y / kObjectTileHeight)));
+        bool hidden = m_world.IsTileHidden(atTile, false);
+        if (Door* door = object != nullptr ? m_world.FindDoor(object->m_id) : nullptr) {
+            if (const GraphNode* node = m_simulator.GetTileMapSimulator().GetNodeOf(*door)) {
+                hidden = (node->m_dynamicFlags & NavigationFlags::kFogOfWar) != 0;
+            }
+        }
+        const bool instant = step->m_noCamera || hidden;
+        float& linger = step->m_camera.m_linger;
+        while (!step->m_finished) {
+            if (step->m_state == State::Pending) {
+                if (!instant && linger <= 0.0f) {
+                    break;
+                }
+                InteractionSimulator& interactions = m_simulator.GetInteractionSimulator();
+                switch (step->m_type) {
+                case Kind::SpawnObject: {
+                    GameObject* spawned =
+                        m_simulator.GetEntitySimulator().SpawnGameObject(at, step->m_objectName, true);
+                    if (spawned == nullptr) {
+                        step->m_finished = true;
+                        continue;
+                    }
+                    spawned->m_fadeAmount = 1.0f;
+                    break;
+                }
+                case Kind::RemoveObject:
+                    object->m_fading = true;
+                    break;
+                case Kind::Activate:
+                    interactions.ActivateObject(object->m_id, true);
+                    break;
+                case Kind::Disable:
+                    if (Door* door = m_world.FindDoor(object->m_id)) {
+                        interactions.SetDoorOpen(*door, false, true, !instant);
+                    } else {
+                        interactions.ActivateObject(object->m_id, false);
+                    }
+                    break;
+                case Kind::Unlock:
+                    if (Door* door = m_world.FindDoor(object->m_id)) {
+                        interactions.SetDoorOpen(*door, false, false, !instant);
+                    }
+                    break;
+                case Kind::DisableObject:
+                    interactions.SetObjectActive(*object, false, true);
+                    break;
+                default:
+                    break;
+                }
+                if (!step->m_effectName.empty()) {
+                    m_simulator.GetEntitySimulator().SpawnEffect(at, step->m_effectName.c_str(), true, 0.0f, 0.0f);
+                }
+                linger = 0.0f;
+                step->m_state = State::Applied;
+            }
+            if (!instant && linger < step->m_lingerTime) {
+                break;
+            }
+            if (step->m_type == Kind::RemoveObject && object != nullptr) {
+                m_simulator.GetQuestSimulator().OnEntityKilled(object->m_id);
+                m_simulator.GetEntitySimulator().RemoveEntityById(object->m_id, 1);
+            }
+            step->m_finished = true;
+        }
+        if (!step->m_finished) {
+            return; // waits for its camera
+        }
     }
 }
 

@@ -346,5 +346,41 @@ TEST_F(GameObjectSimulatorTest, AVictoryStepPlaysItsFanfareBannerAndMusicOnTheir
     World().m_sequenceQueue.m_sequences.clear();
 }
 
+TEST_F(GameObjectSimulatorTest, AnObjectEffectInFogCompletesWithinOneUpdate)
+{
+    // Two steps behind each other on objects in the fixture's fog: the first removes
+    // its object, the second activates another; neither waits for the camera.
+    GameObject& doomed = Spawn("gos_crate");
+    GameObject& lever = Spawn("gos_pillar", {7, 4});
+    ASSERT_TRUE(World().IsTileHiddenUnder(doomed, false));
+    lever.m_activation.active = false;
+    const struct
+    {
+        GameObject* object;
+        SequenceGameObjectEffectType type;
+    } steps[] = {
+        {&doomed, SequenceGameObjectEffectType::RemoveObject},
+        {&lever, SequenceGameObjectEffectType::Activate},
+    };
+    for (const auto& s : steps) {
+        auto step = std::make_shared<SequenceGameObjectEffect>();
+        step->m_type = s.type;
+        step->m_objectId = static_cast<int32_t>(s.object->m_id);
+        step->m_camera.m_to = CellFloor({5, 4}) - fpVector2(0.0f, 30.0f);
+        step->m_lingerTime = 5.0f;
+        World().m_sequenceQueue.m_sequences.push_back(step);
+    }
+    static_cast<Sequence&>(*World().m_sequenceQueue.m_sequences[0]).m_type = SequenceGameObjectEffect::kTypeName;
+    static_cast<Sequence&>(*World().m_sequenceQueue.m_sequences[1]).m_type = SequenceGameObjectEffect::kTypeName;
+
+    Step(0.0f);
+    EXPECT_TRUE(World().m_sequenceQueue.m_sequences[0]->m_finished);
+    EXPECT_TRUE(World().m_sequenceQueue.m_sequences[1]->m_finished);
+    EXPECT_TRUE(doomed.m_fading);
+    EXPECT_EQ(doomed.GetRemovalState(), EntitySimulator::kRemoveSilent + 1);
+    EXPECT_TRUE(lever.m_activation.active);
+    World().m_sequenceQueue.m_sequences.clear();
+}
+
 } // namespace
 } // namespace zov
