@@ -1,5 +1,6 @@
 #include "ProjectileDefinition.h"
 
+#include "Assert.h"
 #include "CollisionTypes.h"
 #include "DefinitionReaders.h"
 #include "Xml.h"
@@ -53,6 +54,10 @@ void ProjectileDefinition::Read(const pugi::xml_node& node)
     const pugi::xml_node createOnEnd = Xml::Child(node, "CreateOnEnd");
     m_createOnEndRange = Xml::ReadAttributeInt(createOnEnd, "Range", m_createOnEndRange);
     m_createOnEndType = Xml::ReadAttributeName(createOnEnd, "Type", m_createOnEndType);
+    // A range makes the ending spread objects; without a type there is nothing to spread,
+    // so the entry is refused here rather than failing at its first impact.
+    ASSERT_RELEASE(IsAbstract() || m_createOnEndRange <= 0 || !m_createOnEndType.empty(),
+                   "Empty CreateOnEnd Type in projectile " << GetName().c_str());
     m_igniteRange = Xml::ReadChildFloat(node, "IgniteRange", m_igniteRange);
     m_cameraShake.Read(Xml::Child(node, "CameraShake"));
     m_cameraFollow = Xml::ReadChildBool(node, "CameraFollow", m_cameraFollow);

@@ -5,6 +5,7 @@
 #include "CollisionTypes.h"
 #include "Door.h"
 #include "EntitySimulator.h"
+#include "GameObject.h"
 #include "GameObjectDefinition.h"
 #include "PhysicsSimulator.h"
 #include "Simulator.h"
@@ -124,6 +125,13 @@ bool InteractionSimulator::InteractById(uint32_t /*actorId*/, uint32_t /*targetI
                                         bool /*activate*/, bool /*force*/)
 {
     return false;
+}
+
+void InteractionSimulator::ActivateObject(uint32_t objectId, bool activate)
+{
+    if (GameObject* object = m_world.FindGameObject(objectId)) {
+        object->m_activation.active = activate;
+    }
 }
 
 } // namespace zov

@@ -39,6 +39,10 @@ public:
     // true when a handler ran. No handler runs yet: false.
     bool InteractById(uint32_t actorId, uint32_t targetId, uint32_t mask, bool activate, bool force);
 
+    // Activates (or deactivates) the object as a script would. Least form until the
+    // interaction handlers land: only the activated flag changes.
+    void ActivateObject(uint32_t objectId, bool activate);
+
 private:
     Simulator& m_simulator;
     WorldState& m_world;

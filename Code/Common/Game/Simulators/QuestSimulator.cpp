@@ -6,4 +6,6 @@ QuestSimulator::QuestSimulator(Simulator& simulator, WorldState& world) : m_simu
 
 void QuestSimulator::Update(const FrameTime& /*time*/) {}
 
+void QuestSimulator::OnEntityKilled(uint32_t /*entityId*/) {}
+
 } // namespace zov

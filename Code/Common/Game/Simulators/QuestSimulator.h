@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 namespace zov {
 
 struct FrameTime;
@@ -16,6 +18,8 @@ public:
     QuestSimulator(const QuestSimulator&) = delete;
     QuestSimulator& operator=(const QuestSimulator&) = delete;
     void Update(const FrameTime& time);
+    // An entity was killed or removed for good; least form, nothing counts it yet.
+    void OnEntityKilled(uint32_t entityId);
 
 private:
     [[maybe_unused]] Simulator& m_simulator;

@@ -40,6 +40,8 @@ void TacticsCamera::FocusOn(const GameObject* /*actor*/)
     camera.m_manualCamera = false;
 }
 
+void TacticsCamera::OnObjectKilled(const GameObject& /*object*/) {}
+
 void TacticsCamera::OnObjectHit(GameObject& /*target*/) {}
 
 } // namespace zov

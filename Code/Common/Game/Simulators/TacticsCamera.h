@@ -29,6 +29,8 @@ public:
     void SnapTo(const GameObject& actor);
     // Gives the camera back to automatic focus; null focuses on nothing.
     void FocusOn(const GameObject* actor);
+    // A game object is dying; least form, the camera does not react yet.
+    void OnObjectKilled(const GameObject& object);
     // A game object took damage. The camera does not react yet.
     void OnObjectHit(GameObject& target);
 

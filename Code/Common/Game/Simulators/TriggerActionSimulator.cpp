@@ -9,4 +9,9 @@ TriggerActionSimulator::TriggerActionSimulator(Simulator& simulator, WorldState&
 
 void TriggerActionSimulator::Update(const FrameTime& /*time*/) {}
 
+void TriggerActionSimulator::RunEvents(const std::vector<EventDefinition>& events, uint32_t sourceId)
+{
+    m_queued.push_back({&events, sourceId});
+}
+
 } // namespace zov

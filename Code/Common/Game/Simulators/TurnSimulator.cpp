@@ -7,6 +7,7 @@
 #include "Constants.h"
 #include "CrewMember.h"
 #include "GameContext.h"
+#include "GameObjectSimulator.h"
 #include "IUserInterface.h"
 #include "LocalizationHandler.h"
 #include "PersonaDefinition.h"
@@ -223,6 +224,7 @@ void TurnSimulator::HandleStart()
 
 void TurnSimulator::HandleNewRound()
 {
+    m_simulator.GetGameObjectSimulator().OnNewRound();
     for (const auto& [id, entity] : m_world.GetRegistry().GetActorView()) {
         auto& actor = static_cast<Actor&>(*entity);
         ResetActorTurn(actor);

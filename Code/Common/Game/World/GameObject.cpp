@@ -74,9 +74,10 @@ GameObject::GameObject(int32_t subkind, std::shared_ptr<const GameObjectDefiniti
     m_faction = def.m_faction;
     m_armorType = def.m_armorType;
     m_turnsAlive = def.m_turnsAlive;
-    // The fade's delay is added when the simulator starts the timer.
+    // A fading object starts fading at once; it counts down in roaming mode only.
     if (def.m_fadeTime > 0.0f) {
         m_fadeTimer = CurveTimer(def.m_fadeTime);
+        m_fadeTimer.Start(def.m_fadeDelay);
     }
     m_trapRoundOffset = DrawTrapRoundOffset(def);
     m_activation.active = def.m_interactable.m_active;
@@ -101,11 +102,11 @@ void GameObject::Save(OutputArchive& archive) const
     ArchiveWriteFloat(archive, m_value);
     ArchiveWriteU32(archive, static_cast<uint32_t>(m_turnsAlive));
     m_fadeTimer.Write(archive);
-    ArchiveWriteBool(archive, m_flag3);
-    ArchiveWriteFloat(archive, m_number1);
+    ArchiveWriteBool(archive, m_fading);
+    ArchiveWriteFloat(archive, m_fadeAmount);
     ArchiveWriteU32(archive, m_trapRoundOffset);
     ArchiveWriteU32(archive, m_number2);
-    ArchiveWriteU32(archive, m_counter);
+    ArchiveWriteU32(archive, m_hitPointTriggersFired);
     WriteActivation(archive, m_activation);
     ArchiveWriteBool(archive, m_appearanceOverride.has_value());
     if (m_appearanceOverride) {
@@ -139,11 +140,11 @@ void GameObject::Load(InputArchive& archive)
     } else {
         m_fadeTimer.Read(archive);
     }
-    ArchiveReadBool(archive, m_flag3);
-    ArchiveReadFloat(archive, m_number1);
+    ArchiveReadBool(archive, m_fading);
+    ArchiveReadFloat(archive, m_fadeAmount);
     ArchiveReadU32(archive, m_trapRoundOffset);
     ArchiveReadU32(archive, m_number2);
-    ArchiveReadU32(archive, m_counter);
+    ArchiveReadU32(archive, m_hitPointTriggersFired);
     ReadActivation(archive, m_activation);
     bool hasOverride = false;
     ArchiveReadBool(archive, hasOverride);

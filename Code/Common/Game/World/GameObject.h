@@ -104,17 +104,25 @@ public:
     PropertyMap m_properties;
     mapped_const_string_ref m_name;
     float m_value = 0.0f;
-    uint32_t m_counter = 0;
+    // Hit-point triggers of the definition already run, counted from the first.
+    uint32_t m_hitPointTriggersFired = 0;
+    // Turns left; -1 lives on. The fade timer counts down only in roaming mode, and the
+    // object goes when it is done.
     int32_t m_turnsAlive = 0;
     CurveTimer m_fadeTimer;
-    bool m_flag3 = false;
-    float m_number1 = 0.0f;
+    // Visibility fade, 1 hidden: rises while fading, else falls back to 0.
+    bool m_fading = false;
+    float m_fadeAmount = 0.0f;
     uint32_t m_trapRoundOffset = 0;
     uint32_t m_number2 = 0;
     bool m_flag4 = false; // not saved
     Activation m_activation;
     // Copied from the population record by the mission population; not saved.
     int32_t m_generatorTag = 0;
+    // Set by a crushing door: the object's death leaves no debris and draws no camera;
+    // not saved.
+    bool m_noDebrisOnDeath = false;
+    bool m_noCameraOnDeath = false;
     // Seconds until the next world text above this object may start; not saved.
     float m_pendingTextDelay = 0.0f;
 

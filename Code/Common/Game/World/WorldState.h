@@ -75,13 +75,14 @@ struct TacticsCameraState
     int32_t m_kickCurve = 0;
 };
 
-// A game-object spawn the game-object rules queue for their next update.
+// A create-on-end request the game-object rules carry out at their next update: the
+// objects to spread, where, how far (path cost) and the physics mask of the start object.
 struct DeferredObjectSpawn
 {
     std::string m_definition;
     fpVector2 m_position{0.0f, 0.0f};
-    int32_t m_first = 0;
-    int32_t m_second = 0;
+    int32_t m_range = 0;
+    uint32_t m_queryMask = 0;
 };
 
 // Per-entity records of the character rules: a blend weight as a ratio of two numbers,

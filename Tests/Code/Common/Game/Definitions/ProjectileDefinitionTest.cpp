@@ -161,5 +161,33 @@ TEST(ProjectileDefinition, MalformedPlayerDamageOverridePieceEndsTheLoadNamingTh
     }
 }
 
+TEST(ProjectileDefinition, ARangedCreateOnEndWithoutTypeIsRefusedAtLoad)
+{
+    // A range leaves objects when the projectile ends: without a type the load fails,
+    // naming the entry. An abstract template may leave the type to its entries.
+    const struct
+    {
+        const char* xml;
+        const char* error; // empty: loads
+    } cases[] = {
+        {"<Root><Projectile><Name>p</Name><CreateOnEnd Range=\"2\"/></Projectile></Root>",
+         "Empty CreateOnEnd Type in projectile p"},
+        {"<Root><Projectile><Name>p</Name><CreateOnEnd Range=\"2\" Type=\"\"/></Projectile></Root>",
+         "Empty CreateOnEnd Type in projectile p"},
+        {"<Root><Projectile Abstract=\"true\"><Name>base</Name><CreateOnEnd Range=\"2\"/></Projectile>"
+         "<Projectile><Name>p</Name><Template>base</Template></Projectile></Root>",
+         "Empty CreateOnEnd Type in projectile p"},
+        {"<Root><Projectile Abstract=\"true\"><Name>base</Name><CreateOnEnd Range=\"2\"/></Projectile>"
+         "<Projectile><Name>p</Name><Template>base</Template><CreateOnEnd Type=\"oil_patch\"/></Projectile></Root>",
+         ""},
+        {"<Root><Projectile><Name>p</Name><CreateOnEnd Type=\"oil_patch\"/></Projectile></Root>", ""},
+        {"<Root><Projectile><Name>p</Name><CreateOnEnd/></Projectile></Root>", ""},
+    };
+    for (const auto& c : cases) {
+        LooseTable<ProjectileDefinition> loose("Projectile", "Name");
+        EXPECT_EQ(ReleaseErrorText([&] { loose.Load(c.xml); }), c.error) << c.xml;
+    }
+}
+
 } // namespace
 } // namespace zov

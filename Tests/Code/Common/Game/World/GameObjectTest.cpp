@@ -126,7 +126,7 @@ TEST_F(GameObjectTest, ConstructionTakesItsValuesFromTheDefinition)
     EXPECT_STREQ(hatch->m_armorType.c_str(), "steel");
     EXPECT_EQ(hatch->m_turnsAlive, 3);
     EXPECT_EQ(hatch->m_fadeTimer.GetDuration(), 2.0f);
-    EXPECT_FALSE(hatch->m_fadeTimer.IsStarted());
+    EXPECT_TRUE(hatch->m_fadeTimer.IsStarted());
     EXPECT_EQ(hatch->m_tileAnchor, fpVector2(0.25f, 0.75f));
     EXPECT_EQ(hatch->m_physics.m_collisionCategory, 0x4u);
     EXPECT_TRUE(hatch->m_activation.active);
@@ -179,10 +179,10 @@ TEST_F(GameObjectTest, EveryClassRoundTrips)
         original->m_turnsAlive = -1;
         original->m_fadeTimer.SetCurveType(CurveType::Cubic);
         original->m_fadeTimer.Start(0.5f);
-        original->m_number1 = -7.25f;
+        original->m_fadeAmount = -7.25f;
         original->m_trapRoundOffset = 11;
         original->m_number2 = 12;
-        original->m_counter = 13;
+        original->m_hitPointTriggersFired = 13;
         original->m_activation.requiredFaction = InternString("crew");
         original->m_activation.count = 2;
         original->m_activation.flag = true;
