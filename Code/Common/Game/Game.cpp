@@ -18,6 +18,7 @@
 #include "PhysicsSimulator.h"
 #include "PopupQueue.h"
 #include "RenderContext.h"
+#include "HandledRigidCharacterFactory.h"
 #include "RigidCharacterSimulator.h"
 #include "ScreenLayout.h"
 #include "ScreenTable.h"
@@ -118,7 +119,8 @@ void Game::Build(std::shared_ptr<Persistent> campaign)
     m_simulator = std::make_unique<Simulator>(*m_world, *m_userInterface);
     m_userInterface->Init(m_spaceGame.get(), m_simulator.get());
     m_simulator->Init();
-    m_world->m_characterSimulator = std::make_unique<RigidCharacterSimulator>(*m_world);
+    m_world->m_characterSimulator =
+        std::make_unique<RigidCharacterSimulator>(m_visualizer->GetCharacterFactory(), *m_world, m_simulator.get());
 
     m_connections.push_back(SaveGameEvent.Connect(this, &Game::OnSaveRequest));
     m_connections.push_back(FlushAssetsEvent.Connect(this, &Game::OnFlushAssets));

@@ -1,7 +1,14 @@
 #pragma once
 
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
 namespace zov {
 
+class HandledRigidCharacterFactory;
+class ParticleEffect;
 class SystemComponents;
 class WorldState;
 struct FrameTime;
@@ -36,9 +43,21 @@ public:
     SystemComponents& GetComponents() const { return m_components; }
     WorldState& GetWorld() const { return m_world; }
 
+    // The characters' factory; null without an asset handler. The character simulator
+    // shares it.
+    const std::shared_ptr<HandledRigidCharacterFactory>& GetCharacterFactory() const { return m_characterFactory; }
+    // Runs the particle effects of every Effect entity without drawing them: restarts
+    // those asked to, stops the emission of inactive ones, and marks an effect ended once
+    // its particles have all played out.
+    void UpdateEffects(float dt);
+    // The particle effects kept for an Effect entity, or null.
+    const std::vector<std::shared_ptr<ParticleEffect>>* FindEffectParticles(uint32_t entityId) const;
+
 private:
     SystemComponents& m_components;
     WorldState& m_world;
+    std::shared_ptr<HandledRigidCharacterFactory> m_characterFactory;
+    std::unordered_map<uint32_t, std::vector<std::shared_ptr<ParticleEffect>>> m_effectParticles;
     bool m_worldOverlay = false;
     bool m_renderResources = false;
 };
