@@ -158,6 +158,11 @@ public:
     const CharacterState* FindCharacterState(uint32_t entityId) const;
     double GetClock() const { return m_clock; }
     uint32_t GetTalkingActorId() const { return m_talkingActorId; }
+    // The speaker of the conversation line the talk box shows, 0 when it shows none.
+    void SetTalkSpeaker(uint32_t actorId) { m_talkSpeaker = actorId; }
+    // Eyes shut this frame.
+    static bool IsBlinking(const CharacterState& state);
+    fpVector2 GetTileMapOffset(const Entity& entity) const;
     const std::set<uint32_t>& GetIgnoredIds() const { return m_ignoredIds; }
     const std::string& GetIgnoredFaction() const { return m_ignoredFaction; }
 
@@ -229,6 +234,7 @@ private:
     std::unordered_map<uint32_t, CharacterState> m_characters;
     double m_clock = 0.0;
     uint32_t m_talkingActorId = 0;
+    uint32_t m_talkSpeaker = 0;
     float m_talkHold = 0.0f;
     std::set<uint32_t> m_ignoredIds;
     std::string m_ignoredFaction;

@@ -88,6 +88,10 @@ public:
     const std::vector<Attachment>& GetAttachments() const { return m_attachments; }
     // Set when attachments change, for whoever rebuilds the look.
     bool m_appearanceDirty = false;
+    // Character rules: raised when the animation machine got an input and the character
+    // must update even off screen; the dissolve amount fades the character out.
+    bool m_animationRefresh = false;
+    float m_dissolve = 0.0f;
 
     fpVector2 m_facing{1.0f, 0.0f};
     int32_t m_hitPoints = 0;

@@ -1,11 +1,13 @@
 #pragma once
 
+#include "Texture.h"
 #include "fpRect.h"
 #include "fpVector2.h"
 #include "mapped_const_string_ref.h"
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 namespace zov {
 
@@ -24,6 +26,8 @@ public:
     virtual void Update(RigidCharacter& character, const fpVector2& tileMapOffset, float dt, float overrideTime) = 0;
     // The character with the attachments that share a bit with mask.
     virtual fpRect GetBounds(const RigidCharacter& character, uint32_t mask) const = 0;
+    // A texture by file path, for the texture decks; empty when it cannot be loaded.
+    virtual Texture GetTexture(const std::string& /*path*/) { return Texture(); }
 };
 
 } // namespace zov

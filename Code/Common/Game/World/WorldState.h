@@ -325,6 +325,8 @@ public:
     // Shakes and timers: per-entity hit timers and jitters, not saved.
     std::vector<EntityTimerRecord> m_entityTimers;
     std::vector<EntityShakeRecord> m_entityShakes;
+    // Character rules: child objects on their parents' bones (child id to parent id).
+    std::unordered_map<uint32_t, uint32_t> m_childObjects;
 
 private:
     EntityRegistry m_registry;

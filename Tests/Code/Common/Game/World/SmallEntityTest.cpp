@@ -375,24 +375,24 @@ TEST_F(SmallEntityTest, LadderCoversItsTileAndThoseAbove)
 TEST_F(SmallEntityTest, ProjectileTakesItsDefinitionAndLaunchesAlongTheDirection)
 {
     Projectile slug(m_projectiles.Table().FindShared("slug"));
-    EXPECT_EQ(slug.m_traceDistance, 400.0f) << "MaxTraceDistance when given";
+    EXPECT_EQ(slug.m_traceLimit, 400.0f) << "MaxTraceDistance when given";
     EXPECT_EQ(slug.m_hitForce.m_constant, 5.0f);
 
     slug.Launch(fpVector2(-0.5f, 0.75f));
-    EXPECT_EQ(slug.m_launchVelocity, fpVector2(-400.0f, 600.0f));
+    EXPECT_EQ(slug.m_velocity, fpVector2(-400.0f, 600.0f));
     EXPECT_EQ(slug.m_physics.GetAngularVelocity(), -3.0f) << "spins the other way flying left";
     slug.Launch(fpVector2(1.0f, 0.0f));
     EXPECT_EQ(slug.m_physics.GetAngularVelocity(), 3.0f);
 
     // Reused in place: the flight state goes and the new definition's values come.
-    slug.m_list1 = {1, 2};
-    slug.m_flag = true;
+    slug.m_hitIds = {1, 2};
+    slug.m_effectsSpawned = true;
     slug.Initialize(m_projectiles.Table().FindShared("dart"));
     EXPECT_EQ(slug.GetDefinition(), m_projectiles.Table().FindShared("dart").get());
-    EXPECT_EQ(slug.m_traceDistance, 900.0f) << "Distance without MaxTraceDistance";
-    EXPECT_TRUE(slug.m_list1.empty());
-    EXPECT_FALSE(slug.m_flag);
-    EXPECT_EQ(slug.m_launchVelocity, fpVector2());
+    EXPECT_EQ(slug.m_traceLimit, 900.0f) << "Distance without MaxTraceDistance";
+    EXPECT_TRUE(slug.m_hitIds.empty());
+    EXPECT_FALSE(slug.m_effectsSpawned);
+    EXPECT_EQ(slug.m_velocity, fpVector2());
 }
 
 TEST_F(SmallEntityTest, WorldTextStartsFromItsDefinition)
