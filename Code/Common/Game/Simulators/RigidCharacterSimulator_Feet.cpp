@@ -5,7 +5,6 @@
 #include "Graph.h"
 #include "RigidCharacter.h"
 #include "RigidCharacterDefinition.h"
-#include "TileMap.h"
 #include "WorldState.h"
 
 #include <algorithm>
@@ -100,13 +99,6 @@ float FeetWrapAngle(float a)
     constexpr float kPi = std::numbers::pi_v<float>;
     a = std::remainder(a, 2.0f * kPi);
     return a <= -kPi ? a + 2.0f * kPi : a;
-}
-
-// Where a docking ship is drawn, relative to where its entities stand.
-fpVector2 FeetTileMapOffset(const WorldState& world, const Entity& entity)
-{
-    const TileMap* map = world.GetTileMapAtTile(entity.GetTile());
-    return map != nullptr ? map->m_referencePosition - map->m_physics.GetPosition() : fpVector2();
 }
 
 float FeetSign(float v)
@@ -245,7 +237,7 @@ void RigidCharacterSimulator::PlantFeet(float dt, Actor& actor, CharacterState& 
 
     RigidCharacter& character = *state.character;
     const RigidCharacterData& data = character.GetDefinition().GetData();
-    const fpVector2 offset = FeetTileMapOffset(m_world, actor);
+    const fpVector2 offset = GetTileMapOffset(actor);
     const float blend = extras.plantBlend;
     const float h0 = extras.footHeight * character.scale.y;
     const float bendSign = character.scale.x < 0.0f ? -1.0f : 1.0f;

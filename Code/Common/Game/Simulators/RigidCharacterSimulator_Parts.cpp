@@ -11,7 +11,6 @@
 #include "RigidCharacter.h"
 #include "RigidCharacterDefinition.h"
 #include "Simulator.h"
-#include "TileMap.h"
 #include "WorldState.h"
 
 #include <algorithm>
@@ -110,12 +109,6 @@ std::optional<float> PartsSegmentCrossing(const fpVector2& start, const fpVector
         return std::nullopt;
     }
     return t;
-}
-
-fpVector2 PartsTileMapOffset(const WorldState& world, const Entity& entity)
-{
-    const TileMap* map = world.GetTileMapAtTile(entity.GetTile());
-    return map != nullptr ? map->m_referencePosition - map->m_physics.GetPosition() : fpVector2();
 }
 
 const EntityTimerRecord* PartsFindHurtFlash(const WorldState& world, uint32_t id)
@@ -378,7 +371,7 @@ bool RigidCharacterSimulator::SpawnBodyParts(GameObject& object, int32_t amount,
         }
     }
 
-    const fpVector2 offset = PartsTileMapOffset(m_world, object);
+    const fpVector2 offset = GetTileMapOffset(object);
     const GameObjectDefinition& definition = object.GetDefinition();
     const int32_t renderPriority = object.GetAppearance().m_renderPriority;
     const std::vector<bool>& hidden = character->player.GetHiddenParts();
@@ -403,6 +396,7 @@ bool RigidCharacterSimulator::SpawnBodyParts(GameObject& object, int32_t amount,
         if (part == nullptr) {
             continue;
         }
+        // The part's look: its texture and its transform relative to its position.
         part->m_name3 = InternString(character->GetQuadTexture(static_cast<uint32_t>(q)).name);
         Matrix4x3 look = partTransform;
         look.At(3, 0) = 0.0f;
@@ -474,7 +468,7 @@ PhysicalObject* RigidCharacterSimulator::DetachAttachment(GameObject& object, st
     }
     RigidCharacter& character = *state->character;
     const Matrix4x3& transform = character.bones[std::min<size_t>(attachment->bone, character.bones.size() - 1)];
-    const fpVector2 offset = PartsTileMapOffset(m_world, object);
+    const fpVector2 offset = GetTileMapOffset(object);
     const fpVector2 position = PartsTranslation(transform) - offset;
     const bool isHat = object.GetSubkind() == GameObject::kSubkindActor && attachmentName == "Hat";
     PhysicalObject* loose = m_simulator->GetEntitySimulator().SpawnPhysicalObject(position, attachmentName, true);
@@ -484,7 +478,10 @@ PhysicalObject* RigidCharacterSimulator::DetachAttachment(GameObject& object, st
         const float sign = PartsCross(xAxis, yAxis) < 0.0f ? -1.0f : 1.0f;
         const float magnitude = xAxis.Length();
         constexpr float kHalfPi = std::numbers::pi_v<float> / 2.0f;
-        loose->m_name2 = InternString(attachment->child->GetDefinition().GetPath());
+        // The character rules make a physical object's character from this name.
+        const RigidCharacterDefinition& childDefinition = attachment->child->GetDefinition();
+        loose->m_name1 =
+            childDefinition.GetName().empty() ? InternString(childDefinition.GetPath()) : childDefinition.GetName();
         loose->m_scale = fpVector2(magnitude * sign, yAxis.Length());
         loose->m_physics.SetAngle((std::atan2(xAxis.y, xAxis.x) - kHalfPi) * sign + kHalfPi);
         const int32_t partCount = static_cast<int32_t>(character.GetDefinition().GetData().quads.size());
@@ -497,7 +494,7 @@ PhysicalObject* RigidCharacterSimulator::DetachAttachment(GameObject& object, st
         // wearer cannot.
         if (applyUpKick && isHat) {
             if (const HatDefinition* hat = HatDefinition::GetTable().Find(static_cast<Actor&>(object).m_hat)) {
-                loose->m_name1 = hat->GetName();
+                loose->m_name2 = hat->GetName();
             }
         }
         const PhysicalObjectDefinition& looseDefinition = loose->GetDefinition();

@@ -5,6 +5,7 @@
 #include "ActorMovementSimulator.h"
 #include "ActorTestShip.h"
 #include "GameContext.h"
+#include "IRigidCharacterFactory.h"
 #include "Graph.h"
 #include "Persistent.h"
 #include "RigidCharacter.h"
@@ -34,7 +35,7 @@ struct FeetBone
 // A root, and per side a hip 60 above it, a knee 30 below the hip and a foot 25 below
 // the knee: the feet rest 5 above the origin, the right one at x 10 and the left at -10.
 // kneeDrop 0 puts each knee on its hip (a thigh of zero length).
-std::shared_ptr<const RigidCharacterDefinition> MakeFeetLegs(float kneeDrop = 30.0f)
+std::shared_ptr<const RigidCharacterDefinition> MakeFeetLegs(float kneeDrop = 30.0f, bool named = true)
 {
     const std::vector<FeetBone> bones = {
         {"Root", 0, 0.0f, 0.0f},
@@ -48,7 +49,7 @@ std::shared_ptr<const RigidCharacterDefinition> MakeFeetLegs(float kneeDrop = 30
     RigidCharacterData data;
     data.linears.push_back(RigidLinear{{1, 0, 0, 0, 1, 0, 0, 0, 1}});
     for (size_t b = 0; b < bones.size(); ++b) {
-        data.bones.push_back({bones[b].parent, InternString(bones[b].name)});
+        data.bones.push_back({bones[b].parent, InternString(named ? bones[b].name : "Bone" + std::to_string(b))});
         data.translations.push_back(RigidTranslation{{bones[b].x, bones[b].y, 0.0f}});
         data.poseRecords.push_back({static_cast<uint16_t>(b), 0});
     }
@@ -71,6 +72,21 @@ float FeetBoneAngleOf(const RigidCharacter& character, const char* bone)
     const Matrix4x3& m = character.bones[static_cast<size_t>(character.GetDefinition().FindBone(bone))];
     return std::atan2(m.At(0, 1), m.At(0, 0));
 }
+
+// "legs" has the foot bones, "stilts" the same bones under other names.
+class FeetCharacterFactory : public IRigidCharacterFactory
+{
+public:
+    std::shared_ptr<RigidCharacter> Create(mapped_const_string_ref name) override
+    {
+        return std::make_shared<RigidCharacter>(MakeFeetLegs(30.0f, std::string(name.c_str()) == "legs"));
+    }
+    void Update(RigidCharacter& character, const fpVector2&, float dt, float) override { character.Update(dt); }
+    fpRect GetBounds(const RigidCharacter& character, uint32_t mask) const override
+    {
+        return character.GetBounds(mask);
+    }
+};
 
 class FootPlantingTest : public ::testing::Test
 {
@@ -260,6 +276,47 @@ TEST_F(FootPlantingTest, GroundComesFromTheFirstCandidateSpanningX)
 
     Actor nowhere(ActorDefinition::GetTable().FindShared("ats_captain"));
     EXPECT_EQ(m_characters.GetGroundHeight(nowhere, 150.0f, normal), std::numeric_limits<float>::infinity());
+}
+
+TEST_F(FootPlantingTest, FeetGroundOffsetProbesUnderTheFeet)
+{
+    // A slope rising to the right on tile (1, 0): ground y = 60 - 60 * (x - 120) / 120.
+    StandOn(0x08);
+    RigidCharacterSimulator characters(std::make_shared<FeetCharacterFactory>(), m_world, nullptr);
+    m_actor.m_id = 41;
+    struct Case
+    {
+        const char* character;
+        bool useRestFeet;
+        float facing;
+        fpVector2 position;
+        float expected;
+    };
+    const Case cases[] = {
+        // Feet at x 170 and 190 (ground 35 and 25): the lower gap counts.
+        {"legs", true, 1.0f, {180.0f, 60.0f}, 25.0f},
+        {"legs", false, 1.0f, {180.0f, 60.0f}, 25.0f},
+        // Facing against the character's scale mirrors the posed feet about the position:
+        // x 230 and 210, ground 5 and 15.
+        {"legs", false, -1.0f, {200.0f, 60.0f}, 45.0f},
+        // Standing above the ground gives no offset.
+        {"legs", true, 1.0f, {180.0f, 10.0f}, 0.0f},
+        // Without foot bones the ground under the position counts (30 at x 180).
+        {"stilts", false, 1.0f, {180.0f, 60.0f}, 30.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.character);
+        SCOPED_TRACE(c.position.x);
+        characters.RemoveEntity(m_actor);
+        CharacterState* state = characters.CreateCharacter(m_actor.m_id, InternString(c.character));
+        ASSERT_NE(state, nullptr);
+        state->actor.emplace();
+        state->character->position = fpVector3(180.0f, 60.0f, 0.0f);
+        state->character->Update(0.0f);
+        characters.InitFootPlanting(*state);
+        m_actor.m_facing = fpVector2(c.facing, 0.0f);
+        EXPECT_NEAR(characters.GetFeetGroundOffset(m_actor, c.position, c.useRestFeet), c.expected, 1e-3f);
+    }
 }
 
 } // namespace
