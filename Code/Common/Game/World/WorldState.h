@@ -3,6 +3,7 @@
 #include "BlockingRequests.h"
 #include "CameraView.h"
 #include "EntityRegistry.h"
+#include "EntityShakeRecords.h"
 #include "Event.h"
 #include "MessageQueue.h"
 #include "ObjectiveList.h"
@@ -321,6 +322,9 @@ public:
     std::vector<uint32_t> m_zoneStatusScratch;
     // Installed by the Game; told of every entity added and removed.
     std::unique_ptr<RigidCharacterSimulator> m_characterSimulator;
+    // Shakes and timers: per-entity hit timers and jitters, not saved.
+    std::vector<EntityTimerRecord> m_entityTimers;
+    std::vector<EntityShakeRecord> m_entityShakes;
 
 private:
     EntityRegistry m_registry;
