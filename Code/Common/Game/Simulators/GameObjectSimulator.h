@@ -1,9 +1,11 @@
 #pragma once
 
+#include "fpVector2.h"
 #include "mapped_const_string_ref.h"
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace zov {
 
@@ -18,19 +20,54 @@ class Simulator;
 class UserInput;
 class WorldState;
 
-// The game objects' own rules: damage, spawn points and object updates.
-// Main thread only.
+// Process-wide debug switches of the game-object rules; nothing in the game sets them.
+// "killAll" and "takeAll" clear themselves once they have acted.
+struct GameObjectDebugToggles
+{
+    bool invincible = false; // the player's faction is not hit
+    bool killAll = false;
+    bool takeAll = false;
+    bool ids = false;
+    bool names = false;
+    bool actorNames = false;
+};
+
+// The game objects' own rules, run once per update: lifetime in turns and fade-out,
+// the visibility fade, popup covers, door pointers, hit-point triggers, the "spawn",
+// "gameObjectEffect" and "victory" steps of the sequence queue, what happens when an
+// object goes, and the spreading of create-on-end objects. Its per-object state lives
+// in the game objects. Main thread only.
 class GameObjectSimulator
 {
 public:
+    // Read and cleared by the rules; off unless a debug menu sets them.
+    static inline GameObjectDebugToggles s_debug;
+
     // Both outlive the member.
     GameObjectSimulator(Simulator& simulator, WorldState& world);
+    ~GameObjectSimulator();
     GameObjectSimulator(const GameObjectSimulator&) = delete;
     GameObjectSimulator& operator=(const GameObjectSimulator&) = delete;
+
     void Update(const FrameTime& time);
-    void HandleInput(UserInput& input);
+    // Takes nothing: false.
+    bool HandleInput(UserInput& input);
+    // A round begins: objects with turns left lose one.
+    void OnNewRound();
+    // The first game object in table order whose level name is name, or null.
+    GameObject* FindObjectByName(std::string_view name) const;
     // A game object was scheduled for removal with this mode; it is still in the world.
+    // Mode 1 is silent: only its marks on the navigation graph go.
     void OnObjectRemoved(GameObject& object, int32_t mode);
+    // Leaves the objects a projectile or a population marker makes when it ends around
+    // position, up to range path cost away. An unknown type does nothing; deferred
+    // requests are carried out at the next Update. queryMask, when not 0, picks the
+    // physics category whose object at the position gives the start tile.
+    void CreateOnEnd(std::string_view type, const fpVector2& position, int32_t range, bool deferred,
+                     uint32_t queryMask);
+    // Spawns oil patches (deferred) on every tile reachable from the start tile within
+    // range that is free, then flushes the pending additions.
+    void SpreadObjects(const fpVector2& position, int32_t range, uint32_t queryMask);
 
     // Damage resolution (GameObjectSimulator_Damage.cpp).
     // Turns a hit into whole damage and flags without changing the world. True when
@@ -55,8 +92,20 @@ private:
     bool KillIfDead(GameObject& target, int32_t damage, bool explosive, const DamageSource& source);
     void TryApplyModifier(GameObject& target, mapped_const_string_ref modifier, Actor* attacker, float chance);
 
-    [[maybe_unused]] Simulator& m_simulator;
-    [[maybe_unused]] WorldState& m_world;
+    void UpdateDebugToggles();
+    // False when the object's removal was scheduled.
+    bool UpdateLifetime(GameObject& object, float dt);
+    void UpdatePopupCover(GameObject& object);
+    void UpdateDoorPointer(GameObject& object);
+    void UpdateFade(GameObject& object, float dt);
+    void RunHitPointTriggers(GameObject& object);
+    void UpdateSpawnStep();
+    void RunDeferredCreateOnEnd();
+    void UpdateGameObjectEffectSteps();
+    void UpdateVictoryStep(float dt);
+
+    Simulator& m_simulator;
+    WorldState& m_world;
 };
 
 } // namespace zov
