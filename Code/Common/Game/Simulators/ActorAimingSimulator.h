@@ -1,25 +1,36 @@
 #pragma once
 
 #include "fpVector2.h"
+#include "mapped_const_string_ref.h"
+
+#include <cstdint>
 
 namespace zov {
 
 class Actor;
+class ActorDefinition;
+class Projectile;
 class Simulator;
+class WeaponDefinition;
 class WorldState;
+struct DamageInfo;
 struct FrameTime;
 
-// Aims and fires the actors' weapons. So far only the aim angle's smoothing toward its
-// target exists; idle aiming and firing come with the aiming rules.
+// Aims and fires the actors' weapons: keeps the preview projectile of an aiming actor
+// predicted, answers whether the muzzle is clear and where the aim lands, and fires
+// shots and bursts with their damage split, spread and predicted hits. It keeps no
+// state of its own; everything lives on the actors and the world.
 class ActorAimingSimulator
 {
 public:
-    // Both outlive the simulator; simulator may be null while nothing needs it.
+    // Both outlive the simulator; simulator may be null while nothing needs it (no
+    // firing, no previews).
     ActorAimingSimulator(Simulator* simulator, WorldState& world);
 
     ActorAimingSimulator(const ActorAimingSimulator&) = delete;
     ActorAimingSimulator& operator=(const ActorAimingSimulator&) = delete;
 
+    // Counts down the linger of the current "hurt" and "projectile" steps.
     void Update(const FrameTime& time);
     // The look of an actor that is not aiming.
     void UpdateIdleAim(Actor& actor);
@@ -27,6 +38,52 @@ public:
     void SmoothAim(Actor& actor, float frameTime);
     // Turns the actor's aim toward a world position.
     void AimAt(Actor& actor, const fpVector2& position);
+
+    // Fires the actor's weapon at its aim angle. bonus (may be null) is the action's
+    // shot damage; targetId the entity aimed at (0 for none). Returns whether any
+    // projectile left the muzzle (duds do not).
+    bool Fire(Actor& actor, const DamageInfo* bonus, uint32_t targetId, bool noFireInput);
+
+    // The preview projectile of an aiming actor; null without one.
+    Projectile* GetPreviewProjectile(const Actor& actor) const;
+    Projectile* EnsurePreview(Actor& actor);
+    Projectile* EnsurePreviewOf(Actor& actor, mapped_const_string_ref projectileName);
+    void UpdatePreview(Actor& actor);
+    void UpdatePreviewOf(Actor& actor, mapped_const_string_ref projectileName);
+    void PredictPreview(Actor& actor, Projectile& projectile);
+    void LaunchFromMuzzle(const Actor& actor, Projectile& projectile) const;
+    void RemovePreview(Actor& actor);
+
+    // A new projectile of the weapon's projectile, added to the world.
+    Projectile* CreateWeaponProjectile(Actor& actor, const fpVector2& position, float angle);
+    // The world's single scratch projectile set up the same way; not in the world.
+    Projectile* CreateWeaponProjectileScratch(Actor& actor, const fpVector2& position, float angle);
+    // Null when the projectile definition is unknown.
+    Projectile* SpawnShotProjectile(Actor& actor, const fpVector2& position, mapped_const_string_ref projectileName,
+                                    bool scratch, float angle);
+
+    void GetMuzzle(const Actor& actor, const fpVector2& position, fpVector2& muzzle, fpVector2& direction,
+                   float angle) const;
+    bool HasLineOfFire(const Actor& actor) const;
+    // False when a solid tile or a door lies between the aim pivot and the muzzle.
+    bool IsMuzzleClear(const Actor& actor, const fpVector2& position, float angle) const;
+    // Where the preview's predicted flight lands; false without a preview or a path.
+    bool GetAimFocusPoint(const Actor& actor, fpVector2& point) const;
+
+    // Splits a world aim angle into the facing (only its x is written, and only when
+    // the body does not rotate freely) and the body's aim angle.
+    static void SplitAimAngle(const Actor& actor, fpVector2& facing, float& bodyAngle, float angle);
+    void UpdateAimPose(Actor& actor);
+    static float GetAimAngle(const Actor& actor);
+
+    // Draws a projectile's predicted path as debug lines.
+    static void DebugDrawPath(const Projectile& projectile, uint32_t color, float lifetime);
+
+    // Replaces the preview by a projectile of projectileName carrying the weapon's
+    // damage plus bonus (may be null). Returns it; null for an unknown name.
+    Projectile* SetupTargeting(Actor& actor, const DamageInfo* bonus, mapped_const_string_ref projectileName);
+    // The difficulty's damage override when above 0, else the weapon's Amount.
+    static int32_t GetWeaponBaseAmount(const ActorDefinition& definition, const WeaponDefinition& weapon);
 
     static constexpr float kAimTurnSpeed = 6.0f;
 

@@ -14,4 +14,6 @@ void ActorBarkSimulator::OnActionStarted(Actor& /*actor*/, const char* /*bark*/)
 
 void ActorBarkSimulator::OnActionFinished(Actor& /*actor*/) {}
 
+void ActorBarkSimulator::OnDamaged(Actor& /*actor*/, int /*damage*/) {}
+
 } // namespace zov

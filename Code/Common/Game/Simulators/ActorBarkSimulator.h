@@ -22,6 +22,8 @@ public:
     // finished one. Silent until the bark rules come.
     void OnActionStarted(Actor& actor, const char* bark);
     void OnActionFinished(Actor& actor);
+    // The actor took a hit of that damage (0 included). Silent until the bark rules come.
+    void OnDamaged(Actor& actor, int damage);
 
 private:
     Simulator* m_simulator;

@@ -24,6 +24,11 @@ void ActorModifierSimulator::OnActionsDone(Actor& /*actor*/, const char* /*actio
 
 void ActorModifierSimulator::OnActionStarted(Actor& /*actor*/, const char* /*actionType*/) {}
 
+bool ActorModifierSimulator::ApplyModifier(Actor& /*actor*/, const char* /*name*/, Actor* /*source*/)
+{
+    return false;
+}
+
 bool ActorModifierSimulator::DisablesCover(const Actor& /*actor*/) const
 {
     return false;

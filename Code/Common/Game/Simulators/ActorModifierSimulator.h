@@ -30,6 +30,9 @@ public:
     // modifier is applied yet.
     void OnActionsDone(Actor& actor, const char* actionType);
     void OnActionStarted(Actor& actor, const char* actionType);
+    // Puts the named status modifier on the actor; true when it was applied. Applies
+    // nothing yet: false.
+    bool ApplyModifier(Actor& actor, const char* name, Actor* source);
 
 private:
     Simulator* m_simulator;

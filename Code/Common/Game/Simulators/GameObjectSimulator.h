@@ -88,10 +88,6 @@ public:
     static float RollCritical(int32_t seed, int32_t targetSeed);
 
 private:
-    // Damage resolution.
-    bool KillIfDead(GameObject& target, int32_t damage, bool explosive, const DamageSource& source);
-    void TryApplyModifier(GameObject& target, mapped_const_string_ref modifier, Actor* attacker, float chance);
-
     void UpdateDebugToggles();
     // False when the object's removal was scheduled.
     bool UpdateLifetime(GameObject& object, float dt);
@@ -103,6 +99,10 @@ private:
     void RunDeferredCreateOnEnd();
     void UpdateGameObjectEffectSteps();
     void UpdateVictoryStep(float dt);
+
+    // Damage resolution.
+    bool KillIfDead(GameObject& target, int32_t damage, bool explosive, const DamageSource& source);
+    void TryApplyModifier(GameObject& target, mapped_const_string_ref modifier, Actor* attacker, float chance);
 
     Simulator& m_simulator;
     WorldState& m_world;

@@ -120,4 +120,10 @@ void InteractionSimulator::SetDoorOpen(Door& door, bool open, bool locked, bool 
 
 void InteractionSimulator::Update(const FrameTime& /*time*/) {}
 
+bool InteractionSimulator::InteractById(uint32_t /*actorId*/, uint32_t /*targetId*/, uint32_t /*mask*/,
+                                        bool /*activate*/, bool /*force*/)
+{
+    return false;
+}
+
 } // namespace zov

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 namespace zov {
 
 class Door;
@@ -32,6 +34,10 @@ public:
     // already is in that state. A door closing on an actor of another faction than the
     // player's kills it; a player actor in the doorway is left alone.
     void SetDoorOpen(Door& door, bool open, bool locked, bool animate);
+
+    // The actor interacts with the object through the mask's kinds of interaction;
+    // true when a handler ran. No handler runs yet: false.
+    bool InteractById(uint32_t actorId, uint32_t targetId, uint32_t mask, bool activate, bool force);
 
 private:
     Simulator& m_simulator;

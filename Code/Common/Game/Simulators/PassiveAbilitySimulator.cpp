@@ -9,4 +9,26 @@ PassiveAbilitySimulator::PassiveAbilitySimulator(Simulator& simulator, WorldStat
 
 void PassiveAbilitySimulator::Update(const FrameTime& /*time*/) {}
 
+void PassiveAbilitySimulator::ApplyFlankerBonus(Actor& /*attacker*/, GameObject& /*target*/, const DamageInfo& /*info*/,
+                                                const DamageSource& /*source*/, bool /*predicted*/, int32_t& bonus,
+                                                bool& forcedCritical, std::vector<std::string>& /*perkNames*/)
+{
+    bonus = 0;
+    forcedCritical = false;
+}
+
+void PassiveAbilitySimulator::OnActorDamaged(Actor& /*target*/, const DamageSource& /*source*/, HitResult& /*result*/)
+{
+}
+
+void PassiveAbilitySimulator::OnFlankHit(Actor& /*attacker*/, GameObject& /*target*/,
+                                         const std::vector<std::string>& /*perkNames*/, bool /*bonus*/)
+{
+}
+
+void PassiveAbilitySimulator::OnDamageDealt(Actor& /*attacker*/, GameObject& /*target*/, int32_t /*damage*/,
+                                            const DamageInfo& /*info*/, const DamageSource& /*source*/, bool /*killed*/)
+{
+}
+
 } // namespace zov

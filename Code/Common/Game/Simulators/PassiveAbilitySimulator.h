@@ -1,8 +1,17 @@
 #pragma once
 
+#include <cstdint>
+#include <string>
+#include <vector>
+
 namespace zov {
 
+class Actor;
+struct DamageInfo;
+struct DamageSource;
 struct FrameTime;
+class GameObject;
+struct HitResult;
 class Simulator;
 class WorldState;
 
@@ -16,6 +25,15 @@ public:
     PassiveAbilitySimulator(const PassiveAbilitySimulator&) = delete;
     PassiveAbilitySimulator& operator=(const PassiveAbilitySimulator&) = delete;
     void Update(const FrameTime& time);
+
+    // Hooks of the damage rules. No perk reacts yet: no bonus, no forced critical,
+    // nothing changed.
+    void ApplyFlankerBonus(Actor& attacker, GameObject& target, const DamageInfo& info, const DamageSource& source,
+                           bool predicted, int32_t& bonus, bool& forcedCritical, std::vector<std::string>& perkNames);
+    void OnActorDamaged(Actor& target, const DamageSource& source, HitResult& result);
+    void OnFlankHit(Actor& attacker, GameObject& target, const std::vector<std::string>& perkNames, bool bonus);
+    void OnDamageDealt(Actor& attacker, GameObject& target, int32_t damage, const DamageInfo& info,
+                       const DamageSource& source, bool killed);
 
 private:
     [[maybe_unused]] Simulator& m_simulator;

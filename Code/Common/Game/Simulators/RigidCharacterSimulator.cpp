@@ -1,8 +1,16 @@
 #include "RigidCharacterSimulator.h"
 
+#include "IRigidCharacterFactory.h"
+
 namespace zov {
 
 RigidCharacterSimulator::RigidCharacterSimulator(WorldState& world) : m_world(world) {}
+
+RigidCharacterSimulator::RigidCharacterSimulator(std::shared_ptr<IRigidCharacterFactory> factory, WorldState& world,
+                                                 Simulator* simulator)
+    : m_world(world), m_factory(std::move(factory)), m_simulator(simulator)
+{
+}
 
 RigidCharacterSimulator::~RigidCharacterSimulator() = default;
 
@@ -12,8 +20,12 @@ void RigidCharacterSimulator::RemoveEntity(Entity&) {}
 
 const PosedCharacter* RigidCharacterSimulator::FindPosedCharacter(uint32_t) const
 {
-    // Nothing is posed until the character rules arrive; bodies fall back to boxes.
     return nullptr;
+}
+
+bool RigidCharacterSimulator::FindPoint(uint32_t, std::string_view, Matrix4x3&, int32_t) const
+{
+    return false;
 }
 
 void RigidCharacterSimulator::Update(const FrameTime& /*time*/) {}

@@ -40,4 +40,6 @@ void TacticsCamera::FocusOn(const GameObject* /*actor*/)
     camera.m_manualCamera = false;
 }
 
+void TacticsCamera::OnObjectHit(GameObject& /*target*/) {}
+
 } // namespace zov

@@ -29,6 +29,8 @@ public:
     void SnapTo(const GameObject& actor);
     // Gives the camera back to automatic focus; null focuses on nothing.
     void FocusOn(const GameObject* actor);
+    // A game object took damage. The camera does not react yet.
+    void OnObjectHit(GameObject& target);
 
 private:
     [[maybe_unused]] Simulator& m_simulator;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Action.h"
+#include "AimRig.h"
 #include "DamageInfo.h"
 #include "GameObject.h"
 #include "Graph.h"
@@ -21,6 +22,21 @@ namespace zov {
 class ActorDefinition;
 class ModifierDefinition;
 class PerkData;
+
+// Aiming and firing: how the damage of one firing (all its shots and bursts) is split
+// among its projectiles. Cleared by the firing action when aiming starts.
+struct ActorShotRecord
+{
+    int32_t shots = 0;
+    int32_t burstSize = 0;
+    int32_t ammo = 0;
+    int32_t projectilesFired = 0;
+    int32_t burstDamage = 0;
+    int32_t damageRemainder = 0;
+    int32_t remainderPointsGiven = 0;
+    int32_t critRemainder = 0;
+    int32_t critPointsGiven = 0;
+};
 
 // A robot that acts in turns: a crew member or an enemy (a GameObject of subkind 1).
 // On top of the game object it keeps its equipment names, its actions with their
@@ -208,6 +224,17 @@ public:
 
     // Free aiming holds a charged shot; the walk action is refused meanwhile.
     bool m_chargeHeld = false;
+
+    // Aiming and firing. m_aimAngle is relative to the facing; these turn it into the
+    // world aim angle in [0, 2pi) and the muzzle for it.
+    float NormalizeAimAngle(float angle) const;
+    float GetAimAngle() const;
+    fpVector2 GetMuzzlePosition() const;
+    AimRig m_aimRig;                    // filled by the character simulation
+    uint32_t m_previewProjectileId = 0; // 0: no preview
+    float m_bodyAimAngle = 0.0f;
+    float m_bodyAimAngleChange = 0.0f; // previous body angle minus the current one
+    ActorShotRecord m_shot;
 
 private:
     std::shared_ptr<const ActorDefinition> m_actorDefinition;

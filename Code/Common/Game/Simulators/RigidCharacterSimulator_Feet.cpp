@@ -1,0 +1,4 @@
+#include "RigidCharacterSimulator.h"
+
+namespace zov {
+} // namespace zov
