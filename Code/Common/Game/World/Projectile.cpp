@@ -37,6 +37,7 @@ void Projectile::Initialize(std::shared_ptr<const ProjectileDefinition> definiti
     m_traceLimit = def.m_maxTraceDistance != 0.0f ? def.m_maxTraceDistance : def.m_distance;
     m_effectsSpawned = false;
     m_bounces = 0;
+    m_steps = 0;
     m_velocity = fpVector2();
     m_sightLineLength = def.m_sightLine.m_length;
     m_sightLineColor = def.m_sightLine.m_color;

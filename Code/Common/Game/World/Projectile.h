@@ -110,6 +110,7 @@ public:
     bool m_effectsSpawned = false;
     int32_t m_bounces = 0;
     fpVector2 m_velocity;
+    int32_t m_steps = 0; // of this flight or prediction, to bound it
     float m_sightLineLength = 0.0f;
     Color4 m_sightLineColor;
     bool m_showExplosionRadius = false;
