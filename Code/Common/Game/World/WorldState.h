@@ -93,6 +93,15 @@ struct CharacterBlendRecord
     float m_denominator = 0.0f;
 };
 
+// Aiming and firing: the camera's push back along a shot, played by the camera.
+struct CameraRecoilRecord
+{
+    float m_timeLeft = 0.0f;
+    float m_total = 0.0f;
+    fpVector2 m_offset{0.0f, 0.0f};
+    int32_t m_curve = 0;
+};
+
 struct CharacterOffsetRecord
 {
     uint32_t m_entityId = 0;
@@ -325,6 +334,10 @@ public:
     // Shakes and timers: per-entity hit timers and jitters, not saved.
     std::vector<EntityTimerRecord> m_entityTimers;
     std::vector<EntityShakeRecord> m_entityShakes;
+    // Aiming and firing: the one projectile predictions are made with, never in the
+    // registry (shared so the world needs no complete type), and the camera recoil.
+    std::shared_ptr<Projectile> m_scratchProjectile;
+    CameraRecoilRecord m_cameraRecoil;
 
 private:
     EntityRegistry m_registry;
