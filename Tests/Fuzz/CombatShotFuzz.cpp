@@ -115,6 +115,8 @@ void Fire(FuzzedDataProvider& input, Simulator& simulator, WorldState& world,
     prediction.m_shooterId = projectile->m_shooterId;
     prediction.m_faction = projectile->m_faction;
     prediction.m_damage = projectile->m_damage;
+    // Traced as far as a live flight goes.
+    prediction.m_traceLimit = 10000.0f;
     prediction.m_predicting = 1;
     simulator.GetProjectileSimulator().PredictPath(prediction, muzzle);
     if (prediction.m_events.empty() || prediction.m_events.back().m_kind != ProjectileEventKind::End) {
