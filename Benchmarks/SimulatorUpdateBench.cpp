@@ -73,16 +73,17 @@ public:
     }
 
     size_t CountEntities() { return m_mission.World().GetRegistry().GetAll().size(); }
+    size_t CountProjectiles() { return m_mission.World().GetRegistry().GetView(EntityType::Projectile).size(); }
 
-    // Tops the projectiles in flight up to a burst of three, leaving the lower floor's
-    // left end to the right, a little apart.
+    // Tops the projectiles in flight up to a burst of three, crossing the upper room
+    // to the right over the heads of the actors there, a little apart.
     void KeepBurstInFlight()
     {
-        const size_t inFlight = m_mission.World().GetRegistry().GetView(EntityType::Projectile).size();
-        const iVector2 tile = test::TestWorld::ShipTile({1, 4});
-        const fpVector2 muzzle(static_cast<float>(tile.x) * 120.0f + 60.0f, static_cast<float>(tile.y) * 60.0f + 30.0f);
+        const size_t inFlight = CountProjectiles();
+        const iVector2 tile = test::TestWorld::ShipTile({5, 1});
+        const fpVector2 muzzle(static_cast<float>(tile.x) * 120.0f + 60.0f, static_cast<float>(tile.y) * 60.0f + 15.0f);
         for (size_t i = inFlight; i < kBenchBurst; ++i) {
-            const float angle = (static_cast<float>(i) - 1.0f) * 0.05f;
+            const float angle = (static_cast<float>(i) - 1.0f) * 0.02f;
             m_simulator.GetEntitySimulator().SpawnProjectile("bullet_plain", muzzle,
                                                              fpVector2(std::cos(angle), std::sin(angle)), false);
         }
@@ -135,6 +136,7 @@ void BM_SimulatorUpdateBurstInFlight(benchmark::State& state)
         seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }
     state.counters["entities"] = static_cast<double>(mission.CountEntities());
+    state.counters["in_flight"] = static_cast<double>(mission.CountProjectiles());
     state.counters["frame_fraction"] = seconds / static_cast<double>(state.iterations()) / kFrameSeconds;
 }
 BENCHMARK(BM_SimulatorUpdateBurstInFlight)->Unit(benchmark::kMicrosecond);
