@@ -1,6 +1,7 @@
 // One Simulator::Update with all its members over a mission of 200 game objects and 30
 // idle actors (the test ship with its crew and enemies, and the rest spread over its
-// floor), against the 16.7 ms of a 60 Hz frame. Run from the source tree, or with
+// floor), once idle and once with a burst of three projectiles in flight, against the
+// 16.7 ms of a 60 Hz frame. Run from the source tree, or with
 // ZOV_SOURCE_DIR naming it: the test world loads the sample definitions. For stable
 // figures count instructions: valgrind --tool=callgrind --toggle-collect='*SimulatorUpdate*'.
 
@@ -21,6 +22,7 @@
 #include <pugixml.hpp>
 
 #include <chrono>
+#include <cmath>
 #include <memory>
 
 namespace zov {
@@ -28,6 +30,7 @@ namespace {
 
 constexpr int32_t kBenchObjects = 200;
 constexpr int32_t kBenchActors = 30;
+constexpr size_t kBenchBurst = 3;
 constexpr double kFrameSeconds = 1.0 / 60.0;
 
 void LoadBenchObject()
@@ -70,6 +73,21 @@ public:
     }
 
     size_t CountEntities() { return m_mission.World().GetRegistry().GetAll().size(); }
+    size_t CountProjectiles() { return m_mission.World().GetRegistry().GetView(EntityType::Projectile).size(); }
+
+    // Tops the projectiles in flight up to a burst of three, crossing the upper room
+    // to the right over the heads of the actors there, a little apart.
+    void KeepBurstInFlight()
+    {
+        const size_t inFlight = CountProjectiles();
+        const iVector2 tile = test::TestWorld::ShipTile({5, 1});
+        const fpVector2 muzzle(static_cast<float>(tile.x) * 120.0f + 60.0f, static_cast<float>(tile.y) * 60.0f + 15.0f);
+        for (size_t i = inFlight; i < kBenchBurst; ++i) {
+            const float angle = (static_cast<float>(i) - 1.0f) * 0.02f;
+            m_simulator.GetEntitySimulator().SpawnProjectile("bullet_plain", muzzle,
+                                                             fpVector2(std::cos(angle), std::sin(angle)), false);
+        }
+    }
 
     void Update()
     {
@@ -101,6 +119,27 @@ void BM_SimulatorUpdate(benchmark::State& state)
     state.counters["frame_fraction"] = seconds / static_cast<double>(state.iterations()) / kFrameSeconds;
 }
 BENCHMARK(BM_SimulatorUpdate)->Unit(benchmark::kMicrosecond);
+
+// The same frame with a burst of three projectiles always in flight (topped up outside
+// the timing whenever one has ended).
+void BM_SimulatorUpdateBurstInFlight(benchmark::State& state)
+{
+    BenchMission mission;
+    for (int i = 0; i < 60; ++i) {
+        mission.Update();
+    }
+    double seconds = 0.0;
+    for (auto _ : state) {
+        mission.KeepBurstInFlight();
+        const auto start = std::chrono::steady_clock::now();
+        mission.Update();
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
+    state.counters["entities"] = static_cast<double>(mission.CountEntities());
+    state.counters["in_flight"] = static_cast<double>(mission.CountProjectiles());
+    state.counters["frame_fraction"] = seconds / static_cast<double>(state.iterations()) / kFrameSeconds;
+}
+BENCHMARK(BM_SimulatorUpdateBurstInFlight)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 } // namespace zov

@@ -16,4 +16,6 @@ void ActorBarkSimulator::OnActionFinished(Actor& /*actor*/) {}
 
 void ActorBarkSimulator::OnDamaged(Actor& /*actor*/, int /*damage*/) {}
 
+void ActorBarkSimulator::OnHatLost(Actor& /*actor*/) {}
+
 } // namespace zov

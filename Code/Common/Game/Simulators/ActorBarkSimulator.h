@@ -24,6 +24,8 @@ public:
     void OnActionFinished(Actor& actor);
     // The actor took a hit of that damage (0 included). Silent until the bark rules come.
     void OnDamaged(Actor& actor, int damage);
+    // A shot knocked the actor's hat off. Silent until the bark rules come.
+    void OnHatLost(Actor& actor);
 
 private:
     Simulator* m_simulator;

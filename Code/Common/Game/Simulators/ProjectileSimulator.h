@@ -16,6 +16,8 @@ class Entity;
 class GameObject;
 class PhysicsObject;
 class Simulator;
+struct CameraShakeInfo;
+struct TacticsCameraState;
 class WorldState;
 struct FrameTime;
 
@@ -115,6 +117,12 @@ public:
     void CheckPassThroughs(Projectile& projectile);
     void KnockOffHat(Projectile& projectile, const fpVector2& point, const ProjectileEvent& event);
     void CountShotAchievements(Projectile& projectile, GameObject& target, bool damaged);
+    // Adds a shake to the camera's: a longer running shake only takes the larger
+    // amplitude; a shake without distance or time changes nothing.
+    static void CombineCameraShake(TacticsCameraState& camera, const CameraShakeInfo& shake);
+    // The share of a splash at centre that reaches box: 1 inside it, falling with the
+    // distance to where the line to the box's centre enters it, never below 0.2.
+    static float SplashFalloff(const fpRect& box, const fpVector2& centre, float radius);
 
 private:
     void LaunchCorrection(Projectile& projectile, const fpVector2* start);

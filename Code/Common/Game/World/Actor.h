@@ -139,6 +139,8 @@ public:
     mapped_const_string_ref m_hat;
     mapped_const_string_ref m_weapon;
     mapped_const_string_ref m_weaponOverride;
+    // Impacts: a shot knocked the hat off this mission (the hat name is then empty).
+    bool m_hatKnockedOff = false;
 
     // Stats and equipment: kept by the stat rebuild from the status modifiers; not saved.
     // Replaces the effective definition, as actor and as game-object definition; not null.

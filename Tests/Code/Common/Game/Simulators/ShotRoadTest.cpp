@@ -1,0 +1,143 @@
+#include "Actor.h"
+#include "ActorTestShip.h"
+#include "EntitySimulator.h"
+#include "FrameTime.h"
+#include "GameObjectSimulator.h"
+#include "HitResult.h"
+#include "Projectile.h"
+#include "ProjectileDefinition.h"
+#include "ProjectileSimulator.h"
+#include "Random.h"
+#include "Simulator.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace zov {
+namespace {
+
+// One line per event: kind, entity, tile word and the point it was recorded at.
+std::string ShotRoadListing(const std::vector<ProjectileEvent>& events, const std::vector<ProjectilePathPoint>& points)
+{
+    std::string text;
+    for (const ProjectileEvent& event : events) {
+        fpVector2 point;
+        if (event.m_pointIndex >= 0 && static_cast<size_t>(event.m_pointIndex) < points.size()) {
+            point = points[static_cast<size_t>(event.m_pointIndex)].m_position;
+        }
+        char line[128];
+        std::snprintf(line, sizeof(line), "%d %u %u %.1f %.1f\n", static_cast<int>(event.m_kind), event.m_entityId,
+                      event.m_tileWord, point.x, point.y);
+        text += line;
+    }
+    return text;
+}
+
+struct ShotRoadOutcome
+{
+    std::string predicted;
+    std::string live;
+    int32_t previewedDamage = -1;
+    int32_t damageTaken = 0;
+};
+
+// A seeded round from the captain's side at the enemy on the fixture ship: its prediction, the
+// preview of its first hit, and its live flight to the end.
+ShotRoadOutcome FlyShotRoad()
+{
+    CreateGlobalRandom(24);
+    test::ActorTestShipMission mission;
+    Simulator& simulator = mission.simulator;
+    WorldState& world = mission.World();
+    Actor& captain = *mission.fixture.captain;
+    Actor& enemy = *mission.fixture.enemy;
+    ShotRoadOutcome outcome;
+
+    // In play, the enemy can be hit in the fog; nothing scripted holds the shot.
+    enemy.m_activated = true;
+    world.m_sequenceQueue.m_sequences.clear();
+    // The pistol's round from chest height. Without a character the aim rig is never
+    // calibrated and a fired shot would leave at the feet, inside the floor.
+    // High enough to pass over the slope and the step before the enemy.
+    const fpVector2 chest = captain.m_physics.GetPosition() + fpVector2(30.0f, -75.0f);
+    Projectile* live =
+        simulator.GetEntitySimulator().SpawnProjectile("bullet_plain", chest, fpVector2(1.0f, 0.0f), false);
+    if (live == nullptr) {
+        ADD_FAILURE() << "no sample bullet";
+        return outcome;
+    }
+    live->m_faction = captain.m_faction;
+    live->m_damage.m_amount = 2;
+    live->m_damage.m_critFactor = 0.5f;
+    live->m_damage.m_critAmount = 1;
+
+    // The same shot predicted from where it leaves.
+    const fpVector2 muzzle = live->m_physics.GetPosition();
+    Projectile prediction(ProjectileDefinition::GetTable().FindShared(live->GetDefinition()->GetName()));
+    prediction.m_physics.SetPosition(muzzle);
+    prediction.m_velocity = live->m_velocity;
+    prediction.m_physics.SetVelocity(live->m_velocity);
+    prediction.m_shooterId = live->m_shooterId;
+    prediction.m_faction = live->m_faction;
+    prediction.m_damage = live->m_damage;
+    prediction.m_damageMask = live->m_damageMask;
+    prediction.m_bounceMask = live->m_bounceMask;
+    prediction.m_stopMask = live->m_stopMask;
+    // A live flight is traced up to 10000 units.
+    prediction.m_traceLimit = 10000.0f;
+    prediction.m_physics.m_bounds = live->m_physics.m_bounds;
+    prediction.m_seed = live->m_seed;
+    prediction.m_predicting = 1;
+    ProjectileSimulator& projectiles = simulator.GetProjectileSimulator();
+    projectiles.PredictPath(prediction, muzzle);
+    outcome.predicted = ShotRoadListing(prediction.m_events, prediction.m_pathPoints);
+    for (const ProjectileEvent& event : prediction.m_events) {
+        if (event.m_kind == ProjectileEventKind::Hit && event.m_entityId == enemy.m_id) {
+            DamageSource source;
+            source.bodyPart = event.m_shapeName.c_str();
+            HitResult result;
+            if (simulator.GetGameObjectSimulator().PreviewHit(static_cast<int32_t>(enemy.m_id), live->m_damage, source,
+                                                              static_cast<int32_t>(live->m_seed), result)) {
+                outcome.previewedDamage = result.damage;
+            }
+            break;
+        }
+    }
+
+    // The live record goes with the projectile at the removal flush.
+    const uint32_t liveId = live->m_id;
+    const ConnectionTagPtr removal = world.EntityRemoved.Connect([&](Entity& entity) {
+        if (entity.m_id == liveId) {
+            const Projectile& removed = static_cast<const Projectile&>(entity);
+            outcome.live = ShotRoadListing(removed.m_events, removed.m_pathPoints);
+        }
+    });
+    const int32_t hitPoints = enemy.m_hitPoints;
+    FrameTime frame;
+    frame.m_step = 1.0f / 30.0f;
+    for (int i = 0; i < 120 && world.FindProjectile(liveId) != nullptr; ++i) {
+        frame.m_totalTime += frame.m_step;
+        simulator.Update(frame);
+    }
+    outcome.damageTaken = hitPoints - enemy.m_hitPoints;
+    return outcome;
+}
+
+TEST(ShotRoad, PredictedFlightEqualsTheLiveOneAndTheHitItsPreview)
+{
+    const ShotRoadOutcome first = FlyShotRoad();
+    ASSERT_FALSE(first.predicted.empty());
+    EXPECT_EQ(first.live, first.predicted);
+    EXPECT_GT(first.previewedDamage, 0);
+    EXPECT_EQ(first.damageTaken, first.previewedDamage);
+    const ShotRoadOutcome second = FlyShotRoad();
+    EXPECT_EQ(second.predicted, first.predicted);
+    EXPECT_EQ(second.live, first.live);
+}
+
+} // namespace
+} // namespace zov
