@@ -30,7 +30,8 @@ using test::ActionTestMission;
 
 // Weapons: a three-shot burst, a six-shot symmetric burst, a two-shot pistol that may not
 // fire after moving; an action without the sample's Stationary rule so the weapon's own
-// move-and-shoot rule is what decides; and an AI gunner that holds its aim 0.25 s.
+// move-and-shoot rule is what decides; an AI gunner that holds its aim 0.25 s, and a
+// crew member with a secondary weapon.
 void LoadFreeFireTestDefinitions()
 {
     static const bool loaded = [] {
@@ -65,6 +66,9 @@ void LoadFreeFireTestDefinitions()
             <Actor><Name>fft_quick</Name><Faction>enemy</Faction><HitPoints>4</HitPoints>
                 <CollisionBox>-20;-90;40;90</CollisionBox><ActionsPerTurn>1</ActionsPerTurn>
                 <Weapon>fft_pair</Weapon><AimHoldDelay>0</AimHoldDelay></Actor>
+            <Actor><Name>fft_swapper</Name><Faction>rangers</Faction><HitPoints>4</HitPoints>
+                <CollisionBox>-20;-90;40;90</CollisionBox><ActionsPerTurn>2</ActionsPerTurn>
+                <Weapon>fft_pair</Weapon><WeaponSecondary>fft_burst</WeaponSecondary></Actor>
         </ActorDefinitions>)");
         LoadDefinitionEntries(ActorDefinition::GetTable(), actors.document_element(), "fft_actors.xml");
         return true;
@@ -295,6 +299,28 @@ TEST_F(ActionFreeFireTest, TheFirstShotOfTwoSpendsTheActionAndTheSecondEndsIt)
     EXPECT_EQ(crew.m_actionState, Actor::kActionNone);
     EXPECT_EQ(crew.m_shotsFired, 0) << "ending the action forgets the shots";
     EXPECT_EQ(crew.m_actionsLeft, 1) << "the second shot costs nothing more";
+}
+
+TEST_F(ActionFreeFireTest, ASecondaryWeaponTakesTurnsWithTheFirstAtEveryEnd)
+{
+    Actor& swapper = Mission().Mission().SpawnActor(Mission().Sim().GetEntitySimulator(), "fft_swapper",
+                                                    test::TestMission::kCrewCells[1], false);
+    Mission().World().m_activeActors = {swapper.m_id};
+    Mission().World().m_currentActorIndex = 0;
+    swapper.m_actionsLeft = 2;
+    swapper.m_activated = true;
+    Give(swapper, "fft_fire");
+    // Every end counts, performed or cancelled.
+    const char* expected[] = {"fft_burst", "fft_pair", "fft_burst"};
+    for (const char* weapon : expected) {
+        SCOPED_TRACE(weapon);
+        Mission().Actions().UpdateAvailability(swapper);
+        ASSERT_TRUE(Mission().Actions().SelectActionByName(swapper, "fft_fire"));
+        ASSERT_EQ(swapper.m_actionState, Actor::kActionSelected);
+        Mission().Actions().EndAction(swapper, nullptr);
+        EXPECT_STREQ(Actors().GetWeaponDefinition(swapper).GetName().c_str(), weapon);
+        EXPECT_STREQ(swapper.GetShownWeapon().c_str(), weapon);
+    }
 }
 
 TEST_F(ActionFreeFireTest, AStaleFireRequestIsDropped)
