@@ -6,10 +6,10 @@
 
 namespace zov {
 
-RunningAverage::RunningAverage(int32_t capacity) : m_capacity(capacity)
+RunningAverage::RunningAverage(int32_t capacity) : m_capacity(std::max(capacity, 1))
 {
     ASSERT_PROGRAMMER(capacity >= 1, "A running average needs room for one sample");
-    m_buffer.assign(static_cast<size_t>(capacity), 0.0f);
+    m_buffer.assign(static_cast<size_t>(m_capacity), 0.0f);
 }
 
 void RunningAverage::Push(float sample)
