@@ -1,6 +1,7 @@
 #include "Action.h"
 
 #include "ActionDefinition.h"
+#include "ActionFreeFire.h"
 #include "ActionWalk.h"
 #include "Actor.h"
 #include "ActorActionSimulator.h"
@@ -194,6 +195,7 @@ void RegisterActionClasses()
 {
     // Only the classes that exist so far; a definition naming another makes no action.
     RegisterActionClass<ActionWalk>("Walk");
+    RegisterActionClass<ActionFreeFire>("FreeFire");
 }
 
 ActionHandle CreateActionByName(std::string_view definitionName)

@@ -212,6 +212,10 @@ public:
     // Numbers present in both are summed, flags or-ed; anything else takes block's value.
     static void MergeProperties(PropertyMap& target, const PropertyMap& block);
     static std::vector<DamageInfo>& GetDamageBonusList(Actor& actor, mapped_const_string_ref actionName);
+    // Free fire's temporary weapon: overrides the actor's weapons while set; an empty
+    // name clears it.
+    void SetTemporaryWeapon(Actor& actor, std::string_view weaponName);
+    static bool HasTemporaryWeapon(const Actor& actor);
 
 private:
     // Reused by every stat rebuild of this world.

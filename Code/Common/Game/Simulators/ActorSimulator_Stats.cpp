@@ -431,8 +431,10 @@ bool ActorSimulator::HasOwnWeapon(const Actor& actor) const
 const WeaponDefinition& ActorSimulator::GetWeaponDefinition(const Actor& actor) const
 {
     // Loadouts and definitions name the weapon: a missing one is a data fault.
-    const mapped_const_string_ref name =
-        HasOwnWeapon(actor) ? actor.m_weaponOverride : actor.GetActorDefinition().m_weapon;
+    mapped_const_string_ref name = actor.m_temporaryWeapon;
+    if (name.empty()) {
+        name = HasOwnWeapon(actor) ? actor.m_weaponOverride : actor.GetActorDefinition().m_weapon;
+    }
     return WeaponDefinition::GetTable().Get(name);
 }
 
@@ -463,6 +465,19 @@ void ActorSimulator::SetWeapon(Actor& actor, std::string_view weaponName)
     if (m_simulator != nullptr) {
         m_simulator->GetEntitySimulator().EquipWeaponAndHat(actor);
     }
+}
+
+void ActorSimulator::SetTemporaryWeapon(Actor& actor, std::string_view weaponName)
+{
+    actor.m_temporaryWeapon = InternString(std::string(weaponName));
+    if (m_simulator != nullptr) {
+        m_simulator->GetEntitySimulator().EquipWeaponAndHat(actor);
+    }
+}
+
+bool ActorSimulator::HasTemporaryWeapon(const Actor& actor)
+{
+    return !actor.m_temporaryWeapon.empty();
 }
 
 void ActorSimulator::ApplyCrewEquipment()

@@ -110,6 +110,9 @@ mapped_const_string_ref Actor::GetCurrentActionName() const
 
 mapped_const_string_ref Actor::GetShownWeapon() const
 {
+    if (!m_temporaryWeapon.empty()) {
+        return m_temporaryWeapon;
+    }
     return m_weaponOverride.empty() ? m_weapon : m_weaponOverride;
 }
 

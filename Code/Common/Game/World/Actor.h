@@ -86,7 +86,7 @@ public:
 
     // The name of the current action's definition; empty without one.
     mapped_const_string_ref GetCurrentActionName() const;
-    // The weapon override when set, else the definition's weapon.
+    // The temporary weapon when set, else the weapon override when set, else the weapon.
     mapped_const_string_ref GetShownWeapon() const;
 
     // The path being walked, from the end of its lists: the next step is the last entry
@@ -237,6 +237,31 @@ public:
     float m_bodyAimAngle = 0.0f;
     float m_bodyAimAngleChange = 0.0f; // previous body angle minus the current one
     ActorShotRecord m_shot;
+
+    // Free fire: the aiming state the shooting action keeps on its actor (not saved).
+    // The aim handle's point, scale (radius 65 x scale) and grab offset, whether the
+    // player placed it and is dragging it; the smoothing offset added to the target aim;
+    // how long a key has turned the aim; the action's wait-for-aim mirror, the last
+    // muzzle test, this frame's fire attempt; the aim of a held charge; the AI's hold or
+    // post-shot timer and its turning flag; the temporary weapon that overrides the
+    // others while set; and the angle
+    // and target of the AI's current order, filled by its planner.
+    fpVector2 m_aimPoint{0.0f, 0.0f};
+    float m_aimHandleScale = 1.0f;
+    fpVector2 m_aimGrabOffset{0.0f, 0.0f};
+    bool m_aimPointSet = false;
+    bool m_aimDragging = false;
+    float m_aimSmoothingOffset = 0.0f;
+    float m_keyAimRamp = 0.0f;
+    bool m_waitingForAim = false;
+    bool m_muzzleClear = true;
+    bool m_fireAttempt = false;
+    float m_chargedAimAngle = 0.0f;
+    float m_aimTimer = 0.0f;
+    bool m_aimTurning = false;
+    mapped_const_string_ref m_temporaryWeapon;
+    float m_aiOrderAimAngle = 0.0f;
+    uint32_t m_aiOrderTargetId = 0;
 
 private:
     std::shared_ptr<const ActorDefinition> m_actorDefinition;

@@ -341,6 +341,14 @@ public:
     CameraRecoilRecord m_cameraRecoil;
     // Character rules: child objects on their parents' bones (child id to parent id).
     std::unordered_map<uint32_t, uint32_t> m_childObjects;
+    // Free fire: the aim handle is shown and hovered; the camera's aim filter starts over;
+    // the camera offset the aim handle's edge pan moves; a short hold of the camera's own
+    // stick handling while the stick aims.
+    bool m_aimHandleShown = false;
+    bool m_aimHandleHovered = false;
+    bool m_resetAimFilter = false;
+    fpVector2 m_cameraOffset{0.0f, 0.0f};
+    float m_stickAimHold = 0.0f;
 
 private:
     EntityRegistry m_registry;

@@ -1,0 +1,452 @@
+#include "ActionFreeFire.h"
+
+#include "ActionDefinition.h"
+#include "ActionTestMission.h"
+#include "Actor.h"
+#include "ActorActionSimulator.h"
+#include "ActorDefinition.h"
+#include "ActorSimulator.h"
+#include "DefinitionLoader.h"
+#include "EntitySimulator.h"
+#include "FrameTime.h"
+#include "RunningAverage.h"
+#include "SettingsHandler.h"
+#include "UserInput.h"
+#include "WeaponDefinition.h"
+#include "WorldState.h"
+
+#include <gtest/gtest.h>
+#include <pugixml.hpp>
+
+#include <cmath>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace zov {
+namespace {
+
+using test::ActionTestMission;
+
+// Weapons: a three-shot burst, a six-shot symmetric burst, a two-shot pistol that may not
+// fire after moving; an action without the sample's Stationary rule so the weapon's own
+// move-and-shoot rule is what decides; an AI gunner that holds its aim 0.25 s, and a
+// crew member with a secondary weapon.
+void LoadFreeFireTestDefinitions()
+{
+    static const bool loaded = [] {
+        test::LoadActionTestDefinitions();
+        RegisterActionClass<ActionFreeFire>("FreeFire");
+        pugi::xml_document weapons;
+        weapons.load_string(R"(<WeaponDefinitions>
+            <Weapon><Name>fft_burst</Name><Projectile>bullet_plain</Projectile><Ammo>1</Ammo>
+                <RapidFire Shots="3" Time="0.25" AngleOffsetMin="-0.1" AngleOffsetMax="0.1" AngleReset="true"/>
+                <Damage><Amount>3</Amount></Damage></Weapon>
+            <Weapon><Name>fft_fan</Name><Projectile>bullet_plain</Projectile><Ammo>1</Ammo>
+                <RapidFire Shots="6" Time="0.25" AngleOffsetMin="-0.1" AngleOffsetMax="0.1" AngleReset="true"/>
+                <Damage><Amount>3</Amount></Damage></Weapon>
+            <Weapon><Name>fft_pair</Name><Projectile>bullet_plain</Projectile><Ammo>2</Ammo>
+                <MoveAndShoot>false</MoveAndShoot><RapidFire Shots="1"/>
+                <Damage><Amount>3</Amount></Damage></Weapon>
+        </WeaponDefinitions>)");
+        LoadDefinitionEntries(WeaponDefinition::GetTable(), weapons.document_element(), "fft_weapons.xml");
+        pugi::xml_document actions;
+        actions.load_string(R"(<ActionDefinitions>
+            <Action><Name>fft_fire</Name><Class>FreeFire</Class><HoldCamera>0</HoldCamera>
+                <ApplyDamageBonuses>true</ApplyDamageBonuses></Action>
+            <Action><Name>fft_fire_unknown</Name><Class>FreeFire</Class><HoldCamera>0</HoldCamera>
+                <Property Weapon="fft_no_such_weapon"/></Action>
+        </ActionDefinitions>)");
+        LoadDefinitionEntries(ActionDefinition::GetTable(), actions.document_element(), "fft_actions.xml");
+        pugi::xml_document actors;
+        actors.load_string(R"(<ActorDefinitions>
+            <Actor><Name>fft_gunner</Name><Faction>enemy</Faction><HitPoints>4</HitPoints>
+                <CollisionBox>-20;-90;40;90</CollisionBox><ActionsPerTurn>1</ActionsPerTurn>
+                <Weapon>fft_pair</Weapon><AimHoldDelay>0.25</AimHoldDelay></Actor>
+            <Actor><Name>fft_quick</Name><Faction>enemy</Faction><HitPoints>4</HitPoints>
+                <CollisionBox>-20;-90;40;90</CollisionBox><ActionsPerTurn>1</ActionsPerTurn>
+                <Weapon>fft_pair</Weapon><AimHoldDelay>0</AimHoldDelay></Actor>
+            <Actor><Name>fft_swapper</Name><Faction>rangers</Faction><HitPoints>4</HitPoints>
+                <CollisionBox>-20;-90;40;90</CollisionBox><ActionsPerTurn>2</ActionsPerTurn>
+                <Weapon>fft_pair</Weapon><WeaponSecondary>fft_burst</WeaponSecondary></Actor>
+        </ActorDefinitions>)");
+        LoadDefinitionEntries(ActorDefinition::GetTable(), actors.document_element(), "fft_actors.xml");
+        return true;
+    }();
+    (void)loaded;
+}
+
+FrameTime FreeFireFrame(float step)
+{
+    FrameTime time;
+    time.m_step = step;
+    return time;
+}
+
+class ActionFreeFireTest : public ::testing::Test
+{
+protected:
+    ActionFreeFireTest() { LoadFreeFireTestDefinitions(); }
+
+    ActionTestMission& Mission() { return *m_mission; }
+    ActorSimulator& Actors() { return Mission().Sim().GetActorSimulator(); }
+
+    // The crew actor armed with weapon and given the test action, selected.
+    ActionFreeFire& SelectOnCrew(const char* weapon)
+    {
+        Actor& crew = Mission().Crew();
+        Actors().SetWeapon(crew, weapon);
+        ActionFreeFire& action = Give(crew, "fft_fire");
+        Mission().Actions().UpdateAvailability(crew);
+        EXPECT_TRUE(Mission().Actions().SelectActionByName(crew, "fft_fire")) << action.m_feedbackText;
+        EXPECT_EQ(crew.m_actionState, Actor::kActionSelected);
+        return action;
+    }
+
+    ActionFreeFire& Give(Actor& actor, const char* name)
+    {
+        const size_t before = actor.m_actions.size();
+        Mission().Actions().AddAction(actor, name);
+        if (actor.m_actions.size() == before) {
+            throw std::logic_error(std::string("no free fire action made of ") + name);
+        }
+        return static_cast<ActionFreeFire&>(*actor.m_actions.back());
+    }
+
+    ActionContext Context(Actor& actor)
+    {
+        ActionContext context;
+        context.simulator = &Mission().Sim();
+        context.world = &Mission().World();
+        context.actor = &actor;
+        return context;
+    }
+
+    // The player asks for a shot and the input pass has run.
+    void RequestShot(Actor& actor, ActionFreeFire& action)
+    {
+        ActionContext context = Context(actor);
+        action.OnActionButton(context);
+        action.m_inputDone = true;
+    }
+
+    void Update(Actor& actor, float step) { Mission().Actions().UpdateActor(actor, FreeFireFrame(step)); }
+
+    // Every projectile in flight lands.
+    void LandProjectiles()
+    {
+        EntitySimulator& entities = Mission().Sim().GetEntitySimulator();
+        std::vector<Entity*> flying;
+        for (const auto& [id, entity] : Mission().World().GetRegistry().GetView(EntityType::Projectile)) {
+            flying.push_back(entity);
+        }
+        for (Entity* entity : flying) {
+            entities.RemoveEntity(*entity, 0);
+        }
+        entities.FlushRemovals();
+    }
+
+    int32_t ProjectileCount()
+    {
+        int32_t count = 0;
+        for ([[maybe_unused]] const auto& entry : Mission().World().GetRegistry().GetView(EntityType::Projectile)) {
+            ++count;
+        }
+        return count;
+    }
+
+    std::unique_ptr<ActionTestMission> m_mission = std::make_unique<ActionTestMission>();
+};
+
+TEST(FreeFireRunningAverage, AveragesTheLastSamplesAndStartsOverWhenCleared)
+{
+    RunningAverage average(3);
+    EXPECT_EQ(average.GetAverage(), 0.0f);
+    const struct
+    {
+        float sample;
+        float expected;
+    } steps[] = {
+        {3.0f, 3.0f},  // one sample
+        {6.0f, 4.5f},  // two
+        {9.0f, 6.0f},  // full: the ring wraps and the sum is rebuilt
+        {12.0f, 9.0f}, // the oldest (3) gives way
+        {0.0f, 7.0f},
+    };
+    for (const auto& step : steps) {
+        average.Push(step.sample);
+        EXPECT_FLOAT_EQ(average.GetAverage(), step.expected) << "after pushing " << step.sample;
+    }
+    EXPECT_EQ(average.GetFilled(), 3);
+    average.Clear();
+    EXPECT_EQ(average.GetFilled(), 0);
+    EXPECT_EQ(average.GetAverage(), 0.0f);
+    average.Push(-1.0f);
+    EXPECT_FLOAT_EQ(average.GetAverage(), -1.0f);
+}
+
+TEST_F(ActionFreeFireTest, RefusalsNameTheirReason)
+{
+    Actor& crew = Mission().Crew();
+    const struct
+    {
+        const char* weapon;
+        const char* action;
+        bool moved;
+        const char* feedback; // null: usable
+    } cases[] = {
+        {"fft_pair", "fft_fire", true, "action_disabled_move_and_shoot_feedback"},
+        {"fft_pair", "fft_fire", false, nullptr},
+        {"fft_burst", "fft_fire", true, nullptr}, // may move and shoot
+        {"fft_burst", "fft_fire_unknown", false, "action_disabled_generic_feedback"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.weapon) + " " + c.action + (c.moved ? " moved" : ""));
+        Actors().SetWeapon(crew, c.weapon);
+        ActionFreeFire& action = Give(crew, c.action);
+        ActorContext context(&Mission().Sim(), &Mission().World(), crew);
+        context.moved = c.moved;
+        EXPECT_EQ(action.CanUse(context), c.feedback == nullptr);
+        if (c.feedback != nullptr) {
+            EXPECT_EQ(action.m_feedbackText, c.feedback);
+        }
+    }
+}
+
+TEST_F(ActionFreeFireTest, ABurstFiresAtOnceThenEveryIntervalAlongThePlannedAngles)
+{
+    Actor& crew = Mission().Crew();
+    ActionFreeFire& action = SelectOnCrew("fft_burst");
+    RequestShot(crew, action);
+    Update(crew, 0.125f);
+    ASSERT_EQ(crew.m_actionState, Actor::kActionPerforming);
+    EXPECT_EQ(crew.m_shotsFired, 1);
+    EXPECT_EQ(crew.m_shot.shots, 3);
+    ASSERT_EQ(action.m_burstAngles.size(), 3u);
+    const std::vector<float> planned = action.m_burstAngles;
+    EXPECT_EQ(action.m_burstShots, 3);
+
+    // The update of the first shot already counts toward the next: with an interval of two
+    // updates the second shot comes one update later, the third two after it, while the
+    // aim glides to each planned angle.
+    Update(crew, 0.125f);
+    EXPECT_EQ(action.m_burstShots, 2);
+    EXPECT_FLOAT_EQ(crew.m_aimAngle, planned[0]);
+    Update(crew, 0.125f);
+    EXPECT_EQ(action.m_burstShots, 2);
+    EXPECT_NEAR(crew.m_aimAngle, (planned[0] + planned[1]) * 0.5f, 1e-5f);
+    EXPECT_TRUE(crew.m_aiming) << "the weapon stays up between burst shots";
+    Update(crew, 0.125f);
+    EXPECT_EQ(action.m_burstShots, 1);
+    EXPECT_FLOAT_EQ(crew.m_aimAngle, planned[1]);
+    EXPECT_FALSE(crew.m_aiming);
+
+    // Performing waits for the last projectile to land.
+    if (ProjectileCount() > 0) {
+        Update(crew, 0.125f);
+        EXPECT_EQ(crew.m_actionState, Actor::kActionPerforming);
+    }
+    LandProjectiles();
+    Update(crew, 0.125f);
+    EXPECT_EQ(crew.m_actionState, Actor::kActionNone);
+    EXPECT_EQ(crew.m_actionsLeft, 1);
+}
+
+TEST_F(ActionFreeFireTest, ASymmetricBurstAlternatesSidesAndWidensPairByPair)
+{
+    Actor& crew = Mission().Crew();
+    ActionFreeFire& action = SelectOnCrew("fft_fan");
+    crew.m_targetAimAngle = 0.2f;
+    RequestShot(crew, action);
+    Update(crew, 0.125f);
+    ASSERT_EQ(action.m_burstAngles.size(), 6u);
+    // Three pairs: the offsets reach a third, two thirds and all of 0.1 (times 0.9..1.1),
+    // the two shots of each pair on opposite sides of the aim.
+    for (size_t i = 0; i < 6; ++i) {
+        const float offset = action.m_burstAngles[i] - 0.2f;
+        const float reach = 0.1f * static_cast<float>(i / 2 + 1) / 3.0f;
+        EXPECT_GE(std::fabs(offset), reach * 0.9f - 1e-6f) << i;
+        EXPECT_LT(std::fabs(offset), reach * 1.1f + 1e-6f) << i;
+        if (i % 2 == 1) {
+            const float previous = action.m_burstAngles[i - 1] - 0.2f;
+            EXPECT_LT(offset * previous, 0.0f) << "pair " << i / 2 << " on one side";
+        }
+    }
+}
+
+TEST_F(ActionFreeFireTest, TheFirstShotOfTwoSpendsTheActionAndTheSecondEndsIt)
+{
+    Actor& crew = Mission().Crew();
+    ActionFreeFire& action = SelectOnCrew("fft_pair");
+    ASSERT_EQ(crew.m_shot.ammo, 2);
+    RequestShot(crew, action);
+    Update(crew, 0.125f);
+    LandProjectiles();
+    Update(crew, 0.125f);
+    // Spent and committed, yet selected again to aim the second shot.
+    EXPECT_EQ(crew.m_actionsLeft, 1);
+    EXPECT_TRUE(crew.m_committed);
+    EXPECT_EQ(crew.m_actionState, Actor::kActionSelected);
+    EXPECT_EQ(crew.m_currentAction.get(), &action);
+    EXPECT_TRUE(action.m_reaim);
+    EXPECT_TRUE(action.m_waitingForAim);
+
+    RequestShot(crew, action);
+    Update(crew, 0.125f);
+    EXPECT_EQ(crew.m_shotsFired, 2);
+    LandProjectiles();
+    Update(crew, 0.125f);
+    EXPECT_EQ(crew.m_actionState, Actor::kActionNone);
+    EXPECT_EQ(crew.m_shotsFired, 0) << "ending the action forgets the shots";
+    EXPECT_EQ(crew.m_actionsLeft, 1) << "the second shot costs nothing more";
+}
+
+TEST_F(ActionFreeFireTest, ASecondaryWeaponTakesTurnsWithTheFirstAtEveryEnd)
+{
+    Actor& swapper = Mission().Mission().SpawnActor(Mission().Sim().GetEntitySimulator(), "fft_swapper",
+                                                    test::TestMission::kCrewCells[1], false);
+    Mission().World().m_activeActors = {swapper.m_id};
+    Mission().World().m_currentActorIndex = 0;
+    swapper.m_actionsLeft = 2;
+    swapper.m_activated = true;
+    Give(swapper, "fft_fire");
+    // Every end counts, performed or cancelled.
+    const char* expected[] = {"fft_burst", "fft_pair", "fft_burst"};
+    for (const char* weapon : expected) {
+        SCOPED_TRACE(weapon);
+        Mission().Actions().UpdateAvailability(swapper);
+        ASSERT_TRUE(Mission().Actions().SelectActionByName(swapper, "fft_fire"));
+        ASSERT_EQ(swapper.m_actionState, Actor::kActionSelected);
+        Mission().Actions().EndAction(swapper, nullptr);
+        EXPECT_STREQ(Actors().GetWeaponDefinition(swapper).GetName().c_str(), weapon);
+        EXPECT_STREQ(swapper.GetShownWeapon().c_str(), weapon);
+    }
+}
+
+TEST_F(ActionFreeFireTest, AStaleFireRequestIsDropped)
+{
+    Actor& crew = Mission().Crew();
+    ActionFreeFire& action = SelectOnCrew("fft_pair");
+    RequestShot(crew, action);
+    Update(crew, 0.5f);
+    EXPECT_EQ(crew.m_actionState, Actor::kActionSelected);
+    EXPECT_EQ(crew.m_shotsFired, 0);
+}
+
+TEST_F(ActionFreeFireTest, HeldKeysRampTheAimSpeedUpToThreeTimes)
+{
+    Actor& crew = Mission().Crew();
+    ActionFreeFire& action = SelectOnCrew("fft_pair");
+    ActionContext context = Context(crew);
+    constexpr float kStep = 0.01f;
+    // Without settings the sensitivity is 0: a key turns 0.4 rad/s times the factor.
+    const auto frameTurn = [&] {
+        action.m_keyAim = 1.0f;
+        const float before = crew.m_targetAimAngle;
+        action.UpdateSelected(FreeFireFrame(kStep), context);
+        return (crew.m_targetAimAngle - before) / (0.4f * kStep);
+    };
+    // The first update brings the weapon up; keys count from the next.
+    action.UpdateSelected(FreeFireFrame(kStep), context);
+    ASSERT_FALSE(action.m_waitingForAim);
+    float factor = 0.0f;
+    for (int frame = 0; frame < 13; ++frame) {
+        factor = frameTurn();
+    }
+    EXPECT_NEAR(crew.m_keyAimRamp, 0.13f, 1e-4f);
+    EXPECT_NEAR(factor, 1.0f, 2e-3f);
+    for (int frame = 13; frame < 60; ++frame) {
+        factor = frameTurn();
+    }
+    EXPECT_FLOAT_EQ(crew.m_keyAimRamp, 0.5f);
+    EXPECT_NEAR(factor, 3.0f, 2e-3f);
+    // Let go: the ramp falls three times as fast.
+    action.m_keyAim = 0.0f;
+    action.UpdateSelected(FreeFireFrame(0.1f), context);
+    EXPECT_NEAR(crew.m_keyAimRamp, 0.2f, 1e-5f);
+}
+
+class ActionFreeFireStickTest : public ActionFreeFireTest
+{
+protected:
+    ActionFreeFireStickTest()
+    {
+        if (SettingsHandler::TryGet() == nullptr) {
+            SettingsHandler::CreateInstance();
+            m_ownsSettings = true;
+        }
+        SettingsHandler& settings = *SettingsHandler::TryGet();
+        settings.Register("Game.DirectAim", "", Variant(true), SettingsTemporary, SettingsInternal);
+        settings.SetValue("Game.DirectAim", true);
+    }
+    ~ActionFreeFireStickTest() override
+    {
+        if (m_ownsSettings) {
+            SettingsHandler::DestroyInstance();
+        }
+    }
+
+    bool m_ownsSettings = false;
+};
+
+TEST_F(ActionFreeFireStickTest, AStickInsideTheDeadZoneLeavesTheAimToTheKeys)
+{
+    Actor& crew = Mission().Crew();
+    ActionFreeFire& action = SelectOnCrew("fft_pair");
+    ActionContext context = Context(crew);
+    const struct
+    {
+        float value;
+        float stickY;
+        float keyAim;
+    } cases[] = {
+        {0.05f, 0.0f, 0.05f * 0.05f * 1.5f}, // no stick: the analogue key aims, squared
+        {0.5f, 0.5f, 0.0f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value);
+        UserInput input;
+        input.SetDown("move_down", false);
+        input.RaiseValue("move_down", c.value);
+        action.HandleInput(input, context);
+        EXPECT_FLOAT_EQ(action.m_stickAim.x, 0.0f);
+        EXPECT_FLOAT_EQ(action.m_stickAim.y, c.stickY);
+        EXPECT_FLOAT_EQ(action.m_keyAim, c.keyAim);
+    }
+}
+
+TEST_F(ActionFreeFireTest, AnAIActorFiresItsHoldDelayAfterItsAimArrives)
+{
+    const struct
+    {
+        const char* definition;
+        int updatesToShot; // at 0.125 s each, counting the one the aim arrives in
+    } cases[] = {
+        {"fft_gunner", 3}, // 0.25 s after arriving
+        {"fft_quick", 2},  // a delay of 0 still waits 0.01 s
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.definition);
+        m_mission = std::make_unique<ActionTestMission>();
+        Actor& gunner = Mission().Mission().SpawnActor(Mission().Sim().GetEntitySimulator(), c.definition,
+                                                       test::TestMission::kEnemyCells[1], false);
+        Mission().World().m_activeActors = {gunner.m_id};
+        Mission().World().m_currentActorIndex = 0;
+        gunner.m_actionsLeft = 1;
+        gunner.m_activated = true;
+        Give(gunner, "fft_fire");
+        // Its order aims level, where it already aims.
+        gunner.m_aiOrderAimAngle = 0.0f;
+        ASSERT_TRUE(Mission().Actions().SelectActionByName(gunner, "fft_fire"));
+        for (int update = 1; update < c.updatesToShot; ++update) {
+            Update(gunner, 0.125f);
+            ASSERT_EQ(gunner.m_shotsFired, 0) << "fired early, update " << update;
+        }
+        Update(gunner, 0.125f);
+        EXPECT_EQ(gunner.m_shotsFired, 1);
+        EXPECT_EQ(gunner.m_actionState, Actor::kActionPerforming);
+    }
+}
+
+} // namespace
+} // namespace zov
