@@ -375,6 +375,11 @@ void RigidCharacterSimulator::UpdateBlink(float dt, Actor& actor, CharacterState
         Random random(actor.m_randomValue ^ static_cast<uint32_t>(m_clock * 1000.0), actor.m_id);
         extras.blinkTimer = CharacterBlinkDelay(random);
     }
+    if (state.character) {
+        const bool shut = IsBlinking(state);
+        state.character->SetQuadHidden("Eye.R", shut);
+        state.character->SetQuadHidden("Eye.L", shut);
+    }
 }
 
 bool RigidCharacterSimulator::IsBlinking(const CharacterState& state)

@@ -232,13 +232,13 @@ void RigidCharacterSimulator::PlayStateAnimation(GameObject& object, CharacterSt
 
     if (actor != nullptr && properties != nullptr && state.actor) {
         CharacterActorExtras& extras = *state.actor;
-        if (!character.GetAttachments().empty()) {
-            const bool hide = properties->GetBool("HideWeapon", false);
-            const bool hidden = (extras.flags & CharacterActorExtras::kWeaponHidden) != 0;
-            if (hide != hidden) {
-                character.SetAttachmentHidden("Weapon", hide);
-                extras.flags ^= CharacterActorExtras::kWeaponHidden;
-            }
+        // The weapon is an attached character or a part of the character's own.
+        const bool hide = properties->GetBool("HideWeapon", false);
+        const bool hidden = (extras.flags & CharacterActorExtras::kWeaponHidden) != 0;
+        if (hide != hidden) {
+            character.SetAttachmentHidden("Weapon", hide);
+            character.SetQuadHidden("Weapon", hide);
+            extras.flags ^= CharacterActorExtras::kWeaponHidden;
         }
         if (properties->GetBool("DisableFootPlanting", false)) {
             extras.flags &= static_cast<uint8_t>(~CharacterActorExtras::kFootPlantingAllowed);

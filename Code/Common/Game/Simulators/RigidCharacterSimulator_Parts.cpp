@@ -265,7 +265,6 @@ bool RigidCharacterSimulator::RayCastParts(uint32_t entityId, const fpVector2& s
     std::vector<bool>& used = scratch.used;
     for (const PartsRayCandidate& candidate : candidates) {
         const RigidCharacterData& data = candidate.character->GetDefinition().GetData();
-        const std::vector<bool>& hidden = candidate.character->player.GetHiddenParts();
         // A shape counts through its first visible part, or on its own when no part uses it.
         shapeParts.assign(data.shapes.size(), -1);
         used.assign(data.shapes.size(), false);
@@ -275,7 +274,7 @@ bool RigidCharacterSimulator::RayCastParts(uint32_t entityId, const fpVector2& s
                 continue;
             }
             used[static_cast<size_t>(shape)] = true;
-            const bool visible = q >= hidden.size() || !hidden[q];
+            const bool visible = !candidate.character->IsQuadHidden(q);
             if (visible && shapeParts[static_cast<size_t>(shape)] < 0) {
                 shapeParts[static_cast<size_t>(shape)] = static_cast<int32_t>(q);
             }
@@ -374,12 +373,10 @@ bool RigidCharacterSimulator::SpawnBodyParts(GameObject& object, int32_t amount,
     const fpVector2 offset = GetTileMapOffset(object);
     const GameObjectDefinition& definition = object.GetDefinition();
     const int32_t renderPriority = object.GetAppearance().m_renderPriority;
-    const std::vector<bool>& hidden = character->player.GetHiddenParts();
     std::vector<fpVector2> polygon;
     for (size_t q = 0; q < data.quads.size() && q < character->quadTransforms.size(); ++q) {
         const RigidQuad& quad = data.quads[q];
-        if ((q < hidden.size() && hidden[q]) || quad.shape < 0 ||
-            static_cast<size_t>(quad.shape) >= data.shapes.size()) {
+        if (character->IsQuadHidden(q) || quad.shape < 0 || static_cast<size_t>(quad.shape) >= data.shapes.size()) {
             continue;
         }
         std::string name = std::string("body_part_") + quad.name.c_str();

@@ -59,11 +59,6 @@ struct RigidBox
     }
 };
 
-bool IsRigidPartHidden(const std::vector<bool>& hidden, size_t part)
-{
-    return part < hidden.size() && hidden[part];
-}
-
 } // namespace
 
 RigidCharacter::RigidCharacter(std::shared_ptr<const RigidCharacterDefinition> definition)
@@ -149,14 +144,13 @@ void RigidCharacter::DrawTinted(ITextureBatch& batch, const Color4& tint) const
 {
     const Color4 c(color.r * tint.r, color.g * tint.g, color.b * tint.b, color.a * tint.a);
     const uint32_t packed = c.ToPackedRGBA8();
-    const std::vector<bool>& hidden = player.GetHiddenParts();
     size_t next = 0;
     for (size_t q = 0; q < quadTransforms.size(); ++q) {
         if (next < m_attachments.size() && m_attachments[next].slot == q) {
             DrawChild(m_attachments[next], batch, c);
             ++next;
         }
-        if (IsRigidPartHidden(hidden, q)) {
+        if (IsQuadHidden(q)) {
             continue;
         }
         const Texture texture = GetQuadTexture(static_cast<uint32_t>(q));
@@ -177,9 +171,8 @@ fpRect RigidCharacter::GetBounds(uint32_t mask) const
 {
     RigidBox box;
     if ((mask & kOwnQuadsMask) != 0) {
-        const std::vector<bool>& hidden = player.GetHiddenParts();
         for (size_t q = 0; q < quadTransforms.size(); ++q) {
-            if (IsRigidPartHidden(hidden, q)) {
+            if (IsQuadHidden(q)) {
                 continue;
             }
             const Texture texture = GetQuadTexture(static_cast<uint32_t>(q));
@@ -340,6 +333,24 @@ void RigidCharacter::SetAttachmentHidden(std::string_view name, bool hidden)
     if (RigidCharacterAttachment* attachment = FindAttachment(name)) {
         attachment->hidden = hidden;
     }
+}
+
+void RigidCharacter::SetQuadHidden(std::string_view quadName, bool hidden)
+{
+    const int32_t quad = m_definition->FindQuad(quadName);
+    if (quad < 0) {
+        return;
+    }
+    if (m_hiddenQuads.size() <= static_cast<size_t>(quad)) {
+        m_hiddenQuads.resize(static_cast<size_t>(quad) + 1, false);
+    }
+    m_hiddenQuads[static_cast<size_t>(quad)] = hidden;
+}
+
+bool RigidCharacter::IsQuadHidden(size_t quad) const
+{
+    const std::vector<bool>& animated = player.GetHiddenParts();
+    return (quad < animated.size() && animated[quad]) || (quad < m_hiddenQuads.size() && m_hiddenQuads[quad]);
 }
 
 void RigidCharacter::RemoveAttachment(std::string_view name)

@@ -92,6 +92,12 @@ public:
     // The first attachment of the name, or null.
     RigidCharacterAttachment* FindAttachment(std::string_view name);
     void SetAttachmentHidden(std::string_view name, bool hidden);
+    // Hides one quad of this character on top of what the animation hides, until shown
+    // again; names the definition lacks are ignored.
+    void SetQuadHidden(std::string_view quadName, bool hidden);
+    // Hidden by the animation's current key or by SetQuadHidden; not drawn, not counted
+    // in the bounds.
+    bool IsQuadHidden(size_t quad) const;
     // Removes every attachment of the name, keeping the order of the rest.
     void RemoveAttachment(std::string_view name);
     const std::vector<RigidCharacterAttachment>& GetAttachments() const { return m_attachments; }
@@ -121,6 +127,7 @@ private:
 
     std::shared_ptr<const RigidCharacterDefinition> m_definition;
     std::vector<Texture> m_textureOverrides;
+    std::vector<bool> m_hiddenQuads;
     HashMapRH<uint32_t, Matrix4x3> m_boneOverrides;
     std::vector<RigidCharacterAttachment> m_attachments;
 };

@@ -238,6 +238,38 @@ TEST(RigidCharacter, AnimationMovesBonesAndHidesParts)
     ExpectRect(character.GetBounds(RigidCharacter::kOwnQuadsMask), -8.0f, -8.0f, 16.0f, 16.0f);
 }
 
+// One part hidden by the owner (an eye shut, a weapon put away) on top of what the
+// animation hides: not drawn, not in the bounds, back once shown; the animation's own
+// hiding is not undone by showing.
+TEST(RigidCharacter, OwnerHidesSinglePartsBesideTheAnimation)
+{
+    RigidCharacter flat(MakeFlat({10.0f, 20.0f, 30.0f}, 4.0f));
+    flat.Update(0.0f);
+    flat.SetQuadHidden("q1", true);
+    flat.SetQuadHidden("q9", true); // unknown: ignored
+    QuadRecordingBatch batch;
+    flat.Draw(batch);
+    EXPECT_EQ(batch.Widths(), (std::vector<float>{10, 30}));
+    EXPECT_TRUE(flat.IsQuadHidden(1));
+    EXPECT_FALSE(flat.IsQuadHidden(2));
+    flat.SetQuadHidden("q2", true);
+    ExpectRect(flat.GetBounds(RigidCharacter::kOwnQuadsMask), -5.0f, -2.0f, 10.0f, 4.0f);
+    // It stays hidden through animation updates until shown.
+    flat.Update(0.5f);
+    flat.SetQuadHidden("q1", false);
+    QuadRecordingBatch shown;
+    flat.Draw(shown);
+    EXPECT_EQ(shown.Widths(), (std::vector<float>{10, 20}));
+
+    RigidCharacter waving(MakeTwoBones());
+    AnimationPlayRequest wave;
+    wave.name = "wave";
+    waving.player.Play(wave);
+    waving.Update(0.25f);
+    waving.SetQuadHidden("arm_left.png", false);
+    EXPECT_TRUE(waving.IsQuadHidden(1));
+}
+
 TEST(RigidCharacter, QuadTextureOverridesReplaceTheDefinitionsTexture)
 {
     RigidCharacter character(MakeTwoBones());
