@@ -15,12 +15,16 @@ a version byte, a little-endian u32 payload size) and its payload:
     ACT 4  u16 a; a x {name; u16 k; k x {per bone u16 translation, u16 linear;
            one byte per quad then emitter, non-zero hides it; event name}}
 
-The characters are small stand-ins: a few bones with flat-coloured parts,
-an idle and one or more other animations whose names match the states of
-Definitions/animations.xml, one key event, one "nointerp" key, shapes for the
-body parts and, on the gunmen, a muzzle emitter with a "Particle" property.
-Also writes seed inputs of the character fuzz target. Needs python3-pil; the
-output is deterministic, so rerunning reproduces the committed files.
+The characters are small stand-ins: bones with flat-coloured parts and
+animations whose names match the states of Definitions/animations.xml. The
+crew and enemy figures carry what the character rules look up by name: two-bone
+legs ending in "Foot.R"/"Foot.L", "Head", "Jaw", "Hat", the eyes "Eye.R"/"Eye.L",
+the "Weapon" part, a "Muzzle" bone along the barrel with an emitter holding a
+"Particle" property, shapes named after body parts, the aimed compound
+"AimUp"/"AimFront"/"AimDown", the walk's "footstep" marker and one "nointerp"
+key. Also writes the seed inputs of the character fuzz targets. Needs
+python3-pil; the output is deterministic, so rerunning reproduces the
+committed files.
 """
 
 import math
@@ -31,7 +35,7 @@ from PIL import Image, ImageDraw
 
 ROOT = pathlib.Path(__file__).resolve().parent.parent
 BUNDLE = ROOT / "Resources" / "Bundle"
-CORPUS = ROOT / "Tests" / "Fuzz" / "corpus" / "RigidCharacterFuzz"
+CORPORA = [ROOT / "Tests" / "Fuzz" / "corpus" / name for name in ("RigidCharacterFuzz", "CharacterPartsFuzz")]
 
 
 def text(value):
@@ -65,9 +69,9 @@ class Character:
         self.shapes = []  # (name, bone, points)
         self.animations = []  # (name, keys); key = (poses by bone name, hidden part names, event)
 
-    def bone(self, name, parent, x, y):
+    def bone(self, name, parent, x, y, angle=0.0):
         index = self.bone_index(parent) if parent else 0
-        self.bones.append((index, name, (0.0, float(x), float(y))))
+        self.bones.append((index, name, (float(angle), float(x), float(y))))
 
     def bone_index(self, name):
         return [b[1] for b in self.bones].index(name)
@@ -154,53 +158,86 @@ def swing(amount, count):
     return [math.sin(2 * math.pi * i / (count - 1)) * amount for i in range(count)]
 
 
-def walker(folder, stem, skin, suit, head_shape, gun):
-    """A two-armed figure: root, body, head, both arms, a hand on the right."""
+def walker(folder, stem, skin, suit, head_shape):
+    """A figure with two-bone legs, a jaw, eyes that blink, a gun in the right hand
+    whose "Muzzle" bone points along the barrel, and a "Hat" bone for the hat.
+
+    Part and shape names are body-part names: "arm.R" is hit as "arm". The eyes and
+    the gun have no shape of their own; hits there count on the head and the arm.
+    """
     c = Character()
     c.bone("root", None, 0, 0)
-    c.bone("body", "root", 0, -30)
-    c.bone("head", "body", 0, -26)
-    c.bone("arm_left", "body", -14, -14)
-    c.bone("arm_right", "body", 14, -14)
-    c.bone("hand", "arm_right", 0, 18)
-    c.quad("body.png", "body", stem + "/body")
-    c.quad("head.png", "head", stem + "/head", 0, -8)
-    c.quad("arm_left.png", "arm_left", stem + "/arm", 0, 9)
-    c.quad("arm_right.png", "arm_right", stem + "/arm", 0, 9)
-    c.quad("hand.01", "hand", stem + "/hand")
-    if gun:
-        c.quad("gun", "hand", stem + "/gun", 8, 4)
-        c.emitter("muzzle", "hand", 18, 4, [("Particle", "hit_sparks")])
-    c.shape("body", "body", box(24, 34))
-    c.shape("head", "head", box(20, 20))
-    c.shape("arm", "arm_left", box(8, 18))
-    c.shape("hand", "hand", box(8, 8))
+    c.bone("Pelvis", "root", 0, -44)
+    for side, x in (("R", 4), ("L", -4)):
+        c.bone("Thigh." + side, "Pelvis", x, 0)
+        c.bone("Knee." + side, "Thigh." + side, 1, 20)
+        c.bone("Foot." + side, "Knee." + side, -1, 20)
+    c.bone("Spine", "Pelvis", 0, -4)
+    c.bone("Head", "Spine", 0, -30)
+    c.bone("Jaw", "Head", 0, -2)
+    c.bone("Hat", "Head", 0, -19)
+    c.bone("Arm.L", "Spine", -9, -24)
+    c.bone("Arm.R", "Spine", 9, -24)
+    c.bone("Gun", "Arm.R", 0, 18)
+    # Turned a quarter so that its x axis runs along the barrel.
+    c.bone("Muzzle", "Gun", 0, 16, math.pi / 2)
 
-    idle = []
-    for i, bob in enumerate(swing(1.5, 9)):
-        idle.append(({"body": (0.0, 0.0, bob)}, set(), "breath" if i == 4 else ""))
-    c.animation("Idle", idle)
+    def part(name, bone, texture, size, x=0.0, y=0.0, shaped=True, angle=0.0):
+        c.quad(name, bone, stem + "/" + texture, x, y, angle)
+        if shaped:
+            w, h = size
+            c.shape(name, bone, [(px + x, py + y) for px, py in box(w, h)])
+
+    part("arm.L", "Arm.L", "arm", (7, 20), 0, 9)
+    for side in ("L", "R"):
+        part("leg." + side, "Thigh." + side, "leg", (8, 20), 0, 10)
+        part("leg.shin." + side, "Knee." + side, "leg", (8, 20), 0, 10)
+        part("leg.foot." + side, "Foot." + side, "foot", (12, 6), 3, 1)
+    part("torso", "Spine", "torso", (22, 30), 0, -14)
+    part("actor_head", "Head", "head", (20, 20), 0, -9)
+    part("actor_head.jaw", "Jaw", "jaw", (14, 6), 0, 2)
+    part("Eye.R", "Head", "eye", (4, 4), 4, -11, shaped=False)
+    part("Eye.L", "Head", "eye", (4, 4), -3, -11, shaped=False)
+    part("arm.R", "Arm.R", "arm", (7, 20), 0, 9)
+    part("Weapon", "Gun", "gun", (18, 6), 0, 7, shaped=False, angle=math.pi / 2)
+    c.emitter("muzzle_flash", "Muzzle", 0, 0, [("Particle", "hit_sparks")])
+
+    # Key events are the frame markers of frame_markers.xml: each plays an actor sound.
+    c.animation("Idle", [({"Spine": (0.0, 0.0, bob)}, set(), "") for bob in swing(1.5, 9)])
     walk = []
     for i, a in enumerate(swing(0.5, 9)):
         event = "footstep" if i in (2, 6) else ""
-        walk.append(({"arm_left": (a, 0, 0), "arm_right": (-a, 0, 0), "body": (0, 0, -abs(a) * 3)}, set(), event))
+        walk.append(({"Thigh.R": (a, 0, 0), "Thigh.L": (-a, 0, 0), "Knee.R": (-abs(a), 0, 0),
+                      "Knee.L": (-abs(a), 0, 0), "Arm.L": (a, 0, 0), "Arm.R": (-a, 0, 0),
+                      "Pelvis": (0, 0, abs(a) * 3)}, set(), event))
     c.animation("Walk", walk)
-    c.animation("Aim", [({"arm_right": (-1.2 * i / 3, 0, 0)}, set(), "") for i in range(4)])
+    # The aimed compound: the gun arm straight up, ahead and down.
+    for name, angle in (("AimUp", -math.pi), ("AimFront", -math.pi / 2), ("AimDown", 0.0)):
+        c.animation(name, [({"Arm.R": (angle, 0, 0), "Arm.L": (angle * 0.8, 0, 0)}, set(), "")] * 2)
     # The recoil snaps back without blending: its last key is "nointerp".
-    fire = [({"arm_right": (-1.2, 0, 0)}, set(), "fire"), ({"arm_right": (-1.45, 0, 0)}, set(), ""),
-            ({"arm_right": (-1.2, 0, 0)}, set(), "nointerp")]
+    fire = [({"Arm.R": (-math.pi / 2, 0, 0)}, set(), ""), ({"Arm.R": (-math.pi / 2 - 0.25, 0, 0)}, set(), ""),
+            ({"Arm.R": (-math.pi / 2, 0, 0)}, set(), "nointerp")]
     c.animation("Fire", fire)
-    c.animation("Hit", [({"body": (0.25 * math.sin(i), 0, 0)}, {"gun"} if i == 2 else set(), "") for i in range(5)])
+    land = []
+    for dip in (4.0, 8.0, 6.0, 3.0, 0.0):
+        bend = dip / 20
+        land.append(({"Pelvis": (0, 0, dip), "Thigh.R": (-bend, 0, 0), "Thigh.L": (-bend, 0, 0),
+                      "Knee.R": (2 * bend, 0, 0), "Knee.L": (2 * bend, 0, 0)}, set(), ""))
+    c.animation("Land", land)
+    hit = [({"Spine": (0.25 * math.sin(i), 0, 0)}, {"Weapon"} if i == 2 else set(), "") for i in range(5)]
+    c.animation("Hit", hit)
 
     base = BUNDLE / folder
     base.mkdir(parents=True, exist_ok=True)
     (base / (stem + ".irc")).write_bytes(c.write())
-    draw_part(base / stem / "body.png", (24, 34), suit)
+    draw_part(base / stem / "torso.png", (22, 30), suit)
     draw_part(base / stem / "head.png", (20, 20), skin, head_shape)
-    draw_part(base / stem / "arm.png", (8, 22), suit)
-    draw_part(base / stem / "hand.png", (8, 8), skin, "ellipse")
-    if gun:
-        draw_part(base / stem / "gun.png", (18, 6), (70, 74, 80, 255))
+    draw_part(base / stem / "jaw.png", (14, 6), skin)
+    draw_part(base / stem / "eye.png", (4, 4), (20, 20, 24, 255), "ellipse")
+    draw_part(base / stem / "arm.png", (7, 20), suit)
+    draw_part(base / stem / "leg.png", (8, 20), suit)
+    draw_part(base / stem / "foot.png", (12, 6), (50, 44, 40, 255))
+    draw_part(base / stem / "gun.png", (18, 6), (70, 74, 80, 255))
     return c
 
 
@@ -222,9 +259,12 @@ def prop(folder, stem, parts, animations):
 
 
 def main():
-    marlow = walker("Characters/Crew", "marlow", (232, 190, 150, 255), (40, 70, 130, 255), "ellipse", True)
-    walker("Characters/Crew", "robot_deckhand", (180, 186, 196, 255), (120, 128, 140, 255), "rect", False)
-    walker("Characters/Enemy", "gunner", (160, 60, 50, 255), (90, 40, 40, 255), "rect", True)
+    marlow = walker("Characters/Crew", "marlow", (232, 190, 150, 255), (40, 70, 130, 255), "ellipse")
+    walker("Characters/Crew", "robot_deckhand", (180, 186, 196, 255), (120, 128, 140, 255), "rect")
+    walker("Characters/Enemy", "gunner", (160, 60, 50, 255), (90, 40, 40, 255), "rect")
+    # The crew's cap, worn on the "Hat" bone.
+    prop("Characters/Hats", "crew_cap", [("cap", "frame", (22, 8), (60, 90, 160, 255))],
+               [("Idle", [({}, set(), "")])])
 
     slide = [({"leaf": (0.0, 3.0 * i, 0.0)}, set(), "opened" if i == 6 else "") for i in range(7)]
     prop("Objects", "door_plain", [("frame", "frame", (40, 48), (90, 96, 104, 255)),
@@ -248,18 +288,37 @@ def main():
                                             ("leaf", "leaf", (12, 12), (255, 80, 60, 255))],
          [("Idle", blink), ("Flash", [({}, set(), "")])])
 
+    # Cover that rises when an actor takes it and sinks when nobody does.
+    rise = [({"leaf": (0.0, 0.0, 24.0 - 4.0 * i)}, set(), "") for i in range(7)]
+    sink = [({"leaf": (0.0, 0.0, 4.0 * i)}, set(), "") for i in range(7)]
+    prop("Objects", "cover_popup", [("frame", "frame", (100, 8), (90, 96, 104, 255)),
+                                    ("leaf", "leaf", (92, 30), (120, 128, 140, 255))],
+         [("Down", [({"leaf": (0.0, 0.0, 24.0)}, set(), "")]), ("Rise", rise), ("Up", [({}, set(), "")]),
+          ("Sink", sink)])
+    prop("Objects", "cover_low", [("frame", "frame", (100, 30), (110, 100, 80, 255))], [("Idle", [({}, set(), "")])])
+    sway = [({"leaf": (0.15 * math.sin(2 * math.pi * i / 8), 0.0, 0.0)}, set(), "") for i in range(9)]
+    prop("Objects", "debris_lamp", [("leaf", "leaf", (24, 16), (230, 210, 120, 255))], [("Idle", sway)])
+    # Oil on a flat floor and on a slope rising to the right (mirrored for the other way).
+    prop("Objects", "oil_patch", [("frame", "frame", (110, 6), (30, 26, 24, 255))], [("Idle", [({}, set(), "")])])
+    prop("Objects", "oil_patch_slope", [("frame", "frame", (122, 6), (30, 26, 24, 255))],
+         [("Idle", [({"frame": (-math.atan2(60, 120), 0.0, 0.0)}, set(), "")])])
+
     # A fuzz input is a u16 count of command bytes, the commands (4 bytes
     # each: play, stop, change, add layer players, update), then the file.
     commands = bytes([0, 1, 0, 2, 4, 25, 0, 0, 0, 0x13, 1, 0x44, 4, 25, 10, 0, 1, 0, 4, 10, 4, 50, 0, 0,
                       3, 1, 0, 0, 0, 5, 0, 2, 4, 25, 0, 0, 2, 0, 0x90, 0xE0, 4, 40, 0, 0])
-    CORPUS.mkdir(parents=True, exist_ok=True)
-    (CORPUS / "marlow.irc").write_bytes(struct.pack("<H", len(commands)) + commands + marlow.write())
+    seeds = {"marlow.irc": struct.pack("<H", len(commands)) + commands + marlow.write()}
     small = Character(fps=30)
     small.bone("root", None, 0, 0)
     small.quad("dot", "root", "dot")
     small.animation("Idle", [({}, set(), "")])
     small.animation("Spin", [({"root": (0.5 * i, 0, 0)}, set(), "nointerp" if i == 2 else "tick") for i in range(3)])
-    (CORPUS / "small.irc").write_bytes(struct.pack("<H", 8) + bytes([0, 1, 0, 2, 4, 30, 0, 0]) + small.write())
+    seeds["small.irc"] = struct.pack("<H", 8) + bytes([0, 1, 0, 2, 4, 30, 0, 0]) + small.write()
+    # The character-parts target reads the same layout.
+    for corpus in CORPORA:
+        corpus.mkdir(parents=True, exist_ok=True)
+        for name, data in seeds.items():
+            (corpus / name).write_bytes(data)
 
 
 if __name__ == "__main__":

@@ -262,24 +262,62 @@ TEST(RigidCharacterDefinition, TheCommittedCharactersLoadWithTheirTextures)
     AssetHandler handler;
     for (const char* path :
          {"Characters/Crew/marlow.irc", "Characters/Crew/robot_deckhand.irc", "Characters/Enemy/gunner.irc",
-          "Characters/Backdrops/beacon.irc", "Characters/Backdrops/drifting_hulk.irc", "Objects/door_plain.irc",
-          "Objects/crate_loot.irc"}) {
+          "Characters/Hats/crew_cap.irc", "Characters/Backdrops/beacon.irc", "Characters/Backdrops/drifting_hulk.irc",
+          "Objects/door_plain.irc", "Objects/door_hatch.irc", "Objects/crate_loot.irc", "Objects/cover_popup.irc",
+          "Objects/cover_low.irc", "Objects/debris_lamp.irc", "Objects/oil_patch.irc", "Objects/oil_patch_slope.irc"}) {
         const auto definition = handler.Get<RigidCharacterDefinition>(InternString(path));
         ASSERT_NE(definition, nullptr) << path;
         ASSERT_EQ(definition->GetState(), Asset::kLoaded) << path;
-        EXPECT_GE(definition->GetData().animations.size(), 2u) << path;
-        EXPECT_TRUE(definition->FindAnimation("Idle") >= 0 || definition->FindAnimation("Closed") >= 0) << path;
+        EXPECT_TRUE(definition->FindAnimation("Idle") >= 0 || definition->FindAnimation("Closed") >= 0 ||
+                    definition->FindAnimation("Down") >= 0)
+            << path;
         for (const Texture& texture : definition->GetData().textures) {
             EXPECT_NE(texture.texture, nullptr) << path;
         }
     }
+    // What the character rules look up by name on every crew and enemy character.
+    for (const char* path :
+         {"Characters/Crew/marlow.irc", "Characters/Crew/robot_deckhand.irc", "Characters/Enemy/gunner.irc"}) {
+        const auto walker = handler.Get<RigidCharacterDefinition>(InternString(path));
+        const RigidCharacterData& data = walker->GetData();
+        for (const char* bone : {"Head", "Jaw", "Hat", "Gun", "Muzzle"}) {
+            EXPECT_GE(walker->FindBone(bone), 0) << path << " " << bone;
+        }
+        // A planted foot bends the two bones above it: knee and hip.
+        for (const char* foot : {"Foot.R", "Foot.L"}) {
+            const int32_t index = walker->FindBone(foot);
+            ASSERT_GE(index, 0) << path << " " << foot;
+            const uint32_t knee = data.bones[static_cast<size_t>(index)].parent;
+            EXPECT_NE(knee, 0u) << path << " " << foot;
+            EXPECT_NE(data.bones[knee].parent, 0u) << path << " " << foot;
+        }
+        for (const char* part : {"Eye.R", "Eye.L", "Weapon"}) {
+            EXPECT_GE(walker->FindQuad(part), 0) << path << " " << part;
+        }
+        for (const char* animation : {"Idle", "Walk", "AimUp", "AimFront", "AimDown", "Fire", "Land", "Hit"}) {
+            EXPECT_GE(walker->FindAnimation(animation), 0) << path << " " << animation;
+        }
+        // Parts find the shape named after their body part; eyes and gun have none.
+        const struct
+        {
+            const char* part;
+            const char* shape;
+        } shaped[] = {{"arm.R", "arm.R"},
+                      {"actor_head", "actor_head"},
+                      {"leg.foot.L", "leg.foot.L"},
+                      {"Eye.R", nullptr},
+                      {"Weapon", nullptr}};
+        for (const auto& c : shaped) {
+            const int32_t quad = walker->FindQuad(c.part);
+            ASSERT_GE(quad, 0) << path << " " << c.part;
+            EXPECT_EQ(data.quads[static_cast<size_t>(quad)].shape, c.shape ? walker->FindShape(c.shape) : -1)
+                << path << " " << c.part;
+        }
+        ASSERT_EQ(data.emitters.size(), 1u) << path;
+        EXPECT_STREQ(data.emitters[0].properties[0].key.c_str(), "Particle");
+    }
     const auto marlow = handler.Get<RigidCharacterDefinition>(InternString("Characters/Crew/marlow.irc"));
-    const RigidCharacterData& data = marlow->GetData();
-    EXPECT_EQ(data.textures[0].rect, fpRect(0, 0, 24, 34));
-    EXPECT_EQ(data.quads[static_cast<size_t>(marlow->FindQuad("hand.01"))].shape, marlow->FindShape("hand"));
-    EXPECT_EQ(data.quads[static_cast<size_t>(marlow->FindQuad("arm_left.png"))].shape, marlow->FindShape("arm"));
-    ASSERT_EQ(data.emitters.size(), 1u);
-    EXPECT_STREQ(data.emitters[0].properties[0].key.c_str(), "Particle");
+    EXPECT_EQ(marlow->GetData().textures[0].rect, fpRect(0, 0, 7, 20));
 
     const auto missing = handler.Get<RigidCharacterDefinition>(InternString("Characters/none.irc"));
     ASSERT_NE(missing, nullptr);
