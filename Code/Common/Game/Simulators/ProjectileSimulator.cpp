@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 #include <sstream>
 
 namespace zov {
@@ -83,8 +84,9 @@ bool FlightPassedThrough(const Projectile& projectile, uint32_t id)
                        [id](const ProjectilePassThrough& entry) { return entry.m_entityId == id; });
 }
 
-// Whether the entity's character, or a character attached to it, has part shapes.
-bool FlightHasHitShapes(const WorldState& world, uint32_t id)
+// Whether the part shapes a trace with these masks would ask (the entity's own with a
+// negative mask, attached characters sharing a bit) include any shape at all.
+bool FlightHasHitShapes(const WorldState& world, uint32_t id, std::initializer_list<int32_t> masks)
 {
     if (world.m_characterSimulator == nullptr) {
         return false;
@@ -93,13 +95,18 @@ bool FlightHasHitShapes(const WorldState& world, uint32_t id)
     if (state == nullptr || !state->character) {
         return false;
     }
-    if (!state->character->GetDefinition().GetData().shapes.empty()) {
-        return true;
+    for (const int32_t mask : masks) {
+        if (mask < 0 && !state->character->GetDefinition().GetData().shapes.empty()) {
+            return true;
+        }
+        for (const RigidCharacterAttachment& attachment : state->character->GetAttachments()) {
+            if (attachment.child && (attachment.mask & static_cast<uint32_t>(mask)) != 0 &&
+                !attachment.child->GetDefinition().GetData().shapes.empty()) {
+                return true;
+            }
+        }
     }
-    const std::vector<RigidCharacterAttachment>& attachments = state->character->GetAttachments();
-    return std::any_of(attachments.begin(), attachments.end(), [](const RigidCharacterAttachment& attachment) {
-        return attachment.child && !attachment.child->GetDefinition().GetData().shapes.empty();
-    });
+    return false;
 }
 
 // A popup cover that is not raised lets shots over it.
@@ -606,12 +613,17 @@ bool ProjectileSimulator::RayCastProjectile(Projectile& projectile, const fpVect
             }
             categories = object.GetDefinition().m_collisionType;
         }
-        if (FlightHasHitShapes(m_world, entity->m_id)) {
+        const bool actor = entity->IsActor();
+        const bool shaped =
+            actor ? FlightHasHitShapes(m_world, entity->m_id,
+                                       {kFlightActorShapeMask, static_cast<int32_t>(kFlightPassThroughGroup)})
+                  : FlightHasHitShapes(m_world, entity->m_id, {-1});
+        if (shaped) {
             // The box only says the segment comes near: the part shapes decide.
             const IObjectCharacters& characters = *m_world.m_characterSimulator;
             PartRayHit part;
             bool touched = false;
-            if (entity->IsActor()) {
+            if (actor) {
                 touched = characters.RayCastParts(entity->m_id, start, delta, part, kFlightActorShapeMask);
                 if (!touched && (mask & kFlightPassThroughBit) != 0 && !FlightPassedThrough(projectile, entity->m_id)) {
                     touched = characters.RayCastParts(entity->m_id, start, delta, part,
