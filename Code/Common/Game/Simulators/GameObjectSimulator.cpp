@@ -240,6 +240,10 @@ void GameObjectSimulator::UpdatePopupCover(GameObject& object)
         object.m_state = state;
     }
     SignalObject(object, state == kPopupRaised ? "activate" : "deactivate");
+    if (!object.IsActor()) {
+        // Off screen the character is not animated: the cover must still rise or drop.
+        object.m_animationRefresh = true;
+    }
 }
 
 void GameObjectSimulator::UpdateDoorPointer(GameObject& object)

@@ -3,11 +3,16 @@
 #include "Actor.h"
 #include "ActorAimingSimulator.h"
 #include "ActorSimulator.h"
+#include "AttachmentSimulator.h"
+#include "Effect.h"
 #include "EntitySimulator.h"
 #include "FrameTime.h"
 #include "GameObject.h"
 #include "GameObjectDefinition.h"
 #include "LogHandler.h"
+#include "RigidCharacter.h"
+#include "RigidCharacterDefinition.h"
+#include "RigidCharacterSimulator.h"
 #include "SettingsHandler.h"
 #include "Simulator.h"
 #include "TileMap.h"
@@ -15,6 +20,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 #include <sstream>
 
 namespace zov {
@@ -38,6 +44,12 @@ constexpr float kFlightQueryGrow = 10.0f;
 constexpr float kFlightCachedSegmentLength = 100.0f;
 constexpr float kFlightContainmentTolerance = 0.0025f;
 constexpr float kFlightRotationEpsilon = 1e-5f;
+// Attached characters carry the bit of their attachment kind as their shape group. The
+// hat's group is passed through (it is shot off, the shot flies on); it is asked for only
+// when the body is missed, so the body-and-gear trace leaves it out, and the weapon's
+// (bit 1) and bit 2 are never hit.
+constexpr uint32_t kFlightPassThroughGroup = 1u << GameObject::Attachment::kHat;
+constexpr int32_t kFlightActorShapeMask = -7 & ~static_cast<int32_t>(kFlightPassThroughGroup);
 
 float FlightReadGravity()
 {
@@ -64,6 +76,43 @@ fpVector2 FlightRotate(const fpVector2& v, float angle)
 bool FlightContains(const std::vector<uint32_t>& ids, uint32_t id)
 {
     return std::find(ids.begin(), ids.end(), id) != ids.end();
+}
+
+bool FlightPassedThrough(const Projectile& projectile, uint32_t id)
+{
+    return std::any_of(projectile.m_passThroughs.begin(), projectile.m_passThroughs.end(),
+                       [id](const ProjectilePassThrough& entry) { return entry.m_entityId == id; });
+}
+
+// Whether the part shapes a trace with these masks would ask (the entity's own with a
+// negative mask, attached characters sharing a bit) include any shape at all.
+bool FlightHasHitShapes(const WorldState& world, uint32_t id, std::initializer_list<int32_t> masks)
+{
+    if (world.m_characterSimulator == nullptr) {
+        return false;
+    }
+    const CharacterState* state = world.m_characterSimulator->FindCharacterState(id);
+    if (state == nullptr || !state->character) {
+        return false;
+    }
+    for (const int32_t mask : masks) {
+        if (mask < 0 && !state->character->GetDefinition().GetData().shapes.empty()) {
+            return true;
+        }
+        for (const RigidCharacterAttachment& attachment : state->character->GetAttachments()) {
+            if (attachment.child && (attachment.mask & static_cast<uint32_t>(mask)) != 0 &&
+                !attachment.child->GetDefinition().GetData().shapes.empty()) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+// A popup cover that is not raised lets shots over it.
+bool FlightIsLoweredPopup(const GameObject& object)
+{
+    return object.GetDefinition().m_specialType == GameObjectType::CoverPopup && object.m_state != 0;
 }
 
 fpRect FlightBoundsOf(const fpVector2& a, const fpVector2& b)
@@ -209,12 +258,15 @@ void ProjectileSimulator::Update(const FrameTime& time)
         }
         const ProjectileDefinition& def = *projectile->GetDefinition();
         if (!projectile->m_effectsSpawned) {
-            // Trail effects; attaching them to the projectile is the attachments' (not
-            // built yet), so they stay where the shot starts.
+            // Trail effects ride along with the shot.
             EntitySimulator& entities = m_simulator.GetEntitySimulator();
+            AttachmentSimulator& attachments = m_simulator.GetAttachmentSimulator();
             for (const mapped_const_string_ref& name : def.m_effects) {
-                entities.SpawnEffect(projectile->m_physics.GetPosition(), name.c_str(), false,
-                                     projectile->m_physics.GetAngle(), 0.0f);
+                Effect* effect = entities.SpawnEffect(projectile->m_physics.GetPosition(), name.c_str(), false,
+                                                      projectile->m_physics.GetAngle(), 0.0f);
+                if (effect != nullptr) {
+                    attachments.AttachEffect(*effect, projectile->m_id, mapped_const_string_ref());
+                }
             }
             projectile->m_effectsSpawned = true;
         }
@@ -271,7 +323,7 @@ void ProjectileSimulator::EndWithoutContact(Projectile& projectile, const fpVect
     EndFlight(projectile, end, position);
 }
 
-void ProjectileSimulator::LaunchCorrection(Projectile& projectile, const fpVector2* start)
+void ProjectileSimulator::LaunchCorrection(Projectile& projectile, const fpVector2* start, fpVector2& position)
 {
     const Actor* shooter = m_world.FindActor(projectile.m_shooterId);
     if (shooter == nullptr) {
@@ -279,14 +331,14 @@ void ProjectileSimulator::LaunchCorrection(Projectile& projectile, const fpVecto
     }
     const fpVector2 base = start != nullptr ? *start : shooter->m_physics.GetPosition();
     const fpVector2 origin(base.x, base.y - shooter->m_aimRig.height);
-    const fpVector2 segment = projectile.m_physics.GetPosition() - origin;
+    const fpVector2 segment = position - origin;
     const uint32_t mask = projectile.m_damageMask | projectile.m_bounceMask | projectile.m_stopMask;
     ProjectileTraceHit hit;
     if (RayCastProjectile(projectile, origin, segment, mask, hit)) {
         const float length = segment.Length();
         const fpVector2 direction = length > 0.0f ? segment / length : fpVector2();
-        projectile.m_physics.SetPosition(origin + segment * (1.0f - hit.m_remaining) -
-                                         direction * kFlightLaunchBackOff);
+        position = origin + segment * (1.0f - hit.m_remaining) - direction * kFlightLaunchBackOff;
+        projectile.m_physics.SetPosition(position);
     }
 }
 
@@ -295,8 +347,8 @@ void ProjectileSimulator::Step(Projectile& projectile, fpVector2& position, floa
     const ProjectileDefinition& def = *projectile.GetDefinition();
     if (projectile.m_events.empty()) {
         if (projectile.m_pathPoints.empty()) {
-            LaunchCorrection(projectile, nullptr);
             position = projectile.m_physics.GetPosition();
+            LaunchCorrection(projectile, nullptr, position);
         }
         ProjectileEvent start;
         start.m_kind = ProjectileEventKind::Start;
@@ -465,8 +517,10 @@ void ProjectileSimulator::Step(Projectile& projectile, fpVector2& position, floa
 
 void ProjectileSimulator::PredictPath(Projectile& projectile, const fpVector2& start)
 {
-    // Moving tile maps are not modelled, so the map offset at the projectile is zero.
-    fpVector2 position = projectile.m_physics.GetPosition();
+    // The flight is traced in world space: a projectile on a placed ship starts at the
+    // ship's origin offset.
+    const TileMap* map = m_world.GetTileMapOf(projectile);
+    fpVector2 position = projectile.m_physics.GetPosition() + (map != nullptr ? map->m_origin : fpVector2());
     projectile.m_pathPoints.clear();
     projectile.m_events.clear();
     projectile.m_passThroughs.clear();
@@ -477,8 +531,7 @@ void ProjectileSimulator::PredictPath(Projectile& projectile, const fpVector2& s
     projectile.m_steps = 0;
     m_queryCacheValid = false;
 
-    LaunchCorrection(projectile, &start);
-    position = projectile.m_physics.GetPosition();
+    LaunchCorrection(projectile, &start, position);
     for (;;) {
         projectile.m_pathPoints.push_back({projectile.m_elapsed, position});
         if (IsFinished(projectile)) {
@@ -549,7 +602,7 @@ bool ProjectileSimulator::RayCastProjectile(Projectile& projectile, const fpVect
         uint32_t categories = trace.m_object->m_collisionCategory;
         if (entity->GetType() == EntityType::GameObject) {
             const GameObject& object = static_cast<const GameObject&>(*entity);
-            if (object.m_hitPoints <= 0) {
+            if (object.m_hitPoints <= 0 || FlightIsLoweredPopup(object)) {
                 continue;
             }
             if (!def.m_friendlyFire && !projectile.m_faction.empty() && projectile.m_faction == object.m_faction) {
@@ -560,8 +613,41 @@ bool ProjectileSimulator::RayCastProjectile(Projectile& projectile, const fpVect
             }
             categories = object.GetDefinition().m_collisionType;
         }
-        // Character hit shapes are not posed yet: every object ends the search with its
-        // own box.
+        const bool actor = entity->IsActor();
+        const bool shaped =
+            actor ? FlightHasHitShapes(m_world, entity->m_id,
+                                       {kFlightActorShapeMask, static_cast<int32_t>(kFlightPassThroughGroup)})
+                  : FlightHasHitShapes(m_world, entity->m_id, {-1});
+        if (shaped) {
+            // The box only says the segment comes near: the part shapes decide.
+            const IObjectCharacters& characters = *m_world.m_characterSimulator;
+            PartRayHit part;
+            bool touched = false;
+            if (actor) {
+                touched = characters.RayCastParts(entity->m_id, start, delta, part, kFlightActorShapeMask);
+                if (!touched && (mask & kFlightPassThroughBit) != 0 && !FlightPassedThrough(projectile, entity->m_id)) {
+                    touched = characters.RayCastParts(entity->m_id, start, delta, part,
+                                                      static_cast<int32_t>(kFlightPassThroughGroup));
+                }
+            } else {
+                touched = characters.RayCastParts(entity->m_id, start, delta, part, -1);
+            }
+            if (touched && (!found || part.penetration > hit.m_remaining)) {
+                hit = ProjectileTraceHit();
+                hit.m_point = part.point;
+                hit.m_normal = part.normal;
+                hit.m_entityId = entity->m_id;
+                hit.m_categories = categories;
+                hit.m_shapeName = part.shapeName;
+                hit.m_remaining = part.penetration;
+                hit.m_hasShape = true;
+                if (part.attachment != nullptr && (part.attachment->mask & kFlightPassThroughGroup) != 0) {
+                    hit.m_shapeFlags |= kProjectileShapePassThrough;
+                }
+                found = true;
+            }
+            continue;
+        }
         hit = ProjectileTraceHit();
         hit.m_point = trace.m_point;
         hit.m_normal = trace.m_normal;

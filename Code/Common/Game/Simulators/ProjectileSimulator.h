@@ -125,7 +125,8 @@ public:
     static float SplashFalloff(const fpRect& box, const fpVector2& centre, float radius);
 
 private:
-    void LaunchCorrection(Projectile& projectile, const fpVector2* start);
+    // Pulls position back before a wall between the shooter and it.
+    void LaunchCorrection(Projectile& projectile, const fpVector2* start, fpVector2& position);
     bool IsFinished(const Projectile& projectile) const;
     void RecordEvent(Projectile& projectile, ProjectileEvent event, const fpVector2& position);
     void EndFlight(Projectile& projectile, const ProjectileEvent& event, const fpVector2& position);

@@ -260,6 +260,7 @@ bool RigidCharacterSimulator::RayCastParts(uint32_t entityId, const fpVector2& s
     fpVector2 edgeDirection;
     int32_t partId = -1;
     const RigidCharacterAttachment* hitAttachment = nullptr;
+    mapped_const_string_ref hitShapeName;
     std::vector<fpVector2>& polygon = scratch.polygon;
     std::vector<int32_t>& shapeParts = scratch.shapeParts;
     std::vector<bool>& used = scratch.used;
@@ -293,6 +294,7 @@ bool RigidCharacterSimulator::RayCastParts(uint32_t entityId, const fpVector2& s
                 edgeDirection = clockwise ? -direction : direction;
                 partId = shapeParts[s];
                 hitAttachment = candidate.attachment;
+                hitShapeName = data.shapes[s].name;
             };
             if (PartsPolygonContains(polygon, start)) {
                 size_t edge = 0;
@@ -330,6 +332,7 @@ bool RigidCharacterSimulator::RayCastParts(uint32_t entityId, const fpVector2& s
     result.normal = length > 0.0f ? turned / length : fpVector2(0.0f, -1.0f);
     result.partId = partId;
     result.attachment = hitAttachment;
+    result.shapeName = hitShapeName;
     return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include "Matrix4x3.h"
 #include "fpVector2.h"
+#include "mapped_const_string_ref.h"
 
 #include <cstdint>
 #include <string_view>
@@ -17,6 +18,8 @@ struct PartRayHit
     // Unit length.
     fpVector2 normal;
     int32_t partId = -1;
+    // Name of the shape that was hit.
+    mapped_const_string_ref shapeName;
     // 1 - t clamped at 0; 0 when the segment starts inside a shape.
     float penetration = 0.0f;
     // The attached character that was hit, or null for the entity's own.

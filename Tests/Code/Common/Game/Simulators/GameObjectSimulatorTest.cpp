@@ -16,6 +16,8 @@
 #include "Simulator.h"
 #include "TestMission.h"
 #include "TriggerActionSimulator.h"
+#include "TileMap.h"
+#include "TileMapLayer.h"
 #include "TileMapSimulator.h"
 #include "WorldState.h"
 
@@ -49,6 +51,8 @@ constexpr const char* kObjectRulesDefinitions = R"(<Root>
     <GameObject><Name>gos_statue</Name><HitPoints>0</HitPoints>
         <HitpointTriggers><Trigger Health="0.5"><PlaySound Name="gos_never"/></Trigger></HitpointTriggers>
     </GameObject>
+    <GameObject><Name>gos_popup</Name><SpecialType>CoverPopup</SpecialType><HitPoints>0</HitPoints>
+        <CollisionType>cover_hard</CollisionType><CollisionBox>-50;-15;100;15</CollisionBox></GameObject>
     <GameObject><Name>gos_spawner</Name><HitPoints>0</HitPoints><SpawnPointHoldTime>1</SpawnPointHoldTime></GameObject>
 </Root>)";
 
@@ -173,6 +177,22 @@ TEST_F(GameObjectSimulatorTest, AFadingObjectCountsDownOnlyWhileRoaming)
     EXPECT_EQ(ember.GetRemovalState(), 0);
     Step(0.6f);
     EXPECT_NE(ember.GetRemovalState(), 0);
+}
+
+TEST_F(GameObjectSimulatorTest, APopupCoverAsksForItsLookEveryUpdate)
+{
+    // Its character is animated off screen too, so it rises or sinks unseen. Out of the
+    // fog, or it is left alone.
+    for (uint32_t& word : m_mission.Base().ship->m_layers[0]->m_cells) {
+        word |= TileWord::kRevealed;
+    }
+    GameObject& cover = Spawn("gos_popup");
+    ASSERT_FALSE(World().IsTileHiddenUnder(cover, false));
+    for (int update = 0; update < 2; ++update) {
+        cover.m_animationRefresh = false;
+        Step(0.1f);
+        EXPECT_TRUE(cover.m_animationRefresh) << "update " << update;
+    }
 }
 
 TEST_F(GameObjectSimulatorTest, OneHitPastTwoThresholdsRunsBothTriggersOnce)
