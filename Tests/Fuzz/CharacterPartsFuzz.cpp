@@ -181,15 +181,14 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    if (size < 2) {
+    fuzz::CommandsAndFile input;
+    if (!fuzz::SplitCommandsAndFile(data, size, input)) {
         return 0;
     }
-    uint16_t commandBytes = 0;
-    std::memcpy(&commandBytes, data, 2);
-    const size_t commandCount = std::min<size_t>(commandBytes, size - 2);
-    const uint8_t* commands = data + 2;
-    const size_t fileSize = size - 2 - commandCount;
-    const SharedByteArray file = fuzz::CopyInput(data + 2 + commandCount, fileSize);
+    const uint8_t* commands = input.commands;
+    const size_t commandCount = input.commandCount;
+    const size_t fileSize = input.fileSize;
+    const SharedByteArray& file = input.file;
     auto definition = std::make_shared<RigidCharacterDefinition>();
     try {
         definition->LoadFromMemory("Characters/fuzz.irc", file.get(), fileSize, nullptr);

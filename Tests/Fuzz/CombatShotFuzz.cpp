@@ -10,6 +10,7 @@
 #include "DefinitionLoader.h"
 #include "DefinitionTable.h"
 #include "EntitySimulator.h"
+#include "FuzzDefinitions.h"
 #include "FrameTime.h"
 #include "GameObject.h"
 #include "GameObjectDefinition.h"
@@ -40,21 +41,6 @@ using namespace zov;
 constexpr int kUpdates = 1000;
 constexpr int kMaxShots = 12;
 constexpr int kMaxObjects = 4;
-
-template <class T>
-void LoadScratch(DefinitionTable<T>& table, const pugi::xml_node& root)
-{
-    try {
-        LoadDefinitionEntries(table, root, "fuzz.xml");
-    } catch (const AssertReleaseError&) {
-    }
-    for (size_t i = 0; i < table.GetCount(); ++i) {
-        try {
-            table.GetAt(i).PostLoad();
-        } catch (const AssertReleaseError&) {
-        }
-    }
-}
 
 template <class T>
 std::shared_ptr<const T> PickScratch(FuzzedDataProvider& input, const DefinitionTable<T>& table)
@@ -150,10 +136,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     DefinitionTable<ProjectileDefinition> projectiles("Root", "Projectile", "Name", "", 0);
     DefinitionTable<GameObjectDefinition> objects("Root", "GameObject", "Name", "", 0);
     DefinitionTable<BodyPartDefinition> bodyParts("Root", "BodyPart", "Name", "", 0);
-    LoadScratch(weapons, root);
-    LoadScratch(projectiles, root);
-    LoadScratch(objects, root);
-    LoadScratch(bodyParts, root);
+    fuzz::LoadDefinitionsLeniently(weapons, root);
+    fuzz::LoadDefinitionsLeniently(projectiles, root);
+    fuzz::LoadDefinitionsLeniently(objects, root);
+    fuzz::LoadDefinitionsLeniently(bodyParts, root);
 
     CreateGlobalRandom(24);
     test::ActorTestShipMission mission;

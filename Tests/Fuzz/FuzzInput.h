@@ -20,4 +20,29 @@ inline SharedByteArray CopyInput(const uint8_t* data, size_t size)
     return bytes;
 }
 
+// An input laid out as a little-endian count of command bytes, the commands, then a
+// file: the commands drive what is done with the file.
+struct CommandsAndFile
+{
+    const uint8_t* commands = nullptr;
+    size_t commandCount = 0;
+    SharedByteArray file;
+    size_t fileSize = 0;
+};
+
+// False when the input is too short to hold the count.
+inline bool SplitCommandsAndFile(const uint8_t* data, size_t size, CommandsAndFile& out)
+{
+    if (size < 2) {
+        return false;
+    }
+    uint16_t commandBytes = 0;
+    std::memcpy(&commandBytes, data, 2);
+    out.commandCount = commandBytes < size - 2 ? commandBytes : size - 2;
+    out.commands = data + 2;
+    out.fileSize = size - 2 - out.commandCount;
+    out.file = CopyInput(data + 2 + out.commandCount, out.fileSize);
+    return true;
+}
+
 } // namespace zov::fuzz

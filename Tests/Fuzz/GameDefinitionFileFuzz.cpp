@@ -3,6 +3,7 @@
 // (templates, abstract and override entries included) and run PostLoad on them. Data
 // errors are AssertReleaseError, documented and caught here; anything else is a bug.
 
+#include "FuzzDefinitions.h"
 #include "FuzzInput.h"
 #include "AIDefinition.h"
 #include "ActorDefinition.h"
@@ -79,16 +80,7 @@ template <class T, class After>
 void LoadInto(const pugi::xml_node& root, const char* entryTag, After after)
 {
     DefinitionTable<T> table("Root", entryTag, "Name", "", 0);
-    try {
-        LoadDefinitionEntries(table, root, "fuzz.xml");
-    } catch (const AssertReleaseError&) {
-    }
-    for (size_t i = 0; i < table.GetCount(); ++i) {
-        try {
-            table.GetAt(i).PostLoad();
-        } catch (const AssertReleaseError&) {
-        }
-    }
+    fuzz::LoadDefinitionsLeniently(table, root);
     try {
         after(table);
     } catch (const AssertReleaseError&) {

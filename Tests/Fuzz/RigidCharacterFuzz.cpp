@@ -100,15 +100,14 @@ void RunRigidCommands(const zov::RigidCharacterDefinition& definition,
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    if (size < 2) {
+    zov::fuzz::CommandsAndFile input;
+    if (!zov::fuzz::SplitCommandsAndFile(data, size, input)) {
         return 0;
     }
-    uint16_t commandBytes = 0;
-    std::memcpy(&commandBytes, data, 2);
-    const size_t commandCount = std::min<size_t>(commandBytes, size - 2);
-    const uint8_t* commands = data + 2;
-    const size_t fileSize = size - 2 - commandCount;
-    const zov::SharedByteArray file = zov::fuzz::CopyInput(data + 2 + commandCount, fileSize);
+    const uint8_t* commands = input.commands;
+    const size_t commandCount = input.commandCount;
+    const size_t fileSize = input.fileSize;
+    const zov::SharedByteArray& file = input.file;
 
     auto definition = std::make_shared<zov::RigidCharacterDefinition>();
     try {

@@ -344,13 +344,7 @@ bool ActorAimingSimulator::Fire(Actor& actor, const DamageInfo* bonus, uint32_t 
         projectile.m_physics.SetPosition(muzzle);
         projectile.Launch(entry.direction);
         projectile.m_traceLimit = entry.travelLimit;
-        projectile.m_pathPoints.clear();
-        projectile.m_events.clear();
-        projectile.m_passThroughs.clear();
-        projectile.m_hitIds.clear();
-        projectile.m_elapsed = 0.0f;
-        projectile.m_travelled = 0.0f;
-        projectile.m_bounces = 0;
+        projectile.ResetFlight();
     }
 
     for (auto& [id, targetHits] : hits) {

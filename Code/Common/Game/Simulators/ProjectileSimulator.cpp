@@ -521,14 +521,7 @@ void ProjectileSimulator::PredictPath(Projectile& projectile, const fpVector2& s
     // ship's origin offset.
     const TileMap* map = m_world.GetTileMapOf(projectile);
     fpVector2 position = projectile.m_physics.GetPosition() + (map != nullptr ? map->m_origin : fpVector2());
-    projectile.m_pathPoints.clear();
-    projectile.m_events.clear();
-    projectile.m_passThroughs.clear();
-    projectile.m_hitIds.clear();
-    projectile.m_elapsed = 0.0f;
-    projectile.m_travelled = 0.0f;
-    projectile.m_bounces = 0;
-    projectile.m_steps = 0;
+    projectile.ResetFlight();
     m_queryCacheValid = false;
 
     LaunchCorrection(projectile, &start, position);

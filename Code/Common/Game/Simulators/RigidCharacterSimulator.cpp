@@ -48,17 +48,6 @@ float CharacterFadeValue(const CurveTimer& timer)
     return timer.IsStarted() ? timer.GetValue() : 1.0f;
 }
 
-Matrix4x3 CharacterRotationZ(float a)
-{
-    Matrix4x3 m;
-    m.m[0] = std::cos(a);
-    m.m[1] = std::sin(a);
-    m.m[3] = -std::sin(a);
-    m.m[4] = std::cos(a);
-    m.m[8] = 1.0f;
-    return m;
-}
-
 } // namespace
 
 RigidCharacterSimulator::RigidCharacterSimulator(WorldState& world) : m_world(world) {}
@@ -337,8 +326,8 @@ void RigidCharacterSimulator::UpdateTalk(float dt, Actor& actor, CharacterState&
         if (extras.talkBlend == 0.0f) {
             if (wasTalking) {
                 // An identity override leaves the animated bone as it is.
-                character.SetBoneTransform("Head", CharacterRotationZ(0.0f));
-                character.SetBoneTransform("Jaw", CharacterRotationZ(0.0f));
+                character.SetBoneTransform("Head", Matrix4x3::RotationZ(0.0f));
+                character.SetBoneTransform("Jaw", Matrix4x3::RotationZ(0.0f));
             }
             return;
         }
@@ -346,7 +335,7 @@ void RigidCharacterSimulator::UpdateTalk(float dt, Actor& actor, CharacterState&
     const float t = static_cast<float>(m_clock);
     const float b = FractalNoise(4, t / 2.8f, 0.9f);
     const float d = FractalNoise(4, t / 1.3f, 1.0f);
-    character.SetBoneTransform("Head", CharacterRotationZ((b - 0.5f) * extras.talkBlend));
+    character.SetBoneTransform("Head", Matrix4x3::RotationZ((b - 0.5f) * extras.talkBlend));
     const float open = std::clamp(d, 0.0f, 1.0f) - 0.25f;
     const float g = open * open * extras.talkBlend;
     Matrix4x3 jaw;

@@ -53,17 +53,6 @@ AnimationCurrentState AnimationCurrentOf(const BehaviorMachine& machine)
     return current;
 }
 
-Matrix4x3 AnimationRotationZ(float a)
-{
-    Matrix4x3 m;
-    m.m[0] = std::cos(a);
-    m.m[1] = std::sin(a);
-    m.m[3] = -std::sin(a);
-    m.m[4] = std::cos(a);
-    m.m[8] = 1.0f;
-    return m;
-}
-
 void AnimationPoseBones(RigidCharacter& character)
 {
     // Zero time poses without advancing.
@@ -259,7 +248,7 @@ void RigidCharacterSimulator::SetAimPose(Actor& actor, CharacterState& state, ui
         return;
     }
     const float facing = std::atan2(actor.m_facing.y, actor.m_facing.x);
-    state.character->SetBoneTransform(bone.c_str(), AnimationRotationZ(angle - facing));
+    state.character->SetBoneTransform(bone.c_str(), Matrix4x3::RotationZ(angle - facing));
 }
 
 void RigidCharacterSimulator::CalibrateAimRig(Actor& actor)

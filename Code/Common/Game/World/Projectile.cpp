@@ -14,6 +14,18 @@ Projectile::Projectile(std::shared_ptr<const ProjectileDefinition> definition) :
 
 Projectile::~Projectile() = default;
 
+void Projectile::ResetFlight()
+{
+    m_pathPoints.clear();
+    m_events.clear();
+    m_passThroughs.clear();
+    m_hitIds.clear();
+    m_elapsed = 0.0f;
+    m_travelled = 0.0f;
+    m_bounces = 0;
+    m_steps = 0;
+}
+
 void Projectile::Initialize(std::shared_ptr<const ProjectileDefinition> definition)
 {
     ASSERT_RELEASE(definition != nullptr, "A projectile needs a definition");
@@ -21,7 +33,6 @@ void Projectile::Initialize(std::shared_ptr<const ProjectileDefinition> definiti
     m_faction = mapped_const_string_ref();
     m_shooterId = 0;
     m_ignoreIds.clear();
-    m_hitIds.clear();
     m_damageMask = def.m_objectDamageMask;
     m_bounceMask = def.m_objectBounceMask;
     m_stopMask = def.m_objectStopMask;
@@ -29,15 +40,9 @@ void Projectile::Initialize(std::shared_ptr<const ProjectileDefinition> definiti
     m_damage = def.m_damage;
     m_playerDamageOverride = def.m_playerDamageOverride;
     m_predicting = 0;
-    m_pathPoints.clear();
-    m_events.clear();
-    m_passThroughs.clear();
-    m_elapsed = 0.0f;
-    m_travelled = 0.0f;
+    ResetFlight();
     m_traceLimit = def.m_maxTraceDistance != 0.0f ? def.m_maxTraceDistance : def.m_distance;
     m_effectsSpawned = false;
-    m_bounces = 0;
-    m_steps = 0;
     m_velocity = fpVector2();
     m_sightLineLength = def.m_sightLine.m_length;
     m_sightLineColor = def.m_sightLine.m_color;

@@ -87,6 +87,10 @@ public:
     // rotational velocity, turned the other way when it flies to the left.
     void Launch(const fpVector2& direction);
 
+    // Empties the flight records (path, events, pass-throughs, hits) and the counters
+    // that bound a flight, so a prediction and the flight after it start alike.
+    void ResetFlight();
+
     const ProjectileDefinition* GetDefinition() const { return m_definition.get(); }
 
     mapped_const_string_ref m_faction; // the shooter's

@@ -4,6 +4,8 @@
 #include "Quaternion.h"
 #include "fpVector3.h"
 
+#include <cmath>
+
 namespace zov {
 
 namespace {
@@ -48,6 +50,17 @@ void Matrix4x3::Multiply(Matrix4x3& out, const Matrix4x3& a, const Matrix4x3& b)
         }
     }
     out = product;
+}
+
+Matrix4x3 Matrix4x3::RotationZ(float angle)
+{
+    Matrix4x3 m;
+    m.m[0] = std::cos(angle);
+    m.m[1] = std::sin(angle);
+    m.m[3] = -std::sin(angle);
+    m.m[4] = std::cos(angle);
+    m.m[8] = 1.0f;
+    return m;
 }
 
 void Matrix4x3::FromQuaternion(Matrix4x3& out, const Quaternion& q)

@@ -18,6 +18,8 @@ struct Matrix4x3
     static void Multiply(Matrix4x3& out, const Matrix4x3& a, const Matrix4x3& b);
     // Rotation of q in rows 0-2, zero translation row.
     static void FromQuaternion(Matrix4x3& out, const Quaternion& q);
+    // Rotation by angle radians about z: rows (cos, sin, 0), (-sin, cos, 0), (0, 0, 1).
+    static Matrix4x3 RotationZ(float angle);
     // As Matrix4::Decompose; a zero scale on any axis is outside the contract.
     static void Decompose(const Matrix4x3& m, fpVector3& translation, Quaternion& rotation, fpVector3& scale);
 
