@@ -103,8 +103,14 @@ void ActorAimingSimulator::SmoothAim(Actor& actor, float frameTime)
 
 void ActorAimingSimulator::AimAt(Actor& actor, const fpVector2& position)
 {
-    const fpVector2 from = actor.m_physics.GetPosition();
-    actor.m_targetAimAngle = std::atan2(position.y - from.y, position.x - from.x);
+    // The rig's angle passes the line of fire through the point; the split turns the body
+    // towards it, the target angle being relative to that side.
+    const float angle = actor.m_aimRig.AngleToHit(actor.m_physics.GetPosition(), position);
+    fpVector2 facing = actor.m_facing;
+    float bodyAngle = actor.m_targetAimAngle;
+    SplitAimAngle(actor, facing, bodyAngle, angle);
+    actor.m_facing.x = facing.x;
+    actor.m_targetAimAngle = bodyAngle;
     actor.m_aimLocked = true;
 }
 

@@ -1,6 +1,7 @@
 #include "ActorMovementSimulator.h"
 
 #include "Actor.h"
+#include "ActorAimingSimulator.h"
 #include "ActorDefinition.h"
 #include "ActorSimulator.h"
 #include "BehaviorMachine.h"
@@ -13,6 +14,7 @@
 #include "InteractionSimulator.h"
 #include "ModifierDefinition.h"
 #include "PhysicsSimulator.h"
+#include "RigidCharacterSimulator.h"
 #include "SequenceQueue.h"
 #include "SettingsHandler.h"
 #include "Simulator.h"
@@ -318,7 +320,7 @@ void ActorMovementSimulator::Update(const FrameTime& time, Actor& actor)
                 tileStep = edge.m_to->m_tile - actor.m_currentNode->m_tile;
             }
         }
-        // The feet's ground offset joins with the character simulation.
+        position.y += GetGroundOffset(actor, position, onLadder);
         actor.m_physics.SetPosition(position);
         if (tileStep.x != 0 && definition.m_directionMode == DirectionMode::FlipX) {
             actor.m_facing = fpVector2(tileStep.x < 0 ? -1.0f : 1.0f, 0.0f);
@@ -338,6 +340,23 @@ void ActorMovementSimulator::Update(const FrameTime& time, Actor& actor)
             actor.m_moveSpeed = -actor.m_moveSpeed;
         }
     }
+}
+
+float ActorMovementSimulator::GetGroundOffset(const Actor& actor, const fpVector2& position, bool onLadder) const
+{
+    if (onLadder || actor.GetDefinition().m_isFlying || m_world.m_characterSimulator == nullptr) {
+        return 0.0f;
+    }
+    float scale = 1.0f;
+    if (actor.m_pathCursor.IsValid() && actor.m_pathCursor.GetEdge().m_type == kEdgeJump) {
+        // The feet let go of the ground over the jump and find it again for the landing.
+        const float rest = actor.m_edgeDuration - kJumpLandingTail;
+        if (actor.m_edgeDuration - actor.m_edgeTime <= kJumpLandingTail || rest <= 0.0f) {
+            return 0.0f;
+        }
+        scale = std::clamp(1.0f - 4.0f * actor.m_edgeTime / rest, 0.0f, 1.0f);
+    }
+    return scale * m_world.m_characterSimulator->GetFeetGroundOffset(actor, position, !actor.m_aiming);
 }
 
 void ActorMovementSimulator::UpdateAnimation(Actor& actor, bool landed, bool falling, bool moved,
@@ -419,8 +438,12 @@ void ActorMovementSimulator::UpdateAnimation(Actor& actor, bool landed, bool fal
                (actor.m_aiState == 2 && actor.m_aiOrderKind == 5 && !HasUnfinishedSequence(m_world.m_sequenceQueue))) {
         MovementSignal(actor, "melee");
     } else if (actor.m_aimConfirmed) {
-        // The body follows the stored aim angle once the aiming rules split it.
         MovementSignal(actor, "aim");
+        fpVector2 facing = actor.m_facing;
+        float bodyAngle = actor.m_bodyAimAngle;
+        ActorAimingSimulator::SplitAimAngle(actor, facing, bodyAngle, actor.GetAimAngle());
+        actor.m_facing.x = facing.x;
+        actor.m_bodyAimAngle = bodyAngle;
     } else if (!actor.m_aiming && !MovementModifierAnimates(actor)) {
         MovementSignal(actor, "idle");
     }

@@ -149,6 +149,9 @@ private:
     void SetEdgeDuration(Actor& actor);
     void UpdateWaitFlag(Actor& actor);
     bool OpenDoorsInRect(Actor& actor, const fpVector2& min, const fpVector2& size);
+    // How far the feet lower the body onto sloped ground at position; 0 on ladders, for
+    // flyers, and at the end of a jump.
+    float GetGroundOffset(const Actor& actor, const fpVector2& position, bool onLadder) const;
     void UpdateAnimation(Actor& actor, bool landed, bool falling, bool moved, const iVector2& tileStep);
     float GetClimbSpeed(const Actor& actor) const;
 

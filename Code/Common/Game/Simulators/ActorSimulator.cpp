@@ -14,11 +14,15 @@
 #include "Assert.h"
 #include "BehaviorMachine.h"
 #include "Constants.h"
+#include "DamageInfo.h"
 #include "EncounterDefinition.h"
+#include "Effect.h"
 #include "EntitySimulator.h"
 #include "FrameTime.h"
 #include "GameContext.h"
+#include "GameObjectSimulator.h"
 #include "Graph.h"
+#include "HitResult.h"
 #include "LocalizationHandler.h"
 #include "MissionKeywords.h"
 #include "PhysicsObject.h"
@@ -30,6 +34,7 @@
 #include "TacticsCamera.h"
 #include "TileSize.h"
 #include "TurnSimulator.h"
+#include "WeaponDefinition.h"
 #include "WorldState.h"
 
 #include <algorithm>
@@ -371,8 +376,16 @@ void ActorSimulator::ApplyDebugRequests()
             active->m_uses.clear();
         }
     }
-    // The damage switch waits for the damage rules; it only clears itself.
-    s_debug.m_damage = false;
+    if (s_debug.m_damage) {
+        s_debug.m_damage = false;
+        if (active != nullptr && m_simulator != nullptr) {
+            DamageInfo hit;
+            hit.m_amount = 1;
+            DamageSource source;
+            source.position = active->m_physics.GetPosition();
+            m_simulator->GetGameObjectSimulator().ApplyDamage(static_cast<int32_t>(active->m_id), hit, source, 0);
+        }
+    }
 }
 
 void ActorSimulator::UpdateActiveAIActor()
@@ -520,14 +533,34 @@ int32_t ActorSimulator::ShouldBeInCover(const Actor& actor) const
 
 void ActorSimulator::UpdateChargeEffect(Actor& actor)
 {
-    // The charge effect follows the muzzle once the aiming rules place it; until then
-    // a stale one is removed.
-    if (actor.m_chargeEffectId != 0 && (!actor.m_charging || ActorHasMeleeContact(actor))) {
-        if (m_simulator != nullptr) {
-            m_simulator->GetEntitySimulator().RemoveEntityById(actor.m_chargeEffectId, 0);
-        }
-        actor.m_chargeEffectId = 0;
+    mapped_const_string_ref effectName;
+    if (actor.m_charging && !ActorHasMeleeContact(actor) && m_simulator != nullptr) {
+        effectName = GetWeaponDefinition(actor).m_chargeEffect;
     }
+    if (effectName.empty()) {
+        if (actor.m_chargeEffectId != 0) {
+            if (m_simulator != nullptr) {
+                m_simulator->GetEntitySimulator().RemoveEntityById(actor.m_chargeEffectId, 0);
+            }
+            actor.m_chargeEffectId = 0;
+        }
+        return;
+    }
+    const fpVector2 muzzle = actor.GetMuzzlePosition();
+    Entity* effect = nullptr;
+    if (actor.m_chargeEffectId != 0) {
+        effect = m_world.FindEntity(actor.m_chargeEffectId);
+        if (effect == nullptr) {
+            effect = m_world.FindPendingEntity(actor.m_chargeEffectId);
+        }
+    }
+    if (effect != nullptr) {
+        effect->m_physics.SetPosition(muzzle);
+        return;
+    }
+    // Deferred: the actors are being walked while this runs.
+    Effect* spawned = m_simulator->GetEntitySimulator().SpawnEffect(muzzle, effectName.c_str(), true, 0.0f, 0.0f);
+    actor.m_chargeEffectId = spawned != nullptr ? spawned->m_id : 0;
 }
 
 void ActorSimulator::UpdateDarkening(Actor& actor, float frameTime)

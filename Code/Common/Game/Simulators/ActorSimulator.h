@@ -218,6 +218,8 @@ public:
     static bool HasTemporaryWeapon(const Actor& actor);
 
 private:
+    // Measures the aim rig again after the held weapon changed.
+    void RecalibrateAim(Actor& actor);
     // Reused by every stat rebuild of this world.
     std::vector<const ActorStatChanges*> m_statBlocks;
     std::vector<ModifierSource> m_overrideSources;

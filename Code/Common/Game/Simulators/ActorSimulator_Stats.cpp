@@ -26,6 +26,7 @@
 #include "Persistent.h"
 #include "PersonaDefinition.h"
 #include "Simulator.h"
+#include "RigidCharacterSimulator.h"
 #include "WeaponDefinition.h"
 #include "WorldState.h"
 #include "WorldTextSimulator.h"
@@ -459,12 +460,21 @@ void ActorSimulator::SetHat(Actor& actor, std::string_view hatName)
     }
 }
 
+void ActorSimulator::RecalibrateAim(Actor& actor)
+{
+    // Another weapon holds the muzzle elsewhere: the rig is measured again.
+    if (m_world.m_characterSimulator != nullptr) {
+        m_world.m_characterSimulator->CalibrateAimRig(actor);
+    }
+}
+
 void ActorSimulator::SetWeapon(Actor& actor, std::string_view weaponName)
 {
     actor.m_weaponOverride = InternString(std::string(weaponName));
     if (m_simulator != nullptr) {
         m_simulator->GetEntitySimulator().EquipWeaponAndHat(actor);
     }
+    RecalibrateAim(actor);
 }
 
 void ActorSimulator::SetTemporaryWeapon(Actor& actor, std::string_view weaponName)
@@ -473,6 +483,7 @@ void ActorSimulator::SetTemporaryWeapon(Actor& actor, std::string_view weaponNam
     if (m_simulator != nullptr) {
         m_simulator->GetEntitySimulator().EquipWeaponAndHat(actor);
     }
+    RecalibrateAim(actor);
 }
 
 bool ActorSimulator::HasTemporaryWeapon(const Actor& actor)

@@ -11,10 +11,13 @@
 #include "ActorMovementSimulator.h"
 #include "ActorSimulator.h"
 #include "Constants.h"
+#include "DamageInfo.h"
 #include "EntitySimulator.h"
 #include "FrameTime.h"
 #include "GameObjectDefinition.h"
 #include "GameContext.h"
+#include "GameObjectSimulator.h"
+#include "HitResult.h"
 #include "LocalizationHandler.h"
 #include "LocalizedFormat.h"
 #include "MenuDefinition.h"
@@ -124,6 +127,13 @@ void ActorSimulator::UpdateActorEffectStep()
         }
         // A negative change is a hit the damage rules round and clamp at 0: it shows its
         // text and takes nothing.
+        if (step->m_hitPointChange < 0 && m_simulator != nullptr) {
+            DamageInfo hit;
+            hit.m_amount = step->m_hitPointChange;
+            DamageSource source;
+            source.position = actor->m_physics.GetPosition();
+            m_simulator->GetGameObjectSimulator().ApplyDamage(static_cast<int32_t>(actor->m_id), hit, source, 0);
+        }
         if (!text.empty() && !step->m_worldText.empty() && m_simulator != nullptr) {
             m_simulator->GetWorldTextSimulator().ShowAboveEntity(*actor, step->m_worldText, text, step->m_secondLine);
         }

@@ -9,8 +9,10 @@
 #include "DefinitionLoader.h"
 #include "EntitySimulator.h"
 #include "FrameTime.h"
+#include "Projectile.h"
 #include "RunningAverage.h"
 #include "SettingsHandler.h"
+#include "TestEnvironment.h"
 #include "UserInput.h"
 #include "WeaponDefinition.h"
 #include "WorldState.h"
@@ -19,8 +21,11 @@
 #include <pugixml.hpp>
 
 #include <cmath>
+#include <filesystem>
 #include <stdexcept>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 namespace zov {
@@ -130,7 +135,13 @@ protected:
         action.m_inputDone = true;
     }
 
-    void Update(Actor& actor, float step) { Mission().Actions().UpdateActor(actor, FreeFireFrame(step)); }
+    // The action's update; shots fired in it join the world as the simulator's entity pass
+    // would take them in, and stay in flight until LandProjectiles.
+    void Update(Actor& actor, float step)
+    {
+        Mission().Actions().UpdateActor(actor, FreeFireFrame(step));
+        Mission().Sim().GetEntitySimulator().FlushAdds();
+    }
 
     // Every projectile in flight lands.
     void LandProjectiles()
@@ -146,11 +157,14 @@ protected:
         entities.FlushRemovals();
     }
 
-    int32_t ProjectileCount()
+    // Shots in flight; an aim preview is only predicted and does not count.
+    int32_t LiveProjectileCount()
     {
         int32_t count = 0;
-        for ([[maybe_unused]] const auto& entry : Mission().World().GetRegistry().GetView(EntityType::Projectile)) {
-            ++count;
+        for (const auto& [id, entity] : Mission().World().GetRegistry().GetView(EntityType::Projectile)) {
+            if (static_cast<const Projectile&>(*entity).m_predicting == 0) {
+                ++count;
+            }
         }
         return count;
     }
@@ -213,6 +227,54 @@ TEST_F(ActionFreeFireTest, RefusalsNameTheirReason)
     }
 }
 
+// The shipped attack leaves a move to each shipped weapon's own rule: a weapon that may
+// move and shoot stays usable, one that may not is refused with its text, never with the
+// generic one.
+TEST_F(ActionFreeFireTest, TheShippedAttackAsksTheShippedWeaponWhetherItMayFireAfterAMove)
+{
+    const std::filesystem::path definitions = test::SourceDir() / "Resources" / "Bundle" / "Definitions";
+    pugi::xml_document weapons;
+    ASSERT_TRUE(weapons.load_file((definitions / "weapons.xml").c_str()));
+    std::vector<std::pair<std::string, bool>> shipped;
+    for (pugi::xml_node weapon : weapons.document_element().children("Weapon")) {
+        const std::string name = std::string("fft_shipped_") + weapon.child_value("Name");
+        weapon.child("Name").text().set(name.c_str());
+        const pugi::xml_node rule = weapon.child("MoveAndShoot");
+        shipped.emplace_back(name, !rule || std::string_view(rule.child_value()) != "false");
+    }
+    LoadDefinitionEntries(WeaponDefinition::GetTable(), weapons.document_element(), "fft_shipped_weapons.xml");
+    pugi::xml_document actions;
+    ASSERT_TRUE(actions.load_file((definitions / "actions.xml").c_str()));
+    pugi::xml_node attack = actions.document_element().find_child(
+        [](pugi::xml_node node) { return std::string_view(node.child_value("Name")) == "attack"; });
+    ASSERT_TRUE(attack);
+    attack.child("Name").text().set("fft_shipped_attack");
+    pugi::xml_document only;
+    only.append_child("ActionDefinitions").append_copy(attack);
+    LoadDefinitionEntries(ActionDefinition::GetTable(), only.document_element(), "fft_shipped_actions.xml");
+
+    Actor& crew = Mission().Crew();
+    bool refusedOne = false;
+    bool allowedOne = false;
+    for (const auto& [weapon, mayMove] : shipped) {
+        SCOPED_TRACE(weapon);
+        Actors().SetWeapon(crew, weapon);
+        ActionFreeFire& action = Give(crew, "fft_shipped_attack");
+        for (const bool moved : {false, true}) {
+            ActorContext context(&Mission().Sim(), &Mission().World(), crew);
+            context.moved = moved;
+            const bool usable = !moved || mayMove;
+            EXPECT_EQ(action.CanUse(context), usable) << (moved ? "moved" : "standing");
+            if (!usable) {
+                EXPECT_EQ(action.m_feedbackText, "action_disabled_move_and_shoot_feedback");
+            }
+        }
+        (mayMove ? allowedOne : refusedOne) = true;
+    }
+    EXPECT_TRUE(refusedOne) << "no shipped weapon forbids firing after a move";
+    EXPECT_TRUE(allowedOne) << "every shipped weapon forbids firing after a move";
+}
+
 TEST_F(ActionFreeFireTest, ABurstFiresAtOnceThenEveryIntervalAlongThePlannedAngles)
 {
     Actor& crew = Mission().Crew();
@@ -222,6 +284,7 @@ TEST_F(ActionFreeFireTest, ABurstFiresAtOnceThenEveryIntervalAlongThePlannedAngl
     ASSERT_EQ(crew.m_actionState, Actor::kActionPerforming);
     EXPECT_EQ(crew.m_shotsFired, 1);
     EXPECT_EQ(crew.m_shot.shots, 3);
+    EXPECT_EQ(LiveProjectileCount(), 1);
     ASSERT_EQ(action.m_burstAngles.size(), 3u);
     const std::vector<float> planned = action.m_burstAngles;
     EXPECT_EQ(action.m_burstShots, 3);
@@ -242,10 +305,9 @@ TEST_F(ActionFreeFireTest, ABurstFiresAtOnceThenEveryIntervalAlongThePlannedAngl
     EXPECT_FALSE(crew.m_aiming);
 
     // Performing waits for the last projectile to land.
-    if (ProjectileCount() > 0) {
-        Update(crew, 0.125f);
-        EXPECT_EQ(crew.m_actionState, Actor::kActionPerforming);
-    }
+    ASSERT_GT(LiveProjectileCount(), 0) << "the last shot should still be flying";
+    Update(crew, 0.125f);
+    EXPECT_EQ(crew.m_actionState, Actor::kActionPerforming);
     LandProjectiles();
     Update(crew, 0.125f);
     EXPECT_EQ(crew.m_actionState, Actor::kActionNone);

@@ -405,6 +405,43 @@ TEST_F(ActorAimingTest, WorldAimAngleSplitsIntoFacingAndBodyAngle)
     EXPECT_NEAR(body, kAimTestPi, 1e-6f);
 }
 
+// Aiming at a point (a click on an enemy, a dragged aim handle) turns the actor toward it
+// and stores the angle relative to that side: once the aim arrives, the line of fire from
+// the muzzle passes through the point, behind the actor as well as in front.
+TEST_F(ActorAimingTest, AimingAtAPointFacesItAndTheLineOfFirePassesThroughIt)
+{
+    Actor& actor = Crew();
+    Arm("aim_loud", 0.0f);
+    const fpVector2 position = actor.m_physics.GetPosition();
+    const struct
+    {
+        const char* label;
+        fpVector2 offset;
+        float facingX;
+    } cases[] = {
+        {"ahead, level", {400.0f, -45.0f}, 1.0f},
+        {"ahead, above", {300.0f, -300.0f}, 1.0f},
+        {"behind, level", {-400.0f, -45.0f}, -1.0f},
+        {"behind, below", {-300.0f, 200.0f}, -1.0f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        actor.m_facing = fpVector2(c.facingX > 0.0f ? -1.0f : 1.0f, 0.0f);
+        const fpVector2 point = position + c.offset;
+        Aiming().AimAt(actor, point);
+        EXPECT_EQ(actor.m_facing.x, c.facingX);
+        EXPECT_LE(std::fabs(actor.m_targetAimAngle), kAimTestPi / 2.0f + 1e-5f) << "relative to the side faced";
+        actor.m_aimAngle = actor.m_targetAimAngle;
+        const fpVector2 muzzle = actor.GetMuzzlePosition();
+        const float angle = actor.GetAimAngle();
+        const fpVector2 toPoint = point - muzzle;
+        const float across = std::cos(angle) * toPoint.y - std::sin(angle) * toPoint.x;
+        const float along = std::cos(angle) * toPoint.x + std::sin(angle) * toPoint.y;
+        EXPECT_NEAR(across, 0.0f, 0.5f);
+        EXPECT_GT(along, 0.0f);
+    }
+}
+
 TEST_F(ActorAimingTest, PreviewIsKeptUntilRemovedAndGivesTheAimFocus)
 {
     Arm("aim_loud", 0.0f);

@@ -14,6 +14,7 @@
 #include "SequenceSimulator.h"
 #include "Simulator.h"
 #include "UserInput.h"
+#include "WeaponDefinition.h"
 #include "WorldState.h"
 
 #include <gtest/gtest.h>
@@ -36,8 +37,13 @@ protected:
         static const bool effects = [] {
             pugi::xml_document document;
             document.load_string(R"(<Root><Effect><Name>ast_depart</Name></Effect>
-                <Effect><Name>ast_arrive</Name></Effect></Root>)");
+                <Effect><Name>ast_arrive</Name></Effect><Effect><Name>ast_charge</Name></Effect></Root>)");
             LoadDefinitionEntries(EffectDefinition::GetTable(), document.document_element(), "ast_effects.xml");
+            pugi::xml_document weapons;
+            weapons.load_string(R"(<WeaponDefinitions>
+                <Weapon><Name>ast_charger</Name><Projectile>bullet_plain</Projectile>
+                    <ChargeEffect>ast_charge</ChargeEffect></Weapon></WeaponDefinitions>)");
+            LoadDefinitionEntries(WeaponDefinition::GetTable(), weapons.document_element(), "ast_weapons.xml");
             return true;
         }();
         (void)effects;
@@ -445,6 +451,50 @@ TEST_F(ActorSimulatorTest, AnAirborneActorIsNeitherIdleNorInCoverUntilItLands)
     Captain().m_airHeight = 2.0f;
     EXPECT_FALSE(Actors().IsActorIdleForTurnEnd(Captain()));
     EXPECT_EQ(Actors().ShouldBeInCover(Captain()), 0);
+}
+
+// The debug damage switch is one hit of 1 through the damage rules on the active actor:
+// the hit points drop once and the hit counts toward the next shrug.
+TEST_F(ActorSimulatorTest, TheDebugDamageSwitchHitsTheActiveActorOnce)
+{
+    Actor& actor = Captain();
+    const int32_t hitPoints = actor.m_hitPoints;
+    ActorSimulator::s_debug.m_damage = true;
+    Update();
+    EXPECT_FALSE(ActorSimulator::s_debug.m_damage);
+    EXPECT_EQ(actor.m_hitPoints, hitPoints - 1);
+    EXPECT_EQ(actor.m_pendingShrugDamage, 1);
+    Update();
+    EXPECT_EQ(actor.m_hitPoints, hitPoints - 1);
+    EXPECT_EQ(Enemy().m_hitPoints, Enemy().GetActorDefinition().m_hitPoints);
+}
+
+// While charging, the weapon's charge effect is spawned at the muzzle and follows it;
+// when the charge ends it goes.
+TEST_F(ActorSimulatorTest, TheChargeEffectFollowsTheMuzzleWhileCharging)
+{
+    Actor& actor = Captain();
+    Actors().SetWeapon(actor, "ast_charger");
+    actor.m_aimRig = AimRig();
+    actor.m_aimRig.height = 45.0f;
+    actor.m_charging = true;
+    Update();
+    const uint32_t id = actor.m_chargeEffectId;
+    ASSERT_NE(id, 0u);
+    m_mission.simulator.GetEntitySimulator().FlushAdds();
+    Entity* effect = World().FindEntity(id);
+    ASSERT_NE(effect, nullptr);
+    EXPECT_EQ(effect->m_physics.GetPosition(), actor.GetMuzzlePosition());
+
+    actor.m_aimRig.height = 80.0f;
+    Update();
+    EXPECT_EQ(actor.m_chargeEffectId, id) << "the same effect moves";
+    EXPECT_EQ(effect->m_physics.GetPosition(), actor.GetMuzzlePosition());
+
+    actor.m_charging = false;
+    Update();
+    EXPECT_EQ(actor.m_chargeEffectId, 0u);
+    EXPECT_NE(effect->GetRemovalState(), 0);
 }
 
 } // namespace

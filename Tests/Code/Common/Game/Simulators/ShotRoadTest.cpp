@@ -1,5 +1,9 @@
 #include "Actor.h"
+#include "ActorAimingSimulator.h"
+#include "ActorDefinition.h"
+#include "ActorSimulator.h"
 #include "ActorTestShip.h"
+#include "DefinitionLoader.h"
 #include "EntitySimulator.h"
 #include "FrameTime.h"
 #include "GameObjectSimulator.h"
@@ -9,8 +13,10 @@
 #include "ProjectileSimulator.h"
 #include "Random.h"
 #include "Simulator.h"
+#include "WeaponDefinition.h"
 
 #include <gtest/gtest.h>
+#include <pugixml.hpp>
 
 #include <cstdio>
 #include <memory>
@@ -127,6 +133,112 @@ ShotRoadOutcome FlyShotRoad()
     return outcome;
 }
 
+// A gun without spread or extra damage, so only the crit draw is left to the seed.
+void LoadShotRoadGun()
+{
+    static const bool loaded = [] {
+        pugi::xml_document weapons;
+        weapons.load_string(R"(<WeaponDefinitions>
+            <Weapon><Name>shot_road_gun</Name><Projectile>bullet_plain</Projectile><Ammo>1</Ammo>
+                <RapidFire Shots="1"/>
+                <Damage><Amount>2</Amount><CritFactor>0.5</CritFactor><CritAmount>1</CritAmount></Damage></Weapon>
+        </WeaponDefinitions>)");
+        LoadDefinitionEntries(WeaponDefinition::GetTable(), weapons.document_element(), "shot_road_weapons.xml");
+        return true;
+    }();
+    (void)loaded;
+}
+
+// The same road, but the captain fires through the aiming rules from a rig filled as the
+// calibration fills it for a character without a muzzle point: the pivot half the
+// collision box up. The prediction is made on the aim preview, before the shot.
+ShotRoadOutcome FireShotRoad()
+{
+    LoadShotRoadGun();
+    CreateGlobalRandom(24);
+    test::ActorTestShipMission mission;
+    Simulator& simulator = mission.simulator;
+    WorldState& world = mission.World();
+    Actor& captain = *mission.fixture.captain;
+    Actor& enemy = *mission.fixture.enemy;
+    ShotRoadOutcome outcome;
+
+    enemy.m_activated = true;
+    world.m_sequenceQueue.m_sequences.clear();
+    ActorSimulator& actors = simulator.GetActorSimulator();
+    actors.SetWeapon(captain, "shot_road_gun");
+    captain.m_aimRig.height = captain.GetActorDefinition().m_collisionBox.h * 0.5f;
+    ActorAimingSimulator& aiming = actors.GetAiming();
+    // At the enemy's head: from mid-body a level shot would strike the step before it.
+    const fpVector2 target =
+        enemy.m_physics.GetPosition() - fpVector2(0.0f, enemy.GetActorDefinition().m_collisionBox.h * 0.9f);
+    aiming.AimAt(captain, target);
+    captain.m_aimAngle = captain.m_targetAimAngle;
+
+    Projectile* preview = aiming.EnsurePreview(captain);
+    if (preview == nullptr) {
+        ADD_FAILURE() << "no aim preview";
+        return outcome;
+    }
+    // The sample bullet's preview shows no path of its own; traced as far as the fire
+    // action predicts a shot, it is the shot's prediction.
+    preview->m_traceLimit = 10000.0f;
+    aiming.PredictPreview(captain, *preview);
+    outcome.predicted = ShotRoadListing(preview->m_events, preview->m_pathPoints);
+    std::string enemyPart;
+    bool enemyHit = false;
+    for (const ProjectileEvent& event : preview->m_events) {
+        if (event.m_kind == ProjectileEventKind::Hit && event.m_entityId == enemy.m_id) {
+            enemyPart = event.m_shapeName.c_str();
+            enemyHit = true;
+            break;
+        }
+    }
+
+    if (!aiming.Fire(captain, nullptr, enemy.m_id, true)) {
+        ADD_FAILURE() << "nothing fired";
+        return outcome;
+    }
+    simulator.GetEntitySimulator().FlushAdds();
+    const Projectile* live = nullptr;
+    for (const auto& [id, entity] : world.GetRegistry().GetView(EntityType::Projectile)) {
+        const Projectile& projectile = static_cast<const Projectile&>(*entity);
+        if (projectile.m_shooterId == captain.m_id && projectile.m_predicting == 0) {
+            live = &projectile;
+        }
+    }
+    if (live == nullptr) {
+        ADD_FAILURE() << "the fired shot is not in the world";
+        return outcome;
+    }
+    if (enemyHit) {
+        DamageSource source;
+        source.bodyPart = enemyPart;
+        HitResult result;
+        if (simulator.GetGameObjectSimulator().PreviewHit(static_cast<int32_t>(enemy.m_id), live->m_damage, source,
+                                                          static_cast<int32_t>(live->m_seed), result)) {
+            outcome.previewedDamage = result.damage;
+        }
+    }
+
+    const uint32_t liveId = live->m_id;
+    const ConnectionTagPtr removal = world.EntityRemoved.Connect([&](Entity& entity) {
+        if (entity.m_id == liveId) {
+            const Projectile& removed = static_cast<const Projectile&>(entity);
+            outcome.live = ShotRoadListing(removed.m_events, removed.m_pathPoints);
+        }
+    });
+    const int32_t hitPoints = enemy.m_hitPoints;
+    FrameTime frame;
+    frame.m_step = 1.0f / 30.0f;
+    for (int i = 0; i < 120 && world.FindProjectile(liveId) != nullptr; ++i) {
+        frame.m_totalTime += frame.m_step;
+        simulator.Update(frame);
+    }
+    outcome.damageTaken = hitPoints - enemy.m_hitPoints;
+    return outcome;
+}
+
 TEST(ShotRoad, PredictedFlightEqualsTheLiveOneAndTheHitItsPreview)
 {
     const ShotRoadOutcome first = FlyShotRoad();
@@ -135,6 +247,18 @@ TEST(ShotRoad, PredictedFlightEqualsTheLiveOneAndTheHitItsPreview)
     EXPECT_GT(first.previewedDamage, 0);
     EXPECT_EQ(first.damageTaken, first.previewedDamage);
     const ShotRoadOutcome second = FlyShotRoad();
+    EXPECT_EQ(second.predicted, first.predicted);
+    EXPECT_EQ(second.live, first.live);
+}
+
+TEST(ShotRoad, AFiredShotFromAFilledRigFliesItsPreviewAndDealsItsDamage)
+{
+    const ShotRoadOutcome first = FireShotRoad();
+    ASSERT_FALSE(first.predicted.empty());
+    EXPECT_EQ(first.live, first.predicted);
+    EXPECT_GT(first.previewedDamage, 0) << "the preview should hit the enemy:\n" << first.predicted;
+    EXPECT_EQ(first.damageTaken, first.previewedDamage);
+    const ShotRoadOutcome second = FireShotRoad();
     EXPECT_EQ(second.predicted, first.predicted);
     EXPECT_EQ(second.live, first.live);
 }
