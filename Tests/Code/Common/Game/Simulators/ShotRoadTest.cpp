@@ -51,6 +51,26 @@ struct ShotRoadOutcome
     int32_t damageTaken = 0;
 };
 
+// Runs the mission until the live projectile is gone; its record is listed as it goes,
+// at the removal flush, and the damage the enemy took is noted.
+void ShotRoadFlyLive(Simulator& simulator, WorldState& world, Actor& enemy, uint32_t liveId, ShotRoadOutcome& outcome)
+{
+    const ConnectionTagPtr removal = world.EntityRemoved.Connect([&](Entity& entity) {
+        if (entity.m_id == liveId) {
+            const Projectile& removed = static_cast<const Projectile&>(entity);
+            outcome.live = ShotRoadListing(removed.m_events, removed.m_pathPoints);
+        }
+    });
+    const int32_t hitPoints = enemy.m_hitPoints;
+    FrameTime frame;
+    frame.m_step = 1.0f / 30.0f;
+    for (int i = 0; i < 120 && world.FindProjectile(liveId) != nullptr; ++i) {
+        frame.m_totalTime += frame.m_step;
+        simulator.Update(frame);
+    }
+    outcome.damageTaken = hitPoints - enemy.m_hitPoints;
+}
+
 // A seeded round from the captain's side at the enemy on the fixture ship: its prediction, the
 // preview of its first hit, and its live flight to the end.
 ShotRoadOutcome FlyShotRoad()
@@ -114,22 +134,7 @@ ShotRoadOutcome FlyShotRoad()
         }
     }
 
-    // The live record goes with the projectile at the removal flush.
-    const uint32_t liveId = live->m_id;
-    const ConnectionTagPtr removal = world.EntityRemoved.Connect([&](Entity& entity) {
-        if (entity.m_id == liveId) {
-            const Projectile& removed = static_cast<const Projectile&>(entity);
-            outcome.live = ShotRoadListing(removed.m_events, removed.m_pathPoints);
-        }
-    });
-    const int32_t hitPoints = enemy.m_hitPoints;
-    FrameTime frame;
-    frame.m_step = 1.0f / 30.0f;
-    for (int i = 0; i < 120 && world.FindProjectile(liveId) != nullptr; ++i) {
-        frame.m_totalTime += frame.m_step;
-        simulator.Update(frame);
-    }
-    outcome.damageTaken = hitPoints - enemy.m_hitPoints;
+    ShotRoadFlyLive(simulator, world, enemy, live->m_id, outcome);
     return outcome;
 }
 
@@ -221,21 +226,7 @@ ShotRoadOutcome FireShotRoad()
         }
     }
 
-    const uint32_t liveId = live->m_id;
-    const ConnectionTagPtr removal = world.EntityRemoved.Connect([&](Entity& entity) {
-        if (entity.m_id == liveId) {
-            const Projectile& removed = static_cast<const Projectile&>(entity);
-            outcome.live = ShotRoadListing(removed.m_events, removed.m_pathPoints);
-        }
-    });
-    const int32_t hitPoints = enemy.m_hitPoints;
-    FrameTime frame;
-    frame.m_step = 1.0f / 30.0f;
-    for (int i = 0; i < 120 && world.FindProjectile(liveId) != nullptr; ++i) {
-        frame.m_totalTime += frame.m_step;
-        simulator.Update(frame);
-    }
-    outcome.damageTaken = hitPoints - enemy.m_hitPoints;
+    ShotRoadFlyLive(simulator, world, enemy, live->m_id, outcome);
     return outcome;
 }
 
