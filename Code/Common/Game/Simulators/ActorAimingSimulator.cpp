@@ -4,6 +4,7 @@
 #include "ActionDefinition.h"
 #include "ActorDefinition.h"
 #include "ActorSimulator.h"
+#include "Angles.h"
 #include "CollisionTypes.h"
 #include "EntitySimulator.h"
 #include "FrameTime.h"
@@ -27,8 +28,6 @@ namespace zov {
 
 namespace {
 
-constexpr float kAimingPi = 3.1415927f;
-constexpr float kAimingTwoPi = 6.2831855f;
 constexpr float kAimingHalfPi = 1.5707964f;
 constexpr float kAimingThreeHalfPi = 4.712389f;
 // Tile words that stop a line of fire between the aim pivot and the muzzle.
@@ -340,24 +339,21 @@ bool ActorAimingSimulator::GetAimFocusPoint(const Actor& actor, fpVector2& point
 
 void ActorAimingSimulator::SplitAimAngle(const Actor& actor, fpVector2& facing, float& bodyAngle, float angle)
 {
-    float a = std::fmod(angle, kAimingTwoPi);
-    if (a < 0.0f) {
-        a += kAimingTwoPi;
-    }
+    const float a = WrapAngle(angle);
     if (!actor.GetActorDefinition().m_simpleAimRotateBone.empty()) {
         bodyAngle = a;
         return;
     }
     if (a > kAimingThreeHalfPi) {
         facing.x = 1.0f;
-        bodyAngle = a - kAimingTwoPi;
+        bodyAngle = a - kTwoPi;
     } else if (a < kAimingHalfPi) {
         facing.x = 1.0f;
         bodyAngle = a;
     } else {
         // Facing left the body angle is mirrored: from pi/2 down through 0 to -pi/2.
         facing.x = -1.0f;
-        bodyAngle = kAimingPi - a;
+        bodyAngle = kPi - a;
     }
 }
 

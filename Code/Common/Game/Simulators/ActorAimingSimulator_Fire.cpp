@@ -4,6 +4,7 @@
 #include "ActionDefinition.h"
 #include "ActorDefinition.h"
 #include "ActorSimulator.h"
+#include "Angles.h"
 #include "BehaviorMachine.h"
 #include "Constants.h"
 #include "EntitySimulator.h"
@@ -381,10 +382,7 @@ bool ActorAimingSimulator::Fire(Actor& actor, const DamageInfo* bonus, uint32_t 
             m_world.PlaySoundAt(weapon.m_shootSound, muzzle, 1.0f, 1.0f);
         }
         if (!weapon.m_muzzleFlash.empty()) {
-            float rotation = std::atan2(aimDirection.y, aimDirection.x);
-            if (rotation < 0.0f) {
-                rotation += 6.2831855f;
-            }
+            const float rotation = WrapAngle(std::atan2(aimDirection.y, aimDirection.x));
             entities.SpawnEffect(muzzle, weapon.m_muzzleFlash.c_str(), true, rotation, 0.0f);
         }
         const CameraShakeInfo& shake = weapon.m_cameraShake;

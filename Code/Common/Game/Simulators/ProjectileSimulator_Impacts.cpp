@@ -7,6 +7,7 @@
 #include "ActorDefinition.h"
 #include "ActorSimulator.h"
 #include "AchievementTracker.h"
+#include "Angles.h"
 #include "Constants.h"
 #include "DifficultyDefinition.h"
 #include "Effect.h"
@@ -41,17 +42,13 @@ namespace {
 constexpr uint32_t kImpactsSplashMask = 4289;
 constexpr uint32_t kImpactsBlastPushMask = 514;
 constexpr uint32_t kImpactsIgniteMask = 4096;
-constexpr float kImpactsTwoPi = 6.2831855f;
 
 // Effects face along the contact normal; the angle stays in [0, 2π) even where adding
 // 2π to a tiny negative angle rounds up to 2π.
 float ImpactsNormalAngle(const fpVector2& normal)
 {
-    float angle = std::atan2(normal.y, normal.x);
-    if (angle < 0.0f) {
-        angle += kImpactsTwoPi;
-    }
-    return angle >= kImpactsTwoPi ? 0.0f : angle;
+    const float angle = WrapAngle(std::atan2(normal.y, normal.x));
+    return angle >= kTwoPi ? 0.0f : angle;
 }
 
 // The entity's box in world units.

@@ -1,5 +1,6 @@
 #include "Actor.h"
 #include "ActorDefinition.h"
+#include "Angles.h"
 
 #include <cmath>
 
@@ -7,16 +8,11 @@ namespace zov {
 
 float Actor::NormalizeAimAngle(float angle) const
 {
-    constexpr float kTwoPi = 6.2831855f;
     // A mirrored character stores its aim as seen facing right.
     if (m_facing.x < 0.0f && GetActorDefinition().m_directionMode == DirectionMode::FlipX) {
-        angle = 3.1415927f - angle;
+        angle = kPi - angle;
     }
-    angle = std::fmod(angle, kTwoPi);
-    if (angle < 0.0f) {
-        angle += kTwoPi;
-    }
-    return angle;
+    return WrapAngle(angle);
 }
 
 float Actor::GetAimAngle() const

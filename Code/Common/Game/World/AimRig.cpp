@@ -1,5 +1,6 @@
 #include "AimRig.h"
 
+#include "Angles.h"
 #include "GameDebugDraw.h"
 #include "IDebugDraw.h"
 #include "PackedColor.h"
@@ -11,31 +12,19 @@ namespace zov {
 
 namespace {
 
-constexpr float kAimPi = 3.1415927f;
-constexpr float kAimTwoPi = 6.2831855f;
 constexpr float kAimHalfPi = 1.5707964f;
 constexpr float kAimThreeHalfPi = 4.712389f;
-
-// Into [0, 2pi).
-float AimWrapPositive(float angle)
-{
-    angle = std::fmod(angle, kAimTwoPi);
-    if (angle < 0.0f) {
-        angle += kAimTwoPi;
-    }
-    return angle;
-}
 
 // Into (-pi, pi].
 float AimWrapSigned(float angle)
 {
-    angle = AimWrapPositive(angle);
-    return angle < kAimPi ? angle : angle - kAimTwoPi;
+    angle = WrapAngle(angle);
+    return angle < kPi ? angle : angle - kTwoPi;
 }
 
 float AimForwardParameter(float s)
 {
-    return std::clamp(1.0f - (s + kAimHalfPi) / kAimPi, 0.0f, 1.0f);
+    return std::clamp(1.0f - (s + kAimHalfPi) / kPi, 0.0f, 1.0f);
 }
 
 } // namespace
@@ -78,19 +67,19 @@ AimPose AimOffsetTable::Blend(const AimRig& rig, float t)
 
 AimPose AimOffsetTable::Sample(const AimRig& rig, float angle)
 {
-    const float a = AimWrapPositive(angle);
+    const float a = WrapAngle(angle);
     if (rig.fullCircle) {
-        return Blend(rig, std::clamp(a / kAimTwoPi, 0.0f, 1.0f));
+        return Blend(rig, std::clamp(a / kTwoPi, 0.0f, 1.0f));
     }
-    const float s = a < kAimPi ? a : a - kAimTwoPi;
+    const float s = a < kPi ? a : a - kTwoPi;
     if (std::fabs(s) <= kAimHalfPi) {
         return Blend(rig, AimForwardParameter(s));
     }
     // Aiming backwards: the forward pose of the mirrored angle, turned around.
-    const float b = AimWrapSigned(-kAimPi - s);
+    const float b = AimWrapSigned(-kPi - s);
     AimPose pose = Blend(rig, AimForwardParameter(b));
     pose.offset.x = -pose.offset.x;
-    pose.angle = AimWrapSigned(-kAimPi - AimWrapSigned(pose.angle));
+    pose.angle = AimWrapSigned(-kPi - AimWrapSigned(pose.angle));
     return pose;
 }
 
@@ -138,7 +127,7 @@ void AimRig::DebugDraw(const fpVector2& position) const
     fpVector2 previous = first;
     for (int k = 1; k <= kSegments; ++k) {
         const fpVector2 next =
-            k == kSegments ? first : GetMuzzlePosition(position, static_cast<float>(k) * kAimTwoPi / kSegments);
+            k == kSegments ? first : GetMuzzlePosition(position, static_cast<float>(k) * kTwoPi / kSegments);
         draw.DrawLine(previous, next, GetRedColor(), 0.0f);
         previous = next;
     }

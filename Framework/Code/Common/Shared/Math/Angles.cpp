@@ -8,6 +8,8 @@ namespace {
 
 constexpr float kAngleSlack = 0.00001f;
 
+} // namespace
+
 float WrapAngle(float a)
 {
     float r = std::fmod(a, kTwoPi);
@@ -16,8 +18,6 @@ float WrapAngle(float a)
     }
     return r;
 }
-
-} // namespace
 
 fpVector2 RotateVector(const fpVector2& v, float angle)
 {

@@ -17,6 +17,8 @@ fpVector2 RotateVector(const fpVector2& v, float angle);
 // p turned about centre c.
 fpVector2 RotateAround(const fpVector2& p, const fpVector2& c, float angle);
 
+// angle brought into [0, 2π) by adding or removing whole turns.
+float WrapAngle(float angle);
 // The signed shortest turn from a to b, in [-π, π]; a difference of exactly π
 // keeps its sign.
 float AngleDelta(float a, float b);
