@@ -62,13 +62,6 @@ std::string GameTakeString(const char* key)
     return settings != nullptr && settings->HasKey(key) ? settings->TakeString(key) : std::string();
 }
 
-// The localized text of key; the key itself without a loaded language.
-std::string GameLocalize(const char* key)
-{
-    const LocalizationHandler* localization = LocalizationHandler::TryGet();
-    return localization != nullptr ? localization->GetText(InternString(key)) : std::string(key);
-}
-
 bool GameTakeBool(const char* key)
 {
     SettingsHandler* settings = SettingsHandler::TryGet();
@@ -208,7 +201,7 @@ std::string Game::GetLoadingText() const
     if (!IsLoading() || !m_context->m_encounterTrigger) {
         return std::string();
     }
-    return GameLocalize("loading_generation");
+    return LocalizationHandler::GetTextOrKey("loading_generation");
 }
 
 void Game::StartCutscene(std::string_view name)

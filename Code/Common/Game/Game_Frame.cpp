@@ -36,12 +36,6 @@ namespace zov {
 
 namespace {
 
-std::string FrameLocalize(const char* key)
-{
-    const LocalizationHandler* localization = LocalizationHandler::TryGet();
-    return localization != nullptr ? localization->GetText(InternString(key)) : std::string(key);
-}
-
 Color4 FrameLerp(const Color4& from, const Color4& to, float t)
 {
     return Color4(from.r + (to.r - from.r) * t, from.g + (to.g - from.g) * t, from.b + (to.b - from.b) * t,
@@ -136,8 +130,8 @@ void Game::UpdateNewGamePlus(const FrameTime& frame)
     }
     switch (step->m_state) {
     case 0:
-        ShowOkPopup(FrameLocalize("popup_new_game_plus_pre_difficulty_title"),
-                    FrameLocalize("popup_new_game_plus_pre_difficulty_text"), -1.0f);
+        ShowOkPopup(LocalizationHandler::GetTextOrKey("popup_new_game_plus_pre_difficulty_title"),
+                    LocalizationHandler::GetTextOrKey("popup_new_game_plus_pre_difficulty_text"), -1.0f);
         step->m_state = 1;
         break;
     case 1:

@@ -36,10 +36,7 @@ bool SaveFileSavesDisabled()
 
 void SaveFileShowFailure()
 {
-    const LocalizationHandler* localization = LocalizationHandler::TryGet();
-    ShowTextNotification(localization != nullptr ? localization->GetText(InternString("notification_game_saved_failed"))
-                                                 : std::string("notification_game_saved_failed"),
-                         0);
+    ShowTextNotification(LocalizationHandler::GetTextOrKey("notification_game_saved_failed"), 0);
 }
 
 // Which world a run plays is worth a line in the log: a load falls back quietly.

@@ -26,13 +26,6 @@ std::unordered_map<std::string, ActionCreator>& ActionClasses()
     return classes;
 }
 
-// The key itself where no localization runs (tools, tests without a language).
-std::string ActionFeedbackText(const char* key)
-{
-    const LocalizationHandler* localization = LocalizationHandler::TryGet();
-    return localization != nullptr ? localization->GetText(InternString(key)) : std::string(key);
-}
-
 // 0 tactics, 1 roaming; a world without a context plays tactics.
 int32_t ActionGameMode(const WorldState* world)
 {
@@ -83,11 +76,11 @@ bool Action::CanUse(ActorContext& context)
     const Actor& actor = *context.actor;
     const ActionDefinition& definition = *m_definition;
     if (IsUsedUp(actor)) {
-        m_feedbackText = ActionFeedbackText("action_disabled_used_up_feedback");
+        m_feedbackText = LocalizationHandler::GetTextOrKey("action_disabled_used_up_feedback");
         return false;
     }
     if (IsOnCooldown(actor)) {
-        m_feedbackText = ActionFeedbackText("action_disabled_cooldown_feedback");
+        m_feedbackText = LocalizationHandler::GetTextOrKey("action_disabled_cooldown_feedback");
         return false;
     }
     const int32_t mode = ActionGameMode(context.world);
@@ -102,7 +95,7 @@ bool Action::CanUse(ActorContext& context)
         !(definition.m_stationary && context.moved) && modeAllowed &&
         (context.actionsLeft > 0 || (definition.m_free && !actor.m_committed) || roaming) && typeAllowed;
     if (!usable) {
-        m_feedbackText = ActionFeedbackText("action_disabled_generic_feedback");
+        m_feedbackText = LocalizationHandler::GetTextOrKey("action_disabled_generic_feedback");
         return false;
     }
     m_feedbackText.clear();

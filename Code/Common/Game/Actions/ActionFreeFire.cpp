@@ -48,12 +48,6 @@ constexpr float kFreeFireEdgeMargin = 100.0f;
 constexpr float kFreeFireEdgePanSpeed = 1000.0f;
 constexpr float kFreeFireAimPointDistance = 500.0f;
 
-std::string FreeFireText(const char* key)
-{
-    const LocalizationHandler* localization = LocalizationHandler::TryGet();
-    return localization != nullptr ? localization->GetText(InternString(key)) : std::string(key);
-}
-
 bool FreeFireHasModifier(const Actor& actor, std::string_view name)
 {
     for (const auto& [source, list] : actor.m_modifiers) {
@@ -171,7 +165,7 @@ bool ActionFreeFire::CanUse(ActorContext& context)
         refusal = "action_disabled_blinded_feedback";
     }
     if (refusal != nullptr) {
-        m_feedbackText = FreeFireText(refusal);
+        m_feedbackText = LocalizationHandler::GetTextOrKey(refusal);
         return false;
     }
     return true;

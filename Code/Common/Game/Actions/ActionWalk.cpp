@@ -27,9 +27,7 @@ constexpr uint32_t kWalkStandMask = 1;
 
 std::string WalkRefusalText()
 {
-    const LocalizationHandler* localization = LocalizationHandler::TryGet();
-    const char* key = "action_disabled_generic_feedback";
-    return localization != nullptr ? localization->GetText(InternString(key)) : std::string(key);
+    return LocalizationHandler::GetTextOrKey("action_disabled_generic_feedback");
 }
 
 bool WalkIsRunSuppressed(const WorldState& world)

@@ -66,12 +66,6 @@ bool ActionSimUsableNow(const Action& action)
     return action.m_usable && !action.m_suppressed;
 }
 
-std::string ActionSimText(mapped_const_string_ref key)
-{
-    const LocalizationHandler* localization = LocalizationHandler::TryGet();
-    return localization != nullptr ? localization->GetText(key) : std::string(key.c_str());
-}
-
 } // namespace
 
 ActorActionSimulator::ActorActionSimulator(Simulator* simulator, WorldState& world)
@@ -348,8 +342,8 @@ void ActorActionSimulator::BeginPerform(Actor& actor, ActionContext& context)
                                                           0.0f);
         }
         if (definition.m_displayNameOnPerform) {
-            m_simulator->GetWorldTextSimulator().ShowAboveEntity(actor, "action_performed",
-                                                                 ActionSimText(definition.m_localizedNameId));
+            m_simulator->GetWorldTextSimulator().ShowAboveEntity(
+                actor, "action_performed", LocalizationHandler::GetTextOrKey(definition.m_localizedNameId));
         }
         ActorSimulator& actors = m_simulator->GetActorSimulator();
         if (definition.m_alertsEnemies && ActionSimIsPlayerActor(m_world, actor)) {

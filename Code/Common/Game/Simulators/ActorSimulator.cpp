@@ -62,13 +62,6 @@ bool ActorStateNameStartsWith(const std::string& name, std::string_view prefix)
 
 } // namespace
 
-// The key itself where no localization runs (tools, tests without a language).
-std::string ActorLocalizedText(mapped_const_string_ref key)
-{
-    const LocalizationHandler* localization = LocalizationHandler::TryGet();
-    return localization != nullptr ? localization->GetText(key) : std::string(key.c_str());
-}
-
 namespace {
 
 // Off where no settings store runs or the key is not declared.
@@ -676,7 +669,7 @@ void ActorSimulator::ApplyDamageShrug(Actor& actor)
             SequenceActorEffect* step = m_simulator->GetSequenceSimulator().PushActorEffect(actor, "shrug");
             step->m_hitPointChange = amount;
             step->m_worldText = "modifier_positive";
-            step->m_text = ActorLocalizedText(InternString("term_mend"));
+            step->m_text = LocalizationHandler::GetTextOrKey("term_mend");
             step->m_camera.m_blocking = IsPlayerActor(actor);
         }
     }

@@ -37,9 +37,6 @@ class UserInput;
 struct FrameTime;
 class WorldState;
 
-// The localized text of key; the key itself where no language is loaded.
-std::string ActorLocalizedText(mapped_const_string_ref key);
-
 // The actor rules of a mission. Runs every actor once per update while the sequence
 // queue lets the actors act, drives the active actor, keeps cover, darkening and melee
 // contacts, plays the steps that act on one actor and hands the player's input to its

@@ -154,12 +154,6 @@ int32_t StatsRoundHalfAway(double value)
         std::clamp<double>(rounded, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
 }
 
-std::string StatsLocalizedText(mapped_const_string_ref key)
-{
-    const LocalizationHandler* localization = LocalizationHandler::TryGet();
-    return localization != nullptr ? localization->GetText(key) : std::string(key.c_str());
-}
-
 } // namespace
 
 void ActorSimulator::MergeProperties(PropertyMap& target, const PropertyMap& block)
@@ -554,7 +548,7 @@ bool ActorSimulator::UnlockHatFromLoot(Actor& actor, std::string_view hatName, b
     }
     if (showText && m_simulator != nullptr) {
         LocalizedFormat text(InternString("loot_unlocked_hat"));
-        text % StatsLocalizedText(hat->GetLocalizedNameId());
+        text % LocalizationHandler::GetTextOrKey(hat->GetLocalizedNameId());
         m_simulator->GetWorldTextSimulator().ShowAboveEntity(actor, "loot", text.Str());
     }
     hats.Add(name);

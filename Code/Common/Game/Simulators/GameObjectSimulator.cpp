@@ -88,8 +88,7 @@ std::string ObjectVictoryText(const std::string& key)
     if (key.empty()) {
         return std::string();
     }
-    const LocalizationHandler* localization = LocalizationHandler::TryGet();
-    return localization != nullptr ? localization->GetText(InternString(key)) : key;
+    return LocalizationHandler::GetTextOrKey(key.c_str());
 }
 
 // The tile an actor is heading for: its destination when walking, else its own.

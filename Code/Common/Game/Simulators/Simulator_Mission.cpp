@@ -41,13 +41,6 @@ constexpr float kMissionRestartCountdown = 0.3f;
 // The "MissionType" value of a Tarvo mission.
 constexpr int32_t kMissionTypeTarvo = 1;
 
-// The key itself where no localization runs (tools, tests without a language).
-std::string MissionText(const char* key)
-{
-    const LocalizationHandler* localization = LocalizationHandler::TryGet();
-    return localization != nullptr ? localization->GetText(InternString(key)) : std::string(key);
-}
-
 bool MissionIsFinite(const fpVector2& position)
 {
     return std::isfinite(position.x) && std::isfinite(position.y);
@@ -220,15 +213,16 @@ void Simulator::UpdateDefeat(const FrameTime& time)
             // Defeat: the money is gone before the player reads the popup.
             const int32_t cost = context->GetCampaign().GetMoney() - context->GetMoneyAfterDefeat();
             TakeDefeatCost(*context);
-            std::string text = MissionText("popup_confirm_defeat_text");
+            std::string text = LocalizationHandler::GetTextOrKey("popup_confirm_defeat_text");
             if (cost > 0) {
-                LocalizedFormat costText(MissionText("popup_confirm_defeat_text_cost"));
+                LocalizedFormat costText(LocalizationHandler::GetTextOrKey("popup_confirm_defeat_text_cost"));
                 costText % cost;
                 // Appended in two steps: gcc 12 at -O3 warns falsely on "\n" + string.
                 text += '\n';
                 text += costText.Str();
             }
-            std::shared_ptr<BasicPopup> popup = ShowOkPopup(MissionText("popup_confirm_defeat_title"), text, -1.0f);
+            std::shared_ptr<BasicPopup> popup =
+                ShowOkPopup(LocalizationHandler::GetTextOrKey("popup_confirm_defeat_title"), text, -1.0f);
             m_connections.push_back(popup->closedEvent.Connect([context](int) {
                 context->m_missionEnd.m_restartCountdown = kMissionRestartCountdown;
                 context->m_missionEnd.m_restartCountdownStart = kMissionRestartCountdown;

@@ -40,13 +40,6 @@ bool HasActionsLeft(const Actor& actor)
     return actor.m_actionsLeft > 0 || actor.m_movementLeft > 0.0f;
 }
 
-// The key itself where no localization runs (tools, tests without a language).
-std::string LocalizedTurnText(mapped_const_string_ref key)
-{
-    const LocalizationHandler* localization = LocalizationHandler::TryGet();
-    return localization != nullptr ? localization->GetText(key) : std::string(key.c_str());
-}
-
 // Drops the actor's selected action; it keeps what it has left of its turn.
 void EndSelectedAction(Actor& actor)
 {
@@ -449,7 +442,7 @@ void TurnSimulator::ActivateActor(Actor& actor)
     if (player && m_world.m_blockingRequests.m_current == 0) {
         if (const CrewMember* member = m_world.GetCrewMember(actor)) {
             m_simulator.GetWorldTextSimulator().ShowAboveEntity(
-                actor, "actor_name", LocalizedTurnText(member->GetPersona()->m_localizedNameId));
+                actor, "actor_name", LocalizationHandler::GetTextOrKey(member->GetPersona()->m_localizedNameId));
         }
     }
     m_simulator.GetTacticsCamera().FocusOn(&actor);

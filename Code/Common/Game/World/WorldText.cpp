@@ -12,8 +12,7 @@ WorldText::WorldText(std::shared_ptr<const WorldTextDefinition> definition)
     ASSERT_RELEASE(m_definition != nullptr, "A world text needs a definition");
     const WorldTextDefinition& def = *m_definition;
     if (!def.m_textStringId.empty()) {
-        const LocalizationHandler* localization = LocalizationHandler::TryGet();
-        m_text = localization != nullptr ? localization->GetText(def.m_textStringId) : def.m_textStringId.c_str();
+        m_text = LocalizationHandler::GetTextOrKey(def.m_textStringId);
     }
     m_velocity = def.m_velocity;
     m_color = def.m_color;

@@ -190,6 +190,17 @@ const std::string& LocalizationHandler::GetText(mapped_const_string_ref key) con
     return found == m_active.end() ? MissingLineText() : *found->second;
 }
 
+std::string LocalizationHandler::GetTextOrKey(mapped_const_string_ref key)
+{
+    const LocalizationHandler* localization = TryGet();
+    return localization != nullptr ? localization->GetText(key) : std::string(key.c_str());
+}
+
+std::string LocalizationHandler::GetTextOrKey(const char* key)
+{
+    return GetTextOrKey(InternString(key));
+}
+
 bool LocalizationHandler::TryGetText(mapped_const_string_ref key, std::string& text) const
 {
     const auto found = m_active.find(key);

@@ -68,6 +68,10 @@ public:
     // The key's text, or "!MISSING LINE!". Valid while the handler lives.
     const std::string& GetText(mapped_const_string_ref key) const;
     bool TryGetText(mapped_const_string_ref key, std::string& text) const;
+    // The running handler's text of key, or the key itself where no localization
+    // runs (tools, tests without a language).
+    static std::string GetTextOrKey(mapped_const_string_ref key);
+    static std::string GetTextOrKey(const char* key);
     bool HasText(mapped_const_string_ref key) const;
     // Every key of the active table, in table order.
     std::vector<mapped_const_string_ref> GetKeys() const;
