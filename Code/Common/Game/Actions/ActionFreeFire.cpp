@@ -96,17 +96,6 @@ fpVector2 FreeFireScreenToWorld(const WorldState& world, const fpVector2& screen
                      screen.x * m.At(0, 1) + screen.y * m.At(1, 1) + m.At(3, 1));
 }
 
-// The rule of the AI's scoring: bonuses follow the actor's own weapon, a secondary
-// weapon, or an action that asks for them.
-bool FreeFireAppliesDamageBonuses(const Actor& actor)
-{
-    if (actor.m_currentAction == nullptr) {
-        return false;
-    }
-    return actor.m_weaponOverride.empty() || !actor.GetActorDefinition().m_weaponSecondary.empty() ||
-           actor.m_currentAction->GetDefinition().m_applyDamageBonuses;
-}
-
 int32_t FreeFireProjectilesInFlight(const WorldState& world)
 {
     int32_t count = 0;
@@ -512,7 +501,8 @@ void ActionFreeFire::PlanBurst(Actor& actor, const WeaponDefinition& weapon)
         return;
     }
     int32_t groups = 1;
-    if (FreeFireAppliesDamageBonuses(actor)) {
+    // Planned while this action is the actor's current one.
+    if (ActorSimulator::ShouldApplyDamageBonuses(actor)) {
         groups = properties.GetInt("RapidFireShots", 1);
         m_burstShots =
             actor.GetActorDefinition().m_properties.GetInt("RapidFireShots", 1) * groups * weapon.m_rapidFire.m_shots;

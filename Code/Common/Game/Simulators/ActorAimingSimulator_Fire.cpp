@@ -95,9 +95,7 @@ DamageInfo FireShotDamage(const Actor& actor, const WeaponDefinition& weapon)
     if (definition.m_weaponDamageOverride > 0) {
         damage.m_amount = definition.m_weaponDamageOverride;
     }
-    const bool applyBonuses = actor.m_weaponOverride.empty() || !definition.m_weaponSecondary.empty() ||
-                              (actor.m_currentAction && actor.m_currentAction->GetDefinition().m_applyDamageBonuses);
-    if (applyBonuses) {
+    if (ActorSimulator::ShouldApplyDamageBonuses(actor)) {
         const auto bonuses = actor.m_damageBonuses.find(ActorDefinition::DefaultDamageName());
         if (bonuses != actor.m_damageBonuses.end()) {
             const int32_t baseAmount = damage.m_amount;

@@ -209,6 +209,9 @@ public:
     // Numbers present in both are summed, flags or-ed; anything else takes block's value.
     static void MergeProperties(PropertyMap& target, const PropertyMap& block);
     static std::vector<DamageInfo>& GetDamageBonusList(Actor& actor, mapped_const_string_ref actionName);
+    // Whether the actor's damage bonuses (and rapid-fire boosts) apply to its shots:
+    // with its own weapon, with a secondary weapon, or for an action that asks for them.
+    static bool ShouldApplyDamageBonuses(const Actor& actor);
     // Free fire's temporary weapon: overrides the actor's weapons while set; an empty
     // name clears it.
     void SetTemporaryWeapon(Actor& actor, std::string_view weaponName);

@@ -188,6 +188,12 @@ void ActorSimulator::MergeProperties(PropertyMap& target, const PropertyMap& blo
     }
 }
 
+bool ActorSimulator::ShouldApplyDamageBonuses(const Actor& actor)
+{
+    return actor.m_weaponOverride.empty() || !actor.GetActorDefinition().m_weaponSecondary.empty() ||
+           (actor.m_currentAction != nullptr && actor.m_currentAction->GetDefinition().m_applyDamageBonuses);
+}
+
 std::vector<DamageInfo>& ActorSimulator::GetDamageBonusList(Actor& actor, mapped_const_string_ref actionName)
 {
     return actor.m_damageBonuses[actionName];
