@@ -15,7 +15,6 @@
 #include "LocalizationHandler.h"
 #include "MenuDefinition.h"
 #include "ModifierDefinition.h"
-#include "Projectile.h"
 #include "ProjectileSimulator.h"
 #include "Random.h"
 #include "SequenceQueue.h"
@@ -94,19 +93,6 @@ fpVector2 FreeFireScreenToWorld(const WorldState& world, const fpVector2& screen
     const Matrix4& m = world.m_cameraView.m_inverseViewMatrix;
     return fpVector2(screen.x * m.At(0, 0) + screen.y * m.At(1, 0) + m.At(3, 0),
                      screen.x * m.At(0, 1) + screen.y * m.At(1, 1) + m.At(3, 1));
-}
-
-int32_t FreeFireProjectilesInFlight(const WorldState& world)
-{
-    int32_t count = 0;
-    for (const auto& [id, entity] : world.GetRegistry().GetView(EntityType::Projectile)) {
-        (void)id;
-        // Previews and predictions stay in prediction mode; only a fired shot flies.
-        if (static_cast<const Projectile&>(*entity).m_predicting == 0) {
-            ++count;
-        }
-    }
-    return count;
 }
 
 float FreeFireClampAim(float angle)
@@ -661,7 +647,7 @@ void ActionFreeFire::Perform(const FrameTime& time, ActionContext& context)
     }
     if (actor.m_chargeHeld) {
         context.done = true;
-    } else if (FreeFireProjectilesInFlight(*context.world) == 0 && m_burstShots < 2) {
+    } else if (!ActorAimingSimulator::IsShotInFlight(*context.world) && m_burstShots < 2) {
         context.done = true;
     }
     if (m_burstShots >= 2) {

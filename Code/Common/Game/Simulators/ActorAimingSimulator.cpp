@@ -63,15 +63,8 @@ void ActorAimingSimulator::Update(const FrameTime& time)
     }
     // The camera lingers only once nothing flies and the shooter has stopped firing;
     // skipping does not cut a shot short.
-    for (const auto& [id, entity] : m_world.GetRegistry().GetView(EntityType::Projectile)) {
-        if (!AimingIsProjectileSettled(*entity)) {
-            return;
-        }
-    }
-    for (const Entity* entity : m_world.m_pendingAdditions) {
-        if (!AimingIsProjectileSettled(*entity)) {
-            return;
-        }
+    if (IsShotInFlight(m_world)) {
+        return;
     }
     if (const Actor* shooter = m_world.FindActor(static_cast<uint32_t>(step->m_shooterId))) {
         if (shooter->m_aiming && shooter->m_currentAction && shooter->m_actionState == Actor::kActionPerforming) {
@@ -82,6 +75,21 @@ void ActorAimingSimulator::Update(const FrameTime& time)
     if (step->m_linger <= 0.0f) {
         step->m_finished = true;
     }
+}
+
+bool ActorAimingSimulator::IsShotInFlight(const WorldState& world)
+{
+    for (const auto& [id, entity] : world.GetRegistry().GetView(EntityType::Projectile)) {
+        if (!AimingIsProjectileSettled(*entity)) {
+            return true;
+        }
+    }
+    for (const Entity* entity : world.m_pendingAdditions) {
+        if (!AimingIsProjectileSettled(*entity)) {
+            return true;
+        }
+    }
+    return false;
 }
 
 void ActorAimingSimulator::UpdateIdleAim(Actor& actor)

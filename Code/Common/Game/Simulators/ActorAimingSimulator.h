@@ -32,6 +32,9 @@ public:
 
     // Counts down the linger of the current "hurt" and "projectile" steps.
     void Update(const FrameTime& time);
+    // True while a fired projectile flies, in the world or waiting to join it; previews
+    // and predictions do not count.
+    static bool IsShotInFlight(const WorldState& world);
     // The look of an actor that is not aiming; drops its preview.
     void UpdateIdleAim(Actor& actor);
     // One step of the aim angle toward its target, at most kAimTurnSpeed per second.
