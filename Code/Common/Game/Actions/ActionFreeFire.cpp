@@ -233,8 +233,7 @@ uint32_t ActionFreeFire::GetFireTargetId(ActionContext& context) const
     if (FreeFireIsPlayer(context)) {
         return 0;
     }
-    constexpr int32_t kFireOrder = 4;
-    return actor.m_aiOrderKind == kFireOrder ? actor.m_aiOrderTargetId : 0;
+    return actor.m_aiOrder.kind == kAIOrderFire ? actor.m_aiOrder.targetId : 0;
 }
 
 DamageInfo ActionFreeFire::GetShotDamage(ActionContext& /*context*/) const
@@ -365,7 +364,7 @@ void ActionFreeFire::OnActionButton(ActionContext& context)
 void ActionFreeFire::Confirm(ActionContext& context)
 {
     Actor& actor = *context.actor;
-    const float angle = actor.m_chargeHeld ? actor.m_chargedAimAngle : actor.m_aiOrderAimAngle;
+    const float angle = actor.m_chargeHeld ? actor.m_chargedAimAngle : actor.m_aiOrder.aimAngle;
     fpVector2 facing = actor.m_facing;
     float bodyAngle = actor.m_targetAimAngle;
     ActorAimingSimulator::SplitAimAngle(actor, facing, bodyAngle, angle);

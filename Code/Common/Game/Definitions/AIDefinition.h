@@ -21,6 +21,9 @@ struct AIWeight
     // a null element changes nothing.
     void Read(const pugi::xml_node& element);
 
+    // A weight that is not set is never added to an order; -0.0 counts as zero.
+    bool IsSet() const { return m_constant != 0.0f || m_linear != 0.0f; }
+
     bool operator==(const AIWeight&) const = default;
 };
 

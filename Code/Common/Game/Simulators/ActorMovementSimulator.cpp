@@ -435,7 +435,7 @@ void ActorMovementSimulator::UpdateAnimation(Actor& actor, bool landed, bool fal
             machine->RequestState("Walk");
         }
     } else if (!actor.m_meleeContacts.empty() ||
-               (actor.m_aiState == 2 && actor.m_aiOrderKind == 5 && !HasUnfinishedSequence(m_world.m_sequenceQueue))) {
+               (actor.m_aiState == 2 && actor.m_aiOrder.kind == kAIOrderMelee && !HasUnfinishedSequence(m_world.m_sequenceQueue))) {
         MovementSignal(actor, "melee");
     } else if (actor.m_aimConfirmed) {
         MovementSignal(actor, "aim");

@@ -80,7 +80,7 @@ void SignalActorAnimation(Actor& actor, const char* input)
 
 bool ActorHasMeleeContact(const Actor& actor)
 {
-    return !actor.m_meleeContacts.empty() || (actor.m_aiState == 2 && actor.m_aiOrderKind == 5);
+    return !actor.m_meleeContacts.empty() || (actor.m_aiState == 2 && actor.m_aiOrder.kind == kAIOrderMelee);
 }
 
 } // namespace
@@ -418,7 +418,7 @@ void ActorSimulator::ApplyNoClip(Actor& actor)
 
 bool ActorSimulator::IsActorIdleForTurnEnd(const Actor& actor) const
 {
-    if (!actor.m_path.IsEmpty() || actor.m_airHeight > 0.0f || actor.m_aiOrderPending) {
+    if (!actor.m_path.IsEmpty() || actor.m_airHeight > 0.0f || actor.m_aiOrder.pending) {
         return false;
     }
     if (m_simulator != nullptr && !m_simulator->IsSettled()) {
@@ -646,7 +646,7 @@ void ActorSimulator::OnActorExhausted(Actor& actor)
         EndActorTurn(actor);
         return;
     }
-    if (actor.m_aiState == 2 && !actor.m_aiOrderPending && actor.m_currentAction == nullptr &&
+    if (actor.m_aiState == 2 && !actor.m_aiOrder.pending && actor.m_currentAction == nullptr &&
         actor.GetActorDefinition().m_canPostCharge && !actor.m_charging && !actor.m_postCharged) {
         TurnSimulator::ResetActorTurn(actor);
         actor.m_postCharged = true;

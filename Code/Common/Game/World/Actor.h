@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Action.h"
+#include "AIOrder.h"
 #include "AimRig.h"
 #include "DamageInfo.h"
 #include "GameObject.h"
@@ -211,8 +212,6 @@ public:
     bool m_postCharged = false;
     bool m_hidden = false;
     bool m_hasAimTarget = false;
-    bool m_aiOrderPending = false;
-    int32_t m_aiOrderKind = 0; // 5 is a melee order
     int32_t m_pendingShrugDamage = 0;
     int32_t m_shotsFired = 0;
     uint32_t m_chargeEffectId = 0;
@@ -244,8 +243,7 @@ public:
     // how long a key has turned the aim; the action's wait-for-aim mirror, the last
     // muzzle test, this frame's fire attempt; the aim of a held charge; the AI's hold or
     // post-shot timer and its turning flag; the temporary weapon that overrides the
-    // others while set; and the angle
-    // and target of the AI's current order, filled by its planner.
+    // others while set.
     fpVector2 m_aimPoint{0.0f, 0.0f};
     float m_aimHandleScale = 1.0f;
     fpVector2 m_aimGrabOffset{0.0f, 0.0f};
@@ -260,8 +258,10 @@ public:
     float m_aimTimer = 0.0f;
     bool m_aimTurning = false;
     mapped_const_string_ref m_temporaryWeapon;
-    float m_aiOrderAimAngle = 0.0f;
-    uint32_t m_aiOrderTargetId = 0;
+
+    // The AI's current order, copied from its planner's choice; pending until the executor
+    // has started it.
+    AIOrder m_aiOrder = AIOrder::Settled();
 
 private:
     std::shared_ptr<const ActorDefinition> m_actorDefinition;

@@ -498,7 +498,7 @@ TEST_F(ActionFreeFireTest, AnAIActorFiresItsHoldDelayAfterItsAimArrives)
         gunner.m_activated = true;
         Give(gunner, "fft_fire");
         // Its order aims level, where it already aims.
-        gunner.m_aiOrderAimAngle = 0.0f;
+        gunner.m_aiOrder.aimAngle = 0.0f;
         ASSERT_TRUE(Mission().Actions().SelectActionByName(gunner, "fft_fire"));
         for (int update = 1; update < c.updatesToShot; ++update) {
             Update(gunner, 0.125f);

@@ -543,7 +543,7 @@ TEST_F(ActorMovementSimulatorTest, AStandingActorShowsMeleeThenAimElseIdles)
             actor.m_meleeContacts.push_back(other.m_id);
         }
         actor.m_aiState = c.meleeOrder ? 2 : 0;
-        actor.m_aiOrderKind = c.meleeOrder ? 5 : 0;
+        actor.m_aiOrder.kind = c.meleeOrder ? 5 : 0;
         m_mission.World().m_sequenceQueue.m_sequences.clear();
         if (c.queued) {
             m_mission.World().m_sequenceQueue.m_sequences.push_back(SequencePtr(CreateSequence("wait")));
