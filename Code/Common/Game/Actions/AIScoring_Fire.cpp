@@ -28,52 +28,52 @@ namespace zov {
 namespace {
 
 // Tile words that stop a line of fire.
-constexpr uint32_t kFireTileBlockMask = 1u << 25;
-constexpr uint32_t kFireObstacleCategory = 4u;
+constexpr uint32_t kAimScoreTileBlockMask = 1u << 25;
+constexpr uint32_t kAimScoreObstacleCategory = 4u;
 // Covers within this much of a target's box do not stop a predicted shot at it.
-constexpr float kFireNearCoverX = 60.0f;
-constexpr float kFireNearCoverY = 30.0f;
+constexpr float kAimScoreNearCoverX = 60.0f;
+constexpr float kAimScoreNearCoverY = 30.0f;
 // How far a prediction follows a shot whose projectile names no trace distance: as far
 // as the fire rules predict a real shot. Without it such a prediction would stop at its
 // muzzle and the AI could never aim.
-constexpr float kFireAimPredictionLimit = 10000.0f;
-constexpr float kFireDebugLifetime = 500.0f;
-constexpr uint32_t kFireDebugRed = 0xFF0000FFu;
-constexpr uint32_t kFireDebugGreen = 0xFF00FF00u;
+constexpr float kAimScoreAimPredictionLimit = 10000.0f;
+constexpr float kAimScoreDebugLifetime = 500.0f;
+constexpr uint32_t kAimScoreDebugRed = 0xFF0000FFu;
+constexpr uint32_t kAimScoreDebugGreen = 0xFF00FF00u;
 
 // Off unless an unattended run raises it; no menu offers it.
-std::atomic<bool>& FireAimDebugToggle()
+std::atomic<bool>& AimScoreAimDebugToggle()
 {
     static std::atomic<bool>& flag = DeclareDebugToggle("ai aim");
     return flag;
 }
 
-fpVector2 FireTileCentre(const Entity& entity, const iVector2& tile)
+fpVector2 AimScoreTileCentre(const Entity& entity, const iVector2& tile)
 {
     const fpVector2 position = entity.GetTilePosition(tile);
     const fpRect& bounds = entity.m_physics.m_bounds;
     return fpVector2(position.x + bounds.x + bounds.w * 0.5f, position.y + bounds.y + bounds.h * 0.5f);
 }
 
-fpVector2 FireBoundsCentre(const Entity& entity)
+fpVector2 AimScoreBoundsCentre(const Entity& entity)
 {
     const fpVector2 position = entity.m_physics.GetPosition();
     const fpRect& bounds = entity.m_physics.m_bounds;
     return fpVector2(position.x + bounds.x + bounds.w * 0.5f, position.y + bounds.y + bounds.h * 0.5f);
 }
 
-struct FirePassResult
+struct AimScorePassResult
 {
     Entity* target = nullptr;
     float angle = 0.0f;
 };
 
-FirePassResult FireTargetPass(const ActorContext& context, const std::vector<Entity*>& candidates, uint32_t clearMask,
+AimScorePassResult AimScoreTargetPass(const ActorContext& context, const std::vector<Entity*>& candidates, uint32_t clearMask,
                               float maxRange)
 {
     const Actor& actor = *context.actor;
     const fpVector2 pivot = GetAimPivot(context);
-    FirePassResult result;
+    AimScorePassResult result;
     int32_t bestValue = 0;
     float bestDistance = std::numeric_limits<float>::max();
     for (Entity* candidate : candidates) {
@@ -82,7 +82,7 @@ FirePassResult FireTargetPass(const ActorContext& context, const std::vector<Ent
             continue;
         }
         const int32_t value = GetLineOfFire(context, actor, context.tile, *candidate, candidate->GetTile(), maxRange);
-        const fpVector2 centre = FireBoundsCentre(*candidate);
+        const fpVector2 centre = AimScoreBoundsCentre(*candidate);
         const float distance = std::hypot(centre.x - pivot.x, centre.y - pivot.y);
         // Only a better (value, distance) pair is worth a shot prediction.
         if (value > bestValue || (value == bestValue && distance < bestDistance)) {
@@ -103,8 +103,8 @@ FirePassResult FireTargetPass(const ActorContext& context, const std::vector<Ent
 LineOfFire GetLineOfFire(const ActorContext& context, const Entity& shooter, const iVector2& shooterTile,
                          const Entity& target, const iVector2& targetTile, float maxRange)
 {
-    const fpVector2 from = FireTileCentre(shooter, shooterTile);
-    const fpVector2 to = FireTileCentre(target, targetTile);
+    const fpVector2 from = AimScoreTileCentre(shooter, shooterTile);
+    const fpVector2 to = AimScoreTileCentre(target, targetTile);
     const fpVector2 delta(to.x - from.x, to.y - from.y);
     const float distance = std::sqrt(delta.x * delta.x + delta.y * delta.y);
     if (distance > maxRange) {
@@ -114,12 +114,12 @@ LineOfFire GetLineOfFire(const ActorContext& context, const Entity& shooter, con
         distance > 0.0f ? fpVector2(delta.x / distance, delta.y / distance) : fpVector2(0.0f, 0.0f);
     for (const auto& [id, entity] : context.world->GetRegistry().GetView(EntityType::TileMap)) {
         TileRayHit hit;
-        if (static_cast<const TileMap*>(entity)->RayCast(from, direction, kFireTileBlockMask, hit, distance)) {
+        if (static_cast<const TileMap*>(entity)->RayCast(from, direction, kAimScoreTileBlockMask, hit, distance)) {
             return kLineOfFireBlocked;
         }
     }
     TraceHit trace;
-    if (context.world->m_physicsWorld.TraceFirst(Segment{from, to}, kFireObstacleCategory, trace)) {
+    if (context.world->m_physicsWorld.TraceFirst(Segment{from, to}, kAimScoreObstacleCategory, trace)) {
         return kLineOfFireBlocked;
     }
     if (!target.IsActor()) {
@@ -161,7 +161,7 @@ bool FindAimAngle(const ActorContext& context, const Entity& target, uint32_t cl
         return false;
     }
     const fpVector2 origin = GetAimPivot(context);
-    const fpVector2 aimPoint = FireBoundsCentre(target);
+    const fpVector2 aimPoint = AimScoreBoundsCentre(target);
     fpVector2 direction(aimPoint.x - origin.x, aimPoint.y - origin.y);
     const float length = std::sqrt(direction.x * direction.x + direction.y * direction.y);
     direction = length > 0.0f ? fpVector2(direction.x / length, direction.y / length) : fpVector2(1.0f, 0.0f);
@@ -171,7 +171,7 @@ bool FindAimAngle(const ActorContext& context, const Entity& target, uint32_t cl
     ActorAimingSimulator& aiming = simulator.GetActorSimulator().GetAiming();
     ProjectileSimulator& flights = simulator.GetProjectileSimulator();
     Random* random = GetGlobalRandom();
-    const bool debug = FireAimDebugToggle().load(std::memory_order_relaxed);
+    const bool debug = AimScoreAimDebugToggle().load(std::memory_order_relaxed);
     for (int32_t i = 0; i < tries; ++i) {
         const float spread = static_cast<float>(i) / static_cast<float>(tries) * 1.0471976f;
         // One draw per try, the first included, so a search uses the generator alike
@@ -185,8 +185,8 @@ bool FindAimAngle(const ActorContext& context, const Entity& target, uint32_t cl
         if (ai.m_aimIgnoreCoversNearTarget) {
             const fpVector2 position = target.m_physics.GetPosition();
             const fpRect& bounds = target.m_physics.m_bounds;
-            const fpRect area(position.x + bounds.x - kFireNearCoverX, position.y + bounds.y - kFireNearCoverY,
-                              bounds.w + 2.0f * kFireNearCoverX, bounds.h + 2.0f * kFireNearCoverY);
+            const fpRect area(position.x + bounds.x - kAimScoreNearCoverX, position.y + bounds.y - kAimScoreNearCoverY,
+                              bounds.w + 2.0f * kAimScoreNearCoverX, bounds.h + 2.0f * kAimScoreNearCoverY);
             std::vector<Entity*> covers;
             simulator.GetPhysicsSimulator().GetEntitiesInRect(area, kCoverCollisionMask, covers);
             for (const Entity* cover : covers) {
@@ -195,7 +195,7 @@ bool FindAimAngle(const ActorContext& context, const Entity& target, uint32_t cl
         }
         shot->m_predicting = 1;
         if (shot->m_traceLimit <= 0.0f) {
-            shot->m_traceLimit = kFireAimPredictionLimit;
+            shot->m_traceLimit = kAimScoreAimPredictionLimit;
         }
         shot->m_damageMask &= ~clearMask;
         shot->m_bounceMask &= ~clearMask;
@@ -203,8 +203,8 @@ bool FindAimAngle(const ActorContext& context, const Entity& target, uint32_t cl
         flights.PredictPath(*shot, context.position);
         const bool hit = DoesShotHitTarget(context, *shot, target.m_id, ai.m_aimMinBounce, ai.m_aimMaxBounce);
         if (debug) {
-            ActorAimingSimulator::DebugDrawPath(*shot, clearMask != 0 ? kFireDebugRed : kFireDebugGreen,
-                                                kFireDebugLifetime);
+            ActorAimingSimulator::DebugDrawPath(*shot, clearMask != 0 ? kAimScoreDebugRed : kAimScoreDebugGreen,
+                                                kAimScoreDebugLifetime);
         }
         if (hit) {
             angle = tryAngle;
@@ -233,10 +233,10 @@ bool DoesShotHitTarget(const ActorContext& context, const Projectile& shot, uint
     const fpVector2 end = shot.m_pathPoints.empty() ? shot.m_physics.GetPosition() : shot.m_pathPoints.back().m_position;
     std::vector<Entity*> reached;
     context.simulator->GetProjectileSimulator().ObjectsInCircle(Circle(end, radius), reached);
-    if (FireAimDebugToggle().load(std::memory_order_relaxed)) {
+    if (AimScoreAimDebugToggle().load(std::memory_order_relaxed)) {
         if (IDebugDraw* draw = FindGameDebugDraw()) {
             draw->DrawRectOutline(fpRect(end.x - radius, end.y - radius, 2.0f * radius, 2.0f * radius),
-                                  kFireDebugRed, kFireDebugLifetime);
+                                  kAimScoreDebugRed, kAimScoreDebugLifetime);
         }
     }
     for (const Entity* entity : reached) {
@@ -252,7 +252,7 @@ bool ChooseTargetAndAim(const ActorContext& context, Entity*& target, float& ang
 {
     std::vector<Entity*> candidates;
     GatherTargetCandidates(context, candidates);
-    FirePassResult pass = FireTargetPass(context, candidates, 0u, maxRange);
+    AimScorePassResult pass = AimScoreTargetPass(context, candidates, 0u, maxRange);
     target = pass.target;
     angle = pass.angle;
     if (pass.target != nullptr) {
@@ -263,7 +263,7 @@ bool ChooseTargetAndAim(const ActorContext& context, Entity*& target, float& ang
         return false;
     }
     coversIgnored = true;
-    pass = FireTargetPass(context, candidates, kCoverCollisionMask, maxRange);
+    pass = AimScoreTargetPass(context, candidates, kCoverCollisionMask, maxRange);
     target = pass.target;
     angle = pass.angle;
     return pass.target != nullptr;

@@ -21,25 +21,25 @@ namespace zov {
 
 namespace {
 
-constexpr int32_t kTermsCoverLevel = 2;
+constexpr int32_t kScoreTermsCoverLevel = 2;
 // Covers within this much of a target's box shield it from a melee (as in the aim search).
-constexpr float kTermsNearCoverX = 60.0f;
-constexpr float kTermsNearCoverY = 30.0f;
+constexpr float kScoreTermsNearCoverX = 60.0f;
+constexpr float kScoreTermsNearCoverY = 30.0f;
 
-GraphNode* TermsNodeAt(const WorldState& world, const iVector2& tile)
+GraphNode* ScoreTermsNodeAt(const WorldState& world, const iVector2& tile)
 {
     TileMap* tileMap = world.GetTileMapAtTile(tile);
     return tileMap != nullptr ? tileMap->GetNodeAt(tile) : nullptr;
 }
 
 // Walk and jump links the actor's own movement rules let it take.
-bool TermsIsUsableLink(const PathEdge& edge, uint32_t forbidden)
+bool ScoreTermsIsUsableLink(const PathEdge& edge, uint32_t forbidden)
 {
     return (edge.m_type == 0 || edge.m_type == 2) && edge.m_to != nullptr && (edge.m_flags & forbidden) == 0 &&
            (edge.m_to->m_dynamicFlags & forbidden) == 0;
 }
 
-uint32_t TermsForbiddenFlags(const Actor& actor)
+uint32_t ScoreTermsForbiddenFlags(const Actor& actor)
 {
     return actor.GetActorDefinition().m_pathBlock & ~NavigationFlags::kEnemy;
 }
@@ -48,7 +48,7 @@ uint32_t TermsForbiddenFlags(const Actor& actor)
 
 CoverQuality GetCoverQuality(const ActorContext& context)
 {
-    const int32_t flags = context.simulator->GetActorSimulator().GetMovement().GetCover(context.tile, kTermsCoverLevel);
+    const int32_t flags = context.simulator->GetActorSimulator().GetMovement().GetCover(context.tile, kScoreTermsCoverLevel);
     if (flags == 0) {
         return kCoverNone;
     }
@@ -86,8 +86,8 @@ GameObject* FindBlockingCoverObject(const ActorContext& context)
         }
         const fpVector2 position = candidate->m_physics.GetPosition();
         const fpRect& bounds = candidate->m_physics.m_bounds;
-        const fpRect area(position.x + bounds.x - kTermsNearCoverX, position.y + bounds.y - kTermsNearCoverY,
-                          bounds.w + 2.0f * kTermsNearCoverX, bounds.h + 2.0f * kTermsNearCoverY);
+        const fpRect area(position.x + bounds.x - kScoreTermsNearCoverX, position.y + bounds.y - kScoreTermsNearCoverY,
+                          bounds.w + 2.0f * kScoreTermsNearCoverX, bounds.h + 2.0f * kScoreTermsNearCoverY);
         covers.clear();
         simulator.GetPhysicsSimulator().GetEntitiesInRect(area, kCoverCollisionMask, covers);
         for (const Entity* cover : covers) {
@@ -208,15 +208,15 @@ int32_t GetStepsToNearestTarget(const ActorContext& context)
 
 int32_t GetStepsToMeleeReach(const ActorContext& context, const iVector2& targetTile)
 {
-    const GraphNode* node = TermsNodeAt(*context.world, targetTile);
+    const GraphNode* node = ScoreTermsNodeAt(*context.world, targetTile);
     if (node == nullptr) {
         return -1;
     }
     ActorSimulator& actors = context.simulator->GetActorSimulator();
-    const uint32_t forbidden = TermsForbiddenFlags(*context.actor);
+    const uint32_t forbidden = ScoreTermsForbiddenFlags(*context.actor);
     int32_t best = INT32_MAX;
     for (const PathEdge& link : node->m_edges) {
-        if (!TermsIsUsableLink(link, forbidden)) {
+        if (!ScoreTermsIsUsableLink(link, forbidden)) {
             continue;
         }
         const iVector2 beside = link.m_to->m_tile;
@@ -234,7 +234,7 @@ int32_t GetStepsToMeleeReach(const ActorContext& context, const iVector2& target
             continue;
         }
         for (const PathEdge& next : link.m_to->m_edges) {
-            if (!TermsIsUsableLink(next, forbidden) || next.m_to->m_tile == targetTile ||
+            if (!ScoreTermsIsUsableLink(next, forbidden) || next.m_to->m_tile == targetTile ||
                 actors.FindActorAtTile(next.m_to->m_tile, context.actor, false) != nullptr) {
                 continue;
             }
