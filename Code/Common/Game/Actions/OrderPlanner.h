@@ -69,6 +69,8 @@ public:
     // when that is the actor's own tile); count becomes 1.
     void SelectClosestTile(Actor& actor, std::vector<iVector2>& tiles, size_t& count) const;
 
+    // The queue of calculators still to run, the running one first.
+    const std::vector<std::shared_ptr<OrderCalculator>>& GetCalculators() const { return m_calculators; }
     Simulator* GetSimulator() const { return m_simulator; }
     WorldState* GetWorld() const { return m_world; }
 
