@@ -46,11 +46,18 @@ inline void LoadPlannerTestDefinitions()
                 <IdleOrderBaseWeight Constant="0.1"/></AI>
             <AI><Name>opt_approach_end</Name><ApproachOrderBaseWeight Constant="1" Linear="0.1"/>
                 <OnlyApproachEnd>true</OnlyApproachEnd></AI>
+            <AI><Name>opt_flee_close</Name><FleeOrderBaseWeight Constant="0.5" Linear="1"/>
+                <OptimalEnemyDistance>20</OptimalEnemyDistance></AI>
+            <AI><Name>opt_flee_far</Name><FleeOrderBaseWeight Constant="0.5" Linear="1"/>
+                <OptimalEnemyDistance>2</OptimalEnemyDistance></AI>
+            <AI><Name>opt_idle_prefer</Name><IdleOrderBaseWeight Constant="1"/>
+                <IdlePreferAttackWeight Constant="-2"/></AI>
         </AIDefinitions>)");
         LoadDefinitionEntries(AIDefinition::GetTable(), ai.document_element(), "opt_ai.xml");
         static pugi::xml_document actors;
         std::string xml = "<ActorDefinitions>";
-        for (const char* name : {"opt_attack", "opt_idle", "opt_tie", "opt_flee", "opt_approach", "opt_approach_end"}) {
+        for (const char* name : {"opt_attack", "opt_idle", "opt_tie", "opt_flee", "opt_approach", "opt_approach_end",
+                                 "opt_flee_close", "opt_flee_far", "opt_idle_prefer"}) {
             xml += std::string("<Actor><Name>") + name + "_enemy</Name><Faction>enemy</Faction><HitPoints>4</HitPoints>"
                    "<CollisionBox>-20;-90;40;90</CollisionBox><ActionsPerTurn>1</ActionsPerTurn>"
                    "<WalkDistance>4</WalkDistance><WalkSpeed>4</WalkSpeed><JumpHeight>1</JumpHeight>"
