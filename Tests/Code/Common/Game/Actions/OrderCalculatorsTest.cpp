@@ -10,11 +10,16 @@
 #include "OrderPlanner.h"
 #include "OrderPlannerTestSupport.h"
 #include "PrepareAttackOrdersCalculator.h"
+#include "EntitySimulator.h"
+#include "TestWorld.h"
+#include "TileMap.h"
+#include "TileMapSimulator.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace zov {
@@ -130,6 +135,42 @@ TEST(OrderCalculators, IdlePrefersAttackOnlyBesideNonWalkingOrders)
         EXPECT_TRUE(idle->Calculate(enemy, orders, budget));
         ASSERT_EQ(orders.size(), 2u);
         EXPECT_FLOAT_EQ(orders[1].score, c.preferred ? -1.0f : 1.0f) << c.otherKind;
+    }
+}
+
+TEST(OrderCalculators, FlyersTakeOddColumnsOnlyWhenEvenOnesAreTooFew)
+{
+    // A hall open from row 1 to 6; under row 1 a flyer keeps its height and fits.
+    test::PlannerTestMission t;
+    constexpr iVector2 kHallOrigin{80, 0};
+    std::vector<std::string> rows(8, "W" + std::string(24, '.') + "W");
+    rows.front() = rows.back() = std::string(26, 'W');
+    EntitySimulator& entities = t.mission.simulator.GetEntitySimulator();
+    std::unique_ptr<TileMap> map = test::MakeTestShip(t.mission.fixture.Base().GetTileset(), kHallOrigin, rows);
+    entities.AssignId(*map);
+    TileMap& hall = static_cast<TileMap&>(entities.AddEntity(std::move(map), false));
+    t.mission.simulator.GetTileMapSimulator().BuildGraph(hall);
+    t.mission.simulator.GetTileMapSimulator().RebuildGraphs();
+    Actor& flyer = t.mission.fixture.SpawnActor(t.mission.simulator, "opt_hover", {kHallOrigin.x + 1 - 40, 4});
+
+    for (int32_t evens : {10, 9}) {
+        std::vector<iVector2> tiles;
+        for (int32_t i = 0; i < evens; ++i) {
+            if (i < 3)
+                tiles.push_back({kHallOrigin.x + 3 + 2 * i, 1});
+            tiles.push_back({kHallOrigin.x + 2 + 2 * i, 1});
+        }
+        // One tile that is no place to hover: right above the floor.
+        tiles.push_back({kHallOrigin.x + 4, 6});
+        size_t count = 0;
+        t.planner.SelectFlyingTiles(flyer, tiles, count);
+        const size_t expected = evens >= 10 ? 10u : static_cast<size_t>(evens) + 3u;
+        ASSERT_EQ(count, expected) << evens;
+        for (size_t i = 0; i < count; ++i) {
+            const bool even = i < static_cast<size_t>(evens);
+            EXPECT_EQ(tiles[i].x % 2 == 0, even) << evens << " at " << i;
+            EXPECT_EQ(tiles[i].y, 1);
+        }
     }
 }
 

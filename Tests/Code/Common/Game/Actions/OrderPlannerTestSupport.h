@@ -64,6 +64,10 @@ inline void LoadPlannerTestDefinitions()
                    "<Visuals><Animation>actor_basic</Animation></Visuals><AI>" +
                    name + "</AI></Actor>";
         }
+        xml += "<Actor><Name>opt_hover</Name><Faction>enemy</Faction><HitPoints>3</HitPoints>"
+               "<CollisionBox>-20;-20;40;40</CollisionBox><IsFlying>true</IsFlying><MinFlyHeight>4</MinFlyHeight>"
+               "<WalkDistance>4</WalkDistance><WalkSpeed>4</WalkSpeed>"
+               "<Visuals><Animation>actor_basic</Animation></Visuals></Actor>";
         xml += "</ActorDefinitions>";
         actors.load_string(xml.c_str());
         LoadDefinitionEntries(ActorDefinition::GetTable(), actors.document_element(), "opt_actors.xml");
