@@ -13,6 +13,8 @@
 #include "WorldState.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <limits>
 
 namespace zov {
 

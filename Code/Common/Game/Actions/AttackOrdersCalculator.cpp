@@ -17,6 +17,8 @@
 #include "TileMapSimulator.h"
 #include "WorldState.h"
 
+#include <string>
+#include <string_view>
 #include <utility>
 
 namespace zov {

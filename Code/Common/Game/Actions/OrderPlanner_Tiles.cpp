@@ -14,6 +14,7 @@
 #include "WorldState.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <limits>
 
 namespace zov {
