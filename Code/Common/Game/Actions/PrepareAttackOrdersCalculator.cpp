@@ -10,9 +10,9 @@
 #include "OrderPlanner.h"
 #include "Simulator.h"
 #include "TileMapSimulator.h"
+
 #include <algorithm>
 #include <cstddef>
-
 
 namespace zov {
 
