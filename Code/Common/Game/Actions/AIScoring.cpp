@@ -156,14 +156,15 @@ void FindNearestTargetWithin(const ActorContext& context, float range, Entity*& 
     std::vector<Entity*> candidates;
     GatherTargetCandidates(context, candidates);
     const fpVector2 pivot = GetAimPivot(context);
-    // A hair over the range, so a target standing exactly at it counts.
-    float limit = range + 0.00001f;
+    // A hair over the range, so a target standing exactly at it counts. In double: at
+    // game distances a float step is larger than the hair and the sum would round back.
+    double limit = static_cast<double>(range) + 0.00001;
     for (Entity* candidate : candidates) {
         if (candidate->m_id == context.actor->m_id) {
             continue;
         }
         const float d = ScoringDistance(pivot, ScoringBoundsCentre(*candidate));
-        if (d < limit && CanTarget(*context.actor, *candidate)) {
+        if (static_cast<double>(d) < limit && CanTarget(*context.actor, *candidate)) {
             target = candidate;
             distance = d;
             limit = d;

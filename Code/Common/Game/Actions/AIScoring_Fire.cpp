@@ -33,6 +33,10 @@ constexpr uint32_t kFireObstacleCategory = 4u;
 // Covers within this much of a target's box do not stop a predicted shot at it.
 constexpr float kFireNearCoverX = 60.0f;
 constexpr float kFireNearCoverY = 30.0f;
+// How far a prediction follows a shot whose projectile names no trace distance: as far
+// as the fire rules predict a real shot. Without it such a prediction would stop at its
+// muzzle and the AI could never aim.
+constexpr float kFireAimPredictionLimit = 10000.0f;
 constexpr float kFireDebugLifetime = 500.0f;
 constexpr uint32_t kFireDebugRed = 0xFF0000FFu;
 constexpr uint32_t kFireDebugGreen = 0xFF00FF00u;
@@ -190,6 +194,9 @@ bool FindAimAngle(const ActorContext& context, const Entity& target, uint32_t cl
             }
         }
         shot->m_predicting = 1;
+        if (shot->m_traceLimit <= 0.0f) {
+            shot->m_traceLimit = kFireAimPredictionLimit;
+        }
         shot->m_damageMask &= ~clearMask;
         shot->m_bounceMask &= ~clearMask;
         shot->m_stopMask &= ~clearMask;
