@@ -4,6 +4,7 @@
 #include "ActorDefinition.h"
 #include "ActorSimulator.h"
 #include "ActorTestShip.h"
+#include "BehaviorMachine.h"
 #include "Constants.h"
 #include "DefinitionLoader.h"
 #include "EntitySimulator.h"
@@ -49,6 +50,9 @@ void LoadAlertTestDefinitions()
                 <CollisionBox>-20;-90;40;90</CollisionBox>
                 <OnAlertConversation>conversation_briefing</OnAlertConversation>
                 <OnAlertTriggers><PlaySound Name="alt_klaxon"/></OnAlertTriggers></Actor>
+            <Actor><Name>alt_watchman</Name><Faction>enemy</Faction><HitPoints>4</HitPoints>
+                <CollisionBox>-20;-90;40;90</CollisionBox><ActivateOnAlert>true</ActivateOnAlert>
+                <Visuals><Animation>actor_basic</Animation></Visuals></Actor>
         </ActorDefinitions>)");
         LoadDefinitionEntries(ActorDefinition::GetTable(), actors.document_element(), "alt_actors.xml");
         return true;
@@ -261,6 +265,25 @@ TEST_F(ActorAlertSimulatorTest, AlertConversationAndTriggersStartForTheWoken)
     // Woken once, reacting once.
     Alert().ActivateAlertedActors();
     EXPECT_EQ(queued.size(), 1u);
+}
+
+TEST_F(ActorAlertSimulatorTest, ActivateOnAlertRaisesTheWeaponUnlessThePlacementSaysNot)
+{
+    Actor& watchman = Spawn("alt_watchman", {4, 6});
+    Actor& held = Spawn("alt_watchman", {6, 6});
+    held.m_properties.GetOrAdd("DoNotActivateOnAlert") = Variant("true");
+    Actor& plain = Spawn("ats_enemy", {8, 6});
+    RevealAll();
+
+    Alert().ActivateAlertedActors();
+
+    for (Actor* actor : {&watchman, &held, &plain}) {
+        ASSERT_NE(actor->GetBehaviorMachine(), nullptr);
+        actor->GetBehaviorMachine()->Update();
+    }
+    EXPECT_EQ(watchman.GetBehaviorMachine()->GetCurrentStateName(), "Aim");
+    EXPECT_EQ(held.GetBehaviorMachine()->GetCurrentStateName(), "Idle");
+    EXPECT_EQ(plain.GetBehaviorMachine()->GetCurrentStateName(), "Idle");
 }
 
 TEST_F(ActorAlertSimulatorTest, AnIntroWithNobodyToShowFinishesAtOnce)
