@@ -1,5 +1,9 @@
 #include "ConversationSimulator.h"
 
+#include "ConversationDefinition.h"
+#include "SequenceSimulator.h"
+#include "Simulator.h"
+
 namespace zov {
 
 ConversationSimulator::ConversationSimulator(Simulator& simulator, WorldState& world)
@@ -10,5 +14,17 @@ ConversationSimulator::ConversationSimulator(Simulator& simulator, WorldState& w
 void ConversationSimulator::Update(const FrameTime& /*time*/) {}
 
 void ConversationSimulator::HandleInput(UserInput& /*input*/) {}
+
+bool ConversationSimulator::StartConversation(mapped_const_string_ref name, ConversationPostTrigger postTrigger,
+                                              bool autosave)
+{
+    if (name.empty() || ConversationDefinition::GetTable().Find(name) == nullptr) {
+        return false;
+    }
+    SequenceConversation* step = m_simulator.GetSequenceSimulator().PushConversation(name);
+    step->m_postTrigger = postTrigger;
+    step->m_saveAfter = autosave;
+    return true;
+}
 
 } // namespace zov

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "SequenceKinds.h"
+#include "mapped_const_string_ref.h"
+
 namespace zov {
 
 struct FrameTime;
@@ -18,6 +21,11 @@ public:
     ConversationSimulator& operator=(const ConversationSimulator&) = delete;
     void Update(const FrameTime& time);
     void HandleInput(UserInput& input);
+
+    // Queues a "conversation" step for the named conversation, carrying the post trigger
+    // and whether to save after it; false, and nothing queued, for a name no conversation
+    // has. Least form: a replayed location's conversations are not passed over yet.
+    bool StartConversation(mapped_const_string_ref name, ConversationPostTrigger postTrigger, bool autosave);
 
 private:
     [[maybe_unused]] Simulator& m_simulator;
