@@ -207,6 +207,20 @@ TEST_F(CameraPanControllerTest, NoResistanceDragsAtTheFirstMovement)
         EXPECT_NEAR(World().m_cameraOffset.x, resisted ? 6.0f : 0.0f, 1e-3f)
             << "no decrement keeps the full resistance";
     }
+
+    // The menu's resistance is set before every input and may change during a press (the
+    // game state changes): time held without resistance must leave the clock usable.
+    World().m_tacticsCamera.m_cameraTarget = kStart;
+    CameraPanController& pan = MakePan();
+    pan.SetResistance(0.0f);
+    pan.SetDecrementPerSecond(50.0f);
+    const fpVector2 press(600.0f, 300.0f);
+    Step(press, PanButton::Press, 0.1f);
+    Step(press, PanButton::Held, 0.1f);
+    pan.SetResistance(100.0f);
+    Step(press - fpVector2(5.0f, 0.0f), PanButton::Held, 0.1f);
+    EXPECT_EQ(Target(), kStart) << "the new resistance holds the drag back";
+    EXPECT_NEAR(World().m_cameraOffset.x, 6.0f, 1e-3f);
 }
 
 TEST_F(CameraPanControllerTest, ReleasedDragGlidesOnWithDecayingInertia)
