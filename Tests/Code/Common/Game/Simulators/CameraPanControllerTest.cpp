@@ -92,19 +92,19 @@ protected:
 };
 
 // The screen settings the edge scrolling reads, for one test.
-class ScreenSettings
+class PanScreenSettings
 {
 public:
-    ScreenSettings(bool fullscreen, bool keepWindowed, bool keepFullscreen)
+    PanScreenSettings(bool fullscreen, bool keepWindowed, bool keepFullscreen)
         : m_settings(SettingsHandler::CreateInstance())
     {
         Declare("Screen.Fullscreen", fullscreen);
         Declare("Screen.KeepMouseInsideWindowed", keepWindowed);
         Declare("Screen.KeepMouseInsideFullscreen", keepFullscreen);
     }
-    ~ScreenSettings() { SettingsHandler::DestroyInstance(); }
-    ScreenSettings(const ScreenSettings&) = delete;
-    ScreenSettings& operator=(const ScreenSettings&) = delete;
+    ~PanScreenSettings() { SettingsHandler::DestroyInstance(); }
+    PanScreenSettings(const PanScreenSettings&) = delete;
+    PanScreenSettings& operator=(const PanScreenSettings&) = delete;
 
     void Set(const std::string& key, bool value) { m_settings.SetValue(key, int32_t{value ? 1 : 0}); }
 
@@ -300,7 +300,7 @@ TEST_F(CameraPanControllerTest, KeysAndStickMoveTheCameraByTheirDirection)
 
 TEST_F(CameraPanControllerTest, EdgeScrollWaitsForTheMouseToMove)
 {
-    ScreenSettings settings(false, true, false);
+    PanScreenSettings settings(false, true, false);
     CameraPanController& pan = MakePan();
     const auto stepX = [&](float mouseX, std::initializer_list<std::tuple<const char*, bool, float>> keys = {}) {
         const float before = Target().x;
