@@ -268,12 +268,12 @@ TEST_F(ActionGuardHealTest, AHealIsRefusedWithItsTextWhileNobodyItReachesIsHurt)
         int32_t mateHitPoints;
         bool usable;
     } cases[] = {
-        {"gh_heal", 8, 8, false},
-        {"gh_heal", 8, 3, false}, // a hurt mate is not reached by a self heal
-        {"gh_heal", 7, 8, true},
-        {"gh_heal", 9, 8, false}, // above the maximum is not hurt
-        {"gh_heal_team", 8, 8, false},
-        {"gh_heal_team", 8, 3, true},
+        {"gh_heal", 8, 8, false},      // nobody hurt
+        {"gh_heal", 8, 3, false},      // a hurt mate is not reached by a self heal
+        {"gh_heal", 7, 8, true},       // the healer itself is hurt
+        {"gh_heal", 9, 8, false},      // above the maximum is not hurt
+        {"gh_heal_team", 8, 8, false}, // the whole team at full health
+        {"gh_heal_team", 8, 3, true},  // a hurt mate is reached by a team heal
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.action << " " << c.ownHitPoints << " " << c.mateHitPoints);
