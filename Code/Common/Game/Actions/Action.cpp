@@ -1,5 +1,9 @@
 #include "Action.h"
 
+#include "AIDefinition.h"
+#include "AIOrder.h"
+#include "AIScoring.h"
+
 #include "ActionDefinition.h"
 #include "ActionFreeFire.h"
 #include "ActionWalk.h"
@@ -62,6 +66,27 @@ ActorContext::ActorContext(Simulator* simulatorIn, WorldState* worldIn, Actor& a
 const HashSetRH<uint32_t>& ActorContext::GetKnownTargets() const
 {
     return knownTargets != nullptr ? *knownTargets : actor->m_knownTargets;
+}
+
+ActorContext ActorContext::AtTile(const ActorContext& context, const iVector2& tile)
+{
+    ActorContext result = context;
+    result.tile = tile;
+    result.moved = tile != context.tile;
+    result.position = context.actor->GetTilePosition(tile);
+    const fpRect& bounds = context.actor->m_physics.m_bounds;
+    result.boundsOrigin = fpVector2(result.position.x + bounds.x, result.position.y + bounds.y);
+    result.boundsSize = fpVector2(bounds.w, bounds.h);
+    return result;
+}
+
+ActorContext ActorContext::AtPosition(const ActorContext& context, const fpVector2& position)
+{
+    ActorContext result = AtTile(context, context.actor->GetTileAt(position));
+    result.position = position;
+    const fpRect& bounds = context.actor->m_physics.m_bounds;
+    result.boundsOrigin = fpVector2(position.x + bounds.x, position.y + bounds.y);
+    return result;
 }
 
 Action::Action(std::shared_ptr<const ActionDefinition> definition) : m_definition(std::move(definition))
@@ -164,6 +189,33 @@ bool Action::HasPlannedPath() const
 }
 
 void Action::OnTurnStart(ActionContext&) {}
+
+void Action::AddAIOrders(ActorContext& context, int32_t abilityIndex, std::vector<AIOrder>& orders)
+{
+    AddAbilityOrder(context, abilityIndex, orders, false, false);
+}
+
+void Action::AddAbilityOrder(ActorContext& context, int32_t abilityIndex, std::vector<AIOrder>& orders,
+                             bool withDistanceTerms, bool withCoverTerms)
+{
+    const AIDefinition& ai = GetAIDefinition(*context.actor);
+    // at() throws for an index or weight the data does not hold, so a bad entry never
+    // reads past the list.
+    const AIAbility& ability = ai.m_abilities.at(static_cast<size_t>(abilityIndex));
+    AIOrder order;
+    order.kind = kAIOrderAbility;
+    order.tile = context.tile;
+    order.abilityIndex = abilityIndex;
+    order.AddWeight(ability.m_weights.at("BaseWeight"), 0.0f);
+    if (withDistanceTerms) {
+        AddDistanceTerms(context, order);
+    }
+    if (withCoverTerms) {
+        AddCoverTerms(context, order);
+    }
+    AddMeleeRangeTerm(context, order);
+    orders.push_back(std::move(order));
+}
 
 void intrusive_ptr_add_ref(Action* action)
 {

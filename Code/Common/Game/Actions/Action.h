@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 namespace zov {
 
@@ -21,6 +22,7 @@ class Actor;
 class Simulator;
 class UserInput;
 class WorldState;
+struct AIOrder;
 struct FrameTime;
 
 // Handed to the operations of the current action; a fresh one for every call.
@@ -45,6 +47,12 @@ struct ActorContext
 
     // The given known-target set, else the actor's own.
     const HashSetRH<uint32_t>& GetKnownTargets() const;
+
+    // A copy standing at another tile (at that tile's standing position) or at a point
+    // (on the tile holding it); moved tells whether the tile differs from context's.
+    // Known targets, remaining actions and movement are kept.
+    static ActorContext AtTile(const ActorContext& context, const iVector2& tile);
+    static ActorContext AtPosition(const ActorContext& context, const fpVector2& position);
 
     Simulator* simulator = nullptr;
     WorldState* world = nullptr;
@@ -101,6 +109,16 @@ public:
     virtual bool HasPlannedPath() const;
     // At the start of the turn of the actor's faction.
     virtual void OnTurnStart(ActionContext& context);
+    // The AI's ability orders of this action, the abilityIndex-th entry of the actor's
+    // AIDefinition, appended to orders. Base: one AddAbilityOrder without distance or
+    // cover terms.
+    virtual void AddAIOrders(ActorContext& context, int32_t abilityIndex, std::vector<AIOrder>& orders);
+
+    // Appends an ability order scored by the entry's "BaseWeight", the distance and cover
+    // terms when asked, and the melee range term. A missing "BaseWeight" throws
+    // std::out_of_range.
+    static void AddAbilityOrder(ActorContext& context, int32_t abilityIndex, std::vector<AIOrder>& orders,
+                                bool withDistanceTerms, bool withCoverTerms);
 
     const ActionDefinition& GetDefinition() const { return *m_definition; }
     const std::shared_ptr<const ActionDefinition>& GetDefinitionShared() const { return m_definition; }

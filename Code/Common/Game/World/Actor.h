@@ -262,6 +262,9 @@ public:
     // The AI's current order, copied from its planner's choice; pending until the executor
     // has started it.
     AIOrder m_aiOrder = AIOrder::Settled();
+    // The tiles the AI actor last stood on, newest last; at most its AIDefinition's
+    // MaxLastPositions.
+    std::vector<iVector2> m_lastPositions;
 
 private:
     std::shared_ptr<const ActorDefinition> m_actorDefinition;
