@@ -97,6 +97,13 @@ protected:
     // A new active AI actor on the cell, activated, with a fresh turn and the real walk.
     Actor& SpawnActive(const char* definition, const iVector2& cell)
     {
+        // A case before this one leaves nothing behind that would hold the new actor.
+        for (const auto& [id, entity] : World().GetRegistry().GetActorView()) {
+            Actor& other = static_cast<Actor&>(*entity);
+            Actors().GetMovement().StopMovement(other);
+            Actors().GetActions().EndAction(other, nullptr);
+        }
+        World().m_sequenceQueue.m_sequences.clear();
         Actor& actor = m_mission.fixture.SpawnActor(m_mission.simulator, definition, cell);
         actor.m_activated = true;
         actor.m_actions.clear();
@@ -206,31 +213,33 @@ TEST_F(ActorAISimulatorTest, FireFromAnotherTileWaitsForTheCameraThenWalksThenFi
     EXPECT_EQ(attack.selections, 1);
 }
 
-TEST_F(ActorAISimulatorTest, MovesGoWhileTheCameraTravelsAttacksDoNot)
+struct AixTravelCase
 {
-    struct Case
-    {
-        int32_t kind;
-        bool walksAtOnce;
-    };
-    const Case cases[] = {
-        {kAIOrderMove, true}, {kAIOrderApproach, true}, {kAIOrderFlee, true}, {kAIOrderFire, false},
-        {kAIOrderMelee, false}, {kAIOrderAbility, false},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(GetAIOrderKindName(c.kind));
-        Actor& actor = SpawnActive("aix_enemy", {4, 6});
-        Order(actor, c.kind, {6, 6}, 0);
-        CameraTravelling(actor);
-        Update();
-        EXPECT_EQ(CurrentName(actor) == "walk" || !actor.m_path.IsEmpty(), c.walksAtOnce);
-        EXPECT_EQ(actor.m_aiOrder.pending, !c.walksAtOnce);
-        actor.m_actionsLeft = 0;
-        actor.m_movementLeft = 0.0f;
-        Actors().GetMovement().StopMovement(actor);
-        Actors().GetActions().EndAction(actor, nullptr);
-    }
+    int32_t kind;
+    bool walksAtOnce;
+};
+
+class ActorAISimulatorTravelTest : public ActorAISimulatorTest, public ::testing::WithParamInterface<AixTravelCase>
+{
+};
+
+TEST_P(ActorAISimulatorTravelTest, MovesGoWhileTheCameraTravelsAttacksDoNot)
+{
+    const AixTravelCase c = GetParam();
+    Actor& actor = SpawnActive("aix_enemy", {4, 6});
+    Order(actor, c.kind, {6, 6}, 0);
+    CameraTravelling(actor);
+    Update();
+    EXPECT_EQ(CurrentName(actor) == "walk", c.walksAtOnce);
+    EXPECT_EQ(!actor.m_path.IsEmpty(), c.walksAtOnce);
+    EXPECT_EQ(actor.m_aiOrder.pending, !c.walksAtOnce);
 }
+
+INSTANTIATE_TEST_SUITE_P(OrderKinds, ActorAISimulatorTravelTest,
+                         ::testing::Values(AixTravelCase{kAIOrderMove, true}, AixTravelCase{kAIOrderApproach, true},
+                                           AixTravelCase{kAIOrderFlee, true}, AixTravelCase{kAIOrderFire, false},
+                                           AixTravelCase{kAIOrderMelee, false},
+                                           AixTravelCase{kAIOrderAbility, false}));
 
 TEST_F(ActorAISimulatorTest, CameraReadinessByDistanceRestOrPanning)
 {
