@@ -10,7 +10,10 @@
 #include "ActorTestShip.h"
 #include "DefinitionLoader.h"
 #include "FrameTime.h"
+#include "GameDebugDraw.h"
 #include "LogCapture.h"
+#include "PackedColor.h"
+#include "RecordingDebugDraw.h"
 #include "RoomInfo.h"
 #include "Simulator.h"
 #include "TacticsCamera.h"
@@ -408,6 +411,29 @@ TEST_F(ActorAISimulatorTest, RevealAndForgetReachEveryActivatedAIActor)
     EXPECT_FALSE(Knows(Captain(), Captain().m_id));
     AI().ForgetActor(Captain().m_id);
     EXPECT_FALSE(Knows(awake, Captain().m_id));
+}
+
+TEST_F(ActorAISimulatorTest, TheKnownTargetsSwitchDrawsALineToEachKnownTarget)
+{
+    Actor& actor = SpawnActive("aix_enemy", {4, 6});
+    AI().RevealActor(Captain().m_id);
+    test::RecordingDebugDraw draw;
+    SetGameDebugDraw(&draw);
+    AI().Update(FrameTime{});
+    EXPECT_TRUE(draw.GetShapes().empty()) << "off by default";
+    ActorAISimulator::s_debug.m_knownTargets = true;
+    AI().Update(FrameTime{});
+    ActorAISimulator::s_debug.m_knownTargets = false;
+    SetGameDebugDraw(nullptr);
+    const auto lines = draw.GetShapes(test::RecordingDebugDraw::Kind::Line);
+    ASSERT_EQ(lines.size(), 1u);
+    const fpRect& from = actor.m_physics.m_bounds;
+    const fpRect& to = Captain().m_physics.m_bounds;
+    EXPECT_FLOAT_EQ(lines[0].from.x, actor.m_physics.GetPosition().x + from.x + from.w * 0.5f);
+    EXPECT_FLOAT_EQ(lines[0].from.y, actor.m_physics.GetPosition().y + from.y + from.h * 0.5f);
+    EXPECT_FLOAT_EQ(lines[0].to.x, Captain().m_physics.GetPosition().x + to.x + to.w * 0.5f);
+    EXPECT_FLOAT_EQ(lines[0].to.y, Captain().m_physics.GetPosition().y + to.y + to.h * 0.5f);
+    EXPECT_EQ(lines[0].color, GetRedColor());
 }
 
 } // namespace
