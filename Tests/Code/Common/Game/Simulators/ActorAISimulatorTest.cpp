@@ -413,6 +413,20 @@ TEST_F(ActorAISimulatorTest, RevealAndForgetReachEveryActivatedAIActor)
     EXPECT_FALSE(Knows(awake, Captain().m_id));
 }
 
+TEST_F(ActorAISimulatorTest, AFlipActorFacesItsNearestTargetOthersKeepTheirFacing)
+{
+    // The captain stands left of both, at (1, 6).
+    Actor& flipper = SpawnActive("aix_enemy", {4, 6});
+    Actor& fixed = SpawnActive("aix_watched", {5, 6});
+    for (Actor* actor : {&flipper, &fixed}) {
+        actor->m_facing = fpVector2(1.0f, 0.0f);
+        AI().RevealActor(Captain().m_id);
+        AI().FaceNearestTarget(*actor);
+    }
+    EXPECT_EQ(flipper.m_facing.x, -1.0f);
+    EXPECT_EQ(fixed.m_facing.x, 1.0f);
+}
+
 TEST_F(ActorAISimulatorTest, TheKnownTargetsSwitchDrawsALineToEachKnownTarget)
 {
     Actor& actor = SpawnActive("aix_enemy", {4, 6});
