@@ -100,14 +100,6 @@ void ActorAimingSimulator::UpdateIdleAim(Actor& actor)
     }
 }
 
-void ActorAimingSimulator::SmoothAim(Actor& actor, float frameTime)
-{
-    const float step = kAimTurnSpeed * std::max(frameTime, 0.0f);
-    const float difference = actor.m_targetAimAngle - actor.m_aimAngle;
-    actor.m_aimAngle =
-        std::fabs(difference) <= step ? actor.m_targetAimAngle : actor.m_aimAngle + std::copysign(step, difference);
-}
-
 void ActorAimingSimulator::AimAt(Actor& actor, const fpVector2& position)
 {
     // The rig's angle passes the line of fire through the point; the split turns the body

@@ -37,8 +37,6 @@ public:
     static bool IsShotInFlight(const WorldState& world);
     // The look of an actor that is not aiming; drops its preview.
     void UpdateIdleAim(Actor& actor);
-    // One step of the aim angle toward its target, at most kAimTurnSpeed per second.
-    void SmoothAim(Actor& actor, float frameTime);
     // Turns the actor's aim toward a world position.
     void AimAt(Actor& actor, const fpVector2& position);
     // Turns the actor's aim toward a world aim angle (its facing and target aim angle)
@@ -90,8 +88,6 @@ public:
     Projectile* SetupTargeting(Actor& actor, const DamageInfo* bonus, mapped_const_string_ref projectileName);
     // The difficulty's damage override when above 0, else the weapon's Amount.
     static int32_t GetWeaponBaseAmount(const ActorDefinition& definition, const WeaponDefinition& weapon);
-
-    static constexpr float kAimTurnSpeed = 6.0f;
 
 private:
     Simulator* m_simulator;

@@ -1,5 +1,6 @@
 #include "ActorSimulator.h"
 
+#include "AIScoring.h"
 #include "Action.h"
 #include "ActionDefinition.h"
 #include "Actor.h"
@@ -328,7 +329,7 @@ void ActorSimulator::Update(const FrameTime& time)
         }
         UpdateChargeEffect(actor);
         if (actor.m_activated && actor.m_aimLocked && std::fabs(actor.m_aimAngle - actor.m_targetAimAngle) > 0.00001f) {
-            m_aiming->SmoothAim(actor, frameTime);
+            TurnAimTowardsTarget(time, actor);
         }
         anyFlagged = UpdateAnimationFlags(actor) || anyFlagged;
         m_movement->Update(time, actor);
