@@ -54,7 +54,7 @@ public:
     void AddCalculator(std::shared_ptr<OrderCalculator> calc, bool behindFront);
     // True when the actor owns an action of that definition name and its CanUse accepts
     // context.
-    bool HasUsableAction(Actor& actor, std::string_view name, const ActorContext& context) const;
+    bool HasUsableAction(Actor& actor, std::string_view name, ActorContext& context) const;
     bool HasUsableAction(Actor& actor, std::string_view name) const;
 
     // A tile without a navigation node, or one whose node is a closed or locked door or
@@ -69,8 +69,18 @@ public:
     // when that is the actor's own tile); count becomes 1.
     void SelectClosestTile(Actor& actor, std::vector<iVector2>& tiles, size_t& count) const;
 
+    // The queue of calculators still to run, the running one first.
+    const std::vector<std::shared_ptr<OrderCalculator>>& GetCalculators() const { return m_calculators; }
     Simulator* GetSimulator() const { return m_simulator; }
     WorldState* GetWorld() const { return m_world; }
+
+    // The weights of the draw for orders sorted best first: exp(-d^2 / (2 variance^2)) of
+    // each order's distance d below the best, times its factor. Empty for a variance of 0
+    // or less, where the best order is taken without a draw.
+    static std::vector<float> GetChoiceWeights(const std::vector<AIOrder>& orders, float variance);
+    // The index drawn from those weights with the program-wide generator; 0 (the best)
+    // when there is no draw to make.
+    static int32_t PickWeightedOrder(const std::vector<AIOrder>& orders, float variance);
 
     // The work budget of one ChooseOrder call.
     static constexpr int32_t kBudgetPerUpdate = 2;
