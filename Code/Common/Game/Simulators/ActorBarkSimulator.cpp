@@ -18,4 +18,6 @@ void ActorBarkSimulator::OnDamaged(Actor& /*actor*/, int /*damage*/) {}
 
 void ActorBarkSimulator::OnHatLost(Actor& /*actor*/) {}
 
+void ActorBarkSimulator::Bark(Actor& /*actor*/, std::string_view /*event*/) {}
+
 } // namespace zov

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string_view>
+
 namespace zov {
 
 class Actor;
@@ -26,6 +28,9 @@ public:
     void OnDamaged(Actor& actor, int damage);
     // A shot knocked the actor's hat off. Silent until the bark rules come.
     void OnHatLost(Actor& actor);
+    // A request to speak the line of the named event ("order_Fire", ...). Silent until the
+    // bark rules come.
+    void Bark(Actor& actor, std::string_view event);
 
 private:
     Simulator* m_simulator;
