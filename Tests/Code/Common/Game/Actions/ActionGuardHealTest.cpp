@@ -54,6 +54,9 @@ void LoadGuardHealTestDefinitions()
             <Actor><Name>gh_upright</Name><Faction>rangers</Faction><HitPoints>8</HitPoints>
                 <CollisionBox>-20;-90;40;90</CollisionBox><ActionsPerTurn>2</ActionsPerTurn>
                 <GuardCrouch>false</GuardCrouch></Actor>
+            <Actor><Name>gh_flipper</Name><Faction>enemy</Faction><HitPoints>4</HitPoints>
+                <CollisionBox>-20;-90;40;90</CollisionBox><ActionsPerTurn>1</ActionsPerTurn>
+                <DirectionMode>flip_x</DirectionMode></Actor>
         </ActorDefinitions>)");
         LoadDefinitionEntries(ActorDefinition::GetTable(), actors.document_element(), "gh_actors.xml");
         return true;
@@ -256,6 +259,48 @@ TEST_F(ActionGuardHealTest, AnAIGuardNeedsNoWindowAndAnUprightActorDoesNotCrouch
     EXPECT_TRUE(context.done);
     EXPECT_EQ(upright.m_actionsLeft, 0);
     EXPECT_FALSE(upright.m_guarding);
+}
+
+TEST_F(ActionGuardHealTest, AnAIGuardTurnsAFlipActorTowardsItsClosestTarget)
+{
+    // The flipper stands at (5, 4): the crew two and four tiles to its left, the raider
+    // one tile to its right.
+    const struct
+    {
+        bool knowsCrew;
+        bool knowsRaider;
+        float facingBefore;
+        float facingAfter;
+    } cases[] = {
+        {true, true, -1.0f, 1.0f},    // the raider is the closest
+        {true, false, 1.0f, -1.0f},   // only the crew, to the left
+        {false, false, 1.0f, 1.0f},   // no target: the facing stays
+        {false, false, -1.0f, -1.0f}, // likewise the other way
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.knowsCrew << " " << c.knowsRaider << " " << c.facingBefore);
+        m_mission.emplace();
+        Actor& flipper =
+            Mission().Mission().SpawnActor(Mission().Sim().GetEntitySimulator(), "gh_flipper", {5, 4}, false);
+        flipper.m_activated = true;
+        flipper.m_actionsLeft = 1;
+        flipper.m_facing = fpVector2(c.facingBefore, 0.0f);
+        Actor& raider = *Mission().Mission().raider;
+        raider.m_activated = true;
+        if (c.knowsCrew) {
+            for (Actor* crew : Mission().Mission().crew) {
+                flipper.m_knownTargets.insert(crew->m_id);
+            }
+        }
+        if (c.knowsRaider) {
+            flipper.m_knownTargets.insert(raider.m_id);
+        }
+        ActionGuard& guard = Give<ActionGuard>(flipper, "guard");
+        ActionContext context = Context(flipper);
+        guard.Perform(GuardFrame(0.0f), context);
+        EXPECT_EQ(flipper.m_facing.x, c.facingAfter);
+        EXPECT_EQ(flipper.m_actionsLeft, 0);
+    }
 }
 
 TEST_F(ActionGuardHealTest, AHealIsRefusedWithItsTextWhileNobodyItReachesIsHurt)
