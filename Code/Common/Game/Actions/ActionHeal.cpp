@@ -33,6 +33,23 @@ int32_t HealAmountFor(const Actor& actor, int32_t amount, bool toMaximum)
     return static_cast<int32_t>(std::clamp<int64_t>(heal, 0, INT32_MAX));
 }
 
+// The "+ n" above the target and the heal effect attached to it.
+void ShowHeal(Simulator& simulator, Actor& target, int32_t heal, const std::string& effectName,
+              const std::string& effectBone)
+{
+    simulator.GetWorldTextSimulator().ShowAboveEntity(target, "modifier_positive", "+ " + std::to_string(heal));
+    if (effectName.empty()) {
+        return;
+    }
+    const fpVector2 position = target.m_physics.GetPosition();
+    const fpRect& box = target.m_physics.m_bounds;
+    const fpVector2 centre(position.x + box.x + box.w * 0.5f, position.y + box.y + box.h * 0.5f);
+    if (Effect* effect = simulator.GetEntitySimulator().SpawnEffect(centre, effectName, false, 0.0f, 0.0f)) {
+        simulator.GetAttachmentSimulator().AttachEffect(
+            *effect, target.m_id, effectBone.empty() ? mapped_const_string_ref() : InternString(effectBone));
+    }
+}
+
 } // namespace
 
 ActionHeal::ActionHeal(std::shared_ptr<const ActionDefinition> definition) : Action(std::move(definition)) {}
@@ -91,12 +108,13 @@ void ActionHeal::Perform(const FrameTime& /*time*/, ActionContext& context)
     const std::string effectName = properties.GetString("HealEffect", std::string());
     const std::string effectBone = properties.GetString("HealEffectBone", std::string());
     WorldState& world = *context.world;
-    Simulator& simulator = *context.simulator;
+    // Without a simulator (tools) the hit points still change; nothing is shown.
+    Simulator* simulator = context.simulator;
     const Actor& healer = *context.actor;
 
     std::vector<uint32_t> ids;
     bool leader = false;
-    GatherTargets(world, &simulator, healer, ids, &leader);
+    GatherTargets(world, simulator, healer, ids, &leader);
     const std::string& playerFaction = world.GetPlayerFaction();
     for (const uint32_t id : ids) {
         Actor* target = world.FindActor(id);
@@ -108,15 +126,8 @@ void ActionHeal::Perform(const FrameTime& /*time*/, ActionContext& context)
             continue;
         }
         target->m_hitPoints += heal;
-        simulator.GetWorldTextSimulator().ShowAboveEntity(*target, "modifier_positive", "+ " + std::to_string(heal));
-        if (!effectName.empty()) {
-            const fpVector2 position = target->m_physics.GetPosition();
-            const fpRect& box = target->m_physics.m_bounds;
-            const fpVector2 centre(position.x + box.x + box.w * 0.5f, position.y + box.y + box.h * 0.5f);
-            if (Effect* effect = simulator.GetEntitySimulator().SpawnEffect(centre, effectName, false, 0.0f, 0.0f)) {
-                simulator.GetAttachmentSimulator().AttachEffect(
-                    *effect, target->m_id, effectBone.empty() ? mapped_const_string_ref() : InternString(effectBone));
-            }
+        if (simulator != nullptr) {
+            ShowHeal(*simulator, *target, heal, effectName, effectBone);
         }
         if (leader && healer.m_id == world.m_captainId && target->m_id != world.m_captainId &&
             std::string_view(healer.m_faction.c_str()) == playerFaction &&
