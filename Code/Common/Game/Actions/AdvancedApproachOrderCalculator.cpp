@@ -13,6 +13,8 @@
 #include "WorldState.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <limits>
 
 namespace zov {
 
@@ -36,8 +38,9 @@ bool AdvancedApproachOrderCalculator::Calculate(Actor& actor, std::vector<AIOrde
     while (budget >= 1) {
         switch (m_step) {
         case 0:
-            if (!Start(actor, budget))
+            if (!Start(actor, budget)) {
                 return Fail();
+            }
             m_step = 1;
             break;
         case 1:
@@ -62,13 +65,15 @@ bool AdvancedApproachOrderCalculator::Calculate(Actor& actor, std::vector<AIOrde
                     m_tiles.resize(count);
                 }
             }
-            if (m_tiles.empty())
+            if (m_tiles.empty()) {
                 return Fail();
+            }
             m_step = 3;
             break;
         default:
-            if (m_tileIndex >= m_tiles.size())
+            if (m_tileIndex >= m_tiles.size()) {
                 return m_found ? Succeed() : Fail();
+            }
             EvaluateTile(actor, orders, budget);
             ++m_tileIndex;
             break;
@@ -80,26 +85,31 @@ bool AdvancedApproachOrderCalculator::Calculate(Actor& actor, std::vector<AIOrde
 bool AdvancedApproachOrderCalculator::Start(Actor& actor, int32_t& budget)
 {
     WorldState& world = *m_planner->GetWorld();
-    if (!m_planner->HasUsableAction(actor, "walk"))
+    if (!m_planner->HasUsableAction(actor, "walk")) {
         return false;
+    }
     m_node = m_planner->GetSimulator()->GetTileMapSimulator().GetNodeOf(actor);
-    if (m_node == nullptr)
+    if (m_node == nullptr) {
         return false;
+    }
     ActorContext context(m_planner->GetSimulator(), m_planner->GetWorld(), actor);
     std::vector<Entity*> candidates;
     GatherTargetCandidates(context, candidates);
-    if (candidates.empty())
+    if (candidates.empty()) {
         return false;
+    }
     std::vector<uint32_t> ids;
     ids.reserve(candidates.size());
-    for (const Entity* entity : candidates)
+    for (const Entity* entity : candidates) {
         ids.push_back(entity->m_id);
+    }
     if (ids.size() > kMaxTargets) {
         const fpVector2 centre = AdvancedApproachBoundsCentre(actor);
         const auto distance = [&](uint32_t id) {
             const Entity* entity = world.FindEntity(id);
-            if (entity == nullptr)
+            if (entity == nullptr) {
                 return std::numeric_limits<float>::max();
+            }
             const fpVector2 d = AdvancedApproachBoundsCentre(*entity) - centre;
             return d.x * d.x + d.y * d.y;
         };
@@ -108,12 +118,14 @@ bool AdvancedApproachOrderCalculator::Start(Actor& actor, int32_t& budget)
         --budget;
     }
     m_targets.clear();
-    for (uint32_t id : ids)
+    for (uint32_t id : ids) {
         m_targets.insert(id);
+    }
     context.knownTargets = &m_targets;
     // A flyer's distance to a melee reach says little; it goes by path to the target.
-    if (!actor.GetActorDefinition().m_isFlying)
+    if (!actor.GetActorDefinition().m_isFlying) {
         m_best = GetStepsToNearestMeleeReach(context);
+    }
     if (m_best == std::numeric_limits<int32_t>::max()) {
         m_best = GetStepsToNearestTarget(context);
         m_usePathDistance = true;
@@ -127,22 +139,26 @@ void AdvancedApproachOrderCalculator::EvaluateTile(Actor& actor, std::vector<AIO
     const iVector2& tile = m_tiles[m_tileIndex];
     ActorSimulator& actors = m_planner->GetSimulator()->GetActorSimulator();
     const ActorDefinition& actorDefinition = actor.GetActorDefinition();
-    if (m_planner->IsTileExcluded(tile) || actors.FindActorAtTile(tile, nullptr, false) != nullptr)
+    if (m_planner->IsTileExcluded(tile) || actors.FindActorAtTile(tile, nullptr, false) != nullptr) {
         return;
-    if (actorDefinition.m_isFlying && actors.FindActorAtTile(tile, nullptr, true) != nullptr)
+    }
+    if (actorDefinition.m_isFlying && actors.FindActorAtTile(tile, nullptr, true) != nullptr) {
         return;
+    }
     ActorContext context =
         ActorContext::AtTile(ActorContext(m_planner->GetSimulator(), m_planner->GetWorld(), actor), tile);
     context.knownTargets = &m_targets;
     const int32_t d = m_usePathDistance ? GetStepsToNearestTarget(context) : GetStepsToNearestMeleeReach(context);
     budget -= static_cast<int32_t>(m_targets.size());
     // A tile without a way to the targets gains nothing.
-    if (d < 0 || d >= m_best)
+    if (d < 0 || d >= m_best) {
         return;
+    }
     const AIDefinition& definition = GetAIDefinition(actor);
     float gained = static_cast<float>(m_best - d);
-    if (actorDefinition.m_walkDistance >= static_cast<float>(d))
+    if (actorDefinition.m_walkDistance >= static_cast<float>(d)) {
         gained += 1.0f;
+    }
     AIOrder order;
     order.kind = kAIOrderApproach;
     order.tile = tile;

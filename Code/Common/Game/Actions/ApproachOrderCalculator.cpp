@@ -24,30 +24,34 @@ bool ApproachOrderCalculator::Calculate(Actor& actor, std::vector<AIOrder>& orde
     while (budget >= 1) {
         switch (m_step) {
         case 0: {
-            if (!definition.m_approachOrderBaseWeight.IsSet() || !m_planner->HasUsableAction(actor, "walk"))
+            if (!definition.m_approachOrderBaseWeight.IsSet() || !m_planner->HasUsableAction(actor, "walk")) {
                 return Fail();
+            }
             --budget;
             const ActorContext context(m_planner->GetSimulator(), m_planner->GetWorld(), actor);
             Entity* target = FindClosestTarget(context);
-            if (target == nullptr)
+            if (target == nullptr) {
                 return Fail();
+            }
             m_targetNode = simulator.GetTileMapSimulator().GetNodeOf(*target);
-            if (m_targetNode == nullptr)
+            if (m_targetNode == nullptr) {
                 return Fail();
+            }
             m_step = 1;
             break;
         }
         case 1:
             --budget;
             // The finder keeps only what the actor can reach this turn, far end first.
-            simulator.GetActorSimulator().GetMovement().RequestPath(actor, m_targetNode->m_tile,
-                                                                    kApproachAllowedFlags, m_path);
+            simulator.GetActorSimulator().GetMovement().RequestPath(actor, m_targetNode->m_tile, kApproachAllowedFlags,
+                                                                    m_path);
             m_cursor = 0;
             m_step = 2;
             break;
         default: {
-            if (m_cursor >= m_path.m_nodes.size())
+            if (m_cursor >= m_path.m_nodes.size()) {
                 return m_found ? Succeed() : Fail();
+            }
             --budget;
             const GraphNode* node = m_path.m_nodes[m_cursor].m_node;
             if (node != nullptr) {
@@ -69,8 +73,9 @@ bool ApproachOrderCalculator::Calculate(Actor& actor, std::vector<AIOrder>& orde
                     AddCamperTerm(context, order);
                     orders.push_back(std::move(order));
                     m_found = true;
-                    if (definition.m_onlyApproachEnd)
+                    if (definition.m_onlyApproachEnd) {
                         return Succeed();
+                    }
                 }
             }
             ++m_cursor;

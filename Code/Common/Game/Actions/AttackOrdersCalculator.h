@@ -5,6 +5,7 @@
 
 namespace zov {
 
+struct ActorContext;
 struct GraphNode;
 
 // "Fire", "Melee" and "Ability" orders from each of its tiles in turn: first the AI's

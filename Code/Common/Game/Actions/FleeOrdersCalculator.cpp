@@ -22,11 +22,13 @@ bool FleeOrdersCalculator::Calculate(Actor& actor, std::vector<AIOrder>& orders,
     while (budget >= 1) {
         switch (m_step) {
         case 0: {
-            if (!definition.m_fleeOrderBaseWeight.IsSet() || !m_planner->HasUsableAction(actor, "walk"))
+            if (!definition.m_fleeOrderBaseWeight.IsSet() || !m_planner->HasUsableAction(actor, "walk")) {
                 return Fail();
+            }
             GraphNode* node = simulator.GetTileMapSimulator().GetNodeOf(actor);
-            if (node == nullptr)
+            if (node == nullptr) {
                 return Fail();
+            }
             const ActorDefinition& actorDefinition = actor.GetActorDefinition();
             simulator.GetActorSimulator().GetMovement().GetReachableTiles(
                 actor, node->m_tile, m_tiles, 0.0f, actorDefinition.m_walkDistance + actorDefinition.m_runDistance);
@@ -40,8 +42,9 @@ bool FleeOrdersCalculator::Calculate(Actor& actor, std::vector<AIOrder>& orders,
                 break;
             }
             const iVector2 tile = m_tiles[m_tileIndex++];
-            if (m_planner->IsTileExcluded(tile))
+            if (m_planner->IsTileExcluded(tile)) {
                 break;
+            }
             const ActorContext context =
                 ActorContext::AtTile(ActorContext(m_planner->GetSimulator(), m_planner->GetWorld(), actor), tile);
             const int32_t level = GetExposure(context, definition.m_maxTargetRange);
@@ -56,16 +59,18 @@ bool FleeOrdersCalculator::Calculate(Actor& actor, std::vector<AIOrder>& orders,
             break;
         }
         default: {
-            if (!m_found)
+            if (!m_found) {
                 return Fail();
+            }
             --budget;
             const ActorContext context(m_planner->GetSimulator(), m_planner->GetWorld(), actor);
             float pressure = 0.0f;
             if (const Entity* nearest = FindClosestTarget(context)) {
                 // An enemy with no way to the actor is not pressing it.
                 const int32_t steps = GetPathSteps(context, nearest->GetTile());
-                if (steps >= 0)
+                if (steps >= 0) {
                     pressure = static_cast<float>(std::max(definition.m_optimalEnemyDistance - steps, 0));
+                }
             }
             AIOrder order;
             order.kind = kAIOrderFlee;

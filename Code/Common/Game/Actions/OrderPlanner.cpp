@@ -37,8 +37,9 @@ void OrderPlanner::ChooseOrder(Actor& actor)
 {
     m_actorId = actor.m_id;
     const AIDefinition& definition = GetAIDefinition(actor);
-    if (!RunCalculators(actor))
+    if (!RunCalculators(actor)) {
         return;
+    }
     m_chosen = PickWeightedOrder(m_orders, definition.m_orderVariance);
     m_reviewCursor = m_chosen;
 }
@@ -47,8 +48,9 @@ std::vector<float> OrderPlanner::GetChoiceWeights(const std::vector<AIOrder>& or
 {
     std::vector<float> weights;
     // A width of 0 would make every weight 0/0; the narrowest spread means the best order.
-    if (orders.empty() || !(variance > 0.0f))
+    if (orders.empty() || !(variance > 0.0f)) {
         return weights;
+    }
     weights.reserve(orders.size());
     for (const AIOrder& order : orders) {
         const float d = std::max(orders.front().score - order.score, 0.0f);
@@ -60,28 +62,33 @@ std::vector<float> OrderPlanner::GetChoiceWeights(const std::vector<AIOrder>& or
 int32_t OrderPlanner::PickWeightedOrder(const std::vector<AIOrder>& orders, float variance)
 {
     const std::vector<float> weights = GetChoiceWeights(orders, variance);
-    if (weights.empty())
+    if (weights.empty()) {
         return 0;
+    }
     float total = 0.0f;
-    for (float w : weights)
+    for (float w : weights) {
         total += w;
+    }
     Random* random = GetGlobalRandom();
     const float r = random != nullptr ? random->NextFloatRange(0.0f, total) : 0.0f;
     float sum = 0.0f;
     for (size_t i = 0; i < weights.size(); ++i) {
         sum += weights[i];
-        if (sum >= r)
+        if (sum >= r) {
             return static_cast<int32_t>(i);
+        }
     }
     return 0;
 }
 
 bool OrderPlanner::ApplyChosenOrder(Actor& actor)
 {
-    if (m_orders.empty() || m_chosen < 0 || static_cast<size_t>(m_chosen) >= m_orders.size())
+    if (m_orders.empty() || m_chosen < 0 || static_cast<size_t>(m_chosen) >= m_orders.size()) {
         return false;
-    if (m_reviewMode && !m_reviewConfirmed)
+    }
+    if (m_reviewMode && !m_reviewConfirmed) {
         return false;
+    }
     m_reviewConfirmed = false;
     actor.m_aiOrder = m_orders[static_cast<size_t>(m_chosen)];
     if (m_simulator != nullptr) {
@@ -95,18 +102,22 @@ bool OrderPlanner::ApplyChosenOrder(Actor& actor)
 
 bool OrderPlanner::HandleDebugInput(UserInput& input)
 {
-    if (!m_reviewMode || m_orders.empty() || m_chosen < 0)
+    if (!m_reviewMode || m_orders.empty() || m_chosen < 0) {
         return false;
+    }
     const int32_t last = static_cast<int32_t>(m_orders.size()) - 1;
-    if (input.IsRepeat("move_up"))
+    if (input.IsRepeat("move_up")) {
         m_reviewCursor = std::max(m_reviewCursor - 1, 0);
-    if (input.IsRepeat("move_down"))
+    }
+    if (input.IsRepeat("move_down")) {
         m_reviewCursor = std::min(m_reviewCursor + 1, last);
+    }
     if (input.WasPressed("activate")) {
-        if (m_reviewCursor != m_chosen)
+        if (m_reviewCursor != m_chosen) {
             m_chosen = m_reviewCursor;
-        else
+        } else {
             m_reviewConfirmed = true;
+        }
     }
     if (input.WasPressed("cancel")) {
         Reset();
@@ -118,19 +129,21 @@ bool OrderPlanner::HandleDebugInput(UserInput& input)
 void OrderPlanner::AddCalculator(std::shared_ptr<OrderCalculator> calc, bool behindFront)
 {
     calc->m_planner = this;
-    if (behindFront && !m_calculators.empty())
+    if (behindFront && !m_calculators.empty()) {
         m_calculators.insert(m_calculators.begin() + 1, std::move(calc));
-    else if (behindFront)
+    } else if (behindFront) {
         m_calculators.insert(m_calculators.begin(), std::move(calc));
-    else
+    } else {
         m_calculators.push_back(std::move(calc));
+    }
 }
 
 bool OrderPlanner::HasUsableAction(Actor& actor, std::string_view name, ActorContext& context) const
 {
     for (const ActionHandle& entry : actor.m_actions) {
-        if (entry == nullptr || std::string_view(entry->GetDefinition().GetName().c_str()) != name)
+        if (entry == nullptr || std::string_view(entry->GetDefinition().GetName().c_str()) != name) {
             continue;
+        }
         // CanUse may change the actor's action list; the extra handle keeps this one alive.
         const ActionHandle action = entry;
         return action->CanUse(context);
@@ -160,14 +173,17 @@ bool OrderPlanner::RunCalculators(Actor& actor)
         }
         if (front->Calculate(actor, m_orders, budget)) {
             const auto it = std::find(m_calculators.begin(), m_calculators.end(), front);
-            if (it != m_calculators.end())
+            if (it != m_calculators.end()) {
                 m_calculators.erase(it);
+            }
         }
-        if (budget <= 0)
+        if (budget <= 0) {
             break;
+        }
     }
-    if (!m_calculators.empty())
+    if (!m_calculators.empty()) {
         return false;
+    }
     // Stable, so equal scores keep the order the calculators built them in.
     std::stable_sort(m_orders.begin(), m_orders.end(),
                      [](const AIOrder& a, const AIOrder& b) { return a.score > b.score; });
@@ -176,18 +192,21 @@ bool OrderPlanner::RunCalculators(Actor& actor)
 
 void OrderPlanner::CreateCalculators(Actor& actor)
 {
-    if (actor.m_charging && TryChargedShotOrder(actor))
+    if (actor.m_charging && TryChargedShotOrder(actor)) {
         return;
+    }
     ActorContext context(m_simulator, m_world, actor);
     const bool canWalk = HasUsableAction(actor, "walk", context);
     if (actor.m_activated) {
         auto prepare = std::make_shared<PrepareAttackOrdersCalculator>();
-        if (canWalk)
+        if (canWalk) {
             prepare->m_onFailure = MakeApproachCalculator(GetAIDefinition(actor));
+        }
         AddCalculator(std::move(prepare), false);
     }
-    if (canWalk)
+    if (canWalk) {
         AddCalculator(std::make_shared<FleeOrdersCalculator>(), false);
+    }
     AddCalculator(std::make_shared<IdleOrderCalculator>(), false);
 }
 
@@ -195,8 +214,9 @@ bool OrderPlanner::TryChargedShotOrder(Actor& actor)
 {
     const AIDefinition& definition = GetAIDefinition(actor);
     ActorContext context(m_simulator, m_world, actor);
-    if (!definition.m_attackOrderBaseWeight.IsSet() || !HasUsableAction(actor, "attack", context))
+    if (!definition.m_attackOrderBaseWeight.IsSet() || !HasUsableAction(actor, "attack", context)) {
         return false;
+    }
     AIOrder order;
     order.kind = kAIOrderFire;
     order.tile = context.tile;

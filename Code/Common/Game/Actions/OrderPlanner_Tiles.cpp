@@ -14,6 +14,7 @@
 #include "WorldState.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <limits>
 
 namespace zov {
@@ -44,22 +45,25 @@ bool PlannerBoxesOverlapStrictly(const fpRect& a, const fpRect& b)
 bool OrderPlanner::IsTileExcluded(const iVector2& tile) const
 {
     const GraphNode* node = m_simulator->GetTileMapSimulator().GetNode(tile);
-    if (node == nullptr)
+    if (node == nullptr) {
         return true;
+    }
     return (node->m_dynamicFlags & kPlannerBlockingNodeFlags) != 0 && m_world->IsTileHidden(tile, false);
 }
 
 bool OrderPlanner::IsFlightTileValid(const Actor& actor, const iVector2& tile) const
 {
     const ActorDefinition& definition = actor.GetActorDefinition();
-    if (!definition.m_isFlying)
+    if (!definition.m_isFlying) {
         return true;
+    }
     TileMapSimulator& tiles = m_simulator->GetTileMapSimulator();
     // A flyer keeps its height above anything one could stand on.
     for (int32_t row = 0; row < definition.m_minFlyHeight; ++row) {
         const GraphNode* below = tiles.GetNode({tile.x, tile.y + row});
-        if (below != nullptr && (below->m_kind & NodeKind::kStandable) != 0)
+        if (below != nullptr && (below->m_kind & NodeKind::kStandable) != 0) {
             return false;
+        }
     }
     return true;
 }
@@ -67,8 +71,9 @@ bool OrderPlanner::IsFlightTileValid(const Actor& actor, const iVector2& tile) c
 void OrderPlanner::SelectFlyingTiles(const Actor& actor, std::vector<iVector2>& tiles, size_t& count) const
 {
     count = 0;
-    if (tiles.empty())
+    if (tiles.empty()) {
         return;
+    }
     // One query for the boxes on every candidate tile.
     fpRect area = PlannerBoxOnTile(actor, tiles.front());
     for (const iVector2& tile : tiles) {
@@ -85,38 +90,46 @@ void OrderPlanner::SelectFlyingTiles(const Actor& actor, std::vector<iVector2>& 
 
     TileMapSimulator& tileMap = m_simulator->GetTileMapSimulator();
     const auto isHoverTile = [&](const iVector2& tile) {
-        if (!IsFlightTileValid(actor, tile))
+        if (!IsFlightTileValid(actor, tile)) {
             return false;
+        }
         // An odd run of open nodes upward: the flyer's body fits the shaft there.
         int32_t run = 0;
         for (iVector2 at = tile;; --at.y) {
             const GraphNode* node = tileMap.GetNode(at);
-            if (node == nullptr || node->m_kind == 0 || (node->m_kind & NodeKind::kSolid) != 0)
+            if (node == nullptr || node->m_kind == 0 || (node->m_kind & NodeKind::kSolid) != 0) {
                 break;
+            }
             ++run;
         }
-        if (run % 2 == 0)
+        if (run % 2 == 0) {
             return false;
+        }
         const fpRect box = PlannerBoxOnTile(actor, tile);
         for (const Entity* other : others) {
-            if (other == &actor)
+            if (other == &actor) {
                 continue;
+            }
             const fpVector2 position = other->m_physics.GetPosition();
             const fpRect& bounds = other->m_physics.m_bounds;
-            if (PlannerBoxesOverlapStrictly(box, fpRect(position.x + bounds.x, position.y + bounds.y, bounds.w, bounds.h)))
+            if (PlannerBoxesOverlapStrictly(box,
+                                            fpRect(position.x + bounds.x, position.y + bounds.y, bounds.w, bounds.h))) {
                 return false;
+            }
         }
         return true;
     };
     // Even columns first; the odd ones only when the even ones are too few.
     constexpr size_t kEnoughEvenTiles = 10;
     for (int32_t pass = 0; pass < 2; ++pass) {
-        if (pass == 1 && count >= kEnoughEvenTiles)
+        if (pass == 1 && count >= kEnoughEvenTiles) {
             break;
+        }
         for (size_t i = count; i < tiles.size(); ++i) {
             const int32_t column = tiles[i].x < 0 ? -tiles[i].x : tiles[i].x;
-            if (column % 2 != pass || !isHoverTile(tiles[i]))
+            if (column % 2 != pass || !isHoverTile(tiles[i])) {
                 continue;
+            }
             std::swap(tiles[i], tiles[count]);
             ++count;
         }

@@ -11,6 +11,9 @@
 #include "Simulator.h"
 #include "TileMapSimulator.h"
 
+#include <algorithm>
+#include <cstddef>
+
 namespace zov {
 
 bool PrepareAttackOrdersCalculator::CanConsiderAttacks(const AIDefinition& definition)
@@ -22,12 +25,14 @@ bool PrepareAttackOrdersCalculator::CanConsiderAttacks(const AIDefinition& defin
 bool PrepareAttackOrdersCalculator::Calculate(Actor& actor, std::vector<AIOrder>& /*orders*/, int32_t& budget)
 {
     const AIDefinition& definition = GetAIDefinition(actor);
-    if (!CanConsiderAttacks(definition))
+    if (!CanConsiderAttacks(definition)) {
         return Fail();
+    }
     Simulator& simulator = *m_planner->GetSimulator();
     GraphNode* node = simulator.GetTileMapSimulator().GetNodeOf(actor);
-    if (node == nullptr)
+    if (node == nullptr) {
         return Fail();
+    }
     m_tiles.assign(1, node->m_tile);
     m_count = 1;
     const bool canWalk = m_planner->HasUsableAction(actor, "walk");
@@ -58,8 +63,9 @@ bool PrepareAttackOrdersCalculator::Calculate(Actor& actor, std::vector<AIOrder>
         std::shared_ptr<OrderCalculator> approach = MakeApproachCalculator(definition);
         approach->m_onFailure = rest;
         if (definition.m_alwaysConsiderApproach) {
-            if (rest != nullptr)
+            if (rest != nullptr) {
                 rest->m_skipLink = attack;
+            }
             m_planner->AddCalculator(std::move(approach), true);
         } else {
             attack->m_onFailure = std::move(approach);

@@ -40,6 +40,10 @@ void LoadScoringTestDefinitions()
             <AI><Name>sct_never</Name><AimMaxTries>0</AimMaxTries></AI>
             <AI><Name>sct_bad_only</Name><BadCoverWeight Constant="-2"/></AI>
             <AI><Name>sct_both</Name><GoodCoverWeight Constant="5"/><BadCoverWeight Constant="-2"/></AI>
+            <AI><Name>sct_keeper</Name><OptimalEnemyDistance>3</OptimalEnemyDistance>
+                <OptimalEnemyDistanceTooCloseWeight Linear="-1"/><OptimalEnemyDistanceTooFarWeight Linear="-0.5"/>
+                <MeleeRangeWeight Constant="4"/>
+                <Abilities><Ability Action="guard"><BaseWeight Constant="2"/></Ability></Abilities></AI>
         </AIDefinitions>)");
         LoadDefinitionEntries(AIDefinition::GetTable(), ai.document_element(), "sct_ai.xml");
         static pugi::xml_document actors;
@@ -50,6 +54,9 @@ void LoadScoringTestDefinitions()
                 <Visuals><Animation>actor_basic</Animation></Visuals></Actor>
             <Actor><Name>sct_blind</Name><Faction>enemy</Faction><HitPoints>4</HitPoints>
                 <CollisionBox>-20;-90;40;90</CollisionBox><Weapon>gun_plain</Weapon><AI>sct_never</AI>
+                <Visuals><Animation>actor_basic</Animation></Visuals></Actor>
+            <Actor><Name>sct_keeper</Name><Faction>enemy</Faction><HitPoints>4</HitPoints>
+                <CollisionBox>-20;-90;40;90</CollisionBox><JumpHeight>4</JumpHeight><AI>sct_keeper</AI>
                 <Visuals><Animation>actor_basic</Animation></Visuals></Actor>
             <Actor><Name>sct_mate</Name><Faction>rangers</Faction><HitPoints>6</HitPoints>
                 <CollisionBox>-20;-90;40;90</CollisionBox>
@@ -430,6 +437,69 @@ TEST_F(AIScoringTest, AWeaponDamageOverrideOfZeroKeepsTheWeaponsAmount)
     }
     Actor actor(definition);
     EXPECT_EQ(GetBaseDamage(actor, "NoSuchAttack"), DamageInfo());
+}
+
+TEST_F(AIScoringTest, DistanceTermsCountOnlyEnemiesThatCanReachTheTile)
+{
+    Actor& keeper = Spawn("sct_keeper", {10, 6});
+    const ActorContext home = Context(keeper);
+    EXPECT_EQ(GetPathSteps(home, home.tile), 0);
+    const iVector2 near = ActorTestShip::Tile({3, 6});
+    const int32_t enemySteps = GetPathSteps(Context(Captain()), near);
+    ASSERT_GE(enemySteps, 0);
+    ASSERT_LT(enemySteps, 3);
+
+    struct Case
+    {
+        const char* name;
+        bool captainActivated;
+        iVector2 cell;
+        size_t terms;
+    };
+    const Case cases[] = {
+        {"an enemy close by", true, {3, 6}, 1},
+        {"no enemy", false, {3, 6}, 0},
+        {"a tile nobody reaches", true, {4, 4}, 0},
+    };
+    for (const Case& c : cases) {
+        Captain().m_activated = c.captainActivated;
+        AIOrder order;
+        AddDistanceTerms(ActorContext::AtTile(home, ActorTestShip::Tile(c.cell)), order);
+        ASSERT_EQ(order.terms.size(), c.terms) << c.name;
+        if (c.terms == 1) {
+            EXPECT_EQ(order.terms[0].weight, &GetAIDefinition(keeper).m_optimalEnemyDistanceTooCloseWeight);
+            EXPECT_EQ(order.terms[0].x, static_cast<float>(3 - enemySteps));
+        }
+    }
+    // Off the ship: no navigation node at all.
+    EXPECT_EQ(GetStepsToMeleeReach(home, ActorTestShip::Tile({30, 4})), -1);
+}
+
+TEST_F(AIScoringTest, AnAbilityOrderScoresItsBaseWeightAndTheMeleeRange)
+{
+    Actor& keeper = Spawn("sct_keeper", {10, 6});
+    // Right beside the captain on (1, 6).
+    ActorContext context = ActorContext::AtTile(Context(keeper), ActorTestShip::Tile({2, 6}));
+    EXPECT_TRUE(context.moved);
+    EXPECT_EQ(context.position, keeper.GetTilePosition(context.tile));
+    EXPECT_EQ(context.boundsOrigin, context.position + fpVector2(-20.0f, -90.0f));
+
+    std::vector<AIOrder> orders;
+    Action::AddAbilityOrder(context, 0, orders, false, false);
+    ASSERT_EQ(orders.size(), 1u);
+    const AIOrder& order = orders[0];
+    EXPECT_EQ(order.kind, kAIOrderAbility);
+    EXPECT_EQ(order.tile, context.tile);
+    EXPECT_EQ(order.abilityIndex, 0);
+    ASSERT_EQ(order.terms.size(), 2u);
+    EXPECT_EQ(order.terms[0].weight, &GetAIDefinition(keeper).m_abilities[0].m_weights.at("BaseWeight"));
+    EXPECT_EQ(order.terms[1].weight, &GetAIDefinition(keeper).m_meleeRangeWeight);
+    EXPECT_FLOAT_EQ(order.score, 6.0f);
+
+    // An index the AI's list does not hold is a data error, never read past the list.
+    EXPECT_THROW(Action::AddAbilityOrder(context, 1, orders, false, false), std::out_of_range);
+    EXPECT_THROW(Action::AddAbilityOrder(context, -1, orders, false, false), std::out_of_range);
+    EXPECT_EQ(orders.size(), 1u);
 }
 
 } // namespace

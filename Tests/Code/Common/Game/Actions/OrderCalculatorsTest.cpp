@@ -35,8 +35,9 @@ std::vector<AIOrder> RunCalculatorAlone(OrderPlanner& planner, const std::shared
     std::vector<AIOrder> orders;
     for (int update = 0; update < 100; ++update) {
         int32_t budget = OrderPlanner::kBudgetPerUpdate;
-        if (calc->Calculate(actor, orders, budget))
+        if (calc->Calculate(actor, orders, budget)) {
             break;
+        }
         EXPECT_LT(budget, 1) << "stopped with budget left";
     }
     return orders;
@@ -67,8 +68,8 @@ TEST(OrderCalculators, PrepareWithoutAttackWeightsFailsAndQueuesTheApproach)
     const std::vector<AIOrder>& planned = t.planner.GetOrders();
     EXPECT_TRUE(std::any_of(planned.begin(), planned.end(),
                             [](const AIOrder& order) { return order.kind == kAIOrderApproach; }));
-    EXPECT_TRUE(std::any_of(planned.begin(), planned.end(),
-                            [](const AIOrder& order) { return order.kind == kAIOrderIdle; }));
+    EXPECT_TRUE(
+        std::any_of(planned.begin(), planned.end(), [](const AIOrder& order) { return order.kind == kAIOrderIdle; }));
 }
 
 TEST(OrderCalculators, OnlyApproachEndTakesTheFarthestTileAlongThePath)
@@ -79,13 +80,15 @@ TEST(OrderCalculators, OnlyApproachEndTakesTheFarthestTileAlongThePath)
     const std::vector<AIOrder> every = RunCalculatorAlone(t.planner, std::make_shared<ApproachOrderCalculator>(), all);
     ASSERT_GE(every.size(), 2u);
     // Built from the far end back: the steps along the path fall.
-    for (size_t i = 1; i < every.size(); ++i)
+    for (size_t i = 1; i < every.size(); ++i) {
         EXPECT_GT(every[i - 1].terms[0].x, every[i].terms[0].x);
+    }
     const iVector2 farthest = every.front().tile;
 
     Actor& endOnly = t.SpawnEnemy("opt_approach_end", {6, 6});
     t.Give(endOnly, "walk");
-    const std::vector<AIOrder> end = RunCalculatorAlone(t.planner, std::make_shared<ApproachOrderCalculator>(), endOnly);
+    const std::vector<AIOrder> end =
+        RunCalculatorAlone(t.planner, std::make_shared<ApproachOrderCalculator>(), endOnly);
     ASSERT_EQ(end.size(), 1u);
     EXPECT_EQ(end[0].kind, kAIOrderApproach);
     EXPECT_EQ(end[0].tile, farthest);
@@ -156,8 +159,9 @@ TEST(OrderCalculators, FlyersTakeOddColumnsOnlyWhenEvenOnesAreTooFew)
     for (int32_t evens : {10, 9}) {
         std::vector<iVector2> tiles;
         for (int32_t i = 0; i < evens; ++i) {
-            if (i < 3)
+            if (i < 3) {
                 tiles.push_back({kHallOrigin.x + 3 + 2 * i, 1});
+            }
             tiles.push_back({kHallOrigin.x + 2 + 2 * i, 1});
         }
         // One tile that is no place to hover: right above the floor.

@@ -101,8 +101,7 @@ TEST(OrderPlanner, ZeroVarianceTakesTheBestAndTiesKeepTheirListOrder)
 
 TEST(OrderPlanner, ChoiceWeightsFallOffWithDistanceFromTheBest)
 {
-    const std::vector<AIOrder> orders{OrderScoring(3.0f), OrderScoring(3.0f), OrderScoring(2.0f),
-                                      OrderScoring(1.0f)};
+    const std::vector<AIOrder> orders{OrderScoring(3.0f), OrderScoring(3.0f), OrderScoring(2.0f), OrderScoring(1.0f)};
     const std::vector<float> weights = OrderPlanner::GetChoiceWeights(orders, 1.0f);
     ASSERT_EQ(weights.size(), 4u);
     EXPECT_FLOAT_EQ(weights[0], 1.0f);
@@ -113,8 +112,9 @@ TEST(OrderPlanner, ChoiceWeightsFallOffWithDistanceFromTheBest)
     // Two equal best orders share the draws about evenly; the others rarely come up.
     CreateGlobalRandom(11);
     int picks[4] = {};
-    for (int i = 0; i < 4000; ++i)
+    for (int i = 0; i < 4000; ++i) {
         ++picks[OrderPlanner::PickWeightedOrder(orders, 1.0f)];
+    }
     EXPECT_NEAR(picks[0], picks[1], 300);
     EXPECT_GT(picks[0], picks[2]);
     EXPECT_GT(picks[2], picks[3]);

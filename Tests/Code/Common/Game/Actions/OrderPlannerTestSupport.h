@@ -58,7 +58,8 @@ inline void LoadPlannerTestDefinitions()
         std::string xml = "<ActorDefinitions>";
         for (const char* name : {"opt_attack", "opt_idle", "opt_tie", "opt_flee", "opt_approach", "opt_approach_end",
                                  "opt_flee_close", "opt_flee_far", "opt_idle_prefer"}) {
-            xml += std::string("<Actor><Name>") + name + "_enemy</Name><Faction>enemy</Faction><HitPoints>4</HitPoints>"
+            xml += std::string("<Actor><Name>") + name +
+                   "_enemy</Name><Faction>enemy</Faction><HitPoints>4</HitPoints>"
                    "<CollisionBox>-20;-90;40;90</CollisionBox><ActionsPerTurn>1</ActionsPerTurn>"
                    "<WalkDistance>4</WalkDistance><WalkSpeed>4</WalkSpeed><JumpHeight>1</JumpHeight>"
                    "<Visuals><Animation>actor_basic</Animation></Visuals><AI>" +
