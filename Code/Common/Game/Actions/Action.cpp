@@ -6,6 +6,8 @@
 
 #include "ActionDefinition.h"
 #include "ActionFreeFire.h"
+#include "ActionGuard.h"
+#include "ActionHeal.h"
 #include "ActionWalk.h"
 #include "Actor.h"
 #include "ActorActionSimulator.h"
@@ -241,6 +243,8 @@ void RegisterActionClasses()
     // Only the classes that exist so far; a definition naming another makes no action.
     RegisterActionClass<ActionWalk>("Walk");
     RegisterActionClass<ActionFreeFire>("FreeFire");
+    RegisterActionClass<ActionGuard>("Guard");
+    RegisterActionClass<ActionHeal>("Heal");
 }
 
 ActionHandle CreateActionByName(std::string_view definitionName)

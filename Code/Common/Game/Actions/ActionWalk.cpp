@@ -188,8 +188,10 @@ void ActionWalk::StartWalking(ActionContext& context)
 
 void ActionWalk::Confirm(ActionContext& context)
 {
-    // The AI's orders come later; without one there is no tile to walk to.
-    if (context.actor->m_path.IsEmpty()) {
+    Actor& actor = *context.actor;
+    context.simulator->GetActorSimulator().GetMovement().RequestPath(actor, actor.m_aiOrder.tile, 0, actor.m_path);
+    // No way to the order's tile (or already there): nothing to walk.
+    if (actor.m_path.IsEmpty()) {
         context.cancelled = true;
         return;
     }

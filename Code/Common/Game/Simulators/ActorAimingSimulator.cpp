@@ -104,7 +104,11 @@ void ActorAimingSimulator::AimAt(Actor& actor, const fpVector2& position)
 {
     // The rig's angle passes the line of fire through the point; the split turns the body
     // towards it, the target angle being relative to that side.
-    const float angle = actor.m_aimRig.AngleToHit(actor.m_physics.GetPosition(), position);
+    AimAtAngle(actor, actor.m_aimRig.AngleToHit(actor.m_physics.GetPosition(), position));
+}
+
+void ActorAimingSimulator::AimAtAngle(Actor& actor, float angle)
+{
     fpVector2 facing = actor.m_facing;
     float bodyAngle = actor.m_targetAimAngle;
     SplitAimAngle(actor, facing, bodyAngle, angle);

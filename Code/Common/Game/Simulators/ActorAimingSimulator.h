@@ -39,6 +39,9 @@ public:
     void UpdateIdleAim(Actor& actor);
     // Turns the actor's aim toward a world position.
     void AimAt(Actor& actor, const fpVector2& position);
+    // Turns the actor's aim toward a world aim angle (its facing and target aim angle)
+    // and locks it there.
+    static void AimAtAngle(Actor& actor, float angle);
 
     // Fires the actor's weapon at its aim angle. bonus (may be null) is the action's
     // shot damage; targetId the entity aimed at (0 for none). Returns whether any

@@ -313,7 +313,7 @@ void ActorSimulator::Update(const FrameTime& time)
     m_modifiers->Update(time);
     if (mayAct) {
         if (m_world.m_blockingRequests.m_current == 0) {
-            UpdateActiveAIActor();
+            UpdateActiveAIActor(time);
         }
         m_actions->Update(time);
         if (CurrentSequence<SequenceTurn>(m_world.m_sequenceQueue) == nullptr) {
@@ -382,14 +382,14 @@ void ActorSimulator::ApplyDebugRequests()
     }
 }
 
-void ActorSimulator::UpdateActiveAIActor()
+void ActorSimulator::UpdateActiveAIActor(const FrameTime& time)
 {
     Actor* active = GetActiveActor();
     if (active == nullptr) {
         return;
     }
     if (!IsPlayerActor(*active)) {
-        m_ai->UpdateActor(*active);
+        m_ai->UpdateActor(time, *active);
         return;
     }
     if (s_debug.m_noClip != m_noClipApplied) {

@@ -93,7 +93,7 @@ public:
     void OnGameStateChanged(int32_t state);
     void OnActorAdded(Entity& entity);
     void OnActorRemoved(Entity& entity);
-    void UpdateActiveAIActor();
+    void UpdateActiveAIActor(const FrameTime& time);
     void CheckActiveActorDone();
     bool IsActorIdleForTurnEnd(const Actor& actor) const;
     void UpdateCover(Actor& actor);

@@ -31,4 +31,9 @@ void PassiveAbilitySimulator::OnDamageDealt(Actor& /*attacker*/, GameObject& /*t
 {
 }
 
+bool PassiveAbilitySimulator::AppendLeaderFollowers(const Actor& /*leader*/, std::vector<uint32_t>& /*ids*/) const
+{
+    return false;
+}
+
 } // namespace zov

@@ -35,6 +35,10 @@ public:
     void OnDamageDealt(Actor& attacker, GameObject& target, int32_t damage, const DamageInfo& info,
                        const DamageSource& source, bool killed);
 
+    // Appends the ids of the followers of the actor's leader perk to ids, in order;
+    // whether the actor has a leader perk. No perk classes exist yet: nobody leads.
+    bool AppendLeaderFollowers(const Actor& leader, std::vector<uint32_t>& ids) const;
+
 private:
     [[maybe_unused]] Simulator& m_simulator;
     [[maybe_unused]] WorldState& m_world;

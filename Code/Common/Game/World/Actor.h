@@ -262,9 +262,10 @@ public:
     // The AI's current order, copied from its planner's choice; pending until the executor
     // has started it.
     AIOrder m_aiOrder = AIOrder::Settled();
-    // The target of the last order the AI carried out; 0 when none.
+    // The target of the order being carried out (its target id, 0 for none); the actions
+    // read it. Not saved.
     uint32_t m_aiCurrentTarget = 0;
-    // The tiles the AI actor last stood on, newest last; at most its AIDefinition's
+    // The tiles the AI actor escaped from, newest first; at most its AIDefinition's
     // MaxLastPositions.
     std::vector<iVector2> m_lastPositions;
 

@@ -49,7 +49,8 @@ TEST(ActionSampleContent, LoadsAndBuildsEveryMachineItNames)
     const DefinitionTable<GameObjectDefinition>& objects = GameObjectDefinition::GetTable();
     ASSERT_NO_THROW(LoadDefinitionGroup(3));
 
-    for (const auto& [name, actionClass] : {std::pair{"walk", "Walk"}, {"attack", "FreeFire"}, {"guard", "Guard"}}) {
+    for (const auto& [name, actionClass] :
+         {std::pair{"walk", "Walk"}, {"attack", "FreeFire"}, {"guard", "Guard"}, {"heal", "Heal"}}) {
         ASSERT_NE(actions.Find(name), nullptr) << name;
         EXPECT_STREQ(actions.Get(name).m_class.c_str(), actionClass);
     }
