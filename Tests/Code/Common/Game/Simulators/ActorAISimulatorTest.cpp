@@ -245,8 +245,7 @@ TEST_P(ActorAISimulatorTravelTest, MovesGoWhileTheCameraTravelsAttacksDoNot)
 INSTANTIATE_TEST_SUITE_P(OrderKinds, ActorAISimulatorTravelTest,
                          ::testing::Values(AixTravelCase{kAIOrderMove, true}, AixTravelCase{kAIOrderApproach, true},
                                            AixTravelCase{kAIOrderFlee, true}, AixTravelCase{kAIOrderFire, false},
-                                           AixTravelCase{kAIOrderMelee, false},
-                                           AixTravelCase{kAIOrderAbility, false}));
+                                           AixTravelCase{kAIOrderMelee, false}, AixTravelCase{kAIOrderAbility, false}));
 
 TEST_F(ActorAISimulatorTest, CameraReadinessByDistanceRestOrPanning)
 {
@@ -259,7 +258,7 @@ TEST_F(ActorAISimulatorTest, CameraReadinessByDistanceRestOrPanning)
         bool ready;
     };
     const Case cases[] = {
-        {400.0f, 0.5f, false, false}, {39.0f, 0.5f, false, true},    {40.0f, 0.5f, false, false},
+        {400.0f, 0.5f, false, false}, {39.0f, 0.5f, false, true},       {40.0f, 0.5f, false, false},
         {400.0f, 0.0f, false, true},  {400.0f, 0.00002f, false, false}, {400.0f, 0.5f, true, true},
     };
     for (const Case& c : cases) {
