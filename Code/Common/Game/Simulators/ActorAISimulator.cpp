@@ -114,7 +114,8 @@ void ActorAISimulator::RefreshKnownTargets(Actor& actor)
     const uint32_t region = GetRegionAt(actor);
     const iVector2 tile = actor.GetTile();
     for (Entity* entity : m_candidates) {
-        if (entity == nullptr || !entity->IsActor() || actor.m_knownTargets.find(entity->m_id) != actor.m_knownTargets.end()) {
+        if (entity == nullptr || !entity->IsActor() ||
+            actor.m_knownTargets.find(entity->m_id) != actor.m_knownTargets.end()) {
             continue;
         }
         Actor& other = static_cast<Actor&>(*entity);

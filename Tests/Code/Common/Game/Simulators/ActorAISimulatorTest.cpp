@@ -63,6 +63,10 @@ void LoadAixDefinitions()
                 <WalkDistance>4</WalkDistance><WalkSpeed>4</WalkSpeed><JumpHeight>1</JumpHeight>
                 <DirectionMode>flip_x</DirectionMode>
                 <Visuals><Animation>actor_basic</Animation></Visuals></Actor>
+            <Actor><Name>aix_gunner</Name><Faction>enemy</Faction><HitPoints>4</HitPoints><AI>aix_ai</AI>
+                <CollisionBox>-20;-90;40;90</CollisionBox><Weapon>gun_plain</Weapon>
+                <DirectionMode>flip_x</DirectionMode>
+                <Visuals><Animation>actor_basic</Animation></Visuals></Actor>
             <Actor><Name>aix_watched</Name><Faction>enemy</Faction><HitPoints>4</HitPoints><AI>aix_ai</AI>
                 <CollisionBox>-20;-90;40;90</CollisionBox><ActionsPerTurn>1</ActionsPerTurn>
                 <WalkDistance>4</WalkDistance><WalkSpeed>4</WalkSpeed><GuardCameraFocus>true</GuardCameraFocus>
@@ -241,8 +245,7 @@ TEST_P(ActorAISimulatorTravelTest, MovesGoWhileTheCameraTravelsAttacksDoNot)
 INSTANTIATE_TEST_SUITE_P(OrderKinds, ActorAISimulatorTravelTest,
                          ::testing::Values(AixTravelCase{kAIOrderMove, true}, AixTravelCase{kAIOrderApproach, true},
                                            AixTravelCase{kAIOrderFlee, true}, AixTravelCase{kAIOrderFire, false},
-                                           AixTravelCase{kAIOrderMelee, false},
-                                           AixTravelCase{kAIOrderAbility, false}));
+                                           AixTravelCase{kAIOrderMelee, false}, AixTravelCase{kAIOrderAbility, false}));
 
 TEST_F(ActorAISimulatorTest, CameraReadinessByDistanceRestOrPanning)
 {
@@ -255,7 +258,7 @@ TEST_F(ActorAISimulatorTest, CameraReadinessByDistanceRestOrPanning)
         bool ready;
     };
     const Case cases[] = {
-        {400.0f, 0.5f, false, false}, {39.0f, 0.5f, false, true},    {40.0f, 0.5f, false, false},
+        {400.0f, 0.5f, false, false}, {39.0f, 0.5f, false, true},       {40.0f, 0.5f, false, false},
         {400.0f, 0.0f, false, true},  {400.0f, 0.00002f, false, false}, {400.0f, 0.5f, true, true},
     };
     for (const Case& c : cases) {
@@ -425,6 +428,23 @@ TEST_F(ActorAISimulatorTest, AFlipActorFacesItsNearestTargetOthersKeepTheirFacin
     }
     EXPECT_EQ(flipper.m_facing.x, -1.0f);
     EXPECT_EQ(fixed.m_facing.x, 1.0f);
+}
+
+TEST_F(ActorAISimulatorTest, AimAtTargetLocksTheAimOnAVisibleTargetOnly)
+{
+    // Nobody to aim at: above, behind the deck, in another region.
+    SetRooms(*m_mission.fixture.ship, 1, 2);
+    Actor& gunner = SpawnActive("aix_gunner", {4, 2});
+    gunner.m_facing = fpVector2(1.0f, 0.0f);
+    AI().AimAtTarget(gunner);
+    EXPECT_FALSE(gunner.m_aimLocked);
+    // The captain on the same deck, to the left.
+    Actor& low = SpawnActive("aix_gunner", {6, 6});
+    low.m_facing = fpVector2(1.0f, 0.0f);
+    AI().AimAtTarget(low);
+    EXPECT_TRUE(Knows(low, Captain().m_id));
+    EXPECT_TRUE(low.m_aimLocked);
+    EXPECT_EQ(low.m_facing.x, -1.0f);
 }
 
 TEST_F(ActorAISimulatorTest, TheKnownTargetsSwitchDrawsALineToEachKnownTarget)
