@@ -18,4 +18,6 @@ void ActorBarkSimulator::OnDamaged(Actor& /*actor*/, int /*damage*/) {}
 
 void ActorBarkSimulator::OnHatLost(Actor& /*actor*/) {}
 
+void ActorBarkSimulator::BarkModifier(Actor& /*actor*/, std::string_view /*modifierName*/) {}
+
 } // namespace zov

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string_view>
+
 namespace zov {
 
 class Actor;
@@ -26,6 +28,9 @@ public:
     void OnDamaged(Actor& actor, int damage);
     // A shot knocked the actor's hat off. Silent until the bark rules come.
     void OnHatLost(Actor& actor);
+    // A status modifier of that name was put on the actor ("modifier_" and the name).
+    // Silent until the bark rules come.
+    void BarkModifier(Actor& actor, std::string_view modifierName);
 
 private:
     Simulator* m_simulator;
