@@ -138,7 +138,7 @@ void ActorModifierSimulator::RemoveModifier(Actor& actor, std::string_view name)
         return;
     }
     for (const Instance& instance : entry->second) {
-        RemoveEffects(instance);
+        RemoveEffects(actor, instance);
     }
     PlayEndAnimation(actor, FindModifierDefinition(name));
     actor.m_modifiers.erase(entry);
@@ -152,7 +152,7 @@ void ActorModifierSimulator::RemoveAll(Actor& actor)
     }
     for (const auto& [name, instances] : actor.m_modifiers) {
         for (const Instance& instance : instances) {
-            RemoveEffects(instance);
+            RemoveEffects(actor, instance);
         }
         PlayEndAnimation(actor, FindModifierDefinition(name));
     }
@@ -167,13 +167,20 @@ void ActorModifierSimulator::RemoveAllOfEveryActor()
     }
 }
 
-void ActorModifierSimulator::RemoveEffects(const Instance& instance)
+void ActorModifierSimulator::RemoveEffects(const Actor& actor, const Instance& instance)
 {
     if (m_simulator == nullptr) {
         return;
     }
     for (uint32_t id : instance.effectIds) {
-        m_simulator->GetEntitySimulator().RemoveEntityById(id, EntitySimulator::kRemoveDestroy);
+        Entity* entity = m_world.FindEntity(id);
+        if (entity == nullptr) {
+            entity = m_world.FindPendingEntity(id);
+        }
+        if (entity != nullptr && entity->GetType() == EntityType::Effect &&
+            static_cast<const Effect*>(entity)->m_target == actor.m_id) {
+            m_simulator->GetEntitySimulator().RemoveEntity(*entity, EntitySimulator::kRemoveDestroy);
+        }
     }
 }
 

@@ -84,7 +84,9 @@ private:
     // kMoveDoneKey); a modifier it names to apply is appended to toApply.
     void ApplyTriggerEffects(Actor& actor, const ModifierDefinition& definition, int32_t trigger,
                              std::vector<std::string>& toApply);
-    void RemoveEffects(const Instance& instance);
+    // Only the actor's own attached effects: the ids come from saves too, and must not
+    // take other entities with them.
+    void RemoveEffects(const Actor& actor, const Instance& instance);
     void PlayEndAnimation(Actor& actor, const ModifierDefinition* definition);
     void ShowWorldText(Actor& actor, const ModifierDefinition& definition);
     void RefreshStats(Actor& actor);

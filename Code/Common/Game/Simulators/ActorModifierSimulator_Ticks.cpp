@@ -75,7 +75,7 @@ void ActorModifierSimulator::TickModifiers(std::string_view faction, ModifierTic
                 }
                 // An instance at 0 (RoundsActive 0) waits for its action rule instead.
                 if (timed && before == 1) {
-                    RemoveEffects(instance);
+                    RemoveEffects(actor, instance);
                     instances.erase(instances.begin() + static_cast<std::ptrdiff_t>(i));
                     removed = true;
                 }

@@ -4,6 +4,8 @@
 #include "ActorSimulator.h"
 #include "ActorTestShip.h"
 #include "DefinitionLoader.h"
+#include "Effect.h"
+#include "EntitySimulator.h"
 #include "FrameTime.h"
 #include "ModifierDefinition.h"
 #include "SequenceKinds.h"
@@ -40,6 +42,8 @@ void LoadModifierTestDefinitions()
                 <OnActorDoneProperties><Property HitPoints="-2"/></OnActorDoneProperties></Modifier>
             <Modifier><Name>mst_no_move</Name><DisableMove>true</DisableMove></Modifier>
             <Modifier><Name>mst_no_action</Name><DisableAction>true</DisableAction></Modifier>
+            <Modifier><Name>mst_glow</Name><Effects><OngoingEffect Bone="head">upgrade_glow</OngoingEffect></Effects>
+                </Modifier>
             <Modifier><Name>mst_chain</Name><RoundsActive>1</RoundsActive><RemoveTime>actor_done</RemoveTime>
                 <OnActorDoneProperties><Property ApplyModifier="mst_pair"/></OnActorDoneProperties></Modifier>
         </ModifierDefinitions>)");
@@ -262,6 +266,43 @@ TEST_F(ActorModifierSimulatorTest, UpdateShowsAFreshInstanceOnce)
     EXPECT_EQ(Modifiers().Refresh(*enemy, "mst_hurt_shown"), instance);
     EXPECT_EQ(instance->remaining, 0);
     EXPECT_FALSE(instance->fresh);
+}
+
+TEST_F(ActorModifierSimulatorTest, OngoingEffectsFollowTheActorAndGoWithTheModifier)
+{
+    ActorModifierSimulator::Instance* instance = Modifiers().AddModifier(*enemy, "mst_glow");
+    ASSERT_NE(instance, nullptr);
+    Modifiers().Update(FrameTime{});
+    ASSERT_EQ(instance->effectIds.size(), 1u);
+    const uint32_t effectId = instance->effectIds[0];
+    Entity* entity = World().FindEntity(effectId);
+    ASSERT_NE(entity, nullptr);
+    ASSERT_EQ(entity->GetType(), EntityType::Effect);
+    const auto& effect = static_cast<const Effect&>(*entity);
+    EXPECT_EQ(effect.m_target, enemy->m_id);
+    EXPECT_STREQ(effect.m_bone.c_str(), "head");
+    EXPECT_TRUE(effect.m_saved);
+    EXPECT_TRUE(effect.m_keptWhenEnded);
+
+    Modifiers().RemoveModifier(*enemy, "mst_glow");
+    mission->simulator.GetEntitySimulator().FlushRemovals();
+    EXPECT_EQ(World().FindEntity(effectId), nullptr);
+}
+
+TEST_F(ActorModifierSimulatorTest, EffectIdsNamingOtherEntitiesRemoveNothing)
+{
+    // Ids read from a damaged save: the other actor and the ship must stay.
+    ActorModifierSimulator::Instance* instance = Modifiers().AddModifier(*enemy, "mst_pair");
+    ASSERT_NE(instance, nullptr);
+    const uint32_t captainId = mission->fixture.captain->m_id;
+    const uint32_t shipId = mission->fixture.ship->m_id;
+    instance->effectIds = {captainId, shipId, enemy->m_id, 987654u};
+    Modifiers().RemoveAll(*enemy);
+    mission->simulator.GetEntitySimulator().FlushRemovals();
+    EXPECT_NE(World().FindEntity(captainId), nullptr);
+    EXPECT_NE(World().FindEntity(shipId), nullptr);
+    EXPECT_NE(World().FindEntity(enemy->m_id), nullptr);
+    EXPECT_TRUE(enemy->m_modifiers.empty());
 }
 
 } // namespace
