@@ -86,10 +86,15 @@ ActorModifierSimulator::Instance* ActorModifierSimulator::AddModifier(Actor& act
     instance.definition = std::move(definition);
     ApplyOwnTurnExtension(actor, instance);
     instances.push_back(std::move(instance));
-    // The stat rebuild leaves the map alone, so the reference stays good.
-    Instance& added = instances.back();
+    const size_t index = instances.size() - 1;
     RefreshStats(actor);
-    return &added;
+    // The rebuild may end the actor's turn, whose tick may already have removed the
+    // modifier again: look the instance up afresh.
+    const auto entry = actor.m_modifiers.find(std::string(name));
+    if (entry == actor.m_modifiers.end() || index >= entry->second.size()) {
+        return nullptr;
+    }
+    return &entry->second[index];
 }
 
 ActorModifierSimulator::Instance* ActorModifierSimulator::Refresh(Actor& actor, std::string_view name)

@@ -338,9 +338,8 @@ void ActorSimulator::RefreshActorStats(Actor& actor)
         actor.m_actionsLeft = 0;
     }
 
-    if (!wasExhausted && IsExhausted(actor) && m_world.GetCurrentFaction() == actor.m_faction.c_str()) {
-        OnActorExhausted(actor);
-    }
+    const bool exhaustedNow =
+        !wasExhausted && IsExhausted(actor) && m_world.GetCurrentFaction() == actor.m_faction.c_str();
 
     const bool active = m_world.GetCurrentActor() == &actor;
     if (active && (definition->m_walkDistance != previous.m_walkDistance ||
@@ -365,6 +364,12 @@ void ActorSimulator::RefreshActorStats(Actor& actor)
 
     if (active && m_simulator != nullptr) {
         m_simulator->GetUserInterface().RefreshActionBar(false);
+    }
+    // Last: ending the turn ticks the actor's modifiers, whose removal rebuilds the stats
+    // again, which must not happen while this rebuild still reads the old definition
+    // and the shared stat-block list.
+    if (exhaustedNow) {
+        OnActorExhausted(actor);
     }
 }
 

@@ -44,6 +44,8 @@ void LoadModifierTestDefinitions()
             <Modifier><Name>mst_no_action</Name><DisableAction>true</DisableAction></Modifier>
             <Modifier><Name>mst_glow</Name><Effects><OngoingEffect Bone="head">upgrade_glow</OngoingEffect></Effects>
                 </Modifier>
+            <Modifier><Name>mst_knockout</Name><DisableAction>true</DisableAction><RoundsActive>1</RoundsActive>
+                <RemoveTime>actor_done</RemoveTime></Modifier>
             <Modifier><Name>mst_chain</Name><RoundsActive>1</RoundsActive><RemoveTime>actor_done</RemoveTime>
                 <OnActorDoneProperties><Property ApplyModifier="mst_pair"/></OnActorDoneProperties></Modifier>
         </ModifierDefinitions>)");
@@ -266,6 +268,23 @@ TEST_F(ActorModifierSimulatorTest, UpdateShowsAFreshInstanceOnce)
     EXPECT_EQ(Modifiers().Refresh(*enemy, "mst_hurt_shown"), instance);
     EXPECT_EQ(instance->remaining, 0);
     EXPECT_FALSE(instance->fresh);
+}
+
+TEST_F(ActorModifierSimulatorTest, AModifierThatEndsTheTurnAtOnceLeavesConsistentStats)
+{
+    // Taking a crew member's last actions ends its turn inside the stat rebuild; the
+    // actor-done tick then removes the modifier and rebuilds the stats once more.
+    Actor& captain = *mission->fixture.captain;
+    SetTurn("rangers");
+    captain.m_actionsLeft = 1;
+    captain.m_movementLeft = 2.0f;
+    captain.m_turnEnded = false;
+
+    EXPECT_EQ(Modifiers().AddModifier(captain, "mst_knockout"), nullptr);
+    EXPECT_FALSE(Modifiers().HasModifier(captain, "mst_knockout"));
+    EXPECT_TRUE(captain.m_turnEnded);
+    EXPECT_GT(captain.GetActorDefinition().m_walkDistance, 0.0f);
+    EXPECT_GT(captain.GetActorDefinition().m_actionsPerTurn, 0);
 }
 
 TEST_F(ActorModifierSimulatorTest, OngoingEffectsFollowTheActorAndGoWithTheModifier)
