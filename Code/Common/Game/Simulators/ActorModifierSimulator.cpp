@@ -309,8 +309,8 @@ bool ActorModifierSimulator::ShowFresh(Actor& actor, const std::string& name, In
     const fpVector2 centre = ModifierBoundsCentre(actor);
     for (const ModifierEffect& ongoing : definition.GetEffects()) {
         // Deferred: the actor table is being walked.
-        Effect* effect = m_simulator->GetEntitySimulator().SpawnEffect(centre, ongoing.m_effect.c_str(), true, 0.0f,
-                                                                        0.0f);
+        Effect* effect =
+            m_simulator->GetEntitySimulator().SpawnEffect(centre, ongoing.m_effect.c_str(), true, 0.0f, 0.0f);
         if (effect == nullptr) {
             continue;
         }

@@ -66,9 +66,9 @@ void ActorModifierSimulator::TickModifiers(std::string_view faction, ModifierTic
                 Instance& instance = instances[i];
                 const ModifierDefinition& definition = *instance.definition;
                 const bool timed = static_cast<int32_t>(definition.GetRemoveTime()) == value;
-                const bool byAction = tick == ModifierTick::TurnStart &&
-                                      (!definition.GetRemoveOnActionDone().empty() ||
-                                       !definition.GetRemoveOnActionSelected().empty());
+                const bool byAction =
+                    tick == ModifierTick::TurnStart &&
+                    (!definition.GetRemoveOnActionDone().empty() || !definition.GetRemoveOnActionSelected().empty());
                 const int32_t before = instance.remaining;
                 if (before > 0 && (timed || byAction)) {
                     --instance.remaining;
@@ -120,7 +120,8 @@ void ActorModifierSimulator::OnActionStarted(Actor& actor, const char* actionTyp
     std::vector<std::string> toRemove;
     for (const auto& [name, instances] : actor.m_modifiers) {
         for (const Instance& instance : instances) {
-            if (instance.remaining < 1 && TickNamesAction(instance.definition->GetRemoveOnActionSelected(), actionType)) {
+            if (instance.remaining < 1 &&
+                TickNamesAction(instance.definition->GetRemoveOnActionSelected(), actionType)) {
                 TickNote(toRemove, name);
             }
         }
@@ -175,7 +176,8 @@ void ActorModifierSimulator::ApplyTriggerEffects(Actor& actor, const ModifierDef
     const int32_t hitPoints = properties->GetInt("HitPoints", 0);
     if (m_simulator != nullptr && !definition.GetLocalizedNameId().empty() &&
         !definition.GetWorldTextDefinition().empty()) {
-        SequenceActorEffect* step = m_simulator->GetSequenceSimulator().PushActorEffect(actor, definition.GetName().c_str());
+        SequenceActorEffect* step =
+            m_simulator->GetSequenceSimulator().PushActorEffect(actor, definition.GetName().c_str());
         if (step != nullptr) {
             step->m_hitPointChange = hitPoints;
             step->m_text = LocalizationHandler::GetTextOrKey(definition.GetLocalizedNameId());

@@ -433,7 +433,8 @@ void ActorMovementSimulator::UpdateAnimation(Actor& actor, bool landed, bool fal
         actor.m_bodyAimAngle = bodyAngle;
     } else if (!actor.m_aiming &&
                // A status modifier with an animation of its own keeps the actor out of its idle pose.
-               !(m_simulator != nullptr && m_simulator->GetActorSimulator().GetModifiers().PlayModifierAnimation(actor))) {
+               !(m_simulator != nullptr &&
+                 m_simulator->GetActorSimulator().GetModifiers().PlayModifierAnimation(actor))) {
         MovementSignal(actor, "idle");
     }
     finishEffect(actor.m_ladderEffectId);

@@ -52,8 +52,8 @@ public:
         int32_t remaining = 0; // ticks left; starts at the definition's RoundsActive
         // Until the next modifier update has shown its world text, bark and effects.
         bool fresh = true;
-        std::vector<uint32_t> effectIds; // the ongoing effects spawned for it
-        uint32_t source = 0;             // the actor that applied it by area; 0 otherwise
+        std::vector<uint32_t> effectIds;                      // the ongoing effects spawned for it
+        uint32_t source = 0;                                  // the actor that applied it by area; 0 otherwise
         std::shared_ptr<const ModifierDefinition> definition; // never null in a list
     };
 
