@@ -51,7 +51,7 @@ bool FreeFireHasModifier(const Actor& actor, std::string_view name)
 {
     for (const auto& [source, list] : actor.m_modifiers) {
         for (const Actor::Modifier& modifier : list) {
-            if (modifier.active && std::string_view(modifier.definition->GetName().c_str()) == name) {
+            if (std::string_view(modifier.definition->GetName().c_str()) == name) {
                 return true;
             }
         }

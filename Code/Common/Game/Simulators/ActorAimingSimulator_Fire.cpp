@@ -3,6 +3,7 @@
 #include "Actor.h"
 #include "ActionDefinition.h"
 #include "ActorDefinition.h"
+#include "ActorModifierSimulator.h"
 #include "ActorSimulator.h"
 #include "Angles.h"
 #include "BehaviorMachine.h"
@@ -136,6 +137,7 @@ bool ActorAimingSimulator::Fire(Actor& actor, const DamageInfo* bonus, uint32_t 
     const bool newStep = step == nullptr;
     if (newStep) {
         step = m_simulator->GetSequenceSimulator().PushProjectile();
+        actors.GetModifiers().ShowAttackTexts(actor);
     }
     step->m_linger = Constants::GetDefault().m_projectileCameraLingerTime;
     step->m_shooterId = static_cast<int32_t>(actor.m_id);

@@ -20,4 +20,6 @@ void ActorBarkSimulator::OnHatLost(Actor& /*actor*/) {}
 
 void ActorBarkSimulator::Bark(Actor& /*actor*/, std::string_view /*event*/) {}
 
+void ActorBarkSimulator::BarkModifier(Actor& /*actor*/, std::string_view /*modifierName*/) {}
+
 } // namespace zov

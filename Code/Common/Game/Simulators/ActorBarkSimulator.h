@@ -31,6 +31,9 @@ public:
     // A request to speak the line of the named event ("order_Fire", ...). Silent until the
     // bark rules come.
     void Bark(Actor& actor, std::string_view event);
+    // A status modifier of that name was put on the actor ("modifier_" and the name).
+    // Silent until the bark rules come.
+    void BarkModifier(Actor& actor, std::string_view modifierName);
 
 private:
     Simulator* m_simulator;

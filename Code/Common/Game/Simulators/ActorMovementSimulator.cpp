@@ -60,19 +60,6 @@ bool MovementStateBeginsWith(const Actor& actor, const char* prefix)
     return machine->GetName().starts_with(prefix);
 }
 
-// A status modifier with an animation of its own keeps the actor out of its idle pose.
-bool MovementModifierAnimates(const Actor& actor)
-{
-    for (const auto& [name, instances] : actor.m_modifiers) {
-        for (const Actor::Modifier& modifier : instances) {
-            if (modifier.active && modifier.definition->GetAnimation().c_str()[0] != '\0') {
-                return true;
-            }
-        }
-    }
-    return false;
-}
-
 void MovementSignal(Actor& actor, const char* input)
 {
     if (BehaviorMachine* machine = actor.GetBehaviorMachine()) {
@@ -444,7 +431,10 @@ void ActorMovementSimulator::UpdateAnimation(Actor& actor, bool landed, bool fal
         ActorAimingSimulator::SplitAimAngle(actor, facing, bodyAngle, actor.GetAimAngle());
         actor.m_facing.x = facing.x;
         actor.m_bodyAimAngle = bodyAngle;
-    } else if (!actor.m_aiming && !MovementModifierAnimates(actor)) {
+    } else if (!actor.m_aiming &&
+               // A status modifier with an animation of its own keeps the actor out of its idle pose.
+               !(m_simulator != nullptr &&
+                 m_simulator->GetActorSimulator().GetModifiers().PlayModifierAnimation(actor))) {
         MovementSignal(actor, "idle");
     }
     finishEffect(actor.m_ladderEffectId);

@@ -242,9 +242,7 @@ void ActorSimulator::OnGameStateChanged(int32_t state)
             m_simulator->GetTurnSimulator().StartTurns();
         }
     } else if (state == static_cast<int32_t>(GameState::Roaming)) {
-        for (const auto& [id, entity] : m_world.GetRegistry().GetActorView()) {
-            m_modifiers->RemoveAllModifiers(static_cast<Actor&>(*entity));
-        }
+        m_modifiers->RemoveAllOfEveryActor();
     }
 }
 
@@ -277,6 +275,7 @@ void ActorSimulator::OnActorRemoved(Entity& entity)
         return;
     }
     Actor& actor = static_cast<Actor&>(entity);
+    m_modifiers->RemoveAll(actor);
     if (actor.m_chargeEffectId != 0 && m_simulator != nullptr) {
         m_simulator->GetEntitySimulator().RemoveEntityById(actor.m_chargeEffectId, 0);
     }
@@ -634,7 +633,7 @@ void ActorSimulator::EndActorTurn(Actor& actor)
     actor.m_movementLeft = 0.0f;
     actor.m_shotsFired = 0;
     m_actions->EndAction(actor, nullptr);
-    m_modifiers->OnActorDone(actor);
+    m_modifiers->OnTurnEnd(actor);
     actor.m_turnEnded = IsExhausted(actor);
 }
 

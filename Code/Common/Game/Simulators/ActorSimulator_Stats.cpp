@@ -122,30 +122,6 @@ int32_t StatsAddSaturated(int32_t a, int32_t b)
         std::clamp<int64_t>(sum, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
 }
 
-bool StatsMovementDisabled(const Actor& actor)
-{
-    for (const auto& [source, instances] : actor.m_modifiers) {
-        for (const Actor::Modifier& instance : instances) {
-            if (instance.definition->IsMoveDisabled() || instance.definition->IsActionDisabled()) {
-                return true;
-            }
-        }
-    }
-    return false;
-}
-
-bool StatsActionsDisabled(const Actor& actor)
-{
-    for (const auto& [source, instances] : actor.m_modifiers) {
-        for (const Actor::Modifier& instance : instances) {
-            if (instance.definition->IsActionDisabled()) {
-                return true;
-            }
-        }
-    }
-    return false;
-}
-
 // Halves away from zero.
 int32_t StatsRoundHalfAway(double value)
 {
@@ -350,21 +326,20 @@ void ActorSimulator::RefreshActorStats(Actor& actor)
 
     const bool wasExhausted = IsExhausted(actor);
 
-    if (StatsMovementDisabled(actor)) {
+    if (m_modifiers->IsMovementDisabled(actor)) {
         definition->m_jumpHeight = 0;
         definition->m_walkDistance = 0.0f;
         definition->m_runDistance = 0.0f;
         actor.m_movementLeft = 0.0f;
         actor.m_charging = false;
     }
-    if (StatsActionsDisabled(actor)) {
+    if (m_modifiers->AreActionsDisabled(actor)) {
         definition->m_actionsPerTurn = 0;
         actor.m_actionsLeft = 0;
     }
 
-    if (!wasExhausted && IsExhausted(actor) && m_world.GetCurrentFaction() == actor.m_faction.c_str()) {
-        OnActorExhausted(actor);
-    }
+    const bool exhaustedNow =
+        !wasExhausted && IsExhausted(actor) && m_world.GetCurrentFaction() == actor.m_faction.c_str();
 
     const bool active = m_world.GetCurrentActor() == &actor;
     if (active && (definition->m_walkDistance != previous.m_walkDistance ||
@@ -389,6 +364,12 @@ void ActorSimulator::RefreshActorStats(Actor& actor)
 
     if (active && m_simulator != nullptr) {
         m_simulator->GetUserInterface().RefreshActionBar(false);
+    }
+    // Last: ending the turn ticks the actor's modifiers, whose removal rebuilds the stats
+    // again, which must not happen while this rebuild still reads the old definition
+    // and the shared stat-block list.
+    if (exhaustedNow) {
+        OnActorExhausted(actor);
     }
 }
 

@@ -424,8 +424,7 @@ void GameObjectSimulator::TryApplyModifier(GameObject& target, mapped_const_stri
     }
     auto& actor = static_cast<Actor&>(target);
     const bool carried = DamageActorCarries(actor, modifier.c_str());
-    const bool applied =
-        m_simulator.GetActorSimulator().GetModifiers().ApplyModifier(actor, modifier.c_str(), attacker);
+    const bool applied = m_simulator.GetActorSimulator().GetModifiers().AddModifier(actor, modifier.c_str()) != nullptr;
     if (applied && attacker != nullptr && std::strcmp(modifier.c_str(), "stun") == 0 && !carried &&
         DamageIsPlayerFaction(m_world, attacker->m_faction) && !DamageIsPlayerFaction(m_world, actor.m_faction)) {
         AchievementTracker::UpdateCounter("cntr_cause_stun", 1, false, true);

@@ -278,6 +278,12 @@ void TurnSimulator::HandleNextFaction()
     }
     m_world.m_missionFlags[MissionFlag_Saved] = false;
 
+    // The faction whose turn ends counts its modifiers down first.
+    if (m_world.m_currentFactionIndex >= 0 &&
+        static_cast<size_t>(m_world.m_currentFactionIndex) < m_world.m_turnOrder.size()) {
+        const std::string ending = m_world.m_turnOrder[static_cast<size_t>(m_world.m_currentFactionIndex)];
+        m_simulator.GetActorSimulator().GetModifiers().TickModifiers(ending, ModifierTick::TurnEnd);
+    }
     // Clamped first: a loaded index may lie anywhere.
     m_world.m_currentFactionIndex =
         std::clamp(m_world.m_currentFactionIndex, -1, static_cast<int32_t>(m_world.m_turnOrder.size())) + 1;
@@ -302,6 +308,7 @@ void TurnSimulator::HandleNextFaction()
         AdvanceAlarmRound();
     }
     GatherFactionActors(faction);
+    m_simulator.GetActorSimulator().GetModifiers().TickModifiers(faction, ModifierTick::TurnStart);
     if (m_world.m_activeActors.empty()) {
         RequestNextFaction(true);
     } else {

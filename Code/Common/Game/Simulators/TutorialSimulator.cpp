@@ -8,4 +8,9 @@ TutorialSimulator::TutorialSimulator(Simulator& simulator, WorldState& world) : 
 
 void TutorialSimulator::Update(const FrameTime& /*time*/) {}
 
+bool TutorialSimulator::TryShowActorPopup(Actor& /*actor*/, std::string_view /*popupName*/)
+{
+    return false;
+}
+
 } // namespace zov

@@ -1,6 +1,10 @@
 #pragma once
 
+#include <string_view>
+
 namespace zov {
+
+class Actor;
 
 struct FrameTime;
 class Simulator;
@@ -16,6 +20,9 @@ public:
     TutorialSimulator(const TutorialSimulator&) = delete;
     TutorialSimulator& operator=(const TutorialSimulator&) = delete;
     void Update(const FrameTime& time);
+    // Queues the actor's tutorial popup when it may still be shown; true when queued.
+    // Queues nothing until the tutorial rules come.
+    bool TryShowActorPopup(Actor& actor, std::string_view popupName);
 
 private:
     [[maybe_unused]] Simulator& m_simulator;

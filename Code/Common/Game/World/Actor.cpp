@@ -24,25 +24,27 @@ constexpr uint64_t kMinPerkBytes = 3;
 void WriteModifier(OutputArchive& archive, const Actor::Modifier& modifier)
 {
     ArchiveWriteVersion(archive, kModifierVersion);
-    ArchiveWriteU32(archive, modifier.roundsLeft);
-    ArchiveWriteBool(archive, modifier.active);
-    ArchiveWriteVarint(archive, modifier.values.size());
-    if (!modifier.values.empty()) {
-        archive.WriteBytes(modifier.values.data(), modifier.values.size() * 4);
+    ArchiveWriteU32(archive, static_cast<uint32_t>(modifier.remaining));
+    ArchiveWriteBool(archive, modifier.fresh);
+    ArchiveWriteVarint(archive, modifier.effectIds.size());
+    if (!modifier.effectIds.empty()) {
+        archive.WriteBytes(modifier.effectIds.data(), modifier.effectIds.size() * 4);
     }
-    ArchiveWriteU32(archive, modifier.value);
+    ArchiveWriteU32(archive, modifier.source);
     ArchiveWriteCString(archive, modifier.definition->GetName());
 }
 
 void ReadModifier(InputArchive& archive, Actor::Modifier& modifier)
 {
     ArchiveReadVersion(archive, kModifierVersion);
-    ArchiveReadU32(archive, modifier.roundsLeft);
-    ArchiveReadBool(archive, modifier.active);
+    uint32_t remaining = 0;
+    ArchiveReadU32(archive, remaining);
+    modifier.remaining = static_cast<int32_t>(remaining);
+    ArchiveReadBool(archive, modifier.fresh);
     const uint64_t count = ArchiveReadCount(archive, 4);
-    modifier.values.resize(count);
-    ArchiveReadBytes(archive, modifier.values.data(), count * 4);
-    ArchiveReadU32(archive, modifier.value);
+    modifier.effectIds.resize(count);
+    ArchiveReadBytes(archive, modifier.effectIds.data(), count * 4);
+    ArchiveReadU32(archive, modifier.source);
     std::string name;
     ArchiveReadStdString(archive, name);
     modifier.definition = ModifierDefinition::GetTable().FindShared(name);

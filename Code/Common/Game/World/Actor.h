@@ -46,13 +46,14 @@ struct ActorShotRecord
 class Actor : public GameObject
 {
 public:
-    // One status modifier applied from one source.
+    // One stacked instance of a status modifier.
     struct Modifier
     {
-        uint32_t roundsLeft = 0;
-        bool active = true;
-        std::vector<uint32_t> values;
-        uint32_t value = 0;
+        int32_t remaining = 0; // ticks left; starts at the definition's RoundsActive
+        // Until the next modifier update has shown its world text, bark and effects.
+        bool fresh = true;
+        std::vector<uint32_t> effectIds;                      // the ongoing effects spawned for it
+        uint32_t source = 0;                                  // the actor that applied it by area; 0 otherwise
         std::shared_ptr<const ModifierDefinition> definition; // never null in a list
     };
 
@@ -134,7 +135,8 @@ public:
     bool m_newTurn = false;
     int32_t m_aiState = 0;
 
-    // Status modifiers by the name of their source.
+    // Status modifiers by their definition's name; each list holds its instances, oldest
+    // first, and is never left empty by the modifier rules.
     std::map<std::string, std::vector<Modifier>> m_modifiers;
 
     mapped_const_string_ref m_hat;

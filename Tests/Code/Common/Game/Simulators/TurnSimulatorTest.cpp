@@ -1,6 +1,8 @@
 #include "TurnSimulator.h"
 
 #include "Actor.h"
+#include "ActorModifierSimulator.h"
+#include "ActorSimulator.h"
 #include "EntitySimulator.h"
 #include "FrameTime.h"
 #include "GameContext.h"
@@ -380,6 +382,32 @@ TEST_F(TurnSimulatorTest, SelectedCrewMemberShowsItsNameUnlessTheGameIsBlocked)
         EXPECT_EQ(CountNameTexts() - before, c.texts);
         RemoveNow({&marlow});
     }
+}
+
+TEST_F(TurnSimulatorTest, FactionTurnsCountTheirActorsModifiersDown)
+{
+    Turns().StartTurns();
+    AdvanceToTurnOf("rangers");
+    Actor& enemy = *m_mission.enemies[0];
+    const std::string faction = enemy.m_faction.c_str();
+    ActorModifierSimulator& modifiers = m_simulator.GetActorSimulator().GetModifiers();
+    // "dazed" goes at its owner's next turn start, "taunt" at its second turn end.
+    ASSERT_NE(modifiers.AddModifier(enemy, "dazed"), nullptr);
+    ASSERT_NE(modifiers.AddModifier(enemy, "taunt"), nullptr);
+
+    PassTurn();
+    ASSERT_EQ(World().GetCurrentFaction(), faction);
+    EXPECT_FALSE(modifiers.HasModifier(enemy, "dazed"));
+    EXPECT_TRUE(modifiers.HasModifier(enemy, "taunt"));
+    // Round the rest of the order back to the enemies' turn.
+    PassTurn();
+    for (int i = 0; i < 6 && World().GetCurrentFaction() != faction; ++i) {
+        PassTurn();
+    }
+    ASSERT_EQ(World().GetCurrentFaction(), faction);
+    EXPECT_TRUE(modifiers.HasModifier(enemy, "taunt"));
+    PassTurn();
+    EXPECT_FALSE(modifiers.HasModifier(enemy, "taunt"));
 }
 
 } // namespace

@@ -242,8 +242,8 @@ TEST_F(ActorTest, RecordKeepsTheTurnStateActionsAndPerks)
     original->m_movementLeft = 3.25f;
     original->m_weaponOverride = InternString("gun_borrowed");
     Actor::Modifier modifier;
-    modifier.roundsLeft = 3;
-    modifier.values = {4, 5};
+    modifier.remaining = 3;
+    modifier.effectIds = {4, 5};
     modifier.definition = ModifierDefinition::GetTable().FindShared("test_shielded");
     original->m_modifiers["shield_generator"].push_back(modifier);
     original->m_cooldowns = {{11, 2}, {12, 0}};
@@ -267,7 +267,7 @@ TEST_F(ActorTest, RecordKeepsTheTurnStateActionsAndPerks)
     EXPECT_EQ(loaded->m_actionsLeft, 2);
     EXPECT_STREQ(loaded->GetShownWeapon().c_str(), "gun_borrowed");
     ASSERT_EQ(loaded->m_modifiers["shield_generator"].size(), 1u);
-    EXPECT_EQ(loaded->m_modifiers["shield_generator"][0].values, (std::vector<uint32_t>{4, 5}));
+    EXPECT_EQ(loaded->m_modifiers["shield_generator"][0].effectIds, (std::vector<uint32_t>{4, 5}));
     EXPECT_EQ(loaded->m_modifiers["shield_generator"][0].definition, modifier.definition);
     EXPECT_EQ(loaded->m_cooldowns, original->m_cooldowns);
     ASSERT_EQ(loaded->m_perks.size(), 1u);
