@@ -56,9 +56,10 @@ protected:
         test::InstallPointerConstants();
         m_simulator.Init();
         m_mission.Populate(m_simulator.GetEntitySimulator());
-        // Start with nothing queued: each test queues what it looks at.
-        World().m_sequenceQueue.m_sequences.clear();
         m_mission.Context().SetState(GameState::Tactics);
+        // Start with nothing queued (not even the first turn): each test queues what it
+        // looks at.
+        World().m_sequenceQueue.m_sequences.clear();
         World().m_cameraView.m_viewport = fpRect(0.0f, 0.0f, 1280.0f, 720.0f);
     }
 
