@@ -109,7 +109,13 @@ TacticsCamera::TacticsCamera(Simulator& simulator, WorldState& world)
     m_world.m_cameraView.Update();
 }
 
-TacticsCamera::~TacticsCamera() = default;
+TacticsCamera::~TacticsCamera()
+{
+    // A mission torn down in bullet time must not leave the game running slowly.
+    if (GameContext* context = m_world.GetContext()) {
+        context->m_timeFactor = 1.0f;
+    }
+}
 
 bool TacticsCamera::IsRoaming() const
 {

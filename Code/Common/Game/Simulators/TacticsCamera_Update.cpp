@@ -9,6 +9,7 @@
 #include "GameContext.h"
 #include "IUserInterface.h"
 #include "LocalizationHandler.h"
+#include "MissionKeywords.h"
 #include "Random.h"
 #include "SequenceKinds.h"
 #include "SequenceQueue.h"
@@ -34,8 +35,6 @@ constexpr float kCameraTileHeight = 60.0f;
 // An unseen enemy must have moved this long before the banner says so.
 constexpr float kEnemyBannerDelay = 0.6f;
 constexpr const char* kEnemyMovementBanner = "banner_enemy_movement";
-// The encounter MissionType of a bar visit, which has no approach view.
-constexpr int32_t kCameraBarMission = 2;
 
 // A curve stored as a number in the world; one the game does not know eases by 0.
 float CameraCurve(int32_t curve, float t)
@@ -252,7 +251,7 @@ void TacticsCamera::UpdateAutomaticFocus(float dt)
 
     const bool approaching =
         m_world.m_encounterState == EncounterState::Pending &&
-        (m_world.m_encounter == nullptr || m_world.m_encounter->m_missionType != kCameraBarMission);
+        (m_world.m_encounter == nullptr || m_world.m_encounter->m_missionType != MissionType_Bar);
     if (!approaching) {
         if (actor != nullptr && (player || visible)) {
             if (IsRoaming()) {

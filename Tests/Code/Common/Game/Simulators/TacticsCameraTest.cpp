@@ -233,6 +233,52 @@ TEST_F(TacticsCameraTest, GlobalCooldownStopsAKillShotButNotAForcedOne)
     ASSERT_FALSE(m_mission.Context().m_soundRequests.empty());
 }
 
+TEST_F(TacticsCameraTest, ShotStepStartsItsBulletTimeAndFramesItsTargetOnceRunning)
+{
+    Actor& ranger = *m_mission.crew[0];
+    MakeCurrent(ranger);
+    SequenceProjectile* shot = m_simulator.GetSequenceSimulator().PushProjectile();
+    shot->m_bulletTime = 3;
+    shot->m_focusId = static_cast<int32_t>(m_mission.enemies[0]->m_id);
+    shot->m_focusArea = fpRect(1500.0f, 100.0f, 100.0f, 60.0f);
+    shot->m_pathArea = fpRect(200.0f, 100.0f, 1400.0f, 60.0f);
+    shot->m_viewArea = fpRect(0.0f, 0.0f, 1280.0f, 720.0f);
+    Tick(0.02f);
+    EXPECT_TRUE(Camera().IsBulletTimeActive());
+    EXPECT_EQ(State().m_bulletTimeKind, 3);
+    EXPECT_EQ(shot->m_bulletTime, 0) << "the camera takes the step's bullet time once";
+    EXPECT_TRUE(shot->m_focusReached);
+    EXPECT_EQ(State().m_focusRect, shot->m_focusArea) << "in bullet time only the target is framed";
+    EXPECT_NEAR(State().m_focus.x, 1550.0f, 0.01f);
+
+    // The hit marks the shot and gives the hurt step the view the shot was fired in.
+    std::unique_ptr<GameObject> crate = CreateGameObject(GameObjectDefinition::GetTable().FindShared("tc_crate"));
+    Camera().OnObjectHit(*crate);
+    EXPECT_TRUE(shot->m_focusSuppressed);
+    const SequenceHurt* hurt = PendingSequence<SequenceHurt>(World().m_sequenceQueue);
+    ASSERT_NE(hurt, nullptr);
+    EXPECT_EQ(hurt->m_viewArea, shot->m_viewArea);
+}
+
+TEST(TacticsCameraLifetime, MissionTornDownInBulletTimeLeavesTheGameAtFullSpeed)
+{
+    test::TestMission mission;
+    test::RecordingUserInterface userInterface;
+    auto simulator = std::make_unique<Simulator>(mission.World(), userInterface);
+    simulator->Init();
+    TacticsCameraState& camera = mission.World().m_tacticsCamera;
+    camera.m_bulletTimeEnd = 1000.0;
+    camera.m_bulletTimeKind = 2;
+    camera.m_bulletTimeBlend = 1.0f;
+    FrameTime time;
+    time.m_step = 0.02f;
+    time.m_totalTime = 1.0;
+    simulator->GetTacticsCamera().Update(time);
+    ASSERT_LT(mission.Context().m_timeFactor, 1.0f);
+    simulator.reset();
+    EXPECT_EQ(mission.Context().m_timeFactor, 1.0f);
+}
+
 TEST_F(TacticsCameraTest, HitFillsTheHurtStepAndABanneredKillPushesVictory)
 {
     const Constants& constants = Constants::GetDefault();
