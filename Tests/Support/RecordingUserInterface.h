@@ -56,6 +56,10 @@ public:
         m_promptAnchor = anchor;
     }
 
+    bool IsMiniMapShown() const override { return m_miniMapShown; }
+    bool IsMiniMapReady() const override { return m_miniMapReady; }
+    bool IsMapViewOpen() const override { return m_mapViewOpen; }
+
     std::string m_turn;
     int m_turnResets = 0;
     int m_refreshes = 0;
@@ -69,6 +73,9 @@ public:
     std::vector<PromptLine> m_prompts;
     uint8_t m_promptMode = 0;
     fpVector2 m_promptAnchor;
+    bool m_miniMapShown = false;
+    bool m_miniMapReady = false;
+    bool m_mapViewOpen = false;
 };
 
 } // namespace zov::test

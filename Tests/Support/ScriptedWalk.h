@@ -83,6 +83,8 @@ inline ScriptedWalkResult RunScriptedWalk(ActorTestShipMission& mission, const s
             input.SetReleased("mouse_left");
         }
         input.GetPointerState().Update(input);
+        // The tactics camera moves the view every update; taps stay in world units.
+        world.m_cameraView.m_inverseViewMatrix = Matrix4::Identity();
         simulator.HandleInput(input);
         input.EndStep();
         simulator.Update(frame);

@@ -126,6 +126,9 @@ public:
     double m_secondTimeCopy = 0.0;
     // Seconds.
     double m_gameClock = 0.0;
+    // The factor by which the game runs slower (bullet time); set by the tactics camera
+    // each update and read by the frame loop (not saved).
+    float m_timeFactor = 1.0f;
 
 private:
     SpaceMapGraph m_spaceMap;

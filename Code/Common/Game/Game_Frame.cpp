@@ -62,8 +62,10 @@ void Game::Update(const FrameTime& frame)
     UpdateEndGame(frame);
     UpdateNewGamePlus(frame);
 
-    // The game runs at the normal speed until the simulation gets a time scale.
-    const FrameTime scaled = frame;
+    // Bullet time slows the game down; the tactics camera sets the factor and takes its
+    // own real time back from it.
+    FrameTime scaled = frame;
+    scaled.m_step = frame.m_step * m_context->m_timeFactor;
     m_context->m_gameClock += scaled.m_step;
 
     if (GetScreenCount() > 0) {

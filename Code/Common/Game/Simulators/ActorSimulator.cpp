@@ -303,6 +303,9 @@ void ActorSimulator::Update(const FrameTime& time)
     }
 
     m_pointer.AdvanceTime(frameTime);
+    if (m_simulator != nullptr) {
+        m_simulator->GetTacticsCamera().SetMouseControl(m_mouseControl);
+    }
 
     if (s_debug.m_noClip) {
         m_alert->SkipEnemyIntro();

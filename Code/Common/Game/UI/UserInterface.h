@@ -89,6 +89,10 @@ public:
     void RefreshActionBar(bool forced) override;
     void SetButtonPrompts(const std::vector<PromptLine>& lines, uint8_t mode, bool fade) override;
     void SetButtonPromptsAt(const std::vector<PromptLine>& lines, const fpVector2& anchor, bool fade) override;
+    // No mini-map or map view exists yet: never shown, never ready, never open.
+    bool IsMiniMapShown() const override { return false; }
+    bool IsMiniMapReady() const override { return false; }
+    bool IsMapViewOpen() const override { return false; }
 
     // What the action bar calls for a picked, cancelled or pressed action; false without
     // a callback.

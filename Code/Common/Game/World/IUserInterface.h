@@ -53,6 +53,12 @@ public:
     virtual void SetButtonPrompts(const std::vector<PromptLine>& lines, uint8_t mode, bool fade) = 0;
     // Places the strip at the world anchor, then hands it the lines in layout mode 4.
     virtual void SetButtonPromptsAt(const std::vector<PromptLine>& lines, const fpVector2& anchor, bool fade) = 0;
+
+    // The HUD's mini-map: whether it is shown, and whether it is ready for input; and
+    // whether the HUD's map view is open.
+    virtual bool IsMiniMapShown() const = 0;
+    virtual bool IsMiniMapReady() const = 0;
+    virtual bool IsMapViewOpen() const = 0;
 };
 
 } // namespace zov

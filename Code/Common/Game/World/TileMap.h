@@ -179,6 +179,9 @@ public:
     bool m_fogChanged = true;
     uint32_t m_simulatorValues[2] = {0, 0x80000000u};
     std::vector<TileMapMarker> m_markers;
+    // The cells of the current layer that hold a shaped tile, relative to the map's
+    // position; found once by the tactics camera, (0, 0, 0, 0) until then (not saved).
+    fpRect m_shipBounds;
 
     // Filled by the level generator while the ship is built; not saved (a loaded ship
     // has its script graph and spawned entities already).

@@ -14,6 +14,7 @@
 #include "TacticsCursor.h"
 #include "TipState.h"
 #include "ZoneStatusRecord.h"
+#include "fpRect.h"
 #include "fpVector2.h"
 #include "iVector2.h"
 #include "mapped_const_string_ref.h"
@@ -73,6 +74,24 @@ struct TacticsCameraState
     float m_kickOffset = 0.0f;
     float m_kickValue = 0.0f;
     int32_t m_kickCurve = 0;
+
+    // Owned by the tactics camera (not saved): the menu's default zoom; the last
+    // interest rectangle of its focus; the aim-distance filter; the cooldown of the
+    // shakes; bullet time (end in frame time, blend 0 to 1, kind 1 kill shot, 2
+    // ordinary, 3 forced); how long the target has sat on the focus point.
+    float m_defaultZoom = 1.0f;
+    fpRect m_focusRect;
+    float m_aimFilterRamp = 0.0f;
+    float m_aimDistanceTarget = 0.0f;
+    float m_aimDistance = 0.0f;
+    float m_aimFilterHold = 0.0f;
+    float m_aimSampleTimer = 0.0f;
+    float m_shakeCooldown = 0.0f;
+    float m_bulletTimeCooldown = 0.0f;
+    double m_bulletTimeEnd = 0.0;
+    float m_bulletTimeBlend = 0.0f;
+    int32_t m_bulletTimeKind = 0;
+    float m_cameraSettledTime = 0.0f;
 };
 
 // A create-on-end request the game-object rules carry out at their next update: the

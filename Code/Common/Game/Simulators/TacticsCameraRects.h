@@ -1,0 +1,41 @@
+#pragma once
+
+#include "fpRect.h"
+#include "fpVector2.h"
+
+#include <algorithm>
+
+// Rectangle helpers private to the tactics camera's sources.
+namespace zov::tactics_camera {
+
+inline fpRect Grow(const fpRect& r, float dx, float dy)
+{
+    return fpRect(r.x - dx, r.y - dy, r.w + 2.0f * dx, r.h + 2.0f * dy);
+}
+
+inline fpRect Union(const fpRect& a, const fpRect& b)
+{
+    const float left = std::min(a.x, b.x);
+    const float top = std::min(a.y, b.y);
+    const float right = std::max(a.x + a.w, b.x + b.w);
+    const float bottom = std::max(a.y + a.h, b.y + b.h);
+    return fpRect(left, top, right - left, bottom - top);
+}
+
+inline fpRect Include(const fpRect& r, const fpVector2& p)
+{
+    return Union(r, fpRect(p.x, p.y, 0.0f, 0.0f));
+}
+
+inline fpVector2 Centre(const fpRect& r)
+{
+    return fpVector2(r.x + r.w * 0.5f, r.y + r.h * 0.5f);
+}
+
+inline bool Contains(const fpRect& outer, const fpRect& inner)
+{
+    return inner.x >= outer.x && inner.y >= outer.y && inner.x + inner.w <= outer.x + outer.w &&
+           inner.y + inner.h <= outer.y + outer.h;
+}
+
+} // namespace zov::tactics_camera
