@@ -77,7 +77,7 @@ Entity* GetTaunter(const ActorContext& context)
         return nullptr;
     }
     // An instance's value is the id of the actor that applied it.
-    const uint32_t sourceId = entry->second.front().value;
+    const uint32_t sourceId = entry->second.front().source;
     return sourceId != 0 ? context.world->FindEntity(sourceId) : nullptr;
 }
 

@@ -115,7 +115,7 @@ protected:
     {
         Actor::Modifier instance;
         instance.definition = ModifierDefinition::GetTable().FindShared("shielded");
-        instance.value = sourceId;
+        instance.source = sourceId;
         actor.m_modifiers["taunt"].push_back(instance);
     }
 
@@ -139,7 +139,7 @@ TEST_F(AIScoringTest, ATauntedActorConsidersOnlyItsTaunterUntilTheTaunterIsGone)
     EXPECT_EQ(FindClosestTarget(context), &mate);
 
     // A taunter that left the world no longer binds the actor.
-    Enemy().m_modifiers["taunt"].front().value = mate.m_id + 1000;
+    Enemy().m_modifiers["taunt"].front().source = mate.m_id + 1000;
     candidates.clear();
     GatherTargetCandidates(context, candidates);
     ASSERT_EQ(candidates.size(), 1u);
