@@ -11,10 +11,11 @@
 //     steps come from the same field walked backwards, which is exact only where the walk
 //     graph's edges go both ways (drops and jumps may differ): "field_mismatches" counts
 //     the tiles whose terms differ from the path-search scoring.
-// Run from the source tree, or with ZOV_SOURCE_DIR naming it. For the cost by instruction,
-// run one benchmark under valgrind --tool=callgrind --collect-atstart=no
-// --toggle-collect='zov::OrderPlanner::ChooseOrder*' --dump-after='zov::OrderPlanner::ChooseOrder*'
-// (one dump per call: the largest is the worst unit).
+// Run from the source tree, or with ZOV_SOURCE_DIR naming it. For the cost in instructions
+// of each planner update, run one planning benchmark under valgrind --tool=callgrind
+// --dump-before='zov::OrderPlanner::ChooseOrder(zov::Actor&)'
+// --dump-after='zov::OrderPlanner::ChooseOrder(zov::Actor&)': every dump triggered after a
+// call holds that call alone, the largest being the worst unit.
 
 #include "AIDefinition.h"
 #include "AIOrder.h"
