@@ -95,7 +95,6 @@ private:
     // Removes the noted names, then applies the collected ones.
     void RemoveThenApply(Actor& actor, const std::vector<std::string>& toRemove,
                          const std::vector<std::string>& toApply);
-    bool IsLineBlocked(const Actor& from, const Actor& to, float range) const;
 
     Simulator* m_simulator;
     WorldState& m_world;
