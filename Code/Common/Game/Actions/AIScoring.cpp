@@ -6,6 +6,7 @@
 #include "ActionDefinition.h"
 #include "Actor.h"
 #include "ActorDefinition.h"
+#include "ActorModifierSimulator.h"
 #include "ActorSimulator.h"
 #include "Angles.h"
 #include "Assert.h"
@@ -72,13 +73,12 @@ const AIDefinition& GetAIDefinition(const Actor& actor)
 
 Entity* GetTaunter(const ActorContext& context)
 {
-    const auto entry = context.actor->m_modifiers.find("taunt");
-    if (entry == context.actor->m_modifiers.end() || entry->second.empty()) {
+    const ActorModifierSimulator::Instance* taunt = ActorModifierSimulator::GetFirstInstance(*context.actor, "taunt");
+    if (taunt == nullptr) {
         return nullptr;
     }
-    // An instance's value is the id of the actor that applied it.
-    const uint32_t sourceId = entry->second.front().source;
-    return sourceId != 0 ? context.world->FindEntity(sourceId) : nullptr;
+    // An instance's source is the id of the actor that applied it.
+    return taunt->source != 0 ? context.world->FindEntity(taunt->source) : nullptr;
 }
 
 void GatherTargetCandidates(const ActorContext& context, std::vector<Entity*>& out)
