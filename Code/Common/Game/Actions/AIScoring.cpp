@@ -271,17 +271,7 @@ DamageInfo GetBaseDamage(const Actor& actor, std::string_view name)
 DamageInfo GetDamage(const Actor& actor, std::string_view name)
 {
     DamageInfo damage = GetBaseDamage(actor, name);
-    if (!ActorSimulator::ShouldApplyDamageBonuses(actor)) {
-        return damage;
-    }
-    const auto bonuses = actor.m_damageBonuses.find(InternString(std::string(name)));
-    if (bonuses != actor.m_damageBonuses.end()) {
-        const int32_t baseAmount = damage.m_amount;
-        const int32_t baseExtra = damage.m_amountExtra;
-        for (const DamageInfo& bonus : bonuses->second) {
-            damage.AddBonus(bonus, baseAmount, baseExtra);
-        }
-    }
+    ActorSimulator::AddDamageBonuses(actor, InternString(std::string(name)), damage);
     return damage;
 }
 
