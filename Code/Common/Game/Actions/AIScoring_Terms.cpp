@@ -211,8 +211,7 @@ int32_t GetPathSteps(const ActorContext& context, const iVector2& tile)
 
 int32_t GetStepsToNearestTarget(const ActorContext& context)
 {
-    return ScoreTermsFewestStepsToTargets(context,
-                                          [&](const iVector2& tile) { return GetPathSteps(context, tile); });
+    return ScoreTermsFewestStepsToTargets(context, [&](const iVector2& tile) { return GetPathSteps(context, tile); });
 }
 
 int32_t GetStepsToMeleeReach(const ActorContext& context, const iVector2& targetTile)

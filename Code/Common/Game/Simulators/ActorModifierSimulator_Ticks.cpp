@@ -228,8 +228,8 @@ void ActorModifierSimulator::ApplyAreaModifier(Actor& source, std::string_view n
         const fpVector2 position = actor->m_physics.GetPosition();
         const float distance = std::hypot(position.x - sourcePosition.x, position.y - sourcePosition.y);
         // Beyond the radius only what sees the source takes it, by the AI's own line test.
-        if (distance > radius && GetLineOfFire(context, *actor, actor->GetTile(), source, sourceTile, lineRange) ==
-                                     kLineOfFireBlocked) {
+        if (distance > radius &&
+            GetLineOfFire(context, *actor, actor->GetTile(), source, sourceTile, lineRange) == kLineOfFireBlocked) {
             continue;
         }
         if (Instance* instance = Refresh(*actor, name)) {

@@ -330,7 +330,8 @@ bool GameObjectSimulator::ApplyDamage(int32_t targetId, const DamageInfo& info, 
             key = "damage_none";
         } else if (attacker != nullptr) {
             if ((killed && ActorModifierSimulator::HasModifier(*attacker, "killer")) || result.bonus ||
-                ActorModifierSimulator::HasModifier(*attacker, "camper") || ActorModifierSimulator::HasModifier(*attacker, "leader") ||
+                ActorModifierSimulator::HasModifier(*attacker, "camper") ||
+                ActorModifierSimulator::HasModifier(*attacker, "leader") ||
                 ActorModifierSimulator::HasModifier(*attacker, "soaker")) {
                 key = "damage_actor_bonus";
             }
