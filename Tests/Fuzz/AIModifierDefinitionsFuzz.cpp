@@ -52,11 +52,8 @@ void LoadOverShipped(DefinitionTable<T>& table, const char* fileName, const pugi
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    SharedByteArray bytes = fuzz::CopyInput(data, size);
     Xml::FileInputDocument document;
-    try {
-        ParseXmlData(document, bytes, size);
-    } catch (const AssertReleaseError&) {
+    if (!fuzz::ParseDefinitionFile(document, fuzz::CopyInput(data, size), size)) {
         return 0;
     }
     const pugi::xml_node root = document.GetRoot();

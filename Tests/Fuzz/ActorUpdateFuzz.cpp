@@ -9,6 +9,7 @@
 #include "ActorSimulator.h"
 #include "ActorTestShip.h"
 #include "FrameTime.h"
+#include "FuzzSourceTreeInit.h"
 #include "HatDefinition.h"
 #include "Random.h"
 #include "RecordingUserInterface.h"
@@ -150,13 +151,6 @@ bool AnyoneWalking(const WorldState& world)
 }
 
 } // namespace
-
-extern "C" int LLVMFuzzerInitialize(int*, char***)
-{
-    // The fixture ship loads the sample content from the source tree.
-    setenv("ZOV_SOURCE_DIR", ZOV_SOURCE_DIR, 0);
-    return 0;
-}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

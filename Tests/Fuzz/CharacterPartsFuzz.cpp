@@ -13,6 +13,7 @@
 #include "DefinitionLoader.h"
 #include "EntitySimulator.h"
 #include "FuzzInput.h"
+#include "FuzzSourceTreeInit.h"
 #include "IRigidCharacterFactory.h"
 #include "PhysicalObject.h"
 #include "Random.h"
@@ -171,13 +172,6 @@ void RunPartsCommands(test::ActorTestShipMission& mission, Actor& actor, const u
 }
 
 } // namespace
-
-extern "C" int LLVMFuzzerInitialize(int*, char***)
-{
-    // The fixture ship loads the sample content from the source tree.
-    setenv("ZOV_SOURCE_DIR", ZOV_SOURCE_DIR, 0);
-    return 0;
-}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

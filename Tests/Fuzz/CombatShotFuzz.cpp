@@ -12,6 +12,7 @@
 #include "EntitySimulator.h"
 #include "FuzzDefinitions.h"
 #include "FrameTime.h"
+#include "FuzzSourceTreeInit.h"
 #include "GameObject.h"
 #include "GameObjectDefinition.h"
 #include "Projectile.h"
@@ -115,13 +116,6 @@ void Fire(FuzzedDataProvider& input, Simulator& simulator, WorldState& world,
 }
 
 } // namespace
-
-extern "C" int LLVMFuzzerInitialize(int*, char***)
-{
-    // The fixture ship loads the sample content from the source tree.
-    setenv("ZOV_SOURCE_DIR", ZOV_SOURCE_DIR, 0);
-    return 0;
-}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

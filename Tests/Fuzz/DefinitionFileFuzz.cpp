@@ -4,6 +4,7 @@
 // abstract and override entries included). Data errors are AssertReleaseError,
 // documented and caught here; anything else is a bug.
 
+#include "FuzzDefinitions.h"
 #include "FuzzInput.h"
 #include "Assert.h"
 #include "DefinitionLoader.h"
@@ -51,9 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
 
     Xml::FileInputDocument document;
-    try {
-        ParseXmlData(document, bytes, size);
-    } catch (const AssertReleaseError&) {
+    if (!fuzz::ParseDefinitionFile(document, bytes, size)) {
         return 0;
     }
     const pugi::xml_node root = document.GetRoot();

@@ -3,12 +3,26 @@
 #include "Assert.h"
 #include "DefinitionLoader.h"
 #include "DefinitionTable.h"
+#include "Xml.h"
 
 #include <pugixml.hpp>
 
 #include <cstddef>
+#include <utility>
 
 namespace zov::fuzz {
+
+// Parses the bytes as an XML definition file into document; false when they are none
+// (a data error, which such input is expected to give).
+inline bool ParseDefinitionFile(Xml::FileInputDocument& document, SharedByteArray bytes, size_t size)
+{
+    try {
+        ParseXmlData(document, std::move(bytes), size);
+    } catch (const AssertReleaseError&) {
+        return false;
+    }
+    return true;
+}
 
 // Loads fuzzed definition entries into table and runs PostLoad on each; data errors
 // (failed release assertions) are what such input is expected to give, and are dropped.

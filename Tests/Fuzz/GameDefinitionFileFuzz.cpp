@@ -97,11 +97,8 @@ void LoadInto(const pugi::xml_node& root, const char* entryTag)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    SharedByteArray bytes = fuzz::CopyInput(data, size);
     Xml::FileInputDocument document;
-    try {
-        ParseXmlData(document, bytes, size);
-    } catch (const AssertReleaseError&) {
+    if (!fuzz::ParseDefinitionFile(document, fuzz::CopyInput(data, size), size)) {
         return 0;
     }
     const pugi::xml_node root = document.GetRoot();

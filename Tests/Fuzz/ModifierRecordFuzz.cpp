@@ -14,6 +14,7 @@
 #include "ArchiveIO.h"
 #include "EntitySimulator.h"
 #include "FrameTime.h"
+#include "FuzzSourceTreeInit.h"
 #include "ModifierDefinition.h"
 #include "Random.h"
 #include "Simulator.h"
@@ -137,13 +138,6 @@ bool AnyEmptyList(const std::vector<Actor*>& actors)
 }
 
 } // namespace
-
-extern "C" int LLVMFuzzerInitialize(int*, char***)
-{
-    // The fixture ship loads the sample content from the source tree.
-    setenv("ZOV_SOURCE_DIR", ZOV_SOURCE_DIR, 0);
-    return 0;
-}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -24,6 +24,8 @@
 #include <pugixml.hpp>
 
 #include <memory>
+#include <stdexcept>
+#include <string>
 #include <string_view>
 
 namespace zov::test {
@@ -84,6 +86,14 @@ inline void LoadActionTestDefinitions()
     (void)loaded;
 }
 
+// A frame of that many seconds, the rest left as it starts.
+inline FrameTime FrameOfStep(float step)
+{
+    FrameTime time;
+    time.m_step = step;
+    return time;
+}
+
 class ActionTestMission
 {
 public:
@@ -125,6 +135,29 @@ public:
     {
         Actions().AddAction(actor, name);
         return static_cast<ActionTestAction&>(*actor.m_actions.back());
+    }
+
+    // Adds the action to the actor and returns it as T, the class its definition names.
+    // Throws std::logic_error when no action was made (unknown name or class).
+    template <class T>
+    T& GiveAs(Actor& actor, std::string_view name)
+    {
+        const size_t before = actor.m_actions.size();
+        Actions().AddAction(actor, name);
+        if (actor.m_actions.size() == before) {
+            throw std::logic_error("no action made of " + std::string(name));
+        }
+        return static_cast<T&>(*actor.m_actions.back());
+    }
+
+    // The context the action rules hand the actor's actions in this mission.
+    ActionContext ContextFor(Actor& actor)
+    {
+        ActionContext context;
+        context.simulator = &m_simulator;
+        context.world = &World();
+        context.actor = &actor;
+        return context;
     }
 
 private:

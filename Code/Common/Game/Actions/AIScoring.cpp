@@ -6,6 +6,7 @@
 #include "ActionDefinition.h"
 #include "Actor.h"
 #include "ActorDefinition.h"
+#include "ActorModifierSimulator.h"
 #include "ActorSimulator.h"
 #include "Angles.h"
 #include "Assert.h"
@@ -72,13 +73,12 @@ const AIDefinition& GetAIDefinition(const Actor& actor)
 
 Entity* GetTaunter(const ActorContext& context)
 {
-    const auto entry = context.actor->m_modifiers.find("taunt");
-    if (entry == context.actor->m_modifiers.end() || entry->second.empty()) {
+    const ActorModifierSimulator::Instance* taunt = ActorModifierSimulator::GetFirstInstance(*context.actor, "taunt");
+    if (taunt == nullptr) {
         return nullptr;
     }
-    // An instance's value is the id of the actor that applied it.
-    const uint32_t sourceId = entry->second.front().source;
-    return sourceId != 0 ? context.world->FindEntity(sourceId) : nullptr;
+    // An instance's source is the id of the actor that applied it.
+    return taunt->source != 0 ? context.world->FindEntity(taunt->source) : nullptr;
 }
 
 void GatherTargetCandidates(const ActorContext& context, std::vector<Entity*>& out)
@@ -271,17 +271,7 @@ DamageInfo GetBaseDamage(const Actor& actor, std::string_view name)
 DamageInfo GetDamage(const Actor& actor, std::string_view name)
 {
     DamageInfo damage = GetBaseDamage(actor, name);
-    if (!ActorSimulator::ShouldApplyDamageBonuses(actor)) {
-        return damage;
-    }
-    const auto bonuses = actor.m_damageBonuses.find(InternString(std::string(name)));
-    if (bonuses != actor.m_damageBonuses.end()) {
-        const int32_t baseAmount = damage.m_amount;
-        const int32_t baseExtra = damage.m_amountExtra;
-        for (const DamageInfo& bonus : bonuses->second) {
-            damage.AddBonus(bonus, baseAmount, baseExtra);
-        }
-    }
+    ActorSimulator::AddDamageBonuses(actor, InternString(std::string(name)), damage);
     return damage;
 }
 

@@ -44,6 +44,26 @@ uint32_t ScoreTermsForbiddenFlags(const Actor& actor)
     return actor.GetActorDefinition().m_pathBlock & ~NavigationFlags::kEnemy;
 }
 
+// The fewest steps that stepsTo (tile -> steps, -1 when unreachable) gives for the tile
+// of any targetable game object among the candidates; INT32_MAX when none is reachable.
+template <class StepsTo>
+int32_t ScoreTermsFewestStepsToTargets(const ActorContext& context, StepsTo stepsTo)
+{
+    std::vector<Entity*> candidates;
+    GatherTargetCandidates(context, candidates);
+    int32_t best = INT32_MAX;
+    for (const Entity* candidate : candidates) {
+        if (candidate->GetType() != EntityType::GameObject || !CanTarget(*context.actor, *candidate)) {
+            continue;
+        }
+        const int32_t steps = stepsTo(candidate->GetTile());
+        if (steps >= 0) {
+            best = std::min(best, steps);
+        }
+    }
+    return best;
+}
+
 } // namespace
 
 CoverQuality GetCoverQuality(const ActorContext& context)
@@ -191,19 +211,7 @@ int32_t GetPathSteps(const ActorContext& context, const iVector2& tile)
 
 int32_t GetStepsToNearestTarget(const ActorContext& context)
 {
-    std::vector<Entity*> candidates;
-    GatherTargetCandidates(context, candidates);
-    int32_t best = INT32_MAX;
-    for (const Entity* candidate : candidates) {
-        if (candidate->GetType() != EntityType::GameObject || !CanTarget(*context.actor, *candidate)) {
-            continue;
-        }
-        const int32_t steps = GetPathSteps(context, candidate->GetTile());
-        if (steps >= 0) {
-            best = std::min(best, steps);
-        }
-    }
-    return best;
+    return ScoreTermsFewestStepsToTargets(context, [&](const iVector2& tile) { return GetPathSteps(context, tile); });
 }
 
 int32_t GetStepsToMeleeReach(const ActorContext& context, const iVector2& targetTile)
@@ -249,19 +257,8 @@ int32_t GetStepsToMeleeReach(const ActorContext& context, const iVector2& target
 
 int32_t GetStepsToNearestMeleeReach(const ActorContext& context)
 {
-    std::vector<Entity*> candidates;
-    GatherTargetCandidates(context, candidates);
-    int32_t best = INT32_MAX;
-    for (const Entity* candidate : candidates) {
-        if (candidate->GetType() != EntityType::GameObject || !CanTarget(*context.actor, *candidate)) {
-            continue;
-        }
-        const int32_t steps = GetStepsToMeleeReach(context, candidate->GetTile());
-        if (steps >= 0) {
-            best = std::min(best, steps);
-        }
-    }
-    return best;
+    return ScoreTermsFewestStepsToTargets(context,
+                                          [&](const iVector2& tile) { return GetStepsToMeleeReach(context, tile); });
 }
 
 } // namespace zov

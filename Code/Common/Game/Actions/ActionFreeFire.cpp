@@ -5,6 +5,7 @@
 #include "ActorActionSimulator.h"
 #include "ActorAimingSimulator.h"
 #include "ActorDefinition.h"
+#include "ActorModifierSimulator.h"
 #include "ActorSimulator.h"
 #include "AimRig.h"
 #include "BehaviorMachine.h"
@@ -14,7 +15,6 @@
 #include "GameContext.h"
 #include "LocalizationHandler.h"
 #include "MenuDefinition.h"
-#include "ModifierDefinition.h"
 #include "ProjectileSimulator.h"
 #include "Random.h"
 #include "SequenceQueue.h"
@@ -46,18 +46,6 @@ constexpr float kFreeFireKeyRampKnee = 0.13f;
 constexpr float kFreeFireEdgeMargin = 100.0f;
 constexpr float kFreeFireEdgePanSpeed = 1000.0f;
 constexpr float kFreeFireAimPointDistance = 500.0f;
-
-bool FreeFireHasModifier(const Actor& actor, std::string_view name)
-{
-    for (const auto& [source, list] : actor.m_modifiers) {
-        for (const Actor::Modifier& modifier : list) {
-            if (std::string_view(modifier.definition->GetName().c_str()) == name) {
-                return true;
-            }
-        }
-    }
-    return false;
-}
 
 bool FreeFireIsPlayer(const ActionContext& context)
 {
@@ -136,7 +124,7 @@ bool ActionFreeFire::CanUse(ActorContext& context)
     } else if (context.simulator != nullptr &&
                context.simulator->GetActorSimulator().HasAdjacentActors(actor, context.tile, true)) {
         refusal = "action_disabled_melee_feedback";
-    } else if (FreeFireHasModifier(actor, "blind")) {
+    } else if (ActorModifierSimulator::HasModifier(actor, "blind")) {
         refusal = "action_disabled_blinded_feedback";
     }
     if (refusal != nullptr) {

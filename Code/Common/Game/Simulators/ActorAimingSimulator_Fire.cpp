@@ -96,16 +96,7 @@ DamageInfo FireShotDamage(const Actor& actor, const WeaponDefinition& weapon)
     if (definition.m_weaponDamageOverride > 0) {
         damage.m_amount = definition.m_weaponDamageOverride;
     }
-    if (ActorSimulator::ShouldApplyDamageBonuses(actor)) {
-        const auto bonuses = actor.m_damageBonuses.find(ActorDefinition::DefaultDamageName());
-        if (bonuses != actor.m_damageBonuses.end()) {
-            const int32_t baseAmount = damage.m_amount;
-            const int32_t baseExtra = damage.m_amountExtra;
-            for (const DamageInfo& bonus : bonuses->second) {
-                damage.AddBonus(bonus, baseAmount, baseExtra);
-            }
-        }
-    }
+    ActorSimulator::AddDamageBonuses(actor, ActorDefinition::DefaultDamageName(), damage);
     return damage;
 }
 

@@ -206,13 +206,13 @@ void ActorModifierSimulator::RefreshStats(Actor& actor)
     }
 }
 
-bool ActorModifierSimulator::HasModifier(const Actor& actor, std::string_view name) const
+bool ActorModifierSimulator::HasModifier(const Actor& actor, std::string_view name)
 {
     return GetFirstInstance(actor, name) != nullptr;
 }
 
 const ActorModifierSimulator::Instance* ActorModifierSimulator::GetFirstInstance(const Actor& actor,
-                                                                                 std::string_view name) const
+                                                                                 std::string_view name)
 {
     const auto entry = actor.m_modifiers.find(std::string(name));
     if (entry == actor.m_modifiers.end() || entry->second.empty()) {

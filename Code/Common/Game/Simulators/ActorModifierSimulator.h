@@ -61,8 +61,9 @@ public:
     // An action of that Type ended while the actor had no actions left.
     void OnActionsDone(Actor& actor, const char* actionType);
 
-    bool HasModifier(const Actor& actor, std::string_view name) const;
-    const Instance* GetFirstInstance(const Actor& actor, std::string_view name) const;
+    // Read the actor's own record only, so callers without a simulator at hand ask too.
+    static bool HasModifier(const Actor& actor, std::string_view name);
+    static const Instance* GetFirstInstance(const Actor& actor, std::string_view name);
     // DisableMove or DisableAction.
     bool IsMovementDisabled(const Actor& actor) const;
     bool AreActionsDisabled(const Actor& actor) const;
@@ -95,7 +96,6 @@ private:
     // Removes the noted names, then applies the collected ones.
     void RemoveThenApply(Actor& actor, const std::vector<std::string>& toRemove,
                          const std::vector<std::string>& toApply);
-    bool IsLineBlocked(const Actor& from, const Actor& to, float range) const;
 
     Simulator* m_simulator;
     WorldState& m_world;

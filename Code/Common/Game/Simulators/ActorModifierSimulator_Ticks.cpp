@@ -3,6 +3,8 @@
 
 #include "ActorModifierSimulator.h"
 
+#include "AIScoring.h"
+#include "Action.h"
 #include "Actor.h"
 #include "ActorDefinition.h"
 #include "ActorSimulator.h"
@@ -13,7 +15,6 @@
 #include "SequenceKinds.h"
 #include "SequenceSimulator.h"
 #include "Simulator.h"
-#include "TileMap.h"
 #include "WorldState.h"
 
 #include <algorithm>
@@ -214,6 +215,8 @@ void ActorModifierSimulator::ApplyAreaModifier(Actor& source, std::string_view n
     std::vector<Actor*> candidates;
     m_simulator->GetPhysicsSimulator().GetActorsInRect(square, candidates);
     const fpVector2 sourcePosition = source.m_physics.GetPosition();
+    const ActorContext context(m_simulator, &m_world, source);
+    const iVector2 sourceTile = source.GetTile();
     for (Actor* actor : candidates) {
         if (actor == nullptr || !actor->m_activated) {
             continue;
@@ -224,33 +227,15 @@ void ActorModifierSimulator::ApplyAreaModifier(Actor& source, std::string_view n
         }
         const fpVector2 position = actor->m_physics.GetPosition();
         const float distance = std::hypot(position.x - sourcePosition.x, position.y - sourcePosition.y);
-        if (distance > radius && IsLineBlocked(*actor, source, lineRange)) {
+        // Beyond the radius only what sees the source takes it, by the AI's own line test.
+        if (distance > radius &&
+            GetLineOfFire(context, *actor, actor->GetTile(), source, sourceTile, lineRange) == kLineOfFireBlocked) {
             continue;
         }
         if (Instance* instance = Refresh(*actor, name)) {
             instance->source = source.m_id;
         }
     }
-}
-
-bool ActorModifierSimulator::IsLineBlocked(const Actor& from, const Actor& to, float range) const
-{
-    const fpVector2 start = TickBoxCentre(from);
-    const fpVector2 end = TickBoxCentre(to);
-    const fpVector2 delta(end.x - start.x, end.y - start.y);
-    const float length = std::hypot(delta.x, delta.y);
-    if (!(length <= range)) {
-        return true;
-    }
-    if (length <= 0.0f) {
-        return false;
-    }
-    const TileMap* map = m_world.GetTileMapOf(from);
-    if (map == nullptr) {
-        return false;
-    }
-    TileRayHit hit;
-    return map->RayCast(start, fpVector2(delta.x / length, delta.y / length), TileWord::kSolid, hit, length);
 }
 
 } // namespace zov

@@ -212,6 +212,9 @@ public:
     // Whether the actor's damage bonuses (and rapid-fire boosts) apply to its shots:
     // with its own weapon, with a secondary weapon, or for an action that asks for them.
     static bool ShouldApplyDamageBonuses(const Actor& actor);
+    // Adds the actor's bonuses for that damage name to damage, each measured against the
+    // amounts damage had before any of them, when ShouldApplyDamageBonuses says so.
+    static void AddDamageBonuses(const Actor& actor, mapped_const_string_ref name, DamageInfo& damage);
     // Free fire's temporary weapon: overrides the actor's weapons while set; an empty
     // name clears it.
     void SetTemporaryWeapon(Actor& actor, std::string_view weaponName);

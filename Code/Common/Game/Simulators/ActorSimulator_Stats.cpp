@@ -170,6 +170,22 @@ bool ActorSimulator::ShouldApplyDamageBonuses(const Actor& actor)
            (actor.m_currentAction != nullptr && actor.m_currentAction->GetDefinition().m_applyDamageBonuses);
 }
 
+void ActorSimulator::AddDamageBonuses(const Actor& actor, mapped_const_string_ref name, DamageInfo& damage)
+{
+    if (!ShouldApplyDamageBonuses(actor)) {
+        return;
+    }
+    const auto bonuses = actor.m_damageBonuses.find(name);
+    if (bonuses == actor.m_damageBonuses.end()) {
+        return;
+    }
+    const int32_t baseAmount = damage.m_amount;
+    const int32_t baseExtra = damage.m_amountExtra;
+    for (const DamageInfo& bonus : bonuses->second) {
+        damage.AddBonus(bonus, baseAmount, baseExtra);
+    }
+}
+
 std::vector<DamageInfo>& ActorSimulator::GetDamageBonusList(Actor& actor, mapped_const_string_ref actionName)
 {
     return actor.m_damageBonuses[actionName];

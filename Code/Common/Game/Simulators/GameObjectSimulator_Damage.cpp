@@ -15,7 +15,6 @@
 #include "GameObjectDefinition.h"
 #include "HitResult.h"
 #include "InteractionSimulator.h"
-#include "ModifierDefinition.h"
 #include "PassiveAbilitySimulator.h"
 #include "PerkDefinition.h"
 #include "Random.h"
@@ -48,18 +47,6 @@ constexpr float kDamageHitTimer = 0.4f;
 bool DamageIsPlayerFaction(const WorldState& world, mapped_const_string_ref faction)
 {
     return !faction.empty() && world.GetPlayerFaction() == faction.c_str();
-}
-
-bool DamageActorCarries(const Actor& actor, const char* name)
-{
-    for (const auto& [source, list] : actor.m_modifiers) {
-        for (const Actor::Modifier& modifier : list) {
-            if (modifier.definition != nullptr && std::strcmp(modifier.definition->GetName().c_str(), name) == 0) {
-                return true;
-            }
-        }
-    }
-    return false;
 }
 
 // Half away from zero, then into the int range (NaN gives 0).
@@ -342,9 +329,10 @@ bool GameObjectSimulator::ApplyDamage(int32_t targetId, const DamageInfo& info, 
         if (result.damage == 0) {
             key = "damage_none";
         } else if (attacker != nullptr) {
-            if ((killed && DamageActorCarries(*attacker, "killer")) || result.bonus ||
-                DamageActorCarries(*attacker, "camper") || DamageActorCarries(*attacker, "leader") ||
-                DamageActorCarries(*attacker, "soaker")) {
+            if ((killed && ActorModifierSimulator::HasModifier(*attacker, "killer")) || result.bonus ||
+                ActorModifierSimulator::HasModifier(*attacker, "camper") ||
+                ActorModifierSimulator::HasModifier(*attacker, "leader") ||
+                ActorModifierSimulator::HasModifier(*attacker, "soaker")) {
                 key = "damage_actor_bonus";
             }
         }
@@ -423,7 +411,7 @@ void GameObjectSimulator::TryApplyModifier(GameObject& target, mapped_const_stri
         return;
     }
     auto& actor = static_cast<Actor&>(target);
-    const bool carried = DamageActorCarries(actor, modifier.c_str());
+    const bool carried = ActorModifierSimulator::HasModifier(actor, modifier.c_str());
     const bool applied = m_simulator.GetActorSimulator().GetModifiers().AddModifier(actor, modifier.c_str()) != nullptr;
     if (applied && attacker != nullptr && std::strcmp(modifier.c_str(), "stun") == 0 && !carried &&
         DamageIsPlayerFaction(m_world, attacker->m_faction) && !DamageIsPlayerFaction(m_world, actor.m_faction)) {

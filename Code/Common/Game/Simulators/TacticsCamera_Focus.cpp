@@ -151,7 +151,7 @@ void TacticsCamera::UpdateTacticsFocus(Actor& actor, bool player, float dt)
         } else {
             const WeaponDefinition& weapon = m_simulator.GetActorSimulator().GetWeaponDefinition(actor);
             if (!weapon.m_charge || actor.m_charging) {
-                if (const GameObject* target = m_world.FindGameObject(actor.m_aiOrder.targetId)) {
+                if (const GameObject* target = m_world.FindGameObject(actor.m_aiCurrentTarget)) {
                     interest = Include(interest, Centre(FocusBox(*target)));
                 }
             }

@@ -32,6 +32,7 @@ namespace zov {
 namespace {
 
 using test::ActionTestMission;
+using test::FrameOfStep;
 
 // Weapons: a three-shot burst, a six-shot symmetric burst, a two-shot pistol that may not
 // fire after moving; an action without the sample's Stationary rule so the weapon's own
@@ -81,13 +82,6 @@ void LoadFreeFireTestDefinitions()
     (void)loaded;
 }
 
-FrameTime FreeFireFrame(float step)
-{
-    FrameTime time;
-    time.m_step = step;
-    return time;
-}
-
 class ActionFreeFireTest : public ::testing::Test
 {
 protected:
@@ -108,24 +102,9 @@ protected:
         return action;
     }
 
-    ActionFreeFire& Give(Actor& actor, const char* name)
-    {
-        const size_t before = actor.m_actions.size();
-        Mission().Actions().AddAction(actor, name);
-        if (actor.m_actions.size() == before) {
-            throw std::logic_error(std::string("no free fire action made of ") + name);
-        }
-        return static_cast<ActionFreeFire&>(*actor.m_actions.back());
-    }
+    ActionFreeFire& Give(Actor& actor, const char* name) { return Mission().GiveAs<ActionFreeFire>(actor, name); }
 
-    ActionContext Context(Actor& actor)
-    {
-        ActionContext context;
-        context.simulator = &Mission().Sim();
-        context.world = &Mission().World();
-        context.actor = &actor;
-        return context;
-    }
+    ActionContext Context(Actor& actor) { return Mission().ContextFor(actor); }
 
     // The player asks for a shot and the input pass has run.
     void RequestShot(Actor& actor, ActionFreeFire& action)
@@ -139,7 +118,7 @@ protected:
     // would take them in, and stay in flight until LandProjectiles.
     void Update(Actor& actor, float step)
     {
-        Mission().Actions().UpdateActor(actor, FreeFireFrame(step));
+        Mission().Actions().UpdateActor(actor, FrameOfStep(step));
         Mission().Sim().GetEntitySimulator().FlushAdds();
     }
 
@@ -405,11 +384,11 @@ TEST_F(ActionFreeFireTest, HeldKeysRampTheAimSpeedUpToThreeTimes)
     const auto frameTurn = [&] {
         action.m_keyAim = 1.0f;
         const float before = crew.m_targetAimAngle;
-        action.UpdateSelected(FreeFireFrame(kStep), context);
+        action.UpdateSelected(FrameOfStep(kStep), context);
         return (crew.m_targetAimAngle - before) / (0.4f * kStep);
     };
     // The first update brings the weapon up; keys count from the next.
-    action.UpdateSelected(FreeFireFrame(kStep), context);
+    action.UpdateSelected(FrameOfStep(kStep), context);
     ASSERT_FALSE(action.m_waitingForAim);
     float factor = 0.0f;
     for (int frame = 0; frame < 13; ++frame) {
@@ -424,7 +403,7 @@ TEST_F(ActionFreeFireTest, HeldKeysRampTheAimSpeedUpToThreeTimes)
     EXPECT_NEAR(factor, 3.0f, 2e-3f);
     // Let go: the ramp falls three times as fast.
     action.m_keyAim = 0.0f;
-    action.UpdateSelected(FreeFireFrame(0.1f), context);
+    action.UpdateSelected(FrameOfStep(0.1f), context);
     EXPECT_NEAR(crew.m_keyAimRamp, 0.2f, 1e-5f);
 }
 

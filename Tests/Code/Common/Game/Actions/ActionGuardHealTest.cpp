@@ -29,6 +29,7 @@ namespace zov {
 namespace {
 
 using test::ActionTestMission;
+using test::FrameOfStep;
 
 // Heals of each kind, and a guard whose actor does not crouch.
 void LoadGuardHealTestDefinitions()
@@ -62,13 +63,6 @@ void LoadGuardHealTestDefinitions()
         return true;
     }();
     (void)loaded;
-}
-
-FrameTime GuardFrame(float step)
-{
-    FrameTime time;
-    time.m_step = step;
-    return time;
 }
 
 // Sets "Game.ConfirmGuard" for the test's lifetime, making the settings if none exist.
@@ -110,12 +104,7 @@ protected:
     template <class T>
     T& Give(Actor& actor, const char* name)
     {
-        const size_t before = actor.m_actions.size();
-        Mission().Actions().AddAction(actor, name);
-        if (actor.m_actions.size() == before) {
-            throw std::logic_error(std::string("no action made of ") + name);
-        }
-        return static_cast<T&>(*actor.m_actions.back());
+        return Mission().GiveAs<T>(actor, name);
     }
 
     // One input pass and one update of the actor's actions.
@@ -123,17 +112,10 @@ protected:
     {
         UserInput input;
         Mission().Actions().HandleInput(actor, input);
-        Mission().Actions().UpdateActor(actor, GuardFrame(step));
+        Mission().Actions().UpdateActor(actor, FrameOfStep(step));
     }
 
-    ActionContext Context(Actor& actor)
-    {
-        ActionContext context;
-        context.simulator = &Mission().Sim();
-        context.world = &Mission().World();
-        context.actor = &actor;
-        return context;
-    }
+    ActionContext Context(Actor& actor) { return Mission().ContextFor(actor); }
 
     // The world texts spawned since the pending-addition count was first.
     std::vector<std::string> TextsSince(size_t first)
@@ -245,7 +227,7 @@ TEST_F(ActionGuardHealTest, AnAIGuardNeedsNoWindowAndAnUprightActorDoesNotCrouch
     Mission().World().m_activeActors = {enemy.m_id};
     Give<ActionGuard>(enemy, "guard");
     ASSERT_TRUE(Mission().Actions().SelectActionByName(enemy, "guard"));
-    Mission().Actions().UpdateActor(enemy, GuardFrame(0.001f));
+    Mission().Actions().UpdateActor(enemy, FrameOfStep(0.001f));
     EXPECT_EQ(enemy.m_actionState, Actor::kActionNone);
     EXPECT_EQ(enemy.m_actionsLeft, 0);
     EXPECT_EQ(enemy.m_movementLeft, 0.0f);
@@ -255,7 +237,7 @@ TEST_F(ActionGuardHealTest, AnAIGuardNeedsNoWindowAndAnUprightActorDoesNotCrouch
     upright.m_actionsLeft = 2;
     ActionGuard& guard = Give<ActionGuard>(upright, "guard");
     ActionContext context = Context(upright);
-    guard.Perform(GuardFrame(0.0f), context);
+    guard.Perform(FrameOfStep(0.0f), context);
     EXPECT_TRUE(context.done);
     EXPECT_EQ(upright.m_actionsLeft, 0);
     EXPECT_FALSE(upright.m_guarding);
@@ -297,7 +279,7 @@ TEST_F(ActionGuardHealTest, AnAIGuardTurnsAFlipActorTowardsItsClosestTarget)
         }
         ActionGuard& guard = Give<ActionGuard>(flipper, "guard");
         ActionContext context = Context(flipper);
-        guard.Perform(GuardFrame(0.0f), context);
+        guard.Perform(FrameOfStep(0.0f), context);
         EXPECT_EQ(flipper.m_facing.x, c.facingAfter);
         EXPECT_EQ(flipper.m_actionsLeft, 0);
     }
@@ -364,7 +346,7 @@ TEST_F(ActionGuardHealTest, HealAmountsFollowTheActionsProperties)
         ActionHeal& heal = Give<ActionHeal>(crew, c.action);
         const size_t pendingBefore = Mission().World().m_pendingAdditions.size();
         ActionContext context = Context(crew);
-        heal.Perform(GuardFrame(0.0f), context);
+        heal.Perform(FrameOfStep(0.0f), context);
         EXPECT_TRUE(context.done);
         EXPECT_EQ(crew.m_hitPoints, c.ownAfter);
         EXPECT_EQ(mate.m_hitPoints, c.mateAfter);
@@ -412,14 +394,14 @@ TEST_F(ActionGuardHealTest, AHealEffectIsAttachedToEachHealedActorAtItsBone)
     crew.m_hitPoints = 5;
     ActionHeal& heal = Give<ActionHeal>(crew, "gh_heal_glow");
     ActionContext context = Context(crew);
-    heal.Perform(GuardFrame(0.0f), context);
+    heal.Perform(FrameOfStep(0.0f), context);
     EXPECT_EQ(crew.m_hitPoints, 7);
     const std::vector<const Effect*> attached = effectsOnCrew();
     ASSERT_EQ(attached.size(), 1u);
     EXPECT_STREQ(attached[0]->m_bone.c_str(), "gh_hand");
 
-    heal.Perform(GuardFrame(0.0f), context); // 7 -> 8
-    heal.Perform(GuardFrame(0.0f), context); // at full health: no heal, no effect
+    heal.Perform(FrameOfStep(0.0f), context); // 7 -> 8
+    heal.Perform(FrameOfStep(0.0f), context); // at full health: no heal, no effect
     EXPECT_EQ(crew.m_hitPoints, 8);
     EXPECT_EQ(effectsOnCrew().size(), 2u);
 }

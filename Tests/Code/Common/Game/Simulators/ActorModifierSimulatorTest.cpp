@@ -243,6 +243,31 @@ TEST_F(ActorModifierSimulatorTest, DisableActionAlsoDisablesMovement)
     }
 }
 
+TEST_F(ActorModifierSimulatorTest, AreaReachesBeyondItsRadiusOnlyWhatSeesTheSource)
+{
+    test::ActorTestShip& ship = mission->fixture;
+    const auto spawn = [&](const iVector2& cell, bool activated) -> Actor& {
+        Actor& actor = ship.SpawnActor(mission->simulator, "ats_enemy", cell);
+        actor.m_activated = activated;
+        return actor;
+    };
+    Actor& source = spawn({4, 6}, true);
+    Actor& onFloor = spawn({6, 6}, true);
+    Actor& asleep = spawn({5, 6}, false);
+    // The deck between them blocks the line, though it is as far as the one on the floor.
+    Actor& upstairs = spawn({4, 2}, true);
+
+    Modifiers().ApplyAreaModifier(source, "mst_pair", true, 100.0f, 300.0f);
+    for (const Actor* taken : {&source, &onFloor}) {
+        const ActorModifierSimulator::Instance* instance = Modifiers().GetFirstInstance(*taken, "mst_pair");
+        ASSERT_NE(instance, nullptr);
+        EXPECT_EQ(instance->source, source.m_id);
+    }
+    for (const Actor* skipped : {&asleep, &upstairs, ship.captain, ship.enemy}) {
+        EXPECT_EQ(Count(*skipped, "mst_pair"), 0u);
+    }
+}
+
 TEST_F(ActorModifierSimulatorTest, RoamingTakesEveryActorsModifiers)
 {
     ASSERT_NE(Modifiers().AddModifier(*enemy, "mst_pair"), nullptr);

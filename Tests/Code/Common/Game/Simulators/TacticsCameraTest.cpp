@@ -1,4 +1,5 @@
 #include "Actor.h"
+#include "ActorSimulator.h"
 #include "Constants.h"
 #include "DebugToggles.h"
 #include "DefinitionLoader.h"
@@ -19,6 +20,7 @@
 #include "TileMap.h"
 #include "TileMapLayer.h"
 #include "UserInput.h"
+#include "WeaponDefinition.h"
 
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
@@ -30,7 +32,7 @@ namespace zov {
 namespace {
 
 // Objects the camera looks at when hit: a crate, and a boss whose death ends the fight
-// with a banner.
+// with a banner; a rifle that needs no charge, for aiming enemies.
 void LoadTacticsCameraObjects()
 {
     static const bool loaded = [] {
@@ -42,6 +44,11 @@ void LoadTacticsCameraObjects()
             </GameObject>
         </GameObjectDefinitions>)");
         LoadDefinitionEntries(GameObjectDefinition::GetTable(), objects.document_element(), "gameobjects.xml");
+        pugi::xml_document weapons;
+        weapons.load_string(R"(<WeaponDefinitions>
+            <Weapon><Name>tc_rifle</Name><Projectile>bullet_plain</Projectile><Ammo>1</Ammo></Weapon>
+        </WeaponDefinitions>)");
+        LoadDefinitionEntries(WeaponDefinition::GetTable(), weapons.document_element(), "tc_weapons.xml");
         return true;
     }();
     (void)loaded;
@@ -119,6 +126,38 @@ TEST_F(TacticsCameraTest, NonPlayerActorIsFramedOnItsThirdUpdateAPlayerActorAtOn
     State().m_focus = before;
     Tick(0.02f);
     EXPECT_NE(State().m_focus, before) << "the player's actor is framed on the first update";
+}
+
+TEST_F(TacticsCameraTest, AnAimingEnemyFramesTheTargetOfTheOrderItCarriesOut)
+{
+    Actor& enemy = *m_mission.enemies[0];
+    const Actor& ranger = *m_mission.crew[0];
+    const fpRect& box = ranger.m_physics.m_bounds;
+    const fpVector2 centre = ranger.m_physics.GetPosition() + fpVector2(box.x + box.w * 0.5f, box.y + box.h * 0.5f);
+    m_simulator.GetActorSimulator().SetWeapon(enemy, "tc_rifle");
+    Reveal(enemy);
+    MakeCurrent(enemy);
+    enemy.m_aiming = true;
+    // The order it carries out aims at the ranger; a newer order (planned, not carried out)
+    // names nobody, and the other way round.
+    struct Case
+    {
+        uint32_t carriedOut;
+        uint32_t planned;
+        bool framed;
+    };
+    for (const Case c : {Case{ranger.m_id, 0, true}, Case{0, ranger.m_id, false}}) {
+        SCOPED_TRACE(c.framed);
+        enemy.m_aiCurrentTarget = c.carriedOut;
+        enemy.m_aiOrder.targetId = c.planned;
+        for (int i = 0; i < 3; ++i) {
+            Tick(0.02f);
+        }
+        const fpRect& framed = State().m_focusRect;
+        const bool inside = centre.x >= framed.x && centre.x <= framed.x + framed.w && centre.y >= framed.y &&
+                            centre.y <= framed.y + framed.h;
+        EXPECT_EQ(inside, c.framed);
+    }
 }
 
 TEST_F(TacticsCameraTest, WheelZoomGrowsWithTheZoomAndTheResetToggles)

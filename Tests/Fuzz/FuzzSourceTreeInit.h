@@ -1,0 +1,14 @@
+#pragma once
+
+// The libFuzzer initialiser of a target whose fixtures (the actor test ship and its
+// kin) load the sample content from the source tree: it points them there unless the
+// environment already names a tree. It defines LLVMFuzzerInitialize, so only the one
+// source file of a target includes it; the target defines ZOV_SOURCE_DIR.
+
+#include <stdlib.h>
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    setenv("ZOV_SOURCE_DIR", ZOV_SOURCE_DIR, 0);
+    return 0;
+}
