@@ -1,7 +1,8 @@
 // One TacticsCamera::Update while it follows a burst: three "projectile" steps queued by
 // a crew actor's shot, the first in flight and following a moving entity (an enemy
-// stepped along the ship each update stands in for the bullet), in bullet time. The
-// "of_frame" counter is the update's share of a 16.7 ms frame. Run from the source tree,
+// stepped along the ship each update stands in for the bullet); its bullet time starts
+// with the first update and runs out during the measurement, as a burst's does. The
+// "frame_pct" counter is the update's share of a 16.7 ms frame, in percent (wall time). Run from the source tree,
 // or with ZOV_SOURCE_DIR naming it: the test mission loads the sample definitions.
 
 #include "Actor.h"
@@ -18,6 +19,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdint>
 
 namespace zov {
@@ -60,7 +62,14 @@ void BM_TacticsCameraFollowingBurst(benchmark::State& state)
     FrameTime time;
     time.m_step = kStep;
     time.m_totalTime = 100.0;
+    time.m_totalTime += kStep;
+    camera.Update(time);
+    if (!camera.IsBulletTimeActive()) {
+        state.SkipWithError("the burst's bullet time did not start");
+        return;
+    }
     float along = 0.0f;
+    const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
         // The followed entity crosses the path and starts over.
         along = along >= 1.0f ? 0.0f : along + 0.01f;
@@ -69,11 +78,8 @@ void BM_TacticsCameraFollowingBurst(benchmark::State& state)
         camera.Update(time);
         benchmark::DoNotOptimize(world.m_tacticsCamera.m_cameraTarget);
     }
-    if (!camera.IsBulletTimeActive()) {
-        state.SkipWithError("the burst's bullet time did not start");
-    }
-    state.counters["of_frame"] = benchmark::Counter(static_cast<double>(state.iterations()) * kFrameSeconds,
-                                                    benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+    state.counters["frame_pct"] = 100.0 * elapsed.count() / static_cast<double>(state.iterations()) / kFrameSeconds;
 }
 BENCHMARK(BM_TacticsCameraFollowingBurst);
 

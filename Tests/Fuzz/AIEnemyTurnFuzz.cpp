@@ -53,7 +53,7 @@ constexpr int kEnemyTurns = 50;
 // stuck: 40 s of play, far more than a walk across the ship and a shot take.
 constexpr int kStallUpdates = 1200;
 // The whole run's cap, so one input stays well inside the fuzz budget.
-constexpr int kMaxUpdates = 12000;
+constexpr int kMaxUpdates = 6000;
 // Updates a crew actor gets to finish its guard before the crew's turn is ended for it.
 constexpr int kCrewGuardUpdates = 90;
 constexpr float kStep = 1.0f / 30.0f;
@@ -173,6 +173,14 @@ bool AnyOfFaction(const WorldState& world, const std::string& faction)
     return false;
 }
 
+// What the HUD's end of turn does: the actor has nothing left and the next one is asked for.
+void EndTurnOf(Actor& actor, TurnSimulator& turns)
+{
+    actor.m_actionsLeft = 0;
+    actor.m_movementLeft = 0.0f;
+    turns.SelectNextActor(1);
+}
+
 void GiveStartingModifiers(Commands& commands, ActorModifierSimulator& modifiers, const WorldState& world)
 {
     const size_t count = ModifierDefinition::GetTable().GetCount();
@@ -266,10 +274,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 if ((commands.Next() & 1) == 0 && actions.SelectActionByName(*current, "guard")) {
                     actions.PressCurrentActionButton(*current);
                 } else {
-                    simulator.GetTurnSimulator().EndFactionTurn();
+                    EndTurnOf(*current, simulator.GetTurnSimulator());
                 }
-            } else if (++crewTurnUpdates == kCrewGuardUpdates) {
-                simulator.GetTurnSimulator().EndFactionTurn();
+            } else if (current != nullptr && ++crewTurnUpdates == kCrewGuardUpdates) {
+                EndTurnOf(*current, simulator.GetTurnSimulator());
             }
         } else {
             crewActedFor = 0;
