@@ -240,7 +240,11 @@ void ActorAISimulator::UpdateActor(const FrameTime& /*time*/, Actor& actor)
     if (actor.m_aiState == 2 && !actor.m_aiOrder.pending && actor.m_currentAction == nullptr) {
         // GuardCameraFocus: the turn's end waits until the player can see the actor.
         if (cameraReady || !actor.GetActorDefinition().m_guardCameraFocus) {
-            actors.GetActions().SelectActionByName(actor, "guard");
+            // An actor that cannot guard (none given, or not usable now) still ends its
+            // turn, the way a guard would, or the enemy's turn never ends.
+            if (!actors.GetActions().SelectActionByName(actor, "guard")) {
+                actors.EndActorTurn(actor);
+            }
         }
     }
 }

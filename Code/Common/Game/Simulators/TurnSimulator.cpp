@@ -196,6 +196,9 @@ void TurnSimulator::ResetActorTurn(Actor& actor)
     actor.m_movementLeft = definition.m_walkDistance;
     actor.m_aiState = 0;
     actor.m_committed = false;
+    // Per-turn: without this an actor's turn could be ended only once a mission.
+    actor.m_turnEnded = false;
+    actor.m_postCharged = false;
     actor.m_newTurn = true;
 }
 

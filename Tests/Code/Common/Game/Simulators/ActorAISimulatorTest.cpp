@@ -288,6 +288,25 @@ TEST_F(ActorAISimulatorTest, GuardEndsTheTurnButWaitsForTheCameraWithGuardCamera
     }
 }
 
+TEST_F(ActorAISimulatorTest, AnActorThatCannotGuardStillEndsItsTurn)
+{
+    // Without a usable guard the turn used to wait for one forever.
+    for (const bool hasUnusableGuard : {false, true}) {
+        SCOPED_TRACE(hasUnusableGuard);
+        Actor& actor = SpawnActive("aix_enemy", {4, 6});
+        if (hasUnusableGuard) {
+            GiveProbe(actor, "guard", false);
+        }
+        Order(actor, kAIOrderIdle, {4, 6});
+        CameraOn(actor);
+        Update();
+        EXPECT_EQ(actor.m_actionsLeft, 0);
+        EXPECT_EQ(actor.m_movementLeft, 0.0f);
+        EXPECT_TRUE(ActorSimulator::IsExhausted(actor));
+        EXPECT_EQ(actor.m_currentAction, nullptr);
+    }
+}
+
 TEST_F(ActorAISimulatorTest, AnUnusableOrderActionFallsBackToGuard)
 {
     struct Case

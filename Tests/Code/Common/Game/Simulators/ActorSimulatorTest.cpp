@@ -15,6 +15,7 @@
 #include "Simulator.h"
 #include "UserInput.h"
 #include "WeaponDefinition.h"
+#include "TurnSimulator.h"
 #include "WorldState.h"
 
 #include <gtest/gtest.h>
@@ -368,6 +369,13 @@ TEST_F(ActorSimulatorTest, EndingATurnSpendsEverythingOnce)
     actor.m_actionsLeft = 1;
     Actors().EndActorTurn(actor);
     EXPECT_EQ(actor.m_actionsLeft, 1) << "an ended turn is not ended twice";
+
+    // The next turn can be ended again: the flag belongs to one turn only.
+    TurnSimulator::ResetActorTurn(actor);
+    EXPECT_GT(actor.m_actionsLeft, 0);
+    Actors().EndActorTurn(actor);
+    EXPECT_EQ(actor.m_actionsLeft, 0);
+    EXPECT_EQ(actor.m_movementLeft, 0.0f);
 }
 
 TEST_F(ActorSimulatorTest, DamageShrugMendsAtMostTheShrugAndWhatIsMissing)
