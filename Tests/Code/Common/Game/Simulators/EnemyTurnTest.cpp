@@ -1,18 +1,17 @@
 #include "AIOrder.h"
 #include "Action.h"
-#include "BehaviorMachine.h"
-#include "BehaviorMachineState.h"
 #include "ActorActionSimulator.h"
 #include "ActorSimulator.h"
 #include "ActorTestShip.h"
+#include "BehaviorMachine.h"
+#include "BehaviorMachineState.h"
 #include "EntitySimulator.h"
 #include "FrameTime.h"
 #include "Persistent.h"
 #include "Random.h"
-#include "SequenceKinds.h"
 #include "SequenceQueue.h"
-#include "StateMachineDefinition.h"
 #include "Simulator.h"
+#include "StateMachineDefinition.h"
 #include "TestPointerConstants.h"
 #include "TurnSimulator.h"
 #include "UserInput.h"
@@ -20,9 +19,8 @@
 
 #include <gtest/gtest.h>
 
-#include <memory>
-
 #include <cstdio>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
