@@ -330,7 +330,9 @@ void ActorSimulator::Update(const FrameTime& time)
             m_aiming->UpdateIdleAim(actor);
         }
         UpdateChargeEffect(actor);
-        if (actor.m_activated && actor.m_aimLocked && std::fabs(actor.m_aimAngle - actor.m_targetAimAngle) > 0.00001f) {
+        // An AI attack turns the aim without locking it: its firing waits for the turn.
+        const bool turning = actor.m_aimLocked || actor.m_aimTurning;
+        if (actor.m_activated && turning && std::fabs(actor.m_aimAngle - actor.m_targetAimAngle) > 0.00001f) {
             TurnAimTowardsTarget(time, actor);
         }
         anyFlagged = UpdateAnimationFlags(actor) || anyFlagged;

@@ -1,0 +1,208 @@
+#include "AIOrder.h"
+#include "Action.h"
+#include "ActorActionSimulator.h"
+#include "ActorSimulator.h"
+#include "ActorTestShip.h"
+#include "BehaviorMachine.h"
+#include "BehaviorMachineState.h"
+#include "EntitySimulator.h"
+#include "FrameTime.h"
+#include "Persistent.h"
+#include "Random.h"
+#include "SequenceQueue.h"
+#include "Simulator.h"
+#include "StateMachineDefinition.h"
+#include "TestPointerConstants.h"
+#include "TurnSimulator.h"
+#include "UserInput.h"
+#include "WorldState.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace zov {
+namespace {
+
+// Stands in for the character simulation this headless world has none of: each actor's
+// animation machine is stepped, and a state that plays once ends at once, as it does for
+// a character lacking that animation. Shots wait for the "Aim" state and for "Fire" to end.
+void StepAnimationMachines(WorldState& world)
+{
+    for (const auto& [id, entity] : world.GetRegistry().GetActorView()) {
+        BehaviorMachine* machine = static_cast<Actor&>(*entity).GetBehaviorMachine();
+        if (machine == nullptr || !machine->Update() || machine->GetCurrentState() == nullptr) {
+            continue;
+        }
+        void* const* user = machine->GetCurrentState()->GetUserData();
+        const auto* state = user != nullptr ? static_cast<const AnimationState*>(*user) : nullptr;
+        if (state == nullptr || state->m_properties.GetString("PlaybackMode", "OnceStop") != "Loop") {
+            machine->Signal("done");
+        }
+    }
+}
+
+// What a whole turn showed: every step queued (kept, to read its end), the gunner's
+// carried-out order kinds and a line per update for a failure's message.
+struct EnemyTurnTrace
+{
+    std::vector<SequencePtr> steps;
+    std::set<int32_t> ordersCarriedOut;
+    std::string log;
+    bool backToPlayer = false;
+
+    int Count(const std::string& kind, bool finishedOnly) const
+    {
+        int count = 0;
+        for (const SequencePtr& step : steps) {
+            count += step->m_type == kind && (!finishedOnly || step->m_finished) ? 1 : 0;
+        }
+        return count;
+    }
+};
+
+// The fixture ship with the sample gunner in the captain's room, exposed on the floor
+// six cells from the captain with a clear line between them.
+class EnemyTurnTest : public ::testing::Test
+{
+protected:
+    static constexpr iVector2 kGunnerCell{7, 6};
+    static constexpr uint64_t kSeed = 25;
+
+    EnemyTurnTest()
+    {
+        CreateGlobalRandom(kSeed);
+        RegisterActionClasses();
+        test::InstallPointerConstants();
+        m_mission = std::make_unique<test::ActorTestShipMission>();
+        m_mission->fixture.Base().Campaign().SetDifficultyName("Regular");
+
+        // The fixture's own enemy has no weapon and no orders: the sample gunner stands in.
+        Simulator& simulator = Sim();
+        EntitySimulator& entities = simulator.GetEntitySimulator();
+        entities.RemoveEntity(*m_mission->fixture.enemy, EntitySimulator::kRemoveSilent);
+        entities.FlushRemovals();
+        m_mission->fixture.enemy = nullptr;
+        m_gunner = &m_mission->fixture.SpawnActor(simulator, "enemy_gunner", kGunnerCell);
+        // Without posed characters nothing measures the aim rigs: shots leave from chest
+        // height instead of the feet, and are aimed at the chest.
+        m_gunner->m_aimRig.height = 45.0f;
+        Captain().m_aimRig.height = 45.0f;
+
+        Captain().m_activated = true;
+        simulator.GetActorSimulator().GetActions().AddAction(Captain(), "guard");
+    }
+
+    ~EnemyTurnTest() override { DestroyGlobalRandom(); }
+
+    Simulator& Sim() { return m_mission->simulator; }
+    WorldState& World() { return m_mission->World(); }
+    Actor& Captain() { return *m_mission->fixture.captain; }
+
+    // Runs the turns from their start: the captain guards once its turn is idle, then the
+    // enemy's turn runs until the captain's next turn is idle again.
+    EnemyTurnTrace RunEnemyTurn(int32_t maxUpdates)
+    {
+        EnemyTurnTrace trace;
+        WorldState& world = World();
+        Simulator& simulator = Sim();
+        ActorActionSimulator& actions = simulator.GetActorSimulator().GetActions();
+        simulator.GetTurnSimulator().StartTurns();
+        std::set<const Sequence*> kept;
+        bool guarded = false;
+        bool enemyTurnSeen = false;
+        UserInput input;
+        FrameTime frame;
+        frame.m_step = 1.0f / 30.0f;
+        for (int32_t update = 0; update < maxUpdates; ++update) {
+            frame.m_totalTime += frame.m_step;
+            const bool idle = !HasUnfinishedSequence(world.m_sequenceQueue) && !actions.IsBlocking() &&
+                              world.GetCurrentActor() == &Captain();
+            if (!guarded && idle) {
+                guarded = actions.SelectActionByName(Captain(), "guard");
+            }
+            // No key is pressed: input still passes each update, as in play.
+            input.GetPointerState().Update(input);
+            simulator.HandleInput(input);
+            input.EndStep();
+            simulator.Update(frame);
+            StepAnimationMachines(world);
+
+            for (const SequencePtr& step : world.m_sequenceQueue.m_sequences) {
+                if (kept.insert(step.get()).second) {
+                    trace.steps.push_back(step);
+                }
+            }
+            if (m_gunner->m_aiState == 2) {
+                trace.ordersCarriedOut.insert(m_gunner->m_aiOrder.kind);
+            }
+            const std::string& faction = world.GetCurrentFaction();
+            char line[200];
+            std::snprintf(line, sizeof(line), "%d faction=%s gunner=(%d,%d) ai=%d order=%d action=%s head=%s\n", update,
+                          faction.c_str(), m_gunner->GetTile().x, m_gunner->GetTile().y, m_gunner->m_aiState,
+                          m_gunner->m_aiOrder.kind, m_gunner->GetCurrentActionName().c_str(),
+                          world.m_sequenceQueue.m_sequences.empty()
+                              ? "-"
+                              : world.m_sequenceQueue.m_sequences.front()->m_type.c_str());
+            trace.log += line;
+            enemyTurnSeen = enemyTurnSeen || faction == "enemy";
+            if (enemyTurnSeen && faction == world.GetPlayerFaction() && world.GetCurrentActor() == &Captain() &&
+                !HasUnfinishedSequence(world.m_sequenceQueue)) {
+                trace.backToPlayer = true;
+                break;
+            }
+        }
+        return trace;
+    }
+
+    std::unique_ptr<test::ActorTestShipMission> m_mission;
+    Actor* m_gunner = nullptr;
+};
+
+TEST_F(EnemyTurnTest, TheSampleGunnerWakesAimsFiresAndHandsTheTurnBack)
+{
+    const int32_t hitPoints = Captain().m_hitPoints;
+    const EnemyTurnTrace trace = RunEnemyTurn(3000);
+    SCOPED_TRACE(trace.log);
+    EXPECT_TRUE(m_gunner->m_activated);
+    ASSERT_TRUE(trace.backToPlayer) << "the enemy's turn never ended";
+    EXPECT_EQ(trace.ordersCarriedOut.count(kAIOrderFire), 1u);
+    for (const char* kind : {"enemyIntro", "projectile"}) {
+        EXPECT_GE(trace.Count(kind, false), 1) << kind;
+        EXPECT_EQ(trace.Count(kind, true), trace.Count(kind, false)) << kind << " left unfinished";
+    }
+    // A hit queues a "hurt" step; whatever was queued has finished.
+    EXPECT_EQ(trace.Count("hurt", true), trace.Count("hurt", false));
+    EXPECT_GE(Captain().m_hitPoints, 0);
+    EXPECT_LE(Captain().m_hitPoints, hitPoints);
+}
+
+// The AI's attack turns the aim it has set without locking it; the shot waits for the
+// turn, so an unturned aim would hold the enemy's turn for ever.
+TEST_F(EnemyTurnTest, AnAIAimTurnsWithoutALock)
+{
+    m_gunner->m_activated = true;
+    m_gunner->m_aimLocked = false;
+    m_gunner->m_aimAngle = 0.0f;
+    m_gunner->m_targetAimAngle = 0.4f;
+    m_gunner->m_aimTurning = true;
+    FrameTime frame;
+    frame.m_step = 1.0f / 30.0f;
+    for (int i = 0; i < 30; ++i) {
+        Sim().GetActorSimulator().Update(frame);
+    }
+    EXPECT_FLOAT_EQ(m_gunner->m_aimAngle, 0.4f);
+
+    // Neither locked nor turning: the aim stays where it is.
+    m_gunner->m_aimTurning = false;
+    m_gunner->m_targetAimAngle = 1.0f;
+    Sim().GetActorSimulator().Update(frame);
+    EXPECT_FLOAT_EQ(m_gunner->m_aimAngle, 0.4f);
+}
+
+} // namespace
+} // namespace zov
