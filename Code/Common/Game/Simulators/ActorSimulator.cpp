@@ -497,7 +497,11 @@ void ActorSimulator::UpdateCover(Actor& actor)
     if (!sound.empty()) {
         m_world.PlaySoundAtEntity(sound, actor, 1.0f, 1.0f);
     }
-    actor.m_physics.m_bounds = cover ? definition.m_inCoverCollisionBox : definition.m_collisionBox;
+    // A definition without a crouched box keeps its standing one: an empty box would leave
+    // an actor in cover that no shot can hit and the AI aims at its feet.
+    const fpRect& crouched = definition.m_inCoverCollisionBox;
+    const bool hasCrouched = crouched.w > 0.0f && crouched.h > 0.0f;
+    actor.m_physics.m_bounds = cover && hasCrouched ? crouched : definition.m_collisionBox;
 }
 
 int32_t ActorSimulator::ShouldBeInCover(const Actor& actor) const

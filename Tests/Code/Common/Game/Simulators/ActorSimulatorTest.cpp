@@ -461,6 +461,33 @@ TEST_F(ActorSimulatorTest, AnAirborneActorIsNeitherIdleNorInCoverUntilItLands)
     EXPECT_EQ(Actors().ShouldBeInCover(Captain()), 0);
 }
 
+// Taking cover swaps in the crouched box when the definition gives one; without one the
+// standing box stays, so an actor in cover can still be hit and aimed at.
+TEST_F(ActorSimulatorTest, CoverSwapsInTheCrouchedBoxOnlyWhenOneIsGiven)
+{
+    struct Case
+    {
+        fpRect crouched;
+        bool expectCrouched;
+    };
+    for (const Case& c : {Case{fpRect(-20.0f, -60.0f, 40.0f, 60.0f), true}, Case{fpRect(), false}}) {
+        auto definition = std::make_shared<ActorDefinition>(Captain().GetActorDefinition());
+        definition->m_canTakeCover = true;
+        definition->m_inCoverCollisionBox = c.crouched;
+        Captain().SetActorDefinition(definition);
+        Captain().m_inCover = false;
+        Captain().m_physics.m_bounds = definition->m_collisionBox;
+        Captain().m_guarding = true;
+        Captain().m_actionState = Actor::kActionNone;
+        ASSERT_NE(Actors().ShouldBeInCover(Captain()), 0);
+        Actors().UpdateCover(Captain());
+        ASSERT_TRUE(Captain().m_inCover);
+        const fpRect expected = c.expectCrouched ? c.crouched : definition->m_collisionBox;
+        EXPECT_EQ(Captain().m_physics.m_bounds.h, expected.h);
+        EXPECT_EQ(Captain().m_physics.m_bounds.y, expected.y);
+    }
+}
+
 // The debug damage switch is one hit of 1 through the damage rules on the active actor:
 // the hit points drop once and the hit counts toward the next shrug.
 TEST_F(ActorSimulatorTest, TheDebugDamageSwitchHitsTheActiveActorOnce)

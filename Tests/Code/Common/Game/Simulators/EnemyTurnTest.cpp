@@ -94,6 +94,10 @@ protected:
         Captain().m_aimRig.height = 45.0f;
 
         Captain().m_activated = true;
+        // The camera frames a hit on the captain with a "hurt" step.
+        auto captain = std::make_shared<ActorDefinition>(Captain().GetActorDefinition());
+        captain->m_focusCameraOnHitPriority = 1;
+        Captain().SetActorDefinition(captain);
         simulator.GetActorSimulator().GetActions().AddAction(Captain(), "guard");
     }
 
@@ -175,10 +179,11 @@ TEST_F(EnemyTurnTest, TheSampleGunnerWakesAimsFiresAndHandsTheTurnBack)
         EXPECT_GE(trace.Count(kind, false), 1) << kind;
         EXPECT_EQ(trace.Count(kind, true), trace.Count(kind, false)) << kind << " left unfinished";
     }
-    // A hit queues a "hurt" step; whatever was queued has finished.
+    // The hit queued a "hurt" step, and it finished.
+    EXPECT_GE(trace.Count("hurt", false), 1);
     EXPECT_EQ(trace.Count("hurt", true), trace.Count("hurt", false));
     EXPECT_GE(Captain().m_hitPoints, 0);
-    EXPECT_LE(Captain().m_hitPoints, hitPoints);
+    EXPECT_LT(Captain().m_hitPoints, hitPoints) << "the guarding captain is hit";
 }
 
 // The AI's attack turns the aim it has set without locking it; the shot waits for the
