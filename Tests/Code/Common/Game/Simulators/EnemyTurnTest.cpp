@@ -66,11 +66,13 @@ struct EnemyTurnTrace
 };
 
 // The fixture ship with the sample gunner in the captain's room, exposed on the floor
-// six cells from the captain with a clear line between them.
+// six cells from the captain, with a low cover between them that it can walk behind.
 class EnemyTurnTest : public ::testing::Test
 {
 protected:
     static constexpr iVector2 kGunnerCell{7, 6};
+    static constexpr iVector2 kCoverCell{5, 6};
+    static constexpr iVector2 kBehindCoverCell{6, 6};
     static constexpr uint64_t kSeed = 25;
 
     EnemyTurnTest()
@@ -92,6 +94,13 @@ protected:
         // height instead of the feet, and are aimed at the chest.
         m_gunner->m_aimRig.height = 45.0f;
         Captain().m_aimRig.height = 45.0f;
+
+        // A low cover two cells ahead of the gunner, on the captain's side: the cell beside
+        // it is the good place to shoot from.
+        GameObject* cover = simulator.GetEntitySimulator().SpawnGameObject(
+            m_gunner->GetTilePosition(m_mission->fixture.Tile(kCoverCell)), "cover_low", false);
+        EXPECT_NE(cover, nullptr);
+        simulator.GetEntitySimulator().FlushAdds();
 
         Captain().m_activated = true;
         // The camera frames a hit on the captain with a "hurt" step.
@@ -175,6 +184,9 @@ TEST_F(EnemyTurnTest, TheSampleGunnerWakesAimsFiresAndHandsTheTurnBack)
     EXPECT_TRUE(m_gunner->m_activated);
     ASSERT_TRUE(trace.backToPlayer) << "the enemy's turn never ended";
     EXPECT_EQ(trace.ordersCarriedOut.count(kAIOrderFire), 1u);
+    // It walked into the cover before firing.
+    EXPECT_EQ(m_gunner->GetTile(), m_mission->fixture.Tile(kBehindCoverCell));
+    EXPECT_NE(Sim().GetActorSimulator().GetMovement().GetCover(m_gunner->GetTile(), 2), 0);
     for (const char* kind : {"enemyIntro", "projectile"}) {
         EXPECT_GE(trace.Count(kind, false), 1) << kind;
         EXPECT_EQ(trace.Count(kind, true), trace.Count(kind, false)) << kind << " left unfinished";
