@@ -84,6 +84,9 @@ LineOfFire GetExposure(const ActorContext& context, float maxRange);
 
 // Collision categories of cover objects; shots that ignore covers clear them.
 inline constexpr uint32_t kCoverCollisionMask = 64u | 128u;
+// Appends the cover objects overlapping the target's box widened by 60 left and right and
+// 30 up and down: the covers that shield it, which the aim search may shoot past.
+void GatherCoversNearTarget(const ActorContext& context, const Entity& target, std::vector<Entity*>& covers);
 
 // Tries AimMaxTries angles around the direct one, predicting the actor's shot with the
 // bits of clearMask removed from its damage, bounce and stop masks. One random draw per

@@ -30,7 +30,7 @@ namespace {
 // Tile words that stop a line of fire.
 constexpr uint32_t kAimScoreTileBlockMask = 1u << 25;
 constexpr uint32_t kAimScoreObstacleCategory = 4u;
-// Covers within this much of a target's box do not stop a predicted shot at it.
+// Covers within this much of a target's box shield it.
 constexpr float kAimScoreNearCoverX = 60.0f;
 constexpr float kAimScoreNearCoverY = 30.0f;
 // How far a prediction follows a shot whose projectile names no trace distance: as far
@@ -153,6 +153,15 @@ LineOfFire GetExposure(const ActorContext& context, float maxRange)
     return best;
 }
 
+void GatherCoversNearTarget(const ActorContext& context, const Entity& target, std::vector<Entity*>& covers)
+{
+    const fpVector2 position = target.m_physics.GetPosition();
+    const fpRect& bounds = target.m_physics.m_bounds;
+    const fpRect area(position.x + bounds.x - kAimScoreNearCoverX, position.y + bounds.y - kAimScoreNearCoverY,
+                      bounds.w + 2.0f * kAimScoreNearCoverX, bounds.h + 2.0f * kAimScoreNearCoverY);
+    context.simulator->GetPhysicsSimulator().GetEntitiesInRect(area, kCoverCollisionMask, covers);
+}
+
 bool FindAimAngle(const ActorContext& context, const Entity& target, uint32_t clearMask, float& angle)
 {
     const AIDefinition& ai = GetAIDefinition(*context.actor);
@@ -172,6 +181,11 @@ bool FindAimAngle(const ActorContext& context, const Entity& target, uint32_t cl
     ProjectileSimulator& flights = simulator.GetProjectileSimulator();
     Random* random = GetGlobalRandom();
     const bool debug = AimScoreAimDebugToggle().load(std::memory_order_relaxed);
+    // The target stands still while the tries run: its covers are looked up once.
+    std::vector<Entity*> nearCovers;
+    if (ai.m_aimIgnoreCoversNearTarget) {
+        GatherCoversNearTarget(context, target, nearCovers);
+    }
     for (int32_t i = 0; i < tries; ++i) {
         const float spread = static_cast<float>(i) / static_cast<float>(tries) * 1.0471976f;
         // One draw per try, the first included, so a search uses the generator alike
@@ -182,16 +196,8 @@ bool FindAimAngle(const ActorContext& context, const Entity& target, uint32_t cl
         if (shot == nullptr) {
             return false;
         }
-        if (ai.m_aimIgnoreCoversNearTarget) {
-            const fpVector2 position = target.m_physics.GetPosition();
-            const fpRect& bounds = target.m_physics.m_bounds;
-            const fpRect area(position.x + bounds.x - kAimScoreNearCoverX, position.y + bounds.y - kAimScoreNearCoverY,
-                              bounds.w + 2.0f * kAimScoreNearCoverX, bounds.h + 2.0f * kAimScoreNearCoverY);
-            std::vector<Entity*> covers;
-            simulator.GetPhysicsSimulator().GetEntitiesInRect(area, kCoverCollisionMask, covers);
-            for (const Entity* cover : covers) {
-                shot->m_ignoreIds.push_back(cover->m_id);
-            }
+        for (const Entity* cover : nearCovers) {
+            shot->m_ignoreIds.push_back(cover->m_id);
         }
         shot->m_predicting = 1;
         if (shot->m_traceLimit <= 0.0f) {

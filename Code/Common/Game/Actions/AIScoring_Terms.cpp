@@ -22,9 +22,6 @@ namespace zov {
 namespace {
 
 constexpr int32_t kScoreTermsCoverLevel = 2;
-// Covers within this much of a target's box shield it from a melee (as in the aim search).
-constexpr float kScoreTermsNearCoverX = 60.0f;
-constexpr float kScoreTermsNearCoverY = 30.0f;
 
 GraphNode* ScoreTermsNodeAt(const WorldState& world, const iVector2& tile)
 {
@@ -104,12 +101,8 @@ GameObject* FindBlockingCoverObject(const ActorContext& context)
         if (candidate->m_id == context.actor->m_id || !candidate->IsActor() || !IsValidTarget(context, *candidate)) {
             continue;
         }
-        const fpVector2 position = candidate->m_physics.GetPosition();
-        const fpRect& bounds = candidate->m_physics.m_bounds;
-        const fpRect area(position.x + bounds.x - kScoreTermsNearCoverX, position.y + bounds.y - kScoreTermsNearCoverY,
-                          bounds.w + 2.0f * kScoreTermsNearCoverX, bounds.h + 2.0f * kScoreTermsNearCoverY);
         covers.clear();
-        simulator.GetPhysicsSimulator().GetEntitiesInRect(area, kCoverCollisionMask, covers);
+        GatherCoversNearTarget(context, *candidate, covers);
         for (const Entity* cover : covers) {
             if (std::find(adjacent.begin(), adjacent.end(), cover->m_id) != adjacent.end()) {
                 return context.world->FindGameObject(cover->m_id);
