@@ -17,8 +17,8 @@ const ObjectiveRows::Row* ObjectiveRows::Find(std::string_view name) const
     return const_cast<ObjectiveRows*>(this)->FindRow(name);
 }
 
-void ObjectiveRows::Set(int32_t index, const std::string& name, const std::string& description,
-                        const std::string& icon, int32_t first, int32_t second)
+void ObjectiveRows::Set(int32_t index, const std::string& name, const std::string& description, const std::string& icon,
+                        int32_t first, int32_t second)
 {
     auto found = std::find_if(m_rows.begin(), m_rows.end(), [&](const Row& row) { return row.index == index; });
     Row* row = found != m_rows.end() ? &*found : FindRow(name);

@@ -33,8 +33,8 @@ void DrawTextCard(RenderContext& context, TextureHandler* textures, Font* font, 
     context.quads->Flush();
 }
 
-void DrawScreenText(RenderContext& context, TextureHandler* textures, Font* font, const fpRect& fraction,
-                    Anchor anchor, const std::string& text, uint32_t colour)
+void DrawScreenText(RenderContext& context, TextureHandler* textures, Font* font, const fpRect& fraction, Anchor anchor,
+                    const std::string& text, uint32_t colour)
 {
     if (context.quads == nullptr || font == nullptr || context.screenIndex < 0 || text.empty()) {
         return;

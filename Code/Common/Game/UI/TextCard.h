@@ -19,7 +19,7 @@ void DrawTextCard(RenderContext& context, TextureHandler* textures, Font* font, 
 
 // Text without a card, placed at the anchor of a box given in fractions of the visible
 // screen (0..1), in the packed RGBA colour.
-void DrawScreenText(RenderContext& context, TextureHandler* textures, Font* font, const fpRect& fraction,
-                    Anchor anchor, const std::string& text, uint32_t colour);
+void DrawScreenText(RenderContext& context, TextureHandler* textures, Font* font, const fpRect& fraction, Anchor anchor,
+                    const std::string& text, uint32_t colour);
 
 } // namespace zov

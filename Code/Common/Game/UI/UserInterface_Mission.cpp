@@ -96,8 +96,9 @@ void UserInterface::ShowMissionObjectivesMenu(MenuCallback accept, MenuCallback 
             if (definition == nullptr || definition->m_hidden) {
                 continue;
             }
-            lines.push_back("- " + (definition->m_string.empty() ? std::string(objective.m_name.c_str())
-                                                                 : LocalizationHandler::GetTextOrKey(definition->m_string)));
+            lines.push_back("- " + (definition->m_string.empty()
+                                        ? std::string(objective.m_name.c_str())
+                                        : LocalizationHandler::GetTextOrKey(definition->m_string)));
         }
     }
     OpenMissionMenu(std::make_unique<ChoiceMenu>(std::move(lines), std::move(accept), std::move(decline)));
@@ -180,10 +181,8 @@ void UserInterface::ShowExperienceScreen(const std::shared_ptr<const EncounterDe
                                          int32_t perLoot, int32_t lootCount, int32_t bonus, MenuCallback closed)
 {
     std::vector<std::string> lines{
-        EncounterTitle(encounter.get()),
-        std::string(),
-        ValueLine("Experience", base),
-        ValueLine("Per loot", perLoot) + " x " + std::to_string(lootCount),
+        EncounterTitle(encounter.get()),      std::string(),
+        ValueLine("Experience", base),        ValueLine("Per loot", perLoot) + " x " + std::to_string(lootCount),
         ValueLine("Difficulty bonus", bonus),
     };
     OpenMissionMenu(std::make_unique<ChoiceMenu>(std::move(lines), std::move(closed), nullptr));
@@ -209,8 +208,8 @@ void UserInterface::RenderMissionHud(RenderContext& context, TextureHandler* tex
     if (m_statusBarAlpha > 0.0f) {
         if (GameContext* owner = m_world.GetContext()) {
             const Persistent& campaign = owner->GetCampaign();
-            const std::string text = std::to_string(campaign.GetMoney()) + "   " +
-                                     std::to_string(campaign.GetReputationTotal());
+            const std::string text =
+                std::to_string(campaign.GetMoney()) + "   " + std::to_string(campaign.GetReputationTotal());
             DrawScreenText(context, textures, font, fpRect{0.35f, 0.0f, 0.3f, 0.05f}, Anchor::North, text,
                            Color4(1.0f, 1.0f, 1.0f, m_statusBarAlpha).ToPackedRGBA8());
         }

@@ -216,8 +216,8 @@ TEST_F(MissionMenusTest, EachMenuRoutesAcceptAndCancel)
                               [&](bool yes) { answered += yes ? "yes" : "no"; });
          },
          "yes", "no"},
-        {"summary",
-         [&] { m_ui.ShowMissionSummary(location, nullptr, 1, 2, 3, 1, 1, 2, 0, note("closed")); }, "closed", nullptr},
+        {"summary", [&] { m_ui.ShowMissionSummary(location, nullptr, 1, 2, 3, 1, 1, 2, 0, note("closed")); }, "closed",
+         nullptr},
         {"experience", [&] { m_ui.ShowExperienceScreen(nullptr, 100, 10, 2, 5, note("closed")); }, "closed", nullptr},
         {"loot", [&] { m_ui.OpenLootMenu(std::make_shared<LootList>(), note("closed")); }, "closed", nullptr},
     };
@@ -256,7 +256,11 @@ TEST_F(MissionMenusTest, AnAnswerOpensTheNextMenuInItsPlace)
     showObjectives = [&] {
         ++objectivesShown;
         m_ui.ShowMissionObjectivesMenu(
-            [&] { m_ui.ShowLoadoutMenu(2, [&] { ++confirmed; }, [&] { showObjectives(); }); }, nullptr);
+            [&] {
+                m_ui.ShowLoadoutMenu(
+                    2, [&] { ++confirmed; }, [&] { showObjectives(); });
+            },
+            nullptr);
     };
     showObjectives();
     EXPECT_TRUE(Press("menu_accept"));
