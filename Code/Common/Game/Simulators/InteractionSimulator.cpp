@@ -121,6 +121,35 @@ void InteractionSimulator::SetDoorOpen(Door& door, bool open, bool locked, bool 
 
 void InteractionSimulator::Update(const FrameTime& /*time*/) {}
 
+// UNFINISHED: the interaction core lands next.
+bool InteractionSimulator::Interact(uint32_t /*actorId*/, uint32_t /*objectId*/, uint32_t /*mask*/, bool /*activate*/,
+                                    bool /*queryOnly*/, bool /*force*/)
+{
+    return false;
+}
+
+bool InteractionSimulator::RequestInteraction(uint32_t actorId, uint32_t objectId, uint32_t mask, bool activate)
+{
+    return Interact(actorId, objectId, mask, activate, true, false);
+}
+
+bool InteractionSimulator::RequestInteraction(Actor& actor, uint32_t objectId, uint32_t mask, bool activate)
+{
+    return Interact(actor.m_id, objectId, mask, activate, true, false);
+}
+
+bool InteractionSimulator::InteractWith(Actor& actor, uint32_t objectId, uint32_t mask, bool activate)
+{
+    return Interact(actor.m_id, objectId, mask, activate, false, false);
+}
+
+bool InteractionSimulator::TouchObjectsAt(Actor& /*actor*/, uint32_t /*mask*/, bool /*activate*/)
+{
+    return false;
+}
+
+void InteractionSimulator::SetHintText(const std::string& /*text*/) {}
+
 bool InteractionSimulator::InteractById(uint32_t /*actorId*/, uint32_t /*targetId*/, uint32_t /*mask*/,
                                         bool /*activate*/, bool /*force*/)
 {
