@@ -86,6 +86,9 @@ private:
     bool HandleLootHat(GameObject& object, uint32_t actorId, bool activate, bool queryOnly);
     bool HandleShop(GameObject& object, uint32_t actorId, bool activate, bool queryOnly);
 
+    // Sends an animation input; an object that is not an actor then refreshes its look.
+    static void SendInput(GameObject& object, const char* input);
+
     void OnEntityAdded(Entity& entity);
     void OnBuyConfirmed(bool confirmed, uint32_t objectId, int32_t price);
 

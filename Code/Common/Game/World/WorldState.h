@@ -373,6 +373,10 @@ public:
     // tier its containers roll at. Both emptied at each encounter start; saved.
     std::vector<CollectedLoot> m_collectedLoot;
     float m_lootTier = 0.0f;
+    // Interaction rules: the hint the tactics HUD shows, and whether glows show through
+    // the fog (a crew member detects loot). Neither is saved.
+    std::string m_interactionHint;
+    bool m_lootDetection = false;
 
 private:
     EntityRegistry m_registry;
