@@ -56,6 +56,8 @@ constexpr const char* kInteractionObjects = R"(<Root>
     <GameObject><Name>it_crate</Name><SpecialType>Loot</SpecialType><LootDefinition>it_coins</LootDefinition>
         <Interactable Type="use" Function="loot" AlwaysGlow="true" GlowEffect="it_glow" GlowOffset="0;-30"/>
         <CollisionBox>-20;-40;40;40</CollisionBox></GameObject>
+    <GameObject><Name>it_plate</Name><SpecialType>Loot</SpecialType><LootDefinition>it_coins</LootDefinition>
+        <Interactable Type="auto" Function="loot"/><CollisionBox>-20;-40;40;40</CollisionBox></GameObject>
     <GameObject><Name>it_door</Name><SpecialType>Door</SpecialType><CollisionType>door</CollisionType>
         <Interactable Type="use" Function="door"/>
         <ActivateSound>it_open</ActivateSound><DeactivateSound>it_shut</DeactivateSound></GameObject>
@@ -247,6 +249,21 @@ TEST_F(InteractionSimulatorTest, PickedUpLootIsListedWithItsMasterLootIndex)
     EXPECT_EQ(m_world.m_collectedLoot, (std::vector<CollectedLoot>{{"it_coins", 0}, {"it_coins", -1}}));
     EXPECT_NE(crate.GetRemovalState(), 0);
     EXPECT_FLOAT_EQ(ranger.m_turnEndLinger, 0.5f);
+}
+
+TEST_F(InteractionSimulatorTest, WalkingOverUsesOnlyWalkOverObjectsOnTheActorsTile)
+{
+    Actor& ranger = AddActor("it_ranger", {180.0f, 60.0f});
+    GameObject& underfoot = Spawn("it_plate", {180.0f, 60.0f});
+    GameObject& beside = Spawn("it_plate", {300.0f, 60.0f});
+    GameObject& crate = Spawn("it_crate", {180.0f, 60.0f}); // "use" only
+
+    EXPECT_FALSE(Interactions().TouchObjectsAt(ranger, InteractionType::kTalk, true)) << "nothing talks";
+    EXPECT_TRUE(Interactions().TouchObjectsAt(ranger, InteractionType::kAuto, true));
+    EXPECT_NE(underfoot.GetRemovalState(), 0);
+    EXPECT_EQ(beside.GetRemovalState(), 0);
+    EXPECT_EQ(crate.GetRemovalState(), 0);
+    EXPECT_EQ(m_world.m_collectedLoot.size(), 1u);
 }
 
 TEST_F(InteractionSimulatorTest, AClosingDoorKillsAnEnemyInTheDoorwayQuietly)
