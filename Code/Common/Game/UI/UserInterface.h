@@ -94,6 +94,25 @@ public:
     bool IsMiniMapReady() const override { return false; }
     bool IsMapViewOpen() const override { return false; }
 
+    void SetObjective(int32_t index, const std::string& name, const std::string& description, const std::string& icon,
+                      int32_t first, int32_t second) override;
+    void MarkObjectiveCompleted(std::string_view name) override;
+    void PlayObjectiveEffect(std::string_view effect, std::string_view objective) override;
+    void RequestStatusBar() override;
+
+    void ShowMissionObjectivesMenu(MenuCallback accept, MenuCallback decline) override;
+    void ShowLoadoutMenu(int32_t characterLimit, MenuCallback confirm, MenuCallback back) override;
+    void OpenBuyMenu(std::string_view name, std::string_view titleKey, const std::string& titleText,
+                     const std::string& confirmText, const std::string& statusText, AnswerCallback callback) override;
+    void OpenLootMenu(std::shared_ptr<LootList> list, MenuCallback closed) override;
+    void OpenInventoryOverLimit(MenuCallback closed) override;
+    void ShowMissionSummary(const LocationState& location, const std::shared_ptr<const EncounterDefinition>& encounter,
+                            int32_t bestScore, int32_t earned, int32_t total, int32_t masterLootCount,
+                            int32_t masterLootGained, int32_t missionCrewSize, int32_t casualties,
+                            MenuCallback closed) override;
+    void ShowExperienceScreen(const std::shared_ptr<const EncounterDefinition>& encounter, int32_t base,
+                              int32_t perLoot, int32_t lootCount, int32_t bonus, MenuCallback closed) override;
+
     // What the action bar calls for a picked, cancelled or pressed action; false without
     // a callback.
     bool SelectAction(uint32_t actorId, const ActionHandle& action) const;
