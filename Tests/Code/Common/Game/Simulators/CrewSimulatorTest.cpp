@@ -308,6 +308,24 @@ TEST_F(CrewSimulatorTest, ShipPositionPrefersOwnSlotThenOpenSlotsThenTheStart)
     EXPECT_EQ(Crew().FindShipPosition(walker), (iVector2{4, 2})) << "the start tile, not the one below it";
 }
 
+TEST_F(CrewSimulatorTest, CrewLeftOutOfThePartyLeavesTheEncounter)
+{
+    Inventory& inventory = Campaign().GetInventory();
+    const int32_t rangerId = inventory.GetCrewList().GetOrAddId("tm_ranger");
+    Actor& pilot = Spawn("cst_pilot");
+    const int32_t pilotId = inventory.GetCrewList().GetOrAddId("cst_pilot");
+    inventory.GetParty() = {pilotId};
+    Actor& enemy = *m_mission.enemies.front();
+
+    Crew().ReplaceAbsentCrew();
+
+    // Both rangers are crew members outside the party; the pilot goes, the enemy stays.
+    ASSERT_NE(rangerId, 0);
+    EXPECT_EQ(m_simulator.GetActorSimulator().FindActorByDefinitionName("tm_ranger"), nullptr);
+    EXPECT_EQ(m_simulator.GetActorSimulator().FindActorByDefinitionName("cst_pilot"), &pilot);
+    EXPECT_EQ(m_mission.World().FindActor(enemy.m_id), &enemy);
+}
+
 // The experience rules on the track [0, 100, 300] with two levels.
 TEST_F(CrewSimulatorTest, ExperienceGivesLevelsAndStopsAtTheMaximum)
 {
