@@ -3,6 +3,7 @@
 #include "iVector2.h"
 
 #include <cstdint>
+#include <random>
 #include <string_view>
 #include <vector>
 
@@ -56,7 +57,8 @@ public:
 
     // Crew membership.
     // Makes the named character a crew member; returns the actor of that definition in the
-    // world, or null. keepNew leaves its crew id and items out of the "seen" id sets.
+    // world, or null. keepNew (a recruit) changes nothing yet: the lists record an id in
+    // their id histories when they issue it.
     Actor* AddToCrew(std::string_view name, bool keepNew, bool withoutPersona);
     void AddToParty(std::string_view name);
     Actor* SpawnCrewMember(std::string_view name);
@@ -88,10 +90,16 @@ public:
     void ReplaceAbsentCrew();
 
 private:
+    // A recruit whose price the money does not cover is refused with the shop's popup
+    // (nothing charged, nobody joins); true when refused.
+    bool RefuseUnaffordableRecruit(const Actor& actor);
+
     Simulator& m_simulator;
     WorldState& m_world;
     int32_t m_pendingRecruit = 0;
     int32_t m_recruitState = kRecruitIdle;
+    // Orders boarding positions of equal priority differently from run to run.
+    std::minstd_rand m_boardingShuffle;
 };
 
 } // namespace zov
