@@ -182,7 +182,7 @@ void CrewSimulator::ShowRecruitOffer(int32_t actorId)
     } else {
         if (rep != 0) {
             confirm += LocalizationHandler::GetTextOrKey("popup_confirm_buy_rep_text");
-            LocalizedFormat requirement(InternString("term_rep_requirement"));
+            LocalizedFormat requirement(LocalizationHandler::GetTextOrKey("term_rep_requirement"));
             requirement % reputation % rep;
             if (reputation < rep) {
                 confirm += kRed;
@@ -201,7 +201,7 @@ void CrewSimulator::ShowRecruitOffer(int32_t actorId)
             if (money < cost) {
                 amount = kRed + amount + kReset;
             }
-            LocalizedFormat price(InternString("term_money"));
+            LocalizedFormat price(LocalizationHandler::GetTextOrKey("term_money"));
             price % amount;
             confirm += price.Str();
         }
@@ -215,7 +215,7 @@ void CrewSimulator::ShowRecruitOffer(int32_t actorId)
     }
 
     m_world.m_blockingRequests.Set(0, 2);
-    LocalizedFormat title(InternString("popup_confirm_recruit_title"));
+    LocalizedFormat title(LocalizationHandler::GetTextOrKey("popup_confirm_recruit_title"));
     title % LocalizationHandler::GetTextOrKey(persona.m_localizedNameId);
     m_recruitState = kRecruitWaitAnswer;
     m_simulator.GetUserInterface().OpenBuyMenu(persona.GetName().c_str(), "popup_confirm_recruit_generic_title",
