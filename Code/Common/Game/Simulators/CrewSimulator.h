@@ -3,6 +3,7 @@
 #include "iVector2.h"
 
 #include <cstdint>
+#include <random>
 #include <string_view>
 #include <vector>
 
@@ -88,10 +89,16 @@ public:
     void ReplaceAbsentCrew();
 
 private:
+    // A recruit whose price the money does not cover is refused with the shop's popup
+    // (nothing charged, nobody joins); true when refused.
+    bool RefuseUnaffordableRecruit(const Actor& actor);
+
     Simulator& m_simulator;
     WorldState& m_world;
     int32_t m_pendingRecruit = 0;
     int32_t m_recruitState = kRecruitIdle;
+    // Orders boarding positions of equal priority differently from run to run.
+    std::minstd_rand m_boardingShuffle;
 };
 
 } // namespace zov

@@ -28,6 +28,15 @@ public:
     // highest level gained.
     void AddExperience(Actor& actor, std::string_view category, int amount);
 
+    // The "expAddLevel" and "expReset" requests of the debug menu, program-wide and
+    // served (then cleared) by the next Update.
+    struct DebugRequests
+    {
+        bool m_addLevel = false;
+        bool m_reset = false;
+    };
+    static DebugRequests s_debugRequests;
+
 private:
     Simulator& m_simulator;
     WorldState& m_world;
