@@ -1,16 +1,21 @@
 #pragma once
 
 #include "Action.h"
+#include "LootList.h"
 #include "PromptLine.h"
 #include "fpVector2.h"
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace zov {
+
+class EncounterDefinition;
+class LocationState;
 
 // What the mission's rules hand to the in-game HUD. The mission sees only this; the
 // HUD implements it. Main thread only.
@@ -59,6 +64,43 @@ public:
     virtual bool IsMiniMapShown() const = 0;
     virtual bool IsMiniMapReady() const = 0;
     virtual bool IsMapViewOpen() const = 0;
+
+    // The HUD's objective list. A row is matched by index or name and updated in place;
+    // first and second are the counter's two numbers.
+    virtual void SetObjective(int32_t index, const std::string& name, const std::string& description,
+                              const std::string& icon, int32_t first, int32_t second) = 0;
+    // Marks the named row completed; a second call changes nothing.
+    virtual void MarkObjectiveCompleted(std::string_view name) = 0;
+    // Plays the particle effect at the named row's centre; nothing when no such row exists.
+    virtual void PlayObjectiveEffect(std::string_view effect, std::string_view objective) = 0;
+    // Asks the status bar (money and reputation) to show for this update only.
+    virtual void RequestStatusBar() = 0;
+
+    // The modal menus. Each calls exactly one of its callbacks when it closes; while one
+    // is open it takes the input the mission would otherwise get.
+    using MenuCallback = std::function<void()>;
+    using AnswerCallback = std::function<void(bool confirmed)>;
+
+    // The mission description and objectives of the current encounter.
+    virtual void ShowMissionObjectivesMenu(MenuCallback accept, MenuCallback decline) = 0;
+    // The mission crew (at most characterLimit of them) and their equipment.
+    virtual void ShowLoadoutMenu(int32_t characterLimit, MenuCallback confirm, MenuCallback back) = 0;
+    // The buy question for an item or persona (name); the callback gets true on confirm.
+    virtual void OpenBuyMenu(std::string_view name, std::string_view titleKey, const std::string& titleText,
+                             const std::string& confirmText, const std::string& statusText,
+                             AnswerCallback callback) = 0;
+    // The loot menu on the list; opening a container there credits its first content's amount.
+    virtual void OpenLootMenu(std::shared_ptr<LootList> list, MenuCallback closed) = 0;
+    // The inventory, until the player has removed items down to the capacity.
+    virtual void OpenInventoryOverLimit(MenuCallback closed) = 0;
+    // The mission summary ("menu_mission_summary") of a scored location.
+    virtual void ShowMissionSummary(const LocationState& location,
+                                    const std::shared_ptr<const EncounterDefinition>& encounter, int32_t bestScore,
+                                    int32_t earned, int32_t total, int32_t masterLootCount, int32_t masterLootGained,
+                                    int32_t missionCrewSize, int32_t casualties, MenuCallback closed) = 0;
+    // The experience paid for the encounter: base, per loot, loot count and difficulty bonus.
+    virtual void ShowExperienceScreen(const std::shared_ptr<const EncounterDefinition>& encounter, int32_t base,
+                                      int32_t perLoot, int32_t lootCount, int32_t bonus, MenuCallback closed) = 0;
 };
 
 } // namespace zov

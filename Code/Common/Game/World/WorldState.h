@@ -2,6 +2,7 @@
 
 #include "BlockingRequests.h"
 #include "CameraView.h"
+#include "CollectedLoot.h"
 #include "EntityRegistry.h"
 #include "EntityShakeRecords.h"
 #include "Event.h"
@@ -256,6 +257,8 @@ public:
     Event<TileMap&> TileMapChanged;
     Event<> MoveRangeChanged;
     Event<> EncounterResetRequested;
+    // An encounter is about to be replaced by another (main thread, before the switch job).
+    Event<> EncounterSwitching;
 
 private:
     // The first tile map, not scheduled for removal, whose rectangle holds the tile;
@@ -368,6 +371,19 @@ public:
     bool m_resetAimFilter = false;
     fpVector2 m_cameraOffset{0.0f, 0.0f};
     float m_stickAimHold = 0.0f;
+    // Loot rewards: what the crew picked up this encounter, in pick-up order, and the
+    // tier its containers roll at. Both emptied at each encounter start; saved.
+    std::vector<CollectedLoot> m_collectedLoot;
+    float m_lootTier = 0.0f;
+    // Evacuation and mission completion. The fade follows the evacuation flag (0 to 1);
+    // the banner flag keeps the evacuation banner to once per availability; the display
+    // flag holds the evacuation's arrival while completion screens show; the casualty
+    // counter lowers the mission's score. Not saved: a loaded evacuation resumes from its step.
+    float m_evacuationFade = 0.0f;
+    bool m_evacuationBanner = false;
+    bool m_missionCompleteDisplay = false;
+    bool m_crewReturned = false;
+    int32_t m_casualties = 0;
 
 private:
     EntityRegistry m_registry;
