@@ -59,6 +59,13 @@ void Game::Update(const FrameTime& frame)
         return;
     }
 
+    // The encounter switch job owns the world and the context until its follow-up has
+    // run on the main-thread queue: only the simulator's first steps run meanwhile.
+    if (IsLoading()) {
+        m_simulator->Update(frame);
+        return;
+    }
+
     UpdateEndGame(frame);
     UpdateNewGamePlus(frame);
 
