@@ -47,6 +47,7 @@ void LoadQuestTestObjectives()
                     <OnProgress><PlaySound Name="qt_every"/></OnProgress>
                     <OnProgress Count="2"><PlaySound Name="qt_two"/></OnProgress>
                 </OnProgressEvents></Objective>
+            <Objective><Name>qt_wait</Name><Type>wait</Type><Count>2</Count></Objective>
             <Objective><Name>qt_hidden</Name><Type>script</Type><Target>h</Target><Count>1</Count><Hidden>true</Hidden>
                 <OnComplete><PlaySound Name="qt_done"/></OnComplete></Objective>
         </Objectives>)");
@@ -317,6 +318,22 @@ TEST(QuestObjectives, ObjectiveStepsBehindAnEvacuationAtTheHeadStillRun)
     EXPECT_EQ(quest.Objective(index).m_state, 3);
     EXPECT_EQ(quest.World().m_sequenceQueue.m_sequences.front()->m_type, "evac");
     EXPECT_FALSE(quest.World().m_sequenceQueue.m_sequences.front()->m_finished);
+}
+
+TEST(QuestObjectives, WaitObjectiveCountsPlayerTurnsFromTheFirstRound)
+{
+    QuestWorld quest;
+    const size_t index = quest.Add("qt_wait");
+    quest.Quests().ActivateObjectives();
+    quest.World().m_round = 0;
+    quest.Quests().OnPlayerTurnEnded();
+    EXPECT_EQ(quest.Objective(index).m_progress, 0);
+    for (int32_t round = 1; round <= 2; ++round) {
+        quest.World().m_round = round;
+        quest.Quests().OnPlayerTurnEnded();
+        EXPECT_EQ(quest.Objective(index).m_progress, round);
+    }
+    EXPECT_EQ(quest.Objective(index).m_state, 2);
 }
 
 } // namespace
