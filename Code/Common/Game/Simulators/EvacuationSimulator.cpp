@@ -217,7 +217,7 @@ void EvacuationSimulator::ShowConfirmation()
     }
     std::string message = LocalizationHandler::GetTextOrKey("evacuation_confirm_message");
     if (left + collected != 0) {
-        LocalizedFormat line(InternString("evacuation_loot_collected"));
+        LocalizedFormat line(LocalizationHandler::GetTextOrKey("evacuation_loot_collected"));
         line % static_cast<int32_t>(static_cast<float>(collected) / static_cast<float>(left + collected) * 100.0f);
         message += "\n\n{color 1,0.43,0,1}";
         message += line.Str();
