@@ -228,7 +228,11 @@ void LootSimulator::RollRewards(RewardCallback callback)
         return;
     }
     m_simulator.GetUserInterface().OpenLootMenu(
-        list, [this, callback = std::move(callback), count] { OnLootMenuClosed(callback, count); });
+        list, [this, alive = std::weak_ptr<int>(m_lifetime), callback = std::move(callback), count] {
+            if (!alive.expired()) {
+                OnLootMenuClosed(callback, count);
+            }
+        });
 }
 
 void LootSimulator::OnLootMenuClosed(const RewardCallback& callback, int32_t count)

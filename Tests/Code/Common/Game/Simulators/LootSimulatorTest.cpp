@@ -295,6 +295,16 @@ TEST_F(LootSimulatorTest, InventoryOverLimitIsClearedBeforeTheCallback)
     }
 }
 
+TEST_F(LootSimulatorTest, LootMenuClosingAfterTheMissionWentAwayDoesNothing)
+{
+    m_world->m_collectedLoot = {{"lt_crate", -1}};
+    const std::optional<int32_t>& counted = Roll();
+    ASSERT_EQ(m_ui.m_lootMenuShown, 1);
+    m_simulator.reset();
+    m_ui.m_lootClosed();
+    EXPECT_FALSE(counted.has_value());
+}
+
 TEST_F(LootSimulatorTest, ContainersThatYieldThemselvesStopAtTheDepthBound)
 {
     test::LogCapture log;
