@@ -185,6 +185,10 @@ bool Game::HandleInput(UserInput& input)
     if (m_cutscenePlayer) {
         return m_cutscenePlayer->HandleInput(input);
     }
+    // The switch job owns the world (see Update).
+    if (IsLoading()) {
+        return false;
+    }
     bool handled = false;
     if (m_userInterface->HandleInput(input)) {
         m_world->m_inputTaken = true;
@@ -200,6 +204,9 @@ bool Game::HandleInput(UserInput& input)
 
 void Game::PreRender(RenderContext& context, float alpha)
 {
+    if (IsLoading()) {
+        return;
+    }
     m_visualizer->LateUpdate(context, alpha);
 }
 
