@@ -108,8 +108,8 @@ public:
                             int32_t masterLootGained, int32_t missionCrewSize, int32_t casualties,
                             MenuCallback closed) override
     {
-        m_summaries.push_back({encounter, bestScore, earned, total, masterLootCount, masterLootGained, missionCrewSize,
-                               casualties});
+        m_summaries.push_back(
+            {encounter, bestScore, earned, total, masterLootCount, masterLootGained, missionCrewSize, casualties});
         m_summaryClosed = std::move(closed);
     }
     void ShowExperienceScreen(const std::shared_ptr<const EncounterDefinition>& encounter, int32_t base,

@@ -1,16 +1,8 @@
 #include "PopupMenu.h"
 
-#include "Anchor.h"
 #include "BasicPopup.h"
-#include "BlendMode.h"
-#include "Color4.h"
-#include "FontLayout.h"
-#include "IPrimitiveBatch.h"
-#include "ITextureBatch.h"
-#include "Matrix4.h"
-#include "RenderContext.h"
-#include "ScreenLayout.h"
 #include "PopupQueue.h"
+#include "TextCard.h"
 #include "UserInput.h"
 
 #include <algorithm>
@@ -71,17 +63,7 @@ bool PopupMenu::HandleInput(UserInput& input)
 
 void PopupMenu::Render(RenderContext& context, TextureHandler* textures, Font* font) const
 {
-    if (!m_shown || context.primitives == nullptr || context.screenIndex < 0) {
-        return;
-    }
-    const ScreenLayout& layout = context.GetScreenLayout();
-    const fpRect& screen = layout.visibleRect;
-    const fpRect card{screen.x + screen.w * 0.25f, screen.y + screen.h * 0.3f, screen.w * 0.5f, screen.h * 0.4f};
-    context.primitives->Begin(kBlendPremultiplied, nullptr, Matrix4::Identity());
-    context.primitives->SetScreenCamera(layout);
-    context.primitives->AddFilledRect(card, Color4(0.0f, 0.0f, 0.0f, 0.85f).ToPackedRGBA8());
-    context.primitives->Flush();
-    if (context.quads == nullptr || font == nullptr) {
+    if (!m_shown) {
         return;
     }
     std::string text = m_shown->title + "\n\n" + m_shown->text + "\n\n";
@@ -89,11 +71,7 @@ void PopupMenu::Render(RenderContext& context, TextureHandler* textures, Font* f
     for (int i = static_cast<int>(m_shown->buttons.size()) - 1; i >= 0; --i) {
         text += i == m_focus ? "[" + m_shown->buttons[i] + "]  " : " " + m_shown->buttons[i] + "   ";
     }
-    context.quads->Begin(kBlendAlpha, nullptr, Matrix4::Identity());
-    if (const FontLayoutPtr lines = FontLayout::CreateLines(textures, font, text, card, Anchor::Centre, 0)) {
-        lines->Draw(*context.quads, Color4::White().ToPackedRGBA8());
-    }
-    context.quads->Flush();
+    DrawTextCard(context, textures, font, text);
 }
 
 } // namespace zov

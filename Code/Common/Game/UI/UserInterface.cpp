@@ -37,6 +37,8 @@ void UserInterface::SetTurn(std::string_view faction)
 void UserInterface::ResetTurnDisplay()
 {
     m_turnFaction.clear();
+    // The ended encounter's objectives leave the HUD with it.
+    m_objectiveRows.Clear();
 }
 
 void UserInterface::Refresh()
@@ -128,7 +130,7 @@ void UserInterface::Init(SpaceGame* spaceGame, Simulator* simulator)
 
 bool UserInterface::IsPausing() const
 {
-    return m_popupMenu.GetShown() != nullptr || AnyPopupQueued() || m_difficultyMenu != nullptr;
+    return m_popupMenu.GetShown() != nullptr || AnyPopupQueued() || m_difficultyMenu != nullptr || !m_menus.empty();
 }
 
 bool UserInterface::HandleInput(UserInput& input)
@@ -139,6 +141,11 @@ bool UserInterface::HandleInput(UserInput& input)
     if (m_difficultyMenu) {
         // Closed by its own completion: dropped at the next update, not under its own call.
         return m_difficultyMenu->HandleInput(input);
+    }
+    if (ModalMenu* menu = GetMissionMenu()) {
+        menu->HandleInput(input);
+        DropClosedMenus();
+        return true;
     }
     return false;
 }
@@ -155,6 +162,7 @@ void UserInterface::Update(const FrameTime& frame)
     if (m_difficultyMenu && m_difficultyMenu->IsClosed()) {
         m_difficultyMenu.reset();
     }
+    UpdateMissionHud(frame.m_step);
 }
 
 void UserInterface::PreRender(RenderContext& /*context*/) {}
@@ -167,6 +175,7 @@ void UserInterface::Render(RenderContext& context)
         textures = m_components->m_assetHandler;
         font = m_components->m_fontSet != nullptr ? m_components->m_fontSet->FindFont("debug_small") : nullptr;
     }
+    RenderMissionHud(context, textures, font);
     m_popupMenu.Render(context, textures, font);
 }
 

@@ -2,6 +2,8 @@
 
 #include "DifficultyMenu.h"
 #include "IUserInterface.h"
+#include "ModalMenu.h"
+#include "ObjectiveRows.h"
 #include "PopupMenu.h"
 
 #include <cstdint>
@@ -16,7 +18,9 @@
 namespace zov {
 
 class BannerDefinition;
+class Font;
 class MenuComponents;
+class TextureHandler;
 class Simulator;
 class SpaceGame;
 class UserInput;
@@ -71,6 +75,13 @@ public:
     void OpenDifficultyMenu(std::function<void()> completion);
     const DifficultyMenu* GetDifficultyMenu() const { return m_difficultyMenu.get(); }
     const PopupMenu& GetPopupMenu() const { return m_popupMenu; }
+    // The mission's modal menu that takes the input now; null when none is open. Menus
+    // opened while one is open wait behind it in order.
+    ModalMenu* GetMissionMenu() const { return m_menus.empty() ? nullptr : m_menus.front().get(); }
+    size_t GetMissionMenuCount() const { return m_menus.size(); }
+    const ObjectiveRows& GetObjectiveRows() const { return m_objectiveRows; }
+    // 0 hidden .. 1 shown.
+    float GetStatusBarAlpha() const { return m_statusBarAlpha; }
 
     void SetTurn(std::string_view faction) override;
     void ResetTurnDisplay() override;
@@ -151,6 +162,12 @@ private:
     // Front: the one showing; the rest wait.
     using Channel = std::deque<Banner>;
 
+    void OpenMissionMenu(std::unique_ptr<ModalMenu> menu);
+    // Drops the closed menus at the front; never called under a menu's own call.
+    void DropClosedMenus();
+    void UpdateMissionHud(float seconds);
+    void RenderMissionHud(RenderContext& context, TextureHandler* textures, Font* font) const;
+
     MenuComponents* m_components;
     WorldState& m_world;
     SpaceGame* m_spaceGame = nullptr;
@@ -173,6 +190,13 @@ private:
     fpVector2 m_promptAnchor;
     bool m_promptFade = false;
     bool m_promptsChanged = false;
+
+    // The mission's modal menus (front: the one shown), the objective rows and the
+    // status bar's fade.
+    std::deque<std::unique_ptr<ModalMenu>> m_menus;
+    ObjectiveRows m_objectiveRows;
+    float m_statusBarAlpha = 0.0f;
+    bool m_statusBarRequested = false;
 };
 
 } // namespace zov

@@ -1,40 +1,222 @@
 #include "UserInterface.h"
 
+#include "ChoiceMenu.h"
+#include "Color4.h"
+#include "EncounterDefinition.h"
+#include "GameContext.h"
+#include "InventoryOverLimitMenu.h"
+#include "LocalizationHandler.h"
+#include "LocationState.h"
+#include "LootMenu.h"
+#include "MissionObjectiveDefinition.h"
+#include "Persistent.h"
+#include "TextCard.h"
+#include "WorldState.h"
+
+#include <algorithm>
+#include <utility>
+
 namespace zov {
 
-// Unfinished: the objective rows, the status bar and the mission menus follow.
+namespace {
 
-void UserInterface::SetObjective(int32_t, const std::string&, const std::string&, const std::string&, int32_t, int32_t)
+// Status bar fade, per second, in and out.
+constexpr float kStatusBarFadeRate = 5.0f;
+
+std::string LocalizedOrEmpty(const mapped_const_string_ref& key)
 {
+    return key.empty() ? std::string() : LocalizationHandler::GetTextOrKey(key);
 }
 
-void UserInterface::MarkObjectiveCompleted(std::string_view) {}
-
-void UserInterface::PlayObjectiveEffect(std::string_view, std::string_view) {}
-
-void UserInterface::RequestStatusBar() {}
-
-void UserInterface::ShowMissionObjectivesMenu(MenuCallback, MenuCallback) {}
-
-void UserInterface::ShowLoadoutMenu(int32_t, MenuCallback, MenuCallback) {}
-
-void UserInterface::OpenBuyMenu(std::string_view, std::string_view, const std::string&, const std::string&,
-                                const std::string&, AnswerCallback)
+std::string EncounterTitle(const EncounterDefinition* encounter)
 {
+    if (encounter == nullptr) {
+        return std::string();
+    }
+    return encounter->m_localizedNameId.empty() ? std::string(encounter->GetName().c_str())
+                                                : LocalizationHandler::GetTextOrKey(encounter->m_localizedNameId);
 }
 
-void UserInterface::OpenLootMenu(std::shared_ptr<LootList>, MenuCallback) {}
-
-void UserInterface::OpenInventoryOverLimit(MenuCallback) {}
-
-void UserInterface::ShowMissionSummary(const LocationState&, const std::shared_ptr<const EncounterDefinition>&, int32_t,
-                                       int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, MenuCallback)
+std::string ValueLine(const char* label, int32_t value)
 {
+    return std::string(label) + ": " + std::to_string(value);
 }
 
-void UserInterface::ShowExperienceScreen(const std::shared_ptr<const EncounterDefinition>&, int32_t, int32_t, int32_t,
-                                         int32_t, MenuCallback)
+} // namespace
+
+void UserInterface::SetObjective(int32_t index, const std::string& name, const std::string& description,
+                                 const std::string& icon, int32_t first, int32_t second)
 {
+    m_objectiveRows.Set(index, name, description, icon, first, second);
+}
+
+void UserInterface::MarkObjectiveCompleted(std::string_view name)
+{
+    m_objectiveRows.MarkCompleted(name);
+}
+
+void UserInterface::PlayObjectiveEffect(std::string_view effect, std::string_view objective)
+{
+    m_objectiveRows.PlayEffect(effect, objective);
+}
+
+void UserInterface::RequestStatusBar()
+{
+    m_statusBarRequested = true;
+}
+
+void UserInterface::OpenMissionMenu(std::unique_ptr<ModalMenu> menu)
+{
+    // Behind the one shown, if any: a menu's answer may open the next one under its own call.
+    m_menus.push_back(std::move(menu));
+}
+
+void UserInterface::DropClosedMenus()
+{
+    while (!m_menus.empty() && m_menus.front()->IsClosed()) {
+        m_menus.pop_front();
+    }
+}
+
+void UserInterface::ShowMissionObjectivesMenu(MenuCallback accept, MenuCallback decline)
+{
+    // The encounter asked about is the pending one; otherwise the one being played.
+    const EncounterDefinition* encounter = m_world.m_encounter.get();
+    if (GameContext* context = m_world.GetContext(); context != nullptr && context->m_encounterTrigger) {
+        encounter = EncounterDefinition::GetTable().Find(context->m_encounterTrigger->m_encounterName);
+    }
+    std::vector<std::string> lines;
+    if (encounter != nullptr) {
+        lines.push_back(EncounterTitle(encounter));
+        lines.push_back(LocalizedOrEmpty(encounter->m_localizedDescId));
+        lines.emplace_back();
+        for (const auto& objective : encounter->m_objectives) {
+            const MissionObjectiveDefinition* definition =
+                MissionObjectiveDefinition::GetTable().Find(objective.m_name);
+            if (definition == nullptr || definition->m_hidden) {
+                continue;
+            }
+            lines.push_back("- " + (definition->m_string.empty()
+                                        ? std::string(objective.m_name.c_str())
+                                        : LocalizationHandler::GetTextOrKey(definition->m_string)));
+        }
+    }
+    OpenMissionMenu(std::make_unique<ChoiceMenu>(std::move(lines), std::move(accept), std::move(decline)));
+}
+
+void UserInterface::ShowLoadoutMenu(int32_t characterLimit, MenuCallback confirm, MenuCallback back)
+{
+    std::vector<std::string> lines;
+    if (GameContext* context = m_world.GetContext()) {
+        const Inventory& inventory = context->GetCampaign().GetInventory();
+        const auto& party = inventory.GetParty();
+        const size_t shown = std::min(party.size(), static_cast<size_t>(std::max(characterLimit, 0)));
+        for (size_t i = 0; i < shown; ++i) {
+            lines.push_back(inventory.GetCrewList().GetName(party[i]));
+        }
+    }
+    OpenMissionMenu(std::make_unique<ChoiceMenu>(std::move(lines), std::move(confirm), std::move(back)));
+}
+
+void UserInterface::OpenBuyMenu(std::string_view name, std::string_view /*titleKey*/, const std::string& titleText,
+                                const std::string& confirmText, const std::string& statusText, AnswerCallback callback)
+{
+    std::vector<std::string> lines{titleText, std::string(name), std::string(), confirmText, statusText};
+    // Only one of the two runs: the menu closes on the first answer.
+    auto answer = std::make_shared<AnswerCallback>(std::move(callback));
+    OpenMissionMenu(std::make_unique<ChoiceMenu>(
+        std::move(lines),
+        [answer] {
+            if (*answer) {
+                (*answer)(true);
+            }
+        },
+        [answer] {
+            if (*answer) {
+                (*answer)(false);
+            }
+        }));
+}
+
+void UserInterface::OpenLootMenu(std::shared_ptr<LootList> list, MenuCallback closed)
+{
+    GameContext* context = m_world.GetContext();
+    OpenMissionMenu(std::make_unique<LootMenu>(std::move(list), context != nullptr ? &context->GetCampaign() : nullptr,
+                                               std::move(closed)));
+}
+
+void UserInterface::OpenInventoryOverLimit(MenuCallback closed)
+{
+    GameContext* context = m_world.GetContext();
+    if (context == nullptr) {
+        // No campaign, nothing to make room in.
+        if (closed) {
+            closed();
+        }
+        return;
+    }
+    OpenMissionMenu(std::make_unique<InventoryOverLimitMenu>(context->GetCampaign().GetInventory(), std::move(closed)));
+}
+
+void UserInterface::ShowMissionSummary(const LocationState& location,
+                                       const std::shared_ptr<const EncounterDefinition>& encounter, int32_t bestScore,
+                                       int32_t earned, int32_t total, int32_t masterLootCount, int32_t masterLootGained,
+                                       int32_t missionCrewSize, int32_t casualties, MenuCallback closed)
+{
+    std::vector<std::string> lines{
+        LocalizationHandler::GetTextOrKey("menu_mission_summary"),
+        EncounterTitle(encounter.get()),
+        std::string(),
+        ValueLine("Best score", bestScore),
+        ValueLine("Attainable", location.m_attainableReputation),
+        ValueLine("Reputation", earned) + " / " + std::to_string(total),
+        ValueLine("Master loot", masterLootGained) + " / " + std::to_string(masterLootCount),
+        ValueLine("Crew", missionCrewSize),
+        ValueLine("Casualties", casualties),
+    };
+    OpenMissionMenu(std::make_unique<ChoiceMenu>(std::move(lines), std::move(closed), nullptr));
+}
+
+void UserInterface::ShowExperienceScreen(const std::shared_ptr<const EncounterDefinition>& encounter, int32_t base,
+                                         int32_t perLoot, int32_t lootCount, int32_t bonus, MenuCallback closed)
+{
+    std::vector<std::string> lines{
+        EncounterTitle(encounter.get()),      std::string(),
+        ValueLine("Experience", base),        ValueLine("Per loot", perLoot) + " x " + std::to_string(lootCount),
+        ValueLine("Difficulty bonus", bonus),
+    };
+    OpenMissionMenu(std::make_unique<ChoiceMenu>(std::move(lines), std::move(closed), nullptr));
+}
+
+void UserInterface::UpdateMissionHud(float seconds)
+{
+    if (ModalMenu* menu = GetMissionMenu()) {
+        menu->Update();
+        DropClosedMenus();
+    }
+    m_objectiveRows.Update(seconds);
+    // Asked for each update it should stay; fades out once no longer asked.
+    const float step = kStatusBarFadeRate * seconds;
+    m_statusBarAlpha = std::clamp(m_statusBarAlpha + (m_statusBarRequested ? step : -step), 0.0f, 1.0f);
+    m_statusBarRequested = false;
+}
+
+void UserInterface::RenderMissionHud(RenderContext& context, TextureHandler* textures, Font* font) const
+{
+    DrawScreenText(context, textures, font, fpRect{0.7f, 0.05f, 0.28f, 0.4f}, Anchor::NorthEast,
+                   m_objectiveRows.GetText(), Color4::White().ToPackedRGBA8());
+    if (m_statusBarAlpha > 0.0f) {
+        if (GameContext* owner = m_world.GetContext()) {
+            const Persistent& campaign = owner->GetCampaign();
+            const std::string text =
+                std::to_string(campaign.GetMoney()) + "   " + std::to_string(campaign.GetReputationTotal());
+            DrawScreenText(context, textures, font, fpRect{0.35f, 0.0f, 0.3f, 0.05f}, Anchor::North, text,
+                           Color4(1.0f, 1.0f, 1.0f, m_statusBarAlpha).ToPackedRGBA8());
+        }
+    }
+    if (const ModalMenu* menu = GetMissionMenu(); menu != nullptr && m_popupMenu.GetShown() == nullptr) {
+        DrawTextCard(context, textures, font, menu->GetText());
+    }
 }
 
 } // namespace zov
