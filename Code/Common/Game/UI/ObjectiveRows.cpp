@@ -75,7 +75,8 @@ std::string ObjectiveRows::GetText() const
     std::string text;
     for (const Row& row : m_rows) {
         text += row.completed ? "[x] " : "[ ] ";
-        text += LocalizationHandler::GetTextOrKey(row.name.c_str());
+        // The description is the player's text; the name only stands in when there is none.
+        text += LocalizationHandler::GetTextOrKey(row.description.empty() ? row.name.c_str() : row.description.c_str());
         text += "  " + std::to_string(row.first);
         if (row.second != 0) {
             text += " / " + std::to_string(row.second);

@@ -112,7 +112,14 @@ void UserInterface::ShowLoadoutMenu(int32_t characterLimit, MenuCallback confirm
         const auto& party = inventory.GetParty();
         const size_t shown = std::min(party.size(), static_cast<size_t>(std::max(characterLimit, 0)));
         for (size_t i = 0; i < shown; ++i) {
-            lines.push_back(inventory.GetCrewList().GetName(party[i]));
+            const std::string& name = inventory.GetCrewList().GetName(party[i]);
+            std::string line = name;
+            // With the weapon it carries, when its loadout names one still in the inventory.
+            if (const Loadout* loadout = inventory.FindLoadout(name);
+                loadout != nullptr && inventory.GetItemList().ContainsId(loadout->m_weaponId)) {
+                line += "  " + inventory.GetItemList().GetName(loadout->m_weaponId);
+            }
+            lines.push_back(std::move(line));
         }
     }
     OpenMissionMenu(std::make_unique<ChoiceMenu>(std::move(lines), std::move(confirm), std::move(back)));

@@ -273,6 +273,19 @@ TEST_F(MissionMenusTest, AnAnswerOpensTheNextMenuInItsPlace)
     EXPECT_EQ(m_ui.GetMissionMenu(), nullptr);
 }
 
+TEST_F(MissionMenusTest, LoadoutListsTheMissionCrewUpToTheLimitWithTheirWeapons)
+{
+    Inventory& inventory = m_context.GetCampaign().GetInventory();
+    for (const char* crew : {"marlow", "brine", "tully"}) {
+        inventory.GetParty().push_back(inventory.GetCrewList().Add(crew));
+    }
+    inventory.GetOrAddLoadout("marlow").m_weaponId = inventory.GetItemList().Add("gun_plain");
+    m_ui.ShowLoadoutMenu(2, nullptr, nullptr);
+    const auto* menu = dynamic_cast<const ChoiceMenu*>(m_ui.GetMissionMenu());
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->GetLines(), (std::vector<std::string>{"marlow  gun_plain", "brine"}));
+}
+
 TEST_F(MissionMenusTest, LootMenuCreditsTheCampaignAndOverLimitRunsAfterIt)
 {
     Persistent& campaign = m_context.GetCampaign();
