@@ -84,6 +84,8 @@ public:
     Event<> RestartRequested;
     Event<> SpaceMapOpened;
     Event<> SpaceMapClosed;
+    // The player chose a location on the space map; carries its name.
+    Event<const std::string&> LocationChosen;
 
     // How the mission is ending; not saved. The defeat step of the simulator runs it.
     struct MissionEnd
@@ -121,6 +123,9 @@ public:
     float m_approachValue = 0.0f;
     // Set when a tile map leaves the world (not saved).
     bool m_tileMapRemoved = false;
+    // An available quest lies at the ship's current space-map node; kept by the game
+    // while the space map is open (not saved).
+    bool m_questAtCurrentNode = false;
 
     // The campaign header's second time after the last save or load.
     double m_secondTimeCopy = 0.0;
@@ -129,6 +134,16 @@ public:
     // The factor by which the game runs slower (bullet time); set by the tactics camera
     // each update and read by the frame loop (not saved).
     float m_timeFactor = 1.0f;
+
+    // The evacuation's flight: the backdrop's scroll speed and whether it scrolls, and
+    // the marker that the evacuation ship brought the crew home (not saved).
+    float m_backdropSpeed = 0.0f;
+    bool m_backdropMoving = false;
+    bool m_evacuationMarker = false;
+    // Set by the end-of-game event action: the evacuation then ends the game.
+    bool m_endOfGame = false;
+    // A mission stored a better score for its location.
+    Event<bool> ScoreChanged;
 
 private:
     SpaceMapGraph m_spaceMap;

@@ -10,6 +10,7 @@
 
 namespace zov {
 
+class Door;
 class MissionObjectiveDefinition;
 class Random;
 class Simulator;
@@ -66,6 +67,9 @@ public:
     // In place, exchanging element i with one drawn from [i, count).
     static void ShuffleInts(std::vector<int32_t>& list, Random& random);
 
+    // The "missionProgress" debug command: the first active quest objective advances once.
+    static bool s_missionProgressRequest;
+
 private:
     void AdvanceObjective(const MissionObjectiveDefinition& definition, ObjectiveState& objective,
                           const fpVector2* position, bool recount);
@@ -75,14 +79,22 @@ private:
     void ActivateObjective(ObjectiveState& objective);
     void InitRequiredCount(ObjectiveState& objective, const std::vector<ObjectiveState>& list);
     void ResolveTargets(std::vector<ObjectiveState>& list);
+    // The doors of the room under the entity; none when it stands in no room.
+    std::vector<Door*> DoorsOfRoomAt(uint32_t entityId) const;
+    void OpenRandomDoors();
+    void UpdateEvacIntro();
+    void UpdateObjectiveSteps(float dt);
+    // The HUD rows and objective pointers; returns whether a pointer was shown.
+    bool UpdateObjectiveList();
+    void UpdateMapConsole();
 
-    [[maybe_unused]] Simulator& m_simulator;
-    [[maybe_unused]] WorldState& m_world;
+    Simulator& m_simulator;
+    WorldState& m_world;
     EventConnections m_connections;
     // How much of the campaign's loot-name list has been looked at for quests.
-    [[maybe_unused]] size_t m_lootCursor = 0;
+    size_t m_lootCursor = 0;
     // Cached id of the "map_console" game object; 0 when not found yet.
-    [[maybe_unused]] uint32_t m_mapConsoleId = 0;
+    uint32_t m_mapConsoleId = 0;
 };
 
 } // namespace zov

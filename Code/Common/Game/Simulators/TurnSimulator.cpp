@@ -18,6 +18,7 @@
 #include "SequenceSimulator.h"
 #include "TacticsCamera.h"
 #include "WorldTextSimulator.h"
+#include "QuestSimulator.h"
 #include "Simulator.h"
 #include "WorldState.h"
 
@@ -273,6 +274,7 @@ void TurnSimulator::HandleNextFaction()
             // Once per player turn: whatever the quest check queues plays out before the
             // faction changes, and this event is retried behind it.
             m_world.m_missionFlags[MissionFlag_Saved] = true;
+            m_simulator.GetQuestSimulator().OnPlayerTurnEnded();
             if (m_world.m_sequenceQueue.HasUnhandled()) {
                 QueueTurn(kEventNextFaction, 0, 0, "");
                 return;
@@ -494,6 +496,16 @@ void TurnSimulator::QueueTurn(int32_t event, int32_t actorId, int32_t delta, con
 void TurnSimulator::QueueWait(const char* name, float duration)
 {
     m_simulator.GetSequenceSimulator().PushWait(0, name, duration);
+}
+
+void TurnSimulator::ResetAlarm()
+{
+    m_world.m_alarmRaised = false;
+    m_world.m_alarmStage = -1;
+    m_world.m_alarmCountdown = -1;
+    m_world.m_threatLevel = 0;
+    m_world.m_threat = 0.0f;
+    m_world.m_roundsToReinforcement = 0;
 }
 
 } // namespace zov

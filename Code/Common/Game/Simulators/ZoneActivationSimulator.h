@@ -50,8 +50,8 @@ public:
     bool CrewInZone(const TileMapZone& zone) const;
 
 private:
-    [[maybe_unused]] Simulator& m_simulator;
-    [[maybe_unused]] WorldState& m_world;
+    Simulator& m_simulator;
+    WorldState& m_world;
 };
 
 } // namespace zov

@@ -257,6 +257,8 @@ public:
     Event<TileMap&> TileMapChanged;
     Event<> MoveRangeChanged;
     Event<> EncounterResetRequested;
+    // An encounter is about to be replaced by another (main thread, before the switch job).
+    Event<> EncounterSwitching;
 
 private:
     // The first tile map, not scheduled for removal, whose rectangle holds the tile;
@@ -373,6 +375,15 @@ public:
     // tier its containers roll at. Both emptied at each encounter start; saved.
     std::vector<CollectedLoot> m_collectedLoot;
     float m_lootTier = 0.0f;
+    // Evacuation and mission completion. The fade follows the evacuation flag (0 to 1);
+    // the banner flag keeps the evacuation banner to once per availability; the crew is
+    // back aboard the player's ship; the casualty counter lowers the mission's score. Not
+    // saved: a loaded evacuation resumes from its step. The completion screens hold the
+    // evacuation through MissionFlag_Complete.
+    float m_evacuationFade = 0.0f;
+    bool m_evacuationBanner = false;
+    bool m_crewReturned = false;
+    int32_t m_casualties = 0;
     // Interaction rules: the hint the tactics HUD shows, and whether glows show through
     // the fog (a crew member detects loot). Neither is saved.
     std::string m_interactionHint;
