@@ -3,6 +3,7 @@
 #include "Actor.h"
 #include "ActorSimulator.h"
 #include "ActorDefinition.h"
+#include "ActorSimulator.h"
 #include "BasicPopup.h"
 #include "CrewMember.h"
 #include "CrewSimulator.h"

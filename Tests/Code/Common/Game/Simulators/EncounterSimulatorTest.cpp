@@ -1,4 +1,6 @@
 #include "Actor.h"
+#include "ActorMovementSimulator.h"
+#include "ActorSimulator.h"
 #include "Constants.h"
 #include "EncounterDefinition.h"
 #include "EncounterSimulator.h"
@@ -296,6 +298,25 @@ TEST_F(EncounterSimulatorTest, EndingWithTheShipForgetsTheEncounterAndReturnsToR
     const int resets = m_userInterface.m_turnResets;
     Encounters().EndEncounter(true);
     EXPECT_EQ(m_userInterface.m_turnResets, resets) << "nothing without an encounter";
+}
+
+TEST_F(EncounterSimulatorTest, ARestartRequestEndsTheMissionOnlyDuringAnEncounterWithNoEndUnderWay)
+{
+    using End = GameContext::MissionEnd;
+    m_world.EncounterResetRequested.Emit();
+    EXPECT_EQ(m_context.m_missionEnd.m_state, End::kNone) << "no encounter";
+
+    Request(kDocked);
+    Run(1);
+    m_context.m_missionEnd.m_state = End::kDefeat;
+    m_world.EncounterResetRequested.Emit();
+    EXPECT_EQ(m_context.m_missionEnd.m_state, End::kDefeat) << "a defeat under way stands";
+
+    m_context.m_missionEnd.m_state = End::kNone;
+    m_world.EncounterResetRequested.Emit();
+    EXPECT_EQ(m_context.m_missionEnd.m_state, End::kRestart);
+    EXPECT_FLOAT_EQ(m_context.m_missionEnd.m_delay, 2.0f);
+    EXPECT_FLOAT_EQ(m_context.m_missionEnd.m_delayTotal, 2.0f);
 }
 
 TEST_F(EncounterSimulatorTest, MissionCrewIsTheOutsetOrTheChosenThenTheRosterUpToTheLimit)
