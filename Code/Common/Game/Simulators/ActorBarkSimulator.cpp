@@ -22,4 +22,6 @@ void ActorBarkSimulator::Bark(Actor& /*actor*/, std::string_view /*event*/) {}
 
 void ActorBarkSimulator::BarkModifier(Actor& /*actor*/, std::string_view /*modifierName*/) {}
 
+void ActorBarkSimulator::BarkRecruited(Actor& /*actor*/, bool /*yes*/) {}
+
 } // namespace zov

@@ -34,6 +34,9 @@ public:
     // A status modifier of that name was put on the actor ("modifier_" and the name).
     // Silent until the bark rules come.
     void BarkModifier(Actor& actor, std::string_view modifierName);
+    // The character answered a recruit offer ("recruited_yes" or "recruited_no").
+    // Silent until the bark rules come.
+    void BarkRecruited(Actor& actor, bool yes);
 
 private:
     Simulator* m_simulator;

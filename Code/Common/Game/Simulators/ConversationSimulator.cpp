@@ -27,4 +27,12 @@ bool ConversationSimulator::StartConversation(mapped_const_string_ref name, Conv
     return true;
 }
 
+bool ConversationSimulator::Talk(int32_t /*actorId*/, int32_t /*type*/, ConversationPostTrigger /*postTrigger*/,
+                                 bool /*queryOnly*/)
+{
+    return false;
+}
+
+bool ConversationSimulator::TryTalkTo(int32_t /*actorId*/, int32_t /*type*/) { return false; }
+
 } // namespace zov

@@ -113,6 +113,8 @@ public:
     bool m_actorFlag7 = false;
     bool m_busy = false; // while a wait step of the sequence queue holds the actor
     bool m_actorFlag9 = false;
+    // A crew actor placed or moved by the crew rules. Not saved.
+    bool m_crewFlag = false;
     float m_actorFloat1 = 0.0f;
     float m_actorFloat2 = 0.0f;
     float m_actorFloat3 = 0.0f;
