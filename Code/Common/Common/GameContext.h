@@ -84,6 +84,8 @@ public:
     Event<> RestartRequested;
     Event<> SpaceMapOpened;
     Event<> SpaceMapClosed;
+    // The player chose a location on the space map; carries its name.
+    Event<const std::string&> LocationChosen;
 
     // How the mission is ending; not saved. The defeat step of the simulator runs it.
     struct MissionEnd
@@ -121,6 +123,9 @@ public:
     float m_approachValue = 0.0f;
     // Set when a tile map leaves the world (not saved).
     bool m_tileMapRemoved = false;
+    // An available quest lies at the ship's current space-map node; kept by the game
+    // while the space map is open (not saved).
+    bool m_questAtCurrentNode = false;
 
     // The campaign header's second time after the last save or load.
     double m_secondTimeCopy = 0.0;

@@ -187,18 +187,20 @@ void Game::FinishOnMainThread()
 
 bool Game::IsLoading() const
 {
-    return m_simulator->GetEncounterSimulator().IsSwitchLoading();
+    return m_simulator->GetEncounterSimulator().IsLoading();
 }
 
 bool Game::IsLoadingBar() const
 {
-    // Encounters have no mission type yet: no load goes to a bar.
-    return false;
+    const EncounterSimulator& encounters = m_simulator->GetEncounterSimulator();
+    return encounters.IsLoading() && encounters.IsSwitchingToBar();
 }
 
 std::string Game::GetLoadingText() const
 {
-    if (!IsLoading() || !m_context->m_encounterTrigger) {
+    // The pending request belongs to the switch job while it runs: read the copy the
+    // encounter rules took before posting it.
+    if (!IsLoading() || m_simulator->GetEncounterSimulator().GetLoadingEncounterName().empty()) {
         return std::string();
     }
     return LocalizationHandler::GetTextOrKey("loading_generation");

@@ -12,6 +12,25 @@ EncounterSimulator::EncounterSimulator(Simulator& simulator, WorldState& world) 
 {
 }
 
+EncounterSimulator::~EncounterSimulator() = default;
+
+// Unfinished: the request handling, the switch and the start come next.
+TileMap* EncounterSimulator::StartEncounterNow(const std::string& /*encounterName*/, const std::string& /*nodeName*/,
+    bool /*restart*/)
+{
+    return nullptr;
+}
+
+void EncounterSimulator::PrepareCrew(const EncounterDefinition& /*definition*/) {}
+
+void EncounterSimulator::BeginSwitch() {}
+
+TileMap* EncounterSimulator::StartEncounter(const EncounterTrigger& /*request*/, const std::string& /*nodeName*/,
+    bool /*restart*/)
+{
+    return nullptr;
+}
+
 void EncounterSimulator::EndEncounter(bool removeShip)
 {
     if (m_world.m_encounter == nullptr) {

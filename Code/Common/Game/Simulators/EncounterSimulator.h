@@ -1,30 +1,58 @@
 #pragma once
 
+#include <atomic>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ConnectionTag.h"
+
 namespace zov {
 
+class EncounterDefinition;
 class Simulator;
 class UserInput;
+struct EncounterTrigger;
 struct FrameTime;
 class TileMap;
 class WorldState;
 
-// Turns encounter requests into running encounters and tears them down. For now only
-// the end of an encounter, which the ships' undocking calls; the start and the switch
-// come with the rest of the encounter rules. Main thread only.
+// Turns the game context's pending encounter request into a running encounter: asks the
+// player through the mission and loadout menus, builds the encounter's ship on the worker
+// thread while the Simulator waits, docks it, boards the crew, starts the turns, and tears
+// the encounter down when it ends or is replaced.
+//
+// Threads: everything runs on the main thread except SwitchJob. While IsLoading() is true
+// nothing else may touch the world; the switching flag is set here before the job is
+// posted and cleared by FinishSwitch on the main thread. The job itself never calls the
+// HUD, plays sounds or fires events directly: those are posted to the main-thread queue
+// so their listeners run where they expect to.
 class EncounterSimulator
 {
 public:
     EncounterSimulator(Simulator& simulator, WorldState& world);
+    ~EncounterSimulator();
 
     EncounterSimulator(const EncounterSimulator&) = delete;
     EncounterSimulator& operator=(const EncounterSimulator&) = delete;
 
-    // The encounter switch; nothing yet while no switch is asked for.
+    // Handles the pending request (menus, switch) and then the encounter phase.
     void Update(const FrameTime& time);
     void HandleInput(UserInput& input);
-    // While an encounter switch loads on the worker thread; the Simulator then runs its
-    // first steps only.
-    bool IsSwitchLoading() const { return m_switchLoading; }
+
+    // True from BeginSwitch until FinishSwitch has run on the main thread. The Simulator
+    // runs nothing after this simulator's update while it holds.
+    bool IsLoading() const { return m_switching.load(std::memory_order_acquire); }
+    // A loading switch whose target encounter is a bar visit.
+    bool IsSwitchingToBar() const { return m_switchingToBar.load(std::memory_order_acquire); }
+    // The name of the encounter being switched to, copied on the main thread before the
+    // job is posted, so the loading screen never reads what the worker changes. Empty
+    // when not loading. Main thread only.
+    const std::string& GetLoadingEncounterName() const { return m_loadingEncounterName; }
+
+    // Prepares the crew and starts the named encounter at once on the calling thread.
+    // Null for an unknown name or when nothing was built.
+    TileMap* StartEncounterNow(const std::string& encounterName, const std::string& nodeName, bool restart);
 
     // Ends the current encounter; nothing without one. With removeShip the encounter is
     // forgotten and its ship leaves the world at once; without (the crew leaves the
@@ -34,13 +62,44 @@ public:
     // The encounter's ship, or null.
     TileMap* GetEncounterShip() const;
 
+    // Fills the campaign's list of crew members going on the mission.
+    void PrepareCrew(const EncounterDefinition& definition);
+
+    // Starts the switch to the pending request's encounter: main thread, posts SwitchJob.
+    void BeginSwitch();
+
+    // Builds and starts the encounter; null when the definition is unknown or an
+    // encounter ship still exists.
+    TileMap* StartEncounter(const EncounterTrigger& request, const std::string& nodeName, bool restart);
+
+    // Tests stand in for a loading switch with this; the game never calls it.
+    void SetLoadingForTests(bool loading) { m_switching.store(loading, std::memory_order_release); }
+
 private:
+    // Worker thread: ends the old encounter and starts the new one.
+    void SwitchJob();
+    // Main thread: the job's follow-up.
+    void FinishSwitch();
+    void SetupEncounter();
+    void PlaceCrew();
+    void UpdatePhase();
+    void ShowObjectivesMenu();
+    void OnObjectivesAccepted();
+    void OnRestartEncounter();
+
+    // Runs the call now on the main thread, or queues it for the main thread while the
+    // switch job is running.
+    template <typename Fn> void OnMainThread(Fn&& fn);
+
     Simulator& m_simulator;
     WorldState& m_world;
+    std::vector<ConnectionTagPtr> m_tags;
 
-public:
-    // Set while the switch loads; tests set it to stand for one.
-    bool m_switchLoading = false;
+    std::atomic<bool> m_switching = false;
+    std::atomic<bool> m_switchingToBar = false;
+    // Set only while SwitchJob runs (worker thread).
+    bool m_inSwitchJob = false;
+    std::string m_loadingEncounterName;
 };
 
 } // namespace zov

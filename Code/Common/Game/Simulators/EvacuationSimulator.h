@@ -1,12 +1,22 @@
 #pragma once
 
+#include "ConnectionTag.h"
+#include "Random.h"
+
+#include <cstdint>
+#include <utility>
+#include <vector>
+
 namespace zov {
 
 struct FrameTime;
 class Simulator;
 class WorldState;
 
-// The end-of-mission evacuation.
+// The end-of-mission evacuation: offers it once the crew stands in the evacuation
+// zones, then runs the confirmed departure as the stages of one "evac" step at the
+// head of the sequence queue (saved with it, so a loaded game resumes mid-way).
+// Also picks the evacuation points the objectives ask for.
 // Main thread only.
 class EvacuationSimulator
 {
@@ -15,11 +25,35 @@ public:
     EvacuationSimulator(Simulator& simulator, WorldState& world);
     EvacuationSimulator(const EvacuationSimulator&) = delete;
     EvacuationSimulator& operator=(const EvacuationSimulator&) = delete;
+
     void Update(const FrameTime& time);
+    // True when the player's crew, all inside active evacuation zones and standing
+    // still, may leave now.
+    bool IsEvacuationAvailable() const;
+    // The confirmation's answer for the current "evac" step: 0 keeps the crew on board.
+    void OnConfirm(int answer);
+    // The last act of an evacuation, once the crew is home (or its end conversation is over).
+    void FinishEvacuation();
+    // Chooses one object of the ship's rooms and makes it an evacuation zone. mode 0 scores by the
+    // crew's distance, mode 1 by the path cost to the ship's entry (target 0 nearest, 1 farthest),
+    // mode 2 picks at random.
+    void PlaceEvacuationPoints(uint32_t shipTileMapId, int mode, float target);
+
+    // Fisher-Yates with the game's draw order.
+    template <typename T>
+    static void Shuffle(std::vector<T>& list, Random& random)
+    {
+        const int32_t n = static_cast<int32_t>(list.size());
+        for (int32_t i = 0; i < n; ++i) {
+            const int32_t j = random.NextIntRange(i, n);
+            std::swap(list[static_cast<size_t>(i)], list[static_cast<size_t>(j)]);
+        }
+    }
 
 private:
     [[maybe_unused]] Simulator& m_simulator;
     [[maybe_unused]] WorldState& m_world;
+    EventConnections m_connections; // the confirmation popup's result
 };
 
 } // namespace zov

@@ -1,25 +1,59 @@
 #pragma once
 
+#include <cstdint>
+#include <functional>
+#include <string_view>
+#include <vector>
+
 namespace zov {
 
 struct FrameTime;
+class LootTableEntry;
+struct LootRecord;
 class Simulator;
 class WorldState;
 
-// Loot rolls and rewards.
+// Turns the world's collected loot into rewards at the end of a mission, and grants
+// single loot objects for the shop. Draws come from the campaign's decks and generator,
+// so every grant advances the saved campaign.
 // Main thread only.
 class LootSimulator
 {
 public:
-    // Both outlive the member.
+    // Called with the number of master-loot entries of the roll.
+    using RewardCallback = std::function<void(int32_t)>;
+
+    // Both outlive the member. Declares the debug entries.
     LootSimulator(Simulator& simulator, WorldState& world);
     LootSimulator(const LootSimulator&) = delete;
     LootSimulator& operator=(const LootSimulator&) = delete;
+
+    // Serves the debug requests only.
     void Update(const FrameTime& time);
 
+    // Grants what the collected-loot list holds, lists it with the lost crew's death
+    // loot in the loot menu and calls back once the menu (and, when needed, the
+    // over-limit inventory) has closed; at once when there is nothing to list. An empty
+    // callback is skipped. The collected-loot list is left as it is.
+    void RollRewards(RewardCallback callback);
+    // The loot menu has closed: makes the player clear an over-full inventory first.
+    void OnLootMenuClosed(const RewardCallback& callback, int32_t count);
+
+    // Grants one loot object. With records, appends what it granted to them (money is
+    // left for the loot menu to credit); with none, grants silently and credits money at
+    // once. The empty object grants nothing.
+    void GiveItem(const LootTableEntry& object, std::vector<LootRecord>* records, float tier);
+    // The same by unique name; an unknown name grants nothing.
+    void GiveItemByName(std::string_view name);
+
+    // Game objects in the world whose loot has not been picked up.
+    int32_t CountLootLeft() const;
+
 private:
-    [[maybe_unused]] Simulator& m_simulator;
-    [[maybe_unused]] WorldState& m_world;
+    void GiveItemAtDepth(const LootTableEntry& object, std::vector<LootRecord>* records, float tier, int32_t depth);
+
+    Simulator& m_simulator;
+    WorldState& m_world;
 };
 
 } // namespace zov

@@ -165,7 +165,7 @@ void Simulator::Update(const FrameTime& time)
     EncounterSimulator& encounters = GetEncounterSimulator();
     encounters.Update(time);
     // The switch loads on the worker thread: the world is not ours to touch until it ends.
-    if (encounters.IsSwitchLoading()) {
+    if (encounters.IsLoading()) {
         return;
     }
 

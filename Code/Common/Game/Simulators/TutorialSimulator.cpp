@@ -13,4 +13,6 @@ bool TutorialSimulator::TryShowActorPopup(Actor& /*actor*/, std::string_view /*p
     return false;
 }
 
+void TutorialSimulator::ShowIndicator(std::string_view /*name*/) {}
+
 } // namespace zov

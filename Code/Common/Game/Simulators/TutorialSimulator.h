@@ -23,6 +23,8 @@ public:
     // Queues the actor's tutorial popup when it may still be shown; true when queued.
     // Queues nothing until the tutorial rules come.
     bool TryShowActorPopup(Actor& actor, std::string_view popupName);
+    // Shows the named tutorial indicator; shows nothing until the tutorial rules come.
+    void ShowIndicator(std::string_view name);
 
 private:
     [[maybe_unused]] Simulator& m_simulator;

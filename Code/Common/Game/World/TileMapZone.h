@@ -25,6 +25,8 @@ struct TileMapZone
     std::vector<iVector2> m_tiles;
     uint32_t m_value = 0;
     std::string m_name;
+    // The crew-inside banner was shown and the crew has not left since (not saved).
+    bool m_announced = false;
 
     void Save(OutputArchive& archive) const;
     // Throws InputArchive::CorruptData ("Invalid ZoneType").

@@ -2,6 +2,7 @@
 
 #include "BlockingRequests.h"
 #include "CameraView.h"
+#include "CollectedLoot.h"
 #include "EntityRegistry.h"
 #include "EntityShakeRecords.h"
 #include "Event.h"
@@ -368,6 +369,10 @@ public:
     bool m_resetAimFilter = false;
     fpVector2 m_cameraOffset{0.0f, 0.0f};
     float m_stickAimHold = 0.0f;
+    // Loot rewards: what the crew picked up this encounter, in pick-up order, and the
+    // tier its containers roll at. Both emptied at each encounter start; saved.
+    std::vector<CollectedLoot> m_collectedLoot;
+    float m_lootTier = 0.0f;
 
 private:
     EntityRegistry m_registry;

@@ -11,7 +11,7 @@ namespace zov {
 
 namespace {
 
-constexpr uint8_t kWorldRecordVersion = 1;
+constexpr uint8_t kWorldRecordVersion = 2;
 
 std::vector<int32_t> WorldRecordIds(const std::vector<uint32_t>& ids)
 {
@@ -93,6 +93,11 @@ void WorldState::Save(OutputArchive& archive) const
     m_spawnCounts.Save(archive);
     ArchiveWriteFixed64(archive, m_encounterStamp);
     ArchiveWriteString(archive, m_encounter != nullptr ? std::string_view(m_encounter->GetName().c_str()) : "");
+    ArchiveWriteVector(archive, m_collectedLoot, [](OutputArchive& out, const CollectedLoot& loot) {
+        ArchiveWriteString(out, loot.m_name);
+        ArchiveWriteInt32(out, loot.m_masterLootIndex);
+    });
+    ArchiveWriteFloat(archive, m_lootTier);
 }
 
 void WorldState::Load(InputArchive& archive)
@@ -153,6 +158,15 @@ void WorldState::Load(InputArchive& archive)
     ArchiveReadFixed64(archive, m_encounterStamp);
     std::string encounterName;
     ArchiveReadStdString(archive, encounterName);
+    m_collectedLoot.clear();
+    m_lootTier = 0.0f;
+    if (version >= 2) {
+        ArchiveReadVector(archive, m_collectedLoot, [](InputArchive& in, CollectedLoot& loot) {
+            ArchiveReadStdString(in, loot.m_name);
+            ArchiveReadInt32(in, loot.m_masterLootIndex);
+        });
+        ArchiveReadFloat(archive, m_lootTier);
+    }
 
     // The enumerations are checked only once the whole record has been read.
     m_encounter.reset();

@@ -133,7 +133,7 @@ TEST_F(SimulatorTest, AnEncounterSwitchLeavesTheWorldAloneBeyondTheFirstSteps)
     m_world.m_blockingRequests.Set(0, 1);
     const int32_t countdown = m_world.m_blockingRequests.m_countdown;
     m_context.m_busy = true;
-    m_simulator.GetEncounterSimulator().m_switchLoading = true;
+    m_simulator.GetEncounterSimulator().SetLoadingForTests(true);
 
     Step();
     EXPECT_FALSE(m_context.m_busy) << "the debug step runs";
@@ -142,7 +142,7 @@ TEST_F(SimulatorTest, AnEncounterSwitchLeavesTheWorldAloneBeyondTheFirstSteps)
     EXPECT_EQ(m_world.FindEntity(pendingId), nullptr);
     EXPECT_EQ(m_world.m_blockingRequests.m_countdown, countdown);
 
-    m_simulator.GetEncounterSimulator().m_switchLoading = false;
+    m_simulator.GetEncounterSimulator().SetLoadingForTests(false);
     Step();
     EXPECT_EQ(m_probe->m_updates, 1);
     EXPECT_NE(m_world.FindEntity(pendingId), nullptr);
