@@ -103,6 +103,8 @@ inline void FillCampaign(Persistent& campaign, int scale, int deckCards)
     campaign.SetTutorialSkipped(true);
     campaign.SetTutorialSkipNoted(true);
     campaign.SetCampaignTag(InternString("post_ngp"));
+    campaign.GetMissionCrew() = {"marlow", "brine"};
+    campaign.GetMissionCrewActorIds() = {12, 0};
 }
 
 // The first field in which two campaigns differ; "" when they are the same.

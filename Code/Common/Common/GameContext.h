@@ -135,6 +135,16 @@ public:
     // each update and read by the frame loop (not saved).
     float m_timeFactor = 1.0f;
 
+    // The evacuation's flight: the backdrop's scroll speed and whether it scrolls, and
+    // the marker that the evacuation ship brought the crew home (not saved).
+    float m_backdropSpeed = 0.0f;
+    bool m_backdropMoving = false;
+    bool m_evacuationMarker = false;
+    // Set by the end-of-game event action: the evacuation then ends the game.
+    bool m_endOfGame = false;
+    // A mission stored a better score for its location.
+    Event<bool> ScoreChanged;
+
 private:
     SpaceMapGraph m_spaceMap;
     std::shared_ptr<Persistent> m_campaign;

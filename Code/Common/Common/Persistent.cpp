@@ -101,6 +101,8 @@ void Persistent::SaveBody(OutputArchive& archive) const
     ArchiveWriteBool(archive, m_tutorialSkipped);
     ArchiveWriteBool(archive, m_tutorialSkipNoted);
     ArchiveWriteCString(archive, m_campaignTag);
+    ArchiveWriteStringVector(archive, m_missionCrew);
+    ArchiveWriteVector(archive, m_missionCrewActorIds, [](OutputArchive& out, uint32_t id) { ArchiveWriteU32(out, id); });
 }
 
 void Persistent::LoadBody(InputArchive& archive)
@@ -160,6 +162,12 @@ void Persistent::LoadBody(InputArchive& archive)
         ArchiveReadBool(archive, m_tutorialSkipped);
         ArchiveReadBool(archive, m_tutorialSkipNoted);
         ArchiveReadString(archive, m_campaignTag);
+    }
+    m_missionCrew.clear();
+    m_missionCrewActorIds.clear();
+    if (version >= 4) {
+        ArchiveReadStringVector(archive, m_missionCrew);
+        ArchiveReadVector(archive, m_missionCrewActorIds, [](InputArchive& in, uint32_t& id) { ArchiveReadU32(in, id); });
     }
 }
 

@@ -37,7 +37,7 @@ public:
     using TextSet = std::unordered_set<std::string>;
     using UnlockedNodeMap = std::unordered_map<std::string, std::vector<int32_t>>;
 
-    static constexpr uint32_t kBodyVersion = 3;
+    static constexpr uint32_t kBodyVersion = 4;
     // The campaign generator's words before the game seeds it.
     static constexpr uint32_t kRandomFirstWord = 521288629;
     static constexpr uint32_t kRandomSecondWord = 362436069;
@@ -123,6 +123,14 @@ public:
     mapped_const_string_ref GetCampaignTag() const { return m_campaignTag; }
     void SetCampaignTag(mapped_const_string_ref tag) { m_campaignTag = tag; }
 
+    // The crew members going on the current mission (crew names, in order), filled when
+    // an encounter is prepared, and their actors' entity ids (0 for none), which the
+    // encounter rules keep as long as the name list.
+    std::vector<std::string>& GetMissionCrew() { return m_missionCrew; }
+    const std::vector<std::string>& GetMissionCrew() const { return m_missionCrew; }
+    std::vector<uint32_t>& GetMissionCrewActorIds() { return m_missionCrewActorIds; }
+    const std::vector<uint32_t>& GetMissionCrewActorIds() const { return m_missionCrewActorIds; }
+
 private:
     void SaveBody(OutputArchive& archive) const;
     void LoadBody(InputArchive& archive);
@@ -150,6 +158,8 @@ private:
     bool m_tutorialSkipped = false;
     bool m_tutorialSkipNoted = false;
     mapped_const_string_ref m_campaignTag;
+    std::vector<std::string> m_missionCrew;
+    std::vector<uint32_t> m_missionCrewActorIds;
 };
 
 } // namespace zov

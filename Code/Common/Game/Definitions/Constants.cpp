@@ -118,6 +118,18 @@ void Constants::Read(const pugi::xml_node& node)
     m_inventoryStartSize = Xml::ReadChildInt(node, "InventoryStartSize", m_inventoryStartSize);
     m_showMeleeMarkerOnRunDistance =
         Xml::ReadChildBool(node, "ShowMeleeMarkerOnRunDistance", m_showMeleeMarkerOnRunDistance);
+    const pugi::xml_node newCampaign = Xml::Child(node, "NewCampaign");
+    m_newCampaignMissionCount = Xml::ReadAttributeInt(newCampaign, "MissionCount", m_newCampaignMissionCount);
+    m_newCampaignCapacity = Xml::ReadAttributeInt(newCampaign, "Capacity", m_newCampaignCapacity);
+    // Members given in the file replace the whole default crew, never merge with it.
+    std::vector<NewCampaignMember> members;
+    for (const pugi::xml_node member : newCampaign.children("Member")) {
+        members.push_back({Xml::ReadAttributeName(member, "Name", mapped_const_string_ref()),
+            Xml::ReadAttributeName(member, "Weapon", mapped_const_string_ref())});
+    }
+    if (!members.empty()) {
+        m_newCampaignCrew = std::move(members);
+    }
 }
 
 } // namespace zov

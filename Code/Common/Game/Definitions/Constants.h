@@ -7,6 +7,7 @@
 #include "mapped_const_string_ref.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace zov {
 
@@ -92,6 +93,22 @@ struct ConstantsValues
     mapped_const_string_ref m_defaultDifficulty = InternString("Regular");
     int32_t m_inventoryStartSize = 0;
     bool m_showMeleeMarkerOnRunDistance = false;
+
+    // A new campaign's crew: every member joins the roster with its weapon in the
+    // inventory, the first m_newCampaignMissionCount of them go on the first mission.
+    struct NewCampaignMember
+    {
+        mapped_const_string_ref m_name;
+        mapped_const_string_ref m_weapon;
+        bool operator==(const NewCampaignMember&) const = default;
+    };
+    std::vector<NewCampaignMember> m_newCampaignCrew = {
+        {InternString("marlow"), InternString("scoped_00")},
+        {InternString("brine"), InternString("demo_revolver")},
+        {InternString("tully"), InternString("smg_01")},
+    };
+    int32_t m_newCampaignMissionCount = 2;
+    int32_t m_newCampaignCapacity = 20;
 
     bool operator==(const ConstantsValues&) const = default;
 };

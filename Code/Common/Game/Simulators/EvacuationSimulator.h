@@ -2,6 +2,7 @@
 
 #include "ConnectionTag.h"
 #include "Random.h"
+#include "fpVector2.h"
 
 #include <cstdint>
 #include <utility>
@@ -10,6 +11,8 @@
 namespace zov {
 
 struct FrameTime;
+class GameObject;
+class SequenceEvac;
 class Simulator;
 class WorldState;
 
@@ -51,8 +54,24 @@ public:
     }
 
 private:
-    [[maybe_unused]] Simulator& m_simulator;
-    [[maybe_unused]] WorldState& m_world;
+    void RunStage(SequenceEvac& step, float dt);
+    void ShowConfirmation();
+    void Gather(SequenceEvac& step);
+    void WaitForFade(SequenceEvac& step, float dt);
+    void Undock(SequenceEvac& step);
+    void FlyOff(SequenceEvac& step, float dt);
+    void Arrive(SequenceEvac& step, float dt);
+    void BringEvacuationShip(SequenceEvac& step);
+    void Return(SequenceEvac& step);
+    void Close(SequenceEvac& step);
+    // The zone object of the active evacuation point nearest to the point, or null.
+    GameObject* NearestEvacuationObject(const fpVector2& point) const;
+    // One candidate of a priority group, or null for none.
+    GameObject* ChooseEvacuationPoint(const std::vector<GameObject*>& candidates, uint32_t shipTileMapId, int mode,
+                                      float target);
+
+    Simulator& m_simulator;
+    WorldState& m_world;
     EventConnections m_connections; // the confirmation popup's result
 };
 

@@ -1,15 +1,16 @@
 #pragma once
 
+#include "LootDefinition.h"
+#include "LootList.h"
+
 #include <cstdint>
 #include <functional>
 #include <string_view>
-#include <vector>
 
 namespace zov {
 
 struct FrameTime;
 class LootTableEntry;
-struct LootRecord;
 class Simulator;
 class WorldState;
 
@@ -42,15 +43,24 @@ public:
     // Grants one loot object. With records, appends what it granted to them (money is
     // left for the loot menu to credit); with none, grants silently and credits money at
     // once. The empty object grants nothing.
-    void GiveItem(const LootTableEntry& object, std::vector<LootRecord>* records, float tier);
+    void GiveItem(const LootTableEntry& object, LootList* records, float tier);
     // The same by unique name; an unknown name grants nothing.
     void GiveItemByName(std::string_view name);
 
     // Game objects in the world whose loot has not been picked up.
     int32_t CountLootLeft() const;
 
+    // Containers whose contents yield containers are granted at most this deep; a deeper
+    // content is not rolled (logged with the loot's name).
+    static constexpr int32_t kMaxContainerDepth = 8;
+
 private:
-    void GiveItemAtDepth(const LootTableEntry& object, std::vector<LootRecord>* records, float tier, int32_t depth);
+    void GiveItemAtDepth(const LootTableEntry& object, LootList* records, float tier, int32_t depth);
+    // Rolls the first group of one content element into target; false when it yields
+    // nothing, so the caller may fall back.
+    bool RollContent(const LootContent& content, LootList* target, float tier, int32_t depth);
+    void ServeRewardRequest();
+    void ServeItemsRequest();
 
     Simulator& m_simulator;
     WorldState& m_world;

@@ -496,4 +496,14 @@ void TurnSimulator::QueueWait(const char* name, float duration)
     m_simulator.GetSequenceSimulator().PushWait(0, name, duration);
 }
 
+void TurnSimulator::ResetAlarm()
+{
+    m_world.m_alarmRaised = false;
+    m_world.m_alarmStage = -1;
+    m_world.m_alarmCountdown = -1;
+    m_world.m_threatLevel = 0;
+    m_world.m_threat = 0.0f;
+    m_world.m_roundsToReinforcement = 0;
+}
+
 } // namespace zov

@@ -67,6 +67,8 @@ public:
     static bool IsActorExhausted(const Actor* actor);
     bool HasActionsLeftAt(int32_t index) const;
     bool AnyActorHasActionsLeft() const;
+    // Stands the alarm down: not raised, no step or wait, tier and reinforcements back to 0.
+    void ResetAlarm();
 
     // Ends the turn of every current actor; the next faction change ends the round.
     void EndFactionTurn();

@@ -373,6 +373,15 @@ public:
     // tier its containers roll at. Both emptied at each encounter start; saved.
     std::vector<CollectedLoot> m_collectedLoot;
     float m_lootTier = 0.0f;
+    // Evacuation and mission completion. The fade follows the evacuation flag (0 to 1);
+    // the banner flag keeps the evacuation banner to once per availability; the display
+    // flag holds the evacuation's arrival while completion screens show; the casualty
+    // counter lowers the mission's score. Not saved: a loaded evacuation resumes from its step.
+    float m_evacuationFade = 0.0f;
+    bool m_evacuationBanner = false;
+    bool m_missionCompleteDisplay = false;
+    bool m_crewReturned = false;
+    int32_t m_casualties = 0;
 
 private:
     EntityRegistry m_registry;

@@ -55,6 +55,11 @@ struct BodySections
         ArchiveWriteBool(out, false);
         ArchiveWriteCString(out, "");
     };
+    // From version 4: the mission crew's names and actor ids.
+    std::function<void(OutputArchive&)> missionCrew = [](OutputArchive& out) {
+        ArchiveWriteVarint(out, 0);
+        ArchiveWriteVarint(out, 0);
+    };
 };
 
 Bytes CampaignBytes(const BodySections& sections)
@@ -90,6 +95,9 @@ Bytes CampaignBytes(const BodySections& sections)
     sections.tail(out);
     if (sections.version >= 3) {
         sections.tutorialAndTag(out);
+    }
+    if (sections.version >= 4) {
+        sections.missionCrew(out);
     }
     return test::WrittenBytes(out);
 }
@@ -263,6 +271,31 @@ TEST_F(PersistentTest, TutorialSkipAndTagStartInVersion3)
         EXPECT_EQ(campaign.IsTutorialSkipped(), version >= 3);
         EXPECT_EQ(campaign.IsTutorialSkipNoted(), version >= 3);
         EXPECT_STREQ(campaign.GetCampaignTag().c_str(), version >= 3 ? "post_ngp" : "");
+    }
+}
+
+TEST_F(PersistentTest, MissionCrewStartsInVersion4)
+{
+    for (uint8_t version : {3, 4}) {
+        SCOPED_TRACE(int(version));
+        BodySections sections;
+        sections.version = version;
+        sections.missionCrew = [](OutputArchive& out) {
+            ArchiveWriteStringVector(out, std::vector<std::string>{"marlow", "brine"});
+            ArchiveWriteVarint(out, 2);
+            ArchiveWriteU32(out, 7);
+            ArchiveWriteU32(out, 0);
+        };
+        Persistent campaign;
+        campaign.GetMissionCrew() = {"old"};
+        campaign.GetMissionCrewActorIds() = {99};
+        InputArchive in = test::ArchiveOver(CampaignBytes(sections));
+        ASSERT_NO_THROW(campaign.Load(in));
+        EXPECT_EQ(in.Remaining(), 0u);
+        EXPECT_EQ(campaign.GetMissionCrew(), (version >= 4 ? std::vector<std::string>{"marlow", "brine"}
+                                                            : std::vector<std::string>{}));
+        EXPECT_EQ(campaign.GetMissionCrewActorIds(),
+            (version >= 4 ? std::vector<uint32_t>{7, 0} : std::vector<uint32_t>{}));
     }
 }
 

@@ -1,0 +1,168 @@
+#include "EvacuationSimulator.h"
+
+#include "Actor.h"
+#include "BasicPopup.h"
+#include "FrameTime.h"
+#include "GameContext.h"
+#include "PopupQueue.h"
+#include "Random.h"
+#include "RecordingUserInterface.h"
+#include "SequenceKinds.h"
+#include "SequenceQueue.h"
+#include "Simulator.h"
+#include "TestMission.h"
+#include "TileMap.h"
+#include "TileMapZone.h"
+#include "WorldState.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace zov {
+namespace {
+
+// TestMission's fight in the player's turn, the crew standing on the boarded ship with
+// an evacuation zone there that so far holds only the first crew member's tile. The
+// player's own ship is away, so the evacuation asks before it leaves.
+class EvacuationSimulatorTest : public ::testing::Test
+{
+protected:
+    EvacuationSimulatorTest()
+    {
+        CreateGlobalRandom(13);
+        RegisterSequenceKinds();
+        GetPopupQueue().clear();
+        m_simulator.Init();
+        m_mission.Populate(m_simulator.GetEntitySimulator());
+        m_mission.Context().SetState(GameState::Tactics);
+        World().m_turnOrder = {test::TestMission::kPlayerFaction, test::TestMission::kEnemyFaction};
+        World().m_currentFactionIndex = 0;
+        World().m_playerShipId = 0;
+        World().m_encounterShipId = Ship().m_id;
+        for (Actor* actor : m_mission.crew) {
+            actor->m_currentNode = Ship().GetNodeAt(actor->GetTile());
+            actor->m_tileMap = Ship().m_id;
+        }
+        TileMapZone zone;
+        zone.m_active = true;
+        zone.m_type = TileMapZone::ZoneType::Type0;
+        zone.m_tiles = {m_mission.crew[0]->GetTile()};
+        Ship().m_zones.push_back(zone);
+        // The turn order's own opening steps are not played here.
+        World().m_sequenceQueue.m_sequences.clear();
+    }
+    ~EvacuationSimulatorTest() override { GetPopupQueue().clear(); }
+
+    WorldState& World() { return m_mission.World(); }
+    TileMap& Ship() { return *m_mission.Base().ship; }
+    EvacuationSimulator& Evacuation() { return m_simulator.GetEvacuationSimulator(); }
+    void LetWholeCrewIn() { Ship().m_zones[0].m_tiles.push_back(m_mission.crew[1]->GetTile()); }
+    SequenceEvac* PendingEvac() { return PendingSequence<SequenceEvac>(World().m_sequenceQueue); }
+
+    void Tick(float dt = 0.05f)
+    {
+        FrameTime frame;
+        frame.m_step = dt;
+        Evacuation().Update(frame);
+    }
+    // The player's turn ends and the evacuation looks at it.
+    void EndPlayerTurn()
+    {
+        World().m_missionFlags[MissionFlag_TurnEvac] = true;
+        Tick();
+    }
+    void DropFinishedSteps()
+    {
+        std::erase_if(World().m_sequenceQueue.m_sequences, [](const SequencePtr& step) { return step->m_finished; });
+    }
+    // Answers the open question as the player would.
+    static void Answer(int answer)
+    {
+        ASSERT_FALSE(GetPopupQueue().empty());
+        std::shared_ptr<BasicPopup> popup = GetPopupQueue().back();
+        popup->chosenIndex = answer;
+        popup->Close();
+        RemovePopup(popup);
+    }
+
+    test::TestMission m_mission;
+    test::RecordingUserInterface m_ui;
+    Simulator m_simulator{m_mission.World(), m_ui};
+};
+
+TEST_F(EvacuationSimulatorTest, OfferedAtTheEndOfThePlayersTurnOnceTheWholeCrewStandsInside)
+{
+    EXPECT_FALSE(Evacuation().IsEvacuationAvailable()) << "one crew member stands outside";
+    EndPlayerTurn();
+    EXPECT_EQ(PendingEvac(), nullptr);
+    EXPECT_FALSE(World().m_missionFlags[MissionFlag_TurnEvac]) << "the turn's end is taken either way";
+
+    LetWholeCrewIn();
+    EXPECT_TRUE(Evacuation().IsEvacuationAvailable());
+    Tick();
+    EXPECT_EQ(PendingEvac(), nullptr) << "only at the end of the turn";
+
+    m_mission.crew[1]->m_moving = true;
+    EXPECT_FALSE(Evacuation().IsEvacuationAvailable()) << "still walking";
+    m_mission.crew[1]->m_moving = false;
+
+    World().m_currentFactionIndex = 1;
+    EXPECT_FALSE(Evacuation().IsEvacuationAvailable()) << "not in the enemy's turn";
+    World().m_currentFactionIndex = 0;
+
+    EndPlayerTurn();
+    ASSERT_NE(PendingEvac(), nullptr);
+    EXPECT_FALSE(Evacuation().IsEvacuationAvailable()) << "not offered twice";
+}
+
+TEST_F(EvacuationSimulatorTest, NoKeepsTheCrewAndAsksAgainNextTurn)
+{
+    LetWholeCrewIn();
+    EndPlayerTurn();
+    Tick();
+    ASSERT_EQ(GetPopupQueue().size(), 1u) << "the question";
+    Tick();
+    EXPECT_EQ(GetPopupQueue().size(), 1u) << "asked once while open";
+
+    Answer(0);
+    ASSERT_NE(World().m_sequenceQueue.m_sequences.size(), 0u);
+    EXPECT_EQ(PendingEvac(), nullptr) << "the step is finished";
+    EXPECT_FALSE(World().m_missionFlags[MissionFlag_Evacuation]);
+    DropFinishedSteps();
+
+    EndPlayerTurn();
+    ASSERT_NE(PendingEvac(), nullptr);
+    Tick();
+    EXPECT_EQ(GetPopupQueue().size(), 1u) << "asked again";
+}
+
+TEST_F(EvacuationSimulatorTest, BoardedShipStaysUntilItHasFlownOutOfView)
+{
+    LetWholeCrewIn();
+    EndPlayerTurn();
+    Tick();
+    Answer(1);
+    SequenceEvac* step = PendingEvac();
+    ASSERT_NE(step, nullptr);
+    EXPECT_EQ(step->m_phase, 1);
+
+    int32_t lastPhaseWithShip = -1;
+    for (int i = 0; i < 400 && step->m_phase < 5; ++i) {
+        Tick();
+        if (World().FindTileMap(Ship().m_id) == nullptr) {
+            break;
+        }
+        lastPhaseWithShip = step->m_phase;
+    }
+    EXPECT_TRUE(World().m_missionFlags[MissionFlag_Evacuation]);
+    EXPECT_EQ(lastPhaseWithShip, 5) << "the ship stays through the flight";
+    for (Actor* actor : m_mission.crew) {
+        EXPECT_TRUE(actor->m_evacuating);
+        EXPECT_FLOAT_EQ(actor->m_fade, 1.0f);
+    }
+    EXPECT_FLOAT_EQ(Ship().m_physics.m_position.y, 10000000.0f) << "parked out of sight until the arrival removes it";
+}
+
+} // namespace
+} // namespace zov
