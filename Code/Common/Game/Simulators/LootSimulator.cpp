@@ -82,6 +82,16 @@ LootRecord MakeLootRecord(const ItemDefinition& item)
     return record;
 }
 
+// The money line of a loot record: the loot's name text with the amount filled in. Tools
+// and tests without a language get the key.
+std::string LootMoneyText(const LootDefinition& loot, int32_t amount)
+{
+    if (LocalizationHandler::TryGet() == nullptr) {
+        return loot.GetLocalizedNameId().c_str();
+    }
+    return (LocalizedFormat(loot.GetLocalizedNameId()) % amount).Str();
+}
+
 void AddLootMoney(Persistent& campaign, int32_t amount)
 {
     const int64_t money = int64_t(campaign.GetMoney()) + amount;
@@ -218,7 +228,11 @@ void LootSimulator::RollRewards(RewardCallback callback)
         return;
     }
     m_simulator.GetUserInterface().OpenLootMenu(
-        list, [this, callback = std::move(callback), count] { OnLootMenuClosed(callback, count); });
+        list, [this, alive = std::weak_ptr<int>(m_lifetime), callback = std::move(callback), count] {
+            if (!alive.expired()) {
+                OnLootMenuClosed(callback, count);
+            }
+        });
 }
 
 void LootSimulator::OnLootMenuClosed(const RewardCallback& callback, int32_t count)
@@ -278,7 +292,7 @@ void LootSimulator::GiveItemAtDepth(const LootTableEntry& object, LootList* reco
             const auto amount = int32_t(float(money) * LootMoneyMultiplier(campaign));
             if (target != nullptr) {
                 LootRecord record = MakeLootRecord(loot);
-                record.text = (LocalizedFormat(loot.GetLocalizedNameId()) % amount).Str();
+                record.text = LootMoneyText(loot, amount);
                 record.amount = amount;
                 target->push_back(std::move(record));
             } else {

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string_view>
 
 namespace zov {
@@ -64,6 +65,8 @@ private:
 
     Simulator& m_simulator;
     WorldState& m_world;
+    // The menus keep our continuations; they check this is still alive before running.
+    std::shared_ptr<int> m_lifetime = std::make_shared<int>(0);
 };
 
 } // namespace zov

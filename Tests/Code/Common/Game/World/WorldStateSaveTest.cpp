@@ -76,6 +76,8 @@ protected:
         world.m_spawnCounts.Register(InternString("enemy_gunner"), 8, 3);
         world.m_encounterStamp = 0x0102030405060708ull;
         world.m_encounter = EncounterDefinition::GetTable().FindShared("encounter_first");
+        world.m_collectedLoot = {{"crate", 2}, {"", -1}};
+        world.m_lootTier = 2.5f;
     }
 
     static Bytes Saved(const WorldState& world)
@@ -108,13 +110,14 @@ TEST_F(WorldStateSaveTest, RecordRoundTripsEverySavedMember)
 {
     Fill(m_world);
     const Bytes saved = Saved(m_world);
-    EXPECT_EQ(saved[0], 1u) << "version";
+    EXPECT_EQ(saved[0], 2u) << "version";
 
     WorldState loaded(&m_test.Context());
     // Containers are replaced, not merged.
     loaded.m_lostCrew = {"stale"};
     loaded.m_worldFlags = {InternString("stale")};
     loaded.m_zoneStatuses[99] = ZoneStatusRecord{};
+    loaded.m_collectedLoot = {{"stale", 0}};
     EXPECT_EQ(LoadError(saved, loaded), "");
     EXPECT_EQ(Saved(loaded), saved);
 
@@ -127,6 +130,8 @@ TEST_F(WorldStateSaveTest, RecordRoundTripsEverySavedMember)
     EXPECT_EQ(loaded.m_forcedMoveTarget, m_world.m_forcedMoveTarget);
     EXPECT_EQ(loaded.m_encounter, m_world.m_encounter);
     EXPECT_EQ(loaded.m_encounterStamp, m_world.m_encounterStamp);
+    EXPECT_EQ(loaded.m_collectedLoot, m_world.m_collectedLoot);
+    EXPECT_EQ(loaded.m_lootTier, m_world.m_lootTier);
     ASSERT_EQ(loaded.m_sequenceQueue.m_sequences.size(), 2u);
     const auto& second = static_cast<const NoteStep&>(*loaded.m_sequenceQueue.m_sequences[1]);
     EXPECT_EQ(second.m_type, "note");
@@ -145,12 +150,16 @@ TEST_F(WorldStateSaveTest, RecordRoundTripsEverySavedMember)
 TEST_F(WorldStateSaveTest, VersionZeroRecordKeepsTheSixthMissionFlag)
 {
     Fill(m_world);
+    // Older records end before the collected loot: an empty list (one count byte) and
+    // the tier (four bytes) are cut off below.
+    m_world.m_collectedLoot.clear();
     m_world.m_missionFlags[MissionFlag_Saved] = false;
     const Bytes without = Saved(m_world);
     m_world.m_missionFlags[MissionFlag_Saved] = true;
     Bytes versionZero = Saved(m_world);
     const size_t flagAt = FirstDifference(without, versionZero);
     versionZero.erase(versionZero.begin() + static_cast<std::ptrdiff_t>(flagAt));
+    versionZero.resize(versionZero.size() - 5);
     versionZero[0] = 0;
 
     for (const bool before : {false, true}) {
@@ -160,9 +169,10 @@ TEST_F(WorldStateSaveTest, VersionZeroRecordKeepsTheSixthMissionFlag)
         EXPECT_EQ(loaded.m_missionFlags[MissionFlag_Saved], before);
         EXPECT_EQ(loaded.m_nextActionId, 77) << "what follows the flag is still in step";
         EXPECT_EQ(loaded.m_encounter, m_world.m_encounter);
+        EXPECT_EQ(loaded.m_lootTier, 0.0f);
     }
 
-    versionZero[0] = 2;
+    versionZero[0] = 3;
     WorldState loaded(&m_test.Context());
     EXPECT_EQ(LoadError(versionZero, loaded), "Invalid version");
 }
