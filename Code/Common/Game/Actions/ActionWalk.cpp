@@ -6,6 +6,7 @@
 #include "ActorMovementSimulator.h"
 #include "ActorSimulator.h"
 #include "Graph.h"
+#include "InteractionSimulator.h"
 #include "LocalizationHandler.h"
 #include "Simulator.h"
 #include "TacticsCamera.h"
@@ -161,7 +162,9 @@ bool ActionWalk::HandleInput(UserInput& /*input*/, ActionContext& context)
 
     Actor& actor = *context.actor;
     if (m_path.IsEmpty()) {
-        // A use target alone: the interaction rules refuse every use so far.
+        // A use target next to the actor: used at once.
+        context.simulator->GetInteractionSimulator().InteractWith(actor, m_interactTargetId, InteractionType::kUse,
+                                                                  true);
         m_interactTargetId = 0;
     } else {
         actor.m_path = m_path;
@@ -184,6 +187,10 @@ void ActionWalk::StartWalking(ActionContext& context)
     actor.m_aimAngle = 0.0f;
     actor.m_targetAimAngle = 0.0f;
     context.simulator->GetActorSimulator().SpendMovement(actor, actor.m_path.m_cost);
+    // Stepping off a tile is a walk-over use too (pressure plates and the like).
+    if (std::string_view(actor.m_faction.c_str()) == context.world->GetPlayerFaction()) {
+        context.simulator->GetInteractionSimulator().TouchObjectsAt(actor, InteractionType::kAuto, false);
+    }
 }
 
 void ActionWalk::Confirm(ActionContext& context)
@@ -206,7 +213,11 @@ void ActionWalk::Perform(const FrameTime& /*time*/, ActionContext& context)
         return;
     }
     context.done = true;
-    m_interactTargetId = 0;
+    if (m_interactTargetId != 0) {
+        const uint32_t target = m_interactTargetId;
+        m_interactTargetId = 0;
+        context.simulator->GetInteractionSimulator().InteractWith(*context.actor, target, InteractionType::kUse, true);
+    }
 }
 
 void ActionWalk::OnEnd(ActionContext& context)

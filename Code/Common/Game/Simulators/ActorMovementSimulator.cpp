@@ -233,6 +233,7 @@ void ActorMovementSimulator::Update(const FrameTime& time, Actor& actor)
     // 6.-7. Progress along the path.
     const fpVector2 startPosition = actor.m_physics.GetPosition();
     bool moved = false;
+    bool pathFinished = false;
     if (!actor.m_path.m_edges.empty() && !actor.m_path.m_wait) {
         do {
             if (actor.m_airHeight > 0.0f && !flying) {
@@ -279,6 +280,7 @@ void ActorMovementSimulator::Update(const FrameTime& time, Actor& actor)
                 BeginNextEdge(actor, budget);
             } else {
                 actor.m_arrived = true;
+                pathFinished = true;
             }
         } while (budget > 0.0f && !actor.m_path.m_edges.empty() && !actor.m_path.m_wait && (!skipping || m_skipping));
     }
@@ -314,7 +316,10 @@ void ActorMovementSimulator::Update(const FrameTime& time, Actor& actor)
         }
     }
 
-    // 11. Walk-over interactions at the arrival tile come with the interaction rules.
+    // 11. Walk-over interactions at the arrival tile.
+    if (pathFinished && m_simulator->GetActorSimulator().IsPlayerActor(actor)) {
+        m_simulator->GetInteractionSimulator().TouchObjectsAt(actor, InteractionType::kAuto, true);
+    }
 
     // 12. Animation.
     UpdateAnimation(actor, landed, falling, moved, tileStep);

@@ -36,4 +36,6 @@ bool PassiveAbilitySimulator::AppendLeaderFollowers(const Actor& /*leader*/, std
     return false;
 }
 
+void PassiveAbilitySimulator::OnLootCollected(Actor& /*actor*/) {}
+
 } // namespace zov

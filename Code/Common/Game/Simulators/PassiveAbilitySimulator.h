@@ -39,6 +39,9 @@ public:
     // whether the actor has a leader perk. No perk classes exist yet: nobody leads.
     bool AppendLeaderFollowers(const Actor& leader, std::vector<uint32_t>& ids) const;
 
+    // Hook of the interaction rules when the actor picks up loot. No perk reacts yet.
+    void OnLootCollected(Actor& actor);
+
 private:
     [[maybe_unused]] Simulator& m_simulator;
     [[maybe_unused]] WorldState& m_world;

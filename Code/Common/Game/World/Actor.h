@@ -146,6 +146,8 @@ public:
     mapped_const_string_ref m_weaponOverride;
     // Impacts: a shot knocked the hat off this mission (the hat name is then empty).
     bool m_hatKnockedOff = false;
+    // Seconds the camera stays on the actor after its turn ends (a pick-up); not saved.
+    float m_turnEndLinger = 0.0f;
 
     // Stats and equipment: kept by the stat rebuild from the status modifiers; not saved.
     // Replaces the effective definition, as actor and as game-object definition; not null.

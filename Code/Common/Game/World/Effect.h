@@ -48,6 +48,8 @@ public:
     bool m_suspended = false;
     bool m_keptWhenEnded = false;
     bool m_flag8 = false;
+    // Drawn over the fog of war (glows while loot is detected); not saved.
+    bool m_visibleThroughFog = false;
 
 private:
     std::shared_ptr<const EffectDefinition> m_definition;

@@ -382,6 +382,10 @@ public:
     bool m_missionCompleteDisplay = false;
     bool m_crewReturned = false;
     int32_t m_casualties = 0;
+    // Interaction rules: the hint the tactics HUD shows, and whether glows show through
+    // the fog (a crew member detects loot). Neither is saved.
+    std::string m_interactionHint;
+    bool m_lootDetection = false;
 
 private:
     EntityRegistry m_registry;
