@@ -33,6 +33,9 @@ struct MissionSpawnRequests
 
     std::vector<Entry> m_entries;
     std::unordered_map<mapped_const_string_ref, int32_t> m_minimumPickups;
+    // The "loot_master" slots: one per entry of the encounter's master loot list, each
+    // keeping that entry's index.
+    std::vector<int32_t> m_masterLootSlots;
 };
 
 // Populates a freshly generated ship: measures every room by path distance from the

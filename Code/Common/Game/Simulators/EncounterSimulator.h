@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -72,6 +73,16 @@ public:
     // encounter ship still exists.
     TileMap* StartEncounter(const EncounterTrigger& request, const std::string& nodeName, bool restart);
 
+    // The debug commands of the game's debug menu ("combat", "resetEncounter",
+    // "resetEncounter1000x"). Nothing registers them, so they stay off in normal play.
+    struct DebugCommands
+    {
+        bool m_combat = false;
+        bool m_resetEncounter = false;
+        bool m_resetEncounter1000x = false;
+    };
+    static DebugCommands s_debug;
+
     // Tests stand in for a loading switch with this; the game never calls it.
     void SetLoadingForTests(bool loading) { m_switching.store(loading, std::memory_order_release); }
 
@@ -89,7 +100,9 @@ private:
 
     // Runs the call now on the main thread, or queues it for the main thread while the
     // switch job is running.
-    template <typename Fn> void OnMainThread(Fn&& fn);
+    void OnMainThread(std::function<void()> call);
+    // Blocks until a posted switch job has run (destruction only).
+    void WaitForSwitchJob() const;
 
     Simulator& m_simulator;
     WorldState& m_world;
@@ -97,8 +110,13 @@ private:
 
     std::atomic<bool> m_switching = false;
     std::atomic<bool> m_switchingToBar = false;
-    // Set only while SwitchJob runs (worker thread).
-    bool m_inSwitchJob = false;
+    // From the post of SwitchJob until it returns; the destructor waits on it.
+    std::atomic<bool> m_jobRunning = false;
+    // Set only while SwitchJob runs: calls for the main thread are queued then.
+    std::atomic<bool> m_inSwitchJob = false;
+    // Callbacks given to menus and follow-ups posted to the main-thread queue hold this
+    // weakly, so they do nothing once the simulator is gone.
+    std::shared_ptr<EncounterSimulator*> m_alive;
     std::string m_loadingEncounterName;
 };
 

@@ -195,6 +195,15 @@ TileMap& EntitySimulator::BuildShip(const GeneratorDefinition& generator, const 
     for (SpawnEntity& record : records) {
         record.m_offset += mapPosition;
         record.Resolve();
+        // A patch object naming a master-loot index stands for that slot when the
+        // encounter offers it.
+        if (record.m_entity != nullptr && record.m_masterLootIndex < 0) {
+            const int32_t index = record.m_entity->properties.GetInt("MasterLootIndex", -1);
+            const std::vector<int32_t>& slots = requests.m_masterLootSlots;
+            if (index >= 0 && std::find(slots.begin(), slots.end(), index) != slots.end()) {
+                record.m_masterLootIndex = index;
+            }
+        }
     }
 
     PopulateSecondPass(tileMap, records);

@@ -257,6 +257,8 @@ public:
     Event<TileMap&> TileMapChanged;
     Event<> MoveRangeChanged;
     Event<> EncounterResetRequested;
+    // An encounter is about to be replaced by another (main thread, before the switch job).
+    Event<> EncounterSwitching;
 
 private:
     // The first tile map, not scheduled for removal, whose rectangle holds the tile;

@@ -1,0 +1,268 @@
+// The encounter switch, start and end.
+
+#include "EncounterSimulator.h"
+
+#include "AchievementTracker.h"
+#include "Actor.h"
+#include "ActorMovementSimulator.h"
+#include "ActorSimulator.h"
+#include "CrewSimulator.h"
+#include "DifficultyDefinition.h"
+#include "EncounterDefinition.h"
+#include "EncounterTrigger.h"
+#include "EntityGenerator.h"
+#include "EntitySimulator.h"
+#include "GameContext.h"
+#include "GameObject.h"
+#include "GameObjectDefinition.h"
+#include "IUserInterface.h"
+#include "MissionCompleteSimulator.h"
+#include "Persistent.h"
+#include "QuestSimulator.h"
+#include "SaveGameEvent.h"
+#include "Simulator.h"
+#include "TacticsCamera.h"
+#include "TileMap.h"
+#include "TileMapSimulator.h"
+#include "WorkQueues.h"
+#include "WorldState.h"
+
+namespace zov {
+
+namespace {
+
+constexpr int32_t kEncounterMissionTypeBar = 2;
+constexpr float kApproachOffset = 5.0f;
+constexpr SaveGameFrequency kAutosaveBarEnded = 3;
+
+bool IsBar(const EncounterDefinition* definition)
+{
+    return definition != nullptr && definition->m_missionType == kEncounterMissionTypeBar;
+}
+
+} // namespace
+
+void EncounterSimulator::OnMainThread(std::function<void()> call)
+{
+    PumpedWorkQueue* queue = GetPumpedWorkQueue();
+    if (!m_inSwitchJob.load(std::memory_order_relaxed) || queue == nullptr) {
+        call();
+        return;
+    }
+    std::weak_ptr<EncounterSimulator*> alive = m_alive;
+    queue->Push([alive, call = std::move(call)] {
+        if (alive.lock()) {
+            call();
+        }
+    });
+}
+
+void EncounterSimulator::BeginSwitch()
+{
+    GameContext* context = m_world.GetContext();
+    if (context == nullptr || context->m_encounterTrigger == nullptr || IsLoading()) {
+        return;
+    }
+    const std::shared_ptr<const EncounterDefinition> definition =
+        EncounterDefinition::GetTable().FindShared(context->m_encounterTrigger->m_encounterName);
+    m_switchingToBar.store(IsBar(definition.get()), std::memory_order_release);
+    // Taken before the job exists: the loading screen reads this, never the request.
+    m_loadingEncounterName = context->m_encounterTrigger->m_encounterName;
+    m_switching.store(true, std::memory_order_release);
+
+    context->CloseSpaceMap();
+    m_simulator.GetTileMapSimulator().RemoveLeavingShips();
+    if (definition != nullptr && !IsBar(definition.get())) {
+        m_simulator.GetCrewSimulator().ReplaceAbsentCrew();
+    }
+    if (m_world.m_encounter != nullptr) {
+        m_world.EncounterSwitching.Emit();
+    }
+
+    ThreadedWorkQueue* worker = GetThreadedWorkQueue();
+    m_jobRunning.store(true, std::memory_order_release);
+    if (worker == nullptr) {
+        // Tools and tests without the engine's queues switch on the calling thread.
+        SwitchJob();
+        return;
+    }
+    worker->Push([this] { SwitchJob(); });
+    SetYieldBySleeping(true);
+}
+
+void EncounterSimulator::SwitchJob()
+{
+    GameContext* context = m_world.GetContext();
+    // Copied: the request is dropped from the context below.
+    const EncounterTrigger request = *context->m_encounterTrigger;
+    m_inSwitchJob.store(true, std::memory_order_relaxed);
+
+    if (m_world.m_encounter != nullptr) {
+        if (!request.m_restart) {
+            TileMap& playerShip = m_simulator.GetPlayerShip(0.0f);
+            playerShip.m_dockingState = TileMap::DockingState::Docked;
+            playerShip.m_dockingTimeLeft = 0.0f;
+            m_simulator.GetCrewSimulator().ReturnCrewToStations();
+        }
+        EndEncounter(true);
+    }
+    StartEncounter(request, request.m_nodeName, request.m_restart);
+    context->m_encounterTrigger.reset();
+    if (request.m_restart) {
+        m_simulator.GetCrewSimulator().PlaceCrewAtMarkers();
+    }
+
+    m_inSwitchJob.store(false, std::memory_order_relaxed);
+    PumpedWorkQueue* queue = GetPumpedWorkQueue();
+    if (queue == nullptr) {
+        FinishSwitch();
+    } else {
+        std::weak_ptr<EncounterSimulator*> alive = m_alive;
+        queue->Push([alive] {
+            if (const auto self = alive.lock()) {
+                (*self)->FinishSwitch();
+            }
+        });
+    }
+    // Last: the destructor may free this simulator as soon as it reads false.
+    m_jobRunning.store(false, std::memory_order_release);
+}
+
+void EncounterSimulator::FinishSwitch()
+{
+    SetYieldBySleeping(false);
+    m_loadingEncounterName.clear();
+    m_switchingToBar.store(false, std::memory_order_release);
+    m_switching.store(false, std::memory_order_release);
+}
+
+TileMap* EncounterSimulator::StartEncounter(const EncounterTrigger& request, const std::string& nodeName, bool restart)
+{
+    const std::shared_ptr<const EncounterDefinition> definition =
+        EncounterDefinition::GetTable().FindShared(request.m_encounterName);
+    if (definition == nullptr || GetEncounterShip() != nullptr) {
+        return nullptr;
+    }
+    GameContext* context = m_world.GetContext();
+    m_world.m_encounter = definition;
+    m_world.m_encounterText = nodeName;
+    m_world.m_objectives.clear();
+    m_world.m_encounterStamp = context != nullptr ? static_cast<uint64_t>(context->m_gameClock) : 0;
+    m_world.m_missionFlags[MissionFlag_Combat] = false;
+    if (context != nullptr) {
+        context->GetCampaign().GetLocationState(definition->m_sharedLocationName.c_str()).m_visited = true;
+    }
+
+    MissionSpawnRequests requests;
+    m_simulator.GetQuestSimulator().AddSpawnRequests(requests);
+    if (!IsBar(definition.get())) {
+        for (size_t i = 0; i < definition->m_masterLoot.size(); ++i) {
+            requests.m_masterLootSlots.push_back(static_cast<int32_t>(i));
+        }
+    }
+    const bool approach = !restart && !definition->m_dockedFromStart;
+    const float offset = approach ? kApproachOffset : 0.0f;
+    TileMap& ship = m_simulator.GetEntitySimulator().BuildShip(definition->m_generator, requests, false, offset);
+
+    m_world.m_encounterShipId = ship.m_id;
+    m_simulator.GetQuestSimulator().SetupObjectives();
+    SetupEncounter();
+    if (approach || IsBar(definition.get())) {
+        OnMainThread([this] { m_world.PlaySound(InternString("docking_ambience"), 1.0f, 1.0f); });
+    }
+    m_world.m_turretState = TurretState::Off;
+    for (const auto& [id, entity] : m_world.GetRegistry().GetView(EntityType::GameObject)) {
+        if (static_cast<const GameObject&>(*entity).GetDefinition().m_specialType == GameObjectType::Turret) {
+            m_world.m_turretState = TurretState::Armed;
+            break;
+        }
+    }
+    if (definition->m_turretsActive) {
+        m_simulator.GetActorSimulator().ActivateTurrets();
+    }
+    return &ship;
+}
+
+void EncounterSimulator::SetupEncounter()
+{
+    const EncounterDefinition* definition = m_world.m_encounter.get();
+    m_world.m_encounterState = EncounterState::Pending;
+    m_world.m_collectedLoot.clear();
+
+    m_simulator.GetTacticsCamera().FocusOn(nullptr);
+    m_world.m_blockingRequests.Reset();
+    if (!IsBar(definition)) {
+        m_world.m_blockingRequests.Set(0, 2);
+    }
+    PlaceCrew();
+    if (IsBar(definition)) {
+        return;
+    }
+    const TileMap* ship = GetEncounterShip();
+    if (ship != nullptr && ship->m_dockingState != TileMap::DockingState::Docked) {
+        m_simulator.GetCrewSimulator().SendCrewToShipPositions();
+        // The turns place the crew on board once they start.
+        m_world.m_encounterFlag = true;
+    }
+}
+
+void EncounterSimulator::EndEncounter(bool removeShip)
+{
+    const std::shared_ptr<const EncounterDefinition> definition = m_world.m_encounter;
+    if (definition == nullptr) {
+        return;
+    }
+    const bool bar = IsBar(definition.get());
+    m_world.m_dockTimer = 0.0f;
+    m_world.m_turretState = TurretState::Off;
+
+    ActorSimulator& actors = m_simulator.GetActorSimulator();
+    CrewSimulator& crew = m_simulator.GetCrewSimulator();
+    for (Actor* actor : crew.GetPartyActors()) {
+        actors.RestoreHitPoints(*actor);
+        actors.GetMovement().StopMovement(*actor);
+        if (bar && actor->m_id != m_world.m_captainId) {
+            crew.SendToStation(*actor);
+        }
+    }
+    if (bar) {
+        OnMainThread([] { SaveGameEvent.Emit(kAutosaveBarEnded); });
+    }
+    if (GameContext* context = m_world.GetContext()) {
+        // Its listeners expect the main thread.
+        OnMainThread([context] { context->SetState(GameState::Roaming); });
+    }
+    if (bar) {
+        OnMainThread([this] { m_world.PlaySound(InternString("undocking_ambience"), 1.0f, 1.0f); });
+    }
+
+    m_simulator.GetQuestSimulator().CompleteFinishedQuests();
+    OnMainThread([this] { m_simulator.GetUserInterface().ResetTurnDisplay(); });
+    m_simulator.GetMissionCompleteSimulator().OnEncounterEnd(removeShip);
+    m_world.m_encounterState = EncounterState::None;
+    m_world.m_missionFlags[MissionFlag_Combat] = false;
+    m_world.m_collectedLoot.clear();
+
+    if (GameContext* context = m_world.GetContext()) {
+        Persistent& campaign = context->GetCampaign();
+        if (!campaign.GetDifficultyName().empty()) {
+            const int32_t index = DifficultyDefinition::GetTable().FindIndex(campaign.GetDifficultyName());
+            if (index >= 0) {
+                campaign.NoteDifficultyChosen(index);
+            }
+        }
+    }
+    OnMainThread([] { AchievementTracker::ResetCounters(2); });
+
+    if (removeShip) {
+        m_world.m_encounter.reset();
+        if (TileMap* ship = GetEncounterShip()) {
+            EntitySimulator& entities = m_simulator.GetEntitySimulator();
+            entities.RemoveEntity(*ship, EntitySimulator::kRemoveSilent);
+            entities.FlushRemovals();
+        }
+        m_world.m_encounterShipId = 0;
+    }
+}
+
+} // namespace zov

@@ -1,0 +1,411 @@
+#include "Actor.h"
+#include "Constants.h"
+#include "EncounterDefinition.h"
+#include "EncounterSimulator.h"
+#include "EncounterTrigger.h"
+#include "EntityGenerator.h"
+#include "EntitySimulator.h"
+#include "FrameTime.h"
+#include "GameContext.h"
+#include "GeneratorDefinition.h"
+#include "Inventory.h"
+#include "PatchsetLibrary.h"
+#include "Persistent.h"
+#include "Random.h"
+#include "RecordingUserInterface.h"
+#include "SequenceKinds.h"
+#include "SequenceQueue.h"
+#include "Simulator.h"
+#include "TempBundle.h"
+#include "TestWorld.h"
+#include "TileMap.h"
+#include "WorkQueues.h"
+#include "WorldState.h"
+
+#include <gtest/gtest.h>
+#include <pugixml.hpp>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace zov {
+namespace {
+
+// A player ship and a boarded ship with two crew positions, built from a patchset of the
+// test's own bundle, and three encounters on the boarded ship: one that approaches, one
+// docked from the start, and another one to switch to.
+class EncounterSimulatorTest : public testing::Test
+{
+protected:
+    static constexpr const char* kApproach = "encounter_test_approach";
+    static constexpr const char* kDocked = "encounter_test_docked";
+    static constexpr const char* kOther = "encounter_test_other";
+
+    EncounterSimulatorTest()
+    {
+        CreateGlobalRandom(7);
+        m_campaign->SetDifficultyName("Regular");
+        m_campaign->SetNewCampaign(false);
+        m_world.m_tilesets["Tilesets/ship_test.xml"] = test::TestWorldTileset();
+        WriteShips();
+        AddEncounters();
+        m_simulator.Init();
+        m_simulator.GetEntitySimulator().BuildShip(Generator("home"), MissionSpawnRequests{}, true, 0.0f);
+        // The sample's two personas make the crew; the captain goes first.
+        Inventory& inventory = m_campaign->GetInventory();
+        inventory.GetCrewList().Add(Constants::GetDefault().m_captain.c_str());
+        inventory.GetCrewList().Add("crew_robot");
+    }
+
+    ~EncounterSimulatorTest() override
+    {
+        m_simulator.GetEntitySimulator().Clear();
+        PatchsetLibrary::Clear();
+        DestroyGlobalRandom();
+    }
+
+    static GeneratorDefinition Generator(const char* patch)
+    {
+        return GeneratorDefinition("ship", InternString("et/ships"), InternString(patch),
+                                   InternString("hull_world_test"), false);
+    }
+
+    void WriteShips()
+    {
+        const auto area = [](const char* name, const std::string& entities) {
+            return std::string("<Area><Name>") + name +
+                   "</Name><Layers><TileLayer><Name>hull</Name><Depth>0</Depth>"
+                   "<Tileset>Tilesets/ship_test.xml</Tileset><TileMapSize>6;4</TileMapSize><TileSize>120;60</TileSize>"
+                   "<TileOffset>0;0</TileOffset><Tiles><Row>1 1 1 1 1 1</Row><Row>1 0 0 0 0 1</Row>"
+                   "<Row>1 0 0 0 0 1</Row><Row>1 2 2 2 2 1</Row></Tiles><Entities>" +
+                   entities + "</Entities></TileLayer></Layers></Area>";
+        };
+        const auto marker = [](int id, const char* definition, int x) {
+            return "<CustomEntity><Id>" + std::to_string(id) + "</Id><Name>m" + std::to_string(id) +
+                   "</Name><Definition>" + definition + "</Definition><Position>" + std::to_string(x) +
+                   ";180</Position></CustomEntity>";
+        };
+        m_bundle.Write("Patchsets/et/ships.le",
+                       "<Level><Name>ships</Name><Areas>" + area("home", marker(1, "player_start", 200)) +
+                           area("boarded", marker(2, "crew_position", 300) + marker(3, "crew_position", 420)) +
+                           "</Areas></Level>");
+        m_bundle.Mount();
+        PatchsetLibrary::Clear();
+    }
+
+    // The table keeps the first definition of a name: later fixtures reuse these.
+    static void AddEncounters()
+    {
+        for (const char* name : {kApproach, kDocked, kOther}) {
+            auto definition = std::make_shared<EncounterDefinition>();
+            definition->SetName(InternString(name));
+            definition->m_missionType = 1;
+            definition->m_characterLimit = 2;
+            definition->m_dockedFromStart = std::string(name) == kDocked;
+            definition->m_sharedLocationName = InternString(name);
+            definition->m_generator = Generator("boarded");
+            EncounterDefinition::GetTable().Add(definition);
+        }
+    }
+
+    void Request(const char* name, bool restart = false)
+    {
+        m_context.m_encounterTrigger = std::make_shared<EncounterTrigger>(name, "node_test");
+        m_context.m_encounterTrigger->m_restart = restart;
+    }
+
+    void Run(int updates, float dt = 0.05f)
+    {
+        FrameTime frame;
+        frame.m_step = dt;
+        for (int i = 0; i < updates; ++i) {
+            m_simulator.Update(frame);
+        }
+    }
+
+    EncounterSimulator& Encounters() { return m_simulator.GetEncounterSimulator(); }
+
+    // The tiles of the boarded ship's crew positions, in order.
+    std::vector<iVector2> MarkerTiles() const
+    {
+        std::vector<iVector2> tiles;
+        if (const TileMap* ship = m_simulator.GetEncounterSimulator().GetEncounterShip()) {
+            for (const TileMapMarker& marker : ship->m_markers) {
+                tiles.push_back(marker.m_tile);
+            }
+        }
+        return tiles;
+    }
+
+    std::vector<iVector2> CrewTiles() const
+    {
+        std::vector<iVector2> tiles;
+        for (const uint32_t id : m_world.m_crew) {
+            if (const Actor* actor = m_world.FindActor(id)) {
+                tiles.push_back(actor->GetTileAt(actor->m_physics.GetPosition()));
+            }
+        }
+        return tiles;
+    }
+
+    // First: the definitions below need the sample's tables.
+    bool m_loaded = [] {
+        test::LoadTestWorldDefinitions();
+        test::TestWorldHull();
+        return true;
+    }();
+    test::TempBundle m_bundle{"EncounterSimulatorTest"};
+    std::shared_ptr<Persistent> m_campaign = std::make_shared<Persistent>();
+    GameContext m_context{m_campaign};
+    WorldState m_world{&m_context};
+    test::RecordingUserInterface m_userInterface;
+    Simulator m_simulator{m_world, m_userInterface};
+};
+
+TEST_F(EncounterSimulatorTest, ObjectivesMenuShowsOncePerRequestAndAgainWhenTheLoadoutBacksOut)
+{
+    Request(kApproach);
+    Run(3);
+    EXPECT_EQ(m_userInterface.m_objectivesMenuShown, 1) << "asked once, however many updates";
+    EXPECT_EQ(m_userInterface.m_loadoutMenuShown, 0);
+
+    m_userInterface.m_objectivesAccept();
+    EXPECT_EQ(m_userInterface.m_loadoutMenuShown, 1);
+    EXPECT_EQ(m_userInterface.m_loadoutLimit, 2);
+    EXPECT_EQ(m_campaign->GetMissionCrew().size(), 2u) << "the crew is prepared before the loadout";
+
+    m_userInterface.m_loadoutBack();
+    EXPECT_EQ(m_userInterface.m_objectivesMenuShown, 2);
+    Run(2);
+    EXPECT_EQ(m_userInterface.m_objectivesMenuShown, 2);
+    EXPECT_EQ(m_world.m_encounter, nullptr);
+
+    m_userInterface.m_objectivesAccept();
+    m_userInterface.m_loadoutConfirm();
+    EXPECT_FALSE(Encounters().IsLoading()) << "without the engine's queues the switch runs at once";
+    ASSERT_NE(m_world.m_encounter, nullptr);
+    EXPECT_STREQ(m_world.m_encounter->GetName().c_str(), kApproach);
+    EXPECT_EQ(m_context.m_encounterTrigger, nullptr);
+    EXPECT_TRUE(m_campaign->GetLocationState(kApproach).m_visited);
+}
+
+TEST_F(EncounterSimulatorTest, DecliningTheMissionDropsTheRequest)
+{
+    Request(kApproach);
+    Run(1);
+    m_userInterface.m_objectivesDecline();
+    EXPECT_EQ(m_context.m_encounterTrigger, nullptr);
+    Run(2);
+    EXPECT_EQ(m_userInterface.m_objectivesMenuShown, 1);
+    EXPECT_EQ(m_world.m_encounter, nullptr);
+}
+
+TEST_F(EncounterSimulatorTest, TheCurrentNodeAgainClosesTheMapAndWithRestartReplays)
+{
+    Request(kDocked);
+    Run(1);
+    ASSERT_NE(m_world.m_encounter, nullptr);
+    const uint32_t firstShip = m_world.m_encounterShipId;
+    ASSERT_NE(firstShip, 0u);
+
+    m_context.OpenSpaceMap();
+    Request(kDocked);
+    Run(1);
+    EXPECT_EQ(m_context.m_encounterTrigger, nullptr);
+    EXPECT_FALSE(m_context.IsSpaceMapOpen());
+    EXPECT_EQ(m_world.m_encounterShipId, firstShip) << "no switch";
+    EXPECT_EQ(m_userInterface.m_objectivesMenuShown, 0);
+
+    // Walk the crew off its positions: the replay sets it down there again.
+    for (const uint32_t id : m_world.m_crew) {
+        m_simulator.GetActorSimulator().GetMovement().PlaceActor(*m_world.FindActor(id), fpVector2(-200.0f, 120.0f));
+    }
+    Request(kDocked, true);
+    Run(1);
+    EXPECT_EQ(m_context.m_encounterTrigger, nullptr);
+    EXPECT_NE(m_world.m_encounterShipId, firstShip) << "the ship is rebuilt";
+    EXPECT_EQ(m_world.FindTileMap(firstShip), nullptr);
+    EXPECT_EQ(CrewTiles(), MarkerTiles());
+}
+
+TEST_F(EncounterSimulatorTest, DockedFromStartPlacesTheCrewAtOnceElseTheShipApproachesAndTheCrewBoardsOnceDocked)
+{
+    Request(kDocked);
+    Run(1);
+    ASSERT_EQ(MarkerTiles().size(), 2u);
+    EXPECT_EQ(CrewTiles(), MarkerTiles());
+    EXPECT_EQ(m_world.m_activeActors.size(), 2u);
+    EXPECT_EQ(m_world.m_currentActorIndex, 0);
+
+    Request(kOther);
+    Run(1);
+    m_userInterface.m_objectivesAccept();
+    m_userInterface.m_loadoutConfirm();
+    const TileMap* ship = Encounters().GetEncounterShip();
+    ASSERT_NE(ship, nullptr);
+    EXPECT_STREQ(m_world.m_encounter->GetName().c_str(), kOther);
+    EXPECT_FLOAT_EQ(ship->m_dockingDuration, 5.0f) << "the approach offset";
+    EXPECT_EQ(ship->m_dockingState, TileMap::DockingState::Arriving);
+    EXPECT_EQ(m_world.m_encounterState, EncounterState::Pending);
+    EXPECT_NE(CrewTiles(), MarkerTiles()) << "the crew stays on its own ship while the other approaches";
+    EXPECT_EQ(m_world.m_blockingRequests.m_levels[0], 2);
+}
+
+TEST_F(EncounterSimulatorTest, PhasesRunApproachDockedRunningAndTheBoardStepEndsWhenSettled)
+{
+    Request(kOther);
+    Run(1);
+    m_userInterface.m_objectivesAccept();
+    m_userInterface.m_loadoutConfirm();
+    ASSERT_EQ(m_world.m_encounterState, EncounterState::Pending);
+
+    std::vector<EncounterState> seen{m_world.m_encounterState};
+    for (int i = 0; i < 400 && m_world.m_encounterState != EncounterState::Finished; ++i) {
+        Run(1);
+        if (seen.back() != m_world.m_encounterState) {
+            seen.push_back(m_world.m_encounterState);
+        }
+    }
+    EXPECT_EQ(seen, (std::vector<EncounterState>{EncounterState::Pending, EncounterState::Active,
+                                                 EncounterState::Finished}));
+    EXPECT_EQ(m_context.GetState(), GameState::Tactics) << "a tarvo mission starts the turns once docked";
+    EXPECT_EQ(m_world.m_blockingRequests.m_levels[0], 0);
+
+    for (int i = 0; i < 200 && CurrentSequence<SequenceBoard>(m_world.m_sequenceQueue) != nullptr; ++i) {
+        Run(1);
+    }
+    EXPECT_EQ(PendingSequence<SequenceBoard>(m_world.m_sequenceQueue), nullptr) << "finished once settled";
+}
+
+TEST_F(EncounterSimulatorTest, EndingWithTheShipForgetsTheEncounterAndReturnsToRoaming)
+{
+    Request(kDocked);
+    Run(1);
+    const uint32_t shipId = m_world.m_encounterShipId;
+    m_context.SetState(GameState::Tactics);
+
+    Encounters().EndEncounter(true);
+    EXPECT_EQ(m_world.m_encounter, nullptr);
+    EXPECT_EQ(m_world.FindTileMap(shipId), nullptr);
+    EXPECT_EQ(m_world.m_encounterState, EncounterState::None);
+    EXPECT_EQ(m_context.GetState(), GameState::Roaming);
+    EXPECT_EQ(m_userInterface.m_turnResets, 1);
+
+    const int resets = m_userInterface.m_turnResets;
+    Encounters().EndEncounter(true);
+    EXPECT_EQ(m_userInterface.m_turnResets, resets) << "nothing without an encounter";
+}
+
+TEST_F(EncounterSimulatorTest, MissionCrewIsTheOutsetOrTheChosenThenTheRosterUpToTheLimit)
+{
+    struct Case
+    {
+        const char* label;
+        bool newCampaign;
+        int32_t limit;
+        std::vector<std::string> party;
+        std::vector<std::string> mission;
+    };
+    const Case cases[] = {
+        {"new campaign: the first two", true, 2, {}, {"marlow", "brine"}},
+        {"new campaign: the roster fills up to the limit", true, 4, {}, {"marlow", "brine", "tully"}},
+        {"new campaign: a lower limit keeps the outset", true, 1, {}, {"marlow", "brine"}},
+        {"chosen first, then the roster", false, 2, {"crew_robot"}, {"crew_robot", "marlow"}},
+        {"the limit cuts the chosen", false, 1, {"crew_robot", "marlow"}, {"crew_robot"}},
+    };
+    const std::vector<std::string> roster = {Constants::GetDefault().m_captain.c_str(), "crew_robot"};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        Inventory& inventory = m_campaign->GetInventory();
+        inventory = Inventory();
+        for (const std::string& name : roster) {
+            inventory.GetCrewList().Add(name);
+        }
+        for (const std::string& name : c.party) {
+            inventory.GetParty().push_back(inventory.GetCrewList().FindId(name));
+        }
+        inventory.GetItemList().Add("stale_item");
+        m_campaign->SetNewCampaign(c.newCampaign);
+        EncounterDefinition definition;
+        definition.m_characterLimit = c.limit;
+
+        Encounters().PrepareCrew(definition);
+        EXPECT_EQ(m_campaign->GetMissionCrew(), c.mission);
+        if (!c.newCampaign) {
+            EXPECT_EQ(inventory.GetItemList().GetEntries().size(), 1u) << "the inventory is kept";
+            continue;
+        }
+        EXPECT_TRUE(inventory.GetParty().empty());
+        EXPECT_EQ(inventory.GetItemList().GetCapacity(), 20);
+        std::vector<std::string> items;
+        for (const ItemList::Entry& entry : inventory.GetItemList().GetEntries()) {
+            items.push_back(entry.m_name);
+        }
+        EXPECT_EQ(items, (std::vector<std::string>{"scoped_00", "demo_revolver", "smg_01"}));
+        const Loadout* loadout = inventory.FindLoadout("brine");
+        ASSERT_NE(loadout, nullptr);
+        EXPECT_EQ(inventory.GetItemList().GetName(loadout->m_weaponId), "demo_revolver");
+        EXPECT_EQ(loadout->m_crewId, inventory.GetCrewList().FindId("brine"));
+    }
+}
+
+TEST_F(EncounterSimulatorTest, TheConstantsBlockReplacesTheNewCampaignCrew)
+{
+    pugi::xml_document document;
+    ASSERT_TRUE(document.load_string("<Settings><Name>crew_test</Name><NewCampaign MissionCount=\"1\" Capacity=\"8\">"
+                                     "<Member Name=\"marlow\" Weapon=\"gun_plain\"/><Member Name=\"crew_robot\"/>"
+                                     "</NewCampaign></Settings>"));
+    Constants constants;
+    constants.Read(document.document_element());
+    ASSERT_EQ(constants.m_newCampaignCrew.size(), 2u);
+    EXPECT_STREQ(constants.m_newCampaignCrew[0].m_weapon.c_str(), "gun_plain");
+    EXPECT_TRUE(constants.m_newCampaignCrew[1].m_weapon.empty());
+    EXPECT_EQ(constants.m_newCampaignMissionCount, 1);
+    EXPECT_EQ(constants.m_newCampaignCapacity, 8);
+
+    Constants untouched;
+    document.load_string("<Settings><Name>plain</Name></Settings>");
+    untouched.Read(document.document_element());
+    EXPECT_EQ(untouched.m_newCampaignCrew, ConstantsValues().m_newCampaignCrew) << "the defaults stand";
+}
+
+// The switch on the engine's worker: the main thread pumps its queue until the
+// follow-up clears the loading flag; the loading text's copy is readable meanwhile.
+TEST_F(EncounterSimulatorTest, RepeatedSwitchesAndRestartsOnTheWorker)
+{
+    CreateWorkQueues();
+    const char* const order[] = {kDocked, kOther, kDocked, kDocked, kOther, kOther};
+    const bool restarts[] = {false, false, false, true, false, true};
+    int turnResets = 0;
+    for (size_t i = 0; i < std::size(order); ++i) {
+        SCOPED_TRACE(i);
+        Request(order[i], restarts[i]);
+        Run(1);
+        if (!Encounters().IsLoading() && m_context.m_encounterTrigger != nullptr) {
+            // Not docked from the start: through the menus.
+            m_userInterface.m_objectivesAccept();
+            m_userInterface.m_loadoutConfirm();
+        }
+        EXPECT_TRUE(Encounters().IsLoading() || m_context.m_encounterTrigger == nullptr);
+        for (int spin = 0; spin < 100000 && Encounters().IsLoading(); ++spin) {
+            EXPECT_FALSE(Encounters().GetLoadingEncounterName().empty());
+            PumpWorkQueues();
+        }
+        ASSERT_FALSE(Encounters().IsLoading());
+        EXPECT_TRUE(Encounters().GetLoadingEncounterName().empty());
+        ASSERT_NE(m_world.m_encounter, nullptr);
+        EXPECT_STREQ(m_world.m_encounter->GetName().c_str(), order[i]);
+        EXPECT_NE(Encounters().GetEncounterShip(), nullptr);
+        if (i > 0) {
+            ++turnResets;
+        }
+        EXPECT_EQ(m_userInterface.m_turnResets, turnResets) << "the HUD is reset on the main thread";
+        Run(2);
+    }
+    DestroyWorkQueues();
+}
+
+} // namespace
+} // namespace zov
