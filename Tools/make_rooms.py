@@ -49,7 +49,8 @@ TEMPLATES = [
 
 # Entity lines: definition column row [Property=Value ...]; the entity stands on the
 # bottom edge of the tile (column, row), centred, and a room_info marker in its middle.
-# "script" lines are handled apart.
+# "script" lines are handled apart. A start room carries an evacuation point (a spawn
+# point with "EvacPrio") and a "crew" marker where a recruit of the encounter stands.
 PATCHES = {
     "room_start": [
         ("bridge", """
@@ -64,6 +65,8 @@ crew_position 2 2
 crew_position 4 2
 exit 5 2
 cover_low 3 2
+spawn_point 5 2 EvacPrio=0
+crew 1 2
 """),
         ("bridge_cargo", """
 #######
@@ -76,7 +79,9 @@ player_start 2 2
 crew_position 1 2
 crew_position 3 2
 exit 4 2
-crate_loot 5 2 Deck=room_loot
+crate_loot 5 2 Deck=room_loot MasterLootIndex=0
+spawn_point 4 2 EvacPrio=0
+crew 2 2
 """),
     ],
     "room_single": [
@@ -88,6 +93,7 @@ crate_loot 5 2 Deck=room_loot
 """, """
 room_info 1 2
 crate_loot 2 2 Deck=room_loot
+objective_zone 1 2
 """),
         ("cabin_guard", """
 ####
@@ -122,6 +128,7 @@ room_info 1 2
 cover_low 2 2
 enemy_gunner 4 2
 spawn_point 5 2
+button_plain 1 2
 script OnEnter 30 1 1 5 2 Trigger Count=1
 script Spawn 31 1 2 Type=enemy_gunner
 """),
@@ -164,6 +171,7 @@ script Spawn 31 3 5 Type=enemy_gunner
 room_info 1 5
 crate_loot 4 5 Deck=room_loot
 spawn_point 5 5
+hat_pickup 3 5 Hat=Crew_Cap
 """),
     ],
     "room_hall": [

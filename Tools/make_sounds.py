@@ -11,6 +11,13 @@ by hand and names these files without their extensions):
                              with a short metallic ring
   Sounds/World/land.wav      an actor's feet meeting the deck: a short dull thud
   Sounds/World/land_heavy.wav  the same from high up: lower, longer, with a rattle
+  Sounds/World/engine_hum.wav  a ship's engines at the dock: a low hum whose pitch
+                             rises (docking) ...
+  Sounds/World/engine_fade.wav  ... or falls (undocking); the small ships' cues
+                             play the same samples higher and softer
+  Sounds/World/undock_clamp.wav  the docking clamps letting go: two metallic knocks
+  Sounds/UI/interaction_fail.wav  two falling blips: the thing cannot be used
+  Sounds/UI/objective_complete.wav  three rising blips: an objective is done
   Music/theme.ogg            a few seconds of a looping stereo arpeggio
 
 Effects and music are made with Python's wave module; the Ogg files are
@@ -126,6 +133,45 @@ def landing(heavy, rate=22050):
     return samples
 
 
+def blips(notes, rate=22050):
+    """Short soft-edged tones in a row, (frequency, seconds) each, a little apart."""
+    samples = []
+    for frequency, seconds in notes:
+        count = int(rate * seconds)
+        for i in range(count):
+            t = i / rate
+            envelope = min(1.0, t * 600.0) * min(1.0, (count - i) / (rate * 0.01))
+            samples.append(0.3 * envelope * math.sin(2 * math.pi * frequency * t))
+        samples += [0.0] * int(rate * 0.02)
+    return samples
+
+
+def engine(rising, rate=22050, seconds=1.2):
+    """A low hum with a slow beat whose pitch glides up (engines spooling) or down."""
+    samples = []
+    phase = 0.0
+    for i in range(int(rate * seconds)):
+        t = i / rate
+        glide = t / seconds if rising else 1.0 - t / seconds
+        frequency = 60.0 + 40.0 * glide
+        phase += 2 * math.pi * frequency / rate
+        envelope = min(1.0, t * 8.0) * min(1.0, (seconds - t) * 8.0)
+        beat = 0.75 + 0.25 * math.sin(2 * math.pi * 3.0 * t)
+        samples.append(0.4 * envelope * beat * (math.sin(phase) + 0.3 * math.sin(2 * phase)))
+    return samples
+
+
+def clamp_release(rate=22050):
+    """Two knocks with a short ring, the second lower."""
+    samples = []
+    for frequency in (420.0, 300.0):
+        for i in range(int(rate * 0.18)):
+            t = i / rate
+            samples.append(0.5 * math.exp(-t * 25.0) * min(1.0, t * 1500.0) * math.sin(2 * math.pi * frequency * t))
+        samples += [0.0] * int(rate * 0.05)
+    return samples
+
+
 def theme(rate=44100, seconds=4.0):
     """An arpeggio over A minor and F major; left and right voices a little apart."""
     notes = [220.0, 261.63, 329.63, 440.0, 174.61, 220.0, 261.63, 349.23]
@@ -152,6 +198,12 @@ def main():
     encode_ogg(AUDIO / "Sounds" / "World" / "docking_impact.ogg", 22050, 1, docking_impact())
     write_wav(AUDIO / "Sounds" / "World" / "land.wav", 22050, 1, landing(False))
     write_wav(AUDIO / "Sounds" / "World" / "land_heavy.wav", 22050, 1, landing(True))
+    write_wav(AUDIO / "Sounds" / "World" / "engine_hum.wav", 22050, 1, engine(True))
+    write_wav(AUDIO / "Sounds" / "World" / "engine_fade.wav", 22050, 1, engine(False))
+    write_wav(AUDIO / "Sounds" / "World" / "undock_clamp.wav", 22050, 1, clamp_release())
+    write_wav(AUDIO / "Sounds" / "UI" / "interaction_fail.wav", 22050, 1, blips(((520.0, 0.07), (390.0, 0.1))))
+    write_wav(AUDIO / "Sounds" / "UI" / "objective_complete.wav", 22050, 1,
+              blips(((660.0, 0.06), (880.0, 0.06), (1320.0, 0.12))))
     encode_ogg(AUDIO / "Music" / "theme.ogg", 44100, 2, theme(), quality=0)
 
 

@@ -348,6 +348,51 @@ TEST_F(QuillmarchSmokeTest, SecondRunLoadsTheSlotAndADamagedSlotEndsInMenus)
     EXPECT_EQ(ReadText(slot), damaged);
 }
 
+// The first whole mission, played by the scripted inputs of first_mission.inputs from a
+// fixed seed with the encounter request set: the scripted actions lead through the menus
+// into the game, where the request is taken. Each stage of the mission that plays is
+// checked here; the script and the checks grow with the mission.
+TEST_F(QuillmarchSmokeTest, PlaysTheFirstMissionFromTheScriptedInputs)
+{
+    WriteText(m_user / "settings.xml", "<Settings>\n\t<Setting Key=\"Screen.WindowSize\" Value=\"" +
+                                           std::to_string(kWidth) + ";" + std::to_string(kHeight) +
+                                           "\"/>\n</Settings>\n");
+    // A bound on the whole mission: the script's last input comes well before it.
+    constexpr int kMissionUpdates = 900;
+    const fs::path script = test::SourceDir() / "Tests" / "Smoke" / "first_mission.inputs";
+    const fs::path slot = m_user / "savegame_000.dat";
+    const auto play = [&] {
+        fs::remove_all(m_user / "Captures");
+        return Run("-set Screen.VSync 0 -seed 20261215 -set Debug.SetEncounter encounter_first -debugtoggle physics "
+                   "-quitafter " +
+                   std::to_string(kMissionUpdates) + " -capture " + std::to_string(kFramesPerImage) +
+                   " -inputscript '" + script.string() + "'");
+    };
+
+    const RunResult run = play();
+    ASSERT_EQ(run.status, 0) << run.output;
+    // Every line of the script was read, and every action it names had a key or button
+    // when it came due.
+    EXPECT_EQ(run.output.find("Input script"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("Debug toggle raised: physics\n"), std::string::npos) << run.output;
+
+    // The scripted menu actions went from Logos through the sample menu into the game,
+    // which built the world and saved it into the slot.
+    const std::vector<fs::path> images = SortedCaptures(m_user / "Captures");
+    const std::vector<std::array<int, 3>> states = StateHues(images);
+    ASSERT_GE(states.size(), 6u) << run.output;
+    ASSERT_TRUE(fs::exists(slot)) << run.output;
+    EXPECT_GE(WidestRedRow(images.back()), kWidth / 2) << images.back();
+
+    // The same seed and the same inputs write the same slot, byte for byte.
+    const std::string firstBytes = ReadText(slot);
+    fs::remove(slot);
+    fs::remove(m_user / "savegame_000.dat.backup");
+    const RunResult again = play();
+    ASSERT_EQ(again.status, 0) << again.output;
+    EXPECT_TRUE(ReadText(slot) == firstBytes) << "two runs of the mission wrote different slots";
+}
+
 TEST_F(QuillmarchSmokeTest, QuitOnTheSampleMenuEndsTheProgram)
 {
     WriteText(m_user / "settings.xml", "<Settings>\n\t<Setting Key=\"Screen.WindowSize\" Value=\"" +

@@ -12,8 +12,10 @@
 #include "GLState.h"
 #include "GLTextureDevice.h"
 #include "GlInfo.h"
+#include "InputContext.h"
 #include "InputHandler.h"
 #include "InputNames.h"
+#include "InputScript.h"
 #include "LogHandler.h"
 #include "MainError.h"
 #include "PlatformComponents.h"
@@ -39,6 +41,8 @@
 #include <chrono>
 #include <cstdlib>
 #include <exception>
+#include <fstream>
+#include <iterator>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -110,6 +114,35 @@ std::vector<InputButton> ParseButtonList(const std::string& text)
         }
         start = comma + 1;
     }
+}
+
+// The SDL mouse button of an input button; 0 when it is no mouse button.
+uint8_t ButtonToMouseButton(InputButton button)
+{
+    for (int sdlButton = SDL_BUTTON_LEFT; sdlButton <= SDL_BUTTON_X2; ++sdlButton) {
+        if (MouseButtonToButton(sdlButton) == button) {
+            return static_cast<uint8_t>(sdlButton);
+        }
+    }
+    return 0;
+}
+
+// The first key or mouse button bound to the action, in the topmost stacked
+// context that binds it; kInputButtonNone when none is (a gamepad-only action).
+InputButton FindScriptButton(const InputHandler& handler, const std::string& action)
+{
+    const std::vector<std::shared_ptr<InputContext>>& stack = handler.GetContextStack();
+    for (auto context = stack.rbegin(); context != stack.rend(); ++context) {
+        std::vector<std::string> inputs;
+        (*context)->GetBindings(action, inputs);
+        for (const std::string& input : inputs) {
+            const InputButton button = GetInputButtonId(input);
+            if (ButtonToScancode(button) > 0 || ButtonToMouseButton(button) != 0) {
+                return button;
+            }
+        }
+    }
+    return kInputButtonNone;
 }
 
 bool IsAltHeld()
@@ -195,6 +228,23 @@ void GameProgram::RegisterCommands()
                                     m_pressButtons = buttons;
                                     m_pressEvery = every;
                                     m_pressNext = 0;
+                                }
+                            }});
+    // -inputscript <file>: plays the file's scripted inputs (InputScript);
+    // each line it refuses is reported, the others still play.
+    RegisterConsoleCommand({"inputscript", 1, [this](const std::vector<std::string>& arguments) {
+                                std::ifstream file(arguments[0], std::ios::binary);
+                                if (!file) {
+                                    PrintConsoleLine("Input script not read: " + arguments[0]);
+                                    return;
+                                }
+                                const std::string text{std::istreambuf_iterator<char>(file),
+                                                       std::istreambuf_iterator<char>()};
+                                std::vector<std::string> refusals;
+                                m_inputScript = InputScript::Parse(text, refusals);
+                                m_scriptedHeld.clear();
+                                for (const std::string& refusal : refusals) {
+                                    PrintConsoleLine(refusal);
                                 }
                             }});
     // -debugtoggle <name>: raises a declared debug toggle (the game declares its
@@ -344,6 +394,55 @@ void GameProgram::PushScriptedKey()
     SDL_PushEvent(&event);
 }
 
+void GameProgram::PushScriptedInputs()
+{
+    const Uint32 windowId = SDL_GetWindowID(m_window.GetWindow());
+    const auto pushButton = [windowId](InputButton button, bool down) {
+        SDL_Event event{};
+        if (const uint8_t mouseButton = ButtonToMouseButton(button)) {
+            event.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+            event.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+            event.button.button = mouseButton;
+            event.button.windowID = windowId;
+            int x = 0;
+            int y = 0;
+            SDL_GetMouseState(&x, &y);
+            event.button.x = x;
+            event.button.y = y;
+        } else {
+            event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+            event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+            event.key.keysym.scancode = static_cast<SDL_Scancode>(ButtonToScancode(button));
+            event.key.windowID = windowId;
+        }
+        SDL_PushEvent(&event);
+    };
+    for (const InputButton button : m_scriptedHeld) {
+        pushButton(button, false);
+    }
+    m_scriptedHeld.clear();
+    for (const InputScript::Entry& entry : m_inputScript.TakeDue(m_updateCount)) {
+        if (entry.hasPointer) {
+            // Moves the system pointer too, so that later mouse-button events carry the position.
+            SDL_WarpMouseInWindow(m_window.GetWindow(), entry.x, entry.y);
+            SDL_Event motion{};
+            motion.type = SDL_MOUSEMOTION;
+            motion.motion.windowID = windowId;
+            motion.motion.x = entry.x;
+            motion.motion.y = entry.y;
+            SDL_PushEvent(&motion);
+        }
+        const InputButton button = m_inputHandler ? FindScriptButton(*m_inputHandler, entry.action) : kInputButtonNone;
+        if (button == kInputButtonNone) {
+            PrintConsoleLine("Input script: no key or mouse button bound to \"" + entry.action + "\" at update " +
+                             std::to_string(entry.update));
+            continue;
+        }
+        pushButton(button, true);
+        m_scriptedHeld.push_back(button);
+    }
+}
+
 void GameProgram::RunUpdateStep(float step)
 {
     UpdateInput(step);
@@ -352,6 +451,7 @@ void GameProgram::RunUpdateStep(float step)
     ++m_updateCount;
     // Polled with the next frame's events.
     PushScriptedKey();
+    PushScriptedInputs();
     if (m_quitAfterUpdates != 0 && m_updateCount >= m_quitAfterUpdates) {
         RequestQuit();
     }

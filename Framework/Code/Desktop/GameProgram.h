@@ -3,6 +3,7 @@
 #include "GameHooks.h"
 #include "GameWindow.h"
 #include "InputNames.h"
+#include "InputScript.h"
 
 #include <cstdint>
 #include <memory>
@@ -28,7 +29,8 @@ class PlatformComponents;
 // "-quitafter <updates>" ends the run like a state's quit request once that
 // many fixed updates have run, and "-capture <frames>" turns the frame
 // capture on, one image per that many frames, with the capture's fixed frame
-// time (the images go to "Captures" in the user folder).
+// time (the images go to "Captures" in the user folder). "-inputscript
+// <file>" plays the scripted inputs of InputScript.
 class GameProgram
 {
 public:
@@ -84,6 +86,9 @@ private:
     void RunUpdateStep(float step);
     // Queues the scripted key's press or release when one is due.
     void PushScriptedKey();
+    // Queues the input script's pointer moves and presses due after this
+    // update, and the releases of the last update's presses.
+    void PushScriptedInputs();
     void RenderFrame(float alpha, float frameTime);
     // Sleeps until the next frame is due, less a margin.
     void SleepUntilFrameNearlyDue();
@@ -109,6 +114,10 @@ private:
     uint64_t m_pressEvery = 0;
     size_t m_pressNext = 0;
     uint64_t m_captureFramesPerImage = 2;
+    // The -inputscript entries, and the buttons pressed by the last update's
+    // entries, released after the next update.
+    InputScript m_inputScript;
+    std::vector<InputButton> m_scriptedHeld;
 };
 
 // main's body: the -glinfo mode when asked for, else the whole run inside the

@@ -50,14 +50,17 @@ TEST(LevelsSampleContent, LoadsWithTheNamesTheyUseBetweenThem)
     EXPECT_NE(bundles.Find(first.m_bundle), nullptr);
     EXPECT_NE(hulls.Find(first.m_generator.m_hullType), nullptr);
     EXPECT_EQ(test::ReleaseErrorText([&] { first.m_generator.CheckLayout(); }), "");
-    ASSERT_TRUE(first.HasAlarmTier(2));
-    EXPECT_EQ(first.GetAlarmTier(2).m_entries.m_entries, first.GetAlarmTier(1).m_entries.m_entries);
-    for (const auto& step : first.m_alarmSteps) {
+    // The first mission plays without an alarm; the second encounter carries one.
+    EXPECT_TRUE(first.m_alarmSteps.empty());
+    const EncounterDefinition& fixed = encounters.Get("encounter_fixed");
+    ASSERT_TRUE(fixed.HasAlarmTier(2));
+    EXPECT_EQ(fixed.GetAlarmTier(2).m_entries.m_entries, fixed.GetAlarmTier(1).m_entries.m_entries);
+    for (const auto& step : fixed.m_alarmSteps) {
         if (step.m_type == EncounterDefinition::AlarmStep_Reinforcements) {
-            EXPECT_TRUE(first.HasAlarmTier(step.m_value)) << step.m_value;
+            EXPECT_TRUE(fixed.HasAlarmTier(step.m_value)) << step.m_value;
         }
     }
-    for (const auto& entry : first.GetAlarmTier(1).m_entries.m_entries) {
+    for (const auto& entry : fixed.GetAlarmTier(1).m_entries.m_entries) {
         EXPECT_NE(groups.Find(entry.m_name), nullptr) << entry.m_name.c_str();
     }
     ASSERT_EQ(first.m_objectives.size(), 2u);

@@ -20,7 +20,8 @@ namespace {
 // markers the ship generator reads by name, and the placeholder the generators replace.
 std::set<std::string> GameObjectNames()
 {
-    std::set<std::string> names = {"room_info", "player_start", "crew_position", "exit", "placeholder_guard"};
+    // Markers the ship population reads itself; "crew" stands for a recruit of the encounter.
+    std::set<std::string> names = {"room_info", "player_start", "crew_position", "exit", "placeholder_guard", "crew"};
     for (const auto& [file, path] :
          {std::pair{"gameobjects.xml", "//GameObject/Name"}, {"actors.xml", "//Actor/Name"}}) {
         pugi::xml_document document;
