@@ -1,15 +1,19 @@
 // The mission-save fuzz target's seeds: world saves of the sample's first mission taken
 // at each stage a Game reaches when it plays the mission on its own (the ship
-// approaching, the crew boarding, the fight under way). ZOV_WRITE_MISSION_SAVE_SEEDS
+// approaching, the crew boarding, the fight under way, the confirmed departure). ZOV_WRITE_MISSION_SAVE_SEEDS
 // writes them afresh into the corpus. Every seed in the corpus must load back into a
 // Game and play on.
 
 #include "EncounterSimulator.h"
+#include "EvacuationSimulator.h"
 #include "FrameTime.h"
 #include "GameContext.h"
 #include "GameEvents.h"
 #include "PatchsetLibrary.h"
 #include "SampleGameHost.h"
+#include "SequenceKinds.h"
+#include "SequenceQueue.h"
+#include "SequenceSimulator.h"
 #include "Simulator.h"
 #include "TestEnvironment.h"
 #include "WorldState.h"
@@ -98,6 +102,20 @@ protected:
             Step(*game);
         }
         saves.emplace_back("fight", test::SampleGameHost::SaveBytes(*game));
+
+        // The crew's departure, confirmed, as the end of a turn in the evacuation zone
+        // starts it; saved while the crew gathers and the ship undocks.
+        Simulator& simulator = game->GetSimulator();
+        simulator.GetSequenceSimulator().PushEvac("encounter_first");
+        if (!RunUntil(*game, [&] { return CurrentSequence<SequenceEvac>(world.m_sequenceQueue) != nullptr; }, 600)) {
+            ADD_FAILURE() << "the evacuation step never came up";
+            return saves;
+        }
+        simulator.GetEvacuationSimulator().OnConfirm(1);
+        for (int i = 0; i < 60; ++i) {
+            Step(*game);
+        }
+        saves.emplace_back("evacuation", test::SampleGameHost::SaveBytes(*game));
         return saves;
     }
 
@@ -113,7 +131,7 @@ TEST_F(MissionSaveSeeds, StagesOfTheFirstMissionLoadBackAndPlayOn)
 {
     const std::filesystem::path corpus = test::SourceDir() / "Tests" / "Fuzz" / "corpus" / "MissionSaveFuzz";
     std::vector<StageSave> stages = PlayStages();
-    EXPECT_EQ(stages.size(), 3u);
+    EXPECT_EQ(stages.size(), 4u);
     if (std::getenv("ZOV_WRITE_MISSION_SAVE_SEEDS")) {
         std::filesystem::create_directories(corpus);
         for (const auto& [name, bytes] : stages) {
