@@ -1,10 +1,13 @@
 #include "InteractionSimulator.h"
 
 #include "AchievementTracker.h"
+#include "Action.h"
+#include "ActionDefinition.h"
 #include "Actor.h"
 #include "ActorAISimulator.h"
 #include "ActorDefinition.h"
 #include "ActorSimulator.h"
+#include "CollisionTypes.h"
 #include "Constants.h"
 #include "Door.h"
 #include "EntitySimulator.h"
