@@ -44,6 +44,17 @@ fpVector2 CrewTileStand(const iVector2& tile)
                      static_cast<float>(tile.y) * kTileHeight + kTileHeight);
 }
 
+// The tile of an actor standing at the position (actors stand on their tile's bottom
+// centre); (0, 0) for a position that is not finite, such as a ship without a start.
+iVector2 CrewStandTile(const fpVector2& position)
+{
+    if (!std::isfinite(position.x) || !std::isfinite(position.y)) {
+        return {0, 0};
+    }
+    return {static_cast<int32_t>(std::floor(position.x / kTileWidth)),
+            static_cast<int32_t>(std::floor((position.y - 0.5f) / kTileHeight))};
+}
+
 const PersonaDefinition* CrewFindPersona(std::string_view name)
 {
     return PersonaDefinition::GetTable().Find(std::string(name));
@@ -263,19 +274,19 @@ bool CrewSimulator::RefuseUnaffordableRecruit(const Actor& actor)
 
 void CrewSimulator::Recruit(int32_t actorId)
 {
+    Actor* actor = m_world.FindActor(static_cast<uint32_t>(actorId));
+    if (actor != nullptr && RefuseUnaffordableRecruit(*actor)) {
+        return;
+    }
     if (Actor* pending = m_world.FindActor(static_cast<uint32_t>(m_pendingRecruit))) {
         m_simulator.GetActorSimulator().GetBarks().BarkRecruited(*pending, true);
     }
     m_recruitState = kRecruitIdle;
-    Actor* actor = m_world.FindActor(static_cast<uint32_t>(actorId));
     if (actor == nullptr) {
         return;
     }
     const CrewMember* member = m_world.GetCrewMember(*actor);
     if (member == nullptr || member->GetPersona() == nullptr) {
-        return;
-    }
-    if (RefuseUnaffordableRecruit(*actor)) {
         return;
     }
     const PersonaDefinition& persona = *member->GetPersona();
@@ -454,8 +465,7 @@ bool CrewSimulator::IsAboardPlayerShip(const Entity& entity) const
     if (ship == nullptr) {
         return true;
     }
-    const fpVector2 start = m_simulator.GetStartPosition();
-    return entity.GetTile().x >= entity.GetTileAt(start).x - 2;
+    return entity.GetTile().x >= CrewStandTile(m_simulator.GetStartPosition()).x - 2;
 }
 
 // --- Placement ---
@@ -463,8 +473,7 @@ bool CrewSimulator::IsAboardPlayerShip(const Entity& entity) const
 iVector2 CrewSimulator::GetStationTile(std::string_view name, const Actor* actor, bool ignoreOccupied) const
 {
     const TileMap* ship = m_world.FindTileMap(m_world.m_playerShipId);
-    const fpVector2 start = m_simulator.GetStartPosition();
-    const iVector2 startTile = ship != nullptr ? ship->GetTileAt(start) : iVector2{0, 0};
+    const iVector2 startTile = CrewStandTile(m_simulator.GetStartPosition());
     const PersonaDefinition* persona = CrewFindPersona(name);
     if (ship == nullptr || persona == nullptr || persona->m_station.empty()) {
         return startTile;
@@ -556,9 +565,9 @@ void CrewSimulator::SendCrewToShipPositions()
 iVector2 CrewSimulator::FindShipPosition(const Actor& actor) const
 {
     TileMap* ship = m_world.FindTileMap(m_world.m_playerShipId);
-    const fpVector2 start = m_simulator.GetStartPosition();
+    const iVector2 startTile = CrewStandTile(m_simulator.GetStartPosition());
     if (ship == nullptr) {
-        return actor.GetTileAt(start);
+        return startTile;
     }
     auto isFree = [&](const iVector2& tile) {
         return m_simulator.GetActorSimulator().FindActorAtTile(tile, nullptr, false) == nullptr &&
@@ -586,7 +595,7 @@ iVector2 CrewSimulator::FindShipPosition(const Actor& actor) const
             return marker.m_tile;
         }
     }
-    return ship->GetTileAt(start);
+    return startTile;
 }
 
 void CrewSimulator::SendCrewToBoardingPositions()

@@ -57,7 +57,8 @@ public:
 
     // Crew membership.
     // Makes the named character a crew member; returns the actor of that definition in the
-    // world, or null. keepNew leaves its crew id and items out of the "seen" id sets.
+    // world, or null. keepNew (a recruit) changes nothing yet: the lists record an id in
+    // their id histories when they issue it.
     Actor* AddToCrew(std::string_view name, bool keepNew, bool withoutPersona);
     void AddToParty(std::string_view name);
     Actor* SpawnCrewMember(std::string_view name);

@@ -1,6 +1,7 @@
 #include "AchievementCounterDefinition.h"
 #include "AchievementTracker.h"
 #include "Actor.h"
+#include "ActorSimulator.h"
 #include "ActorDefinition.h"
 #include "BasicPopup.h"
 #include "CrewMember.h"
@@ -9,6 +10,7 @@
 #include "EntitySimulator.h"
 #include "ExperienceDefinition.h"
 #include "ExperienceSimulator.h"
+#include "FrameTime.h"
 #include "GameContext.h"
 #include "Inventory.h"
 #include "LocalizationHandler.h"
@@ -27,6 +29,7 @@
 
 #include <pugixml.hpp>
 
+#include <algorithm>
 #include <string>
 
 namespace zov {
@@ -155,9 +158,8 @@ TEST_F(CrewSimulatorTest, OfferShowsPriceTextsAndSetsRecruitExperienceFirst)
         Actor& actor = Spawn(c.persona);
         m_ui.m_buyMenus.clear();
         // The experience must be in place when the menu opens, not after the answer.
-        int32_t experienceWhenAsked = -1;
         Crew().OfferRecruit(static_cast<int32_t>(actor.m_id));
-        experienceWhenAsked = Experience(c.persona);
+        const int32_t experienceWhenAsked = Experience(c.persona);
         ASSERT_EQ(m_ui.m_buyMenus.size(), 1u);
         const auto& menu = m_ui.m_buyMenus.front();
         EXPECT_EQ(menu.m_name, c.persona);
@@ -282,6 +284,46 @@ TEST_F(CrewSimulatorTest, CrewBeyondTheBoardingMarkersStaysWhereItStands)
     EXPECT_TRUE(m_mission.crew[0]->m_crewFlag);
     EXPECT_EQ(m_mission.crew[1]->m_physics.m_position, secondBefore);
     EXPECT_FALSE(m_mission.crew[1]->m_crewFlag);
+}
+
+TEST_F(CrewSimulatorTest, ShipPositionPrefersOwnSlotThenOpenSlotsThenTheStart)
+{
+    // The player's ship: one room, standing row 2 from column 1 to 4.
+    TileMap& ship = *m_mission.Base().playerShip;
+    ship.m_markers = {
+        {{1, 2}, 1, "cst_pilot", true}, // a ready-room slot of its own
+        {{2, 2}, 1, "", true},          // an open ready-room slot
+        {{3, 2}, 1, "", false},         // an open crew position
+    };
+    Actor& walker = *m_mission.crew.front();
+    ship.m_entryPoint = walker.GetTilePosition({4, 2});
+    EntitySimulator& entities = m_simulator.GetEntitySimulator();
+
+    Actor& pilot = *entities.SpawnActor("cst_pilot", walker.GetTilePosition({4, 2}), false);
+    EXPECT_EQ(Crew().FindShipPosition(pilot), (iVector2{1, 2}));
+    EXPECT_EQ(Crew().FindShipPosition(walker), (iVector2{2, 2}));
+    entities.SpawnActor("tm_gunner", walker.GetTilePosition({2, 2}), false);
+    EXPECT_EQ(Crew().FindShipPosition(walker), (iVector2{3, 2}));
+    entities.SpawnActor("tm_gunner", walker.GetTilePosition({3, 2}), false);
+    EXPECT_EQ(Crew().FindShipPosition(walker), (iVector2{4, 2})) << "the start tile, not the one below it";
+}
+
+TEST_F(CrewSimulatorTest, CrewLeftOutOfThePartyLeavesTheEncounter)
+{
+    Inventory& inventory = Campaign().GetInventory();
+    const int32_t rangerId = inventory.GetCrewList().GetOrAddId("tm_ranger");
+    Actor& pilot = Spawn("cst_pilot");
+    const int32_t pilotId = inventory.GetCrewList().GetOrAddId("cst_pilot");
+    inventory.GetParty() = {pilotId};
+    Actor& enemy = *m_mission.enemies.front();
+
+    Crew().ReplaceAbsentCrew();
+
+    // Both rangers are crew members outside the party; the pilot goes, the enemy stays.
+    ASSERT_NE(rangerId, 0);
+    EXPECT_EQ(m_simulator.GetActorSimulator().FindActorByDefinitionName("tm_ranger"), nullptr);
+    EXPECT_EQ(m_simulator.GetActorSimulator().FindActorByDefinitionName("cst_pilot"), &pilot);
+    EXPECT_EQ(m_mission.World().FindActor(enemy.m_id), &enemy);
 }
 
 // The experience rules on the track [0, 100, 300] with two levels.
