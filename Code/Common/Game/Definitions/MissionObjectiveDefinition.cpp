@@ -98,6 +98,24 @@ const MissionInfo& MissionObjectiveDefinition::GetMissionInfo(const char* name)
     return definition->m_missionInfo;
 }
 
+void MissionObjectiveDefinition::PostLoad()
+{
+    const char* name = GetName().c_str();
+    const char* file = "Definitions/mission_objectives.xml";
+    switch (m_type) {
+    case MissionObjectiveType::Speak:
+        ASSERT_RELEASE(!m_target.empty(), name << " speak objective must specify a target, in " << file);
+        break;
+    case MissionObjectiveType::Kill:
+    case MissionObjectiveType::Collect:
+        ASSERT_RELEASE(!m_target.empty(), name << " objective must specify a target, in " << file);
+        ASSERT_RELEASE(m_count > 0, name << " objective must have a count > 0, in " << file);
+        break;
+    default:
+        break;
+    }
+}
+
 void MissionObjectiveDefinition::Read(const pugi::xml_node& node)
 {
     if (const pugi::xml_node type = Xml::Child(node, "Type")) {

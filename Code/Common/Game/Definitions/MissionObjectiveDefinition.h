@@ -71,6 +71,11 @@ public:
     static const MissionInfo& GetMissionInfo(const char* name);
 
     void Read(const pugi::xml_node& node) override;
+    // Refuses (AssertReleaseError naming the objective) what could never be played: a
+    // speak objective without Target, a kill or collect objective without Target or
+    // with a Count of 0 or less. Checked once the entry is complete, so overrides and
+    // templates may fill the fields in any order.
+    void PostLoad() override;
 
     MissionObjectiveType m_type = MissionObjectiveType::KillAny;
     mapped_const_string_ref m_target;

@@ -44,6 +44,12 @@ const MissionObjectiveDefinition& QuestObjectiveDefinition(const ObjectiveState&
     return MissionObjectiveDefinition::GetTable().Get(objective.m_name);
 }
 
+// The campaign's quest table; every world of a stretch of play has a context with a campaign.
+QuestState& QuestStateOf(const WorldState& world)
+{
+    return world.GetContext()->GetCampaign().GetQuestState();
+}
+
 bool QuestHasTarget(const ObjectiveState& objective, uint32_t entityId)
 {
     return std::find(objective.m_values.begin(), objective.m_values.end(), static_cast<int32_t>(entityId)) !=
@@ -62,15 +68,9 @@ QuestSimulator::QuestSimulator(Simulator& simulator, WorldState& world) : m_simu
 
 QuestSimulator::~QuestSimulator() = default;
 
-// The campaign's quest table; every world of a stretch of play has a context with a campaign.
-static QuestState& Quests(const WorldState& world)
-{
-    return world.GetContext()->GetCampaign().GetQuestState();
-}
-
 bool QuestSimulator::TryAutoStartQuest()
 {
-    QuestState& quests = Quests(m_world);
+    QuestState& quests = QuestStateOf(m_world);
     const std::vector<QuestState::StatePtr> available = quests.GetAvailableQuests();
     for (const QuestState::StatePtr& entry : available) {
         const QuestDefinition& definition = QuestState::GetDefinition(*entry);
@@ -88,7 +88,7 @@ bool QuestSimulator::TryAutoStartQuest()
 
 void QuestSimulator::ActivateObjectives()
 {
-    QuestState& quests = Quests(m_world);
+    QuestState& quests = QuestStateOf(m_world);
     const std::vector<QuestState::StatePtr> available = quests.GetAvailableQuests();
     const EncounterDefinition* encounter = m_world.m_encounter.get();
     for (const QuestState::StatePtr& entry : available) {
@@ -104,7 +104,7 @@ void QuestSimulator::ActivateObjectives()
 
 void QuestSimulator::CompleteFinishedQuests()
 {
-    QuestState& quests = Quests(m_world);
+    QuestState& quests = QuestStateOf(m_world);
     const std::vector<QuestState::StatePtr> available = quests.GetAvailableQuests();
     const EncounterDefinition* encounter = m_world.m_encounter.get();
     for (const QuestState::StatePtr& entry : available) {
@@ -122,12 +122,12 @@ void QuestSimulator::CompleteFinishedQuests()
 
 void QuestSimulator::CompleteQuest(std::string_view questName)
 {
-    Quests(m_world).CompleteQuest(questName);
+    QuestStateOf(m_world).CompleteQuest(questName);
 }
 
 void QuestSimulator::OnLocationChosen(std::string_view locationName)
 {
-    QuestState& quests = Quests(m_world);
+    QuestState& quests = QuestStateOf(m_world);
     const std::vector<QuestState::StatePtr> available = quests.GetAvailableQuests();
     for (const QuestState::StatePtr& entry : available) {
         if (std::string_view(QuestState::GetDefinition(*entry).m_encounter.c_str()) == locationName) {

@@ -93,7 +93,8 @@ void QuestSimulator::Update(const FrameTime& time)
     UpdateObjectiveSteps(time.m_step);
 
     Sequence* current = QuestCurrentStep(m_world);
-    bool show = m_world.m_encounterState == EncounterState::None || m_world.m_encounterState == EncounterState::Active;
+    // The encounter's phases none and running (Finished: the boarding is over and play runs).
+    bool show = m_world.m_encounterState == EncounterState::None || m_world.m_encounterState == EncounterState::Finished;
     if (const SequenceEvac* evac = QuestStepAs<SequenceEvac>(current); evac != nullptr && evac->m_phase > kQuestEvacHudStage) {
         show = false;
     }

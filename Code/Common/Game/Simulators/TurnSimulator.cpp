@@ -18,6 +18,7 @@
 #include "SequenceSimulator.h"
 #include "TacticsCamera.h"
 #include "WorldTextSimulator.h"
+#include "QuestSimulator.h"
 #include "Simulator.h"
 #include "WorldState.h"
 
@@ -273,6 +274,7 @@ void TurnSimulator::HandleNextFaction()
             // Once per player turn: whatever the quest check queues plays out before the
             // faction changes, and this event is retried behind it.
             m_world.m_missionFlags[MissionFlag_Saved] = true;
+            m_simulator.GetQuestSimulator().OnPlayerTurnEnded();
             if (m_world.m_sequenceQueue.HasUnhandled()) {
                 QueueTurn(kEventNextFaction, 0, 0, "");
                 return;

@@ -54,7 +54,9 @@ TEST(MissionObjectiveDefinition, TypeChildIsReadAsOneTrimmedToken)
     };
     for (const auto& c : cases) {
         LooseTable<MissionObjectiveDefinition> loose("Objective", "Name");
-        const std::string xml = std::string("<Root><Objective><Name>o</Name>") + c.child + "</Objective></Root>";
+        // A target and count, so that the kinds which need them load.
+        const std::string xml = std::string("<Root><Objective><Name>o</Name><Target>t</Target><Count>1</Count>") +
+                                c.child + "</Objective></Root>";
         EXPECT_EQ(loose.Load(xml.c_str()).Get("o").m_type, c.type) << c.child;
     }
 }
