@@ -59,6 +59,13 @@ void Game::Update(const FrameTime& frame)
         return;
     }
 
+    // The encounter switch job owns the world and the context until its follow-up has
+    // run on the main-thread queue: only the simulator's first steps run meanwhile.
+    if (IsLoading()) {
+        m_simulator->Update(frame);
+        return;
+    }
+
     UpdateEndGame(frame);
     UpdateNewGamePlus(frame);
 
@@ -178,6 +185,10 @@ bool Game::HandleInput(UserInput& input)
     if (m_cutscenePlayer) {
         return m_cutscenePlayer->HandleInput(input);
     }
+    // The switch job owns the world (see Update).
+    if (IsLoading()) {
+        return false;
+    }
     bool handled = false;
     if (m_userInterface->HandleInput(input)) {
         m_world->m_inputTaken = true;
@@ -193,6 +204,9 @@ bool Game::HandleInput(UserInput& input)
 
 void Game::PreRender(RenderContext& context, float alpha)
 {
+    if (IsLoading()) {
+        return;
+    }
     m_visualizer->LateUpdate(context, alpha);
 }
 

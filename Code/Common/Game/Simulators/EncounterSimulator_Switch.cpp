@@ -24,6 +24,7 @@
 #include "TacticsCamera.h"
 #include "TileMap.h"
 #include "TileMapSimulator.h"
+#include "TurnSimulator.h"
 #include "WorkQueues.h"
 #include "WorldState.h"
 
@@ -213,6 +214,7 @@ void EncounterSimulator::EndEncounter(bool removeShip)
         return;
     }
     const bool bar = IsBar(definition.get());
+    m_simulator.GetTurnSimulator().ResetAlarm();
     m_world.m_dockTimer = 0.0f;
     m_world.m_turretState = TurretState::Off;
 

@@ -183,16 +183,10 @@ bool EvacuationSimulator::IsEvacuationAvailable() const
         m_world.GetCurrentFaction() != m_world.GetPlayerFaction()) {
         return false;
     }
-    bool anyPoint = false;
-    for (const auto& [id, entity] : m_world.GetRegistry().GetView(EntityType::TileMap)) {
-        for (const TileMapZone& zone : static_cast<const TileMap*>(entity)->m_zones) {
-            anyPoint = anyPoint || zone.m_type == TileMapZone::ZoneType::Type0;
-        }
-    }
-    if (!anyPoint) {
+    const std::vector<const TileMapZone*> zones = EvacuationZones(m_world);
+    if (zones.empty()) {
         return false;
     }
-    const std::vector<const TileMapZone*> zones = EvacuationZones(m_world);
     for (uint32_t id : m_world.m_crew) {
         const Actor* actor = m_world.FindActor(id);
         if (actor == nullptr || actor->GetRemovalState() != 0 || actor->m_currentNode == nullptr) {
@@ -225,7 +219,12 @@ void EvacuationSimulator::ShowConfirmation()
     }
     std::shared_ptr<BasicPopup> popup =
         ShowYesNoPopup(LocalizationHandler::GetTextOrKey("evacuation_confirm_title"), message, 0, -1.0f);
-    m_connections.push_back(popup->closedEvent.Connect([this](int answer) { OnConfirm(answer); }));
+    // A popup closed by code (-1) was not answered: the step stays and asks again.
+    m_connections.push_back(popup->closedEvent.Connect([this](int answer) {
+        if (answer >= 0) {
+            OnConfirm(answer);
+        }
+    }));
 }
 
 void EvacuationSimulator::OnConfirm(int answer)
@@ -281,7 +280,7 @@ void EvacuationSimulator::RunStage(SequenceEvac& step, float dt)
         Arrive(step, dt);
         break;
     case kEvacStageDocked:
-        if (!m_world.m_missionCompleteDisplay) {
+        if (!m_world.m_missionFlags[MissionFlag_Complete]) {
             step.m_phase = kEvacStageReturn;
             if (!m_world.GetContext()->m_endOfGame) {
                 m_world.m_missionFlags[MissionFlag_Evacuation] = false;
@@ -400,7 +399,8 @@ void EvacuationSimulator::FlyOff(SequenceEvac& step, float dt)
 
 void EvacuationSimulator::Arrive(SequenceEvac& step, float dt)
 {
-    if (m_world.m_missionCompleteDisplay) {
+    // The completion screens play first.
+    if (m_world.m_missionFlags[MissionFlag_Complete]) {
         return;
     }
     TileMap* evacShip = m_world.FindTileMap(m_world.m_evacuationShipId);

@@ -78,7 +78,11 @@ void MissionCompleteSimulator::Update(const FrameTime& /*time*/)
     // Held by the callback: the world lets go of it right below.
     std::shared_ptr<const EncounterDefinition> encounter = m_world.m_encounter;
     m_simulator.GetLootSimulator().RollRewards(
-        [this, encounter](int32_t masterLootGained) { OnLootScreenClosed(encounter, masterLootGained); });
+        [this, alive = std::weak_ptr<int>(m_lifetime), encounter](int32_t masterLootGained) {
+            if (!alive.expired()) {
+                OnLootScreenClosed(encounter, masterLootGained);
+            }
+        });
     m_world.m_encounter.reset();
 }
 
@@ -124,7 +128,11 @@ void MissionCompleteSimulator::OnLootScreenClosed(const std::shared_ptr<const En
             location, encounter, location.m_bestReputation, reputation.earned, reputation.total,
             static_cast<int32_t>(encounter->m_masterLoot.size()), masterLootGained,
             static_cast<int32_t>(campaign.GetMissionCrew().size()), m_world.m_casualties,
-            [this, encounter] { ShowExperience(encounter); });
+            [this, alive = std::weak_ptr<int>(m_lifetime), encounter] {
+                if (!alive.expired()) {
+                    ShowExperience(encounter);
+                }
+            });
     }
 
     // Only a better run is stored: an equal one, or a negative one against a best of 0, changes nothing.
@@ -144,8 +152,12 @@ void MissionCompleteSimulator::ShowExperience(const std::shared_ptr<const Encoun
     const int32_t sum = base + perLoot * lootCount;
     const auto bonus = static_cast<int32_t>((factor - 1.0f) * static_cast<float>(sum) + 0.5f);
 
-    m_simulator.GetUserInterface().ShowExperienceScreen(encounter, base, perLoot, lootCount, bonus,
-                                                        [this, encounter] { ResetEncounterState(encounter); });
+    m_simulator.GetUserInterface().ShowExperienceScreen(
+        encounter, base, perLoot, lootCount, bonus, [this, alive = std::weak_ptr<int>(m_lifetime), encounter] {
+            if (!alive.expired()) {
+                ResetEncounterState(encounter);
+            }
+        });
 
     // The share divides by the whole mission crew, lost members included; with nobody
     // listed for the mission there is no share to pay.

@@ -37,8 +37,10 @@ public:
     void ResetEncounterState(const std::shared_ptr<const EncounterDefinition>& encounter);
 
 private:
-    [[maybe_unused]] Simulator& m_simulator;
-    [[maybe_unused]] WorldState& m_world;
+    Simulator& m_simulator;
+    WorldState& m_world;
+    // The screens keep our continuations; they check this is still alive before running.
+    std::shared_ptr<int> m_lifetime = std::make_shared<int>(0);
 };
 
 } // namespace zov

@@ -376,12 +376,12 @@ public:
     std::vector<CollectedLoot> m_collectedLoot;
     float m_lootTier = 0.0f;
     // Evacuation and mission completion. The fade follows the evacuation flag (0 to 1);
-    // the banner flag keeps the evacuation banner to once per availability; the display
-    // flag holds the evacuation's arrival while completion screens show; the casualty
-    // counter lowers the mission's score. Not saved: a loaded evacuation resumes from its step.
+    // the banner flag keeps the evacuation banner to once per availability; the crew is
+    // back aboard the player's ship; the casualty counter lowers the mission's score. Not
+    // saved: a loaded evacuation resumes from its step. The completion screens hold the
+    // evacuation through MissionFlag_Complete.
     float m_evacuationFade = 0.0f;
     bool m_evacuationBanner = false;
-    bool m_missionCompleteDisplay = false;
     bool m_crewReturned = false;
     int32_t m_casualties = 0;
     // Interaction rules: the hint the tactics HUD shows, and whether glows show through

@@ -391,6 +391,8 @@ TEST_F(EncounterSimulatorTest, RepeatedSwitchesAndRestartsOnTheWorker)
         EXPECT_TRUE(Encounters().IsLoading() || m_context.m_encounterTrigger == nullptr);
         for (int spin = 0; spin < 100000 && Encounters().IsLoading(); ++spin) {
             EXPECT_FALSE(Encounters().GetLoadingEncounterName().empty());
+            // The game keeps updating the simulator while it loads.
+            Run(1);
             PumpWorkQueues();
         }
         ASSERT_FALSE(Encounters().IsLoading());

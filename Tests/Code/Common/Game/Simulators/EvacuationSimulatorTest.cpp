@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 
 namespace zov {
 namespace {
@@ -122,8 +123,19 @@ TEST_F(EvacuationSimulatorTest, NoKeepsTheCrewAndAsksAgainNextTurn)
     EndPlayerTurn();
     Tick();
     ASSERT_EQ(GetPopupQueue().size(), 1u) << "the question";
+    EXPECT_EQ(GetPopupQueue().back()->text, "evacuation_confirm_message") << "no loot line without loot";
     Tick();
     EXPECT_EQ(GetPopupQueue().size(), 1u) << "asked once while open";
+
+    // Withdrawn by code rather than answered: nothing happens and the question comes back,
+    // now with the share of loot collected.
+    World().m_collectedLoot = {{"evt_bolt", -1}};
+    Answer(-1);
+    ASSERT_NE(PendingEvac(), nullptr);
+    EXPECT_EQ(PendingEvac()->m_phase, 0);
+    Tick();
+    ASSERT_EQ(GetPopupQueue().size(), 1u);
+    EXPECT_NE(GetPopupQueue().back()->text.find("{color 1,0.43,0,1}"), std::string::npos);
 
     Answer(0);
     ASSERT_NE(World().m_sequenceQueue.m_sequences.size(), 0u);
