@@ -2,6 +2,8 @@
 #include "EncounterDefinition.h"
 #include "FilledCampaign.h"
 #include "GameContext.h"
+#include "GameObject.h"
+#include "GameObjectDefinition.h"
 #include "HatDefinition.h"
 #include "LogCapture.h"
 #include "LootDefinition.h"
@@ -39,7 +41,7 @@ void LoadLootTestDefinitions()
         DefinitionTableBase& table;
         const char* xml;
     };
-    static pugi::xml_document documents[5];
+    static pugi::xml_document documents[6];
     const Extra extras[] = {
         {TreasureDefinition::GetTable(), R"(<TreasureDefinitions>
             <Treasure><Name>lt_idol</Name><Loot><Table Name="lt_guns"/></Loot></Treasure>
@@ -68,6 +70,10 @@ void LoadLootTestDefinitions()
             <Encounter><Name>lt_encounter</Name><SharedLocationName>lt_location</SharedLocationName>
               <MasterLoot><Loot>lt_master_idol</Loot></MasterLoot></Encounter>
             </EncounterDefinitions>)"},
+        {GameObjectDefinition::GetTable(), R"(<GameObjectDefinitions>
+            <GameObject><Name>lt_crate_object</Name><IsLootCollected>true</IsLootCollected></GameObject>
+            <GameObject><Name>lt_barrel_object</Name></GameObject>
+            </GameObjectDefinitions>)"},
     };
     test::TempBundle::MountFolder(test::SourceDir() / "Resources", test::FreshTempDir("LootSimulatorTest") / "User");
     RegisterGameDefinitions();
@@ -303,6 +309,21 @@ TEST_F(LootSimulatorTest, LootMenuClosingAfterTheMissionWentAwayDoesNothing)
     m_simulator.reset();
     m_ui.m_lootClosed();
     EXPECT_FALSE(counted.has_value());
+}
+
+TEST_F(LootSimulatorTest, LootLeftCountsOnlyObjectsWhoseLootIsStillToCollect)
+{
+    std::vector<std::unique_ptr<GameObject>> objects;
+    for (const char* name : {"lt_crate_object", "lt_barrel_object", "lt_crate_object"}) {
+        objects.push_back(CreateGameObject(GameObjectDefinition::GetTable().FindShared(name)));
+        objects.back()->m_id = ++m_world->m_nextEntityId;
+        m_world->GetRegistry().Insert(*objects.back());
+    }
+    EXPECT_EQ(Loot().CountLootLeft(), 2);
+    for (const std::unique_ptr<GameObject>& object : objects) {
+        m_world->GetRegistry().Erase(*object);
+    }
+    EXPECT_EQ(Loot().CountLootLeft(), 0);
 }
 
 TEST_F(LootSimulatorTest, ContainersThatYieldThemselvesStopAtTheDepthBound)
