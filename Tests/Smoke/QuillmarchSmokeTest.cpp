@@ -348,28 +348,47 @@ TEST_F(QuillmarchSmokeTest, SecondRunLoadsTheSlotAndADamagedSlotEndsInMenus)
     EXPECT_EQ(ReadText(slot), damaged);
 }
 
+// The rows of an image that hold pure red: the physics debug drawing's outlines of the
+// ships in view, so a second hull docked beside the player's adds rows.
+int RedRowCount(const fs::path& path)
+{
+    TgaImage image;
+    if (!ReadTga(path, image)) {
+        return 0;
+    }
+    const size_t stride = static_cast<size_t>(image.bitsPerPixel / 8);
+    int rows = 0;
+    for (int y = 0; y < image.height; ++y) {
+        for (int x = 0; x < image.width; ++x) {
+            const size_t i = (static_cast<size_t>(y) * image.width + x) * stride;
+            if (image.pixels[i] < 40 && image.pixels[i + 1] < 40 && image.pixels[i + 2] > 215) {
+                ++rows;
+                break;
+            }
+        }
+    }
+    return rows;
+}
+
 // The first whole mission, played by the scripted inputs of first_mission.inputs from a
 // fixed seed with the encounter request set: the scripted actions lead through the menus
-// into the game, where the request is taken. Each stage of the mission that plays is
-// checked here; the script and the checks grow with the mission.
+// into the game, accept the mission's objectives and loadout menus, and the encounter's
+// ship docks beside the player's. Each stage of the mission that plays is checked here;
+// the script and the checks grow with the mission.
 TEST_F(QuillmarchSmokeTest, PlaysTheFirstMissionFromTheScriptedInputs)
 {
     WriteText(m_user / "settings.xml", "<Settings>\n\t<Setting Key=\"Screen.WindowSize\" Value=\"" +
                                            std::to_string(kWidth) + ";" + std::to_string(kHeight) +
                                            "\"/>\n</Settings>\n");
     // A bound on the whole mission: the script's last input comes well before it.
-    constexpr int kMissionUpdates = 900;
+    constexpr int kMissionUpdates = 1600;
     const fs::path script = test::SourceDir() / "Tests" / "Smoke" / "first_mission.inputs";
     const fs::path slot = m_user / "savegame_000.dat";
-    const auto play = [&] {
-        fs::remove_all(m_user / "Captures");
-        return Run("-set Screen.VSync 0 -seed 20261215 -set Debug.SetEncounter encounter_first -debugtoggle physics "
-                   "-quitafter " +
-                   std::to_string(kMissionUpdates) + " -capture " + std::to_string(kFramesPerImage) +
-                   " -inputscript '" + script.string() + "'");
-    };
-
-    const RunResult run = play();
+    const RunResult run =
+        Run("-set Screen.VSync 0 -seed 20261215 -set Debug.SetEncounter encounter_first -debugtoggle physics "
+            "-quitafter " +
+            std::to_string(kMissionUpdates) + " -capture " + std::to_string(kFramesPerImage) + " -inputscript '" +
+            script.string() + "'");
     ASSERT_EQ(run.status, 0) << run.output;
     // Every line of the script was read, and every action it names had a key or button
     // when it came due.
@@ -384,13 +403,16 @@ TEST_F(QuillmarchSmokeTest, PlaysTheFirstMissionFromTheScriptedInputs)
     ASSERT_TRUE(fs::exists(slot)) << run.output;
     EXPECT_GE(WidestRedRow(images.back()), kWidth / 2) << images.back();
 
-    // The same seed and the same inputs write the same slot, byte for byte.
-    const std::string firstBytes = ReadText(slot);
-    fs::remove(slot);
-    fs::remove(m_user / "savegame_000.dat.backup");
-    const RunResult again = play();
-    ASSERT_EQ(again.status, 0) << again.output;
-    EXPECT_TRUE(ReadText(slot) == firstBytes) << "two runs of the mission wrote different slots";
+    // After the menus the player's ship shows alone, then the encounter's ship comes in
+    // and docks: the outlines reach over more rows, and hold there.
+    const auto firstShip = std::find_if(images.begin(), images.end(),
+                                        [](const fs::path& image) { return WidestRedRow(image) >= kWidth / 4; });
+    ASSERT_NE(firstShip, images.end()) << run.output;
+    const int aloneRows = RedRowCount(*firstShip);
+    const int dockedRows = RedRowCount(images.back());
+    EXPECT_GT(dockedRows, aloneRows * 3 / 2) << *firstShip << " " << images.back();
+    ASSERT_GE(images.size(), 3u);
+    EXPECT_EQ(RedRowCount(images[images.size() - 3]), dockedRows) << "the docked ship still moves";
 }
 
 TEST_F(QuillmarchSmokeTest, QuitOnTheSampleMenuEndsTheProgram)

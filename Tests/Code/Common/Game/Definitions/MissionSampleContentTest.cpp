@@ -3,6 +3,7 @@
 
 #include "ActorDefinition.h"
 #include "BannerDefinition.h"
+#include "Constants.h"
 #include "DefinitionLoader.h"
 #include "EncounterDefinition.h"
 #include "FactionDefinition.h"
@@ -62,6 +63,7 @@ TEST(MissionSampleContent, FirstEncounterIsAWholeMission)
     const DefinitionTable<PersonaDefinition>& personas = PersonaDefinition::GetTable();
     const DefinitionTable<FactionDefinition>& factions = FactionDefinition::GetTable();
     const DefinitionTable<BannerDefinition>& banners = BannerDefinition::GetTable();
+    Constants::GetTable();
     MissionObjectiveDefinition::GetTable();
     ASSERT_NO_THROW(LoadDefinitionGroup(2));
     ASSERT_NO_THROW(LoadDefinitionGroup(3));
@@ -96,6 +98,17 @@ TEST(MissionSampleContent, FirstEncounterIsAWholeMission)
             EXPECT_LT(3 * shots * damage, actors.Get(crew).m_hitPoints) << crew;
         }
     }
+
+    // A new campaign flies the captain and the crew robot, both with the pistol.
+    const Constants& constants = Constants::GetDefault();
+    ASSERT_EQ(constants.m_newCampaignCrew.size(), 2u);
+    EXPECT_STREQ(constants.m_newCampaignCrew[0].m_name.c_str(), "marlow");
+    EXPECT_STREQ(constants.m_newCampaignCrew[1].m_name.c_str(), "crew_robot");
+    for (const Constants::NewCampaignMember& member : constants.m_newCampaignCrew) {
+        EXPECT_NE(personas.Find(member.m_name), nullptr) << member.m_name.c_str();
+        EXPECT_STREQ(member.m_weapon.c_str(), "gun_plain");
+    }
+    EXPECT_EQ(constants.m_newCampaignMissionCount, first.m_characterLimit);
 
     // The objects the patches and the mission rules name.
     for (const char* name : {"objective_zone", "crew_dummy", "loot_master_placeholder", "button_plain", "hat_pickup",
