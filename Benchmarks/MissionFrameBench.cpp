@@ -2,12 +2,12 @@
 // 200 usable game objects and 20 projectiles in flight, against the 16.7 ms of a 60 Hz
 // frame (goal: below 1 ms). Two of its steps are measured apart on the same world:
 // the glow step (InteractionSimulator::Update, one interaction query per visible
-// object for the current crew actor) and the objective pointers (QuestSimulator::Update
+// object for the current crew actor, in a view of the whole ship) and the objective pointers (QuestSimulator::Update
 // with two kill objectives pointing at every enemy).
 //
 // Run from the source tree, or with ZOV_SOURCE_DIR naming it: the test world loads the
 // sample definitions. For stable figures count instructions, one benchmark at a time:
-//   valgrind --tool=callgrind --toggle-collect='*MissionFrame*Step*' MissionFrameBench \
+//   valgrind --tool=callgrind --toggle-collect='*MissionFrame*Step*' MissionFrameBench
 //     --benchmark_filter=BM_MissionFrame$ --benchmark_min_time=50x
 
 #include "Actor.h"
@@ -19,11 +19,12 @@
 #include "GameObject.h"
 #include "GameObjectDefinition.h"
 #include "InteractionSimulator.h"
-#include "InternString.h"
 #include "MissionObjectiveDefinition.h"
 #include "ObjectiveList.h"
+#include "mapped_const_string_ref.h"
 #include "ObjectiveState.h"
 #include "Persistent.h"
+#include "PhysicsSimulator.h"
 #include "QuestSimulator.h"
 #include "Random.h"
 #include "RecordingUserInterface.h"
@@ -64,6 +65,7 @@ void LoadMissionFrameDefinitions()
                              "effects.xml");
         // Usable by anyone, so each one costs the glow step a full interaction query.
         LoadFrameDefinitions(GameObjectDefinition::GetTable(), R"(<Root><GameObject><Name>mf_panel</Name>
+            <CollisionType>interaction</CollisionType><CollisionBox>-20;-40;40;40</CollisionBox>
             <Interactable Type="use" Function="generic" GlowEffect="mf_glow"/></GameObject></Root>)",
                              "gameobjects.xml");
         LoadFrameDefinitions(MissionObjectiveDefinition::GetTable(), R"(<Objectives>
@@ -111,8 +113,7 @@ public:
         }
         WorldState& world = m_mission.World();
         world.GetContext()->SetState(GameState::Roaming);
-        // The camera sees the whole ship, and the first crew member is the current actor.
-        world.m_cameraView.m_visibleRect = fpRect(0.0f, -600.0f, 4000.0f, 2000.0f);
+        // The first crew member is the current actor.
         world.m_activeActors.assign(world.m_crew.begin(), world.m_crew.end());
         world.m_currentActorIndex = 0;
         QuestState& quests = world.GetContext()->GetCampaign().GetQuestState();
@@ -137,6 +138,15 @@ public:
     size_t CountEntities() { return m_mission.World().GetRegistry().GetAll().size(); }
     size_t CountProjectiles() { return m_mission.World().GetRegistry().GetView(EntityType::Projectile).size(); }
     size_t CountGlows() { return m_mission.World().m_createdForObjects.size(); }
+    // The objects the glow step queries: the usable ones in the camera's view.
+    size_t CountVisibleUsable()
+    {
+        std::vector<GameObject*> found;
+        m_simulator.GetPhysicsSimulator().GetInteractiveObjectsInRect(m_mission.World().m_cameraView.m_visibleRect,
+                                                                      found);
+        return found.size();
+    }
+    bool HasCurrentActor() { return m_mission.World().GetCurrentActor() != nullptr; }
     size_t CountPointerTargets()
     {
         size_t targets = 0;
@@ -166,6 +176,9 @@ public:
         m_time.m_totalTime += m_time.m_step;
         m_simulator.Update(m_time);
     }
+    // The tactics camera sets the view in every frame; the glow step alone runs in a view
+    // of the whole ship, so every object is queried.
+    void ViewWholeShip() { m_mission.World().m_cameraView.m_visibleRect = fpRect(0.0f, -600.0f, 4000.0f, 2000.0f); }
     void GlowStep() { m_simulator.GetInteractionSimulator().Update(m_time); }
     void PointerStep() { m_simulator.GetQuestSimulator().Update(m_time); }
 
@@ -209,11 +222,14 @@ BENCHMARK(BM_MissionFrame)->Unit(benchmark::kMicrosecond);
 void BM_MissionFrameGlowStep(benchmark::State& state)
 {
     MissionFrame frame;
+    frame.ViewWholeShip();
     double seconds = 0.0;
     for (auto _ : state) {
         seconds += TimeOnce([&] { frame.GlowStep(); });
     }
     state.counters["glows"] = static_cast<double>(frame.CountGlows());
+    state.counters["queried"] = static_cast<double>(frame.CountVisibleUsable());
+    state.counters["current_actor"] = frame.HasCurrentActor() ? 1.0 : 0.0;
     SetFrameFraction(state, seconds);
 }
 BENCHMARK(BM_MissionFrameGlowStep)->Unit(benchmark::kMicrosecond);

@@ -1,6 +1,7 @@
 #include "QuestSimulator.h"
 
 #include "Actor.h"
+#include "ActorSimulator.h"
 #include "BehaviorMachine.h"
 #include "FrameTime.h"
 #include "GameContext.h"
