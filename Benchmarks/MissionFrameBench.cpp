@@ -180,6 +180,12 @@ public:
     // of the whole ship, so every object is queried.
     void ViewWholeShip() { m_mission.World().m_cameraView.m_visibleRect = fpRect(0.0f, -600.0f, 4000.0f, 2000.0f); }
     void GlowStep() { m_simulator.GetInteractionSimulator().Update(m_time); }
+    // What the frame does after its steps: the glows spawned or removed take effect.
+    void FlushEntities()
+    {
+        m_simulator.GetEntitySimulator().FlushAdds();
+        m_simulator.GetEntitySimulator().FlushRemovals();
+    }
     void PointerStep() { m_simulator.GetQuestSimulator().Update(m_time); }
 
 private:
@@ -226,6 +232,7 @@ void BM_MissionFrameGlowStep(benchmark::State& state)
     double seconds = 0.0;
     for (auto _ : state) {
         seconds += TimeOnce([&] { frame.GlowStep(); });
+        frame.FlushEntities();
     }
     state.counters["glows"] = static_cast<double>(frame.CountGlows());
     state.counters["queried"] = static_cast<double>(frame.CountVisibleUsable());
