@@ -1,0 +1,167 @@
+// The mission-save fuzz target's seeds: world saves of the sample's first mission taken
+// at each stage a Game reaches when it plays the mission on its own (the ship
+// approaching, the crew boarding, the fight under way, the confirmed departure). ZOV_WRITE_MISSION_SAVE_SEEDS
+// writes them afresh into the corpus. Every seed in the corpus must load back into a
+// Game and play on.
+
+#include "EncounterSimulator.h"
+#include "EvacuationSimulator.h"
+#include "FrameTime.h"
+#include "GameContext.h"
+#include "GameEvents.h"
+#include "PatchsetLibrary.h"
+#include "SampleGameHost.h"
+#include "SequenceKinds.h"
+#include "SequenceQueue.h"
+#include "SequenceSimulator.h"
+#include "Simulator.h"
+#include "TestEnvironment.h"
+#include "WorldState.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace zov {
+namespace {
+
+using StageSave = std::pair<std::string, std::vector<uint8_t>>;
+
+class MissionSaveSeeds : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite() { s_host = new test::SampleGameHost("MissionSaveSeeds"); }
+    static void TearDownTestSuite()
+    {
+        s_host->run.Stop();
+        delete s_host;
+        s_host = nullptr;
+    }
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(s_host->run.errors.empty()) << s_host->run.errors.front();
+        m_loadFailed = LoadFailedEvent.Connect([this] { ++m_loadFailures; });
+    }
+    void TearDown() override
+    {
+        m_loadFailed.reset();
+        PatchsetLibrary::Clear();
+    }
+
+    // Updates until the condition holds; false when it never did within the limit.
+    bool RunUntil(Game& game, const std::function<bool()>& condition, int limit)
+    {
+        for (int i = 0; i < limit; ++i) {
+            if (condition()) {
+                return true;
+            }
+            Step(game);
+        }
+        return condition();
+    }
+
+    void Step(Game& game)
+    {
+        m_frame.m_totalTime += m_frame.m_step;
+        game.Update(m_frame);
+    }
+
+    // Starts the sample's first mission in a new world and saves at each stage.
+    std::vector<StageSave> PlayStages()
+    {
+        std::vector<StageSave> saves;
+        std::unique_ptr<Game> game = s_host->Build(false);
+        EncounterSimulator& encounters = game->GetSimulator().GetEncounterSimulator();
+        if (encounters.StartEncounterNow("encounter_first", "node_seed", false) == nullptr) {
+            ADD_FAILURE() << "the sample's first mission built no ship";
+            return saves;
+        }
+        const WorldState& world = game->GetWorld();
+        saves.emplace_back("approach", test::SampleGameHost::SaveBytes(*game));
+        if (!RunUntil(*game, [&] { return world.m_encounterState == EncounterState::Active; }, 3000)) {
+            ADD_FAILURE() << "the encounter ship never docked";
+            return saves;
+        }
+        saves.emplace_back("boarding", test::SampleGameHost::SaveBytes(*game));
+        if (!RunUntil(*game, [&] { return world.m_encounterState == EncounterState::Finished; }, 3000)) {
+            ADD_FAILURE() << "the crew never settled aboard";
+            return saves;
+        }
+        // Into the turns.
+        for (int i = 0; i < 120; ++i) {
+            Step(*game);
+        }
+        saves.emplace_back("fight", test::SampleGameHost::SaveBytes(*game));
+
+        // The crew's departure, confirmed, as the end of a turn in the evacuation zone
+        // starts it; saved while the crew gathers and the ship undocks.
+        Simulator& simulator = game->GetSimulator();
+        simulator.GetSequenceSimulator().PushEvac("encounter_first");
+        if (!RunUntil(*game, [&] { return CurrentSequence<SequenceEvac>(world.m_sequenceQueue) != nullptr; }, 600)) {
+            ADD_FAILURE() << "the evacuation step never came up";
+            return saves;
+        }
+        simulator.GetEvacuationSimulator().OnConfirm(1);
+        for (int i = 0; i < 60; ++i) {
+            Step(*game);
+        }
+        saves.emplace_back("evacuation", test::SampleGameHost::SaveBytes(*game));
+        return saves;
+    }
+
+    static test::SampleGameHost* s_host;
+    int m_loadFailures = 0;
+    ConnectionTagPtr m_loadFailed;
+    FrameTime m_frame{1.0f / 30.0f, 0.0, false};
+};
+
+test::SampleGameHost* MissionSaveSeeds::s_host = nullptr;
+
+TEST_F(MissionSaveSeeds, StagesOfTheFirstMissionLoadBackAndPlayOn)
+{
+    const std::filesystem::path corpus = test::SourceDir() / "Tests" / "Fuzz" / "corpus" / "MissionSaveFuzz";
+    std::vector<StageSave> stages = PlayStages();
+    EXPECT_EQ(stages.size(), 4u);
+    if (std::getenv("ZOV_WRITE_MISSION_SAVE_SEEDS")) {
+        std::filesystem::create_directories(corpus);
+        for (const auto& [name, bytes] : stages) {
+            std::ofstream(corpus / name, std::ios::binary)
+                .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        }
+    }
+    // The stages just taken and the corpus's seeds alike.
+    if (std::filesystem::is_directory(corpus)) {
+        for (const auto& entry : std::filesystem::directory_iterator(corpus)) {
+            std::ifstream file(entry.path(), std::ios::binary);
+            stages.emplace_back(entry.path().filename().string(),
+                                std::vector<uint8_t>{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()});
+        }
+    }
+    for (const auto& [name, bytes] : stages) {
+        SCOPED_TRACE(name);
+        s_host->store->files.clear();
+        s_host->Slot() = bytes;
+        m_loadFailures = 0;
+        std::unique_ptr<Game> game = s_host->Build(true);
+        EXPECT_EQ(m_loadFailures, 0);
+        EXPECT_NE(game->GetWorld().m_encounter, nullptr) << "the mission is under way again";
+        for (int i = 0; i < 30; ++i) {
+            Step(*game);
+        }
+        game.reset();
+        PatchsetLibrary::Clear();
+    }
+}
+
+} // namespace
+} // namespace zov
