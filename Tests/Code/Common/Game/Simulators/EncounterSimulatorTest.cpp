@@ -336,6 +336,22 @@ TEST_F(EncounterSimulatorTest, MissionCrewIsTheOutsetOrTheChosenThenTheRosterUpT
         {"chosen first, then the roster", false, 2, {"crew_robot"}, {"crew_robot", "marlow"}},
         {"the limit cuts the chosen", false, 1, {"crew_robot", "marlow"}, {"crew_robot"}},
     };
+    // The test's own outset (three members, two of them on the first mission), whatever
+    // crew the loaded constants give a new campaign; put back afterwards.
+    Constants* loaded = Constants::GetTable().Find("default");
+    ASSERT_NE(loaded, nullptr);
+    const ConstantsValues shipped = *loaded;
+    const ConstantsValues outset;
+    loaded->m_newCampaignCrew = outset.m_newCampaignCrew;
+    loaded->m_newCampaignMissionCount = outset.m_newCampaignMissionCount;
+    loaded->m_newCampaignCapacity = outset.m_newCampaignCapacity;
+    struct Restore
+    {
+        Constants& constants;
+        const ConstantsValues& values;
+        ~Restore() { static_cast<ConstantsValues&>(constants) = values; }
+    } restore{*loaded, shipped};
+
     const std::vector<std::string> roster = {Constants::GetDefault().m_captain.c_str(), "crew_robot"};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);

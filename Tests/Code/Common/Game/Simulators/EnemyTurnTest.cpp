@@ -1,6 +1,7 @@
 #include "AIOrder.h"
 #include "Action.h"
 #include "ActorActionSimulator.h"
+#include "ActorDefinition.h"
 #include "ActorSimulator.h"
 #include "ActorTestShip.h"
 #include "BehaviorMachine.h"
@@ -90,6 +91,11 @@ protected:
         entities.FlushRemovals();
         m_mission->fixture.enemy = nullptr;
         m_gunner = &m_mission->fixture.SpawnActor(simulator, "enemy_gunner", kGunnerCell);
+        // The test's own damage, not the sample's mission tuning: a volley of 1 is split over
+        // the burst, so only one bullet carries anything and a miss leaves the captain unhurt.
+        auto gunner = std::make_shared<ActorDefinition>(m_gunner->GetActorDefinition());
+        gunner->m_weaponDamageOverride = 3;
+        m_gunner->SetActorDefinition(gunner);
         // Without posed characters nothing measures the aim rigs: shots leave from chest
         // height instead of the feet, and are aimed at the chest.
         m_gunner->m_aimRig.height = 45.0f;
