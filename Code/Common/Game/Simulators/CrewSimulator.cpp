@@ -291,7 +291,7 @@ void CrewSimulator::Recruit(int32_t actorId)
     }
     const PersonaDefinition& persona = *member->GetPersona();
     Persistent& campaign = m_world.GetContext()->GetCampaign();
-    campaign.SetMoney(std::clamp(campaign.GetMoney() - persona.m_recruitCost, 0, 999999));
+    campaign.AddMoney(-int64_t{persona.m_recruitCost});
     SendToStation(*actor);
     AddToCrew(actor->GetActorDefinition().GetName().c_str(), true, false);
     if (!persona.m_recruitAchievementCounter.empty()) {

@@ -41,7 +41,6 @@ namespace zov {
 namespace {
 
 constexpr float kLootPickupLinger = 0.5f;
-constexpr int32_t kMaxMoney = 999999;
 constexpr const char* kRedText = "{color 1,0,0,1}";
 constexpr const char* kResetText = "{color reset}";
 
@@ -319,7 +318,7 @@ void InteractionSimulator::OnBuyConfirmed(bool confirmed, uint32_t objectId, int
         return;
     }
     if (campaign->GetMoney() >= price) {
-        campaign->SetMoney(std::clamp(campaign->GetMoney() - price, 0, kMaxMoney));
+        campaign->AddMoney(-int64_t{price});
         m_simulator.GetShopSimulator().Purchase(*object);
         SaveGameEvent.Emit(1);
         return;
