@@ -23,6 +23,7 @@
 #include "Persistent.h"
 #include "PersonaDefinition.h"
 #include "SaveGameEvent.h"
+#include "ShopSimulator.h"
 #include "Simulator.h"
 #include "TileMap.h"
 #include "TileSize.h"
@@ -183,40 +184,15 @@ void CrewSimulator::ShowRecruitOffer(int32_t actorId)
     const Persistent& campaign = m_world.GetContext()->GetCampaign();
     const int32_t money = campaign.GetMoney();
     const int32_t reputation = campaign.GetReputationTotal();
-    constexpr const char* kRed = "{color 1, 0, 0, 1}";
-    constexpr const char* kReset = "{color reset}";
-
-    std::string confirm;
-    if (cost == 0 && rep == 0) {
-        confirm = LocalizationHandler::GetTextOrKey("popup_confirm_buy_text") +
-                  LocalizationHandler::GetTextOrKey("term_free");
-    } else {
-        if (rep != 0) {
-            confirm += LocalizationHandler::GetTextOrKey("popup_confirm_buy_rep_text");
-            LocalizedFormat requirement(LocalizationHandler::GetTextOrKey("term_rep_requirement"));
-            requirement % reputation % rep;
-            if (reputation < rep) {
-                confirm += kRed;
-                confirm += requirement.Str();
-                confirm += kReset;
-            } else {
-                confirm += requirement.Str();
-            }
-            if (cost != 0) {
-                confirm += '\n';
-            }
-        }
-        if (cost != 0) {
-            confirm += LocalizationHandler::GetTextOrKey("popup_confirm_buy_text");
-            std::string amount = std::to_string(cost);
-            if (money < cost) {
-                amount = kRed + amount + kReset;
-            }
-            LocalizedFormat price(LocalizationHandler::GetTextOrKey("term_money"));
-            price % amount;
-            confirm += price.Str();
-        }
-    }
+    // The requirement line shows whenever the persona has one, met or not.
+    ShopSimulator::BuyTerms offer;
+    offer.free = cost == 0 && rep == 0;
+    offer.showReputation = rep != 0;
+    offer.reputation = reputation;
+    offer.requiredReputation = rep;
+    offer.cost = cost;
+    offer.money = money;
+    const std::string confirm = ShopSimulator::GetConfirmText(offer);
 
     std::string status;
     if (reputation < rep) {
