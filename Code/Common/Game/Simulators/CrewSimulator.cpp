@@ -38,6 +38,13 @@ namespace zov {
 
 namespace {
 
+// The persona of a roster character, or null for any other actor.
+const PersonaDefinition* CrewPersona(const WorldState& world, const Actor& actor)
+{
+    const CrewMember* member = world.GetCrewMember(actor);
+    return member != nullptr ? member->GetPersona() : nullptr;
+}
+
 // Where an actor set down on a tile stands: the middle of the tile's floor.
 fpVector2 CrewTileStand(const iVector2& tile)
 {
@@ -140,13 +147,13 @@ void CrewSimulator::OfferRecruit(int32_t actorId)
 
 bool CrewSimulator::CanAffordRecruit(const Actor& actor) const
 {
-    const CrewMember* member = m_world.GetCrewMember(actor);
-    if (member == nullptr || member->GetPersona() == nullptr) {
+    const PersonaDefinition* persona = CrewPersona(m_world, actor);
+    if (persona == nullptr) {
         return false;
     }
     const Persistent& campaign = m_world.GetContext()->GetCampaign();
-    const PersonaDefinition& persona = *member->GetPersona();
-    return campaign.GetMoney() >= persona.m_recruitCost && campaign.GetReputationTotal() >= persona.m_recruitReputation;
+    return campaign.GetMoney() >= persona->m_recruitCost &&
+           campaign.GetReputationTotal() >= persona->m_recruitReputation;
 }
 
 void CrewSimulator::RecruitPending()
@@ -163,11 +170,11 @@ void CrewSimulator::ShowRecruitOffer(int32_t actorId)
     if (actor == nullptr) {
         return;
     }
-    const CrewMember* member = m_world.GetCrewMember(*actor);
-    if (member == nullptr || member->GetPersona() == nullptr) {
+    const PersonaDefinition* found = CrewPersona(m_world, *actor);
+    if (found == nullptr) {
         return;
     }
-    const PersonaDefinition& persona = *member->GetPersona();
+    const PersonaDefinition& persona = *found;
     // The recruit comes with the experience of its recruit level, also when declined.
     for (const PersonaLevelCategory& category : persona.m_levelCategories) {
         const ExperienceDefinition* experience = ExperienceDefinition::GetTable().Find(category.m_type);
@@ -235,9 +242,8 @@ void CrewSimulator::StartJoining(int32_t actorId)
 
 bool CrewSimulator::RefuseUnaffordableRecruit(const Actor& actor)
 {
-    const CrewMember* member = m_world.GetCrewMember(actor);
-    if (member == nullptr || member->GetPersona() == nullptr ||
-        m_world.GetContext()->GetCampaign().GetMoney() >= member->GetPersona()->m_recruitCost) {
+    const PersonaDefinition* persona = CrewPersona(m_world, actor);
+    if (persona == nullptr || m_world.GetContext()->GetCampaign().GetMoney() >= persona->m_recruitCost) {
         return false;
     }
     // The money must cover the price: charging what is there (clamped at 0) would make
@@ -261,11 +267,11 @@ void CrewSimulator::Recruit(int32_t actorId)
     if (actor == nullptr) {
         return;
     }
-    const CrewMember* member = m_world.GetCrewMember(*actor);
-    if (member == nullptr || member->GetPersona() == nullptr) {
+    const PersonaDefinition* found = CrewPersona(m_world, *actor);
+    if (found == nullptr) {
         return;
     }
-    const PersonaDefinition& persona = *member->GetPersona();
+    const PersonaDefinition& persona = *found;
     Persistent& campaign = m_world.GetContext()->GetCampaign();
     campaign.AddMoney(-int64_t{persona.m_recruitCost});
     SendToStation(*actor);
