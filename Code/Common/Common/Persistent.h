@@ -10,6 +10,7 @@
 #include "Random.h"
 #include "mapped_const_string_ref.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -67,9 +68,13 @@ public:
     Inventory& GetInventory() { return m_inventory; }
     const Inventory& GetInventory() const { return m_inventory; }
 
-    // The purse. The loot rule keeps the money within 0 to 999999.
+    // The purse. Every gain and payment keeps it within 0 to kMaxMoney.
+    static constexpr int32_t kMaxMoney = 999999;
     int32_t GetMoney() const { return m_money; }
     void SetMoney(int32_t money) { m_money = money; }
+    // Adds amount (negative to pay), summed wide so that no data amount wraps before the clamp.
+    void AddMoney(int64_t amount) { m_money = ClampMoney(int64_t{m_money} + amount); }
+    static int32_t ClampMoney(int64_t money) { return static_cast<int32_t>(std::clamp<int64_t>(money, 0, kMaxMoney)); }
     // Names of picked-up loot that belongs to a quest, in pick-up order.
     std::vector<std::string>& GetQuestLoot() { return m_questLoot; }
     const std::vector<std::string>& GetQuestLoot() const { return m_questLoot; }

@@ -29,11 +29,6 @@ namespace {
 
 constexpr const char* kCompletionCertificate = "treasure_completion_certificate";
 
-int32_t CampaignClampMoney(int64_t money)
-{
-    return static_cast<int32_t>(std::clamp<int64_t>(money, 0, CampaignSetup::kMaxMoney));
-}
-
 bool CampaignNamed(const mapped_const_string_ref& name)
 {
     return name.c_str() != nullptr && name.c_str()[0] != '\0';
@@ -63,7 +58,7 @@ void CampaignSetup::ApplyOutset(Persistent& campaign, const OutsetDefinition& ou
     inventory.GetParty().clear();
     inventory.GetPartySlots().clear();
 
-    campaign.SetMoney(CampaignClampMoney(outset.m_money));
+    campaign.SetMoney(Persistent::ClampMoney(outset.m_money));
     // 0 keeps the capacity: the new-world path sets the start size afterwards anyway.
     inventory.GetItemList().SetCapacity(outset.m_inventorySize > 0 ? outset.m_inventorySize : capacity);
     for (auto& [name, member] : campaign.GetCrewRoster().GetMembers()) {
@@ -121,7 +116,7 @@ void CampaignSetup::ApplyOutset(Persistent& campaign, const OutsetDefinition& ou
 
 void CampaignSetup::ApplyAdditiveOutset(Persistent& campaign, const OutsetDefinition& outset)
 {
-    campaign.SetMoney(CampaignClampMoney(static_cast<int64_t>(campaign.GetMoney()) + outset.m_money));
+    campaign.AddMoney(outset.m_money);
     AddOutsetCrew(campaign, outset);
     AddOutsetItems(campaign, outset);
     AddOutsetHats(campaign, outset);

@@ -21,8 +21,6 @@ struct GameVersion;
 class CampaignSetup
 {
 public:
-    static constexpr int32_t kMaxMoney = 999999;
-
     // Replaces the campaign's starting package: lists, money, crew experience, quests,
     // location records and territory.
     static void ApplyOutset(Persistent& campaign, const OutsetDefinition& outset);

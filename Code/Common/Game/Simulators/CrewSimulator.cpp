@@ -23,6 +23,7 @@
 #include "Persistent.h"
 #include "PersonaDefinition.h"
 #include "SaveGameEvent.h"
+#include "ShopSimulator.h"
 #include "Simulator.h"
 #include "TileMap.h"
 #include "TileSize.h"
@@ -36,6 +37,13 @@
 namespace zov {
 
 namespace {
+
+// The persona of a roster character, or null for any other actor.
+const PersonaDefinition* CrewPersona(const WorldState& world, const Actor& actor)
+{
+    const CrewMember* member = world.GetCrewMember(actor);
+    return member != nullptr ? member->GetPersona() : nullptr;
+}
 
 // Where an actor set down on a tile stands: the middle of the tile's floor.
 fpVector2 CrewTileStand(const iVector2& tile)
@@ -139,13 +147,13 @@ void CrewSimulator::OfferRecruit(int32_t actorId)
 
 bool CrewSimulator::CanAffordRecruit(const Actor& actor) const
 {
-    const CrewMember* member = m_world.GetCrewMember(actor);
-    if (member == nullptr || member->GetPersona() == nullptr) {
+    const PersonaDefinition* persona = CrewPersona(m_world, actor);
+    if (persona == nullptr) {
         return false;
     }
     const Persistent& campaign = m_world.GetContext()->GetCampaign();
-    const PersonaDefinition& persona = *member->GetPersona();
-    return campaign.GetMoney() >= persona.m_recruitCost && campaign.GetReputationTotal() >= persona.m_recruitReputation;
+    return campaign.GetMoney() >= persona->m_recruitCost &&
+           campaign.GetReputationTotal() >= persona->m_recruitReputation;
 }
 
 void CrewSimulator::RecruitPending()
@@ -162,11 +170,11 @@ void CrewSimulator::ShowRecruitOffer(int32_t actorId)
     if (actor == nullptr) {
         return;
     }
-    const CrewMember* member = m_world.GetCrewMember(*actor);
-    if (member == nullptr || member->GetPersona() == nullptr) {
+    const PersonaDefinition* found = CrewPersona(m_world, *actor);
+    if (found == nullptr) {
         return;
     }
-    const PersonaDefinition& persona = *member->GetPersona();
+    const PersonaDefinition& persona = *found;
     // The recruit comes with the experience of its recruit level, also when declined.
     for (const PersonaLevelCategory& category : persona.m_levelCategories) {
         const ExperienceDefinition* experience = ExperienceDefinition::GetTable().Find(category.m_type);
@@ -183,40 +191,15 @@ void CrewSimulator::ShowRecruitOffer(int32_t actorId)
     const Persistent& campaign = m_world.GetContext()->GetCampaign();
     const int32_t money = campaign.GetMoney();
     const int32_t reputation = campaign.GetReputationTotal();
-    constexpr const char* kRed = "{color 1, 0, 0, 1}";
-    constexpr const char* kReset = "{color reset}";
-
-    std::string confirm;
-    if (cost == 0 && rep == 0) {
-        confirm = LocalizationHandler::GetTextOrKey("popup_confirm_buy_text") +
-                  LocalizationHandler::GetTextOrKey("term_free");
-    } else {
-        if (rep != 0) {
-            confirm += LocalizationHandler::GetTextOrKey("popup_confirm_buy_rep_text");
-            LocalizedFormat requirement(LocalizationHandler::GetTextOrKey("term_rep_requirement"));
-            requirement % reputation % rep;
-            if (reputation < rep) {
-                confirm += kRed;
-                confirm += requirement.Str();
-                confirm += kReset;
-            } else {
-                confirm += requirement.Str();
-            }
-            if (cost != 0) {
-                confirm += '\n';
-            }
-        }
-        if (cost != 0) {
-            confirm += LocalizationHandler::GetTextOrKey("popup_confirm_buy_text");
-            std::string amount = std::to_string(cost);
-            if (money < cost) {
-                amount = kRed + amount + kReset;
-            }
-            LocalizedFormat price(LocalizationHandler::GetTextOrKey("term_money"));
-            price % amount;
-            confirm += price.Str();
-        }
-    }
+    // The requirement line shows whenever the persona has one, met or not.
+    ShopSimulator::BuyTerms offer;
+    offer.free = cost == 0 && rep == 0;
+    offer.showReputation = rep != 0;
+    offer.reputation = reputation;
+    offer.requiredReputation = rep;
+    offer.cost = cost;
+    offer.money = money;
+    const std::string confirm = ShopSimulator::GetConfirmText(offer);
 
     std::string status;
     if (reputation < rep) {
@@ -259,9 +242,8 @@ void CrewSimulator::StartJoining(int32_t actorId)
 
 bool CrewSimulator::RefuseUnaffordableRecruit(const Actor& actor)
 {
-    const CrewMember* member = m_world.GetCrewMember(actor);
-    if (member == nullptr || member->GetPersona() == nullptr ||
-        m_world.GetContext()->GetCampaign().GetMoney() >= member->GetPersona()->m_recruitCost) {
+    const PersonaDefinition* persona = CrewPersona(m_world, actor);
+    if (persona == nullptr || m_world.GetContext()->GetCampaign().GetMoney() >= persona->m_recruitCost) {
         return false;
     }
     // The money must cover the price: charging what is there (clamped at 0) would make
@@ -285,13 +267,13 @@ void CrewSimulator::Recruit(int32_t actorId)
     if (actor == nullptr) {
         return;
     }
-    const CrewMember* member = m_world.GetCrewMember(*actor);
-    if (member == nullptr || member->GetPersona() == nullptr) {
+    const PersonaDefinition* found = CrewPersona(m_world, *actor);
+    if (found == nullptr) {
         return;
     }
-    const PersonaDefinition& persona = *member->GetPersona();
+    const PersonaDefinition& persona = *found;
     Persistent& campaign = m_world.GetContext()->GetCampaign();
-    campaign.SetMoney(std::clamp(campaign.GetMoney() - persona.m_recruitCost, 0, 999999));
+    campaign.AddMoney(-int64_t{persona.m_recruitCost});
     SendToStation(*actor);
     AddToCrew(actor->GetActorDefinition().GetName().c_str(), true, false);
     if (!persona.m_recruitAchievementCounter.empty()) {

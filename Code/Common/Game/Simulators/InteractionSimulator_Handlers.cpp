@@ -41,9 +41,6 @@ namespace zov {
 namespace {
 
 constexpr float kLootPickupLinger = 0.5f;
-constexpr int32_t kMaxMoney = 999999;
-constexpr const char* kRedText = "{color 1,0,0,1}";
-constexpr const char* kResetText = "{color reset}";
 
 // Scratch of the door handler's area query, reused (cleared, never freed); main thread.
 std::vector<Entity*> s_doorAreaQuery;
@@ -260,29 +257,14 @@ bool InteractionSimulator::HandleShop(GameObject& object, uint32_t /*actorId*/, 
     const bool room = static_cast<int32_t>(items.GetEntries().size()) < items.GetCapacity() || item.m_loot != nullptr ||
                       item.m_hat != nullptr;
 
-    std::string confirm;
-    if (terms.m_cost == 0 && reputation >= terms.m_reputation) {
-        confirm = LocalizationHandler::GetTextOrKey("popup_confirm_buy_text") +
-                  LocalizationHandler::GetTextOrKey("term_free");
-    } else {
-        if (reputation < terms.m_reputation) {
-            confirm += LocalizationHandler::GetTextOrKey("popup_confirm_buy_rep_text");
-            confirm += kRedText;
-            confirm += (LocalizedFormat(InternString("term_rep_requirement")) % reputation % terms.m_reputation).Str();
-            confirm += kResetText;
-            if (terms.m_cost != 0) {
-                confirm += "\n";
-            }
-        }
-        if (terms.m_cost != 0) {
-            std::string price = std::to_string(terms.m_cost);
-            if (money < terms.m_cost) {
-                price = kRedText + price + kResetText;
-            }
-            confirm += LocalizationHandler::GetTextOrKey("popup_confirm_buy_text");
-            confirm += (LocalizedFormat(InternString("term_money")) % price).Str();
-        }
-    }
+    ShopSimulator::BuyTerms offer;
+    offer.free = terms.m_cost == 0 && reputation >= terms.m_reputation;
+    offer.showReputation = reputation < terms.m_reputation;
+    offer.reputation = reputation;
+    offer.requiredReputation = terms.m_reputation;
+    offer.cost = terms.m_cost;
+    offer.money = money;
+    const std::string confirm = ShopSimulator::GetConfirmText(offer);
 
     const char* status = nullptr;
     if (!terms.m_questRequired.empty() && !campaign->GetQuestState().IsCompleted(terms.m_questRequired.c_str())) {
@@ -319,7 +301,7 @@ void InteractionSimulator::OnBuyConfirmed(bool confirmed, uint32_t objectId, int
         return;
     }
     if (campaign->GetMoney() >= price) {
-        campaign->SetMoney(std::clamp(campaign->GetMoney() - price, 0, kMaxMoney));
+        campaign->AddMoney(-int64_t{price});
         m_simulator.GetShopSimulator().Purchase(*object);
         SaveGameEvent.Emit(1);
         return;

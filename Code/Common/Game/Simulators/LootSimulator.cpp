@@ -40,7 +40,6 @@ namespace {
 
 constexpr int kLootLogChannel = 0;
 constexpr int kLootLogWarning = 3;
-constexpr int32_t kLootMaxMoney = 999999;
 constexpr int32_t kLootDebugRewardEntries = 5;
 constexpr int32_t kLootDebugUtilityCopies = 2;
 
@@ -90,12 +89,6 @@ std::string LootMoneyText(const LootDefinition& loot, int32_t amount)
         return loot.GetLocalizedNameId().c_str();
     }
     return (LocalizedFormat(loot.GetLocalizedNameId()) % amount).Str();
-}
-
-void AddLootMoney(Persistent& campaign, int32_t amount)
-{
-    const int64_t money = int64_t(campaign.GetMoney()) + amount;
-    campaign.SetMoney(int32_t(std::clamp<int64_t>(money, 0, kLootMaxMoney)));
 }
 
 float LootMoneyMultiplier(const Persistent& campaign)
@@ -296,7 +289,7 @@ void LootSimulator::GiveItemAtDepth(const LootTableEntry& object, LootList* reco
                 record.amount = amount;
                 target->push_back(std::move(record));
             } else {
-                AddLootMoney(campaign, amount);
+                campaign.AddMoney(amount);
             }
         }
         if (!loot.GetQuest().empty()) {

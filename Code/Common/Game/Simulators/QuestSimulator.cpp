@@ -50,6 +50,13 @@ QuestState& QuestStateOf(const WorldState& world)
     return world.GetContext()->GetCampaign().GetQuestState();
 }
 
+// Whether the quest names the encounter, by its own name or its shared location.
+bool QuestNamesEncounter(const QuestDefinition& quest, const EncounterDefinition* encounter)
+{
+    return encounter != nullptr && !quest.m_encounter.empty() &&
+           (quest.m_encounter == encounter->GetName() || quest.m_encounter == encounter->m_sharedLocationName);
+}
+
 bool QuestHasTarget(const ObjectiveState& objective, uint32_t entityId)
 {
     return std::find(objective.m_values.begin(), objective.m_values.end(), static_cast<int32_t>(entityId)) !=
@@ -93,9 +100,7 @@ void QuestSimulator::ActivateObjectives()
     const EncounterDefinition* encounter = m_world.m_encounter.get();
     for (const QuestState::StatePtr& entry : available) {
         const QuestDefinition& definition = QuestState::GetDefinition(*entry);
-        if (encounter != nullptr &&
-            (definition.m_encounter == encounter->GetName() || definition.m_encounter == encounter->m_sharedLocationName) &&
-            !definition.m_encounter.empty()) {
+        if (QuestNamesEncounter(definition, encounter)) {
             ActivateObjectiveList(entry->m_objectives);
         }
     }
@@ -109,9 +114,8 @@ void QuestSimulator::CompleteFinishedQuests()
     const EncounterDefinition* encounter = m_world.m_encounter.get();
     for (const QuestState::StatePtr& entry : available) {
         const QuestDefinition& definition = QuestState::GetDefinition(*entry);
-        const bool matches = definition.m_encounter.empty() ||
-                             (encounter != nullptr && (definition.m_encounter == encounter->GetName() ||
-                                                       definition.m_encounter == encounter->m_sharedLocationName));
+        // A quest of no particular encounter completes wherever its objectives are done.
+        const bool matches = definition.m_encounter.empty() || QuestNamesEncounter(definition, encounter);
         const bool done = std::all_of(entry->m_objectives.begin(), entry->m_objectives.end(),
                                       [](const ObjectiveState& o) { return o.m_state == ObjectiveState::kCompleted; });
         if (matches && done) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 namespace zov {
@@ -29,6 +30,20 @@ public:
     // Whether the actor's persona may join the crew.
     bool CanRecruit(Actor& actor);
     bool CanRecruit(const std::string& personaName);
+
+    // What an offer to buy an item or recruit a character asks, as its confirm text shows it.
+    struct BuyTerms
+    {
+        bool free = false;           // only the buy text followed by "free"
+        bool showReputation = false; // the reputation requirement line
+        int32_t reputation = 0;      // the campaign's
+        int32_t requiredReputation = 0;
+        int32_t cost = 0; // no price line when 0
+        int32_t money = 0; // the campaign's
+    };
+    // The buy menu's confirm text: the requirement line, then the price on the next line;
+    // an unmet requirement and a price the money does not cover are marked red.
+    static std::string GetConfirmText(const BuyTerms& terms);
 
 private:
     [[maybe_unused]] Simulator& m_simulator;

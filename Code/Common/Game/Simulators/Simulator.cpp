@@ -370,7 +370,7 @@ void Simulator::UpdateDebug()
         s_debugRequests.m_cash = false;
         if (context != nullptr) {
             Persistent& campaign = context->GetCampaign();
-            campaign.SetMoney(std::clamp(campaign.GetMoney() + 5000, 0, 999999));
+            campaign.AddMoney(5000);
         }
     }
     if (s_debugRequests.m_unfreezeInput) {

@@ -50,7 +50,7 @@ bool MissionIsFinite(const fpVector2& position)
 void TakeDefeatCost(GameContext& context)
 {
     Persistent& campaign = context.GetCampaign();
-    campaign.SetMoney(std::clamp(context.GetMoneyAfterDefeat(), 0, 999999));
+    campaign.SetMoney(Persistent::ClampMoney(context.GetMoneyAfterDefeat()));
 }
 
 } // namespace

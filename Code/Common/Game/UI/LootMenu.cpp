@@ -48,9 +48,7 @@ bool LootMenu::OpenItem(size_t index)
     m_opened[index] = true;
     const LootList& contents = (*m_list)[index].contents;
     if (!contents.empty() && m_campaign != nullptr) {
-        // Summed wide: a data amount near the int limit must not wrap before the clamp.
-        const int64_t money = int64_t{m_campaign->GetMoney()} + contents.front().amount;
-        m_campaign->SetMoney(static_cast<int32_t>(std::clamp<int64_t>(money, 0, kMaxMoney)));
+        m_campaign->AddMoney(contents.front().amount);
     }
     return true;
 }

@@ -20,8 +20,6 @@ class Persistent;
 class LootMenu : public ModalMenu
 {
 public:
-    static constexpr int32_t kMaxMoney = 999999;
-
     LootMenu(std::shared_ptr<LootList> list, Persistent* campaign, Callback closed);
 
     bool HandleInput(UserInput& input) override;

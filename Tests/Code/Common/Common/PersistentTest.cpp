@@ -110,6 +110,34 @@ std::string LoadText(const Bytes& bytes)
     });
 }
 
+// Gains and payments are summed wide and clamped, so a price or amount near the int
+// limits neither wraps nor leaves the purse outside 0..kMaxMoney.
+TEST_F(PersistentTest, ThePurseStaysWithinItsBoundsWhateverIsAdded)
+{
+    struct Case
+    {
+        const char* label;
+        int32_t start;
+        int64_t amount;
+        int32_t expected;
+    };
+    const Case cases[] = {
+        {"a plain gain", 100, 250, 350},
+        {"a payment below nothing", 100, -250, 0},
+        {"capped above", 999990, 50, Persistent::kMaxMoney},
+        {"the highest amount", 999999, INT32_MAX, Persistent::kMaxMoney},
+        {"paying a price of the lowest int", 500, -int64_t{INT32_MIN}, Persistent::kMaxMoney},
+        {"the lowest amount", 500, INT32_MIN, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        Persistent campaign;
+        campaign.SetMoney(c.start);
+        campaign.AddMoney(c.amount);
+        EXPECT_EQ(campaign.GetMoney(), c.expected);
+    }
+}
+
 TEST_F(PersistentTest, NewCampaignHasTheDefaults)
 {
     Persistent campaign;

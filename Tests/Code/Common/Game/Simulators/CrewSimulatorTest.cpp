@@ -7,7 +7,7 @@
 #include "BasicPopup.h"
 #include "CrewMember.h"
 #include "CrewSimulator.h"
-#include "DefinitionLoader.h"
+#include "DefinitionText.h"
 #include "EntitySimulator.h"
 #include "ExperienceDefinition.h"
 #include "ExperienceSimulator.h"
@@ -28,7 +28,6 @@
 
 #include <gtest/gtest.h>
 
-#include <pugixml.hpp>
 
 #include <algorithm>
 #include <string>
@@ -42,8 +41,7 @@ void LoadCrewTestDefinitions()
 {
     static const bool loaded = [] {
         test::LoadTestMissionDefinitions();
-        static pugi::xml_document actors;
-        actors.load_string(R"(<ActorDefinitions>
+        test::LoadDefinitionText(ActorDefinition::GetTable(), "cst_actors.xml", R"(<ActorDefinitions>
             <Actor><Name>cst_free</Name><Faction>enemy</Faction><HitPoints>5</HitPoints>
                 <CollisionBox>-20;-90;40;90</CollisionBox><Hat>cst_cap</Hat></Actor>
             <Actor><Name>cst_paid</Name><Faction>enemy</Faction><HitPoints>5</HitPoints>
@@ -57,12 +55,10 @@ void LoadCrewTestDefinitions()
             <Actor><Name>cst_cook</Name><Faction>rangers</Faction><HitPoints>5</HitPoints>
                 <CollisionBox>-20;-90;40;90</CollisionBox></Actor>
         </ActorDefinitions>)");
-        LoadDefinitionEntries(ActorDefinition::GetTable(), actors.document_element(), "cst_actors.xml");
-        static pugi::xml_document experience;
-        experience.load_string(R"(<Root><Experience><Name>cst_track</Name><Amounts>0;100;300</Amounts></Experience></Root>)");
-        LoadDefinitionEntries(ExperienceDefinition::GetTable(), experience.document_element(), "cst_experience.xml");
-        static pugi::xml_document personas;
-        personas.load_string(R"(<Root>
+        test::LoadDefinitionText(ExperienceDefinition::GetTable(), "cst_experience.xml",
+                                 R"(<Root><Experience><Name>cst_track</Name><Amounts>0;100;300</Amounts>
+                                 </Experience></Root>)");
+        test::LoadDefinitionText(PersonaDefinition::GetTable(), "cst_personas.xml", R"(<Root>
             <Persona><Name>cst_free</Name><LocalizedNameId>cst_free_name</LocalizedNameId><Recruitable>true</Recruitable>
                 <LevelCategories><Levels Type="cst_track" RecruitLevel="1">
                     <Level AchievementCounter="cntr_cst_level_1"/><Level AchievementCounter="cntr_cst_level_2"/>
@@ -75,14 +71,10 @@ void LoadCrewTestDefinitions()
             <Persona><Name>cst_drifter</Name></Persona>
             <Persona><Name>cst_cook</Name><Station>helm</Station></Persona>
         </Root>)");
-        LoadDefinitionEntries(PersonaDefinition::GetTable(), personas.document_element(), "cst_personas.xml");
-        static pugi::xml_document counters;
-        counters.load_string(R"(<Root>
+        test::LoadDefinitionText(AchievementCounterDefinition::GetTable(), "cst_counters.xml", R"(<Root>
             <Counter><Name>cntr_cst_level_1</Name><TrackSpan>global</TrackSpan></Counter>
             <Counter><Name>cntr_cst_level_2</Name><TrackSpan>global</TrackSpan></Counter>
           </Root>)");
-        LoadDefinitionEntries(AchievementCounterDefinition::GetTable(), counters.document_element(),
-                              "cst_counters.xml");
         for (const auto& counter : AchievementCounterDefinition::GetTable().GetDefinitions()) {
             counter->PostLoad();
         }

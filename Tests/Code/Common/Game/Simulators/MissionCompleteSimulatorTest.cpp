@@ -3,7 +3,7 @@
 #include "Actor.h"
 #include "ActorDefinition.h"
 #include "CrewRoster.h"
-#include "DefinitionLoader.h"
+#include "DefinitionText.h"
 #include "DifficultyDefinition.h"
 #include "EncounterDefinition.h"
 #include "ExperienceDefinition.h"
@@ -23,7 +23,6 @@
 #include "WorldState.h"
 
 #include <gtest/gtest.h>
-#include <pugixml.hpp>
 
 #include <memory>
 #include <string>
@@ -37,44 +36,31 @@ void LoadMissionCompleteTestDefinitions()
 {
     static const bool loaded = [] {
         test::LoadTestMissionDefinitions();
-        static pugi::xml_document actors;
-        actors.load_string(R"(<ActorDefinitions>
+        test::LoadDefinitionText(ActorDefinition::GetTable(), "mct_actors.xml", R"(<ActorDefinitions>
             <Actor><Name>mct_pilot</Name><Faction>rangers</Faction><HitPoints>5</HitPoints>
                 <CollisionBox>-20;-90;40;90</CollisionBox></Actor>
             <Actor><Name>mct_gunner</Name><Faction>rangers</Faction><HitPoints>5</HitPoints>
                 <CollisionBox>-20;-90;40;90</CollisionBox><ExpMultiplier>2</ExpMultiplier></Actor>
         </ActorDefinitions>)");
-        LoadDefinitionEntries(ActorDefinition::GetTable(), actors.document_element(), "mct_actors.xml");
         if (ExperienceDefinition::GetTable().Find("upgrades") == nullptr) {
-            static pugi::xml_document experience;
-            experience.load_string(
-                R"(<Root><Experience><Name>upgrades</Name><Amounts>0;5000;90000</Amounts></Experience></Root>)");
-            LoadDefinitionEntries(ExperienceDefinition::GetTable(), experience.document_element(),
-                                  "mct_experience.xml");
+            test::LoadDefinitionText(ExperienceDefinition::GetTable(), "mct_experience.xml", R"(<Root>
+                <Experience><Name>upgrades</Name><Amounts>0;5000;90000</Amounts></Experience></Root>)");
         }
-        static pugi::xml_document personas;
-        personas.load_string(R"(<Root>
+        test::LoadDefinitionText(PersonaDefinition::GetTable(), "mct_personas.xml", R"(<Root>
             <Persona><Name>mct_pilot</Name><LevelCategories><Levels Type="upgrades"><Level/><Level/></Levels>
                 </LevelCategories></Persona>
             <Persona><Name>mct_gunner</Name><LevelCategories><Levels Type="upgrades"><Level/><Level/></Levels>
                 </LevelCategories></Persona>
         </Root>)");
-        LoadDefinitionEntries(PersonaDefinition::GetTable(), personas.document_element(), "mct_personas.xml");
-        static pugi::xml_document hats;
-        hats.load_string(R"(<Root><Hat><Name>mct_hat</Name></Hat></Root>)");
-        LoadDefinitionEntries(HatDefinition::GetTable(), hats.document_element(), "mct_hats.xml");
-        static pugi::xml_document objectives;
-        objectives.load_string(R"(<Objectives>
+        test::LoadDefinitionText(HatDefinition::GetTable(), "mct_hats.xml",
+                                 R"(<Root><Hat><Name>mct_hat</Name></Hat></Root>)");
+        test::LoadDefinitionText(MissionObjectiveDefinition::GetTable(), "mct_objectives.xml", R"(<Objectives>
             <Objective><Name>mct_done</Name><Type>evacuate</Type><Reputation>3</Reputation></Objective>
             <Objective><Name>mct_open</Name><Type>evacuate</Type><Reputation>2</Reputation></Objective>
         </Objectives>)");
-        LoadDefinitionEntries(MissionObjectiveDefinition::GetTable(), objectives.document_element(),
-                              "mct_objectives.xml");
-        static pugi::xml_document difficulties;
-        difficulties.load_string(R"(<Difficulties><Difficulty><Name>mct_hard</Name>
+        test::LoadDefinitionText(DifficultyDefinition::GetTable(), "mct_difficulties.xml",
+                                 R"(<Difficulties><Difficulty><Name>mct_hard</Name>
             <ExperienceMultiplier>1.5</ExperienceMultiplier></Difficulty></Difficulties>)");
-        LoadDefinitionEntries(DifficultyDefinition::GetTable(), difficulties.document_element(),
-                              "mct_difficulties.xml");
         return true;
     }();
     (void)loaded;

@@ -1,7 +1,7 @@
 #include "QuestSimulator.h"
 
 #include "Actor.h"
-#include "DefinitionLoader.h"
+#include "DefinitionText.h"
 #include "FrameTime.h"
 #include "GameContext.h"
 #include "MissionObjectiveDefinition.h"
@@ -18,7 +18,6 @@
 #include "WorldState.h"
 
 #include <gtest/gtest.h>
-#include <pugixml.hpp>
 
 #include <string>
 #include <vector>
@@ -29,8 +28,7 @@ namespace {
 void LoadQuestTestObjectives()
 {
     static const bool loaded = [] {
-        pugi::xml_document document;
-        document.load_string(R"(<Objectives>
+        test::LoadDefinitionText(MissionObjectiveDefinition::GetTable(), "mission_objectives.xml", R"(<Objectives>
             <Objective><Name>qt_kill3</Name><Type>kill</Type><Target>tm_gunner</Target><Count>3</Count></Objective>
             <Objective><Name>qt_kill_missing</Name><Type>kill</Type><Target>tm_gunner</Target><Count>2</Count></Objective>
             <Objective><Name>qt_gunners</Name><Type>kill_any</Type><Target>tm_gunner</Target></Objective>
@@ -51,8 +49,6 @@ void LoadQuestTestObjectives()
             <Objective><Name>qt_hidden</Name><Type>script</Type><Target>h</Target><Count>1</Count><Hidden>true</Hidden>
                 <OnComplete><PlaySound Name="qt_done"/></OnComplete></Objective>
         </Objectives>)");
-        LoadDefinitionEntries(MissionObjectiveDefinition::GetTable(), document.document_element(),
-                              "mission_objectives.xml");
         return true;
     }();
     (void)loaded;

@@ -1,7 +1,7 @@
 #include "ZoneActivationSimulator.h"
 
 #include "Actor.h"
-#include "DefinitionLoader.h"
+#include "DefinitionText.h"
 #include "EncounterDefinition.h"
 #include "EntitySimulator.h"
 #include "FrameTime.h"
@@ -24,7 +24,6 @@
 #include "WorldState.h"
 
 #include <gtest/gtest.h>
-#include <pugixml.hpp>
 
 #include <array>
 #include <memory>
@@ -37,17 +36,12 @@ namespace {
 void LoadZoneTestDefinitions()
 {
     static const bool loaded = [] {
-        pugi::xml_document objects;
-        objects.load_string(R"(<GameObjectDefinitions>
+        test::LoadDefinitionText(GameObjectDefinition::GetTable(), "gameobjects.xml", R"(<GameObjectDefinitions>
             <GameObject><Name>zt_marker</Name></GameObject>
         </GameObjectDefinitions>)");
-        LoadDefinitionEntries(GameObjectDefinition::GetTable(), objects.document_element(), "gameobjects.xml");
-        pugi::xml_document objectives;
-        objectives.load_string(R"(<Objectives>
+        test::LoadDefinitionText(MissionObjectiveDefinition::GetTable(), "mission_objectives.xml", R"(<Objectives>
             <Objective><Name>zt_reach</Name><Type>zone</Type><Target>zt_zone</Target><Count>2</Count></Objective>
         </Objectives>)");
-        LoadDefinitionEntries(MissionObjectiveDefinition::GetTable(), objectives.document_element(),
-                              "mission_objectives.xml");
         return true;
     }();
     (void)loaded;
