@@ -17,7 +17,20 @@ extern "C" const char* __lsan_default_suppressions()
            "leak:_dri.so\n"
            "leak:libgallium\n"
            "leak:libLLVM\n"
-           "leak:libSDL2\n";
+           "leak:libSDL2\n"
+           // The dynamic loader's own bookkeeping of the driver's libraries.
+           "leak:add_to_global_resize\n"
+           "leak:_dl_map_object_deps\n"
+           "leak:_dl_exception_create\n"
+           "leak:_dlerror_run\n";
+}
+
+// The leak checker's walk of thread-local storage at exit can crash on the
+// storage the GL driver's libraries leave behind once unloaded; without that
+// walk nothing held only there counts as reachable, so the check is stricter.
+extern "C" const char* __lsan_default_options()
+{
+    return "use_tls=0";
 }
 
 namespace zov::test {
