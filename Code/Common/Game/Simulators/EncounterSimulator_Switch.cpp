@@ -19,6 +19,7 @@
 #include "MissionCompleteSimulator.h"
 #include "Persistent.h"
 #include "QuestSimulator.h"
+#include "Random.h"
 #include "SaveGameEvent.h"
 #include "Simulator.h"
 #include "TacticsCamera.h"
@@ -89,6 +90,12 @@ void EncounterSimulator::BeginSwitch()
     }
     worker->Push([this] { SwitchJob(); });
     SetYieldBySleeping(true);
+    // A run with a fixed seed replays its inputs by update number: the switch must end
+    // on the same update however long the worker takes, so the main thread waits for
+    // it here and its follow-ups run at the next pump.
+    if (int32_t seed = 0; GetFixedRandomSeed(seed)) {
+        WaitForSwitchJob();
+    }
 }
 
 void EncounterSimulator::SwitchJob()

@@ -3,7 +3,9 @@
 #include "BlendMode.h"
 #include "Crc32.h"
 #include "FakeSaveFileStore.h"
+#include "EncounterSimulator.h"
 #include "FrameTime.h"
+#include "GameContext.h"
 #include "GameEngineRun.h"
 #include "GameEvents.h"
 #include "InputArchive.h"
@@ -13,11 +15,13 @@
 #include "NullTextureBatch.h"
 #include "OutputArchive.h"
 #include "PatchsetLibrary.h"
+#include "Random.h"
 #include "Persistent.h"
 #include "RenderContext.h"
 #include "SaveGameEvent.h"
 #include "SaveSlots.h"
 #include "SettingsHandler.h"
+#include "Simulator.h"
 #include "System.h"
 #include "TestEnvironment.h"
 #include "SystemComponents.h"
@@ -271,6 +275,50 @@ TEST_F(GameWorldSave, DisabledSavesWriteNothingAndShowNothing)
     EXPECT_TRUE(game->CommitWorldSave());
     EXPECT_TRUE(HasSlotFile());
     EXPECT_TRUE(NotificationShown());
+}
+
+// An encounter's world is built from the program's generator: two games from one seed
+// that start the same encounter save the same bytes. Saved mid-encounter, the world
+// comes back with its encounter and writes the same bytes again; saved after the
+// encounter ended, it resumes roaming without one.
+TEST_F(GameWorldSave, EncounterWorldsFromOneSeedSaveAlikeAndLoadBackDuringAndAfter)
+{
+    const auto encounterSave = [this] {
+        // Each as a fresh stretch of play: the generator's caches start empty.
+        PatchsetLibrary::Clear();
+        GetGlobalRandom()->SetState(20261215u, 20261215u * 16052147u);
+        auto game = Build(false);
+        EXPECT_NE(game->GetSimulator().GetEncounterSimulator().StartEncounterNow("encounter_first", "node", false),
+                  nullptr);
+        game->SaveWorld();
+        return Pending(*game);
+    };
+    const WorldSaveBytes started = encounterSave();
+    EXPECT_TRUE(encounterSave() == started) << "two games from one seed saved different encounters";
+
+    Slot() = started;
+    PatchsetLibrary::Clear();
+    auto loaded = Build(true);
+    EXPECT_EQ(m_loadFailures, 0);
+    ASSERT_NE(loaded->GetWorld().m_encounter, nullptr);
+    EXPECT_NE(loaded->GetSimulator().GetEncounterSimulator().GetEncounterShip(), nullptr);
+    loaded->SaveWorld();
+    const WorldSaveBytes again = Pending(*loaded);
+    ASSERT_EQ(again.size(), started.size());
+    for (size_t i = 0; i < started.size(); ++i) {
+        ASSERT_EQ(again[i], started[i]) << "first difference at byte " << i;
+    }
+
+    loaded->GetSimulator().GetEncounterSimulator().EndEncounter(true);
+    loaded->SaveWorld();
+    Slot() = Pending(*loaded);
+    loaded.reset();
+    PatchsetLibrary::Clear();
+    auto resumed = Build(true);
+    EXPECT_EQ(m_loadFailures, 0);
+    EXPECT_EQ(resumed->GetContext().GetState(), GameState::Roaming);
+    EXPECT_EQ(resumed->GetWorld().m_encounter, nullptr);
+    EXPECT_EQ(resumed->GetSimulator().GetEncounterSimulator().GetEncounterShip(), nullptr);
 }
 
 // The fuzz target's seeds are saves of new worlds; ZOV_WRITE_WORLD_SAVE_SEEDS writes one

@@ -28,8 +28,10 @@
 #include <pugixml.hpp>
 
 #include <algorithm>
+#include <chrono>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace zov {
@@ -446,5 +448,29 @@ TEST_F(EncounterSimulatorTest, RepeatedSwitchesAndRestartsOnTheWorker)
     DestroyWorkQueues();
 }
 
+
+// A run with a fixed seed replays its inputs by update number: the switch ends at the
+// first pump after the request however long the worker is busy, here with a slow job
+// queued ahead of it.
+TEST_F(EncounterSimulatorTest, WithAFixedSeedTheSwitchEndsAtTheFirstPumpHoweverSlowTheWorker)
+{
+    CreateWorkQueues();
+    SetFixedRandomSeed(20261215);
+    GetThreadedWorkQueue()->Push([] { std::this_thread::sleep_for(std::chrono::milliseconds(100)); });
+    Request(kOther, false);
+    Run(1);
+    ASSERT_NE(m_context.m_encounterTrigger, nullptr);
+    m_userInterface.m_objectivesAccept();
+    m_userInterface.m_loadoutConfirm();
+    const bool loadingAtTheRequest = Encounters().IsLoading();
+    PumpWorkQueues();
+    const bool loadingAfterThePump = Encounters().IsLoading();
+    // Its last pump ends a switch still running: nothing is left behind for the next test.
+    DestroyWorkQueues();
+    EXPECT_TRUE(loadingAtTheRequest);
+    EXPECT_FALSE(loadingAfterThePump);
+    ASSERT_NE(m_world.m_encounter, nullptr);
+    EXPECT_STREQ(m_world.m_encounter->GetName().c_str(), kOther);
+}
 } // namespace
 } // namespace zov
