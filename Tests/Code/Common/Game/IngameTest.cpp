@@ -186,8 +186,13 @@ TEST_F(IngameTest, ARestartBuildsANewGameFromTheSameCampaign)
 
 TEST_F(IngameTest, WithAFixedSeedEveryBuildDrawsTheSeedsSequence)
 {
-    // Program-wide and never unset: the other cases of this program draw nothing.
+    // Program-wide: a fixed seed also makes every build wait for the worker, which
+    // the other cases of this program must not.
     SetFixedRandomSeed(31);
+    struct ClearSeed
+    {
+        ~ClearSeed() { ClearFixedRandomSeed(); }
+    } clearSeed;
     std::vector<std::vector<uint32_t>> draws;
     m_beforeBuild = [&draws] {
         std::vector<uint32_t> values;

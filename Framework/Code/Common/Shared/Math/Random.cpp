@@ -218,6 +218,11 @@ void SetFixedRandomSeed(int32_t seed)
     g_hasFixedSeed.store(true);
 }
 
+void ClearFixedRandomSeed()
+{
+    g_hasFixedSeed.store(false);
+}
+
 bool GetFixedRandomSeed(int32_t& seed)
 {
     if (!g_hasFixedSeed.load()) {

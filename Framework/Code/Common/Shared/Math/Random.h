@@ -83,6 +83,8 @@ int32_t RandomSeedFromClock();
 // none and seed from the clock. Set on the main thread before any other thread
 // reads it.
 void SetFixedRandomSeed(int32_t seed);
+// Back to seeding from the clock; for tests that fix a seed for one case.
+void ClearFixedRandomSeed();
 // False while no seed is fixed.
 bool GetFixedRandomSeed(int32_t& seed);
 

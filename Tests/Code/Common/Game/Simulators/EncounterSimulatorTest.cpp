@@ -456,6 +456,10 @@ TEST_F(EncounterSimulatorTest, WithAFixedSeedTheSwitchEndsAtTheFirstPumpHoweverS
 {
     CreateWorkQueues();
     SetFixedRandomSeed(20261215);
+    struct ClearSeed
+    {
+        ~ClearSeed() { ClearFixedRandomSeed(); }
+    } clearSeed;
     GetThreadedWorkQueue()->Push([] { std::this_thread::sleep_for(std::chrono::milliseconds(100)); });
     Request(kOther, false);
     Run(1);

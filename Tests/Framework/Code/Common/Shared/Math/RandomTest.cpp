@@ -325,14 +325,16 @@ TEST_F(GlobalRandom, ThreadScopeGivesOneThreadItsOwnSequence)
     EXPECT_EQ(GetGlobalRandom()->NextUInt(), globalReference.NextUInt());
 }
 
-TEST(RandomSeed, FixedSeedIsUnsetUntilSet)
+TEST(RandomSeed, FixedSeedIsUnsetUntilSetAndAfterClearing)
 {
-    // A process-wide value: this test sets it once and only reads it back.
+    // A process-wide value: this test leaves it unset again.
     int32_t seed = 0;
     EXPECT_FALSE(GetFixedRandomSeed(seed));
     SetFixedRandomSeed(-12);
     ASSERT_TRUE(GetFixedRandomSeed(seed));
     EXPECT_EQ(seed, -12);
+    ClearFixedRandomSeed();
+    EXPECT_FALSE(GetFixedRandomSeed(seed));
 }
 
 TEST(RandomSeed, HundredthsOfASecondReducedModuloInt32Max)
