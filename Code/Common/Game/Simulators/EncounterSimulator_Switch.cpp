@@ -28,6 +28,8 @@
 #include "WorkQueues.h"
 #include "WorldState.h"
 
+#include <algorithm>
+
 namespace zov {
 
 namespace {
@@ -189,6 +191,9 @@ void EncounterSimulator::SetupEncounter()
     const EncounterDefinition* definition = m_world.m_encounter.get();
     m_world.m_encounterState = EncounterState::Pending;
     m_world.m_collectedLoot.clear();
+    m_world.m_casualties = 0;
+    // The rewards roll at this tier; a generator that names none (negative) rolls at 0.
+    m_world.m_lootTier = definition != nullptr ? std::max(0.0f, definition->m_generator.m_lootTier) : 0.0f;
 
     m_simulator.GetTacticsCamera().FocusOn(nullptr);
     m_world.m_blockingRequests.Reset();
@@ -243,7 +248,11 @@ void EncounterSimulator::EndEncounter(bool removeShip)
     m_simulator.GetMissionCompleteSimulator().OnEncounterEnd(removeShip);
     m_world.m_encounterState = EncounterState::None;
     m_world.m_missionFlags[MissionFlag_Combat] = false;
-    m_world.m_collectedLoot.clear();
+    // A completed mission turns the collected loot into rewards after this, and the reward
+    // rule empties the list itself; an encounter left for another pays nothing.
+    if (removeShip) {
+        m_world.m_collectedLoot.clear();
+    }
 
     if (GameContext* context = m_world.GetContext()) {
         Persistent& campaign = context->GetCampaign();
