@@ -50,7 +50,8 @@ TEMPLATES = [
 # Entity lines: definition column row [Property=Value ...]; the entity stands on the
 # bottom edge of the tile (column, row), centred, and a room_info marker in its middle.
 # "script" lines are handled apart. A start room carries an evacuation point (a spawn
-# point with "EvacPrio") and a "crew" marker where a recruit of the encounter stands.
+# point with "EvacPrio") and a "crew" marker where a recruit of the encounter stands;
+# nothing is generated in it ("ForbidAll"), so the crew boards onto free positions.
 PATCHES = {
     "room_start": [
         ("bridge", """
@@ -59,7 +60,7 @@ PATCHES = {
 #.....#
 =======
 """, """
-room_info 1 2 Environment=default
+room_info 1 2 Environment=default ForbidAll=true
 player_start 1 2
 crew_position 2 2
 crew_position 4 2
@@ -74,7 +75,7 @@ crew 1 2
 #.....#
 =======
 """, """
-room_info 1 2 Environment=default
+room_info 1 2 Environment=default ForbidAll=true
 player_start 2 2
 crew_position 1 2
 crew_position 3 2

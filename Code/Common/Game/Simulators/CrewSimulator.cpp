@@ -79,10 +79,14 @@ bool CrewIsRoaming(const WorldState& world)
     return context != nullptr && context->GetState() == GameState::Roaming;
 }
 
+// A fixed start: a run replayed from one seed and one input boards the same way, while
+// the game's seeded draws stay untouched by the shuffle.
+constexpr std::minstd_rand::result_type kBoardingShuffleSeed = 20261;
+
 } // namespace
 
 CrewSimulator::CrewSimulator(Simulator& simulator, WorldState& world)
-    : m_simulator(simulator), m_world(world), m_boardingShuffle(std::random_device{}())
+    : m_simulator(simulator), m_world(world), m_boardingShuffle(kBoardingShuffleSeed)
 {
 }
 

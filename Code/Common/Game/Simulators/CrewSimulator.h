@@ -98,7 +98,7 @@ private:
     WorldState& m_world;
     int32_t m_pendingRecruit = 0;
     int32_t m_recruitState = kRecruitIdle;
-    // Orders boarding positions of equal priority differently from run to run.
+    // Orders boarding positions of equal priority differently from boarding to boarding.
     std::minstd_rand m_boardingShuffle;
 };
 

@@ -6,6 +6,7 @@
 #include "AchievementTracker.h"
 #include "Constants.h"
 #include "CrewMember.h"
+#include "CrewSimulator.h"
 #include "GameContext.h"
 #include "GameObjectSimulator.h"
 #include "IUserInterface.h"
@@ -210,6 +211,12 @@ void TurnSimulator::RequestAutosave(int32_t level)
 
 void TurnSimulator::HandleStart()
 {
+    // Set by an encounter whose ship approached: the crew waited aboard the player's
+    // ship until the turns began.
+    if (m_world.m_encounterFlag) {
+        m_world.m_encounterFlag = false;
+        m_simulator.GetCrewSimulator().SendCrewToBoardingPositions();
+    }
     if (m_world.m_encounter != nullptr) {
         m_simulator.GetSequenceSimulator().PushBoard();
     }

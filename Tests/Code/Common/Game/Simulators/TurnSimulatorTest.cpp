@@ -2,6 +2,7 @@
 
 #include "Actor.h"
 #include "ActorModifierSimulator.h"
+#include "ActorMovementSimulator.h"
 #include "ActorSimulator.h"
 #include "EntitySimulator.h"
 #include "FrameTime.h"
@@ -12,6 +13,7 @@
 #include "SequenceKinds.h"
 #include "Simulator.h"
 #include "TestMission.h"
+#include "TileMapSimulator.h"
 #include "WorldState.h"
 #include "WorldText.h"
 #include "WorldTextDefinition.h"
@@ -284,6 +286,40 @@ TEST_F(TurnSimulatorTest, SwitchingAwayEndsTheTurnOnlyOfAnActorThatCommitted)
         EXPECT_EQ(World().GetCurrentActor(), m_mission.crew[1]);
         EXPECT_EQ(first.m_actionsLeft, c.actionsAfter);
         EXPECT_EQ(first.m_actionState, Actor::kActionNone);
+    }
+}
+
+TEST_F(TurnSimulatorTest, TurnsStartWithTheCrewWalkingAboardOnlyWhenTheEncounterAskedForIt)
+{
+    // One crew position on the boarded ship, between the two crew actors: the first
+    // crew actor takes it, the second finds none left and stays.
+    const iVector2 marker = test::TestWorld::ShipTile({2, 4});
+    m_mission.Base().ship->m_markers.push_back({marker, 1, "", false});
+    TileMapSimulator& tileMaps = m_simulator.GetTileMapSimulator();
+    tileMaps.BuildGraph(*m_mission.Base().playerShip);
+    tileMaps.BuildGraph(*m_mission.Base().ship);
+    tileMaps.RebuildGraphs();
+    for (const bool placeCrew : {true, false}) {
+        SCOPED_TRACE(placeCrew ? "place-crew flag set" : "place-crew flag clear");
+        for (Actor* actor : m_mission.crew) {
+            actor->m_path.Clear();
+            actor->m_crewFlag = false;
+            m_simulator.GetActorSimulator().GetMovement().PlaceActor(*actor, actor->m_physics.m_position);
+        }
+        World().m_encounterFlag = placeCrew;
+
+        Turns().StartTurns();
+        Advance();
+
+        EXPECT_FALSE(World().m_encounterFlag);
+        const Actor& first = *m_mission.crew[0];
+        EXPECT_EQ(first.m_crewFlag, placeCrew);
+        ASSERT_EQ(first.m_path.IsEmpty(), !placeCrew);
+        if (placeCrew) {
+            EXPECT_EQ(first.m_path.m_nodes.front().m_node->m_tile, marker);
+        }
+        EXPECT_TRUE(m_mission.crew[1]->m_path.IsEmpty());
+        std::erase_if(World().m_sequenceQueue.m_sequences, [](const SequencePtr&) { return true; });
     }
 }
 
