@@ -17,8 +17,10 @@
 #include "GameObjectDefinition.h"
 #include "IUserInterface.h"
 #include "MissionCompleteSimulator.h"
+#include "ObjectiveList.h"
 #include "Persistent.h"
 #include "QuestSimulator.h"
+#include "QuestState.h"
 #include "SaveGameEvent.h"
 #include "Simulator.h"
 #include "TacticsCamera.h"
@@ -153,7 +155,12 @@ TileMap* EncounterSimulator::StartEncounter(const EncounterTrigger& request, con
     m_world.m_encounterStamp = context != nullptr ? static_cast<uint64_t>(context->m_gameClock) : 0;
     m_world.m_missionFlags[MissionFlag_Combat] = false;
     if (context != nullptr) {
-        context->GetCampaign().GetLocationState(definition->m_sharedLocationName.c_str()).m_visited = true;
+        Persistent& campaign = context->GetCampaign();
+        campaign.GetLocationState(definition->m_sharedLocationName.c_str()).m_visited = true;
+        // The encounter's objectives start afresh, pending, in their groups.
+        for (const EncounterDefinition::EncounterObjective& objective : definition->m_objectives) {
+            AddMissionObjective(m_world.m_objectives, campaign.GetQuestState(), objective.m_name, objective.m_group);
+        }
     }
 
     MissionSpawnRequests requests;
