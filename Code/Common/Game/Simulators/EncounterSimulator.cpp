@@ -37,8 +37,6 @@ constexpr int32_t kMissionTypeTarvo = 1;
 constexpr int32_t kMissionTypeBar = 2;
 constexpr float kRestartDelay = 2.0f;
 constexpr SaveGameFrequency kAutosaveBoarding = 2;
-// Seconds the player's ship takes to fly off once the crew has boarded.
-constexpr float kPlayerShipUndockTime = 10.0f;
 
 const ConstantsValues& EncounterConstants()
 {
@@ -361,13 +359,7 @@ void EncounterSimulator::UpdatePhase()
             if (SequenceBoard* board = CurrentSequence<SequenceBoard>(m_world.m_sequenceQueue)) {
                 board->m_finished = true;
             }
-            // The crew is aboard: the player's ship casts off and flies back the way it
-            // came (the tile-map rules remove it once out of view), and the evacuation
-            // asks only once it has gone.
-            if (TileMap* playerShip = m_world.FindTileMap(m_world.m_playerShipId)) {
-                playerShip->m_dockingState = TileMap::DockingState::Leaving;
-                playerShip->m_dockingTimeLeft = kPlayerShipUndockTime;
-                playerShip->m_dockingDuration = kPlayerShipUndockTime;
+            if (m_world.m_playerShipId != 0) {
                 m_world.PlaySound(InternString("undocking_ambience"), 1.0f, 1.0f);
             }
             m_simulator.GetQuestSimulator().ActivateObjectives();
