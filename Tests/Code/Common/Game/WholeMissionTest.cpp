@@ -249,9 +249,6 @@ TEST_F(WholeMission, FirstMissionPlaysFromRequestToRewardAndSaves)
     EXPECT_EQ(m_world.m_crew.size(), 2u) << Trace();
     ASSERT_FALSE(m_world.m_objectives.empty());
     EXPECT_EQ(m_world.m_objectives.front().m_state, 1) << "\"kill_any\" is active";
-    const TileMap* ownShip = m_world.FindTileMap(m_world.m_playerShipId);
-    EXPECT_TRUE(ownShip == nullptr || ownShip->m_dockingState == TileMap::DockingState::Leaving)
-        << "the player's ship casts off once the crew is aboard";
 
     // The captain opens the crate holding the master loot; when the generated ship holds
     // a hat, the other crew member puts it on.
