@@ -634,8 +634,13 @@ void CrewSimulator::SendCrewToBoardingPositions()
 
 void CrewSimulator::ReplaceAbsentCrew()
 {
-    const Inventory& inventory = m_world.GetContext()->GetCampaign().GetInventory();
+    const Persistent& campaign = m_world.GetContext()->GetCampaign();
+    const Inventory& inventory = campaign.GetInventory();
     const std::vector<int32_t>& party = inventory.GetParty();
+    // The prepared mission crew goes too: it is the party filled up from the roster, and
+    // without it a crew nobody chose (a new campaign's) would all be replaced, the captain
+    // with them.
+    const std::vector<std::string>& mission = campaign.GetMissionCrew();
     EntitySimulator& entities = m_simulator.GetEntitySimulator();
     std::vector<Actor*> absent;
     for (const auto& [id, entity] : m_world.GetRegistry().GetActorView()) {
@@ -643,8 +648,10 @@ void CrewSimulator::ReplaceAbsentCrew()
         if (std::string_view(actor.m_faction.c_str()) != m_world.GetPlayerFaction()) {
             continue;
         }
-        const int32_t crewId = inventory.GetCrewList().FindId(actor.GetActorDefinition().GetName().c_str());
-        if (crewId != 0 && std::find(party.begin(), party.end(), crewId) == party.end()) {
+        const std::string name = actor.GetActorDefinition().GetName().c_str();
+        const int32_t crewId = inventory.GetCrewList().FindId(name);
+        if (crewId != 0 && std::find(party.begin(), party.end(), crewId) == party.end() &&
+            std::find(mission.begin(), mission.end(), name) == mission.end()) {
             absent.push_back(&actor);
         }
     }

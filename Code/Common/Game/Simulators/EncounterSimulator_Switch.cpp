@@ -17,9 +17,11 @@
 #include "GameObjectDefinition.h"
 #include "IUserInterface.h"
 #include "MissionCompleteSimulator.h"
+#include "ObjectiveList.h"
 #include "Persistent.h"
 #include "QuestSimulator.h"
 #include "Random.h"
+#include "QuestState.h"
 #include "SaveGameEvent.h"
 #include "Simulator.h"
 #include "TacticsCamera.h"
@@ -28,6 +30,8 @@
 #include "TurnSimulator.h"
 #include "WorkQueues.h"
 #include "WorldState.h"
+
+#include <algorithm>
 
 namespace zov {
 
@@ -158,7 +162,12 @@ TileMap* EncounterSimulator::StartEncounter(const EncounterTrigger& request, con
     m_world.m_encounterStamp = context != nullptr ? static_cast<uint64_t>(context->m_gameClock) : 0;
     m_world.m_missionFlags[MissionFlag_Combat] = false;
     if (context != nullptr) {
-        context->GetCampaign().GetLocationState(definition->m_sharedLocationName.c_str()).m_visited = true;
+        Persistent& campaign = context->GetCampaign();
+        campaign.GetLocationState(definition->m_sharedLocationName.c_str()).m_visited = true;
+        // The encounter's objectives start afresh, pending, in their groups.
+        for (const EncounterDefinition::EncounterObjective& objective : definition->m_objectives) {
+            AddMissionObjective(m_world.m_objectives, campaign.GetQuestState(), objective.m_name, objective.m_group);
+        }
     }
 
     MissionSpawnRequests requests;
@@ -196,6 +205,9 @@ void EncounterSimulator::SetupEncounter()
     const EncounterDefinition* definition = m_world.m_encounter.get();
     m_world.m_encounterState = EncounterState::Pending;
     m_world.m_collectedLoot.clear();
+    m_world.m_casualties = 0;
+    // The rewards roll at this tier; a generator that names none (negative) rolls at 0.
+    m_world.m_lootTier = definition != nullptr ? std::max(0.0f, definition->m_generator.m_lootTier) : 0.0f;
 
     m_simulator.GetTacticsCamera().FocusOn(nullptr);
     m_world.m_blockingRequests.Reset();
@@ -250,7 +262,11 @@ void EncounterSimulator::EndEncounter(bool removeShip)
     m_simulator.GetMissionCompleteSimulator().OnEncounterEnd(removeShip);
     m_world.m_encounterState = EncounterState::None;
     m_world.m_missionFlags[MissionFlag_Combat] = false;
-    m_world.m_collectedLoot.clear();
+    // A completed mission turns the collected loot into rewards after this, and the reward
+    // rule empties the list itself; an encounter left for another pays nothing.
+    if (removeShip) {
+        m_world.m_collectedLoot.clear();
+    }
 
     if (GameContext* context = m_world.GetContext()) {
         Persistent& campaign = context->GetCampaign();

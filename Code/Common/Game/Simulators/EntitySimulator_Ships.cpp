@@ -13,6 +13,7 @@
 #include "Inventory.h"
 #include "Ladder.h"
 #include "LevelGenerator.h"
+#include "Loot.h"
 #include "Persistent.h"
 #include "PhysicalObject.h"
 #include "PhysicalObjectDefinition.h"
@@ -333,6 +334,12 @@ GameObject* EntitySimulator::SpawnMarkerObject(TileMap& tileMap, const SpawnEnti
     }
     case GameObjectType::Shop:
         SetUpShop(tileMap, *object);
+        break;
+    case GameObjectType::Loot:
+        // A hat laid out by the level names it; the hat handler picks up that name.
+        if (auto* loot = dynamic_cast<Loot*>(object); loot != nullptr && loot->m_content.empty()) {
+            loot->m_content = marker.properties.GetString("Hat", "");
+        }
         break;
     default:
         break;

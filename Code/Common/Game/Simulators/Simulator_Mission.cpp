@@ -9,6 +9,7 @@
 #include "Assert.h"
 #include "BasicPopup.h"
 #include "Constants.h"
+#include "CrewSimulator.h"
 #include "DifficultyDefinition.h"
 #include "EncounterDefinition.h"
 #include "EntitySimulator.h"
@@ -108,6 +109,8 @@ TileMap& Simulator::GetPlayerShip(float dockTime)
     // The player's ship carries no population of its own; the crew come aboard below.
     TileMap& ship = GetEntitySimulator().BuildShip(generator, MissionSpawnRequests{}, true, dockTime);
     m_world.m_playerShipId = ship.m_id;
+    // The crew lives aboard: whoever has no actor yet is spawned with the ship.
+    GetCrewSimulator().SpawnMissingCrew();
     return ship;
 }
 

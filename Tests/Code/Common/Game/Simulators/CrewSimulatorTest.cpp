@@ -319,6 +319,23 @@ TEST_F(CrewSimulatorTest, CrewLeftOutOfThePartyLeavesTheEncounter)
     EXPECT_EQ(m_mission.World().FindActor(enemy.m_id), &enemy);
 }
 
+// Nobody chosen (a new campaign's crew): the mission crew prepared from the roster stays
+// aboard, the captain among them, and only the others go.
+TEST_F(CrewSimulatorTest, ThePreparedMissionCrewStaysWhenNobodyWasChosen)
+{
+    Inventory& inventory = Campaign().GetInventory();
+    Actor& pilot = Spawn("cst_pilot");
+    inventory.GetCrewList().GetOrAddId("cst_pilot");
+    inventory.GetCrewList().GetOrAddId("tm_ranger");
+    inventory.GetParty().clear();
+    Campaign().GetMissionCrew() = {"cst_pilot"};
+
+    Crew().ReplaceAbsentCrew();
+
+    EXPECT_EQ(m_simulator.GetActorSimulator().FindActorByDefinitionName("cst_pilot"), &pilot);
+    EXPECT_EQ(m_simulator.GetActorSimulator().FindActorByDefinitionName("tm_ranger"), nullptr);
+}
+
 // The experience rules on the track [0, 100, 300] with two levels.
 TEST_F(CrewSimulatorTest, ExperienceGivesLevelsAndStopsAtTheMaximum)
 {

@@ -1,6 +1,7 @@
 #include "Actor.h"
 #include "ActorMovementSimulator.h"
 #include "ActorSimulator.h"
+#include "CollectedLoot.h"
 #include "Constants.h"
 #include "EncounterDefinition.h"
 #include "EncounterSimulator.h"
@@ -32,6 +33,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace zov {
@@ -300,6 +302,54 @@ TEST_F(EncounterSimulatorTest, EndingWithTheShipForgetsTheEncounterAndReturnsToR
     const int resets = m_userInterface.m_turnResets;
     Encounters().EndEncounter(true);
     EXPECT_EQ(m_userInterface.m_turnResets, resets) << "nothing without an encounter";
+}
+
+// The inputs of the mission's rewards: an encounter starts with its generator's loot
+// tier, no casualties and nothing collected; a crew member lost on board is a casualty;
+// leaving the ship keeps the collected loot for the rewards that follow, while ending
+// the encounter for another one drops it.
+TEST_F(EncounterSimulatorTest, EncounterStartAndEndKeepTheRewardInputs)
+{
+    auto tiered = std::make_shared<EncounterDefinition>(EncounterDefinition::GetTable().Get(kDocked));
+    tiered->SetName(InternString("encounter_test_tiered"));
+    tiered->m_generator.m_lootTier = 2.0f;
+    EncounterDefinition::GetTable().Add(tiered);
+
+    for (const auto& [name, tier] : {std::pair{kDocked, 0.0f}, std::pair{"encounter_test_tiered", 2.0f}}) {
+        m_world.m_lootTier = 7.0f;
+        m_world.m_casualties = 3;
+        m_world.m_collectedLoot.assign(1, CollectedLoot{"stale", -1});
+        Request(name);
+        Run(1);
+        ASSERT_NE(m_world.m_encounter, nullptr) << name;
+        EXPECT_EQ(m_world.m_lootTier, tier) << name << ": a generator without a tier rolls at 0";
+        EXPECT_EQ(m_world.m_casualties, 0) << name;
+        EXPECT_TRUE(m_world.m_collectedLoot.empty()) << name;
+        Encounters().EndEncounter(true);
+    }
+
+    Request(kDocked);
+    Run(1);
+    ASSERT_GE(m_world.m_crew.size(), 2u);
+    Actor* lost = m_world.FindActor(m_world.m_crew.back());
+    const std::string lostName = lost->GetActorDefinition().GetName().c_str();
+    m_simulator.GetEntitySimulator().RemoveEntity(*lost, EntitySimulator::kRemoveDestroy);
+    m_simulator.GetEntitySimulator().FlushRemovals();
+    EXPECT_EQ(m_world.m_casualties, 1);
+    EXPECT_TRUE(m_world.m_lostCrew.contains(lostName));
+
+    m_world.m_collectedLoot.assign(1, CollectedLoot{"crate", 0});
+    Encounters().EndEncounter(false);
+    EXPECT_EQ(m_world.m_collectedLoot.size(), 1u) << "the rewards are still to be rolled";
+    EXPECT_EQ(m_world.m_casualties, 1);
+
+    // Outside an encounter nobody is a casualty.
+    m_world.m_encounter.reset();
+    m_world.m_casualties = 0;
+    Actor* ashore = m_world.FindActor(m_world.m_crew.front());
+    m_simulator.GetEntitySimulator().RemoveEntity(*ashore, EntitySimulator::kRemoveDestroy);
+    m_simulator.GetEntitySimulator().FlushRemovals();
+    EXPECT_EQ(m_world.m_casualties, 0);
 }
 
 TEST_F(EncounterSimulatorTest, ARestartRequestEndsTheMissionOnlyDuringAnEncounterWithNoEndUnderWay)

@@ -9,6 +9,7 @@
 #include "GeneratorDefinition.h"
 #include "Inventory.h"
 #include "Ladder.h"
+#include "Loot.h"
 #include "PatchsetLibrary.h"
 #include "Persistent.h"
 #include "Random.h"
@@ -238,6 +239,22 @@ TEST_F(ShipBuilding, MarkersPopulateTheShipOnce)
     EXPECT_EQ(door->m_tileMap, ship.m_id);
     EXPECT_EQ(door->m_levelKey, (Entity::LevelKey{4, ship.m_id}));
     EXPECT_EQ(Objects("crate_loot")[0]->m_tileMap, ship.m_id);
+}
+
+// A hat laid out by the level carries the name its pick-up gives.
+TEST_F(ShipBuilding, HatPickupTakesItsHatFromTheLevel)
+{
+    const std::string markers = Marker(1, "hat_pickup", 300, 180, Property("Hat", "Crew_Cap")) +
+                                Marker(2, "hat_pickup", 420, 180);
+    Build({"1111111", "1000001", "1000001", "1222221"}, markers, true);
+    std::vector<std::string> hats;
+    for (GameObject* object : Objects("hat_pickup")) {
+        const auto* loot = dynamic_cast<Loot*>(object);
+        ASSERT_NE(loot, nullptr);
+        hats.push_back(loot->m_content);
+    }
+    std::sort(hats.begin(), hats.end());
+    EXPECT_EQ(hats, (std::vector<std::string>{"", "Crew_Cap"}));
 }
 
 TEST_F(ShipBuilding, DoorsAndZonesComeInTheFirstPassOnly)

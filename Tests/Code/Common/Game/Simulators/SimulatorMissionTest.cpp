@@ -6,6 +6,7 @@
 #include "EntitySimulator.h"
 #include "FrameTime.h"
 #include "GameContext.h"
+#include "Inventory.h"
 #include "ItemList.h"
 #include "Persistent.h"
 #include "PopupQueue.h"
@@ -21,10 +22,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace zov {
 namespace {
@@ -141,6 +144,27 @@ TEST_F(SimulatorMissionTest, NewMissionBuildsThePlayersShipOnceAndPutsTheCaptain
     EXPECT_FLOAT_EQ(captain->m_physics.GetPosition().x, ship->m_entryPoint.x);
     EXPECT_FLOAT_EQ(captain->m_physics.GetPosition().y, ship->m_entryPoint.y);
     EXPECT_EQ(m_context.GetState(), GameState::Roaming);
+}
+
+// The crew lives aboard the player's ship: building it spawns every crew member other
+// than the captain who has no actor yet, once.
+TEST_F(SimulatorMissionTest, PlayersShipBringsItsMissingCrewAboard)
+{
+    for (const char* path : {"Tilesets/ranger.xml", "Tilesets/ranger_midground.xml"}) {
+        m_world.m_tilesets[path] = std::make_shared<Tileset>(path);
+    }
+    m_campaign->GetInventory().GetCrewList().Add(CaptainName().c_str());
+    m_campaign->GetInventory().GetCrewList().Add("crew_robot");
+    m_simulator.StartNewMission();
+    m_simulator.GetPlayerShip(0.0f);
+    std::vector<std::string> crew;
+    for (const auto& [id, entity] : m_world.GetRegistry().GetActorView()) {
+        crew.emplace_back(static_cast<const Actor&>(*entity).GetActorDefinition().GetName().c_str());
+    }
+    std::sort(crew.begin(), crew.end());
+    std::vector<std::string> expected{CaptainName(), "crew_robot"};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(crew, expected);
 }
 
 TEST_F(SimulatorMissionTest, DifficultyChangeKeepsTheLowestIndexAndSameNameChangesNothing)
