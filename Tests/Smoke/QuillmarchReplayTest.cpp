@@ -2,6 +2,7 @@
 // same inputs must write the same slot, however long the worker takes for the game's
 // build and the encounter switch, and the slot saved during the mission loads back.
 
+#include "QuillmarchRun.h"
 #include "TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -41,14 +42,9 @@ class QuillmarchReplayTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        const char* program = std::getenv("ZOV_QUILLMARCH");
-        ASSERT_NE(program, nullptr) << "ZOV_QUILLMARCH names the program under test";
-        m_program = program;
-        if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
-            if (test::RunningInCI()) {
-                FAIL() << "no display: run the tests under xvfb-run";
-            }
-            GTEST_SKIP() << "no display";
+        test::FindQuillmarch(m_program);
+        if (IsSkipped() || HasFatalFailure()) {
+            return;
         }
         m_root = test::FreshTempDir(::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::copy(test::SourceDir() / "Resources", m_root / "Resources", fs::copy_options::recursive);
@@ -56,7 +52,7 @@ protected:
 
     // One run in a user folder of its own (made fresh unless it exists); the exit status
     // (-1 when the program did not exit normally) and its output.
-    std::pair<int, std::string> Run(const std::string& user, const std::string& arguments) const
+    test::QuillmarchRun Run(const std::string& user, const std::string& arguments) const
     {
         const fs::path folder = m_root / user;
         if (!fs::exists(folder)) {
@@ -64,16 +60,8 @@ protected:
             std::ofstream(folder / "settings.xml")
                 << "<Settings>\n\t<Setting Key=\"Screen.WindowSize\" Value=\"320;180\"/>\n</Settings>\n";
         }
-        const fs::path log = m_root / (user + ".txt");
-        std::ostringstream command;
-        // Leaks are the unit tests' business (see QuillmarchSmokeTest).
-        command << "cd '" << m_root.string()
-                << "' && ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" ZOV_HEADLESS=1 ZOV_RESOURCE_DIR='"
-                << (m_root / "Resources").string() << "' ZOV_USER_DIR='" << folder.string() << "' '" << m_program
-                << "' -set Screen.VSync 0 " << arguments << " >'" << log.string() << "' 2>&1";
-        const int raw = std::system(command.str().c_str());
-        const int status = raw != -1 && WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-        return {status, test::ReadFileBytes(log)};
+        return test::RunQuillmarch(m_program, m_root / "Resources", folder, m_root / (user + ".txt"),
+                                   "-set Screen.VSync 0 " + arguments);
     }
 
     std::string m_program;
@@ -89,17 +77,17 @@ TEST_F(QuillmarchReplayTest, SameSeedAndInputsWriteTheSameSlotAndItLoadsBack)
     // different numbers of the main thread's updates in each.
     const std::string mission = "-seed 20261215 -set Debug.SetEncounter encounter_first -quitafter " +
                                 std::to_string(updates) + " -capture 1000 -inputscript '" + script.string() + "'";
-    std::pair<int, std::string> first;
-    std::pair<int, std::string> second;
+    test::QuillmarchRun first;
+    test::QuillmarchRun second;
     {
         std::thread other([&] { second = Run("second", mission); });
         first = Run("first", mission);
         other.join();
     }
-    ASSERT_EQ(first.first, 0) << first.second;
-    ASSERT_EQ(second.first, 0) << second.second;
+    ASSERT_EQ(first.status, 0) << first.output;
+    ASSERT_EQ(second.status, 0) << second.output;
     const std::string slot = test::ReadFileBytes(m_root / "first" / "savegame_000.dat");
-    ASSERT_FALSE(slot.empty()) << first.second;
+    ASSERT_FALSE(slot.empty()) << first.output;
     EXPECT_TRUE(test::ReadFileBytes(m_root / "second" / "savegame_000.dat") == slot)
         << "two runs with one seed and one script wrote different slots";
 

@@ -3,6 +3,7 @@
 // -glinfo, fatal errors, and the test switches that raise a debug toggle and
 // fix the random seed.
 
+#include "QuillmarchRun.h"
 #include "ScopedEnvironmentVariable.h"
 #include "TestEnvironment.h"
 
@@ -52,11 +53,7 @@ void WriteText(const fs::path& path, const std::string& text)
     file << text;
 }
 
-struct RunResult
-{
-    int status = -1;    // the exit status, or -1 when the program did not exit normally
-    std::string output; // standard output and standard error
-};
+using RunResult = test::QuillmarchRun;
 
 // One program run with its own resource and user folders.
 class QuillmarchSmokeTest : public ::testing::Test
@@ -64,14 +61,9 @@ class QuillmarchSmokeTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        const char* program = std::getenv("ZOV_QUILLMARCH");
-        ASSERT_NE(program, nullptr) << "ZOV_QUILLMARCH names the program under test";
-        m_program = program;
-        if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
-            if (test::RunningInCI()) {
-                FAIL() << "no display: run the tests under xvfb-run";
-            }
-            GTEST_SKIP() << "no display";
+        test::FindQuillmarch(m_program);
+        if (IsSkipped() || HasFatalFailure()) {
+            return;
         }
         const fs::path root = test::FreshTempDir(::testing::UnitTest::GetInstance()->current_test_info()->name());
         m_resources = root / "Resources";
@@ -83,22 +75,7 @@ protected:
 
     RunResult Run(const std::string& arguments) const
     {
-        std::ostringstream command;
-        // The GL driver is unloaded at exit (SDL_Quit) while its globals still
-        // hold blocks, which the leak checker then reports without a usable
-        // stack; the program's own leaks are the unit tests' business.
-        command
-            << "cd '" << m_user.parent_path().string()
-            << "' && ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" ZOV_HEADLESS=1 ZOV_RESOURCE_DIR='"
-            << m_resources.string() << "' ZOV_USER_DIR='" << m_user.string() << "' '" << m_program << "' " << arguments
-            << " >'" << m_log.string() << "' 2>&1";
-        const int raw = std::system(command.str().c_str());
-        RunResult result;
-        result.output = ReadText(m_log);
-        if (raw != -1 && WIFEXITED(raw)) {
-            result.status = WEXITSTATUS(raw);
-        }
-        return result;
+        return test::RunQuillmarch(m_program, m_resources, m_user, m_log, arguments);
     }
 
     std::string m_program;
