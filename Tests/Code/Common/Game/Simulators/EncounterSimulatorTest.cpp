@@ -1,4 +1,5 @@
 #include "Actor.h"
+#include "ActorDefinition.h"
 #include "ActorMovementSimulator.h"
 #include "ActorSimulator.h"
 #include "CollectedLoot.h"
