@@ -1,6 +1,12 @@
 #pragma once
 
+#include "fpVector2.h"
+#include "mapped_const_string_ref.h"
+
 #include <cstdint>
+#include <set>
+#include <string>
+#include <string_view>
 #include <vector>
 
 namespace zov {
@@ -8,11 +14,20 @@ namespace zov {
 struct EventDefinition;
 
 struct FrameTime;
+class Actor;
+class GameObject;
+class ShapeObject;
 class Simulator;
 class WorldState;
 
-// Runs the queued trigger actions.
-// Main thread only.
+// Carries out the event actions that data attaches to quests, objectives, game objects
+// and actors. A few kinds act when the list runs; the others become "event" steps (or
+// game-object / actor effect steps) on the world's sequence queue, so they play in order
+// behind the camera moves and waits queued before them, unless marked Instant.
+//
+// Names in actions that find nothing (actor, object, marker, definition) make the action
+// do nothing; each such name is logged once per simulator.
+// Main thread only, inside the Simulator's update.
 class TriggerActionSimulator
 {
 public:
@@ -20,22 +35,50 @@ public:
     TriggerActionSimulator(Simulator& simulator, WorldState& world);
     TriggerActionSimulator(const TriggerActionSimulator&) = delete;
     TriggerActionSimulator& operator=(const TriggerActionSimulator&) = delete;
+
+    // Executes the "event" steps at the head of the queue, then counts the delayed inline
+    // effects down and spawns those that are due. Also called outside the tick by the
+    // game-object rules to play event steps at once.
     void Update(const FrameTime& time);
 
-    // Least form until the event actions land: the lists asked for are queued, in order,
-    // with the id of the object whose rule ran them; nothing carries them out yet.
+    // Runs a list of actions in list order, at once or queued by kind. sourceId is the
+    // entity whose rule ran the list (0 for quests and scripts), named in the log only.
+    // The list is copied where it is queued, so it need not outlive the call.
+    void RunEvents(const std::vector<EventDefinition>& events, uint32_t sourceId = 0);
+    // Carries out one action of the executed kinds; the others do nothing.
+    void ExecuteEvent(const EventDefinition& event);
+    // The first point shape of the world with that name, or null.
+    ShapeObject* FindMarker(std::string_view name) const;
+
+    // An effect waiting to be spawned by Update.
+    struct DelayedEffect
+    {
+        mapped_const_string_ref m_name;
+        fpVector2 m_position;
+        float m_delay = 0.0f;
+    };
+    const std::vector<DelayedEffect>& GetDelayedEffects() const { return m_delayedEffects; }
+
+    // UNFINISHED: the record of the lists run, kept until the actions are carried out.
     struct QueuedEvents
     {
         const std::vector<EventDefinition>* events = nullptr;
         uint32_t sourceId = 0;
     };
-    // events must outlive the queue (definition lists do).
-    void RunEvents(const std::vector<EventDefinition>& events, uint32_t sourceId);
     const std::vector<QueuedEvents>& GetQueuedEvents() const { return m_queued; }
 
 private:
-    [[maybe_unused]] Simulator& m_simulator;
-    [[maybe_unused]] WorldState& m_world;
+    void RunEvent(const EventDefinition& event, uint32_t sourceId);
+    Actor* FindActor(std::string_view name, const char* kind, uint32_t sourceId);
+    GameObject* FindObject(std::string_view name, const char* kind, uint32_t sourceId);
+    ShapeObject* FindMarkerLogged(std::string_view name, const char* kind, uint32_t sourceId);
+    // Logs a name that found nothing, once per kind and name.
+    void ReportMissing(const char* kind, std::string_view what, std::string_view name, uint32_t sourceId);
+
+    Simulator& m_simulator;
+    WorldState& m_world;
+    std::vector<DelayedEffect> m_delayedEffects;
+    std::set<std::string, std::less<>> m_reported;
     std::vector<QueuedEvents> m_queued;
 };
 
