@@ -287,6 +287,12 @@ void ActorAISimulator::ResetPlanner()
     m_planner->Reset();
 }
 
+void ActorAISimulator::ResetActor(Actor& actor)
+{
+    actor.m_aiOrder.pending = false;
+    actor.m_aiState = 0;
+}
+
 void ActorAISimulator::FaceNearestTarget(Actor& actor)
 {
     if (actor.GetActorDefinition().m_directionMode != DirectionMode::FlipX) {

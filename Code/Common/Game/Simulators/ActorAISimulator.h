@@ -59,6 +59,8 @@ public:
     // Picks a target within the AI's MaxTargetRange and locks the actor's aim on it;
     // nothing when none is found.
     void AimAtTarget(Actor& actor);
+    // Drops the actor's pending order and planning state, before a scripted move.
+    void ResetActor(Actor& actor);
     // Once the actor is exhausted: "teleport", else "smoke_bomb"; the tile it leaves
     // joins its last positions (newest first, at most the AI's MaxLastPositions).
     void TryEscapeActions(Actor& actor);

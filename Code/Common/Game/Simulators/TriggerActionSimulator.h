@@ -59,16 +59,13 @@ public:
     };
     const std::vector<DelayedEffect>& GetDelayedEffects() const { return m_delayedEffects; }
 
-    // UNFINISHED: the record of the lists run, kept until the actions are carried out.
-    struct QueuedEvents
-    {
-        const std::vector<EventDefinition>* events = nullptr;
-        uint32_t sourceId = 0;
-    };
-    const std::vector<QueuedEvents>& GetQueuedEvents() const { return m_queued; }
-
 private:
     void RunEvent(const EventDefinition& event, uint32_t sourceId);
+    // The kinds with more than one step (TriggerActionSimulator_Kinds.cpp).
+    void SpawnActorAt(const EventDefinition& event, uint32_t sourceId);
+    void Teleport(const EventDefinition& event, uint32_t sourceId);
+    void KillAll();
+    void UnlockAll();
     Actor* FindActor(std::string_view name, const char* kind, uint32_t sourceId);
     GameObject* FindObject(std::string_view name, const char* kind, uint32_t sourceId);
     ShapeObject* FindMarkerLogged(std::string_view name, const char* kind, uint32_t sourceId);
@@ -79,7 +76,6 @@ private:
     WorldState& m_world;
     std::vector<DelayedEffect> m_delayedEffects;
     std::set<std::string, std::less<>> m_reported;
-    std::vector<QueuedEvents> m_queued;
 };
 
 } // namespace zov

@@ -264,6 +264,19 @@ void TileMapSimulator::ApplyObjectToTiles(GameObject& object)
     }
 }
 
+void TileMapSimulator::ResetFogOfWar()
+{
+    TileMap* ship = m_world->FindTileMap(m_world->m_encounterShipId);
+    if (ship == nullptr || !ship->HasCurrentLayer()) {
+        return;
+    }
+    for (uint32_t& word : ship->GetCurrentLayer().m_cells) {
+        word &= ~TileWord::kRevealed;
+    }
+    ship->m_revealQueue.clear();
+    ship->m_fogChanged = true;
+}
+
 void TileMapSimulator::HideUnflaggedRooms()
 {
     for (TileMap* tileMap : CollectTileMapEntities<TileMap>(*m_world, EntityType::TileMap)) {

@@ -55,6 +55,9 @@ public:
     void ApplyActorsToGraph();
     void ApplyObjectToTiles(GameObject& object);
     void HideUnflaggedRooms();
+    // Hides the encounter ship's tiles again; the reveal then starts over from the
+    // player's actors. Nothing without an encounter ship.
+    void ResetFogOfWar();
     void RemoveLeavingShips();
     void UndockShips(bool onlyFlagged);
 

@@ -18,7 +18,6 @@
 #include "TacticsCamera.h"
 #include "TileMap.h"
 #include "TileMapLayer.h"
-#include "TriggerActionSimulator.h"
 #include "WorldState.h"
 
 #include <gtest/gtest.h>
@@ -248,7 +247,7 @@ TEST_F(ActorAlertSimulatorTest, TheTourEndsAtTheGroupNearestTheActiveActor)
 
 TEST_F(ActorAlertSimulatorTest, AlertConversationAndTriggersStartForTheWoken)
 {
-    Actor& talker = Spawn("alt_talker", {4, 6});
+    Spawn("alt_talker", {4, 6});
     SetRevealed({4, 6}, true);
 
     Alert().ActivateAlertedActors();
@@ -257,14 +256,22 @@ TEST_F(ActorAlertSimulatorTest, AlertConversationAndTriggersStartForTheWoken)
     ASSERT_NE(conversation, nullptr);
     EXPECT_STREQ(conversation->m_conversation.c_str(), "conversation_briefing");
     EXPECT_EQ(conversation->m_postTrigger, ConversationPostTrigger::None);
-    const auto& queued = mission->simulator.GetTriggerActionSimulator().GetQueuedEvents();
-    ASSERT_EQ(queued.size(), 1u);
-    EXPECT_EQ(queued[0].events, &talker.GetActorDefinition().m_onAlertTriggers);
-    EXPECT_EQ(queued[0].sourceId, talker.m_id);
+    // The triggers' sound waits as an "event" step.
+    auto klaxons = [this] {
+        int count = 0;
+        for (const SequencePtr& step : World().m_sequenceQueue.m_sequences) {
+            if (step->m_type == std::string_view(SequenceEvent::kTypeName) &&
+                std::string_view(static_cast<const SequenceEvent&>(*step).m_event.m_text1.c_str()) == "alt_klaxon") {
+                ++count;
+            }
+        }
+        return count;
+    };
+    EXPECT_EQ(klaxons(), 1);
 
     // Woken once, reacting once.
     Alert().ActivateAlertedActors();
-    EXPECT_EQ(queued.size(), 1u);
+    EXPECT_EQ(klaxons(), 1);
 }
 
 TEST_F(ActorAlertSimulatorTest, ActivateOnAlertRaisesTheWeaponUnlessThePlacementSaysNot)

@@ -29,6 +29,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace zov {
@@ -109,16 +110,17 @@ protected:
         FrameTime time;
         time.m_step = seconds;
         Objects().Update(time);
+        // The triggers' actions play as "event" steps.
+        m_simulator.GetTriggerActionSimulator().Update(time);
     }
 
-    // Names of the sounds of the event lists queued so far, in order.
-    std::vector<std::string> QueuedSounds() const
+    // The trigger sounds ("gos_" names) the event lists have played so far, in order.
+    std::vector<std::string> QueuedSounds()
     {
         std::vector<std::string> sounds;
-        for (const TriggerActionSimulator::QueuedEvents& queued :
-             m_simulator.GetTriggerActionSimulator().GetQueuedEvents()) {
-            for (const EventDefinition& event : *queued.events) {
-                sounds.push_back(event.m_text1.c_str());
+        for (const SoundRequest& sound : m_mission.Context().m_soundRequests) {
+            if (std::string_view(sound.m_name.c_str()).starts_with("gos_")) {
+                sounds.push_back(sound.m_name.c_str());
             }
         }
         return sounds;

@@ -12,6 +12,7 @@
 #include "SequenceKinds.h"
 #include "SequenceSimulator.h"
 #include "Simulator.h"
+#include "SoundRequest.h"
 #include "TacticsCamera.h"
 #include "TestMission.h"
 #include "TriggerActionSimulator.h"
@@ -19,7 +20,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace zov {
@@ -84,6 +87,7 @@ public:
         FrameTime time;
         time.m_step = seconds;
         Quests().Update(time);
+        m_simulator.GetTriggerActionSimulator().Update(time);
         m_simulator.GetSequenceSimulator().Update(time);
     }
     void TickUntilQueueEmpty()
@@ -250,27 +254,28 @@ TEST(QuestObjectives, ProgressEventsRunOnEveryUnitOrAtTheirCount)
     QuestWorld quest;
     quest.Add("qt_progress");
     quest.Quests().ActivateObjectives();
-    const MissionObjectiveDefinition& definition = MissionObjectiveDefinition::GetTable().Get("qt_progress");
-    ASSERT_EQ(definition.m_onProgress.size(), 2u);
-    const std::vector<EventDefinition>* every = &definition.m_onProgress[0].m_events;
-    const std::vector<EventDefinition>* atTwo = &definition.m_onProgress[1].m_events;
-
-    std::vector<const std::vector<EventDefinition>*> expected;
+    // Their actions wait as "event" steps behind the running sequence.
+    auto queuedSounds = [&quest] {
+        std::vector<std::string> sounds;
+        for (const SequencePtr& step : quest.World().m_sequenceQueue.m_sequences) {
+            if (step->m_type == std::string_view(SequenceEvent::kTypeName)) {
+                sounds.push_back(static_cast<const SequenceEvent&>(*step).m_event.m_text1.c_str());
+            }
+        }
+        return sounds;
+    };
+    std::vector<std::string> expected;
     for (int unit = 1; unit <= 3; ++unit) {
         quest.Quests().OnScriptObjective("tick");
-        expected.push_back(every);
+        expected.push_back("qt_every");
         if (unit == 2) {
-            expected.push_back(atTwo);
+            expected.push_back("qt_two");
         }
     }
-    std::vector<const std::vector<EventDefinition>*> ran;
-    for (const auto& queued : quest.m_simulator.GetTriggerActionSimulator().GetQueuedEvents()) {
-        ran.push_back(queued.events);
-    }
-    EXPECT_EQ(ran, expected);
+    EXPECT_EQ(queuedSounds(), expected);
     // Progress beyond the required count changes nothing.
     quest.Quests().OnScriptObjective("tick");
-    EXPECT_EQ(quest.m_simulator.GetTriggerActionSimulator().GetQueuedEvents().size(), expected.size());
+    EXPECT_EQ(queuedSounds(), expected);
 }
 
 TEST(QuestObjectives, HiddenObjectiveClearsQuietlyButRunsItsCompletionEvents)
@@ -293,9 +298,11 @@ TEST(QuestObjectives, HiddenObjectiveClearsQuietlyButRunsItsCompletionEvents)
     for (const SoundRequest& sound : quest.m_mission.Context().m_soundRequests) {
         EXPECT_STRNE(sound.m_name.c_str(), "objective_complete");
     }
-    const auto& queued = quest.m_simulator.GetTriggerActionSimulator().GetQueuedEvents();
-    ASSERT_EQ(queued.size(), 1u);
-    EXPECT_EQ(queued[0].events, &MissionObjectiveDefinition::GetTable().Get("qt_hidden").m_onComplete);
+    // The completion's own action still plays.
+    const auto& requests = quest.m_mission.Context().m_soundRequests;
+    EXPECT_EQ(std::count_if(requests.begin(), requests.end(),
+                            [](const SoundRequest& sound) { return std::string_view(sound.m_name.c_str()) == "qt_done"; }),
+              1);
 }
 
 TEST(QuestObjectives, ObjectiveStepsBehindAnEvacuationAtTheHeadStillRun)

@@ -1,0 +1,222 @@
+#include "TriggerActionSimulator.h"
+
+#include "Actor.h"
+#include "DefinitionLoader.h"
+#include "Effect.h"
+#include "EffectDefinition.h"
+#include "EntityRegistry.h"
+#include "EntitySimulator.h"
+#include "EventDefinition.h"
+#include "FrameTime.h"
+#include "GameContext.h"
+#include "LogCapture.h"
+#include "RecordingUserInterface.h"
+#include "SequenceKinds.h"
+#include "SequenceSimulator.h"
+#include "ShapeObject.h"
+#include "Simulator.h"
+#include "TestMission.h"
+#include "WorldState.h"
+
+#include <gtest/gtest.h>
+#include <pugixml.hpp>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace zov::test {
+namespace {
+
+void LoadTriggerActionEffects()
+{
+    static const bool loaded = [] {
+        pugi::xml_document document;
+        document.load_string(R"(<Root><Effect><Name>tae_spark</Name></Effect>
+            <Effect><Name>tae_flash</Name></Effect></Root>)");
+        LoadDefinitionEntries(EffectDefinition::GetTable(), document.document_element(), "effects.xml");
+        return true;
+    }();
+    (void)loaded;
+}
+
+// An action list as data writes it, e.g. <ShowBanner Banner="b" Header="" Text=""/><Wait Time="2"/>.
+std::vector<EventDefinition> TriggerActionList(const char* xml)
+{
+    pugi::xml_document document;
+    EXPECT_TRUE(document.load_string((std::string("<List>") + xml + "</List>").c_str()));
+    std::vector<EventDefinition> events;
+    ReadEventList(document.document_element(), events);
+    return events;
+}
+
+// The fight of TestMission in tactics with an empty queue, ticking only what plays the
+// actions and the steps they queue.
+class TriggerActionSimulatorTest : public ::testing::Test
+{
+protected:
+    TriggerActionSimulatorTest() : m_simulator(m_mission.World(), m_ui)
+    {
+        LoadTriggerActionEffects();
+        m_simulator.Init();
+        m_mission.Populate(m_simulator.GetEntitySimulator());
+        m_mission.Context().SetState(GameState::Tactics);
+        World().m_sequenceQueue.m_sequences.clear();
+    }
+
+    WorldState& World() { return m_mission.World(); }
+    TriggerActionSimulator& Triggers() { return m_simulator.GetTriggerActionSimulator(); }
+
+    void Tick(float seconds)
+    {
+        FrameTime time;
+        time.m_step = seconds;
+        Triggers().Update(time);
+        m_simulator.GetSequenceSimulator().Update(time);
+    }
+
+    ShapeObject& Marker(const char* name, const fpVector2& position)
+    {
+        ShapeObject* shape = m_simulator.GetEntitySimulator().SpawnPointShape({}, position, false);
+        shape->m_name = name;
+        return *shape;
+    }
+
+    std::vector<std::string> Effects()
+    {
+        std::vector<std::string> names;
+        for (const auto& [id, entity] : m_mission.World().GetRegistry().GetView(EntityType::Effect)) {
+            names.push_back(static_cast<const Effect&>(*entity).GetDefinition().GetName().c_str());
+        }
+        return names;
+    }
+
+    RecordingUserInterface m_ui;
+    TestMission m_mission;
+    Simulator m_simulator;
+};
+
+TEST_F(TriggerActionSimulatorTest, AWaitBetweenTwoBannersHoldsTheSecondForItsTime)
+{
+    Triggers().RunEvents(TriggerActionList(R"(<ShowBanner Banner="tae_first" Header="" Text=""/><Wait Time="2"/>
+        <ShowBanner Banner="tae_second" Header="tae_header" Text=""/>)"));
+    ASSERT_EQ(World().m_sequenceQueue.m_sequences.size(), 3u);
+    EXPECT_TRUE(m_ui.m_banners.empty()) << "queued, not shown while the list runs";
+
+    const float step = 0.25f;
+    float first = -1.0f;
+    float second = -1.0f;
+    for (int tick = 1; tick <= 20 && second < 0.0f; ++tick) {
+        Tick(step);
+        if (first < 0.0f && m_ui.IsBannerQueued("tae_first")) {
+            first = tick * step;
+        }
+        if (m_ui.IsBannerQueued("tae_second")) {
+            second = tick * step;
+        }
+    }
+    ASSERT_GE(first, 0.0f);
+    ASSERT_GE(second, 0.0f);
+    EXPECT_GE(second - first, 2.0f);
+    EXPECT_LE(second - first, 2.0f + step);
+    ASSERT_EQ(m_ui.m_banners.size(), 2u);
+    EXPECT_EQ(m_ui.m_banners[1].m_header, "tae_header") << "no localization runs: the key stands";
+    EXPECT_EQ(m_ui.m_banners[1].m_body, "") << "no key, no text";
+}
+
+TEST_F(TriggerActionSimulatorTest, StopAlarmWaitsForItsStepUnlessInstant)
+{
+    World().m_alarmRaised = true;
+    World().m_alarmCountdown = 3;
+    Triggers().RunEvents(TriggerActionList(R"(<Wait Time="1"/><StopAlarm/>)"));
+    Tick(0.5f);
+    EXPECT_TRUE(World().m_alarmRaised) << "behind the wait";
+    Tick(0.5f);
+    Tick(0.5f);
+    EXPECT_FALSE(World().m_alarmRaised);
+    EXPECT_EQ(World().m_alarmCountdown, -1);
+
+    World().m_alarmRaised = true;
+    Triggers().RunEvents(TriggerActionList(R"(<Wait Time="1"/><StopAlarm Instant="true"/>)"));
+    EXPECT_FALSE(World().m_alarmRaised) << "instant: at once";
+}
+
+TEST_F(TriggerActionSimulatorTest, ChangeAlarmTimerNeverGoesBelowZeroAndAnnouncesOnlyMoreTime)
+{
+    struct Case
+    {
+        int32_t wait;
+        const char* actions;
+        int32_t expected;
+        bool banner;
+    };
+    const Case cases[] = {
+        {3, R"(<ChangeAlarmTimer Change="-5"/>)", 0, false},
+        {3, R"(<ChangeAlarmTimer Change="-1"/>)", 2, false},
+        {3, R"(<ChangeAlarmTimer Change="2"/>)", 5, true},
+        {3, R"(<ChangeAlarmTimer/>)", 4, true},
+        {3, R"(<SetAlarmTimer Timer="7"/>)", 7, false},
+    };
+    for (const Case& c : cases) {
+        World().m_alarmCountdown = c.wait;
+        m_ui.m_banners.clear();
+        Triggers().RunEvents(TriggerActionList(c.actions));
+        Tick(0.1f);
+        EXPECT_EQ(World().m_alarmCountdown, c.expected) << c.actions;
+        EXPECT_EQ(m_ui.IsBannerQueued("banner_alarm_time_increase"), c.banner) << c.actions;
+    }
+}
+
+TEST_F(TriggerActionSimulatorTest, InlineEffectsDueInOneTickSpawnTogetherInOrder)
+{
+    Marker("tae_left", {100.0f, 100.0f});
+    Marker("tae_right", {400.0f, 100.0f});
+    Triggers().RunEvents(TriggerActionList(R"(<SpawnInlineEffect Name="tae_spark" Position="tae_left" Delay="0.5"/>
+        <SpawnInlineEffect Name="tae_flash" Position="tae_right" Delay="0.5"/>
+        <SpawnInlineEffect Name="tae_flash" Position="tae_left" Delay="1"/>)"));
+    EXPECT_TRUE(World().m_sequenceQueue.m_sequences.empty()) << "inline effects queue no step";
+    Tick(0.25f);
+    EXPECT_TRUE(Effects().empty());
+    Tick(0.25f);
+    EXPECT_EQ(Effects(), (std::vector<std::string>{"tae_spark", "tae_flash"}));
+    ASSERT_EQ(Triggers().GetDelayedEffects().size(), 1u);
+    EXPECT_FLOAT_EQ(Triggers().GetDelayedEffects()[0].m_delay, 0.5f) << "the later one kept counting";
+}
+
+TEST_F(TriggerActionSimulatorTest, NamesThatFindNothingDoNothingAndAreLoggedOnce)
+{
+    LogCapture log;
+    Actor& gunner = *m_mission.enemies[0];
+    const auto cooldowns = gunner.m_cooldowns;
+    const char* actions = R"(<SpawnObject Name="tae_crate" Position="tae_nowhere" Effect=""/>
+        <Activate Name="tae_no_object"/><SetCooldown Actor="tae_ghost" Action="shoot" Cooldown="3"/>
+        <SetCooldown Actor="tm_gunner" Action="tae_no_action" Cooldown="3"/>)";
+    for (int round = 0; round < 2; ++round) {
+        Triggers().RunEvents(TriggerActionList(actions));
+        Tick(0.1f);
+    }
+    EXPECT_TRUE(World().m_sequenceQueue.m_sequences.empty()) << "nothing left to play";
+    EXPECT_EQ(gunner.m_cooldowns, cooldowns) << "an actor without that action keeps its cooldowns";
+    for (const char* name : {"tae_nowhere", "tae_no_object", "tae_ghost"}) {
+        int lines = 0;
+        for (const std::string& line : log.m_lines) {
+            lines += line.find(name) != std::string::npos ? 1 : 0;
+        }
+        EXPECT_EQ(lines, 1) << name;
+    }
+}
+
+TEST_F(TriggerActionSimulatorTest, KillAllRemovesEveryoneButThePlayersAndTheFactionless)
+{
+    Triggers().RunEvents(TriggerActionList(R"(<KillAll Instant="true"/>)"));
+    for (const Actor* enemy : m_mission.enemies) {
+        EXPECT_NE(enemy->GetRemovalState(), 0);
+    }
+    EXPECT_NE(m_mission.raider->GetRemovalState(), 0);
+    for (const Actor* member : m_mission.crew) {
+        EXPECT_EQ(member->GetRemovalState(), 0);
+    }
+}
+
+} // namespace
+} // namespace zov::test
