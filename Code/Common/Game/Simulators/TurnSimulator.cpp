@@ -5,6 +5,7 @@
 #include "ActorSimulator.h"
 #include "AchievementTracker.h"
 #include "Constants.h"
+#include "FrameTime.h"
 #include "CrewMember.h"
 #include "CrewSimulator.h"
 #include "GameContext.h"
@@ -67,8 +68,10 @@ TurnSimulator::TurnSimulator(Simulator& simulator, WorldState& world) : m_simula
         [this](uint32_t actorId) { return RequestSelectActor(actorId); });
 }
 
-void TurnSimulator::Update(const FrameTime& /*time*/)
+void TurnSimulator::Update(const FrameTime& time)
 {
+    RunAlarmScript();
+    UpdateSelfDestructStep(time.m_step);
     // Handlers may queue further turn steps; those standing at the head are carried
     // out in this same update.
     while (SequenceTurn* step = CurrentSequence<SequenceTurn>(m_world.m_sequenceQueue)) {
@@ -97,6 +100,7 @@ void TurnSimulator::Update(const FrameTime& /*time*/)
             break;
         }
     }
+    UpdateAlarmStep(time.m_step);
 }
 
 void TurnSimulator::HandleInput(UserInput& /*input*/) {}
@@ -497,16 +501,6 @@ void TurnSimulator::QueueTurn(int32_t event, int32_t actorId, int32_t delta, con
 void TurnSimulator::QueueWait(const char* name, float duration)
 {
     m_simulator.GetSequenceSimulator().PushWait(0, name, duration);
-}
-
-void TurnSimulator::ResetAlarm()
-{
-    m_world.m_alarmRaised = false;
-    m_world.m_alarmStage = -1;
-    m_world.m_alarmCountdown = -1;
-    m_world.m_threatLevel = 0;
-    m_world.m_threat = 0.0f;
-    m_world.m_roundsToReinforcement = 0;
 }
 
 } // namespace zov

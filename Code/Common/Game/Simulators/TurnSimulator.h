@@ -118,6 +118,7 @@ private:
     // Plays the "alarm" and "selfDestruct" steps at the head of the queue.
     void UpdateAlarmStep(float dt);
     void UpdateSelfDestructStep(float dt);
+    void WakeTurrets();
     void OnEntityRemoved(Entity& entity);
 
     Simulator& m_simulator;
