@@ -5,6 +5,7 @@
 #include "Effect.h"
 #include "EffectDefinition.h"
 #include "EntityRegistry.h"
+#include "EncounterDefinition.h"
 #include "EntitySimulator.h"
 #include "EventDefinition.h"
 #include "FrameTime.h"
@@ -21,6 +22,7 @@
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -124,8 +126,17 @@ TEST_F(TriggerActionSimulatorTest, AWaitBetweenTwoBannersHoldsTheSecondForItsTim
     EXPECT_EQ(m_ui.m_banners[1].m_body, "") << "no key, no text";
 }
 
-TEST_F(TriggerActionSimulatorTest, StopAlarmWaitsForItsStepUnlessInstant)
+TEST_F(TriggerActionSimulatorTest, TriggerAlarmActsAtOnceWhileStopAlarmWaitsForItsStep)
 {
+    World().m_encounter = std::make_shared<EncounterDefinition>();
+    Triggers().RunEvents(TriggerActionList(R"(<Wait Time="1"/><TriggerAlarm/>)"));
+    std::vector<std::string> kinds;
+    for (const SequencePtr& step : World().m_sequenceQueue.m_sequences) {
+        kinds.push_back(step->m_type);
+    }
+    EXPECT_EQ(kinds, (std::vector<std::string>{"wait", "alarm"})) << "the alarm's own step, queued at once";
+    World().m_sequenceQueue.m_sequences.clear();
+
     World().m_alarmRaised = true;
     World().m_alarmCountdown = 3;
     Triggers().RunEvents(TriggerActionList(R"(<Wait Time="1"/><StopAlarm/>)"));
