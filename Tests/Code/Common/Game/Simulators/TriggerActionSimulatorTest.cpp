@@ -6,6 +6,7 @@
 #include "EffectDefinition.h"
 #include "EntityRegistry.h"
 #include "EncounterDefinition.h"
+#include "Door.h"
 #include "EntitySimulator.h"
 #include "EventDefinition.h"
 #include "FrameTime.h"
@@ -13,6 +14,7 @@
 #include "LogCapture.h"
 #include "RecordingUserInterface.h"
 #include "SequenceKinds.h"
+#include "SequenceQueue.h"
 #include "SequenceSimulator.h"
 #include "ShapeObject.h"
 #include "Simulator.h"
@@ -217,7 +219,7 @@ TEST_F(TriggerActionSimulatorTest, NamesThatFindNothingDoNothingAndAreLoggedOnce
     }
 }
 
-TEST_F(TriggerActionSimulatorTest, KillAllRemovesEveryoneButThePlayersAndTheFactionless)
+TEST_F(TriggerActionSimulatorTest, KillAllRemovesEveryActorOutsideThePlayersFaction)
 {
     Triggers().RunEvents(TriggerActionList(R"(<KillAll Instant="true"/>)"));
     for (const Actor* enemy : m_mission.enemies) {
@@ -226,6 +228,64 @@ TEST_F(TriggerActionSimulatorTest, KillAllRemovesEveryoneButThePlayersAndTheFact
     EXPECT_NE(m_mission.raider->GetRemovalState(), 0);
     for (const Actor* member : m_mission.crew) {
         EXPECT_EQ(member->GetRemovalState(), 0);
+    }
+}
+
+TEST_F(TriggerActionSimulatorTest, ObjectActionsQueueTheirEffectStepsAtTheirTarget)
+{
+    Door& door = *m_mission.Base().door;
+    door.m_name = InternString("tae_door");
+    Marker("tae_spot", {240.0f, 60.0f});
+    Triggers().RunEvents(TriggerActionList(R"(<SpawnObject Name="tae_crate" Position="tae_spot" Effect="tae_puff"
+        Delay="1.5"/><Activate Name="tae_door" Quick="true"/><Disable Name="tae_door"/>)"));
+
+    const auto& steps = World().m_sequenceQueue.m_sequences;
+    ASSERT_EQ(steps.size(), 3u);
+    using Kind = SequenceGameObjectEffectType;
+    const auto& spawn = static_cast<const SequenceGameObjectEffect&>(*steps[0]);
+    EXPECT_EQ(spawn.m_type, Kind::SpawnObject);
+    EXPECT_EQ(spawn.m_objectName, "tae_crate");
+    EXPECT_STREQ(spawn.m_effectName.c_str(), "tae_puff");
+    EXPECT_NEAR(spawn.m_camera.m_to.x, 240.0f, 0.01f);
+    EXPECT_NEAR(spawn.m_camera.m_to.y, 60.0f, 0.01f);
+    EXPECT_FLOAT_EQ(spawn.m_lingerTime, 1.5f);
+    const auto& activate = static_cast<const SequenceGameObjectEffect&>(*steps[1]);
+    EXPECT_EQ(activate.m_type, Kind::Activate);
+    EXPECT_EQ(activate.m_objectId, static_cast<int32_t>(door.m_id));
+    EXPECT_TRUE(activate.m_noCamera) << "quick";
+    const auto& disable = static_cast<const SequenceGameObjectEffect&>(*steps[2]);
+    EXPECT_EQ(disable.m_type, Kind::Disable);
+    EXPECT_FALSE(disable.m_noCamera);
+}
+
+TEST_F(TriggerActionSimulatorTest, UnlockAllTakesOnlyClosedLockedDoorsThatDoNotDock)
+{
+    struct Case
+    {
+        bool open;
+        bool locked;
+        bool docking;
+        bool unlocked;
+    };
+    const Case cases[] = {
+        {false, true, false, true},
+        {true, true, false, false},
+        {false, false, false, false},
+        {false, true, true, false},
+    };
+    Door& door = *m_mission.Base().door;
+    for (const Case& c : cases) {
+        World().m_sequenceQueue.m_sequences.clear();
+        door.m_activation.active = c.open;
+        door.m_activation.enabled = !c.locked;
+        door.m_dockingDoor = c.docking;
+        Triggers().RunEvents(TriggerActionList(R"(<UnlockAll Instant="true"/>)"));
+        const auto* step = PendingSequence<SequenceGameObjectEffect>(World().m_sequenceQueue);
+        ASSERT_EQ(step != nullptr, c.unlocked) << c.open << c.locked << c.docking;
+        if (step != nullptr) {
+            EXPECT_EQ(step->m_type, SequenceGameObjectEffectType::Unlock);
+            EXPECT_EQ(step->m_objectId, static_cast<int32_t>(door.m_id));
+        }
     }
 }
 
