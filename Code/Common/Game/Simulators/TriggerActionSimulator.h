@@ -69,7 +69,7 @@ private:
     Actor* FindActor(std::string_view name, const char* kind, uint32_t sourceId);
     GameObject* FindObject(std::string_view name, const char* kind, uint32_t sourceId);
     ShapeObject* FindMarkerLogged(std::string_view name, const char* kind, uint32_t sourceId);
-    // Logs a name that found nothing, once per kind and name.
+    // Logs a name that found nothing, once per kind of thing looked for and name.
     void ReportMissing(const char* kind, std::string_view what, std::string_view name, uint32_t sourceId);
 
     Simulator& m_simulator;
