@@ -9,7 +9,10 @@
 
 namespace zov {
 
+class Actor;
 class ConversationDefinition;
+class CrewMember;
+struct PersonaConversation;
 struct FrameTime;
 class Simulator;
 class UserInput;
@@ -63,13 +66,18 @@ private:
     // True when the conversation ended.
     bool ShowLine(SequenceConversation& step, int32_t index);
     void ApplyPostTrigger(ConversationPostTrigger trigger);
+    // The persona's best unseen conversation of the type up to the level; null when none.
+    const PersonaConversation* FindPersonaConversation(const CrewMember& record, int32_t type,
+                                                       int32_t maxLevel) const;
+    // What the character offers when talked to: respawn, quest, personal, then plain.
+    const PersonaConversation* FindConversation(const Actor& actor, const CrewMember& record) const;
     void UpdateTalkMarkers();
     void UpdateCurrentStep();
     void OnGameStateChanged(int32_t state);
     uint32_t CurrentTileMapId() const;
 
     Simulator& m_simulator;
-    [[maybe_unused]] WorldState& m_world;
+    WorldState& m_world;
     EventConnections m_connections;
 };
 

@@ -33,7 +33,7 @@ public:
 
 private:
     [[maybe_unused]] Simulator& m_simulator;
-    [[maybe_unused]] WorldState& m_world;
+    WorldState& m_world;
     ConnectionTagPtr m_connection;
     ChoiceCallback m_callback;
     std::string m_modalName;
