@@ -1,13 +1,31 @@
 #include "TalkUI.h"
 
+#include "Actor.h"
+#include "Color4.h"
+#include "CrewMember.h"
+#include "DialogDefinition.h"
+#include "LocalizationHandler.h"
+#include "PersonaDefinition.h"
 #include "SequenceKinds.h"
 #include "SequenceQueue.h"
+#include "TextCard.h"
 #include "UserInput.h"
 #include "WorldState.h"
 
+#include <array>
 #include <utility>
 
 namespace zov {
+
+namespace {
+
+// The box opens once the camera has come this close to the conversation's camera target.
+constexpr float kTalkCameraReach = 40.0f;
+// Number keys answer with the response of that number; they share the action bar's keys.
+constexpr std::array<const char*, 5> kAnswerActions = {"select_action_1", "select_action_2", "select_action_3",
+                                                       "select_action_4", "select_action_5"};
+
+} // namespace
 
 TalkUI::TalkUI(WorldState& world) : m_world(world) {}
 
@@ -30,14 +48,89 @@ SequenceConversation* TalkUI::CurrentStep() const
     return CurrentSequence<SequenceConversation>(m_world.m_sequenceQueue);
 }
 
-// Unfinished: the box does not open yet.
-void TalkUI::Update() {}
-
-bool TalkUI::HandleInput(UserInput& /*input*/)
+void TalkUI::Update()
 {
-    return false;
+    SequenceConversation* step = CurrentStep();
+    if (step == nullptr || step->m_entries.empty() || step->m_entryIndex < 0 || step->m_lineIndex < 0 ||
+        step->m_entryIndex >= static_cast<int32_t>(step->m_entries.size())) {
+        Hide();
+        return;
+    }
+    // The activate action holds the box while its actor walks up to the partner.
+    if (step->m_closeTalkBox) {
+        step->m_closeTalkBox = false;
+        Hide();
+        return;
+    }
+    const DialogDefinition& dialog = *step->m_entries[static_cast<size_t>(step->m_entryIndex)];
+    if (step->m_lineIndex >= dialog.GetLineCount()) {
+        Hide();
+        return;
+    }
+    if (!m_showing) {
+        const Actor* current = m_world.GetCurrentActor();
+        const bool still = current == nullptr || (current->m_path.IsEmpty() && !current->m_moving);
+        if (!still || (m_world.m_cameraView.m_centre - step->m_camera.m_to).Length() > kTalkCameraReach) {
+            return;
+        }
+    }
+    const DialogLine& line = dialog.GetLines()[static_cast<size_t>(step->m_lineIndex)];
+    m_showing = true;
+    m_text = LocalizationHandler::GetTextOrKey(line.m_text);
+    m_responseCount = static_cast<int32_t>(line.m_responses.size());
+    m_speakerName.clear();
+    if (step->m_alternateStyle && step->m_speakerId != 0) {
+        if (const Actor* speaker = m_world.FindActor(static_cast<uint32_t>(step->m_speakerId))) {
+            const CrewMember* record = m_world.GetCrewMember(*speaker);
+            const PersonaDefinition* persona = record != nullptr ? record->GetPersona() : nullptr;
+            m_speakerName = persona != nullptr ? LocalizationHandler::GetTextOrKey(persona->m_localizedNameId)
+                                               : std::string(line.m_speaker.c_str());
+        }
+    }
 }
 
-void TalkUI::Render(RenderContext& /*context*/, TextureHandler* /*textures*/, Font* /*font*/) const {}
+bool TalkUI::HandleInput(UserInput& input)
+{
+    if (!m_showing) {
+        return false;
+    }
+    if (input.WasPressed("menu_cancel")) {
+        Hide();
+        if (m_close) {
+            m_close();
+        }
+        return true;
+    }
+    int32_t choice = -1;
+    if (input.WasPressed("menu_accept")) {
+        choice = 0;
+    }
+    for (int32_t i = 0; choice < 0 && i < m_responseCount && i < static_cast<int32_t>(kAnswerActions.size()); ++i) {
+        if (input.WasPressed(kAnswerActions[static_cast<size_t>(i)])) {
+            choice = i;
+        }
+    }
+    if (choice >= 0 && m_answer) {
+        m_answer(choice);
+    }
+    // While a line shows the box takes every input.
+    return true;
+}
+
+void TalkUI::Render(RenderContext& context, TextureHandler* textures, Font* font) const
+{
+    if (!m_showing) {
+        return;
+    }
+    std::string text = m_speakerName.empty() ? m_text : m_speakerName + ": " + m_text;
+    if (m_responseCount > 1) {
+        text += "\n";
+        for (int32_t i = 0; i < m_responseCount; ++i) {
+            text += "  [" + std::to_string(i + 1) + "]";
+        }
+    }
+    DrawScreenText(context, textures, font, fpRect{0.1f, 0.7f, 0.8f, 0.25f}, Anchor::South, text,
+                   Color4::White().ToPackedRGBA8());
+}
 
 } // namespace zov
