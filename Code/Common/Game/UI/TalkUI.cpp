@@ -70,7 +70,12 @@ void TalkUI::Update()
     if (!m_showing) {
         const Actor* current = m_world.GetCurrentActor();
         const bool still = current == nullptr || (current->m_path.IsEmpty() && !current->m_moving);
-        if (!still || (m_world.m_cameraView.m_centre - step->m_camera.m_to).Length() > kTalkCameraReach) {
+        // The view stops short of a target by the ship's edge, so the camera's own target
+        // arriving counts as well.
+        const fpVector2& to = step->m_camera.m_to;
+        const bool arrived = (m_world.m_cameraView.m_centre - to).Length() <= kTalkCameraReach ||
+                             (m_world.m_tacticsCamera.m_cameraTarget - to).Length() <= kTalkCameraReach;
+        if (!still || !arrived) {
             return;
         }
     }

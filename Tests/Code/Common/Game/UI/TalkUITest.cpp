@@ -57,6 +57,7 @@ protected:
         step->m_camera.m_to = fpVector2(500.0f, 300.0f);
         World().m_sequenceQueue.m_sequences.push_back(step);
         World().m_cameraView.m_centre = step->m_camera.m_to;
+        World().m_tacticsCamera.m_cameraTarget = fpVector2(-1000.0f, -1000.0f);
         box.SetCallbacks(
             [this](int32_t choice) {
                 answers.push_back(choice);
@@ -88,6 +89,12 @@ TEST_F(TalkUITest, TheLineShowsOnlyOnceTheCameraHasArrived)
         box.Update();
         EXPECT_EQ(box.IsShowingLine(), c.shows);
     }
+    // A view held back by the ship's edge: the camera's target has arrived.
+    box.Hide();
+    World().m_cameraView.m_centre = step->m_camera.m_to + fpVector2(200.0f, 0.0f);
+    World().m_tacticsCamera.m_cameraTarget = step->m_camera.m_to;
+    box.Update();
+    EXPECT_TRUE(box.IsShowingLine());
     EXPECT_EQ(box.GetText(), "tbt_question");
     EXPECT_EQ(box.GetResponseCount(), 3);
     // A finished step closes the box.
