@@ -38,7 +38,6 @@ void SignalTalk(Actor& actor, const std::string& input)
 {
     if (BehaviorMachine* machine = actor.GetBehaviorMachine()) {
         machine->Signal(input);
-        actor.m_animationRefresh = true;
     }
 }
 

@@ -14,7 +14,9 @@
 #include "LocalizationHandler.h"
 #include "LocationState.h"
 #include "MissionKeywords.h"
+#include "MissionObjectiveDefinition.h"
 #include "ModalDefinition.h"
+#include "ObjectiveState.h"
 #include "Persistent.h"
 #include "PersonaDefinition.h"
 #include "PopupQueue.h"
@@ -46,7 +48,11 @@ void LoadConversationTestDefinitions()
         static pugi::xml_document personas;
         personas.load_string(R"(<PersonaDefinitions>
             <Persona><Name>cvt_ann</Name><LocalizedNameId>cvt_ann_name</LocalizedNameId></Persona>
-            <Persona><Name>cvt_bo</Name><LocalizedNameId>cvt_bo_name</LocalizedNameId></Persona>
+            <Persona><Name>cvt_bo</Name><LocalizedNameId>cvt_bo_name</LocalizedNameId>
+                <Conversations>
+                    <Conversation Type="OncePerEncounter">cvt_lines</Conversation>
+                    <Conversation Type="Personal">cvt_random</Conversation>
+                </Conversations></Persona>
             <Persona><Name>cvt_gone</Name><LocalizedNameId>cvt_gone_name</LocalizedNameId></Persona>
         </PersonaDefinitions>)");
         LoadDefinitionEntries(PersonaDefinition::GetTable(), personas.document_element(), "cvt_personas.xml");
@@ -67,6 +73,13 @@ void LoadConversationTestDefinitions()
                 </ResponseRequirements></Modal>
         </ModalDefinitions>)");
         LoadDefinitionEntries(ModalDefinition::GetTable(), modals.document_element(), "cvt_modals.xml");
+        static pugi::xml_document objectives;
+        objectives.load_string(R"(<Objectives>
+            <Objective><Name>cvt_speak_bo</Name><Type>speak</Type><Target>cvt_bo</Target>
+                <String>cvt_paid</String></Objective>
+        </Objectives>)");
+        LoadDefinitionEntries(MissionObjectiveDefinition::GetTable(), objectives.document_element(),
+                              "cvt_objectives.xml");
         static pugi::xml_document conversations;
         conversations.load_string(R"(<Conversations>
             <Conversation><Name>cvt_capped</Name><MaxDialogCount>2</MaxDialogCount>
@@ -315,6 +328,41 @@ TEST_F(ConversationSimulatorTest, AReplayedScoredLocationSkipsItsConversations)
     EXPECT_EQ(PendingSequence<SequenceConversation>(World().m_sequenceQueue), nullptr);
     mission->fixture.Base().Campaign().GetLocationState("cvt_location").m_conversationsSeen = false;
     EXPECT_TRUE(Conversations().StartConversation(InternString("cvt_lines"), ConversationPostTrigger::None, false));
+}
+
+TEST_F(ConversationSimulatorTest, CharactersOfferTheirConversationsUnlessASpeakObjectiveAsksAnother)
+{
+    const auto id = [](const Actor* actor) { return static_cast<int32_t>(actor->m_id); };
+    ConversationSimulator& talk = Conversations();
+    // Nothing to say: no conversations of its own.
+    EXPECT_FALSE(talk.Talk(id(ann), 0, ConversationPostTrigger::None, true));
+    // Once per encounter: offered until the character has been talked to.
+    EXPECT_TRUE(talk.Talk(id(bo), 1, ConversationPostTrigger::None, true));
+    bo->m_talkedTo = true;
+    EXPECT_FALSE(talk.Talk(id(bo), 1, ConversationPostTrigger::None, true));
+    bo->m_talkedTo = false;
+    // The personal conversation, once started, is seen and never offered again.
+    ASSERT_TRUE(talk.Talk(id(bo), 0, ConversationPostTrigger::None, false));
+    SequenceConversation* personal = PendingSequence<SequenceConversation>(World().m_sequenceQueue);
+    ASSERT_NE(personal, nullptr);
+    EXPECT_EQ(std::string(personal->m_conversation.c_str()), "cvt_random");
+    EXPECT_TRUE(personal->m_saveAfter);
+    personal->m_finished = true;
+    EXPECT_FALSE(talk.Talk(id(bo), 0, ConversationPostTrigger::None, true));
+    // An active speak objective for the character overrides all of them.
+    ObjectiveState objective;
+    objective.m_name = InternString("cvt_speak_bo");
+    objective.m_state = 1;
+    World().m_objectives.push_back(objective);
+    EXPECT_TRUE(talk.Talk(id(bo), 0, ConversationPostTrigger::None, true));
+    EXPECT_EQ(PendingSequence<SequenceConversation>(World().m_sequenceQueue), nullptr);
+    EXPECT_TRUE(talk.Talk(id(bo), 1, ConversationPostTrigger::None, false));
+    SequenceConversation* asked = PendingSequence<SequenceConversation>(World().m_sequenceQueue);
+    ASSERT_NE(asked, nullptr);
+    EXPECT_EQ(std::string(asked->m_conversation.c_str()), "cvt_paid");
+    // A moving character does not talk.
+    bo->m_moving = true;
+    EXPECT_FALSE(talk.TryTalkTo(id(bo), 0));
 }
 
 TEST_F(ConversationSimulatorTest, AGameStateChangeEndsTheCurrentConversation)
