@@ -25,8 +25,21 @@ constexpr int kUserInterfaceLogWarning = 3;
 
 } // namespace
 
-UserInterface::UserInterface(MenuComponents* components, WorldState& world) : m_components(components), m_world(world)
+UserInterface::UserInterface(MenuComponents* components, WorldState& world)
+    : m_components(components), m_world(world), m_talk(std::make_unique<TalkUI>(world))
 {
+}
+
+UserInterface::~UserInterface() = default;
+
+void UserInterface::SetTalkCallbacks(TalkAnswerCallback answer, TalkCloseCallback close)
+{
+    m_talk->SetCallbacks(std::move(answer), std::move(close));
+}
+
+void UserInterface::HideTalkBox()
+{
+    m_talk->Hide();
 }
 
 void UserInterface::SetTurn(std::string_view faction)
@@ -138,6 +151,9 @@ bool UserInterface::HandleInput(UserInput& input)
     if (m_popupMenu.HandleInput(input)) {
         return true;
     }
+    if (m_talk->HandleInput(input)) {
+        return true;
+    }
     if (m_difficultyMenu) {
         // Closed by its own completion: dropped at the next update, not under its own call.
         return m_difficultyMenu->HandleInput(input);
@@ -163,6 +179,7 @@ void UserInterface::Update(const FrameTime& frame)
         m_difficultyMenu.reset();
     }
     UpdateMissionHud(frame.m_step);
+    m_talk->Update();
 }
 
 void UserInterface::PreRender(RenderContext& /*context*/) {}
@@ -176,6 +193,7 @@ void UserInterface::Render(RenderContext& context)
         font = m_components->m_fontSet != nullptr ? m_components->m_fontSet->FindFont("debug_small") : nullptr;
     }
     RenderMissionHud(context, textures, font);
+    m_talk->Render(context, textures, font);
     m_popupMenu.Render(context, textures, font);
 }
 

@@ -115,6 +115,12 @@ public:
     bool m_actorFlag9 = false;
     // A crew actor placed or moved by the crew rules. Not saved.
     bool m_crewFlag = false;
+    // Conversation rules, not saved. Talked to: a conversation was started with the actor
+    // (cleared when the crew leaves a ship); talking: it speaks the current line; talk
+    // ended: it has finished speaking.
+    bool m_talkedTo = false;
+    bool m_talking = false;
+    bool m_talkEnded = false;
     float m_actorFloat1 = 0.0f;
     float m_actorFloat2 = 0.0f;
     float m_actorFloat3 = 0.0f;
