@@ -283,6 +283,8 @@ void Simulator::Load(InputArchive& archive)
 {
     m_world.Load(archive);
     GetEntitySimulator().ReadEntityStream(archive);
+    // Loaded ships bring their graphs; they only need their callbacks.
+    GetScriptSimulator().UpdateDirtyScripts();
 
     TacticsCamera& camera = GetTacticsCamera();
     if (Actor* current = FindLiveCurrentActor()) {

@@ -190,6 +190,7 @@ public:
     std::set<std::pair<int32_t, int32_t>> m_blockedTiles;
     std::vector<TileMapDecal> m_decals;
     std::vector<ScriptPlacement> m_scriptPlacements;
+    std::vector<ShapePlacement> m_shapePlacements;
     // Set by construction: the script simulator still has to build or bind the graph.
     bool m_scriptDirty = true;
 
