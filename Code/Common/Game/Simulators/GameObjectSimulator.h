@@ -1,11 +1,13 @@
 #pragma once
 
 #include "fpVector2.h"
+#include "iVector2.h"
 #include "mapped_const_string_ref.h"
 
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace zov {
 
@@ -86,6 +88,26 @@ public:
     static float GetDamageTypeMultiplier(const DamageInfo& info, mapped_const_string_ref armorType, bool friendly);
     // The crit roll in [0, 1] of a shot seed on a target seed; the same at preview and impact.
     static float RollCritical(int32_t seed, int32_t targetSeed);
+
+    // Spawning at spawn points (GameObjectSimulator_Spawn.cpp). Actors spawned here join
+    // the turn order; those that cannot act this turn have no actions left.
+    // The enabled spawn point of the highest "SpawnPrio" of all tile maps nearest to
+    // position, leaving out active zone objects; null when there is none.
+    GameObject* PickSpawnPoint(const fpVector2& position);
+    // Spreads budget units of the encounter's tier over the tile map's spawn points
+    // (only those of specificPriority when any has it) and returns the units spent;
+    // 0 without an encounter, tier, tile map or spawn point.
+    float SpawnReinforcements(int32_t tier, uint32_t tileMapId, int32_t specificPriority, float budget);
+    // Spawns the actors at the spawn point and walks them off to free tiles nearby; in
+    // view they are revealed by a "spawn" step. Unknown names are skipped.
+    void SpawnAtSpawnPoint(const std::vector<mapped_const_string_ref>& names, GameObject& spawnPoint);
+    // Spawns an actor (deferred) that joins the turns; null for an unknown name.
+    Actor* SpawnActiveActor(std::string_view name, const fpVector2& position, bool keepActions);
+    // SpawnActiveActor, then walks it to a random tile within maxDistance.
+    Actor* SpawnActorNear(std::string_view name, const fpVector2& position, bool keepActions, float maxDistance);
+    // SpawnActiveActor, then walks it along direction while the floor allows.
+    Actor* SpawnActorAlong(std::string_view name, const fpVector2& position, const iVector2& direction,
+                           bool keepActions);
 
 private:
     void UpdateDebugToggles();

@@ -469,12 +469,6 @@ void TurnSimulator::ActivateActor(Actor& actor)
     m_simulator.GetUserInterface().Refresh();
 }
 
-void TurnSimulator::AdvanceAlarmRound()
-{
-    // The alarm's countdown and reinforcements hang on the player's turn ends; until the
-    // mission has an alarm there is nothing to count.
-}
-
 void TurnSimulator::OnEntityRemoved(Entity& entity)
 {
     const int32_t index = m_world.m_currentActorIndex;

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace zov {
@@ -67,8 +68,23 @@ public:
     static bool IsActorExhausted(const Actor* actor);
     bool HasActionsLeftAt(int32_t index) const;
     bool AnyActorHasActionsLeft() const;
-    // Stands the alarm down: not raised, no step or wait, tier and reinforcements back to 0.
+    // Stands the alarm down: not raised, no step or wait, tier and reinforcements back to 0,
+    // no specific spawn priority.
     void ResetAlarm();
+
+    // The alarm (TurnSimulator_Alarm.cpp). The alarm record lives in the world state.
+    // Runs the encounter's alarm steps from the current one until one waits or stops.
+    void RunAlarmScript();
+    // Once per player turn: counts a running timer down, else moves the reinforcement
+    // clock and spawns when due.
+    void AdvanceAlarmRound();
+    // Spawns the current tier's reinforcements when the clock is due (or when forced,
+    // ignoring the clock and ManualSpawnTrigger); flush adds the new actors at once.
+    void SpawnReinforcements(bool force, bool flush);
+    // Jumps the alarm script to the first step with that label; no such step changes nothing.
+    void GotoAlarmLabel(std::string_view label);
+    // Queues an "alarm" step unless the alarm is already raised or there is no encounter.
+    void TriggerAlarm();
 
     // Ends the turn of every current actor; the next faction change ends the round.
     void EndFactionTurn();
@@ -99,8 +115,9 @@ private:
     // The actor in that slot of the current actors, while it is in the world.
     Actor* GetActorAt(int32_t index) const;
     void GatherFactionActors(const std::string& faction);
-    // Counts the alarm on by one player turn.
-    void AdvanceAlarmRound();
+    // Plays the "alarm" and "selfDestruct" steps at the head of the queue.
+    void UpdateAlarmStep(float dt);
+    void UpdateSelfDestructStep(float dt);
     void OnEntityRemoved(Entity& entity);
 
     Simulator& m_simulator;
