@@ -118,6 +118,21 @@ public:
         m_experienceScreens.push_back({encounter, base, perLoot, lootCount, bonus});
         m_experienceClosed = std::move(closed);
     }
+    void SetTalkCallbacks(TalkAnswerCallback answer, TalkCloseCallback close) override
+    {
+        m_talkAnswer = std::move(answer);
+        m_talkClose = std::move(close);
+    }
+    void HideTalkBox() override { ++m_talkBoxHides; }
+    // What the talk box would do for a chosen response or a skip; false without a callback.
+    bool AnswerTalk(int32_t choice) { return m_talkAnswer ? m_talkAnswer(choice) : false; }
+    bool SkipTalk()
+    {
+        if (!m_talkClose)
+            return false;
+        m_talkClose();
+        return true;
+    }
 
     // Answers the last menu of its kind as the player would: takes the stored callback
     // (so a second answer does nothing) and runs it. False when none was waiting.
@@ -140,6 +155,9 @@ public:
         return true;
     }
 
+    TalkAnswerCallback m_talkAnswer;
+    TalkCloseCallback m_talkClose;
+    int m_talkBoxHides = 0;
     std::string m_turn;
     int m_turnResets = 0;
     int m_refreshes = 0;

@@ -11,6 +11,9 @@ ConversationSimulator::ConversationSimulator(Simulator& simulator, WorldState& w
 {
 }
 
+ConversationSimulator::~ConversationSimulator() = default;
+
+// Unfinished on this branch: the steps are not played yet.
 void ConversationSimulator::Update(const FrameTime& /*time*/) {}
 
 void ConversationSimulator::HandleInput(UserInput& /*input*/) {}
@@ -34,5 +37,15 @@ bool ConversationSimulator::Talk(int32_t /*actorId*/, int32_t /*type*/, Conversa
 }
 
 bool ConversationSimulator::TryTalkTo(int32_t /*actorId*/, int32_t /*type*/) { return false; }
+
+void ConversationSimulator::EndConversation() {}
+
+bool ConversationSimulator::OnResponse(int32_t /*choice*/) { return false; }
+
+void ConversationSimulator::OnModalResponse(int32_t /*responseIndex*/, mapped_const_string_ref /*conversationName*/) {}
+
+int32_t ConversationSimulator::GetSpeakerId() const { return 0; }
+
+bool ConversationSimulator::IsSpeaker(uint32_t /*entityId*/) const { return false; }
 
 } // namespace zov

@@ -1,24 +1,33 @@
 #pragma once
 
+#include "ConnectionTag.h"
 #include "SequenceKinds.h"
 #include "mapped_const_string_ref.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace zov {
 
+class ConversationDefinition;
 struct FrameTime;
 class Simulator;
 class UserInput;
 class WorldState;
 
-// The conversations between actors.
+// Plays the scripted conversations. Every start queues a "conversation" step; while one
+// is the current step this prepares its dialogs (again after a load: the chosen dialogs
+// are not saved), follows the speaker with the camera and plays its talk animation. The
+// talk box shows the lines and reports answers through OnResponse and skips through
+// EndConversation. An ended conversation applies its post trigger and may ask its
+// modal question. In bars it also marks the characters the player can talk to.
 // Main thread only.
 class ConversationSimulator
 {
 public:
-    // Both outlive the member.
+    // Both outlive the member. Registers the talk box's callbacks with the world's HUD.
     ConversationSimulator(Simulator& simulator, WorldState& world);
+    ~ConversationSimulator();
     ConversationSimulator(const ConversationSimulator&) = delete;
     ConversationSimulator& operator=(const ConversationSimulator&) = delete;
     void Update(const FrameTime& time);
@@ -26,18 +35,42 @@ public:
 
     // Queues a "conversation" step for the named conversation, carrying the post trigger
     // and whether to save after it; false, and nothing queued, for a name no conversation
-    // has. Least form: a replayed location's conversations are not passed over yet.
+    // has. A replayed scored location applies the post trigger at once instead (false).
     bool StartConversation(mapped_const_string_ref name, ConversationPostTrigger postTrigger, bool autosave);
 
-    // Starts the actor's conversation of that kind (or, queryOnly, only tells whether one
-    // would start). Least form: actors have no conversations yet, so it answers false.
+    // Starts the actor's conversation of that kind (0: the one it offers now), or with
+    // queryOnly only tells whether one would start.
     bool Talk(int32_t actorId, int32_t type, ConversationPostTrigger postTrigger, bool queryOnly);
-    // Whether the actor would talk now (a check only). Least form: false.
+    // Whether the actor, when idle, would talk now (a check only).
     bool TryTalkTo(int32_t actorId, int32_t type);
 
+    // Ends the current conversation step: finished, talk box closed, input released, post
+    // trigger applied, modal asked. Nothing without a current conversation step.
+    void EndConversation();
+    // The talk box's answer: moves to the line the response leads to; true when that
+    // ended the conversation.
+    bool OnResponse(int32_t choice);
+    // The modal's answer: starts the conversation's follow-up for that answer, if any.
+    void OnModalResponse(int32_t responseIndex, mapped_const_string_ref conversationName);
+
+    // The current conversation step's speaker; 0 when there is none.
+    int32_t GetSpeakerId() const;
+    bool IsSpeaker(uint32_t entityId) const;
+
 private:
-    [[maybe_unused]] Simulator& m_simulator;
+    void Prepare(SequenceConversation& step);
+    bool BuildDialogList(SequenceConversation& step, const ConversationDefinition& definition);
+    // True when the conversation ended.
+    bool ShowLine(SequenceConversation& step, int32_t index);
+    void ApplyPostTrigger(ConversationPostTrigger trigger);
+    void UpdateTalkMarkers();
+    void UpdateCurrentStep();
+    void OnGameStateChanged(int32_t state);
+    uint32_t CurrentTileMapId() const;
+
+    Simulator& m_simulator;
     [[maybe_unused]] WorldState& m_world;
+    EventConnections m_connections;
 };
 
 } // namespace zov

@@ -25,8 +25,21 @@ constexpr int kUserInterfaceLogWarning = 3;
 
 } // namespace
 
-UserInterface::UserInterface(MenuComponents* components, WorldState& world) : m_components(components), m_world(world)
+UserInterface::UserInterface(MenuComponents* components, WorldState& world)
+    : m_components(components), m_world(world), m_talk(std::make_unique<TalkUI>(world))
 {
+}
+
+UserInterface::~UserInterface() = default;
+
+void UserInterface::SetTalkCallbacks(TalkAnswerCallback answer, TalkCloseCallback close)
+{
+    m_talk->SetCallbacks(std::move(answer), std::move(close));
+}
+
+void UserInterface::HideTalkBox()
+{
+    m_talk->Hide();
 }
 
 void UserInterface::SetTurn(std::string_view faction)

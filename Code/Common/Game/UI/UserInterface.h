@@ -5,6 +5,7 @@
 #include "ModalMenu.h"
 #include "ObjectiveRows.h"
 #include "PopupMenu.h"
+#include "TalkUI.h"
 
 #include <cstdint>
 #include <deque>
@@ -51,6 +52,7 @@ public:
     };
 
     UserInterface(MenuComponents* components, WorldState& world);
+    ~UserInterface() override;
 
     UserInterface(const UserInterface&) = delete;
     UserInterface& operator=(const UserInterface&) = delete;
@@ -124,6 +126,10 @@ public:
     void ShowExperienceScreen(const std::shared_ptr<const EncounterDefinition>& encounter, int32_t base,
                               int32_t perLoot, int32_t lootCount, int32_t bonus, MenuCallback closed) override;
 
+    void SetTalkCallbacks(TalkAnswerCallback answer, TalkCloseCallback close) override;
+    void HideTalkBox() override;
+    const TalkUI& GetTalkUI() const { return *m_talk; }
+
     // What the action bar calls for a picked, cancelled or pressed action; false without
     // a callback.
     bool SelectAction(uint32_t actorId, const ActionHandle& action) const;
@@ -195,6 +201,8 @@ private:
     // status bar's fade.
     std::deque<std::unique_ptr<ModalMenu>> m_menus;
     ObjectiveRows m_objectiveRows;
+    // The talk box and the answers it reports.
+    std::unique_ptr<TalkUI> m_talk;
     float m_statusBarAlpha = 0.0f;
     bool m_statusBarRequested = false;
 };

@@ -101,6 +101,15 @@ public:
     // The experience paid for the encounter: base, per loot, loot count and difficulty bonus.
     virtual void ShowExperienceScreen(const std::shared_ptr<const EncounterDefinition>& encounter, int32_t base,
                                       int32_t perLoot, int32_t lootCount, int32_t bonus, MenuCallback closed) = 0;
+
+    // The talk box plays the current "conversation" step. It calls the answer callback with
+    // the index of the chosen response (true when the conversation ended) and the close
+    // callback when the player skips the conversation. A null callback disconnects.
+    using TalkAnswerCallback = std::function<bool(int32_t choice)>;
+    using TalkCloseCallback = std::function<void()>;
+    virtual void SetTalkCallbacks(TalkAnswerCallback answer, TalkCloseCallback close) = 0;
+    // Closes the talk box; the next conversation step opens it again.
+    virtual void HideTalkBox() = 0;
 };
 
 } // namespace zov
