@@ -151,6 +151,9 @@ bool UserInterface::HandleInput(UserInput& input)
     if (m_popupMenu.HandleInput(input)) {
         return true;
     }
+    if (m_infoCardMenu.HandleInput(input)) {
+        return true;
+    }
     if (m_difficultyMenu) {
         // Closed by its own completion: dropped at the next update, not under its own call.
         return m_difficultyMenu->HandleInput(input);
@@ -189,6 +192,7 @@ void UserInterface::Render(RenderContext& context)
         font = m_components->m_fontSet != nullptr ? m_components->m_fontSet->FindFont("debug_small") : nullptr;
     }
     RenderMissionHud(context, textures, font);
+    m_infoCardMenu.Render(context, textures, font);
     m_popupMenu.Render(context, textures, font);
 }
 
