@@ -28,12 +28,13 @@
 #include "SequenceSimulator.h"
 #include "ShapeObject.h"
 #include "Simulator.h"
-#include "System.h"
+#include "InputDeviceType.h"
 #include "TacticsCamera.h"
 #include "TileMap.h"
 #include "TileMapSimulator.h"
 #include "TileSize.h"
 #include "TurnSimulator.h"
+#include "TutorialSimulator.h"
 #include "WorldState.h"
 #include "WorldTextSimulator.h"
 
@@ -53,8 +54,6 @@ Node& As(ScriptNode_WithCallback& node)
 
 constexpr uint32_t kStandableBits = 0x1c;
 constexpr uint32_t kFogVisibleBit = 0x20000;
-constexpr int32_t kDeviceMouseAndKeyboard = 1;
-constexpr int32_t kDeviceTouchscreen = 10;
 
 bool QueueIdle(const WorldState& world)
 {
@@ -330,9 +329,7 @@ bool ScriptSimulator::EndTurn(ScriptNode_WithCallback& /*node*/)
 
 bool ScriptSimulator::Alarm(ScriptNode_WithCallback& /*node*/)
 {
-    if (m_world.m_encounter != nullptr && m_world.m_encounter->m_alarmActive && !m_world.m_alarmRaised) {
-        m_simulator.GetSequenceSimulator().PushAlarm();
-    }
+    m_simulator.GetTurnSimulator().TriggerAlarm();
     return true;
 }
 
@@ -419,6 +416,82 @@ bool ScriptSimulator::Conversation(ScriptNode_WithCallback& node)
     talk.m_waiting = false;
     m_simulator.GetConversationSimulator().StartConversation(InternString(talk.m_conversationName),
                                                              ConversationPostTrigger::None, false);
+    return false;
+}
+
+bool ScriptSimulator::ShowCard(ScriptNode_WithCallback& node)
+{
+    auto& card = As<ScriptNodeShowCard>(node);
+    IUserInterface& ui = m_simulator.GetUserInterface();
+    if (card.m_showing) {
+        if (ui.IsInfoCardOpen()) {
+            return false;
+        }
+        m_world.m_blockingRequests.Set(BlockingRequests::kScripts, 0);
+        card.m_showing = false;
+        return true;
+    }
+    ui.ShowInfoCard(card.m_card);
+    m_world.m_blockingRequests.Set(BlockingRequests::kScripts, 2);
+    card.m_showing = true;
+    return false;
+}
+
+// ---- Tutorials --------------------------------------------------------------------
+
+bool ScriptSimulator::Tutorial(ScriptNode_WithCallback& node)
+{
+    const std::string& name = As<ScriptNodeTutorial>(node).m_tutorial;
+    TutorialSimulator& tutorials = m_simulator.GetTutorialSimulator();
+    tutorials.ShowIndicator(name);
+    tutorials.ShowAimIndicators(name);
+    return true;
+}
+
+bool ScriptSimulator::TutorialButtons(ScriptNode_WithCallback& /*node*/)
+{
+    m_simulator.GetTutorialSimulator().ShowControlPrompts();
+    return true;
+}
+
+bool ScriptSimulator::TutorialLocator(ScriptNode_WithCallback& node)
+{
+    auto& locator = As<ScriptNodeTutorialLocator>(node);
+    TutorialSimulator& tutorials = m_simulator.GetTutorialSimulator();
+    if (const ShapeObject* shape = FindShapeObject(locator.m_target)) {
+        tutorials.ShowIndicatorsAt(locator.m_tutorial, shape->m_physics.GetPosition());
+    } else {
+        tutorials.ShowIndicator(locator.m_tutorial);
+    }
+    return true;
+}
+
+bool ScriptSimulator::ForceMove(ScriptNode_WithCallback& node)
+{
+    auto& force = As<ScriptNodeForceMove>(node);
+    if (force.m_state == 1) {
+        force.m_state = 2;
+        iVector2 tile(0, 0);
+        if (const ShapeObject* shape = FindShapeObject(force.m_target)) {
+            const fpVector2 position = shape->m_physics.GetPosition();
+            tile = iVector2(static_cast<int32_t>(std::floor(position.x / kTileWidth)),
+                            static_cast<int32_t>(std::floor(position.y / kTileHeight)));
+        }
+        m_world.m_forcedMoveTarget = tile;
+        return false;
+    }
+    if (force.m_state != 2) {
+        return false;
+    }
+    if (!m_world.m_forcedMoveTarget.has_value()) {
+        force.m_state = 3;
+        return true;
+    }
+    const iVector2 tile = *m_world.m_forcedMoveTarget;
+    const fpVector2 point(static_cast<float>(tile.x) * kTileWidth + kTileWidth / 2.0f,
+                          static_cast<float>(tile.y) * kTileHeight + kTileHeight / 2.0f);
+    m_simulator.GetPointerSimulator().ShowPointer(std::string_view("forceMove"), point, "default", true);
+    m_simulator.GetTutorialSimulator().ShowTargetIndicators(force.m_tutorial, point);
     return false;
 }
 
@@ -526,8 +599,8 @@ bool ScriptSimulator::IsInputFrozen(ScriptNode_WithCallback& /*node*/)
 
 bool ScriptSimulator::IsTouchOrMouse(ScriptNode_WithCallback& /*node*/)
 {
-    const int32_t device = System::GetInputDeviceType();
-    return device == kDeviceMouseAndKeyboard || device == kDeviceTouchscreen;
+    const int32_t device = m_world.m_inputDevice;
+    return device == InputDeviceMouseAndKeyboard || device == InputDeviceTouchscreen;
 }
 
 bool ScriptSimulator::SuppressAction(ScriptNode_WithCallback& node)
