@@ -24,6 +24,8 @@
 #include "Simulator.h"
 #include "TestMission.h"
 #include "TileMap.h"
+#include "TileMapSimulator.h"
+#include "Graph.h"
 #include "WorldState.h"
 
 #include <gtest/gtest.h>
@@ -66,6 +68,10 @@ protected:
         LoadShellDefinition();
         m_simulator.Init();
         m_mission.Populate(Entities());
+        TileMapSimulator& tileMaps = m_simulator.GetTileMapSimulator();
+        tileMaps.BuildGraph(*m_mission.Base().playerShip);
+        tileMaps.BuildGraph(*m_mission.Base().ship);
+        tileMaps.RebuildGraphs();
         SetGameDebugDraw(&m_draw);
     }
     ~ScriptSimulatorTest() override { SetGameDebugDraw(nullptr); }
