@@ -258,7 +258,8 @@ bool ScriptSimulator::Spawn(ScriptNode_WithCallback& node)
                                  spawn.m_type, true);
     } else if (ActorDefinition::GetTable().Find(spawn.m_type) != nullptr) {
         const fpVector2 position(static_cast<float>(tile.x) * kTileWidth, static_cast<float>(tile.y) * kTileHeight);
-        if (Actor* actor = entities.SpawnActor(spawn.m_type, position, true)) {
+        // Added at once: the turn rules take only an actor that is in the world.
+        if (Actor* actor = entities.SpawnActor(spawn.m_type, position, false)) {
             m_simulator.GetActorSimulator().GetMovement().SnapToGraphAt(*actor, position);
             actor->m_activated = spawn.m_alert;
             m_simulator.GetTurnSimulator().AddActorToTurnOrder(actor->m_id);

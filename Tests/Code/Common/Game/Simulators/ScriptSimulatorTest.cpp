@@ -317,8 +317,9 @@ TEST_F(ScriptSimulatorTest, CaptainEnteringTheScriptedShapeSpawnsAndMovesTheCame
     captain.m_physics.SetPosition(shape.m_physics.GetPosition() + fpVector2(60.0f, 59.0f));
     physics.Update(time);
     Tick();
-    Entities().FlushAdds();
     EXPECT_EQ(World().GetRegistry().GetActorView().size(), actorsBefore + 1);
+    // In the world at once, so the turn rules take it.
+    EXPECT_NE(std::find(World().m_turnOrder.begin(), World().m_turnOrder.end(), "enemy"), World().m_turnOrder.end());
     SequenceCamera* camera = CurrentSequence<SequenceCamera>(World().m_sequenceQueue);
     ASSERT_NE(camera, nullptr);
     EXPECT_EQ(World().m_blockingRequests.m_levels[BlockingRequests::kScripts], 2);
