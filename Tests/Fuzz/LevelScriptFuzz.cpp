@@ -29,6 +29,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 
 namespace {
@@ -106,6 +107,8 @@ void RunScripts(const Patchset& patchset)
 // the run quiet.
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
+    // The fixture mission loads the sample content's definitions from the source tree.
+    setenv("ZOV_SOURCE_DIR", ZOV_SOURCE_DIR, 0);
     LogHandler::CreateInstance();
     LogHandler::GetInstance()->RemoveSink(1);
     RegisterSequenceKinds();
