@@ -208,6 +208,11 @@ crate_loot 5 5 Deck=room_loot
 enemy_gunner 3 2
 script OnEnter 30 1 4 5 2 Trigger Count=1
 script Spawn 31 4 2 Type=enemy_gunner
+script CameraTarget 34 Duration=1 WaitTime=1
+script Conversation 35 ConversationName=conversation_briefing
+script ShowCard 36 Card=card_boarding
+script FreezeInput 37 Duration=1
+script ObjectiveDone 38 Target=secure_hall
 """),
     ],
     "filler": [
@@ -376,13 +381,27 @@ def script_entities(scripts):
                % (zone, x * TILE_W, y * TILE_H, w * TILE_W, h * TILE_H))
     out.append("<ShapeEntity><Name>spawn_spot</Name><Id>%d</Id><Position>%d;%d</Position><Shape>Point</Shape>"
                "</ShapeEntity>" % (point, sx * TILE_W + TILE_W // 2, (sy + 1) * TILE_H))
+    # Further lines ("script <Definition> <Id> Name=Value ...") are fed by the same entry;
+    # a camera move looks at the zone.
+    extras = [s for s in scripts if s[0] not in ("OnEnter", "Spawn")]
+    area = "<Area>%d;%d;%d;%d</Area>" % (x * TILE_W, y * TILE_H, w * TILE_W, h * TILE_H)
+    feeds = "".join("<Connection><SourceContact>out</SourceContact><TargetContact>in</TargetContact>"
+                    "<TargetId>%d</TargetId></Connection>" % int(extra[1]) for extra in extras)
     out.append("<ScriptEntity><Id>%d</Id><Name>on_enter</Name><Definition>OnEnter</Definition>"
-               "<Area>%d;%d;%d;%d</Area><Property><Name>%s</Name><Value>%s</Value></Property>"
+               "%s<Property><Name>%s</Name><Value>%s</Value></Property>"
                "<Connections><Connection><SourceContact>out</SourceContact><TargetContact>in</TargetContact>"
                "<TargetId>%d</TargetId></Connection><Connection><SourceContact>target</SourceContact>"
-               "<TargetContact>shape</TargetContact><TargetId>%d</TargetId></Connection></Connections>"
+               "<TargetContact>shape</TargetContact><TargetId>%d</TargetId></Connection>%s</Connections>"
                "</ScriptEntity>"
-               % (base + 2, x * TILE_W, y * TILE_H, w * TILE_W, h * TILE_H, count[0], count[1], base + 3, zone))
+               % (base + 2, area, count[0], count[1], base + 3, zone, feeds))
+    for extra in extras:
+        properties = "".join("<Property><Name>%s</Name><Value>%s</Value></Property>" % tuple(p.split("=", 1))
+                             for p in extra[2:])
+        target = ("<Connections><Connection><SourceContact>target</SourceContact><TargetContact>shape"
+                  "</TargetContact><TargetId>%d</TargetId></Connection></Connections>" % zone
+                  if extra[0] == "CameraTarget" else "")
+        out.append("<ScriptEntity><Id>%s</Id><Name>%s</Name><Definition>%s</Definition>%s%s%s</ScriptEntity>"
+                   % (extra[1], extra[0].lower(), extra[0], area, properties, target))
     out.append("<ScriptEntity><Id>%d</Id><Name>spawn</Name><Definition>Spawn</Definition>"
                "<Area>%d;%d;%d;%d</Area><Property><Name>Type</Name><Value>%s</Value></Property>"
                "<Connections><Connection><SourceContact>target</SourceContact><TargetContact>shape</TargetContact>"

@@ -243,6 +243,54 @@ public:
     MenuCallback m_summaryClosed;
     std::vector<ExperienceScreen> m_experienceScreens;
     MenuCallback m_experienceClosed;
+
+    // Tutorial guidance and the info card: kept as handed over.
+    struct IndicatorEntry
+    {
+        std::string m_action;
+        std::string m_label;
+        bool m_changed = false;
+        int32_t m_flags = 0;
+        float m_lifetime = 0.0f;
+    };
+    void SetIndicatorEntry(std::string_view action, const std::string& label, bool changed, int32_t flags,
+                           float lifetime) override
+    {
+        m_indicatorEntries.push_back({std::string(action), label, changed, flags, lifetime});
+    }
+    void SetSingleButtonPrompt(std::string_view action, const std::string& label, uint8_t mode, int32_t) override
+    {
+        PromptLine line;
+        line.Set(label, std::string(action), 0, 1.0f);
+        m_prompts = {line};
+        m_promptMode = mode;
+    }
+    bool SelectActionByName(std::string_view action) override
+    {
+        m_selectedActions.emplace_back(action);
+        return m_actionBarAnswers;
+    }
+    bool HighlightActionButton(std::string_view action, std::string_view highlight) override
+    {
+        m_highlights.push_back({std::string(action), std::string(highlight)});
+        return m_actionBarAnswers;
+    }
+    void SetEndTurnHighlight(bool on) override { m_endTurnHighlights.push_back(on); }
+    void ShowInfoCard(std::string_view card) override
+    {
+        m_infoCards.emplace_back(card);
+        m_infoCardOpen = true;
+    }
+    bool IsInfoCardOpen() const override { return m_infoCardOpen; }
+
+    std::vector<IndicatorEntry> m_indicatorEntries;
+    std::vector<std::string> m_selectedActions;
+    std::vector<std::pair<std::string, std::string>> m_highlights;
+    // What the action-bar selection and highlight answer.
+    bool m_actionBarAnswers = false;
+    std::vector<bool> m_endTurnHighlights;
+    std::vector<std::string> m_infoCards;
+    bool m_infoCardOpen = false;
 };
 
 } // namespace zov::test

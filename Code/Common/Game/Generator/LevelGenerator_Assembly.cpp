@@ -165,6 +165,10 @@ private:
             m_spawns.push_back(LevelGenerator::MakeScriptSpawnEntity(shared, origin, roomId, &placement));
             m_tileMap.m_scriptPlacements.push_back(ScriptPlacement{std::move(shared), origin, roomId, script.id});
         }
+        for (const Patchset::ShapeEntity& shape : placement.layer->shapeEntities) {
+            m_tileMap.m_shapePlacements.push_back(
+                ShapePlacement{std::shared_ptr<const Patchset::ShapeEntity>(placement.layer, &shape), origin, roomId});
+        }
         for (const Patchset::Decal& decal : placement.layer->decals) {
             m_tileMap.m_decals.push_back(TileMapDecal{decal, origin, roomId});
         }

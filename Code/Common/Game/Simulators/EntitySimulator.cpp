@@ -476,6 +476,7 @@ ShapeObject* EntitySimulator::SpawnRectShape(Entity::LevelKey origin, const fpVe
     auto shape = std::make_unique<ShapeObject>(shapeType);
     shape->m_levelKey = origin;
     shape->m_size = size;
+    shape->m_physics.m_bounds = fpRect(0.0f, 0.0f, size.x, size.y);
     shape->m_physics.SetPosition(position);
     AssignId(*shape);
     return &static_cast<ShapeObject&>(AddEntity(std::move(shape), deferred));

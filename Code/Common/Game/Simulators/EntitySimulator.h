@@ -164,6 +164,8 @@ private:
     // Drops what an overlong spawn chain left pending (see FlushAdds).
     void AbandonPendingAdds();
     GameObject* SpawnMarkerObject(TileMap& tileMap, const SpawnEntity& record, bool firstPass);
+    // The shape entities of the ship's patches, as shape objects in the world.
+    void SpawnShipShapes(TileMap& tileMap);
     void SetUpShop(TileMap& tileMap, GameObject& object);
     void BuildShipLadders(TileMap& tileMap);
 

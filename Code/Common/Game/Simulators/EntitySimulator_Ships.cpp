@@ -20,6 +20,8 @@
 #include "PhysicsSimulator.h"
 #include "Random.h"
 #include "RoomInfo.h"
+#include "ScriptSimulator.h"
+#include "ShapeObject.h"
 #include "Simulator.h"
 #include "SpawnEntity.h"
 #include "TileMap.h"
@@ -208,6 +210,8 @@ TileMap& EntitySimulator::BuildShip(const GeneratorDefinition& generator, const 
     }
 
     PopulateSecondPass(tileMap, records);
+    SpawnShipShapes(tileMap);
+    m_simulator.GetScriptSimulator().UpdateScript(tileMap);
     m_world.TileMapChanged.Emit(tileMap);
 
     // Start the approach outside the camera's view.
@@ -293,6 +297,7 @@ GameObject* EntitySimulator::SpawnMarkerObject(TileMap& tileMap, const SpawnEnti
         return nullptr;
     }
     object->m_levelKey = Entity::LevelKey{static_cast<uint32_t>(marker.id), tileMap.m_id};
+    object->m_placementRoomId = record.m_placementRoomId;
     object->m_generatorTag = record.m_requestTag;
     if (record.m_masterLootIndex >= 0) {
         object->m_properties.GetOrAdd("MasterLootIndex") = Variant(record.m_masterLootIndex);
@@ -392,6 +397,7 @@ void EntitySimulator::PopulateSecondPass(TileMap& tileMap, const std::vector<Spa
                 continue;
             }
             actor->m_tileMap = tileMap.m_id;
+            actor->m_placementRoomId = record.m_placementRoomId;
             if (definition->m_storeEditorName) {
                 actor->m_name = InternString(marker.name);
             }
@@ -417,6 +423,7 @@ void EntitySimulator::PopulateSecondPass(TileMap& tileMap, const std::vector<Spa
         if (PhysicalObjectDefinition::GetTable().Find(name) != nullptr) {
             if (PhysicalObject* object = SpawnPhysicalObject(position, name, true, origin)) {
                 object->m_tileMap = tileMap.m_id;
+                object->m_placementRoomId = record.m_placementRoomId;
             }
             continue;
         }
@@ -453,6 +460,22 @@ void EntitySimulator::PopulateSecondPass(TileMap& tileMap, const std::vector<Spa
         }
     }
     FlushAdds();
+}
+
+void EntitySimulator::SpawnShipShapes(TileMap& tileMap)
+{
+    const fpVector2 mapPosition = tileMap.m_physics.GetPosition();
+    for (const ShapePlacement& placement : tileMap.m_shapePlacements) {
+        const Patchset::ShapeEntity& entity = *placement.m_shape;
+        const fpVector2 position = entity.position + placement.m_offset + mapPosition;
+        const Entity::LevelKey origin{static_cast<uint32_t>(entity.id), tileMap.m_id};
+        ShapeObject* shape = entity.shape == Patchset::ShapeEntity::Shape_Rectangle
+                                 ? SpawnRectShape(origin, position, entity.size, false)
+                                 : SpawnPointShape(origin, position, false);
+        shape->m_name = entity.name;
+        shape->m_tileMap = tileMap.m_id;
+        shape->m_placementRoomId = placement.m_roomId;
+    }
 }
 
 } // namespace zov

@@ -43,6 +43,7 @@
 #include "TriggerActionSimulator.h"
 #include "TurnSimulator.h"
 #include "TutorialSimulator.h"
+#include "UserInput.h"
 #include "WorldState.h"
 #include "WorldTextSimulator.h"
 #include "ZoneActivationSimulator.h"
@@ -235,6 +236,7 @@ bool Simulator::HandleInput(UserInput& input)
 {
     m_world.m_inputTaken = false;
     m_world.m_inputPointerTaken = false;
+    m_world.m_inputDevice = static_cast<int32_t>(input.GetDeviceType());
     HandlePlacementInput(input);
     GetTurnSimulator().HandleInput(input);
     GetGameObjectSimulator().HandleInput(input);
@@ -283,6 +285,8 @@ void Simulator::Load(InputArchive& archive)
 {
     m_world.Load(archive);
     GetEntitySimulator().ReadEntityStream(archive);
+    // Loaded ships bring their graphs; they only need their callbacks.
+    GetScriptSimulator().UpdateDirtyScripts();
 
     TacticsCamera& camera = GetTacticsCamera();
     if (Actor* current = FindLiveCurrentActor()) {

@@ -2,6 +2,7 @@
 // difficulty and the defeat step.
 
 #include "Simulator.h"
+#include "ScriptSimulator.h"
 
 #include "AchievementTracker.h"
 #include "Actor.h"
@@ -166,6 +167,7 @@ void Simulator::StartNewMission()
         context->SetState(GameState::Roaming);
     }
     GetTacticsCamera().SnapTo(captain);
+    GetScriptSimulator().UpdateDirtyScripts();
 }
 
 void Simulator::SetDifficulty(std::string_view name)

@@ -1,17 +1,26 @@
 #pragma once
 
+#include "PromptLine.h"
+#include "fpVector2.h"
+
+#include <cstdint>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace zov {
 
 class Actor;
-
+class TutorialDefinition;
 struct FrameTime;
+struct TutorialIndicatorInfo;
 class Simulator;
 class WorldState;
 
-// Tutorial steps and prompts.
-// Main thread only.
+// On-screen guidance of the tutorial missions: control prompts, indicators per input
+// device, action highlights, the end-turn hint and the popups over an actor. It draws
+// nothing: it hands lines and entries to the HUD and queues "actorEffect" steps.
+// Its fields only remember what was last shown. Main thread only.
 class TutorialSimulator
 {
 public:
@@ -20,15 +29,40 @@ public:
     TutorialSimulator(const TutorialSimulator&) = delete;
     TutorialSimulator& operator=(const TutorialSimulator&) = delete;
     void Update(const FrameTime& time);
-    // Queues the actor's tutorial popup when it may still be shown; true when queued.
-    // Queues nothing until the tutorial rules come.
+
+    // When the campaign asks for it, switches popups back on and forgets the shown ones.
+    void ResetTutorialPopupsIfRequested();
+    // Queues the popup over the actor when it may still be shown; true when queued.
     bool TryShowActorPopup(Actor& actor, std::string_view popupName);
-    // Shows the named tutorial indicator; shows nothing until the tutorial rules come.
-    void ShowIndicator(std::string_view name);
+    // Tries the popups of the actor's active modifiers; queues at most one.
+    void TryShowModifierPopups(Actor& actor);
+    // The basic control prompts of the current actor.
+    void ShowControlPrompts();
+    // The tutorial's first indicator for the current device, in the indicator bar.
+    void ShowIndicator(std::string_view tutorialName);
+    // The tutorial's free-fire aiming indicators at the aim point.
+    void ShowAimIndicators(std::string_view tutorialName);
+    // The tutorial's plain indicators at the anchor (world units).
+    void ShowIndicatorsAt(std::string_view tutorialName, const fpVector2& anchor);
+    // The tutorial's at-target indicators (else its plain ones) at the anchor.
+    void ShowTargetIndicators(std::string_view tutorialName, const fpVector2& anchor);
+    // The end-turn hint; once per update by the actor action rules.
+    void UpdateEndTurnHint();
+
+    bool CanShowTutorial() const;
 
 private:
-    [[maybe_unused]] Simulator& m_simulator;
-    [[maybe_unused]] WorldState& m_world;
+    bool MarkTutorialShown(const TutorialIndicatorInfo& indicator, const TutorialDefinition& definition);
+    bool HighlightAbility(std::string_view name);
+
+    int32_t m_lastFlavor = 0;
+    std::string m_lastTutorial;
+    int32_t m_endTurnFlavor = 0;
+    Simulator& m_simulator;
+    WorldState& m_world;
+    std::vector<PromptLine> m_aimPrompts;
+    std::vector<PromptLine> m_movePrompts;
+    bool m_endTurnHighlight = false;
 };
 
 } // namespace zov

@@ -151,6 +151,9 @@ bool UserInterface::HandleInput(UserInput& input)
     if (m_popupMenu.HandleInput(input)) {
         return true;
     }
+    if (m_infoCardMenu.HandleInput(input)) {
+        return true;
+    }
     if (m_talk->HandleInput(input)) {
         return true;
     }
@@ -194,6 +197,7 @@ void UserInterface::Render(RenderContext& context)
     }
     RenderMissionHud(context, textures, font);
     m_talk->Render(context, textures, font);
+    m_infoCardMenu.Render(context, textures, font);
     m_popupMenu.Render(context, textures, font);
 }
 

@@ -2,6 +2,7 @@
 
 #include "DifficultyMenu.h"
 #include "IUserInterface.h"
+#include "InfoCardMenu.h"
 #include "ModalMenu.h"
 #include "ObjectiveRows.h"
 #include "PopupMenu.h"
@@ -164,6 +165,31 @@ public:
     MenuComponents* GetComponents() const { return m_components; }
     WorldState& GetWorld() const { return m_world; }
 
+    // Tutorial guidance and the info card. The indicator bar, the prompt strip and the
+    // end-turn button keep what they are handed for the HUD's widgets; with no action bar
+    // yet, selection and highlight by name answer false.
+    struct IndicatorEntry
+    {
+        std::string action;
+        std::string label;
+        bool changed = false;
+        int32_t flags = 0;
+        float lifetime = 0.0f;
+    };
+    void SetIndicatorEntry(std::string_view action, const std::string& label, bool changed, int32_t flags,
+                           float lifetime) override;
+    void SetSingleButtonPrompt(std::string_view action, const std::string& label, uint8_t mode,
+                               int32_t number) override;
+    bool SelectActionByName(std::string_view action) override;
+    bool HighlightActionButton(std::string_view action, std::string_view highlight) override;
+    void SetEndTurnHighlight(bool on) override;
+    void ShowInfoCard(std::string_view card) override;
+    bool IsInfoCardOpen() const override;
+    // One entry per input action, in the order first handed.
+    const std::vector<IndicatorEntry>& GetIndicatorEntries() const { return m_indicatorEntries; }
+    bool GetEndTurnHighlight() const { return m_endTurnHighlight; }
+    const InfoCardMenu& GetInfoCardMenu() const { return m_infoCardMenu; }
+
 private:
     // Front: the one showing; the rest wait.
     using Channel = std::deque<Banner>;
@@ -205,6 +231,11 @@ private:
     std::unique_ptr<TalkUI> m_talk;
     float m_statusBarAlpha = 0.0f;
     bool m_statusBarRequested = false;
+
+    // Tutorial guidance and the info card.
+    std::vector<IndicatorEntry> m_indicatorEntries;
+    bool m_endTurnHighlight = false;
+    InfoCardMenu m_infoCardMenu;
 };
 
 } // namespace zov

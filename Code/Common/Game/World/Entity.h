@@ -93,6 +93,10 @@ public:
     PhysicsObject m_physics;
     fpVector2 m_tileAnchor;
     uint32_t m_randomValue = 0;
+    // The room id of the patch placement a level entity came from, which scripts of that
+    // placement match their connections by. Not saved: graphs are built only for a ship
+    // just generated, and a loaded ship brings its graph along.
+    int32_t m_placementRoomId = 0;
 
 protected:
     // Only game objects set it: 1 makes an actor.

@@ -110,6 +110,25 @@ public:
     virtual void SetTalkCallbacks(TalkAnswerCallback answer, TalkCloseCallback close) = 0;
     // Closes the talk box; the next conversation step opens it again.
     virtual void HideTalkBox() = 0;
+
+    // Tutorial guidance and the info card.
+    // Adds or updates the indicator-bar entry of the input action ("" for none) with its
+    // label; changed says the tutorial or device differs from the last one shown.
+    virtual void SetIndicatorEntry(std::string_view action, const std::string& label, bool changed, int32_t flags,
+                                   float lifetime) = 0;
+    // Replaces the prompt list with one line for the action and label and hands it to the
+    // strip at once.
+    virtual void SetSingleButtonPrompt(std::string_view action, const std::string& label, uint8_t mode,
+                                       int32_t number) = 0;
+    // Selects the action bar's button of the named action; true when it did.
+    virtual bool SelectActionByName(std::string_view action) = 0;
+    // Highlights the named action's button under the highlight name; true when it switched
+    // the highlight on.
+    virtual bool HighlightActionButton(std::string_view action, std::string_view highlight) = 0;
+    virtual void SetEndTurnHighlight(bool on) = 0;
+    // Opens the info-card panel of the named card; open until the player closes it.
+    virtual void ShowInfoCard(std::string_view card) = 0;
+    virtual bool IsInfoCardOpen() const = 0;
 };
 
 } // namespace zov

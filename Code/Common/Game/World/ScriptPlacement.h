@@ -21,4 +21,13 @@ struct ScriptPlacement
     int32_t m_levelId = 0;
 };
 
+// One shape entity of a stamped patch, spawned as a shape object with the ship; scripts
+// of the same placement aim at it by its Id.
+struct ShapePlacement
+{
+    std::shared_ptr<const Patchset::ShapeEntity> m_shape;
+    fpVector2 m_offset;
+    int32_t m_roomId = 0;
+};
+
 } // namespace zov

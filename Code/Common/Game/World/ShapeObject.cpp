@@ -35,6 +35,8 @@ void ShapeObject::Load(InputArchive& archive)
     ArchiveCheck(archive, shapeType == kPoint || shapeType == kRectangle, "Invalid shape type");
     m_shapeType = shapeType;
     ArchiveReadBool(archive, m_occupied);
+    // The overlap test of the physics step reads the box, which is not saved.
+    m_physics.m_bounds = fpRect(0.0f, 0.0f, m_size.x, m_size.y);
 }
 
 } // namespace zov

@@ -190,6 +190,9 @@ public:
     std::set<std::pair<int32_t, int32_t>> m_blockedTiles;
     std::vector<TileMapDecal> m_decals;
     std::vector<ScriptPlacement> m_scriptPlacements;
+    std::vector<ShapePlacement> m_shapePlacements;
+    // Set by construction: the script simulator still has to build or bind the graph.
+    bool m_scriptDirty = true;
 
     void AddBlockedTile(const iVector2& tile) { m_blockedTiles.emplace(tile.x, tile.y); }
     bool IsBlockedTile(const iVector2& tile) const { return m_blockedTiles.count({tile.x, tile.y}) != 0; }

@@ -9,6 +9,8 @@
 #include "TempBundle.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 #include <pugixml.hpp>
 
 #include <string>
@@ -68,7 +70,14 @@ TEST(GameObjectDefinition, TheSampleObjectsLoadWithTheirGroup)
     const GameObjectDefinition& crate = table.Get("crate_loot");
     EXPECT_EQ(crate.m_specialType, GameObjectType::Loot);
     EXPECT_EQ(crate.m_hitPointsPerDifficulty, (std::vector<int32_t>{3, 5, 8}));
-    EXPECT_EQ(crate.m_hitPointTriggers.size(), 2u);
+    // The two of its template, and its own call for reinforcements at half health.
+    ASSERT_EQ(crate.m_hitPointTriggers.size(), 3u);
+    const auto reinforcements = std::find_if(
+        crate.m_hitPointTriggers.begin(), crate.m_hitPointTriggers.end(), [](const auto& trigger) {
+            return trigger.m_events.size() == 1 && trigger.m_events[0].m_type == EventType::SpawnReinforcements;
+        });
+    ASSERT_NE(reinforcements, crate.m_hitPointTriggers.end());
+    EXPECT_EQ(reinforcements->m_health, 0.5f);
     const GameObjectDefinition& door = table.Get("door_plain");
     EXPECT_EQ(door.m_specialType, GameObjectType::Door);
     EXPECT_STREQ(door.m_visuals.m_animation.c_str(), "door");

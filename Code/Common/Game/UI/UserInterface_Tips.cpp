@@ -1,0 +1,54 @@
+#include "UserInterface.h"
+
+#include <algorithm>
+
+namespace zov {
+
+void UserInterface::SetIndicatorEntry(std::string_view action, const std::string& label, bool changed, int32_t flags,
+                                      float lifetime)
+{
+    auto found = std::find_if(m_indicatorEntries.begin(), m_indicatorEntries.end(),
+                              [&](const IndicatorEntry& entry) { return entry.action == action; });
+    if (found == m_indicatorEntries.end()) {
+        found = m_indicatorEntries.insert(m_indicatorEntries.end(), IndicatorEntry{std::string(action), {}, false, 0, 0.0f});
+    }
+    found->label = label;
+    found->changed = changed;
+    found->flags = flags;
+    found->lifetime = lifetime;
+}
+
+void UserInterface::SetSingleButtonPrompt(std::string_view action, const std::string& label, uint8_t mode,
+                                          int32_t /*number*/)
+{
+    PromptLine line;
+    line.Set(label, std::string(action), 0, 1.0f);
+    SetButtonPrompts({line}, mode, true);
+}
+
+bool UserInterface::SelectActionByName(std::string_view /*action*/)
+{
+    return false;
+}
+
+bool UserInterface::HighlightActionButton(std::string_view /*action*/, std::string_view /*highlight*/)
+{
+    return false;
+}
+
+void UserInterface::SetEndTurnHighlight(bool on)
+{
+    m_endTurnHighlight = on;
+}
+
+void UserInterface::ShowInfoCard(std::string_view card)
+{
+    m_infoCardMenu.ShowCard(card);
+}
+
+bool UserInterface::IsInfoCardOpen() const
+{
+    return m_infoCardMenu.IsOpen();
+}
+
+} // namespace zov
