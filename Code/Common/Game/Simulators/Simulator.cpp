@@ -235,6 +235,7 @@ bool Simulator::HandleInput(UserInput& input)
 {
     m_world.m_inputTaken = false;
     m_world.m_inputPointerTaken = false;
+    GetTutorialSimulator().SetInputDeviceType(input.GetDeviceType());
     HandlePlacementInput(input);
     GetTurnSimulator().HandleInput(input);
     GetGameObjectSimulator().HandleInput(input);
