@@ -9,6 +9,7 @@
 #include "LocalizationHandler.h"
 #include "LogHandler.h"
 #include "ModifierDefinition.h"
+#include "PhysicsObject.h"
 #include "SequenceKinds.h"
 #include "SequenceQueue.h"
 #include "SequenceSimulator.h"
@@ -25,6 +26,10 @@ namespace {
 
 constexpr const char* kHighlightName = "button_tutorial_highlight";
 constexpr const char* kFilterAtTarget = "at_target";
+constexpr const char* kFilterAim = "aim_gizmo";
+constexpr const char* kFilterAimAtTarget = "aim_gizmo_at_target";
+// The square around the aim point in which an enemy counts as aimed at (world units).
+constexpr float kAimTargetSize = 30.0f;
 constexpr int32_t kPromptKind = 3;
 
 std::string IndicatorText(const TutorialIndicatorInfo& indicator)
@@ -261,9 +266,60 @@ void TutorialSimulator::ShowTargetIndicators(std::string_view tutorialName, cons
     ShowIndicatorList(*definition, indicators, anchor, false);
 }
 
-// The free-fire action keeps no aiming-gizmo flag in the world yet, so the gizmo never
-// counts as shown and there is nothing to point at.
-void TutorialSimulator::ShowAimIndicators(std::string_view /*tutorialName*/) {}
+bool TutorialSimulator::AimsAtEnemy(const Actor& actor) const
+{
+    const fpVector2 half{kAimTargetSize * 0.5f, kAimTargetSize * 0.5f};
+    const fpRect square{actor.m_aimPoint.x - half.x, actor.m_aimPoint.y - half.y, kAimTargetSize, kAimTargetSize};
+    // A list of this call's own: the physics scratch may be in use further up.
+    std::vector<PhysicsObject*> found;
+    m_world.m_physicsWorld.GetObjects(square, 0xFFFFFFFF, found);
+    for (const PhysicsObject* object : found) {
+        const Entity* owner = object != nullptr ? object->m_owner : nullptr;
+        if (owner == nullptr || !owner->IsActor()) {
+            continue;
+        }
+        const auto& other = static_cast<const Actor&>(*owner);
+        if (&other != &actor && other.m_hitPoints > 0 && other.m_activated && other.m_faction != actor.m_faction) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void TutorialSimulator::ShowAimIndicators(std::string_view tutorialName)
+{
+    const TutorialDefinition* definition = TutorialDefinition::GetTable().Find(tutorialName);
+    if (definition == nullptr || !m_world.m_aimHandleShown) {
+        return;
+    }
+    const Actor* actor = GetLiveCurrentActor();
+    const bool ready = actor != nullptr && !actor->m_fireAttempt;
+    std::vector<TutorialIndicatorInfo> indicators;
+    if (ready && AimsAtEnemy(*actor)) {
+        indicators = definition->FindIndicators(kFilterAimAtTarget, m_inputDeviceType);
+    }
+    if (indicators.empty()) {
+        indicators = definition->FindIndicators(kFilterAim, m_inputDeviceType);
+    }
+    if (indicators.empty() || !CanShowTutorial() || !ready) {
+        return;
+    }
+    const bool changed = MarkTutorialShown(indicators.front(), *definition);
+    std::vector<PromptLine> lines;
+    fpVector2 offset{0.0f, 0.0f};
+    for (const TutorialIndicatorInfo& indicator : indicators) {
+        if (indicator.m_textOnTarget) {
+            offset = indicator.m_offset;
+            lines.push_back(MakeLine(IndicatorText(indicator), indicator.m_action, actor->m_aimPoint + offset));
+        }
+    }
+    if (lines.empty()) {
+        return;
+    }
+    IUserInterface& ui = m_simulator.GetUserInterface();
+    ui.SetButtonPromptsAt(lines, actor->m_aimPoint + offset, changed);
+    ui.SetButtonPrompts(lines, 3, changed);
+}
 
 void TutorialSimulator::UpdateEndTurnHint()
 {

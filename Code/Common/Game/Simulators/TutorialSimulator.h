@@ -61,6 +61,8 @@ private:
     bool HighlightAbility(std::string_view name);
     // The current actor when it exists and lives; else null.
     Actor* GetLiveCurrentActor() const;
+    // A live, active actor of another faction overlaps the square around the aim point.
+    bool AimsAtEnemy(const Actor& actor) const;
     bool IsPlayerActor(const Actor& actor) const;
     // Hands the lines to the strip: plain when none was placed, on target when all were,
     // else positioned at the last offset.

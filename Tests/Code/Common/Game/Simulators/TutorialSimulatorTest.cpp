@@ -36,6 +36,12 @@ void LoadTutorialTestDefinitions()
                     <Indicator Action="activate" Text="tutt_second" TextOnTarget="true" Offset="10;20"/>
                 </Indicators>
             </Tutorial>
+            <Tutorial><Name>tutt_aim</Name>
+                <Indicators>
+                    <Indicator Action="activate" Text="tutt_aim_free" Filter="aim_gizmo" TextOnTarget="true" Offset="0;-30"/>
+                    <Indicator Action="activate" Text="tutt_aim_hit" Filter="aim_gizmo_at_target" TextOnTarget="true" Offset="0;-40"/>
+                </Indicators>
+            </Tutorial>
         </Tutorials>)");
         LoadDefinitionEntries(TutorialDefinition::GetTable(), tutorials.document_element(), "tutt_tutorials.xml");
         pugi::xml_document popups;
@@ -172,6 +178,44 @@ TEST_F(TutorialSimulatorTest, ControlPromptsFollowTheDeviceAndTheAim)
     m_tutorials.ShowControlPrompts();
     ASSERT_EQ(UI().m_prompts.size(), 3u);
     EXPECT_EQ(UI().m_prompts[1].inputAction, "activate");
+}
+
+// While the aim handle shows, the lines sit at the aim point: the at-target ones when a
+// live, active enemy lies under it, else the plain aiming ones.
+TEST_F(TutorialSimulatorTest, AimIndicatorsFollowWhatTheAimPointCovers)
+{
+    Actor& crew = m_mission.Crew();
+    Actor& enemy = *m_mission.Mission().enemies.front();
+    enemy.m_activated = true;
+    const fpVector2 onEnemy = enemy.m_physics.GetPosition() + fpVector2{0.0f, -45.0f};
+    struct Case
+    {
+        const char* label;
+        bool handleShown;
+        fpVector2 aimPoint;
+        const char* expectedText;
+        fpVector2 offset;
+    };
+    const Case cases[] = {
+        {"handle hidden", false, onEnemy, nullptr, {}},
+        {"on the enemy", true, onEnemy, "tutt_aim_hit", {0.0f, -40.0f}},
+        {"in the open", true, onEnemy + fpVector2{0.0f, -400.0f}, "tutt_aim_free", {0.0f, -30.0f}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        UI().m_prompts.clear();
+        World().m_aimHandleShown = c.handleShown;
+        crew.m_aimPoint = c.aimPoint;
+        m_tutorials.ShowAimIndicators("tutt_aim");
+        if (c.expectedText == nullptr) {
+            EXPECT_TRUE(UI().m_prompts.empty());
+            continue;
+        }
+        ASSERT_EQ(UI().m_prompts.size(), 1u);
+        EXPECT_EQ(UI().m_prompts[0].text, c.expectedText);
+        EXPECT_EQ(UI().m_prompts[0].position, c.aimPoint + c.offset);
+        EXPECT_EQ(UI().m_promptMode, 3);
+    }
 }
 
 } // namespace
