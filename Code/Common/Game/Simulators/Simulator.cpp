@@ -43,6 +43,7 @@
 #include "TriggerActionSimulator.h"
 #include "TurnSimulator.h"
 #include "TutorialSimulator.h"
+#include "UserInput.h"
 #include "WorldState.h"
 #include "WorldTextSimulator.h"
 #include "ZoneActivationSimulator.h"

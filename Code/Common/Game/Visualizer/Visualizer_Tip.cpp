@@ -1,5 +1,6 @@
 #include "Visualizer.h"
 
+#include "AssetHandler.h"
 #include "BlendMode.h"
 #include "Color4.h"
 #include "FontLayout.h"
