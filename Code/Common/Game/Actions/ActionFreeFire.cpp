@@ -15,6 +15,8 @@
 #include "GameContext.h"
 #include "LocalizationHandler.h"
 #include "MenuDefinition.h"
+#include "PerkData.h"
+#include "PerkDefinition.h"
 #include "ProjectileSimulator.h"
 #include "Random.h"
 #include "SequenceQueue.h"
@@ -22,6 +24,7 @@
 #include "SimplexNoise.h"
 #include "Simulator.h"
 #include "TacticsCamera.h"
+#include "TutorialSimulator.h"
 #include "UserInput.h"
 #include "WeaponDefinition.h"
 #include "WorldState.h"
@@ -155,7 +158,17 @@ void ActionFreeFire::OnSelect(ActionContext& context)
         context.world->m_resetAimFilter = true;
     }
     m_muzzleEffect = GetDefinition().m_properties.GetString("MuzzleEffect", std::string());
-    // The tutorial's modifier and perk popups have no popups to show yet.
+    if (context.simulator != nullptr) {
+        TutorialSimulator& tutorials = context.simulator->GetTutorialSimulator();
+        tutorials.TryShowModifierPopups(actor);
+        const bool flanker = std::any_of(actor.m_perks.begin(), actor.m_perks.end(), [](const auto& perk) {
+            const PerkDefinition* definition = perk ? PerkDefinition::GetTable().Find(perk->m_name) : nullptr;
+            return definition != nullptr && std::string_view(definition->GetClass().c_str()) == "flanker";
+        });
+        if (flanker) {
+            tutorials.TryShowActorPopup(actor, "ability_flanker");
+        }
+    }
     ShowAimGuide(context);
     const WeaponDefinition* weapon = FindWeapon(actor);
     if (weapon != nullptr && !weapon->m_aimSound.empty() && !actor.m_chargeHeld) {

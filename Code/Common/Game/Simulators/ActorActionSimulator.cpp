@@ -19,6 +19,7 @@
 #include "TacticsCamera.h"
 #include "TurnSimulator.h"
 #include "UserInput.h"
+#include "TutorialSimulator.h"
 #include "WorldState.h"
 #include "WorldTextSimulator.h"
 
@@ -146,6 +147,9 @@ void ActorActionSimulator::Update(const FrameTime& time)
         if (Actor* actor = FindActor(id); actor != nullptr && m_simulator != nullptr) {
             m_simulator->GetActorSimulator().OnActorExhausted(*actor);
         }
+    }
+    if (m_simulator != nullptr) {
+        m_simulator->GetTutorialSimulator().UpdateEndTurnHint();
     }
 }
 

@@ -600,7 +600,7 @@ bool ScriptSimulator::IsInputFrozen(ScriptNode_WithCallback& /*node*/)
 
 bool ScriptSimulator::IsTouchOrMouse(ScriptNode_WithCallback& /*node*/)
 {
-    const int32_t device = m_world.m_inputDevice;
+    const int32_t device = m_simulator.GetTutorialSimulator().GetInputDeviceType();
     return device == InputDeviceMouseAndKeyboard || device == InputDeviceTouchscreen;
 }
 

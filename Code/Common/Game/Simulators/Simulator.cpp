@@ -236,7 +236,7 @@ bool Simulator::HandleInput(UserInput& input)
 {
     m_world.m_inputTaken = false;
     m_world.m_inputPointerTaken = false;
-    m_world.m_inputDevice = static_cast<int32_t>(input.GetDeviceType());
+    GetTutorialSimulator().SetInputDeviceType(input.GetDeviceType());
     HandlePlacementInput(input);
     GetTurnSimulator().HandleInput(input);
     GetGameObjectSimulator().HandleInput(input);

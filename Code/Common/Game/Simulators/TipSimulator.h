@@ -38,8 +38,10 @@ public:
 private:
     bool IsAvailable(const TipDefinition& tip) const;
 
-    Simulator& m_simulator;
+    [[maybe_unused]] Simulator& m_simulator;
     WorldState& m_world;
+    // Returned when no tip is available; always empty.
+    const std::string m_fallback;
     std::unordered_map<std::string, std::vector<std::string>> m_tipTable;
 };
 

@@ -51,9 +51,25 @@ public:
 
     bool CanShowTutorial() const;
 
+    // The device type of the latest input (InputDeviceType values); the mission's input
+    // hands it over.
+    void SetInputDeviceType(int32_t type) { m_inputDeviceType = type; }
+    int32_t GetInputDeviceType() const { return m_inputDeviceType; }
+
 private:
     bool MarkTutorialShown(const TutorialIndicatorInfo& indicator, const TutorialDefinition& definition);
     bool HighlightAbility(std::string_view name);
+    // The current actor when it exists and lives; else null.
+    Actor* GetLiveCurrentActor() const;
+    // A live, active actor of another faction overlaps the square around the aim point.
+    bool AimsAtEnemy(const Actor& actor) const;
+    bool IsPlayerActor(const Actor& actor) const;
+    // Hands the lines to the strip: plain when none was placed, on target when all were,
+    // else positioned at the last offset.
+    void SubmitLines(const std::vector<PromptLine>& lines, bool anyPlaced, bool allPlaced, const fpVector2& at,
+                     bool changed);
+    void ShowIndicatorList(const TutorialDefinition& definition, const std::vector<TutorialIndicatorInfo>& indicators,
+                           const fpVector2& anchor, bool checkHighlight);
 
     int32_t m_lastFlavor = 0;
     std::string m_lastTutorial;
@@ -63,6 +79,7 @@ private:
     std::vector<PromptLine> m_aimPrompts;
     std::vector<PromptLine> m_movePrompts;
     bool m_endTurnHighlight = false;
+    int32_t m_inputDeviceType = 0;
 };
 
 } // namespace zov

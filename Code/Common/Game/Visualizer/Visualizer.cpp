@@ -93,6 +93,9 @@ const std::vector<std::shared_ptr<ParticleEffect>>* Visualizer::FindEffectPartic
 
 void Visualizer::LateUpdate(RenderContext& /*context*/, float /*alpha*/) {}
 
-void Visualizer::Render(RenderContext& /*context*/) {}
+void Visualizer::Render(RenderContext& context)
+{
+    RenderTip(context);
+}
 
 } // namespace zov

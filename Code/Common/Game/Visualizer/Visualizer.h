@@ -1,7 +1,10 @@
 #pragma once
 
+#include "FontLayout.h"
+
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -53,13 +56,25 @@ public:
     // The particle effects kept for an Effect entity, or null.
     const std::vector<std::shared_ptr<ParticleEffect>>* FindEffectParticles(uint32_t entityId) const;
 
+    // Lays the tip's text out in the box when it changed since the last layout and
+    // writes its glyph count back to the world's tip state; drops the layout once the
+    // tip is gone. The layout, or null.
+    const FontLayout* LayOutTip(TextureHandler* textures, Font* font, const fpRect& box);
+    // The opacity the tip is drawn with: 1, falling to 0 over its fade.
+    float GetTipAlpha() const;
+
 private:
+    void RenderTip(RenderContext& context);
+
     SystemComponents& m_components;
     WorldState& m_world;
     std::shared_ptr<HandledRigidCharacterFactory> m_characterFactory;
     std::unordered_map<uint32_t, std::vector<std::shared_ptr<ParticleEffect>>> m_effectParticles;
     bool m_worldOverlay = false;
     bool m_renderResources = false;
+    // The tip's layout and the text it was built from.
+    FontLayoutPtr m_tipLayout;
+    std::string m_tipLayoutText;
 };
 
 } // namespace zov

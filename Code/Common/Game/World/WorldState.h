@@ -340,8 +340,6 @@ public:
     // Per input pass: the tactics input and the pointer were taken by a member.
     bool m_inputTaken = false;
     bool m_inputPointerTaken = false;
-    // The device of the latest input pass (InputDeviceType values, 0 before any); not saved.
-    int32_t m_inputDevice = 0;
     // The player holds the camera pan.
     bool m_panHold = false;
     float m_presentationRamp1 = 0.0f;

@@ -77,6 +77,25 @@ TEST(ObjectivesSampleContent, LoadsWithTheirTextKeys)
     EXPECT_TRUE(keys.count(popup.m_descriptionId.c_str()));
     EXPECT_TRUE(keys.count("tip_cover_0"));
     EXPECT_EQ(tips.Get("tip_cover_*").m_startEncounter, "encounter_first");
+    // Priority tips name one key each; the plain pattern stops at its gap after tip_1.
+    for (size_t i = 0; i < tips.GetCount(); ++i) {
+        const TipDefinition& tip = tips.GetAt(i);
+        if (tip.m_priority >= 1) {
+            EXPECT_EQ(tip.m_name.find('*'), std::string::npos) << tip.m_name;
+            EXPECT_TRUE(keys.count(tip.m_name)) << tip.m_name;
+        }
+    }
+    for (const char* key : {"tip_prefix", "tip_0", "tip_1", "tip_3"}) {
+        EXPECT_TRUE(keys.count(key)) << key;
+    }
+    EXPECT_FALSE(keys.count("tip_2"));
+    const TutorialDefinition& shoot = tutorials.Get("tutorial_shoot");
+    for (const int32_t flavour : {InputDeviceMouseAndKeyboard, InputDeviceGamepadGeneric}) {
+        for (const TutorialIndicatorInfo& indicator : shoot.FindIndicators("", flavour)) {
+            EXPECT_TRUE(keys.count(indicator.m_text)) << indicator.m_text;
+        }
+    }
+    EXPECT_TRUE(keys.count(popups.Get("ability_flanker").m_headerId.c_str()));
     EXPECT_EQ(RankingDefinition::GetTotal()->m_reputationGold, 400);
 }
 
