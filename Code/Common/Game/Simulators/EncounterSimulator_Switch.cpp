@@ -32,6 +32,7 @@
 #include "WorldState.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace zov {
 
@@ -50,17 +51,11 @@ bool IsBar(const EncounterDefinition* definition)
 
 void EncounterSimulator::OnMainThread(std::function<void()> call)
 {
-    PumpedWorkQueue* queue = GetPumpedWorkQueue();
-    if (!m_inSwitchJob.load(std::memory_order_relaxed) || queue == nullptr) {
+    if (!m_inSwitchJob.load(std::memory_order_relaxed) || GetPumpedWorkQueue() == nullptr) {
         call();
         return;
     }
-    std::weak_ptr<EncounterSimulator*> alive = m_alive;
-    queue->Push([alive, call = std::move(call)] {
-        if (alive.lock()) {
-            call();
-        }
-    });
+    m_mainThreadCalls.push_back(std::move(call));
 }
 
 void EncounterSimulator::BeginSwitch()
@@ -128,9 +123,14 @@ void EncounterSimulator::SwitchJob()
     if (queue == nullptr) {
         FinishSwitch();
     } else {
+        // One follow-up, pushed last: what the job kept for the main thread runs only
+        // after the job is over, then the loading flag clears.
         std::weak_ptr<EncounterSimulator*> alive = m_alive;
-        queue->Push([alive] {
+        queue->Push([alive, calls = std::exchange(m_mainThreadCalls, {})] {
             if (const auto self = alive.lock()) {
+                for (const std::function<void()>& call : calls) {
+                    call();
+                }
                 (*self)->FinishSwitch();
             }
         });
