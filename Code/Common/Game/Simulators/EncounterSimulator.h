@@ -98,8 +98,9 @@ private:
     void OnObjectivesAccepted();
     void OnRestartEncounter();
 
-    // Runs the call now on the main thread, or queues it for the main thread while the
-    // switch job is running.
+    // Runs the call now on the main thread, or, while the switch job is running, keeps it
+    // for the job's follow-up on the main-thread queue, which runs them in order once the
+    // job is over (so their listeners never meet the job at work on the world).
     void OnMainThread(std::function<void()> call);
     // Blocks until a posted switch job has run (destruction only).
     void WaitForSwitchJob() const;
@@ -117,6 +118,8 @@ private:
     // Callbacks given to menus and follow-ups posted to the main-thread queue hold this
     // weakly, so they do nothing once the simulator is gone.
     std::shared_ptr<EncounterSimulator*> m_alive;
+    // The calls kept by OnMainThread during the job; touched only by the job.
+    std::vector<std::function<void()>> m_mainThreadCalls;
     std::string m_loadingEncounterName;
 };
 

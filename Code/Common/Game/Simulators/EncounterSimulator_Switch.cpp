@@ -32,6 +32,7 @@
 #include "WorldState.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace zov {
 
@@ -50,17 +51,11 @@ bool IsBar(const EncounterDefinition* definition)
 
 void EncounterSimulator::OnMainThread(std::function<void()> call)
 {
-    PumpedWorkQueue* queue = GetPumpedWorkQueue();
-    if (!m_inSwitchJob.load(std::memory_order_relaxed) || queue == nullptr) {
+    if (!m_inSwitchJob.load(std::memory_order_relaxed) || GetPumpedWorkQueue() == nullptr) {
         call();
         return;
     }
-    std::weak_ptr<EncounterSimulator*> alive = m_alive;
-    queue->Push([alive, call = std::move(call)] {
-        if (alive.lock()) {
-            call();
-        }
-    });
+    m_mainThreadCalls.push_back(std::move(call));
 }
 
 void EncounterSimulator::BeginSwitch()
@@ -112,8 +107,7 @@ void EncounterSimulator::SwitchJob()
     if (m_world.m_encounter != nullptr) {
         if (!request.m_restart) {
             TileMap& playerShip = m_simulator.GetPlayerShip(0.0f);
-            playerShip.m_dockingState = TileMap::DockingState::Docked;
-            playerShip.m_dockingTimeLeft = 0.0f;
+            playerShip.SetDockingMotion(TileMap::DockingState::Docked, 0.0f, 0.0f);
             m_simulator.GetCrewSimulator().ReturnCrewToStations();
         }
         EndEncounter(true);
@@ -129,9 +123,14 @@ void EncounterSimulator::SwitchJob()
     if (queue == nullptr) {
         FinishSwitch();
     } else {
+        // One follow-up, pushed last: what the job kept for the main thread runs only
+        // after the job is over, then the loading flag clears.
         std::weak_ptr<EncounterSimulator*> alive = m_alive;
-        queue->Push([alive] {
+        queue->Push([alive, calls = std::exchange(m_mainThreadCalls, {})] {
             if (const auto self = alive.lock()) {
+                for (const std::function<void()>& call : calls) {
+                    call();
+                }
                 (*self)->FinishSwitch();
             }
         });
@@ -206,6 +205,10 @@ void EncounterSimulator::SetupEncounter()
     m_world.m_encounterState = EncounterState::Pending;
     m_world.m_collectedLoot.clear();
     m_world.m_casualties = 0;
+    // Lost means lost on this mission: the rewards list their death loot and the crew's
+    // experience passes them over. Members replaced by dummies when the switch began
+    // (and any lost before) are not this mission's.
+    m_world.m_lostCrew.clear();
     // The rewards roll at this tier; a generator that names none (negative) rolls at 0.
     m_world.m_lootTier = definition != nullptr ? std::max(0.0f, definition->m_generator.m_lootTier) : 0.0f;
 
