@@ -1,27 +1,32 @@
-// Replays the first mission's scripted inputs in the real program: the same seed and the
-// same inputs must write the same slot, however long the worker takes for the game's
-// build and the encounter switch, and the slot saved during the mission loads back.
+// The first whole mission in the real program, played by the scripted inputs of
+// first_mission.inputs from a fixed seed with the encounter request set. Two runs go side
+// by side with the same seed and inputs: the first is checked stage by stage through its
+// output and captured frames, both must write the same slot however long the worker takes
+// for the game's build and the encounter switch, and a third run loads that slot.
 
 #include "QuillmarchRun.h"
+#include "SmokeCaptures.h"
 #include "TestEnvironment.h"
 
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <thread>
-#include <utility>
+#include <vector>
 
 namespace zov {
 namespace {
 
 namespace fs = std::filesystem;
+
+constexpr int kWidth = 320;
+constexpr int kHeight = 180;
+constexpr int kFramesPerImage = 20;
 
 // The last update the script names: the runs go on a while after it.
 int LastScriptedUpdate(const fs::path& script)
@@ -37,7 +42,7 @@ int LastScriptedUpdate(const fs::path& script)
     return last;
 }
 
-class QuillmarchReplayTest : public ::testing::Test
+class QuillmarchFirstMissionTest : public ::testing::Test
 {
 protected:
     void SetUp() override
@@ -57,8 +62,8 @@ protected:
         const fs::path folder = m_root / user;
         if (!fs::exists(folder)) {
             fs::create_directories(folder);
-            std::ofstream(folder / "settings.xml")
-                << "<Settings>\n\t<Setting Key=\"Screen.WindowSize\" Value=\"320;180\"/>\n</Settings>\n";
+            std::ofstream(folder / "settings.xml") << "<Settings>\n\t<Setting Key=\"Screen.WindowSize\" Value=\""
+                                                   << kWidth << ";" << kHeight << "\"/>\n</Settings>\n";
         }
         return test::RunQuillmarch(m_program, m_root / "Resources", folder, m_root / (user + ".txt"),
                                    "-set Screen.VSync 0 " + arguments);
@@ -68,15 +73,19 @@ protected:
     fs::path m_root;
 };
 
-TEST_F(QuillmarchReplayTest, SameSeedAndInputsWriteTheSameSlotAndItLoadsBack)
+TEST_F(QuillmarchFirstMissionTest, PlaysFromTheScriptedInputsAndReplaysToTheSameSlot)
 {
     const fs::path script = test::SourceDir() / "Tests" / "Smoke" / "first_mission.inputs";
+    // A bound on the whole mission: the runs go on well after the script's last input.
     const int updates = LastScriptedUpdate(script) + 600;
     ASSERT_GT(updates, 600) << script;
+    // The physics debug drawing outlines the ships in pure red for the frame checks.
+    const std::string mission = "-seed 20261215 -set Debug.SetEncounter encounter_first -debugtoggle physics "
+                                "-quitafter " +
+                                std::to_string(updates) + " -capture " + std::to_string(kFramesPerImage) +
+                                " -inputscript '" + script.string() + "'";
     // Two runs at once: they compete for the processors, so the worker's jobs take
     // different numbers of the main thread's updates in each.
-    const std::string mission = "-seed 20261215 -set Debug.SetEncounter encounter_first -quitafter " +
-                                std::to_string(updates) + " -capture 1000 -inputscript '" + script.string() + "'";
     test::QuillmarchRun first;
     test::QuillmarchRun second;
     {
@@ -86,6 +95,31 @@ TEST_F(QuillmarchReplayTest, SameSeedAndInputsWriteTheSameSlotAndItLoadsBack)
     }
     ASSERT_EQ(first.status, 0) << first.output;
     ASSERT_EQ(second.status, 0) << second.output;
+    // Every line of the script was read, and every action it names had a key or button
+    // when it came due.
+    EXPECT_EQ(first.output.find("Input script"), std::string::npos) << first.output;
+    EXPECT_NE(first.output.find("Debug toggle raised: physics\n"), std::string::npos) << first.output;
+
+    // The scripted menu actions went from Logos through the sample menu into the game,
+    // which built the world and saved it into the slot.
+    const std::vector<fs::path> images = test::SortedCaptures(m_root / "first" / "Captures");
+    const std::vector<std::array<int, 3>> states = test::StateHues(images, kWidth, kHeight);
+    ASSERT_GE(states.size(), 6u) << first.output;
+    EXPECT_GE(test::WidestRedRow(images.back()), kWidth / 2) << images.back();
+
+    // After the menus the player's ship shows alone, then the encounter's ship comes in
+    // and docks: the outlines reach over more rows, and hold there.
+    const auto firstShip = std::find_if(images.begin(), images.end(), [](const fs::path& image) {
+        return test::WidestRedRow(image) >= kWidth / 4;
+    });
+    ASSERT_NE(firstShip, images.end()) << first.output;
+    const int aloneRows = test::RedRowCount(*firstShip);
+    const int dockedRows = test::RedRowCount(images.back());
+    EXPECT_GT(dockedRows, aloneRows * 3 / 2) << *firstShip << " " << images.back();
+    ASSERT_GE(images.size(), 3u);
+    EXPECT_EQ(test::RedRowCount(images[images.size() - 3]), dockedRows) << "the docked ship still moves";
+
+    // Both runs wrote the same slot, byte for byte.
     const std::string slot = test::ReadFileBytes(m_root / "first" / "savegame_000.dat");
     ASSERT_FALSE(slot.empty()) << first.output;
     EXPECT_TRUE(test::ReadFileBytes(m_root / "second" / "savegame_000.dat") == slot)
