@@ -37,6 +37,8 @@ constexpr int32_t kMissionTypeTarvo = 1;
 constexpr int32_t kMissionTypeBar = 2;
 constexpr float kRestartDelay = 2.0f;
 constexpr SaveGameFrequency kAutosaveBoarding = 2;
+// Seconds of the player's ship's departure once the crew has boarded.
+constexpr float kPlayerShipLeaveTime = 10.0f;
 
 const ConstantsValues& EncounterConstants()
 {
@@ -359,7 +361,11 @@ void EncounterSimulator::UpdatePhase()
             if (SequenceBoard* board = CurrentSequence<SequenceBoard>(m_world.m_sequenceQueue)) {
                 board->m_finished = true;
             }
-            if (m_world.m_playerShipId != 0) {
+            // The player's ship pulls away while the crew fights; the evacuation ship
+            // brings the crew home and the player's ship comes back then.
+            if (TileMap* playerShip = m_world.FindTileMap(m_world.m_playerShipId)) {
+                playerShip->SetDockingMotion(TileMap::DockingState::Leaving, kPlayerShipLeaveTime,
+                                             kPlayerShipLeaveTime);
                 m_world.PlaySound(InternString("undocking_ambience"), 1.0f, 1.0f);
             }
             m_simulator.GetQuestSimulator().ActivateObjectives();

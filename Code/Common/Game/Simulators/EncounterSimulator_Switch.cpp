@@ -112,8 +112,7 @@ void EncounterSimulator::SwitchJob()
     if (m_world.m_encounter != nullptr) {
         if (!request.m_restart) {
             TileMap& playerShip = m_simulator.GetPlayerShip(0.0f);
-            playerShip.m_dockingState = TileMap::DockingState::Docked;
-            playerShip.m_dockingTimeLeft = 0.0f;
+            playerShip.SetDockingMotion(TileMap::DockingState::Docked, 0.0f, 0.0f);
             m_simulator.GetCrewSimulator().ReturnCrewToStations();
         }
         EndEncounter(true);
@@ -206,6 +205,10 @@ void EncounterSimulator::SetupEncounter()
     m_world.m_encounterState = EncounterState::Pending;
     m_world.m_collectedLoot.clear();
     m_world.m_casualties = 0;
+    // Lost means lost on this mission: the rewards list their death loot and the crew's
+    // experience passes them over. Members replaced by dummies when the switch began
+    // (and any lost before) are not this mission's.
+    m_world.m_lostCrew.clear();
     // The rewards roll at this tier; a generator that names none (negative) rolls at 0.
     m_world.m_lootTier = definition != nullptr ? std::max(0.0f, definition->m_generator.m_lootTier) : 0.0f;
 

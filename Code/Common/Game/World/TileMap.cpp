@@ -46,6 +46,17 @@ TileMap::TileMap() : Entity(EntityType::TileMap), m_graph(&m_id) {}
 
 TileMap::~TileMap() = default;
 
+void TileMap::SetDockingMotion(DockingState state, float timeLeft, float duration)
+{
+    m_dockingState = state;
+    m_dockingTimeLeft = timeLeft;
+    m_dockingDuration = duration;
+    if (state == DockingState::Docked) {
+        // A ship stopped mid-way would otherwise be drawn where it was stopped.
+        m_referencePosition = m_dockingEnd;
+    }
+}
+
 bool TileMap::HasCurrentLayer() const
 {
     return m_currentLayer >= 0 && static_cast<size_t>(m_currentLayer) < m_layers.size() &&

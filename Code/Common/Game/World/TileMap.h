@@ -152,6 +152,10 @@ public:
     // The normal of a diagonal cell's shape (bits 29-31 of its word), in world units.
     static fpVector2 GetShapeNormal(uint32_t word);
 
+    // Sets the docking state with the motion (time left, duration) of its movement, in
+    // seconds. A ship set docked stands at its docking end at once.
+    void SetDockingMotion(DockingState state, float timeLeft, float duration);
+
     std::vector<std::shared_ptr<TileMapLayer>> m_layers;
     int32_t m_currentLayer = -1;
     int32_t m_unsaved[2] = {0, 0};

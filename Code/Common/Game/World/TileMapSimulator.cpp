@@ -337,9 +337,7 @@ void TileMapSimulator::UndockShips(bool onlyFlagged)
         if (keep) {
             continue;
         }
-        tileMap->m_dockingDuration = kUndockDuration;
-        tileMap->m_dockingTimeLeft = kUndockDuration;
-        tileMap->m_dockingState = TileMap::DockingState::Leaving;
+        tileMap->SetDockingMotion(TileMap::DockingState::Leaving, kUndockDuration, kUndockDuration);
         SendAnimationEvent("undock");
         Shake(0.5f, true);
         RemoveTileMap(*tileMap);
@@ -359,12 +357,19 @@ void TileMapSimulator::SetDockingDoorsActive(bool open)
 
 bool TileMapSimulator::AreDockingDoorsActive() const
 {
+    return CountDockingDoors(false) == 0;
+}
+
+int32_t TileMapSimulator::CountDockingDoors(bool open) const
+{
+    int32_t count = 0;
     for (GameObject* object : CollectTileMapEntities<GameObject>(*m_world, EntityType::GameObject)) {
-        if (TileMapSimIsDoor(*object) && static_cast<Door*>(object)->m_dockingDoor && !object->m_activation.active) {
-            return false;
+        if (TileMapSimIsDoor(*object) && static_cast<Door*>(object)->m_dockingDoor &&
+            object->m_activation.active == open) {
+            ++count;
         }
     }
-    return true;
+    return count;
 }
 
 void TileMapSimulator::Shake(float strength, bool kick)
@@ -424,7 +429,10 @@ void TileMapSimulator::UpdateDocking(float dt)
             tileMap->m_dockingTimeLeft -= dt;
         }
         if (tileMap->m_dockingState == TileMap::DockingState::Leaving) {
-            if (AreDockingDoorsActive()) {
+            // The pause is for closing open doors: without any (a world without docking
+            // doors counts as all open) it would start again every frame and hold the
+            // ship at its berth for good.
+            if (AreDockingDoorsActive() && CountDockingDoors(true) > 0) {
                 m_world->m_dockTimer = kDockPause;
                 SetDockingDoorsActive(false);
             }

@@ -81,6 +81,8 @@ public:
 
 private:
     void UpdateDocking(float dt);
+    // The docking doors of the world that are open (or closed).
+    int32_t CountDockingDoors(bool open) const;
     void DrawDebug();
     void ApplyDoorFlags(GraphNode& node, uint8_t flags);
     void RevealCell(TileMap& tileMap, const iVector2& cell);

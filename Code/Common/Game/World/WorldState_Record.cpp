@@ -11,7 +11,8 @@ namespace zov {
 
 namespace {
 
-constexpr uint8_t kWorldRecordVersion = 2;
+// 3: the casualty counter, so a mission saved after a loss still scores it.
+constexpr uint8_t kWorldRecordVersion = 3;
 
 std::vector<int32_t> WorldRecordIds(const std::vector<uint32_t>& ids)
 {
@@ -98,6 +99,7 @@ void WorldState::Save(OutputArchive& archive) const
         ArchiveWriteInt32(out, loot.m_masterLootIndex);
     });
     ArchiveWriteFloat(archive, m_lootTier);
+    ArchiveWriteInt32(archive, m_casualties);
 }
 
 void WorldState::Load(InputArchive& archive)
@@ -167,6 +169,10 @@ void WorldState::Load(InputArchive& archive)
         });
         ArchiveReadFloat(archive, m_lootTier);
     }
+    m_casualties = 0;
+    if (version >= 3) {
+        ArchiveReadInt32(archive, m_casualties);
+    }
 
     // The enumerations are checked only once the whole record has been read.
     m_encounter.reset();
@@ -176,6 +182,8 @@ void WorldState::Load(InputArchive& archive)
     ArchiveCheck(archive, encounterName.empty() || m_encounter != nullptr, "Invalid encounter definition");
     ArchiveCheck(archive, encounterState < 4, "Invalid EncounterState");
     ArchiveCheck(archive, turretState < 3, "Invalid TurretState");
+    // The score subtracts it: a negative count from a damaged save would overflow it.
+    ArchiveCheck(archive, m_casualties >= 0, "Invalid casualty count");
 }
 
 } // namespace zov

@@ -4,6 +4,16 @@
 // is a recording fake whose stored callbacks stand in for the player.
 
 #include "Actor.h"
+#include "BasicPopup.h"
+#include "ByteBuffer.h"
+#include "CrewMember.h"
+#include "CrewRoster.h"
+#include "InputArchive.h"
+#include "LocationState.h"
+#include "OutputArchive.h"
+#include "PopupQueue.h"
+#include "SaveGameEvent.h"
+#include "WorldSaveFile.h"
 #include "ActorDefinition.h"
 #include "ActorMovementSimulator.h"
 #include "ActorSimulator.h"
@@ -227,6 +237,9 @@ TEST_F(WholeMission, FirstMissionPlaysFromRequestToRewardAndSaves)
     TileMap* ship = m_simulator.GetEncounterSimulator().GetEncounterShip();
     ASSERT_NE(ship, nullptr);
     EXPECT_STREQ(m_world.m_encounter->GetName().c_str(), kWholeMissionEncounter);
+    // The score the space map would give the location: the mission summary shows then.
+    const std::string locationName = m_world.m_encounter->m_sharedLocationName.c_str();
+    m_campaign->GetLocationState(locationName).m_attainableReputation = 3;
 
     // Approach, docking, boarding: turns start in tactics with the crew on board.
     ASSERT_TRUE(RunUntil([&] { return m_context.GetState() == GameState::Tactics; }, 3000, "tactics"));
@@ -316,6 +329,89 @@ TEST_F(WholeMission, FirstMissionPlaysFromRequestToRewardAndSaves)
     m_simulator.GetTurnSimulator().SelectNextActor(1);
     ASSERT_TRUE(RunUntil([&] { return PendingSequence<SequenceEvac>(m_world.m_sequenceQueue) != nullptr; }, 600,
                          "the \"evac\" step"));
+
+    // The question comes only once the player's ship, which left after the boarding, is gone.
+    ASSERT_TRUE(RunUntil([&] { return AnyPopupQueued(); }, 1200, "the evacuation question"));
+    EXPECT_EQ(m_world.FindTileMap(m_world.m_playerShipId), nullptr) << Trace();
+    std::vector<SaveGameFrequency> autosaves;
+    const auto saveTag = SaveGameEvent.Connect([&autosaves](SaveGameFrequency level) { autosaves.push_back(level); });
+    const std::shared_ptr<BasicPopup> question = GetPopupQueue().back();
+    const auto yes = std::find(question->buttons.begin(), question->buttons.end(), "yes");
+    ASSERT_NE(yes, question->buttons.end());
+    EXPECT_TRUE(question->Press(static_cast<int>(yes - question->buttons.begin())));
+    RemovePopup(question);
+
+    // The crew fades out, the boarded ship undocks and the mission is complete.
+    ASSERT_TRUE(RunUntil([&] { return m_userInterface.IsBannerQueued("banner_mission_complete"); }, 1200,
+                         "the mission-complete banner"));
+    EXPECT_FALSE(m_world.m_missionFlags[MissionFlag_Complete] && m_world.m_encounter == nullptr)
+        << "the rewards wait for the banner";
+    m_userInterface.HideBanner("banner_mission_complete");
+    ASSERT_TRUE(RunUntil([&] { return m_userInterface.m_lootMenuShown == 1; }, 60, "the loot screen"));
+    ASSERT_NE(m_userInterface.m_lootList, nullptr);
+    EXPECT_FALSE(m_userInterface.m_lootList->empty());
+    ASSERT_TRUE(test::RecordingUserInterface::Answer(m_userInterface.m_lootClosed));
+    // An inventory over its capacity asks first.
+    test::RecordingUserInterface::Answer(m_userInterface.m_overLimitClosed);
+    ASSERT_EQ(m_userInterface.m_summaries.size(), 1u) << "the location has a score to beat";
+    const auto& summary = m_userInterface.m_summaries.front();
+    EXPECT_EQ(summary.m_masterLootGained, 1);
+    EXPECT_EQ(summary.m_casualties, 0);
+    ASSERT_TRUE(test::RecordingUserInterface::Answer(m_userInterface.m_summaryClosed));
+    ASSERT_EQ(m_userInterface.m_experienceScreens.size(), 1u);
+    ASSERT_TRUE(test::RecordingUserInterface::Answer(m_userInterface.m_experienceClosed));
+    EXPECT_FALSE(m_world.m_missionFlags[MissionFlag_Complete]);
+
+    // The evacuation ship brings the crew home to the player's ship, which has come back.
+    ASSERT_TRUE(RunUntil([&] { return PendingSequence<SequenceEvac>(m_world.m_sequenceQueue) == nullptr; }, 3000,
+                         "the crew home"));
+    EXPECT_NE(m_world.FindTileMap(m_world.m_playerShipId), nullptr);
+    EXPECT_EQ(m_world.FindTileMap(ship->m_id), nullptr) << "the boarded ship is gone";
+    EXPECT_EQ(m_world.m_encounter, nullptr);
+    EXPECT_EQ(m_context.GetState(), GameState::Roaming);
+    EXPECT_EQ(autosaves, std::vector<SaveGameFrequency>{3});
+
+    const Persistent& campaign = *m_campaign;
+    const LocationState& location = m_campaign->GetLocationState(locationName);
+    EXPECT_TRUE(location.m_conversationsSeen) << "completed";
+    EXPECT_GT(location.m_bestReputation, 0);
+    EXPECT_TRUE(location.m_boughtShopEntries.contains(masterIndex)) << "the master loot is given once";
+    std::vector<std::pair<std::string, int32_t>> experience;
+    for (const std::string& name : campaign.GetMissionCrew()) {
+        const CrewMember* member = campaign.GetCrewRoster().Find(name);
+        ASSERT_NE(member, nullptr) << name;
+        experience.emplace_back(name, member->GetUpgradeValue("upgrades"));
+        EXPECT_GT(experience.back().second, 0) << name;
+    }
+
+    // The world save reads back with all of it.
+    OutputArchive out(WorldSaveFile::kInitialCapacity);
+    WorldSaveFile::Begin(out);
+    campaign.Save(out);
+    m_context.Save(out);
+    m_simulator.Save(out);
+    WorldSaveFile::Seal(out);
+    const ByteBuffer& bytes = out.GetBuffer();
+    const std::shared_ptr<InputArchive> in = WorldSaveFile::Open(bytes.GetShared(), bytes.Size());
+    auto readCampaign = std::make_shared<Persistent>();
+    GameContext readContext{readCampaign};
+    WorldState readWorld{&readContext};
+    test::RecordingUserInterface readInterface;
+    Simulator readSimulator{readWorld, readInterface};
+    readSimulator.Init();
+    readCampaign->Load(*in);
+    readContext.Load(*in);
+    readSimulator.Load(*in);
+    const LocationState& readLocation = readCampaign->GetLocationState(locationName);
+    EXPECT_EQ(readLocation, location);
+    for (const auto& [name, value] : experience) {
+        const CrewMember* member = readCampaign->GetCrewRoster().Find(name);
+        ASSERT_NE(member, nullptr) << name;
+        EXPECT_EQ(member->GetUpgradeValue("upgrades"), value) << name;
+    }
+    EXPECT_EQ(readWorld.m_encounter, nullptr);
+    EXPECT_EQ(readWorld.m_playerShipId, m_world.m_playerShipId);
+    readSimulator.GetEntitySimulator().Clear();
 }
 
 } // namespace

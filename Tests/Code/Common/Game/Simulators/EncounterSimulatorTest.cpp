@@ -22,6 +22,7 @@
 #include "Simulator.h"
 #include "TempBundle.h"
 #include "TestWorld.h"
+#include "ThreadedWorkQueue.h"
 #include "TileMap.h"
 #include "WorkQueues.h"
 #include "WorldState.h"
@@ -59,7 +60,14 @@ protected:
         WriteShips();
         AddEncounters();
         m_simulator.Init();
-        m_simulator.GetEntitySimulator().BuildShip(Generator("home"), MissionSpawnRequests{}, true, 0.0f);
+        // The player's ship is the test's own, also when a switch builds it again (it
+        // pulls away once the crew has boarded, and a new encounter removes it then).
+        Constants& constants = *Constants::GetTable().Find("default");
+        m_shippedConstants = constants;
+        constants.m_playerShipPatchset = InternString("et/ships");
+        constants.m_playerShipPatch = InternString("home");
+        constants.m_playerShipHull = InternString("hull_world_test");
+        m_simulator.GetPlayerShip(0.0f);
         // The sample's two personas make the crew; the captain goes first.
         Inventory& inventory = m_campaign->GetInventory();
         inventory.GetCrewList().Add(Constants::GetDefault().m_captain.c_str());
@@ -68,6 +76,7 @@ protected:
 
     ~EncounterSimulatorTest() override
     {
+        static_cast<ConstantsValues&>(*Constants::GetTable().Find("default")) = m_shippedConstants;
         m_simulator.GetEntitySimulator().Clear();
         PatchsetLibrary::Clear();
         DestroyGlobalRandom();
@@ -164,6 +173,7 @@ protected:
         return true;
     }();
     test::TempBundle m_bundle{"EncounterSimulatorTest"};
+    ConstantsValues m_shippedConstants;
     std::shared_ptr<Persistent> m_campaign = std::make_shared<Persistent>();
     GameContext m_context{m_campaign};
     WorldState m_world{&m_context};
@@ -279,6 +289,14 @@ TEST_F(EncounterSimulatorTest, PhasesRunApproachDockedRunningAndTheBoardStepEnds
                                                  EncounterState::Finished}));
     EXPECT_EQ(m_context.GetState(), GameState::Tactics) << "a tarvo mission starts the turns once docked";
     EXPECT_EQ(m_world.m_blockingRequests.m_levels[0], 0);
+    // Once the crew has boarded, the player's ship pulls away.
+    const TileMap* playerShip = m_world.FindTileMap(m_world.m_playerShipId);
+    ASSERT_NE(playerShip, nullptr);
+    EXPECT_EQ(playerShip->m_dockingState, TileMap::DockingState::Leaving);
+    EXPECT_FLOAT_EQ(playerShip->m_dockingDuration, 10.0f);
+    EXPECT_EQ(std::count_if(m_context.m_soundRequests.begin(), m_context.m_soundRequests.end(),
+                            [](const auto& request) { return std::string(request.m_name.c_str()) == "undocking_ambience"; }),
+              1);
 
     for (int i = 0; i < 200 && CurrentSequence<SequenceBoard>(m_world.m_sequenceQueue) != nullptr; ++i) {
         Run(1);
@@ -319,12 +337,14 @@ TEST_F(EncounterSimulatorTest, EncounterStartAndEndKeepTheRewardInputs)
     for (const auto& [name, tier] : {std::pair{kDocked, 0.0f}, std::pair{"encounter_test_tiered", 2.0f}}) {
         m_world.m_lootTier = 7.0f;
         m_world.m_casualties = 3;
+        m_world.m_lostCrew = {"crew_robot"};
         m_world.m_collectedLoot.assign(1, CollectedLoot{"stale", -1});
         Request(name);
         Run(1);
         ASSERT_NE(m_world.m_encounter, nullptr) << name;
         EXPECT_EQ(m_world.m_lootTier, tier) << name << ": a generator without a tier rolls at 0";
         EXPECT_EQ(m_world.m_casualties, 0) << name;
+        EXPECT_TRUE(m_world.m_lostCrew.empty()) << name << ": lost on an earlier mission";
         EXPECT_TRUE(m_world.m_collectedLoot.empty()) << name;
         Encounters().EndEncounter(true);
     }
@@ -343,6 +363,7 @@ TEST_F(EncounterSimulatorTest, EncounterStartAndEndKeepTheRewardInputs)
     Encounters().EndEncounter(false);
     EXPECT_EQ(m_world.m_collectedLoot.size(), 1u) << "the rewards are still to be rolled";
     EXPECT_EQ(m_world.m_casualties, 1);
+    EXPECT_TRUE(m_world.m_lostCrew.contains(lostName)) << "its death loot is still to be listed";
 
     // Outside an encounter nobody is a casualty.
     m_world.m_encounter.reset();
@@ -480,6 +501,9 @@ TEST_F(EncounterSimulatorTest, RepeatedSwitchesAndRestartsOnTheWorker)
         }
         EXPECT_TRUE(Encounters().IsLoading() || m_context.m_encounterTrigger == nullptr);
         for (int spin = 0; spin < 100000 && Encounters().IsLoading(); ++spin) {
+            // A job that throws stops the worker: the switch would never end.
+            std::string workerError;
+            ASSERT_FALSE(TakeWorkerError(workerError)) << workerError;
             EXPECT_FALSE(Encounters().GetLoadingEncounterName().empty());
             // The game keeps updating the simulator while it loads.
             Run(1);
@@ -490,6 +514,13 @@ TEST_F(EncounterSimulatorTest, RepeatedSwitchesAndRestartsOnTheWorker)
         ASSERT_NE(m_world.m_encounter, nullptr);
         EXPECT_STREQ(m_world.m_encounter->GetName().c_str(), order[i]);
         EXPECT_NE(Encounters().GetEncounterShip(), nullptr);
+        // Put back at its berth for the next boarding, built again when it had gone (a
+        // restart replays the boarding without it).
+        if (!restarts[i]) {
+            const TileMap* playerShip = m_world.FindTileMap(m_world.m_playerShipId);
+            ASSERT_NE(playerShip, nullptr);
+            EXPECT_EQ(playerShip->m_dockingState, TileMap::DockingState::Docked);
+        }
         if (i > 0) {
             ++turnResets;
         }

@@ -266,6 +266,26 @@ TEST_F(TileMapSimulatorTest, LeavingShipIsRemovedOnlyFarOutsideTheView)
     EXPECT_EQ(m_world->m_pendingRemovals, std::vector<Entity*>{&ship});
 }
 
+// The door pause of a leaving ship closes open docking doors. A world without any must
+// not start it again every frame, or the ship would never get under way.
+TEST_F(TileMapSimulatorTest, LeavingShipWithoutDockingDoorsGetsUnderWay)
+{
+    TileMap& ship = AddShip(kTwoRooms, {0, 0}, 1);
+    ship.m_dockingEnd = {0.0f, 0.0f};
+    ship.m_dockingStart = {-8000.0f, 0.0f};
+    ship.SetDockingMotion(TileMap::DockingState::Leaving, 10.0f, 10.0f);
+    Step(0.5f, 4);
+    EXPECT_FLOAT_EQ(ship.m_dockingTimeLeft, 8.0f);
+    EXPECT_EQ(m_world->m_dockTimer, 0.0f);
+    EXPECT_LT(ship.m_referencePosition.x, 0.0f) << "on its way back to the start";
+
+    // Set docked again, it stands at its berth at once.
+    ship.SetDockingMotion(TileMap::DockingState::Docked, 0.0f, 0.0f);
+    EXPECT_EQ(ship.m_referencePosition, ship.m_dockingEnd);
+    Step(0.5f);
+    EXPECT_EQ(ship.m_dockingState, TileMap::DockingState::Docked);
+}
+
 TEST_F(TileMapSimulatorTest, DoorFlagsFollowTheDoorAndBlockingActorsTheirFaction)
 {
     TileMap& ship = AddShip(kTwoRooms, {0, 0}, 1);

@@ -78,6 +78,7 @@ protected:
         world.m_encounter = EncounterDefinition::GetTable().FindShared("encounter_first");
         world.m_collectedLoot = {{"crate", 2}, {"", -1}};
         world.m_lootTier = 2.5f;
+        world.m_casualties = 2;
     }
 
     static Bytes Saved(const WorldState& world)
@@ -110,7 +111,7 @@ TEST_F(WorldStateSaveTest, RecordRoundTripsEverySavedMember)
 {
     Fill(m_world);
     const Bytes saved = Saved(m_world);
-    EXPECT_EQ(saved[0], 2u) << "version";
+    EXPECT_EQ(saved[0], 3u) << "version";
 
     WorldState loaded(&m_test.Context());
     // Containers are replaced, not merged.
@@ -132,6 +133,7 @@ TEST_F(WorldStateSaveTest, RecordRoundTripsEverySavedMember)
     EXPECT_EQ(loaded.m_encounterStamp, m_world.m_encounterStamp);
     EXPECT_EQ(loaded.m_collectedLoot, m_world.m_collectedLoot);
     EXPECT_EQ(loaded.m_lootTier, m_world.m_lootTier);
+    EXPECT_EQ(loaded.m_casualties, 2);
     ASSERT_EQ(loaded.m_sequenceQueue.m_sequences.size(), 2u);
     const auto& second = static_cast<const NoteStep&>(*loaded.m_sequenceQueue.m_sequences[1]);
     EXPECT_EQ(second.m_type, "note");
@@ -150,8 +152,8 @@ TEST_F(WorldStateSaveTest, RecordRoundTripsEverySavedMember)
 TEST_F(WorldStateSaveTest, VersionZeroRecordKeepsTheSixthMissionFlag)
 {
     Fill(m_world);
-    // Older records end before the collected loot: an empty list (one count byte) and
-    // the tier (four bytes) are cut off below.
+    // Older records end before the collected loot: an empty list (one count byte), the
+    // tier and the casualty counter (four bytes each) are cut off below.
     m_world.m_collectedLoot.clear();
     m_world.m_missionFlags[MissionFlag_Saved] = false;
     const Bytes without = Saved(m_world);
@@ -159,7 +161,7 @@ TEST_F(WorldStateSaveTest, VersionZeroRecordKeepsTheSixthMissionFlag)
     Bytes versionZero = Saved(m_world);
     const size_t flagAt = FirstDifference(without, versionZero);
     versionZero.erase(versionZero.begin() + static_cast<std::ptrdiff_t>(flagAt));
-    versionZero.resize(versionZero.size() - 5);
+    versionZero.resize(versionZero.size() - 9);
     versionZero[0] = 0;
 
     for (const bool before : {false, true}) {
@@ -172,9 +174,23 @@ TEST_F(WorldStateSaveTest, VersionZeroRecordKeepsTheSixthMissionFlag)
         EXPECT_EQ(loaded.m_lootTier, 0.0f);
     }
 
-    versionZero[0] = 3;
+    versionZero[0] = 4;
     WorldState loaded(&m_test.Context());
     EXPECT_EQ(LoadError(versionZero, loaded), "Invalid version");
+}
+
+TEST_F(WorldStateSaveTest, VersionTwoRecordLoadsWithoutCasualties)
+{
+    Fill(m_world);
+    Bytes versionTwo = Saved(m_world);
+    versionTwo.resize(versionTwo.size() - 4);
+    versionTwo[0] = 2;
+    WorldState loaded(&m_test.Context());
+    loaded.m_casualties = 5;
+    EXPECT_EQ(LoadError(versionTwo, loaded), "");
+    EXPECT_EQ(loaded.m_casualties, 0) << "none recorded, none counted";
+    EXPECT_EQ(loaded.m_lootTier, m_world.m_lootTier);
+    EXPECT_EQ(loaded.m_collectedLoot, m_world.m_collectedLoot);
 }
 
 TEST_F(WorldStateSaveTest, BadValuesFailWithTheirTextAfterTheWholeRecord)
@@ -205,6 +221,10 @@ TEST_F(WorldStateSaveTest, BadValuesFailWithTheirTextAfterTheWholeRecord)
     Bytes unknown = Saved(m_world);
     unknown[encounterStateAt] = 4;
     EXPECT_EQ(LoadError(unknown, loaded), "Invalid encounter definition");
+
+    m_world.m_encounter = EncounterDefinition::GetTable().FindShared("encounter_first");
+    m_world.m_casualties = -1;
+    EXPECT_EQ(LoadError(Saved(m_world), loaded), "Invalid casualty count");
 
     ClearSequenceTypes();
     EXPECT_EQ(LoadError(saved, loaded), "Invalid Sequence type.");
