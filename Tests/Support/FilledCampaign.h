@@ -50,7 +50,7 @@ inline void FillCampaign(Persistent& campaign, int scale, int deckCards)
     }
 
     for (auto& entry : campaign.GetCrewRoster().GetMembers()) {
-        entry.second.SetUpgradeValue("combat", 120);
+        entry.second.SetUpgradeValue("upgrades", 120);
     }
     campaign.GetQuestState().CompleteQuest("quest_hauler");
 

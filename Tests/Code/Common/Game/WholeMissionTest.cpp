@@ -18,6 +18,7 @@
 #include "ActorMovementSimulator.h"
 #include "ActorSimulator.h"
 #include "CampaignSetup.h"
+#include "CollectedLoot.h"
 #include "Constants.h"
 #include "DamageInfo.h"
 #include "EncounterDefinition.h"
@@ -158,6 +159,10 @@ protected:
                 }
             }
         }
+        out << ", collected";
+        for (const CollectedLoot& loot : m_world.m_collectedLoot) {
+            out << " " << loot.m_name << "#" << loot.m_masterLootIndex;
+        }
         out << ", flags turn-evac " << m_world.m_missionFlags[MissionFlag_TurnEvac] << ", settled " << m_simulator.GetActorSimulator().IsSettled() << ", crew";
         for (uint32_t id : m_world.m_crew) {
             if (const Actor* actor = m_world.FindActor(id)) {
@@ -236,6 +241,7 @@ TEST_F(WholeMission, FirstMissionPlaysFromRequestToRewardAndSaves)
     ASSERT_NE(m_world.m_encounter, nullptr) << Trace();
     TileMap* ship = m_simulator.GetEncounterSimulator().GetEncounterShip();
     ASSERT_NE(ship, nullptr);
+    const uint32_t boardedShipId = ship->m_id;
     EXPECT_STREQ(m_world.m_encounter->GetName().c_str(), kWholeMissionEncounter);
     // The score the space map would give the location: the mission summary shows then.
     const std::string locationName = m_world.m_encounter->m_sharedLocationName.c_str();
@@ -366,7 +372,7 @@ TEST_F(WholeMission, FirstMissionPlaysFromRequestToRewardAndSaves)
     ASSERT_TRUE(RunUntil([&] { return PendingSequence<SequenceEvac>(m_world.m_sequenceQueue) == nullptr; }, 3000,
                          "the crew home"));
     EXPECT_NE(m_world.FindTileMap(m_world.m_playerShipId), nullptr);
-    EXPECT_EQ(m_world.FindTileMap(ship->m_id), nullptr) << "the boarded ship is gone";
+    EXPECT_EQ(m_world.FindTileMap(boardedShipId), nullptr) << "the boarded ship is gone\n" << Trace();
     EXPECT_EQ(m_world.m_encounter, nullptr);
     EXPECT_EQ(m_context.GetState(), GameState::Roaming);
     EXPECT_EQ(autosaves, std::vector<SaveGameFrequency>{3});
@@ -376,11 +382,15 @@ TEST_F(WholeMission, FirstMissionPlaysFromRequestToRewardAndSaves)
     EXPECT_TRUE(location.m_conversationsSeen) << "completed";
     EXPECT_GT(location.m_bestReputation, 0);
     EXPECT_TRUE(location.m_boughtShopEntries.contains(masterIndex)) << "the master loot is given once";
+    const auto upgrades = [](const CrewMember& member) {
+        const auto found = member.GetExperience().find("upgrades");
+        return found != member.GetExperience().end() ? found->second : 0;
+    };
     std::vector<std::pair<std::string, int32_t>> experience;
     for (const std::string& name : campaign.GetMissionCrew()) {
         const CrewMember* member = campaign.GetCrewRoster().Find(name);
         ASSERT_NE(member, nullptr) << name;
-        experience.emplace_back(name, member->GetUpgradeValue("upgrades"));
+        experience.emplace_back(name, upgrades(*member));
         EXPECT_GT(experience.back().second, 0) << name;
     }
 
@@ -407,7 +417,7 @@ TEST_F(WholeMission, FirstMissionPlaysFromRequestToRewardAndSaves)
     for (const auto& [name, value] : experience) {
         const CrewMember* member = readCampaign->GetCrewRoster().Find(name);
         ASSERT_NE(member, nullptr) << name;
-        EXPECT_EQ(member->GetUpgradeValue("upgrades"), value) << name;
+        EXPECT_EQ(upgrades(*member), value) << name;
     }
     EXPECT_EQ(readWorld.m_encounter, nullptr);
     EXPECT_EQ(readWorld.m_playerShipId, m_world.m_playerShipId);
