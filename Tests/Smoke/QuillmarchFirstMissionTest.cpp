@@ -76,9 +76,10 @@ protected:
 TEST_F(QuillmarchFirstMissionTest, PlaysFromTheScriptedInputsAndReplaysToTheSameSlot)
 {
     const fs::path script = test::SourceDir() / "Tests" / "Smoke" / "first_mission.inputs";
-    // A bound on the whole mission: the runs go on well after the script's last input.
-    const int updates = LastScriptedUpdate(script) + 600;
-    ASSERT_GT(updates, 600) << script;
+    // A bound on the whole mission: the runs go on well after the script's last input,
+    // until the player's ship has left.
+    const int updates = LastScriptedUpdate(script) + 1300;
+    ASSERT_GT(updates, 1300) << script;
     // The physics debug drawing outlines the ships in pure red for the frame checks.
     const std::string mission = "-seed 20261215 -set Debug.SetEncounter encounter_first -debugtoggle physics "
                                 "-quitafter " +
@@ -105,19 +106,27 @@ TEST_F(QuillmarchFirstMissionTest, PlaysFromTheScriptedInputsAndReplaysToTheSame
     const std::vector<fs::path> images = test::SortedCaptures(m_root / "first" / "Captures");
     const std::vector<std::array<int, 3>> states = test::StateHues(images, kWidth, kHeight);
     ASSERT_GE(states.size(), 6u) << first.output;
-    EXPECT_GE(test::WidestRedRow(images.back()), kWidth / 2) << images.back();
 
     // After the menus the player's ship shows alone, then the encounter's ship comes in
-    // and docks: the outlines reach over more rows, and hold there.
+    // and docks beside it: the outlines reach over more rows.
     const auto firstShip = std::find_if(images.begin(), images.end(), [](const fs::path& image) {
         return test::WidestRedRow(image) >= kWidth / 4;
     });
     ASSERT_NE(firstShip, images.end()) << first.output;
     const int aloneRows = test::RedRowCount(*firstShip);
-    const int dockedRows = test::RedRowCount(images.back());
-    EXPECT_GT(dockedRows, aloneRows * 3 / 2) << *firstShip << " " << images.back();
+    const auto docked = std::max_element(firstShip, images.end(), [](const fs::path& a, const fs::path& b) {
+        return test::RedRowCount(a) < test::RedRowCount(b);
+    });
+    EXPECT_GT(test::RedRowCount(*docked), aloneRows * 3 / 2) << *firstShip << " " << *docked;
+    // The crew boards and the player's ship casts off: the view on the crew no longer
+    // shows its hull, docked at the left, and the boarded ship holds still.
+    constexpr int kDockedSide = kWidth / 3;
+    EXPECT_GT(test::RedPixelsLeftOf(*docked, kDockedSide), 0) << *docked;
     ASSERT_GE(images.size(), 3u);
-    EXPECT_EQ(test::RedRowCount(images[images.size() - 3]), dockedRows) << "the docked ship still moves";
+    for (size_t i = images.size() - 3; i < images.size(); ++i) {
+        EXPECT_EQ(test::RedPixelsLeftOf(images[i], kDockedSide), 0) << images[i] << ": the player's ship stays";
+        EXPECT_EQ(test::RedRowCount(images[i]), test::RedRowCount(images.back())) << "the boarded ship still moves";
+    }
 
     // Both runs wrote the same slot, byte for byte.
     const std::string slot = test::ReadFileBytes(m_root / "first" / "savegame_000.dat");

@@ -195,15 +195,8 @@ TEST_F(QuillmarchSmokeTest, SecondRunLoadsTheSlotAndADamagedSlotEndsInMenus)
     // No debug toggle raised: no ship outline in game.
     EXPECT_LT(WidestRedRow(SortedCaptures(m_user / "Captures").back()), kWidth / 4);
 
-    // The same seed from the same start builds the same world, byte for byte,
-    // however the frames of the main thread fall during the build.
-    const std::string freshBytes = ReadText(slot);
-    fs::remove(slot);
-    fs::remove(m_user / "savegame_000.dat.backup");
-    const auto [again, againStates] = walk(seeded);
-    ASSERT_EQ(again.status, 0) << again.output;
-    ASSERT_TRUE(fs::exists(slot)) << again.output;
-    EXPECT_TRUE(ReadText(slot) == freshBytes) << "two runs with one seed wrote different slots";
+    // That the same seed builds the same world byte for byte, however the frames of the
+    // main thread fall during the build, the first mission's replay checks (two runs).
 
     // The second continues the saved campaign and stays in the game.
     const auto [loaded, loadedStates] = walk("-set Game.LoadSaveGame 1");

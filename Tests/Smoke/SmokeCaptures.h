@@ -151,4 +151,20 @@ inline int RedRowCount(const std::filesystem::path& path)
     return rows;
 }
 
+// The pure red pixels left of column `right`.
+inline int RedPixelsLeftOf(const std::filesystem::path& path, int right)
+{
+    TgaImage image;
+    if (!ReadTga(path, image)) {
+        return 0;
+    }
+    int red = 0;
+    for (int y = 0; y < image.height; ++y) {
+        for (int x = 0; x < std::min(right, image.width); ++x) {
+            red += IsOutlineRed(image, x, y) ? 1 : 0;
+        }
+    }
+    return red;
+}
+
 } // namespace zov::test
