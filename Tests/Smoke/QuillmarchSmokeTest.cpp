@@ -4,6 +4,7 @@
 // fix the random seed.
 
 #include "QuillmarchRun.h"
+#include "SmokeCaptures.h"
 #include "ScopedEnvironmentVariable.h"
 #include "TestEnvironment.h"
 
@@ -54,6 +55,13 @@ void WriteText(const fs::path& path, const std::string& text)
 }
 
 using RunResult = test::QuillmarchRun;
+using test::SortedCaptures;
+using test::WidestRedRow;
+
+std::vector<std::array<int, 3>> StateHues(const std::vector<fs::path>& images)
+{
+    return test::StateHues(images, kWidth, kHeight);
+}
 
 // One program run with its own resource and user folders.
 class QuillmarchSmokeTest : public ::testing::Test
@@ -83,112 +91,6 @@ protected:
     fs::path m_user;
     fs::path m_log;
 };
-
-struct TgaImage
-{
-    int width = 0;
-    int height = 0;
-    int bitsPerPixel = 0;
-    std::vector<uint8_t> pixels; // B, G, R, A per pixel
-};
-
-// An uncompressed true-colour TGA, as the frame capture writes it.
-bool ReadTga(const fs::path& path, TgaImage& image)
-{
-    const std::string bytes = ReadText(path);
-    if (bytes.size() < 18 || bytes[2] != 2) {
-        return false;
-    }
-    const auto byte = [&bytes](size_t i) { return static_cast<uint8_t>(bytes[i]); };
-    image.width = byte(12) | byte(13) << 8;
-    image.height = byte(14) | byte(15) << 8;
-    image.bitsPerPixel = byte(16);
-    const size_t start = 18 + byte(0);
-    const size_t size = static_cast<size_t>(image.width) * image.height * (image.bitsPerPixel / 8);
-    if (bytes.size() < start + size) {
-        return false;
-    }
-    image.pixels.assign(bytes.begin() + static_cast<std::ptrdiff_t>(start),
-                        bytes.begin() + static_cast<std::ptrdiff_t>(start + size));
-    return true;
-}
-
-// The background of a captured image as a hue: each channel scaled to 0..4
-// of the brightest, so a state's colour reads the same through its fades.
-std::array<int, 3> BackgroundHue(const TgaImage& image)
-{
-    const size_t stride = static_cast<size_t>(image.bitsPerPixel / 8);
-    const size_t corner = (static_cast<size_t>(image.height - 6) * image.width + 5) * stride; // near the top left
-    const int b = image.pixels[corner], g = image.pixels[corner + 1], r = image.pixels[corner + 2];
-    const int top = std::max({r, g, b, 1});
-    return {(r * 4 + top / 2) / top, (g * 4 + top / 2) / top, (b * 4 + top / 2) / top};
-}
-
-// Nearly white pixels: the state's name in the debug font.
-size_t CountTextPixels(const TgaImage& image)
-{
-    const size_t stride = static_cast<size_t>(image.bitsPerPixel / 8);
-    size_t text = 0;
-    for (size_t i = 0; i + 2 < image.pixels.size(); i += stride) {
-        text += (image.pixels[i] > 160 && image.pixels[i + 1] > 160 && image.pixels[i + 2] > 160) ? 1 : 0;
-    }
-    return text;
-}
-
-// The background hues of the images in order, each run of equal ones once;
-// checks each image's size and that it shows text.
-std::vector<std::array<int, 3>> StateHues(const std::vector<fs::path>& images)
-{
-    std::vector<std::array<int, 3>> states;
-    for (const fs::path& path : images) {
-        SCOPED_TRACE(path.filename().string());
-        TgaImage image;
-        EXPECT_TRUE(ReadTga(path, image));
-        if (image.pixels.empty()) {
-            continue;
-        }
-        EXPECT_EQ(image.width, kWidth);
-        EXPECT_EQ(image.height, kHeight);
-        EXPECT_GT(CountTextPixels(image), 0u);
-        const std::array<int, 3> hue = BackgroundHue(image);
-        if (states.empty() || states.back() != hue) {
-            states.push_back(hue);
-        }
-    }
-    return states;
-}
-
-// The most pure red pixels in one row. The physics debug drawing outlines the
-// player's ship in that red, its hull's long edges across the view; the other
-// debug shapes in game are a tile or so wide.
-int WidestRedRow(const fs::path& path)
-{
-    TgaImage image;
-    if (!ReadTga(path, image)) {
-        return 0;
-    }
-    const size_t stride = static_cast<size_t>(image.bitsPerPixel / 8);
-    int widest = 0;
-    for (int y = 0; y < image.height; ++y) {
-        int red = 0;
-        for (int x = 0; x < image.width; ++x) {
-            const size_t i = (static_cast<size_t>(y) * image.width + x) * stride;
-            red += (image.pixels[i] < 40 && image.pixels[i + 1] < 40 && image.pixels[i + 2] > 215) ? 1 : 0;
-        }
-        widest = std::max(widest, red);
-    }
-    return widest;
-}
-
-std::vector<fs::path> SortedCaptures(const fs::path& folder)
-{
-    std::vector<fs::path> images;
-    for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
-        images.push_back(entry.path());
-    }
-    std::sort(images.begin(), images.end());
-    return images;
-}
 
 TEST_F(QuillmarchSmokeTest, WalksTheStatesCapturesFramesAndSavesSettingsOnExit)
 {
@@ -293,15 +195,8 @@ TEST_F(QuillmarchSmokeTest, SecondRunLoadsTheSlotAndADamagedSlotEndsInMenus)
     // No debug toggle raised: no ship outline in game.
     EXPECT_LT(WidestRedRow(SortedCaptures(m_user / "Captures").back()), kWidth / 4);
 
-    // The same seed from the same start builds the same world, byte for byte,
-    // however the frames of the main thread fall during the build.
-    const std::string freshBytes = ReadText(slot);
-    fs::remove(slot);
-    fs::remove(m_user / "savegame_000.dat.backup");
-    const auto [again, againStates] = walk(seeded);
-    ASSERT_EQ(again.status, 0) << again.output;
-    ASSERT_TRUE(fs::exists(slot)) << again.output;
-    EXPECT_TRUE(ReadText(slot) == freshBytes) << "two runs with one seed wrote different slots";
+    // That the same seed builds the same world byte for byte, however the frames of the
+    // main thread fall during the build, the first mission's replay checks (two runs).
 
     // The second continues the saved campaign and stays in the game.
     const auto [loaded, loadedStates] = walk("-set Game.LoadSaveGame 1");
@@ -323,73 +218,6 @@ TEST_F(QuillmarchSmokeTest, SecondRunLoadsTheSlotAndADamagedSlotEndsInMenus)
     ASSERT_FALSE(brokenStates.empty());
     EXPECT_EQ(brokenStates.back(), menusHue);
     EXPECT_EQ(ReadText(slot), damaged);
-}
-
-// The rows of an image that hold pure red: the physics debug drawing's outlines of the
-// ships in view, so a second hull docked beside the player's adds rows.
-int RedRowCount(const fs::path& path)
-{
-    TgaImage image;
-    if (!ReadTga(path, image)) {
-        return 0;
-    }
-    const size_t stride = static_cast<size_t>(image.bitsPerPixel / 8);
-    int rows = 0;
-    for (int y = 0; y < image.height; ++y) {
-        for (int x = 0; x < image.width; ++x) {
-            const size_t i = (static_cast<size_t>(y) * image.width + x) * stride;
-            if (image.pixels[i] < 40 && image.pixels[i + 1] < 40 && image.pixels[i + 2] > 215) {
-                ++rows;
-                break;
-            }
-        }
-    }
-    return rows;
-}
-
-// The first whole mission, played by the scripted inputs of first_mission.inputs from a
-// fixed seed with the encounter request set: the scripted actions lead through the menus
-// into the game, accept the mission's objectives and loadout menus, and the encounter's
-// ship docks beside the player's. Each stage of the mission that plays is checked here;
-// the script and the checks grow with the mission.
-TEST_F(QuillmarchSmokeTest, PlaysTheFirstMissionFromTheScriptedInputs)
-{
-    WriteText(m_user / "settings.xml", "<Settings>\n\t<Setting Key=\"Screen.WindowSize\" Value=\"" +
-                                           std::to_string(kWidth) + ";" + std::to_string(kHeight) +
-                                           "\"/>\n</Settings>\n");
-    // A bound on the whole mission: the script's last input comes well before it.
-    constexpr int kMissionUpdates = 1600;
-    const fs::path script = test::SourceDir() / "Tests" / "Smoke" / "first_mission.inputs";
-    const fs::path slot = m_user / "savegame_000.dat";
-    const RunResult run =
-        Run("-set Screen.VSync 0 -seed 20261215 -set Debug.SetEncounter encounter_first -debugtoggle physics "
-            "-quitafter " +
-            std::to_string(kMissionUpdates) + " -capture " + std::to_string(kFramesPerImage) + " -inputscript '" +
-            script.string() + "'");
-    ASSERT_EQ(run.status, 0) << run.output;
-    // Every line of the script was read, and every action it names had a key or button
-    // when it came due.
-    EXPECT_EQ(run.output.find("Input script"), std::string::npos) << run.output;
-    EXPECT_NE(run.output.find("Debug toggle raised: physics\n"), std::string::npos) << run.output;
-
-    // The scripted menu actions went from Logos through the sample menu into the game,
-    // which built the world and saved it into the slot.
-    const std::vector<fs::path> images = SortedCaptures(m_user / "Captures");
-    const std::vector<std::array<int, 3>> states = StateHues(images);
-    ASSERT_GE(states.size(), 6u) << run.output;
-    ASSERT_TRUE(fs::exists(slot)) << run.output;
-    EXPECT_GE(WidestRedRow(images.back()), kWidth / 2) << images.back();
-
-    // After the menus the player's ship shows alone, then the encounter's ship comes in
-    // and docks: the outlines reach over more rows, and hold there.
-    const auto firstShip = std::find_if(images.begin(), images.end(),
-                                        [](const fs::path& image) { return WidestRedRow(image) >= kWidth / 4; });
-    ASSERT_NE(firstShip, images.end()) << run.output;
-    const int aloneRows = RedRowCount(*firstShip);
-    const int dockedRows = RedRowCount(images.back());
-    EXPECT_GT(dockedRows, aloneRows * 3 / 2) << *firstShip << " " << images.back();
-    ASSERT_GE(images.size(), 3u);
-    EXPECT_EQ(RedRowCount(images[images.size() - 3]), dockedRows) << "the docked ship still moves";
 }
 
 TEST_F(QuillmarchSmokeTest, QuitOnTheSampleMenuEndsTheProgram)

@@ -1,0 +1,170 @@
+#pragma once
+
+// Reading the frames the program captures (-capture): uncompressed true-colour TGA
+// images in the user folder's "Captures", and the measures the smoke tests take of them.
+
+#include "TestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace zov::test {
+
+struct TgaImage
+{
+    int width = 0;
+    int height = 0;
+    int bitsPerPixel = 0;
+    std::vector<uint8_t> pixels; // B, G, R, A per pixel, bottom row first
+};
+
+inline bool ReadTga(const std::filesystem::path& path, TgaImage& image)
+{
+    const std::string bytes = ReadFileBytes(path);
+    if (bytes.size() < 18 || bytes[2] != 2) {
+        return false;
+    }
+    const auto byte = [&bytes](size_t i) { return static_cast<uint8_t>(bytes[i]); };
+    image.width = byte(12) | byte(13) << 8;
+    image.height = byte(14) | byte(15) << 8;
+    image.bitsPerPixel = byte(16);
+    const size_t start = 18 + byte(0);
+    const size_t size = static_cast<size_t>(image.width) * image.height * (image.bitsPerPixel / 8);
+    if (image.bitsPerPixel < 24 || bytes.size() < start + size) {
+        return false;
+    }
+    image.pixels.assign(bytes.begin() + static_cast<std::ptrdiff_t>(start),
+                        bytes.begin() + static_cast<std::ptrdiff_t>(start + size));
+    return true;
+}
+
+inline std::vector<std::filesystem::path> SortedCaptures(const std::filesystem::path& folder)
+{
+    std::vector<std::filesystem::path> images;
+    if (!std::filesystem::is_directory(folder)) {
+        return images;
+    }
+    for (const std::filesystem::directory_entry& entry : std::filesystem::directory_iterator(folder)) {
+        images.push_back(entry.path());
+    }
+    std::sort(images.begin(), images.end());
+    return images;
+}
+
+// The background of a captured image as a hue: each channel scaled to 0..4
+// of the brightest, so a state's colour reads the same through its fades.
+inline std::array<int, 3> BackgroundHue(const TgaImage& image)
+{
+    const size_t stride = static_cast<size_t>(image.bitsPerPixel / 8);
+    const size_t corner = (static_cast<size_t>(image.height - 6) * image.width + 5) * stride; // near the top left
+    const int b = image.pixels[corner], g = image.pixels[corner + 1], r = image.pixels[corner + 2];
+    const int top = std::max({r, g, b, 1});
+    return {(r * 4 + top / 2) / top, (g * 4 + top / 2) / top, (b * 4 + top / 2) / top};
+}
+
+// Nearly white pixels: the state's name in the debug font.
+inline size_t CountTextPixels(const TgaImage& image)
+{
+    const size_t stride = static_cast<size_t>(image.bitsPerPixel / 8);
+    size_t text = 0;
+    for (size_t i = 0; i + 2 < image.pixels.size(); i += stride) {
+        text += (image.pixels[i] > 160 && image.pixels[i + 1] > 160 && image.pixels[i + 2] > 160) ? 1 : 0;
+    }
+    return text;
+}
+
+// The background hues of the images in order, each run of equal ones once;
+// checks each image's size (width x height) and that it shows text.
+inline std::vector<std::array<int, 3>> StateHues(const std::vector<std::filesystem::path>& images, int width,
+                                                 int height)
+{
+    std::vector<std::array<int, 3>> states;
+    for (const std::filesystem::path& path : images) {
+        SCOPED_TRACE(path.filename().string());
+        TgaImage image;
+        EXPECT_TRUE(ReadTga(path, image));
+        if (image.pixels.empty()) {
+            continue;
+        }
+        EXPECT_EQ(image.width, width);
+        EXPECT_EQ(image.height, height);
+        EXPECT_GT(CountTextPixels(image), 0u);
+        const std::array<int, 3> hue = BackgroundHue(image);
+        if (states.empty() || states.back() != hue) {
+            states.push_back(hue);
+        }
+    }
+    return states;
+}
+
+// Pure red: the physics debug drawing's outlines.
+inline bool IsOutlineRed(const TgaImage& image, int x, int y)
+{
+    const size_t i = (static_cast<size_t>(y) * image.width + x) * static_cast<size_t>(image.bitsPerPixel / 8);
+    return image.pixels[i] < 40 && image.pixels[i + 1] < 40 && image.pixels[i + 2] > 215;
+}
+
+// The most pure red pixels in one row. The physics debug drawing outlines the
+// player's ship in that red, its hull's long edges across the view; the other
+// debug shapes in game are a tile or so wide.
+inline int WidestRedRow(const std::filesystem::path& path)
+{
+    TgaImage image;
+    if (!ReadTga(path, image)) {
+        return 0;
+    }
+    int widest = 0;
+    for (int y = 0; y < image.height; ++y) {
+        int red = 0;
+        for (int x = 0; x < image.width; ++x) {
+            red += IsOutlineRed(image, x, y) ? 1 : 0;
+        }
+        widest = std::max(widest, red);
+    }
+    return widest;
+}
+
+// The rows of an image that hold pure red: the outlines of the ships in view, so a
+// second hull docked beside the player's adds rows.
+inline int RedRowCount(const std::filesystem::path& path)
+{
+    TgaImage image;
+    if (!ReadTga(path, image)) {
+        return 0;
+    }
+    int rows = 0;
+    for (int y = 0; y < image.height; ++y) {
+        for (int x = 0; x < image.width; ++x) {
+            if (IsOutlineRed(image, x, y)) {
+                ++rows;
+                break;
+            }
+        }
+    }
+    return rows;
+}
+
+// The pure red pixels left of column `right`.
+inline int RedPixelsLeftOf(const std::filesystem::path& path, int right)
+{
+    TgaImage image;
+    if (!ReadTga(path, image)) {
+        return 0;
+    }
+    int red = 0;
+    for (int y = 0; y < image.height; ++y) {
+        for (int x = 0; x < std::min(right, image.width); ++x) {
+            red += IsOutlineRed(image, x, y) ? 1 : 0;
+        }
+    }
+    return red;
+}
+
+} // namespace zov::test
