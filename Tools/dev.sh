@@ -108,6 +108,24 @@ run_fuzzers() {
   echo "Fuzz targets found nothing."
 }
 
+# CPU seconds (user+system) used so far by the finished child processes of this shell.
+child_cpu() {
+  local f
+  read -ra f </proc/$$/stat
+  echo $((f[15] + f[16]))
+}
+
+# Runs one step of the test run and reports its wall and CPU seconds, the CPU being what
+# a shared or small CI machine pays for.
+stage() {
+  local name=$1 wall=$SECONDS cpu ticks
+  shift
+  cpu=$(child_cpu)
+  "$@"
+  ticks=$(getconf CLK_TCK)
+  echo "Stage $name: $((SECONDS - wall)) s wall, $((($(child_cpu) - cpu) / ticks)) s CPU"
+}
+
 case "${1:-}" in
   play)
     install_missing
@@ -120,7 +138,7 @@ case "${1:-}" in
     ;;
   test)
     install_missing
-    if [ "${CI:-}" = true ]; then check_content; fi
+    if [ "${CI:-}" = true ]; then stage content check_content; fi
     # One clang build serves the tests (AddressSanitizer, UndefinedBehaviorSanitizer)
     # and the fuzz targets, which link libFuzzer over the same objects.
     # A clean CI machine builds everything once: it batches each library's sources
@@ -130,17 +148,18 @@ case "${1:-}" in
     if [ "${CI:-}" = true ]; then
       ci_flags=(-DCMAKE_UNITY_BUILD=ON -DCMAKE_UNITY_BUILD_BATCH_SIZE=32 -DCMAKE_CXX_FLAGS_DEBUG=-gline-tables-only -DZOV_BUILD_BENCHMARKS=OFF)
     fi
-    configure_clang "$root/build/test" -DCMAKE_BUILD_TYPE=Debug -DZOV_SANITIZE=ON -DZOV_FUZZ=ON "${ci_flags[@]}"
-    cmake --build "$root/build/test" -j "$jobs"
-    run_fuzzers "$root/build/test"
+    stage configure configure_clang "$root/build/test" -DCMAKE_BUILD_TYPE=Debug -DZOV_SANITIZE=ON -DZOV_FUZZ=ON \
+      "${ci_flags[@]}"
+    stage build cmake --build "$root/build/test" -j "$jobs"
+    stage fuzz run_fuzzers "$root/build/test"
     export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}
     export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
-    with_display ctest --test-dir "$root/build/test" --output-on-failure -j "$jobs" "${@:2}"
+    stage tests with_display ctest --test-dir "$root/build/test" --output-on-failure -j "$jobs" "${@:2}"
     # ThreadSanitizer: only the tests labelled "threads" and the libraries they link.
-    configure_clang "$root/build/tsan" -DCMAKE_BUILD_TYPE=Debug -DZOV_TSAN=ON -DZOV_BUILD_BENCHMARKS=OFF \
-      "${ci_flags[@]}"
-    cmake --build "$root/build/tsan" --target zov_thread_tests -j "$jobs"
-    with_display ctest --test-dir "$root/build/tsan" -L threads --output-on-failure -j "$jobs"
+    stage tsan-configure configure_clang "$root/build/tsan" -DCMAKE_BUILD_TYPE=Debug -DZOV_TSAN=ON \
+      -DZOV_BUILD_BENCHMARKS=OFF "${ci_flags[@]}"
+    stage tsan-build cmake --build "$root/build/tsan" --target zov_thread_tests -j "$jobs"
+    stage tsan-tests with_display ctest --test-dir "$root/build/tsan" -L threads --output-on-failure -j "$jobs"
     ;;
   content)
     install_missing

@@ -37,8 +37,11 @@ elseif(ZOV_SANITIZE OR ZOV_FUZZ)
   if(ZOV_FUZZ)
     # Coverage for libFuzzer without its main, in the libraries' own objects: the fuzz
     # targets add their own, and the tests link the same objects, taking the no-op
-    # coverage hooks of the sanitizer runtime, so their code needs none.
-    set(ZOV_COVERAGE_FLAGS -fsanitize=fuzzer-no-link)
+    # coverage hooks of the sanitizer runtime, so their code needs none. The libraries
+    # leave out the comparison hooks: they cost a fifth of each library's compile time,
+    # more than the few seconds each target fuzzes in a test run win from them. The
+    # targets' own code keeps them, and their edge counters reach every library.
+    set(ZOV_COVERAGE_FLAGS -fsanitize=fuzzer-no-link -fno-sanitize-coverage=trace-cmp)
   endif()
 else()
   set(ZOV_SANITIZE_FLAGS)

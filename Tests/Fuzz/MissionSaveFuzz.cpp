@@ -5,23 +5,19 @@
 // was) or the mission runs on: no crash, no entity filed twice, nothing left pending
 // between updates.
 
-#include "Crc32.h"
-#include "Entity.h"
-#include "EntityRegistry.h"
 #include "FrameTime.h"
+#include "FuzzWorldChecks.h"
 #include "GameEvents.h"
 #include "PatchsetLibrary.h"
 #include "SampleGameHost.h"
 #include "SettingsHandler.h"
 #include "WorldSaveFile.h"
-#include "WorldState.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
 #include <string>
-#include <unordered_set>
 #include <vector>
 
 namespace {
@@ -39,17 +35,6 @@ struct MissionSaveFuzzState
 
 MissionSaveFuzzState* g_mission = nullptr;
 
-bool MissionIdsAreUnique(const WorldState& world)
-{
-    std::unordered_set<const Entity*> seen;
-    for (const auto& [id, entity] : world.GetRegistry().GetAll()) {
-        if (entity->m_id != id || !seen.insert(entity).second) {
-            return false;
-        }
-    }
-    return true;
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
@@ -62,13 +47,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     std::vector<uint8_t> bytes(data, data + size);
-    if (bytes.size() >= WorldSaveFile::kRecordsOffset) {
-        const uint32_t checksum =
-            Crc32(bytes.data() + WorldSaveFile::kRecordsOffset, bytes.size() - WorldSaveFile::kRecordsOffset);
-        for (size_t i = 0; i < 4; ++i) {
-            bytes[WorldSaveFile::kChecksumOffset + i] = static_cast<uint8_t>(checksum >> (8 * i));
-        }
-    }
+    WorldSaveFile::StoreChecksum(bytes.data(), bytes.size());
     test::SampleGameHost& host = g_mission->host;
     host.store->files.clear();
     host.Slot() = bytes;
@@ -89,9 +68,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             for (int i = 0; i < kMissionUpdates; ++i) {
                 frame.m_totalTime += frame.m_step;
                 game->Update(frame);
-                const WorldState& world = game->GetWorld();
-                if (!world.m_pendingAdditions.empty() || !world.m_pendingRemovals.empty() ||
-                    !MissionIdsAreUnique(world)) {
+                if (!fuzz::WorldIsSettled(game->GetWorld())) {
                     std::abort();
                 }
             }

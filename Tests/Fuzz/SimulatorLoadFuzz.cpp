@@ -7,10 +7,9 @@
 #include "ActionDefinition.h"
 #include "AnimationDefinition.h"
 #include "CampaignFuzzDefinitions.h"
-#include "Entity.h"
-#include "EntityRegistry.h"
 #include "FrameTime.h"
 #include "FuzzInput.h"
+#include "FuzzWorldChecks.h"
 #include "GameContext.h"
 #include "InputArchive.h"
 #include "PatchsetLibrary.h"
@@ -26,7 +25,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
-#include <unordered_set>
 
 namespace {
 
@@ -54,18 +52,6 @@ struct LoadFuzzFixture
     }
 };
 
-// Every registered entity under its own id, each entity once.
-bool IdsAreUnique(const WorldState& world)
-{
-    std::unordered_set<const Entity*> seen;
-    for (const auto& [id, entity] : world.GetRegistry().GetAll()) {
-        if (entity->m_id != id || !seen.insert(entity).second) {
-            return false;
-        }
-    }
-    return true;
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -92,7 +78,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (int i = 0; i < 60; ++i) {
         frame.m_totalTime += frame.m_step;
         simulator.Update(frame);
-        if (!world.m_pendingAdditions.empty() || !world.m_pendingRemovals.empty() || !IdsAreUnique(world)) {
+        if (!fuzz::WorldIsSettled(world)) {
             std::abort();
         }
     }

@@ -4,7 +4,6 @@
 // slot: it either loads or takes the load-failure path (LoadFailedEvent, the
 // broken-profile menu, the slot left as it was). Nothing else may follow.
 
-#include "Crc32.h"
 #include "FakeSaveFileStore.h"
 #include "Game.h"
 #include "GameEngineRun.h"
@@ -69,13 +68,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     std::vector<uint8_t> bytes(data, data + size);
-    if (bytes.size() >= WorldSaveFile::kRecordsOffset) {
-        const uint32_t checksum =
-            Crc32(bytes.data() + WorldSaveFile::kRecordsOffset, bytes.size() - WorldSaveFile::kRecordsOffset);
-        for (size_t i = 0; i < 4; ++i) {
-            bytes[WorldSaveFile::kChecksumOffset + i] = static_cast<uint8_t>(checksum >> (8 * i));
-        }
-    }
+    WorldSaveFile::StoreChecksum(bytes.data(), bytes.size());
     const std::string path = SaveSlots::GetSlotFileName(0);
     test::FakeSaveFileStore& store = *g_state->store;
     store.files.clear();

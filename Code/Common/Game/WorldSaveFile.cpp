@@ -21,8 +21,15 @@ void WorldSaveFile::Seal(OutputArchive& archive)
 {
     ByteBuffer& buffer = archive.GetBuffer();
     buffer.MakeShared();
-    uint8_t* bytes = buffer.GetShared().get();
-    const uint32_t checksum = Crc32(bytes + kRecordsOffset, buffer.Size() - kRecordsOffset);
+    StoreChecksum(buffer.GetShared().get(), buffer.Size());
+}
+
+void WorldSaveFile::StoreChecksum(uint8_t* bytes, uint64_t size)
+{
+    if (size < kRecordsOffset) {
+        return;
+    }
+    const uint32_t checksum = Crc32(bytes + kRecordsOffset, size - kRecordsOffset);
     for (uint64_t i = 0; i < 4; ++i) {
         bytes[kChecksumOffset + i] = static_cast<uint8_t>(checksum >> (8 * i));
     }

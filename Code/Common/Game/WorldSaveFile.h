@@ -29,6 +29,10 @@ void Begin(OutputArchive& archive);
 // Stores the checksum of everything after the placeholder. The buffer becomes
 // shared (see ByteBuffer::MakeShared), ready for the file layer.
 void Seal(OutputArchive& archive);
+// Writes the checksum of bytes [kRecordsOffset, size) into its place, as Seal does;
+// for files whose records were changed afterwards. Leaves a file shorter than the
+// header as it is.
+void StoreChecksum(uint8_t* bytes, uint64_t size);
 
 // An archive over the bytes, positioned at the first record. Throws
 // InputArchive::CorruptData: "Invalid version", "Invalid checksum", or the

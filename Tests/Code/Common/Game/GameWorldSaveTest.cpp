@@ -1,7 +1,6 @@
 #include "Game.h"
 
 #include "BlendMode.h"
-#include "Crc32.h"
 #include "FakeSaveFileStore.h"
 #include "EncounterSimulator.h"
 #include "FrameTime.h"
@@ -62,11 +61,7 @@ public:
 // Recomputes the checksum of a file whose records were changed by hand.
 void ResealWorldSave(WorldSaveBytes& bytes)
 {
-    const uint32_t checksum =
-        Crc32(bytes.data() + WorldSaveFile::kRecordsOffset, bytes.size() - WorldSaveFile::kRecordsOffset);
-    for (size_t i = 0; i < 4; ++i) {
-        bytes[WorldSaveFile::kChecksumOffset + i] = static_cast<uint8_t>(checksum >> (8 * i));
-    }
+    WorldSaveFile::StoreChecksum(bytes.data(), bytes.size());
 }
 
 // Whole Games over the sample content, their slots on an in-memory disk. The engine
