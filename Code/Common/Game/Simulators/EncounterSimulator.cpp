@@ -19,6 +19,7 @@
 #include "SequenceKinds.h"
 #include "SequenceQueue.h"
 #include "QuestSimulator.h"
+#include "TurnSimulator.h"
 #include "Simulator.h"
 #include "TacticsCamera.h"
 #include "TileMap.h"
@@ -369,10 +370,14 @@ void EncounterSimulator::UpdatePhase()
                 m_world.PlaySound(InternString("undocking_ambience"), 1.0f, 1.0f);
             }
             m_simulator.GetQuestSimulator().ActivateObjectives();
+            if (definition != nullptr && definition->m_alarmActive) {
+                m_simulator.GetTurnSimulator().TriggerAlarm();
+            }
         }
         SaveGameEvent.Emit(kAutosaveBoarding);
         m_world.m_encounterState = EncounterState::Finished;
         m_world.m_blockingRequests.Set(0, 0);
+        m_world.m_tipState.Clear();
         if (definition != nullptr && !definition->m_startConversation.empty()) {
             m_simulator.GetConversationSimulator().StartConversation(definition->m_startConversation,
                                                                      ConversationPostTrigger::None, false);

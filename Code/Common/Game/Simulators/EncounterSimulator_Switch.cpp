@@ -27,6 +27,7 @@
 #include "TacticsCamera.h"
 #include "TileMap.h"
 #include "TileMapSimulator.h"
+#include "TipSimulator.h"
 #include "TurnSimulator.h"
 #include "WorkQueues.h"
 #include "WorldState.h"
@@ -226,6 +227,7 @@ void EncounterSimulator::SetupEncounter()
         m_simulator.GetCrewSimulator().SendCrewToShipPositions();
         // The turns place the crew on board once they start.
         m_world.m_encounterFlag = true;
+        m_simulator.GetTipSimulator().StartTip();
     }
 }
 
