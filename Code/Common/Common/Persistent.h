@@ -102,6 +102,10 @@ public:
     const NameSet& GetPlayedPersonaConversations() const { return m_playedPersonaConversations; }
     NameSet& GetReceivedGifts() { return m_receivedGifts; }
     const NameSet& GetReceivedGifts() const { return m_receivedGifts; }
+    // End conversations already played after an evacuation, so none plays twice. Kept for
+    // the session only: the campaign save has no place for it.
+    NameSet& GetPlayedEndConversations() { return m_playedEndConversations; }
+    const NameSet& GetPlayedEndConversations() const { return m_playedEndConversations; }
 
     // Unlocked space-map node ids per territory name.
     UnlockedNodeMap& GetUnlockedNodes() { return m_unlockedNodes; }
@@ -157,6 +161,7 @@ private:
     NameSet m_playedStartCutscenes;
     NameSet m_playedPersonaConversations;
     NameSet m_receivedGifts;
+    NameSet m_playedEndConversations;
     UnlockedNodeMap m_unlockedNodes;
     mapped_const_string_ref m_currentLocationName;
     bool m_campaignComplete = false;

@@ -7,6 +7,8 @@
 #include "ActorSimulator.h"
 #include "BasicPopup.h"
 #include "BehaviorMachine.h"
+#include "ConversationDefinition.h"
+#include "ConversationSimulator.h"
 #include "CrewSimulator.h"
 #include "EncounterDefinition.h"
 #include "EncounterSimulator.h"
@@ -19,9 +21,11 @@
 #include "IUserInterface.h"
 #include "LocalizationHandler.h"
 #include "LocalizedFormat.h"
+#include "LogHandler.h"
 #include "LootSimulator.h"
 #include "Path.h"
 #include "PathFinder.h"
+#include "Persistent.h"
 #include "PopupQueue.h"
 #include "QuestSimulator.h"
 #include "SaveGameEvent.h"
@@ -39,6 +43,7 @@
 #include <cmath>
 #include <limits>
 #include <map>
+#include <sstream>
 
 namespace zov {
 
@@ -511,11 +516,37 @@ void EvacuationSimulator::Close(SequenceEvac& step)
         return;
     }
     actors.MakeLeaderActive();
-    // End conversations come with the conversation rules; until then none is started.
+    const bool conversation = StartEndConversation(step.m_name);
     m_world.m_blockingRequests.Set(0, 0);
     step.m_finished = true;
     m_world.PlaySound(InternString("undocking_ambience_small"), 1.0f, 1.0f);
-    FinishEvacuation();
+    if (!conversation) {
+        FinishEvacuation();
+    }
+}
+
+bool EvacuationSimulator::StartEndConversation(const std::string& encounterName)
+{
+    const EncounterDefinition* encounter = EncounterDefinition::GetTable().Find(encounterName);
+    if (encounter == nullptr || encounter->m_endConversation.empty()) {
+        return false;
+    }
+    const mapped_const_string_ref name = encounter->m_endConversation;
+    Persistent::NameSet& played = m_world.GetContext()->GetCampaign().GetPlayedEndConversations();
+    if (played.contains(name)) {
+        return false;
+    }
+    // A name no conversation has would leave the evacuation unfinished for ever.
+    if (ConversationDefinition::GetTable().Find(name) == nullptr) {
+        std::ostringstream message;
+        message << "Encounter " << encounterName << " names the unknown end conversation " << name.c_str();
+        LogMessage(0, LogHandler::LevelType(3), message, __FILE__, __LINE__, "", "EvacuationSimulator");
+        return false;
+    }
+    played.insert(name);
+    // Its end finishes the evacuation; on a replayed location that happens at once.
+    m_simulator.GetConversationSimulator().StartConversation(name, ConversationPostTrigger::Evac, false);
+    return true;
 }
 
 void EvacuationSimulator::FinishEvacuation()

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <utility>
+#include <string>
 #include <vector>
 
 namespace zov {
@@ -64,6 +65,9 @@ private:
     void BringEvacuationShip(SequenceEvac& step);
     void Return(SequenceEvac& step);
     void Close(SequenceEvac& step);
+    // Starts the encounter's end conversation when it has one not yet played; true then
+    // (its end finishes the evacuation).
+    bool StartEndConversation(const std::string& encounterName);
     // The zone object of the active evacuation point nearest to the point, or null.
     GameObject* NearestEvacuationObject(const fpVector2& point) const;
     // One candidate of a priority group, or null for none.

@@ -4,12 +4,15 @@
 // writes them afresh into the corpus. Every seed in the corpus must load back into a
 // Game and play on.
 
+#include "BasicPopup.h"
+#include "ConversationSimulator.h"
 #include "EncounterSimulator.h"
 #include "EvacuationSimulator.h"
 #include "FrameTime.h"
 #include "GameContext.h"
 #include "GameEvents.h"
 #include "PatchsetLibrary.h"
+#include "PopupQueue.h"
 #include "SampleGameHost.h"
 #include "SequenceKinds.h"
 #include "SequenceQueue.h"
@@ -20,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -72,8 +76,29 @@ protected:
 
     void Step(Game& game)
     {
+        SkipTalk(game);
         m_frame.m_totalTime += m_frame.m_step;
         game.Update(m_frame);
+    }
+
+    // What the player does at the talk box: closes each conversation once its dialogs are
+    // up, as the box's close does, and refuses the toll the start conversation asks.
+    static void SkipTalk(Game& game)
+    {
+        const WorldState& world = game.GetWorld();
+        if (const SequenceConversation* step = CurrentSequence<SequenceConversation>(world.m_sequenceQueue);
+            step != nullptr && !step->m_finished && !step->m_entries.empty()) {
+            game.GetSimulator().GetConversationSimulator().EndConversation();
+        }
+        for (const std::shared_ptr<BasicPopup>& popup : GetPopupQueue()) {
+            const auto refuse = std::find(popup->buttons.begin(), popup->buttons.end(), "modal_hauler_toll_refuse");
+            if (refuse != popup->buttons.end()) {
+                const std::shared_ptr<BasicPopup> question = popup;
+                question->Press(static_cast<int>(refuse - question->buttons.begin()));
+                RemovePopup(question);
+                break;
+            }
+        }
     }
 
     // Starts the sample's first mission in a new world and saves at each stage.

@@ -9,6 +9,7 @@
 #include "CrewMember.h"
 #include "CrewRoster.h"
 #include "InputArchive.h"
+#include "LocalizationHandler.h"
 #include "LocationState.h"
 #include "OutputArchive.h"
 #include "PopupQueue.h"
@@ -81,6 +82,8 @@ protected:
     WholeMission()
     {
         CreateGlobalRandom(26);
+        // The toll question formats its text; no language is loaded, so keys stand for texts.
+        LocalizationHandler::CreateInstance();
         for (const char* path : kWholeMissionTilesets) {
             auto tileset = std::make_shared<Tileset>(path);
             m_world.m_tilesets[tileset->GetPath()] = std::move(tileset);
@@ -103,6 +106,8 @@ protected:
     {
         m_simulator.GetEntitySimulator().Clear();
         PatchsetLibrary::Clear();
+        GetPopupQueue().clear();
+        LocalizationHandler::DestroyInstance();
         DestroyGlobalRandom();
     }
 
@@ -112,14 +117,37 @@ protected:
         FrameTime frame;
         frame.m_step = 1.0f / 60.0f;
         for (int i = 0; i < max; ++i) {
+            Talk();
             if (done()) {
                 return true;
             }
             m_simulator.Update(frame);
             ++m_updates;
         }
+        Talk();
         ADD_FAILURE() << "not reached within " << max << " updates: " << what << "\n" << Trace();
         return done();
+    }
+
+    // The player at the talk box: skips each conversation once its box would show (the
+    // step has its dialogs) and refuses the toll the start conversation asks.
+    void Talk()
+    {
+        if (const SequenceConversation* step = CurrentSequence<SequenceConversation>(m_world.m_sequenceQueue);
+            step != nullptr && !step->m_finished && !step->m_entries.empty()) {
+            m_talks.emplace_back(step->m_conversation.c_str());
+            EXPECT_TRUE(m_userInterface.SkipTalk());
+        }
+        for (const std::shared_ptr<BasicPopup>& popup : GetPopupQueue()) {
+            const auto refuse = std::find(popup->buttons.begin(), popup->buttons.end(), "modal_hauler_toll_refuse");
+            if (refuse != popup->buttons.end()) {
+                m_talks.emplace_back("refused");
+                const std::shared_ptr<BasicPopup> question = popup;
+                EXPECT_TRUE(question->Press(static_cast<int>(refuse - question->buttons.begin())));
+                RemovePopup(question);
+                break;
+            }
+        }
     }
 
     std::string Trace() const
@@ -226,6 +254,8 @@ protected:
     test::RecordingUserInterface m_userInterface;
     Simulator m_simulator{m_world, m_userInterface};
     int m_updates = 0;
+    // The conversations the player skipped and the questions answered, in order.
+    std::vector<std::string> m_talks;
 };
 
 TEST_F(WholeMission, FirstMissionPlaysFromRequestToRewardAndSaves)
@@ -266,6 +296,10 @@ TEST_F(WholeMission, FirstMissionPlaysFromRequestToRewardAndSaves)
         },
         3000, "crew on board"));
     EXPECT_EQ(m_world.m_crew.size(), 2u) << Trace();
+    // On board the start conversation played, then its toll question; the refusal has a
+    // conversation of its own.
+    EXPECT_EQ(m_talks, (std::vector<std::string>{"conversation_hauler_start", "refused", "conversation_hauler_refused"}));
+    EXPECT_EQ(m_world.m_blockingRequests.m_levels[0], 0);
     ASSERT_FALSE(m_world.m_objectives.empty());
     EXPECT_EQ(m_world.m_objectives.front().m_state, 1) << "\"kill_any\" is active";
 
@@ -373,6 +407,9 @@ TEST_F(WholeMission, FirstMissionPlaysFromRequestToRewardAndSaves)
                          "the crew home"));
     EXPECT_NE(m_world.FindTileMap(m_world.m_playerShipId), nullptr);
     EXPECT_EQ(m_world.FindTileMap(boardedShipId), nullptr) << "the boarded ship is gone\n" << Trace();
+    // Home, the end conversation plays; its end finishes the evacuation.
+    ASSERT_TRUE(RunUntil([&] { return !HasUnfinishedSequence(m_world.m_sequenceQueue); }, 600, "the end conversation"));
+    EXPECT_EQ(m_talks.back(), "conversation_hauler_end");
     EXPECT_EQ(m_world.m_encounter, nullptr);
     EXPECT_EQ(m_context.GetState(), GameState::Roaming);
     EXPECT_EQ(autosaves, std::vector<SaveGameFrequency>{3});

@@ -304,6 +304,42 @@ TEST_F(EncounterSimulatorTest, PhasesRunApproachDockedRunningAndTheBoardStepEnds
     EXPECT_EQ(PendingSequence<SequenceBoard>(m_world.m_sequenceQueue), nullptr) << "finished once settled";
 }
 
+// Boarding an approaching ship: the start tip comes up when the encounter is set up and
+// is gone once the crew is aboard; an encounter whose alarm is active from the start
+// raises it then, a plain one does not.
+TEST_F(EncounterSimulatorTest, BoardingShowsTheStartTipUntilAboardAndRaisesAnActiveAlarm)
+{
+    auto alarmed = std::make_shared<EncounterDefinition>(EncounterDefinition::GetTable().Get(kOther));
+    alarmed->SetName(InternString("encounter_test_alarmed"));
+    alarmed->m_sharedLocationName = alarmed->GetName();
+    alarmed->m_alarmActive = true;
+    EncounterDefinition::GetTable().Add(alarmed);
+
+    for (const auto& [name, alarm] : {std::pair{kOther, false}, std::pair{"encounter_test_alarmed", true}}) {
+        SCOPED_TRACE(name);
+        Request(name);
+        Run(1);
+        m_userInterface.m_objectivesAccept();
+        m_userInterface.m_loadoutConfirm();
+        ASSERT_EQ(m_world.m_encounterState, EncounterState::Pending);
+        EXPECT_FALSE(m_world.m_tipState.m_text.empty()) << "the tip starts with the approach";
+        EXPECT_EQ(PendingSequence<SequenceAlarm>(m_world.m_sequenceQueue), nullptr);
+
+        for (int i = 0; i < 400 && m_world.m_encounterState != EncounterState::Finished; ++i) {
+            Run(1);
+        }
+        ASSERT_EQ(m_world.m_encounterState, EncounterState::Finished);
+        EXPECT_TRUE(m_world.m_tipState.m_text.empty()) << "cleared once aboard";
+        EXPECT_EQ(m_world.m_tipState.m_state, 0);
+        EXPECT_EQ(PendingSequence<SequenceAlarm>(m_world.m_sequenceQueue) != nullptr, alarm);
+        for (int i = 0; i < 200 && !m_world.m_alarmRaised && alarm; ++i) {
+            Run(1);
+        }
+        EXPECT_EQ(m_world.m_alarmRaised, alarm);
+        Encounters().EndEncounter(true);
+    }
+}
+
 TEST_F(EncounterSimulatorTest, EndingWithTheShipForgetsTheEncounterAndReturnsToRoaming)
 {
     Request(kDocked);

@@ -2,13 +2,20 @@
 
 #include "Actor.h"
 #include "BasicPopup.h"
+#include "ConversationDefinition.h"
+#include "ConversationSimulator.h"
+#include "DefinitionLoader.h"
+#include "EncounterDefinition.h"
 #include "FrameTime.h"
 #include "GameContext.h"
 #include "PopupQueue.h"
 #include "Random.h"
+#include "Persistent.h"
 #include "RecordingUserInterface.h"
+#include "SaveGameEvent.h"
 #include "SequenceKinds.h"
 #include "SequenceQueue.h"
+#include "SequenceSimulator.h"
 #include "Simulator.h"
 #include "TestMission.h"
 #include "TileMap.h"
@@ -16,9 +23,11 @@
 #include "WorldState.h"
 
 #include <gtest/gtest.h>
+#include <pugixml.hpp>
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace zov {
 namespace {
@@ -174,6 +183,59 @@ TEST_F(EvacuationSimulatorTest, BoardedShipStaysUntilItHasFlownOutOfView)
         EXPECT_FLOAT_EQ(actor->m_fade, 1.0f);
     }
     EXPECT_FLOAT_EQ(Ship().m_physics.m_position.y, 10000000.0f) << "parked out of sight until the arrival removes it";
+}
+
+// The close of an evacuation: an encounter's end conversation plays once per campaign and
+// its end finishes the evacuation (the autosave); without one, or with a name no
+// conversation has, the evacuation finishes at once.
+TEST_F(EvacuationSimulatorTest, CloseStartsTheEndConversationOnceAndItsEndFinishes)
+{
+    static const bool loaded = [] {
+        pugi::xml_document conversations;
+        conversations.load_string(R"(<Conversations>
+            <Conversation><Name>evt_farewell</Name><Dialog><Entry Speaker="evt_nobody" Text="bye"/></Dialog></Conversation>
+        </Conversations>)");
+        LoadDefinitionEntries(ConversationDefinition::GetTable(), conversations.document_element(),
+                              "evt_conversations.xml");
+        for (const auto& [name, conversation] : {std::pair{"evt_ending", "evt_farewell"},
+                                                 std::pair{"evt_silent", ""}, std::pair{"evt_misnamed", "evt_none"}}) {
+            auto definition = std::make_shared<EncounterDefinition>();
+            definition->SetName(InternString(name));
+            definition->m_endConversation = InternString(conversation);
+            EncounterDefinition::GetTable().Add(definition);
+        }
+        return true;
+    }();
+    (void)loaded;
+    std::vector<SaveGameFrequency> saves;
+    const auto saveTag = SaveGameEvent.Connect([&saves](SaveGameFrequency level) { saves.push_back(level); });
+
+    // Runs the close of an "evac" step of that encounter.
+    const auto close = [&](const char* encounter) {
+        saves.clear();
+        World().m_sequenceQueue.m_sequences.clear();
+        SequenceEvac* step = m_simulator.GetSequenceSimulator().PushEvac(encounter);
+        step->m_phase = 8;
+        Tick();
+        EXPECT_TRUE(step->m_finished) << encounter;
+        DropFinishedSteps();
+    };
+
+    close("evt_ending");
+    const SequenceConversation* talk = CurrentSequence<SequenceConversation>(World().m_sequenceQueue);
+    ASSERT_NE(talk, nullptr);
+    EXPECT_STREQ(talk->m_conversation.c_str(), "evt_farewell");
+    EXPECT_EQ(talk->m_postTrigger, ConversationPostTrigger::Evac);
+    EXPECT_TRUE(saves.empty()) << "the evacuation waits for the conversation";
+    m_simulator.GetConversationSimulator().EndConversation();
+    EXPECT_EQ(saves, std::vector<SaveGameFrequency>{3});
+    EXPECT_TRUE(m_mission.Context().GetCampaign().GetPlayedEndConversations().contains(InternString("evt_farewell")));
+
+    for (const char* encounter : {"evt_ending", "evt_silent", "evt_misnamed"}) {
+        close(encounter);
+        EXPECT_EQ(CurrentSequence<SequenceConversation>(World().m_sequenceQueue), nullptr) << encounter;
+        EXPECT_EQ(saves, std::vector<SaveGameFrequency>{3}) << encounter << ": finished at once";
+    }
 }
 
 } // namespace

@@ -122,7 +122,8 @@ TEST_F(SimulatorDebugTest, ListsAppendOnlyTheFlaggedAndTalkingDefinitions)
     names.clear();
     Simulator::ListConversationEncounters(names);
     EXPECT_TRUE(Contains(names, "debug_ending"));
-    EXPECT_FALSE(Contains(names, "encounter_first"));
+    ASSERT_NE(EncounterDefinition::GetTable().Find("encounter_fixed"), nullptr) << "a loaded encounter without any";
+    EXPECT_FALSE(Contains(names, "encounter_fixed"));
 }
 
 TEST_F(SimulatorDebugTest, ReplacedCaptainGivesItsPlaceCrewAndTurnSlotToTheNewOne)
