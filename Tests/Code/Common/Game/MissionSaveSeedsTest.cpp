@@ -19,6 +19,7 @@
 #include "SequenceSimulator.h"
 #include "Simulator.h"
 #include "TestEnvironment.h"
+#include "TileMap.h"
 #include "WorldState.h"
 
 #include <gtest/gtest.h>
@@ -82,7 +83,9 @@ protected:
     }
 
     // What the player does at the talk box: closes each conversation once its dialogs are
-    // up, as the box's close does, and refuses the toll the start conversation asks.
+    // up, as the box's close does, and answers the question a conversation ends with (the
+    // sample's modal replies are keys "modal_..."; the toll of the start conversation, and
+    // a briefing's, which sometimes comes up while the ship docks and pauses the game).
     static void SkipTalk(Game& game)
     {
         const WorldState& world = game.GetWorld();
@@ -91,10 +94,9 @@ protected:
             game.GetSimulator().GetConversationSimulator().EndConversation();
         }
         for (const std::shared_ptr<BasicPopup>& popup : GetPopupQueue()) {
-            const auto refuse = std::find(popup->buttons.begin(), popup->buttons.end(), "modal_hauler_toll_refuse");
-            if (refuse != popup->buttons.end()) {
+            if (!popup->buttons.empty() && popup->buttons.front().starts_with("modal_")) {
                 const std::shared_ptr<BasicPopup> question = popup;
-                question->Press(static_cast<int>(refuse - question->buttons.begin()));
+                question->Press(0);
                 RemovePopup(question);
                 break;
             }
@@ -114,7 +116,14 @@ protected:
         const WorldState& world = game->GetWorld();
         saves.emplace_back("approach", test::SampleGameHost::SaveBytes(*game));
         if (!RunUntil(*game, [&] { return world.m_encounterState == EncounterState::Active; }, 3000)) {
-            ADD_FAILURE() << "the encounter ship never docked";
+            const TileMap* ship = encounters.GetEncounterShip();
+            ADD_FAILURE() << "the encounter ship never docked: loading " << game->IsLoading() << ", phase "
+                          << static_cast<int>(world.m_encounterState) << ", docking "
+                          << (ship != nullptr ? static_cast<int>(ship->m_dockingState) : -1) << ", left "
+                          << (ship != nullptr ? ship->m_dockingTimeLeft : -1.0f) << ", popups";
+            for (const std::shared_ptr<BasicPopup>& popup : GetPopupQueue()) {
+                ADD_FAILURE() << "popup '" << popup->title << "': " << popup->text;
+            }
             return saves;
         }
         saves.emplace_back("boarding", test::SampleGameHost::SaveBytes(*game));
