@@ -24,6 +24,9 @@
 #include <unordered_set>
 #include <vector>
 
+// Compiled in a batch with the other targets: its names stay in here.
+namespace MissionSaveFuzzTarget {
+
 namespace {
 
 using namespace zov;
@@ -100,3 +103,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     PatchsetLibrary::Clear();
     return 0;
 }
+
+} // namespace MissionSaveFuzzTarget

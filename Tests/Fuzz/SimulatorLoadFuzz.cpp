@@ -28,6 +28,9 @@
 #include <memory>
 #include <unordered_set>
 
+// Compiled in a batch with the other targets: its names stay in here.
+namespace SimulatorLoadFuzzTarget {
+
 namespace {
 
 using namespace zov;
@@ -98,3 +101,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     return 0;
 }
+
+} // namespace SimulatorLoadFuzzTarget
