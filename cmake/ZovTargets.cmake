@@ -269,15 +269,18 @@ function(zov_benchmark stem)
 endfunction()
 
 # The fuzz targets share one program, zov_fuzz: linking the game's libraries once
-# instead of once per target. Each target's source is compiled on its own with its
-# entry points renamed after it, and a link named after the target starts the program
-# as that target (or ZOV_FUZZ_TARGET names it), so Tests/Fuzz/<Target> runs as before.
+# instead of once per target. Each target's entry points are renamed after it, and a
+# link named after the target starts the program as that target (or ZOV_FUZZ_TARGET
+# names it), so Tests/Fuzz/<Target> runs as before. Each target is an object library
+# of its own source; under CMAKE_UNITY_BUILD the sources are instead compiled in
+# batches of ZOV_FUZZ_BATCH_SIZE, which saves re-reading the same headers for every
+# target, so each file keeps its local names in a namespace of its own.
+set(ZOV_FUZZ_BATCH_SIZE 24 CACHE STRING "Fuzz target sources compiled together in a unity build")
+
 function(zov_fuzz stem)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
   add_library(${stem} OBJECT ${stem}.cpp)
-  zov_apply_fence(${stem})
-  zov_apply_flags(${stem})
-  target_compile_options(${stem} PRIVATE -fsanitize=fuzzer)
+  zov_fuzz_object_flags(${stem})
   target_compile_definitions(${stem} PRIVATE LLVMFuzzerTestOneInput=${stem}_TestOneInput
     LLVMFuzzerInitialize=${stem}_Initialize)
   target_link_libraries(${stem} PRIVATE ${ARG_DEPS})
@@ -287,6 +290,69 @@ function(zov_fuzz stem)
   endif()
   set_property(GLOBAL APPEND PROPERTY ZOV_FUZZ_STEMS ${stem})
   set_property(GLOBAL APPEND PROPERTY ZOV_FUZZ_DEPS ${ARG_DEPS})
+endfunction()
+
+function(zov_fuzz_object_flags target)
+  zov_apply_fence(${target})
+  zov_apply_flags(${target})
+  target_compile_options(${target} PRIVATE -fsanitize=fuzzer)
+endfunction()
+
+# The batches of a unity build: a generated source per batch that includes its targets'
+# sources, each with its entry points renamed, and the union of their definitions,
+# include folders and libraries. The targets' own object libraries are left unbuilt.
+function(zov_fuzz_batches out)
+  get_property(stems GLOBAL PROPERTY ZOV_FUZZ_STEMS)
+  set(batches)
+  set(index 0)
+  set(count 0)
+  list(LENGTH stems total)
+  set(content "")
+  set(members)
+  foreach(stem IN LISTS stems)
+    get_target_property(source_dir ${stem} SOURCE_DIR)
+    string(APPEND content "#define LLVMFuzzerTestOneInput ${stem}_TestOneInput\n"
+      "#define LLVMFuzzerInitialize ${stem}_Initialize\n"
+      "#include \"${source_dir}/${stem}.cpp\"\n"
+      "#undef LLVMFuzzerTestOneInput\n#undef LLVMFuzzerInitialize\n")
+    list(APPEND members ${stem})
+    math(EXPR count "${count} + 1")
+    list(LENGTH members size)
+    if(size EQUAL ZOV_FUZZ_BATCH_SIZE OR count EQUAL total)
+      set(batch zov_fuzz_batch${index})
+      set(file ${CMAKE_CURRENT_BINARY_DIR}/${batch}.cpp)
+      # Written only when it changes, so a configure does not rebuild the batch.
+      file(CONFIGURE OUTPUT ${file}
+        CONTENT "// Generated: fuzz targets compiled as one source.\n${content}" @ONLY)
+      add_library(${batch} OBJECT ${file})
+      set_source_files_properties(${file} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+      zov_fuzz_object_flags(${batch})
+      foreach(member IN LISTS members)
+        set_target_properties(${member} PROPERTIES EXCLUDE_FROM_ALL ON)
+        foreach(property COMPILE_DEFINITIONS INCLUDE_DIRECTORIES LINK_LIBRARIES)
+          get_target_property(values ${member} ${property})
+          if(NOT values)
+            continue()
+          endif()
+          # The renaming of the entry points is done in the batch source itself.
+          list(FILTER values EXCLUDE REGEX "^LLVMFuzzer")
+          # The fence and the flags are already the batch's own.
+          list(REMOVE_ITEM values ${ZOV_FENCE_DIR}/GL ${ZOV_FENCE_DIR}/AL ${ZOV_FENCE_DIR}/SDL _FILE_OFFSET_BITS=64)
+          set_property(TARGET ${batch} APPEND PROPERTY ${property} ${values})
+        endforeach()
+      endforeach()
+      foreach(property COMPILE_DEFINITIONS INCLUDE_DIRECTORIES LINK_LIBRARIES)
+        get_target_property(values ${batch} ${property})
+        list(REMOVE_DUPLICATES values)
+        set_property(TARGET ${batch} PROPERTY ${property} ${values})
+      endforeach()
+      list(APPEND batches ${batch})
+      math(EXPR index "${index} + 1")
+      set(content "")
+      set(members)
+    endif()
+  endforeach()
+  set(${out} ${batches} PARENT_SCOPE)
 endfunction()
 
 # Runs once the fuzz folder is read: the program with every target and its dispatcher.
@@ -309,8 +375,15 @@ function(zov_fuzz_program)
   zov_apply_flags(zov_fuzz)
   target_compile_options(zov_fuzz PRIVATE -fsanitize=fuzzer)
   target_link_options(zov_fuzz PRIVATE -fsanitize=fuzzer)
+  if(CMAKE_UNITY_BUILD)
+    zov_fuzz_batches(objects)
+  else()
+    set(objects ${stems})
+  endif()
+  foreach(object IN LISTS objects)
+    target_sources(zov_fuzz PRIVATE $<TARGET_OBJECTS:${object}>)
+  endforeach()
   foreach(stem IN LISTS stems)
-    target_sources(zov_fuzz PRIVATE $<TARGET_OBJECTS:${stem}>)
     add_custom_command(TARGET zov_fuzz POST_BUILD
       COMMAND ${CMAKE_COMMAND} -E create_symlink zov_fuzz ${stem}
       WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR} VERBATIM)

@@ -44,6 +44,9 @@
 #include <string>
 #include <vector>
 
+// Compiled in a batch with the other targets: its names stay in here.
+namespace AIEnemyTurnFuzzTarget {
+
 namespace {
 
 using namespace zov;
@@ -306,3 +309,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     return 0;
 }
+
+} // namespace AIEnemyTurnFuzzTarget

@@ -19,6 +19,9 @@
 #include <cstdint>
 #include <string>
 
+// Compiled in a batch with the other targets: its names stay in here.
+namespace AIModifierDefinitionsFuzzTarget {
+
 namespace {
 
 using namespace zov;
@@ -64,3 +67,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     LoadOverShipped(modifiers, "modifiers.xml", root);
     return 0;
 }
+
+} // namespace AIModifierDefinitionsFuzzTarget

@@ -29,6 +29,9 @@
 #include <string>
 #include <vector>
 
+// Compiled in a batch with the other targets: its names stay in here.
+namespace ActorUpdateFuzzTarget {
+
 namespace {
 
 using namespace zov;
@@ -192,3 +195,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     return 0;
 }
+
+} // namespace ActorUpdateFuzzTarget

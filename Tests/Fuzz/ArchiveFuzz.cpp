@@ -16,6 +16,9 @@
 #include <unordered_set>
 #include <vector>
 
+// Compiled in a batch with the other targets: its names stay in here.
+namespace ArchiveFuzzTarget {
+
 namespace {
 
 using namespace zov;
@@ -213,3 +216,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     CutCycles(roots);
     return 0;
 }
+
+} // namespace ArchiveFuzzTarget

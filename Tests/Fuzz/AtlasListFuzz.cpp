@@ -13,6 +13,9 @@
 #include <cstdint>
 #include <memory>
 
+// Compiled in a batch with the other targets: its names stay in here.
+namespace AtlasListFuzzTarget {
+
 namespace {
 
 const zov::fuzz::FuzzBundle* g_bundle = nullptr;
@@ -58,3 +61,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     g_handler->CollectUnused();
     return 0;
 }
+
+} // namespace AtlasListFuzzTarget

@@ -10,6 +10,9 @@
 #include <memory>
 #include <vector>
 
+// Compiled in a batch with the other targets: its names stay in here.
+namespace AtlasReaderFuzzTarget {
+
 namespace {
 
 using namespace zov;
@@ -51,3 +54,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     return 0;
 }
+
+} // namespace AtlasReaderFuzzTarget

@@ -24,6 +24,9 @@
 #include <string_view>
 #include <vector>
 
+// Compiled in a batch with the other targets: its names stay in here.
+namespace BindingParserFuzzTarget {
+
 namespace {
 
 void Require(bool condition)
@@ -124,3 +127,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     return 0;
 }
+
+} // namespace BindingParserFuzzTarget

@@ -18,6 +18,9 @@
 #include <tuple>
 #include <vector>
 
+// Compiled in a batch with the other targets: its names stay in here.
+namespace BuildTileOutlineFuzzTarget {
+
 namespace {
 
 using namespace zov;
@@ -121,3 +124,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     return 0;
 }
+
+} // namespace BuildTileOutlineFuzzTarget

@@ -35,6 +35,9 @@
 #include <string>
 #include <vector>
 
+// Compiled in a batch with the other targets: its names stay in here.
+namespace CharacterPartsFuzzTarget {
+
 namespace {
 
 using namespace zov;
@@ -203,3 +206,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     RunPartsCommands(mission, actor, commands, commandCount);
     return 0;
 }
+
+} // namespace CharacterPartsFuzzTarget

@@ -35,6 +35,9 @@
 #include <string>
 #include <vector>
 
+// Compiled in a batch with the other targets: its names stay in here.
+namespace CombatShotFuzzTarget {
+
 namespace {
 
 using namespace zov;
@@ -172,3 +175,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     return 0;
 }
+
+} // namespace CombatShotFuzzTarget

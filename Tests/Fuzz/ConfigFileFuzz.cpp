@@ -12,6 +12,9 @@
 #include <memory>
 #include <string>
 
+// Compiled in a batch with the other targets: its names stay in here.
+namespace ConfigFileFuzzTarget {
+
 namespace {
 
 void Require(bool condition)
@@ -60,3 +63,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     (void)result->GetText();
     return 0;
 }
+
+} // namespace ConfigFileFuzzTarget

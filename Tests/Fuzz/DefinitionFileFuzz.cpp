@@ -23,6 +23,9 @@
 #include <cstdint>
 #include <cstring>
 
+// Compiled in a batch with the other targets: its names stay in here.
+namespace DefinitionFileFuzzTarget {
+
 namespace {
 
 using namespace zov;
@@ -69,3 +72,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     return 0;
 }
+
+} // namespace DefinitionFileFuzzTarget

@@ -12,6 +12,9 @@
 #include <cstdlib>
 #include <cstring>
 
+// Compiled in a batch with the other targets: its names stay in here.
+namespace DefinitionRecordFuzzTarget {
+
 namespace {
 
 using namespace zov;
@@ -67,3 +70,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     return 0;
 }
+
+} // namespace DefinitionRecordFuzzTarget

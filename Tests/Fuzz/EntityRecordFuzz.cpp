@@ -38,6 +38,9 @@
 #include <stdexcept>
 #include <vector>
 
+// Compiled in a batch with the other targets: its names stay in here.
+namespace EntityRecordFuzzTarget {
+
 namespace {
 
 using namespace zov;
@@ -274,3 +277,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     return 0;
 }
+
+} // namespace EntityRecordFuzzTarget

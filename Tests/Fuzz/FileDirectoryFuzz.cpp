@@ -17,6 +17,9 @@
 #include <string_view>
 #include <vector>
 
+// Compiled in a batch with the other targets: its names stay in here.
+namespace FileDirectoryFuzzTarget {
+
 namespace {
 
 using namespace zov;
@@ -84,3 +87,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     return 0;
 }
+
+} // namespace FileDirectoryFuzzTarget

@@ -13,6 +13,9 @@
 #include <memory>
 #include <string>
 
+// Compiled in a batch with the other targets: its names stay in here.
+namespace FontFileFuzzTarget {
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     zov::FontFileData file = zov::ReadFontFile(data, size);
@@ -49,3 +52,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     zov::FontLayout::CreateLines(nullptr, &font, text, zov::fpRect(0, 0, 30, 1.0e9f), zov::Anchor::North, 1);
     return 0;
 }
+
+} // namespace FontFileFuzzTarget

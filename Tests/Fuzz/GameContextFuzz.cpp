@@ -17,6 +17,9 @@
 #include <cstring>
 #include <memory>
 
+// Compiled in a batch with the other targets: its names stay in here.
+namespace GameContextFuzzTarget {
+
 namespace {
 
 using namespace zov;
@@ -74,3 +77,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     return 0;
 }
+
+} // namespace GameContextFuzzTarget

@@ -72,6 +72,9 @@
 #include <cstdint>
 #include <cstring>
 
+// Compiled in a batch with the other targets: its names stay in here.
+namespace GameDefinitionFileFuzzTarget {
+
 namespace {
 
 using namespace zov;
@@ -219,3 +222,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     LoadInto<TerritoryDefinition>(root, "Territory");
     return 0;
 }
+
+} // namespace GameDefinitionFileFuzzTarget

@@ -16,6 +16,9 @@
 #include <cstring>
 #include <vector>
 
+// Compiled in a batch with the other targets: its names stay in here.
+namespace GeometryArchiveFuzzTarget {
+
 namespace {
 
 using namespace zov;
@@ -142,3 +145,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     return 0;
 }
+
+} // namespace GeometryArchiveFuzzTarget

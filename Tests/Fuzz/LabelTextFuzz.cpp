@@ -18,6 +18,9 @@
 #include <string_view>
 #include <vector>
 
+// Compiled in a batch with the other targets: its names stay in here.
+namespace LabelTextFuzzTarget {
+
 namespace {
 
 std::shared_ptr<zov::FontInternal> MakeLabelFuzzFont()
@@ -81,3 +84,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     label->Render(context);
     return 0;
 }
+
+} // namespace LabelTextFuzzTarget

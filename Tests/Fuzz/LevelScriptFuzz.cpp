@@ -32,6 +32,9 @@
 #include <cstdlib>
 #include <memory>
 
+// Compiled in a batch with the other targets: its names stay in here.
+namespace LevelScriptFuzzTarget {
+
 namespace {
 
 using namespace zov;
@@ -129,3 +132,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     RunScripts(*patchset);
     return 0;
 }
+
+} // namespace LevelScriptFuzzTarget

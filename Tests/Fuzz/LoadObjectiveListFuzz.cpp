@@ -15,6 +15,9 @@
 #include <cstdint>
 #include <cstdlib>
 
+// Compiled in a batch with the other targets: its names stay in here.
+namespace LoadObjectiveListFuzzTarget {
+
 namespace {
 
 using namespace zov;
@@ -74,3 +77,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     return 0;
 }
+
+} // namespace LoadObjectiveListFuzzTarget

@@ -9,6 +9,9 @@
 #include <string>
 #include <string_view>
 
+// Compiled in a batch with the other targets: its names stay in here.
+namespace LocalizationTableFuzzTarget {
+
 namespace {
 
 void Require(bool condition)
@@ -40,3 +43,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     Require((lines == 0) == (bytes.find_first_not_of("\r\n") == std::string_view::npos));
     return 0;
 }
+
+} // namespace LocalizationTableFuzzTarget

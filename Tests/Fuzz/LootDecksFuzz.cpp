@@ -15,6 +15,9 @@
 #include <tuple>
 #include <vector>
 
+// Compiled in a batch with the other targets: its names stay in here.
+namespace LootDecksFuzzTarget {
+
 namespace {
 
 using namespace zov;
@@ -59,3 +62,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     return 0;
 }
+
+} // namespace LootDecksFuzzTarget

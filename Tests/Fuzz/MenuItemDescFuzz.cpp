@@ -11,6 +11,9 @@
 #include <cstdlib>
 #include <string>
 
+// Compiled in a batch with the other targets: its names stay in here.
+namespace MenuItemDescFuzzTarget {
+
 namespace {
 
 size_t CountSeparators(const std::string& text)
@@ -62,3 +65,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     parent.RemoveAllChildren();
     return 0;
 }
+
+} // namespace MenuItemDescFuzzTarget

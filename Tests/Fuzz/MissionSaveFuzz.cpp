@@ -20,6 +20,9 @@
 #include <string>
 #include <vector>
 
+// Compiled in a batch with the other targets: its names stay in here.
+namespace MissionSaveFuzzTarget {
+
 namespace {
 
 using namespace zov;
@@ -77,3 +80,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     PatchsetLibrary::Clear();
     return 0;
 }
+
+} // namespace MissionSaveFuzzTarget

@@ -33,6 +33,9 @@
 #include <string>
 #include <vector>
 
+// Compiled in a batch with the other targets: its names stay in here.
+namespace ModifierRecordFuzzTarget {
+
 namespace {
 
 using namespace zov;
@@ -201,3 +204,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     return 0;
 }
+
+} // namespace ModifierRecordFuzzTarget

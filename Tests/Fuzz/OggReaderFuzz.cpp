@@ -9,6 +9,9 @@
 #include <cstdint>
 #include <cstring>
 
+// Compiled in a batch with the other targets: its names stay in here.
+namespace OggReaderFuzzTarget {
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size > (1u << 18)) {
@@ -35,3 +38,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     file.Read(kChunk, true, chunk);
     return 0;
 }
+
+} // namespace OggReaderFuzzTarget

@@ -11,6 +11,9 @@
 #include <string>
 #include <vector>
 
+// Compiled in a batch with the other targets: its names stay in here.
+namespace PackFileFuzzTarget {
+
 namespace {
 
 const zov::fuzz::FuzzBundle* g_bundle = nullptr;
@@ -40,3 +43,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     return 0;
 }
+
+} // namespace PackFileFuzzTarget

@@ -18,6 +18,9 @@
 #include <memory>
 #include <stdexcept>
 
+// Compiled in a batch with the other targets: its names stay in here.
+namespace ParticleEffectFuzzTarget {
+
 namespace {
 
 // Every texture a definition names, and its children's, as one shared image.
@@ -75,3 +78,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     zov::DestroyGlobalRandom();
     return 0;
 }
+
+} // namespace ParticleEffectFuzzTarget

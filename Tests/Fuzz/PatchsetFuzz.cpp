@@ -19,6 +19,9 @@
 #include <cstring>
 #include <stdexcept>
 
+// Compiled in a batch with the other targets: its names stay in here.
+namespace PatchsetFuzzTarget {
+
 namespace {
 
 using namespace zov;
@@ -113,3 +116,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     return 0;
 }
+
+} // namespace PatchsetFuzzTarget

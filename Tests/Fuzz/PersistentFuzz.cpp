@@ -13,6 +13,9 @@
 #include <cstdlib>
 #include <stdexcept>
 
+// Compiled in a batch with the other targets: its names stay in here.
+namespace PersistentFuzzTarget {
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     using namespace zov;
@@ -39,3 +42,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     return 0;
 }
+
+} // namespace PersistentFuzzTarget

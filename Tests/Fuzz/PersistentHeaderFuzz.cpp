@@ -11,6 +11,9 @@
 #include <cstdint>
 #include <cstdlib>
 
+// Compiled in a batch with the other targets: its names stay in here.
+namespace PersistentHeaderFuzzTarget {
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     using namespace zov;
@@ -38,3 +41,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     return 0;
 }
+
+} // namespace PersistentHeaderFuzzTarget

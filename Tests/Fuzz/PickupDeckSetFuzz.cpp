@@ -15,6 +15,9 @@
 #include <tuple>
 #include <vector>
 
+// Compiled in a batch with the other targets: its names stay in here.
+namespace PickupDeckSetFuzzTarget {
+
 namespace {
 
 using namespace zov;
@@ -60,3 +63,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     return 0;
 }
+
+} // namespace PickupDeckSetFuzzTarget

@@ -4,6 +4,9 @@
 #include <cstddef>
 #include <cstdint>
 
+// Compiled in a batch with the other targets: its names stay in here.
+namespace PngDecodeFuzzTarget {
+
 namespace {
 
 uint32_t BigEndian32(const uint8_t* bytes)
@@ -34,3 +37,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     return 0;
 }
+
+} // namespace PngDecodeFuzzTarget

@@ -9,6 +9,9 @@
 #include <cstdlib>
 #include <vector>
 
+// Compiled in a batch with the other targets: its names stay in here.
+namespace ProgressFileFuzzTarget {
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     std::vector<zov::ProgressEntry> entries;
@@ -30,3 +33,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     return 0;
 }
+
+} // namespace ProgressFileFuzzTarget

@@ -23,6 +23,9 @@
 #include <cstdlib>
 #include <unordered_set>
 
+// Compiled in a batch with the other targets: its names stay in here.
+namespace QueuedStepsFuzzTarget {
+
 namespace {
 
 using namespace zov;
@@ -81,3 +84,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     return 0;
 }
+
+} // namespace QueuedStepsFuzzTarget

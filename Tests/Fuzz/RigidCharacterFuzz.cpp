@@ -19,6 +19,9 @@
 #include <string>
 #include <utility>
 
+// Compiled in a batch with the other targets: its names stay in here.
+namespace RigidCharacterFuzzTarget {
+
 namespace {
 
 void RunRigidCommands(const zov::RigidCharacterDefinition& definition,
@@ -134,3 +137,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     RunRigidCommands(*drawn, drawn, commands, commandCount);
     return 0;
 }
+
+} // namespace RigidCharacterFuzzTarget

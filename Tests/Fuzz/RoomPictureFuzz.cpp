@@ -17,6 +17,9 @@
 #include <cstring>
 #include <string_view>
 
+// Compiled in a batch with the other targets: its names stay in here.
+namespace RoomPictureFuzzTarget {
+
 namespace {
 
 using namespace zov;
@@ -85,3 +88,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     return 0;
 }
+
+} // namespace RoomPictureFuzzTarget

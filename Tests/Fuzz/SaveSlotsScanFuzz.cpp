@@ -15,6 +15,9 @@
 #include <memory>
 #include <string>
 
+// Compiled in a batch with the other targets: its names stay in here.
+namespace SaveSlotsScanFuzzTarget {
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     using namespace zov;
@@ -57,3 +60,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     return 0;
 }
+
+} // namespace SaveSlotsScanFuzzTarget

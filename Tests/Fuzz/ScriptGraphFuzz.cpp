@@ -17,6 +17,9 @@
 #include <cstdlib>
 #include <cstring>
 
+// Compiled in a batch with the other targets: its names stay in here.
+namespace ScriptGraphFuzzTarget {
+
 namespace {
 
 using namespace zov;
@@ -90,3 +93,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     return 0;
 }
+
+} // namespace ScriptGraphFuzzTarget

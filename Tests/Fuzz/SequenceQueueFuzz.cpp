@@ -12,6 +12,9 @@
 #include <cstdlib>
 #include <vector>
 
+// Compiled in a batch with the other targets: its names stay in here.
+namespace SequenceQueueFuzzTarget {
+
 namespace {
 
 using namespace zov;
@@ -53,3 +56,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     return 0;
 }
+
+} // namespace SequenceQueueFuzzTarget

@@ -11,6 +11,9 @@
 #include <cstddef>
 #include <cstdint>
 
+// Compiled in a batch with the other targets: its names stay in here.
+namespace SettingsDeclarationFuzzTarget {
+
 namespace {
 
 const zov::fuzz::FuzzBundle* g_bundle = nullptr;
@@ -39,3 +42,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     zov::SettingsHandler::DestroyInstance();
     return 0;
 }
+
+} // namespace SettingsDeclarationFuzzTarget

@@ -12,6 +12,9 @@
 #include <cstdlib>
 #include <string>
 
+// Compiled in a batch with the other targets: its names stay in here.
+namespace SettingsFileFuzzTarget {
+
 namespace {
 
 zov::SettingsHandler* g_settings = nullptr;
@@ -59,3 +62,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     g_settings->ResetToDefaults(~0);
     return 0;
 }
+
+} // namespace SettingsFileFuzzTarget

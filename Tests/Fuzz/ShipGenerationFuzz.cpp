@@ -24,6 +24,9 @@
 #include <cstring>
 #include <string>
 
+// Compiled in a batch with the other targets: its names stay in here.
+namespace ShipGenerationFuzzTarget {
+
 namespace {
 
 using namespace zov;
@@ -108,3 +111,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     CheckRoomIds(ship);
     return 0;
 }
+
+} // namespace ShipGenerationFuzzTarget

@@ -8,6 +8,9 @@
 #include <cstdint>
 #include <memory>
 
+// Compiled in a batch with the other targets: its names stay in here.
+namespace SkinnedCharacterFuzzTarget {
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     auto resource = zov::SkinnedCharacterResource::LoadFromMemory(data, size);
@@ -42,3 +45,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     return 0;
 }
+
+} // namespace SkinnedCharacterFuzzTarget

@@ -13,6 +13,9 @@
 #include <cstring>
 #include <stdexcept>
 
+// Compiled in a batch with the other targets: its names stay in here.
+namespace SoundBankFuzzTarget {
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     zov::SoundBank::Clear();
@@ -46,3 +49,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     return 0;
 }
+
+} // namespace SoundBankFuzzTarget

@@ -15,6 +15,9 @@
 #include <string>
 #include <vector>
 
+// Compiled in a batch with the other targets: its names stay in here.
+namespace SpawnCountsFuzzTarget {
+
 namespace {
 
 using namespace zov;
@@ -70,3 +73,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     return 0;
 }
+
+} // namespace SpawnCountsFuzzTarget

@@ -12,6 +12,9 @@
 #include <map>
 #include <memory>
 
+// Compiled in a batch with the other targets: its names stay in here.
+namespace SpriteSetFuzzTarget {
+
 namespace {
 
 void Exercise(zov::Sprite& sprite, uint32_t seed)
@@ -69,3 +72,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                                  [](const zov::SpritePtr& sprite, uint32_t seed) { Exercise(*sprite, seed); });
     return 0;
 }
+
+} // namespace SpriteSetFuzzTarget

@@ -16,6 +16,9 @@
 #include <string>
 #include <string_view>
 
+// Compiled in a batch with the other targets: its names stay in here.
+namespace TextMarkupFuzzTarget {
+
 namespace {
 
 class BoxIndicator : public zov::IIndicator
@@ -105,3 +108,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     zov::SetInlineIndicatorFactory({});
     return 0;
 }
+
+} // namespace TextMarkupFuzzTarget

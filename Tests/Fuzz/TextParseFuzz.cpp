@@ -21,6 +21,9 @@
 #include "iRect.h"
 #include "iVector2.h"
 
+// Compiled in a batch with the other targets: its names stay in here.
+namespace TextParseFuzzTarget {
+
 namespace {
 
 using namespace zov;
@@ -152,3 +155,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     (void)ParseSafe::detail::IstreamParse(range, number);
     return 0;
 }
+
+} // namespace TextParseFuzzTarget

@@ -15,6 +15,9 @@
 #include <string>
 #include <vector>
 
+// Compiled in a batch with the other targets: its names stay in here.
+namespace TextureRulesFuzzTarget {
+
 namespace {
 
 using namespace zov;
@@ -84,3 +87,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     return 0;
 }
+
+} // namespace TextureRulesFuzzTarget

@@ -23,6 +23,9 @@
 #include <stdexcept>
 #include <vector>
 
+// Compiled in a batch with the other targets: its names stay in here.
+namespace TileMapRecordFuzzTarget {
+
 namespace {
 
 using namespace zov;
@@ -151,3 +154,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     return 0;
 }
+
+} // namespace TileMapRecordFuzzTarget

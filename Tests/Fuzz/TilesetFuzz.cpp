@@ -17,6 +17,9 @@
 #include <cstring>
 #include <stdexcept>
 
+// Compiled in a batch with the other targets: its names stay in here.
+namespace TilesetFuzzTarget {
+
 namespace {
 
 using namespace zov;
@@ -66,3 +69,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     CheckRoundTrip(tileset);
     return 0;
 }
+
+} // namespace TilesetFuzzTarget

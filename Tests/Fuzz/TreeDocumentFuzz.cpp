@@ -10,6 +10,9 @@
 #include <cstring>
 #include <limits>
 
+// Compiled in a batch with the other targets: its names stay in here.
+namespace TreeDocumentFuzzTarget {
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size > static_cast<size_t>(std::numeric_limits<int32_t>::max())) {
@@ -63,3 +66,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     return 0;
 }
+
+} // namespace TreeDocumentFuzzTarget

@@ -12,6 +12,9 @@
 #include <cstring>
 #include <string>
 
+// Compiled in a batch with the other targets: its names stay in here.
+namespace VariantReadFuzzTarget {
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     using namespace zov;
@@ -37,3 +40,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     return 0;
 }
+
+} // namespace VariantReadFuzzTarget

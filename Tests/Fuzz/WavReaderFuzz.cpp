@@ -9,6 +9,9 @@
 #include <cstdint>
 #include <cstring>
 
+// Compiled in a batch with the other targets: its names stay in here.
+namespace WavReaderFuzzTarget {
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size > (1u << 20)) {
@@ -34,3 +37,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     file.Read(4096, true, chunk);
     return 0;
 }
+
+} // namespace WavReaderFuzzTarget

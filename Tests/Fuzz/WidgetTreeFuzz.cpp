@@ -18,6 +18,9 @@
 #include <cstdint>
 #include <memory>
 
+// Compiled in a batch with the other targets: its names stay in here.
+namespace WidgetTreeFuzzTarget {
+
 namespace {
 
 void Exercise(const zov::SpritePtr& sprite, uint32_t seed)
@@ -69,3 +72,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     zov::fuzz::ForEachFuzzSprite(data, size, 512, Exercise);
     return 0;
 }
+
+} // namespace WidgetTreeFuzzTarget

@@ -28,6 +28,9 @@
 #include <memory>
 #include <stdexcept>
 
+// Compiled in a batch with the other targets: its names stay in here.
+namespace WorldEntityStreamFuzzTarget {
+
 namespace {
 
 using namespace zov;
@@ -87,3 +90,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     return 0;
 }
+
+} // namespace WorldEntityStreamFuzzTarget

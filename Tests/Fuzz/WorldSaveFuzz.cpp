@@ -28,6 +28,9 @@
 #include <string>
 #include <vector>
 
+// Compiled in a batch with the other targets: its names stay in here.
+namespace WorldSaveFuzzTarget {
+
 namespace {
 
 using namespace zov;
@@ -106,3 +109,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     UpdateNotifications(100.0f);
     return 0;
 }
+
+} // namespace WorldSaveFuzzTarget

@@ -16,6 +16,9 @@
 #include <memory>
 #include <vector>
 
+// Compiled in a batch with the other targets: its names stay in here.
+namespace WorldStateLoadFuzzTarget {
+
 namespace {
 
 using namespace zov;
@@ -66,3 +69,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     return 0;
 }
+
+} // namespace WorldStateLoadFuzzTarget

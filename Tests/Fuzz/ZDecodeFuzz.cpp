@@ -6,6 +6,9 @@
 #include <cstddef>
 #include <cstdint>
 
+// Compiled in a batch with the other targets: its names stay in here.
+namespace ZDecodeFuzzTarget {
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     zov::SharedByteArray out;
@@ -17,3 +20,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     return 0;
 }
+
+} // namespace ZDecodeFuzzTarget

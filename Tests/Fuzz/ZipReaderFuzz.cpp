@@ -11,6 +11,9 @@
 #include <memory>
 #include <vector>
 
+// Compiled in a batch with the other targets: its names stay in here.
+namespace ZipReaderFuzzTarget {
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     zov::SharedByteArray bytes(new uint8_t[size]);
@@ -34,3 +37,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     return 0;
 }
+
+} // namespace ZipReaderFuzzTarget

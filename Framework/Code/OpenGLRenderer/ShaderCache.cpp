@@ -15,7 +15,7 @@ namespace {
 
 using ShaderMap = std::unordered_map<ShaderKey, std::shared_ptr<OGLShader>, ShaderKeyHash>;
 
-ShaderMap& Cache()
+ShaderMap& LoadedShaders()
 {
     static ShaderMap cache;
     return cache;
@@ -36,7 +36,7 @@ std::shared_ptr<OGLShader> GetShader(const std::string& vertexFile, const std::s
                                      const std::string& defines)
 {
     ShaderKey key(vertexFile, fragmentFile, defines);
-    ShaderMap& cache = Cache();
+    ShaderMap& cache = LoadedShaders();
     const auto found = cache.find(key);
     if (found != cache.end()) {
         return found->second;
@@ -50,7 +50,7 @@ std::shared_ptr<OGLShader> GetShader(const std::string& vertexFile, const std::s
 
 void PurgeShaderCache()
 {
-    ShaderMap& cache = Cache();
+    ShaderMap& cache = LoadedShaders();
     std::vector<ShaderKey> unused;
     for (const auto& [key, shader] : cache) {
         if (shader.use_count() == 1) {
@@ -64,7 +64,7 @@ void PurgeShaderCache()
 
 size_t GetShaderCacheSize()
 {
-    return Cache().size();
+    return LoadedShaders().size();
 }
 
 } // namespace zov

@@ -93,6 +93,8 @@ public:
     mapped_const_string_ref m_localizedDescId;
     mapped_const_string_ref m_faction;
     int32_t m_missionType = 0;
+    static constexpr int32_t kMissionTypeTarvo = 1;
+    static constexpr int32_t kMissionTypeBar = 2;
     mapped_const_string_ref m_spaceCharacter;
     // Once this quest is completed, the encounter is replaced by m_replacementEncounter.
     mapped_const_string_ref m_questReplacement;

@@ -34,8 +34,6 @@ namespace zov {
 
 namespace {
 
-constexpr int32_t kMissionTypeTarvo = 1;
-constexpr int32_t kMissionTypeBar = 2;
 constexpr float kRestartDelay = 2.0f;
 constexpr SaveGameFrequency kAutosaveBoarding = 2;
 // Seconds of the player's ship's departure once the crew has boarded.
@@ -111,7 +109,7 @@ void EncounterSimulator::Update(const FrameTime& /*time*/)
         UpdatePhase();
         return;
     }
-    if (request->m_restart || definition->m_dockedFromStart || definition->m_missionType == kMissionTypeBar) {
+    if (request->m_restart || definition->m_dockedFromStart || definition->m_missionType == EncounterDefinition::kMissionTypeBar) {
         PrepareCrew(*definition);
         BeginSwitch();
         return;
@@ -334,7 +332,7 @@ void EncounterSimulator::PlaceCrew()
 void EncounterSimulator::UpdatePhase()
 {
     const EncounterDefinition* definition = m_world.m_encounter.get();
-    const bool bar = definition != nullptr && definition->m_missionType == kMissionTypeBar;
+    const bool bar = definition != nullptr && definition->m_missionType == EncounterDefinition::kMissionTypeBar;
     TacticsCamera& camera = m_simulator.GetTacticsCamera();
     if (!bar && (m_world.m_encounterState == EncounterState::Pending ||
                  m_world.m_encounterState == EncounterState::Active)) {
@@ -345,7 +343,7 @@ void EncounterSimulator::UpdatePhase()
         const TileMap* ship = GetEncounterShip();
         if (ship != nullptr && definition != nullptr && ship->m_dockingState == TileMap::DockingState::Docked) {
             m_world.m_encounterState = EncounterState::Active;
-            if (definition->m_missionType == kMissionTypeTarvo) {
+            if (definition->m_missionType == EncounterDefinition::kMissionTypeTarvo) {
                 if (GameContext* context = m_world.GetContext()) {
                     context->SetState(GameState::Tactics);
                 }

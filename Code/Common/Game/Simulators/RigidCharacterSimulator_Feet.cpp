@@ -35,7 +35,7 @@ constexpr uint32_t kFeetSlopeFalling = 0x10;
 constexpr float kFeetSlopeNormalX = 0.4472136f;
 constexpr float kFeetSlopeNormalY = -0.8944272f;
 
-constexpr float kInfinity = std::numeric_limits<float>::infinity();
+constexpr float kNoGround = std::numeric_limits<float>::infinity();
 
 bool IsAirEdge(int32_t type)
 {
@@ -67,7 +67,7 @@ float FeetNodeGround(const GraphNode& node, float x, fpVector2& normal)
         return top + kFeetTileHeight - u * kFeetTileHeight;
     }
     normal = fpVector2(0.0f, -1.0f);
-    return kInfinity;
+    return kNoGround;
 }
 
 fpVector2 FeetBonePosition(const Matrix4x3& m)
@@ -197,10 +197,10 @@ float RigidCharacterSimulator::GetGroundHeight(const Actor& actor, float x, fpVe
     }
     normal = fpVector2(0.0f, -1.0f);
     if (count == 0 || !std::isfinite(x)) {
-        return kInfinity;
+        return kNoGround;
     }
     const GraphNode* nearest = nullptr;
-    float nearestGap = kInfinity;
+    float nearestGap = kNoGround;
     for (size_t i = 0; i < count; ++i) {
         const float left = FeetNodeLeft(*candidates[i]);
         const float right = left + kFeetTileWidth;
@@ -213,7 +213,7 @@ float RigidCharacterSimulator::GetGroundHeight(const Actor& actor, float x, fpVe
             nearest = candidates[i];
         }
     }
-    return nearest != nullptr ? FeetNodeGround(*nearest, x, normal) : kInfinity;
+    return nearest != nullptr ? FeetNodeGround(*nearest, x, normal) : kNoGround;
 }
 
 void RigidCharacterSimulator::PlantFeet(float dt, Actor& actor, CharacterState& state)
@@ -310,7 +310,7 @@ float RigidCharacterSimulator::GetFeetGroundOffset(const Actor& actor, const fpV
     }
     const RigidCharacter& character = *state->character;
     fpVector2 normal;
-    float gap = kInfinity;
+    float gap = kNoGround;
     if (useRestFeet) {
         if (!state->actor) {
             return 0.0f;

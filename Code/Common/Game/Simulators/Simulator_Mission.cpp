@@ -40,8 +40,6 @@ namespace zov {
 namespace {
 
 constexpr float kMissionRestartCountdown = 0.3f;
-// The "MissionType" value of a Tarvo mission.
-constexpr int32_t kMissionTypeTarvo = 1;
 
 bool MissionIsFinite(const fpVector2& position)
 {
@@ -207,7 +205,7 @@ void Simulator::UpdateDefeat(const FrameTime& time)
                         context->GetCampaign().SetTutorialSkipped(true);
                         context->GetCampaign().SetTutorialSkipNoted(true);
                         UnlockAchievement("ach_tutorial_skip");
-                    } else if (!encounter->m_canRestart && encounter->m_missionType == kMissionTypeTarvo) {
+                    } else if (!encounter->m_canRestart && encounter->m_missionType == EncounterDefinition::kMissionTypeTarvo) {
                         TakeDefeatCost(*context);
                     }
                 }

@@ -35,6 +35,8 @@ struct PathEdge
     int32_t m_type = 0;
     uint32_t m_flags = 0;
 
+    static constexpr int32_t kLadder = 1;
+
     // Per axis the sign (-1, 0 or 1) of end tile minus start tile.
     iVector2 GetDirection() const;
 };

@@ -8,16 +8,10 @@
 
 namespace zov {
 
-namespace {
-
-constexpr int32_t kLadderEdge = 1;
-
-} // namespace
-
 float Path::GetEdgeCost(const PathRequest& request, const PathEdge& edge)
 {
     const iVector2 delta = edge.m_to->m_tile - edge.m_from->m_tile;
-    if (edge.m_type == kLadderEdge) {
+    if (edge.m_type == PathEdge::kLadder) {
         // Every five rows of ladder cost one more, up to three.
         const int32_t k = (std::abs(delta.y) - 1) / 5 + 1;
         return static_cast<float>(std::clamp(k, 1, 3));

@@ -14,7 +14,6 @@ namespace {
 
 // Kind bits of a node an actor can stand on.
 constexpr uint32_t kStandableKinds = 0x1C;
-constexpr int32_t kLadderEdge = 1;
 
 // floor(value) as an int when it fits one.
 bool FloorToInt(float value, int32_t& out)
@@ -140,7 +139,7 @@ GraphNode* TileMap::GetNodeAt(const iVector2& worldTile, bool any, int32_t depth
         bool ladderDown = false;
         for (const PathEdge& edge : node->m_edges) {
             ladderDown = ladderDown ||
-                         (edge.m_type == kLadderEdge && edge.m_to != nullptr && edge.m_to->m_tile.y > node->m_tile.y);
+                         (edge.m_type == PathEdge::kLadder && edge.m_to != nullptr && edge.m_to->m_tile.y > node->m_tile.y);
         }
         if (any || !ladderDown) {
             return node;

@@ -208,7 +208,7 @@ std::vector<uint8_t> Record(Body&& write)
     return std::vector<uint8_t>(out.GetBuffer().Data(), out.GetBuffer().Data() + out.GetBuffer().Size());
 }
 
-std::vector<uint8_t> Bytes(const LootDecks& decks)
+std::vector<uint8_t> SavedBytes(const LootDecks& decks)
 {
     OutputArchive out(64);
     decks.Save(out);
@@ -248,7 +248,7 @@ TEST_F(LootFixture, SavedDecksLoadBackAndGainNewTables)
     });
 
     LootDecks loaded(m_random, &m_lookup);
-    ASSERT_EQ(LoadError(loaded, Bytes(decks)), "");
+    ASSERT_EQ(LoadError(loaded, SavedBytes(decks)), "");
     EXPECT_EQ(loaded.GetDecks().at("guns").at(1).GetCards(), decks.GetDecks().at("guns").at(1).GetCards());
     EXPECT_EQ(loaded.GetDecks().at("guns").at(1).GetCards().size(), 1u);
 
@@ -267,7 +267,7 @@ TEST_F(LootFixture, DamagedDeckRecordsFailAndKeepTheDecks)
     Build();
     LootDecks decks(m_random, &m_lookup);
     decks.Reset();
-    const std::vector<uint8_t> good = Bytes(decks);
+    const std::vector<uint8_t> good = SavedBytes(decks);
 
     for (size_t length = 0; length < good.size(); ++length) {
         LootDecks target(m_random, &m_lookup);

@@ -142,7 +142,7 @@ TEST_F(PickupFixture, DecksNamingOneAnotherInACycleEnd)
     EXPECT_EQ(set.GetDecks().at("self")[0].GetCards(), (Cards{"S"}));
 }
 
-std::vector<uint8_t> Bytes(const PickupDeckSet& set)
+std::vector<uint8_t> SavedBytes(const PickupDeckSet& set)
 {
     OutputArchive out(64);
     set.Save(out);
@@ -168,7 +168,7 @@ TEST_F(PickupFixture, SavedSetLoadsBackAndDamageFailsWhole)
     PickupDeckSet set(m_random, &table);
     set.Reset();
     set.Draw("crate");
-    const std::vector<uint8_t> good = Bytes(set);
+    const std::vector<uint8_t> good = SavedBytes(set);
 
     PickupDeckSet loaded(m_random, &table);
     ASSERT_EQ(LoadError(loaded, good), "");
@@ -180,7 +180,7 @@ TEST_F(PickupFixture, SavedSetLoadsBackAndDamageFailsWhole)
         EXPECT_EQ(decks[i].m_deckName, set.GetDecks().at("crate")[i].m_deckName);
         EXPECT_EQ(decks[i].GetCards(), set.GetDecks().at("crate")[i].GetCards());
     }
-    EXPECT_EQ(Bytes(loaded), good);
+    EXPECT_EQ(SavedBytes(loaded), good);
 
     for (size_t length = 0; length < good.size(); ++length) {
         PickupDeckSet target(m_random, &table);
