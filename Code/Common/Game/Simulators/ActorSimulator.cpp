@@ -429,6 +429,11 @@ bool ActorSimulator::IsActorIdleForTurnEnd(const Actor& actor) const
     if (m_simulator != nullptr && !m_simulator->IsSettled()) {
         return false;
     }
+    return HasIdleActionState(actor);
+}
+
+bool ActorSimulator::HasIdleActionState(const Actor& actor) const
+{
     if (actor.m_actionState == Actor::kActionNone) {
         return true;
     }

@@ -96,6 +96,8 @@ public:
     void UpdateActiveAIActor(const FrameTime& time);
     void CheckActiveActorDone();
     bool IsActorIdleForTurnEnd(const Actor& actor) const;
+    // No action state, or only the mode's default action selected (it is whenever nothing else is).
+    bool HasIdleActionState(const Actor& actor) const;
     void UpdateCover(Actor& actor);
     // 0 for no cover, else the cover level.
     int32_t ShouldBeInCover(const Actor& actor) const;

@@ -307,14 +307,15 @@ void ActorSimulator::HandleCrewSwitchInput(Actor& active, UserInput& input, bool
 void ActorSimulator::UpdateAimOnClick(Actor& actor, UserInput& input)
 {
     // The key-driven cursor aims where it stands; the pointer aims with a click, and only
-    // while the actor has nothing selected.
+    // while the actor is idle. The mode's default action (the walk) is selected whenever
+    // nothing else is, so it counts as idle: otherwise a click could never aim.
     const TacticsCursor& cursor = m_world.m_tacticsCursor;
     fpVector2 target;
     if (cursor.m_active && cursor.m_pointerDriven == 0) {
         target = cursor.m_position;
     } else {
         const PointerState& pointer = input.GetPointerState();
-        if (!pointer.WasPressed() || actor.m_actionState != Actor::kActionNone) {
+        if (!pointer.WasPressed() || !HasIdleActionState(actor)) {
             return;
         }
         target = StepsScreenToWorld(m_world, pointer.GetPosition());

@@ -6,9 +6,11 @@
 #include "DefinitionLoader.h"
 #include "Actor.h"
 #include "FrameTime.h"
+#include "InputNames.h"
 #include "SequenceKinds.h"
 #include "Simulator.h"
 #include "TacticsCursor.h"
+#include "TestPointerConstants.h"
 #include "UserInput.h"
 #include "WorldState.h"
 
@@ -430,6 +432,47 @@ TEST_F(ActorAimOnClickTest, WithoutTheActionTheClickChangesNothing)
     EXPECT_FALSE(Crew().m_hasAimTarget);
     EXPECT_EQ(World().m_actionDelay, 0.0f);
     EXPECT_FALSE(World().m_tacticsCamera.m_manualCamera);
+}
+
+// The pointer: the walk is the mode's default action and is selected whenever nothing
+// else is, so a click on an enemy must aim with the walk selected, but not while another
+// action is.
+TEST_F(ActorAimOnClickTest, APointerClickOnAnEnemyAimsWhileOnlyTheWalkIsSelected)
+{
+    auto walkDefinition = std::make_shared<ActionDefinition>(*ActionDefinition::GetTable().FindShared("melee"));
+    walkDefinition->SetName(mapped_const_string_ref(InternString("walk")));
+    boost::intrusive_ptr<ActionTestAction> walk(new ActionTestAction(std::move(walkDefinition)));
+    walk->m_id = Actions().NextActionId(Crew());
+    Crew().m_actions.push_back(walk);
+    ActionTestAction& attack = GiveAttack();
+    ActionTestAction& other = m_mission.Give(Crew(), "aat_anywhere");
+    ASSERT_TRUE(test::InstallPointerConstants());
+    World().m_tacticsCursor.m_active = false;
+    const fpVector2 at = Enemy().m_physics.GetPosition();
+    const auto clickAtEnemy = [&] {
+        UserInput input;
+        input.SetAxis(kInputAxisMouseHover, 1.0f);
+        input.SetAxis(kInputAxisMouseX, at.x);
+        input.SetAxis(kInputAxisMouseY, at.y);
+        input.Press("mouse_left", true);
+        input.GetPointerState().Update(input);
+        m_mission.Sim().GetActorSimulator().HandleInput(input);
+    };
+
+    Step();
+    ASSERT_TRUE(Actions().SelectActionByName(Crew(), "aat_anywhere"));
+    ASSERT_EQ(Crew().m_actionState, Actor::kActionSelected);
+    clickAtEnemy();
+    EXPECT_EQ(Crew().m_currentAction.get(), &other) << "another action stays selected";
+    EXPECT_FALSE(Crew().m_hasAimTarget);
+
+    Actions().EndCurrentAction(Crew());
+    Step();
+    ASSERT_EQ(Crew().m_currentAction.get(), walk.get());
+    ASSERT_EQ(Crew().m_actionState, Actor::kActionSelected);
+    clickAtEnemy();
+    EXPECT_EQ(Crew().m_currentAction.get(), &attack);
+    ExpectAimedAtTheEnemy();
 }
 
 } // namespace
