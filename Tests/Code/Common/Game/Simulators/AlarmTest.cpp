@@ -40,6 +40,8 @@ void LoadAlarmDefinitions()
                 <CollisionBox>-20;-90;40;90</CollisionBox><ActionsPerTurn>1</ActionsPerTurn></Actor>
             <Actor><Name>al_heavy</Name><Faction>enemy</Faction><HitPoints>9</HitPoints><SpawnCost>5</SpawnCost>
                 <CollisionBox>-20;-90;40;90</CollisionBox><ActionsPerTurn>1</ActionsPerTurn></Actor>
+            <Actor><Name>al_turret</Name><Faction>enemy</Faction><HitPoints>5</HitPoints>
+                <Interactable Function="turret"/><CollisionBox>-20;-90;40;90</CollisionBox></Actor>
         </ActorDefinitions>)");
         test::LoadDefinitionText(EncounterDefinition::GetTable(), "al_encounters.xml", R"(<Encounters>
             <Encounter><Name>al_script</Name>
@@ -69,6 +71,7 @@ void LoadAlarmDefinitions()
             <Encounter><Name>al_display_6</Name><Alarm><Reinforcements Tier="1"/><Stop/></Alarm>
                 <Reinforcements><Tier Tier="1" DisplayTier="6" StartUnits="0" RoundUnits="0"/></Reinforcements>
             </Encounter>
+            <Encounter><Name>al_turrets</Name><Alarm><WakeTurrets/><Stop/></Alarm></Encounter>
             <Encounter><Name>al_destruct</Name><Alarm><SelfDestruct/><Stop/></Alarm></Encounter>
         </Encounters>)");
         return true;
@@ -292,6 +295,25 @@ TEST_F(AlarmTest, AlarmStepsQueuedBeforeTheFirstPlaysBothShowTheBanner)
     // Once raised, nothing more is queued.
     Turns().TriggerAlarm();
     EXPECT_TRUE(m_world.m_sequenceQueue.m_sequences.empty());
+}
+
+TEST_F(AlarmTest, WakingTheTurretsLetsDormantOnesBeAlertedButLeavesActivatedOnesAlone)
+{
+    Actor& dormant = m_mission.SpawnActor(Entities(), "al_turret", {7, 4}, false);
+    Actor& activated = m_mission.SpawnActor(Entities(), "al_turret", {9, 4}, false);
+    dormant.m_blockAlert = true;
+    activated.m_blockAlert = true;
+    activated.m_activation.active = true;
+    m_world.m_turretState = TurretState::Armed;
+    UseEncounter("al_turrets");
+    Turns().RunAlarmScript();
+
+    EXPECT_EQ(m_world.m_turretState, TurretState::Active);
+    EXPECT_EQ(BannerNames(), std::vector<std::string>{"banner_turrets_activated"});
+    EXPECT_FALSE(dormant.m_blockAlert);
+    EXPECT_EQ(dormant.m_properties.GetInt("DoNotActivateOnAlert", 0), 1);
+    EXPECT_TRUE(activated.m_blockAlert);
+    EXPECT_EQ(activated.m_properties.GetInt("DoNotActivateOnAlert", 0), 0);
 }
 
 TEST_F(AlarmTest, LabelJumpMovesTheScriptAndAnUnknownLabelChangesNothing)
