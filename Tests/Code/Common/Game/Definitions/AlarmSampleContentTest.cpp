@@ -49,11 +49,10 @@ TEST(AlarmSampleContent, FirstEncounterRaisesTwoPayingTiersWithTheirBanners)
     for (const EncounterDefinition::AlarmStep& step : first.m_alarmSteps) {
         kinds.push_back(step.m_type);
     }
-    EXPECT_EQ(kinds, (std::vector<int32_t>{EncounterDefinition::AlarmStep_Timer,
-                                           EncounterDefinition::AlarmStep_Reinforcements,
-                                           EncounterDefinition::AlarmStep_WaitForAlarm,
-                                           EncounterDefinition::AlarmStep_Reinforcements,
-                                           EncounterDefinition::AlarmStep_Stop}));
+    EXPECT_EQ(kinds, (std::vector<int32_t>{
+                         EncounterDefinition::AlarmStep_Timer, EncounterDefinition::AlarmStep_Reinforcements,
+                         EncounterDefinition::AlarmStep_WaitForAlarm, EncounterDefinition::AlarmStep_Reinforcements,
+                         EncounterDefinition::AlarmStep_Stop}));
     for (const int32_t tier : {1, 2}) {
         ASSERT_TRUE(first.HasAlarmTier(tier)) << tier;
         const EncounterDefinition::ReinforcementTier& record = first.GetAlarmTier(tier);
@@ -68,9 +67,9 @@ TEST(AlarmSampleContent, FirstEncounterRaisesTwoPayingTiersWithTheirBanners)
         }
     }
 
-    for (const char* name : {"banner_alarm_activated", "banner_threat_level_1", "banner_threat_level_2",
-                             "banner_threat_level_3", "banner_threat_level_4", "banner_threat_level_5",
-                             "banner_self_destruct", "banner_turrets_activated"}) {
+    for (const char* name :
+         {"banner_alarm_activated", "banner_threat_level_1", "banner_threat_level_2", "banner_threat_level_3",
+          "banner_threat_level_4", "banner_threat_level_5", "banner_self_destruct", "banner_turrets_activated"}) {
         EXPECT_NE(banners.Find(name), nullptr) << name;
     }
     const std::set<std::string> keys = AlarmTextKeys();

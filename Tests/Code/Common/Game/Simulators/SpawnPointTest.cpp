@@ -107,8 +107,9 @@ protected:
     {
         std::vector<Actor*> found;
         for (Entity* entity : m_world.m_pendingAdditions) {
-            if (entity->IsActor() && (definition == nullptr || static_cast<Actor*>(entity)->GetActorDefinition().GetName() ==
-                                                                   InternString(definition))) {
+            if (entity->IsActor() &&
+                (definition == nullptr ||
+                 static_cast<Actor*>(entity)->GetActorDefinition().GetName() == InternString(definition))) {
                 found.push_back(static_cast<Actor*>(entity));
             }
         }
