@@ -128,7 +128,7 @@ cover_low 2 2
 room_info 1 2
 cover_low 2 2
 enemy_gunner 4 2
-spawn_point 5 2
+spawn_point 5 2 SpawnPrio=1
 button_plain 1 2
 script OnEnter 30 1 1 5 2 Trigger Count=1
 script Spawn 31 1 2 Type=enemy_gunner
@@ -171,7 +171,7 @@ script Spawn 31 3 5 Type=enemy_gunner
 """, """
 room_info 1 5
 crate_loot 4 5 Deck=room_loot
-spawn_point 5 5
+spawn_point 5 5 SpawnPrio=2
 hat_pickup 3 5 Hat=Crew_Cap
 """),
     ],

@@ -119,8 +119,7 @@ GameObject* GameObjectSimulator::PickSpawnPoint(const fpVector2& position)
     return nearest;
 }
 
-float GameObjectSimulator::SpawnReinforcements(int32_t tier, uint32_t tileMapId, int32_t specificPriority,
-                                               float budget)
+float GameObjectSimulator::SpawnReinforcements(int32_t tier, uint32_t tileMapId, int32_t specificPriority, float budget)
 {
     const EncounterDefinition* encounter = m_world.m_encounter.get();
     const TileMap* tileMap = m_world.FindTileMap(tileMapId);

@@ -164,8 +164,7 @@ void TurnSimulator::AdvanceAlarmRound()
     }
     --m_world.m_roundsToReinforcement;
     const GameContext* context = m_world.GetContext();
-    const float multiplier =
-        context != nullptr ? context->GetDifficulty().m_enemyReinforcementMultiplier : 1.0f;
+    const float multiplier = context != nullptr ? context->GetDifficulty().m_enemyReinforcementMultiplier : 1.0f;
     m_world.m_threat += multiplier * encounter->GetAlarmTier(m_world.m_threatLevel).m_roundUnits;
     SpawnReinforcements(false, true);
 }

@@ -322,7 +322,8 @@ public:
     int32_t m_threatLevel = 0;
     int32_t m_roundsToReinforcement = 0;
     float m_threat = 0.0f;
-    int32_t m_threatLimit = 0;
+    // The spawn-point priority reinforcements are kept to; INT32_MAX for none.
+    int32_t m_threatLimit = INT32_MAX;
     std::array<bool, MissionFlag_Count> m_missionFlags{};
     int32_t m_interfaceValue = 0;
     bool m_passiveAbilityFlag = false;

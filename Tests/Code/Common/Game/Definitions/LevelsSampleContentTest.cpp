@@ -50,8 +50,8 @@ TEST(LevelsSampleContent, LoadsWithTheNamesTheyUseBetweenThem)
     EXPECT_NE(bundles.Find(first.m_bundle), nullptr);
     EXPECT_NE(hulls.Find(first.m_generator.m_hullType), nullptr);
     EXPECT_EQ(test::ReleaseErrorText([&] { first.m_generator.CheckLayout(); }), "");
-    // The first mission plays without an alarm; the second encounter carries one.
-    EXPECT_TRUE(first.m_alarmSteps.empty());
+    // The first mission's alarm goes off only when a script raises it.
+    EXPECT_FALSE(first.m_alarmActive);
     const EncounterDefinition& fixed = encounters.Get("encounter_fixed");
     ASSERT_TRUE(fixed.HasAlarmTier(2));
     EXPECT_EQ(fixed.GetAlarmTier(2).m_entries.m_entries, fixed.GetAlarmTier(1).m_entries.m_entries);
