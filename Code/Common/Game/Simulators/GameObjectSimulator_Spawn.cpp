@@ -84,6 +84,19 @@ void JoinTurnOrder(WorldState& world, const Actor& actor)
     actors.insert(actors.begin() + at, actor.m_id);
 }
 
+// Sends a freshly spawned actor on its walk off the spawn tile; false when no path leads there.
+bool WalkSpawnedActorTo(Simulator& simulator, const WorldState& world, Actor& actor, const iVector2& target)
+{
+    Path path;
+    simulator.GetActorSimulator().GetMovement().RequestPath(actor, target, 0, path);
+    if (path.IsEmpty()) {
+        return false;
+    }
+    actor.m_path = std::move(path);
+    simulator.GetTileMapSimulator().ApplyDoorToGraph(actor, SpawnNodeAt(world, target));
+    return true;
+}
+
 } // namespace
 
 GameObject* GameObjectSimulator::PickSpawnPoint(const fpVector2& position)
@@ -281,16 +294,11 @@ void GameObjectSimulator::SpawnAtSpawnPoint(const std::vector<mapped_const_strin
                 deferred.push_back(tile);
                 return false;
             }
-            const iVector2 target = tileMaps.RaiseTileForActor(definition, tile);
-            Path path;
-            movement.RequestPath(*actor, target, 0, path);
-            if (path.IsEmpty()) {
+            if (!WalkSpawnedActorTo(m_simulator, m_world, *actor, tileMaps.RaiseTileForActor(definition, tile))) {
                 return false;
             }
-            actor->m_path = std::move(path);
             actor->m_poseRefresh = true;
             taken.push_back(tile);
-            tileMaps.ApplyDoorToGraph(*actor, SpawnNodeAt(m_world, target));
             return true;
         };
         for (const iVector2& tile : candidates) {
@@ -352,13 +360,7 @@ Actor* GameObjectSimulator::SpawnActorNear(std::string_view name, const fpVector
     const int32_t last = static_cast<int32_t>(kept.size()) - 1;
     Random* random = GetGlobalRandom();
     const int32_t index = last > 0 && random != nullptr ? random->NextInt(last) : 0;
-    const iVector2 target = kept[static_cast<size_t>(index)];
-    Path path;
-    movement.RequestPath(*actor, target, 0, path);
-    if (!path.IsEmpty()) {
-        actor->m_path = std::move(path);
-        m_simulator.GetTileMapSimulator().ApplyDoorToGraph(*actor, SpawnNodeAt(m_world, target));
-    }
+    WalkSpawnedActorTo(m_simulator, m_world, *actor, kept[static_cast<size_t>(index)]);
     return actor;
 }
 
@@ -387,13 +389,7 @@ Actor* GameObjectSimulator::SpawnActorAlong(std::string_view name, const fpVecto
             target = next;
         }
     }
-    ActorMovementSimulator& movement = m_simulator.GetActorSimulator().GetMovement();
-    Path path;
-    movement.RequestPath(*actor, target, 0, path);
-    if (!path.IsEmpty()) {
-        actor->m_path = std::move(path);
-        m_simulator.GetTileMapSimulator().ApplyDoorToGraph(*actor, SpawnNodeAt(m_world, target));
-    }
+    WalkSpawnedActorTo(m_simulator, m_world, *actor, target);
     return actor;
 }
 
