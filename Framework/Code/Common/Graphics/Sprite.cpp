@@ -214,7 +214,8 @@ bool Sprite::AdvanceTimeline(float dt)
 {
     const float t = time + speed * dt;
     const double steps = frameTime > 0.0f ? std::floor(t / frameTime) : 0.0;
-    frame = steps <= 0.0 ? 0u : (steps > endFrame ? endFrame : static_cast<uint32_t>(steps));
+    // A time that is not a number (a bad speed or frame rate from a file) stays on the first frame.
+    frame = !(steps > 0.0) ? 0u : (steps > endFrame ? endFrame : static_cast<uint32_t>(steps));
     bool done = steps > static_cast<double>(endFrame);
     if (countdown != -1.0f) {
         const float before = countdown;

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <cmath>
 #include <set>
 
@@ -99,6 +101,17 @@ TEST(Sprite, TimelineLoopsOrFinishesOnce)
     dot->playOnce = true;
     dot->Update(0.01f);
     EXPECT_TRUE(dot->finished);
+}
+
+TEST(Sprite, TimeThatIsNotANumberStaysOnTheFirstFrame)
+{
+    auto manager = MakeManager(FourFrameSet());
+    SpritePtr sprite = manager->CreateSprite("clip");
+    ASSERT_TRUE(sprite);
+    sprite->Rewind();
+    sprite->speed = std::numeric_limits<float>::quiet_NaN();
+    sprite->AdvanceTimeline(0.25f);
+    EXPECT_EQ(sprite->frame, 0u);
 }
 
 TEST(Sprite, TweenedChildIsDrawnPartWayToTheNextKey)
