@@ -1,9 +1,10 @@
-#include "AIDefinition.h"
 #include "ActorDefinition.h"
+#include "AIDefinition.h"
 #include "BodyPartDefinition.h"
 #include "Constants.h"
 #include "DefinitionLoader.h"
 #include "HatDefinition.h"
+#include "LanguageTextKeys.h"
 #include "ModifierDefinition.h"
 #include "TempBundle.h"
 #include "TestEnvironment.h"
@@ -17,18 +18,6 @@
 
 namespace zov {
 namespace {
-
-std::set<std::string> ActorTextKeys()
-{
-    std::set<std::string> keys;
-    std::ifstream file(test::SourceDir() / "Resources" / "Bundle" / "Language" / "english_actors.csv");
-    for (std::string line; std::getline(file, line);) {
-        if (!line.empty() && line[0] != '#') {
-            keys.insert(line.substr(0, line.find('\t')));
-        }
-    }
-    return keys;
-}
 
 // The shipped files load through the real group load; the captain, the enemy and the
 // body parts the damage rules fall back to are there, and every weapon, hat (after the
@@ -50,7 +39,7 @@ TEST(ActorSampleContent, LoadsWithEveryNameItUsesPresent)
     EXPECT_NE(bodyParts.Find("actor_default"), nullptr);
     EXPECT_NE(bodyParts.Find("object_default"), nullptr);
 
-    const std::set<std::string> keys = ActorTextKeys();
+    const std::set<std::string> keys = test::LanguageTextKeys("english_actors.csv");
     bool hatted = false;
     for (size_t i = 0; i < actors.GetCount(); ++i) {
         const ActorDefinition& actor = actors.GetAt(i);

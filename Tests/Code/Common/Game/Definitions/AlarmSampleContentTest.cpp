@@ -6,6 +6,7 @@
 #include "BannerDefinition.h"
 #include "DefinitionLoader.h"
 #include "EncounterDefinition.h"
+#include "LanguageTextKeys.h"
 #include "TempBundle.h"
 #include "TestEnvironment.h"
 
@@ -19,20 +20,6 @@
 
 namespace zov {
 namespace {
-
-std::set<std::string> AlarmTextKeys()
-{
-    std::set<std::string> keys;
-    for (const auto& entry : std::filesystem::directory_iterator(test::SourceDir() / "Resources/Bundle/Language")) {
-        std::ifstream file(entry.path());
-        for (std::string line; std::getline(file, line);) {
-            if (!line.empty() && line[0] != '#') {
-                keys.insert(line.substr(0, line.find('\t')));
-            }
-        }
-    }
-    return keys;
-}
 
 TEST(AlarmSampleContent, FirstEncounterRaisesTwoPayingTiersWithTheirBanners)
 {
@@ -72,7 +59,7 @@ TEST(AlarmSampleContent, FirstEncounterRaisesTwoPayingTiersWithTheirBanners)
           "banner_threat_level_4", "banner_threat_level_5", "banner_self_destruct", "banner_turrets_activated"}) {
         EXPECT_NE(banners.Find(name), nullptr) << name;
     }
-    const std::set<std::string> keys = AlarmTextKeys();
+    const std::set<std::string> keys = test::AllLanguageTextKeys();
     for (const char* key :
          {"banner_alarm_activated", "banner_threat_change", "banner_self_destruct", "banner_turrets_activated"}) {
         EXPECT_TRUE(keys.count(key)) << key;

@@ -3,6 +3,7 @@
 #include "DifficultyDefinition.h"
 #include "ExperienceDefinition.h"
 #include "FactionDefinition.h"
+#include "LanguageTextKeys.h"
 #include "OutsetDefinition.h"
 #include "PerkDefinition.h"
 #include "PersonaDefinition.h"
@@ -21,18 +22,6 @@
 
 namespace zov {
 namespace {
-
-std::set<std::string> CrewTextKeys()
-{
-    std::set<std::string> keys;
-    std::ifstream file(test::SourceDir() / "Resources" / "Bundle" / "Language" / "english_crew.csv");
-    for (std::string line; std::getline(file, line);) {
-        if (!line.empty() && line[0] != '#') {
-            keys.insert(line.substr(0, line.find('\t')));
-        }
-    }
-    return keys;
-}
 
 // The shipped difficulties, tracks, factions, personas, outsets and territories load
 // through the real group loads, hold the names the constants pick, and name each other.
@@ -89,7 +78,7 @@ TEST(CrewSampleContent, LoadsWithTheNamesTheyUseBetweenThem)
     EXPECT_EQ(outsets.Get("skip_tutorial").m_crewmates.size(), 2u);
     EXPECT_EQ(outsets.Get("skip_tutorial").m_inventorySize, 12); // from its template
 
-    const std::set<std::string> keys = CrewTextKeys();
+    const std::set<std::string> keys = test::LanguageTextKeys("english_crew.csv");
     std::vector<std::string> used;
     for (size_t i = 0; i < difficulties.GetCount(); ++i) {
         used.push_back(difficulties.GetAt(i).m_localizedNameId);

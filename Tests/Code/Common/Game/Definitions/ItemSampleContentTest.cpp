@@ -1,5 +1,6 @@
 #include "GiftDefinition.h"
 #include "HatDefinition.h"
+#include "LanguageTextKeys.h"
 #include "LootDefinition.h"
 #include "ModifierDefinition.h"
 #include "PerkDefinition.h"
@@ -21,18 +22,6 @@ namespace zov {
 namespace {
 
 // The keys of the item texts, as the localization table would read them.
-std::set<std::string> ItemTextKeys()
-{
-    std::set<std::string> keys;
-    std::ifstream file(test::SourceDir() / "Resources" / "Bundle" / "Language" / "english_items.csv");
-    for (std::string line; std::getline(file, line);) {
-        if (!line.empty() && line[0] != '#') {
-            keys.insert(line.substr(0, line.find('\t')));
-        }
-    }
-    return keys;
-}
-
 template <class T>
 void ExpectKeysPresent(const std::set<std::string>& keys)
 {
@@ -79,7 +68,7 @@ TEST(ItemSampleContent, LoadsWithTheNamesTheRulesLookUp)
     EXPECT_TRUE(container);
     EXPECT_TRUE(money);
 
-    const std::set<std::string> keys = ItemTextKeys();
+    const std::set<std::string> keys = test::LanguageTextKeys("english_items.csv");
     ExpectKeysPresent<ModifierDefinition>(keys);
     ExpectKeysPresent<PerkDefinition>(keys);
     ExpectKeysPresent<HatDefinition>(keys);

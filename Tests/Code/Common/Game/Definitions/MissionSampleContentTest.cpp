@@ -8,6 +8,7 @@
 #include "EncounterDefinition.h"
 #include "FactionDefinition.h"
 #include "GameObjectDefinition.h"
+#include "LanguageTextKeys.h"
 #include "LootDefinition.h"
 #include "MissionObjectiveDefinition.h"
 #include "PersonaDefinition.h"
@@ -25,20 +26,6 @@
 
 namespace zov {
 namespace {
-
-std::set<std::string> MissionTextKeys()
-{
-    std::set<std::string> keys;
-    for (const auto& entry : std::filesystem::directory_iterator(test::SourceDir() / "Resources/Bundle/Language")) {
-        std::ifstream file(entry.path());
-        for (std::string line; std::getline(file, line);) {
-            if (!line.empty() && line[0] != '#') {
-                keys.insert(line.substr(0, line.find('\t')));
-            }
-        }
-    }
-    return keys;
-}
 
 std::set<std::string> SoundCueNames()
 {
@@ -136,7 +123,7 @@ TEST(MissionSampleContent, FirstEncounterIsAWholeMission)
                              "undocking_ambience_small", "interaction_fail", "evac_undock", "objective_complete"}) {
         EXPECT_TRUE(cues.count(name)) << name;
     }
-    const std::set<std::string> keys = MissionTextKeys();
+    const std::set<std::string> keys = test::AllLanguageTextKeys();
     for (const char* key :
          {"banner_evacuate_header", "banner_activate_zone_header", "banner_mission_complete_header",
           "evacuation_confirm_title", "evacuation_confirm_message", "evacuation_loot_collected",

@@ -5,6 +5,7 @@
 #include "DefinitionLoader.h"
 #include "DialogDefinition.h"
 #include "EncounterDefinition.h"
+#include "LanguageTextKeys.h"
 #include "QuestDefinition.h"
 #include "Random.h"
 #include "SpaceLocationDefinition.h"
@@ -19,18 +20,6 @@
 
 namespace zov {
 namespace {
-
-std::set<std::string> StoryTextKeys()
-{
-    std::set<std::string> keys;
-    std::ifstream file(test::SourceDir() / "Resources" / "Bundle" / "Language" / "english_story.csv");
-    for (std::string line; std::getline(file, line);) {
-        if (!line.empty() && line[0] != '#') {
-            keys.insert(line.substr(0, line.find('\t')));
-        }
-    }
-    return keys;
-}
 
 // The shipped quests, locations, conversations and cutscenes load through the real group
 // loads, name what exists, and every text key they use is in the story's language file.
@@ -47,7 +36,7 @@ TEST(StorySampleContent, LoadsWithTheNamesAndTextsTheyUse)
     ASSERT_NO_THROW(LoadDefinitionGroup(1));
     ASSERT_NO_THROW(LoadDefinitionGroup(2));
     ASSERT_NO_THROW(LoadDefinitionGroup(3));
-    const std::set<std::string> keys = StoryTextKeys();
+    const std::set<std::string> keys = test::LanguageTextKeys("english_story.csv");
     CreateGlobalRandom(3); // the random dialogs draw from it, as in the game
 
     ASSERT_GE(quests.GetCount(), 1u);
