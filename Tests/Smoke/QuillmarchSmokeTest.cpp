@@ -100,9 +100,11 @@ TEST_F(QuillmarchSmokeTest, WalksTheStatesCapturesFramesAndSavesSettingsOnExit)
     WriteText(m_user / "settings.xml", "<Settings>\n\t<Setting Key=\"Screen.WindowSize\" Value=\"" +
                                            std::to_string(kWidth) + ";" + std::to_string(kHeight) +
                                            "\"/>\n</Settings>\n");
-    // The physics debug drawing is raised for the whole run.
+    // The physics debug drawing is raised for the whole run. The fixed seed makes
+    // the game's build finish on the update it starts, so a fast machine, on which
+    // the worker takes many updates, still shows the ship by the last image.
     const RunResult run =
-        Run("-set Screen.VSync 0 -debugtoggle physics -quitafter " + std::to_string(kUpdates) + " -capture " +
+        Run("-seed 20261215 -set Screen.VSync 0 -debugtoggle physics -quitafter " + std::to_string(kUpdates) + " -capture " +
             std::to_string(kFramesPerImage) + " -presskey " + kWalkKeys + " " + std::to_string(kUpdatesPerPress));
     ASSERT_EQ(run.status, 0) << run.output;
     EXPECT_NE(run.output.find("Debug toggle raised: physics\n"), std::string::npos) << run.output;
