@@ -80,9 +80,18 @@ fuzz_one() {
   rm -rf "$work"
   mkdir -p "$work"
   [ -d "$root/Tests/Fuzz/corpus/$name" ] && seeds=("$root/Tests/Fuzz/corpus/$name")
-  if ! "$target" -max_total_time="$seconds" -rss_limit_mb=2048 -artifact_prefix="$(dirname "$target")/" \
-    "$work" "${seeds[@]}" >"$target.log" 2>&1; then
-    echo "FUZZ FAILED: $name"
+  # libFuzzer counts its time limit in whole seconds and stops a second late, so
+  # an interrupt ends the run on time instead. Being interrupted is no finding: the
+  # fuzzer then says so and exits 72, or dies of the signal (130) when it comes
+  # before the fuzzer has its handler.
+  local status=0
+  timeout --preserve-status -s INT "$seconds" "$target" -rss_limit_mb=2048 \
+    -artifact_prefix="$(dirname "$target")/" "$work" "${seeds[@]}" >"$target.log" 2>&1 || status=$?
+  if [ "$status" -eq 72 ] && tail -n 1 "$target.log" | grep -q 'libFuzzer: run interrupted'; then
+    status=0
+  fi
+  if [ "$status" -ne 0 ] && [ "$status" -ne 130 ]; then
+    echo "FUZZ FAILED: $name (exit $status)"
     tail -n 40 "$target.log"
     return 1
   fi
