@@ -48,6 +48,15 @@ else()
   set(ZOV_SANITIZE_LINK)
 endif()
 
+# Test and fuzz harness sources leave out UndefinedBehaviorSanitizer's dynamic-type
+# check: on the GoogleTest bodies it nearly doubles their compile time, the larger
+# part of a test build. The game's own code, which the tests run, keeps it.
+if(ZOV_SANITIZE_FLAGS AND NOT ZOV_TSAN)
+  set(ZOV_HARNESS_FLAGS -fno-sanitize=vptr)
+else()
+  set(ZOV_HARNESS_FLAGS)
+endif()
+
 # ThreadSanitizer reads its suppressions (third-party code only) from the test environment.
 if(ZOV_TSAN)
   set(ZOV_TEST_ENV "TSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/Tests/ThreadSanitizer.supp:second_deadlock_stack=1")
@@ -155,6 +164,7 @@ endfunction()
 function(zov_test_program program source)
   add_executable(${program} ${source} ${PROJECT_SOURCE_DIR}/Tests/Support/AbortOnProgrammerErrors.cpp)
   zov_apply_flags(${program})
+  target_compile_options(${program} PRIVATE ${ZOV_HARNESS_FLAGS})
   zov_apply_fence(${program} ${ARGN})
   target_link_libraries(${program} PRIVATE TestSupport GTest::gtest GTest::gmock GTest::gtest_main)
   if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
@@ -295,7 +305,7 @@ endfunction()
 function(zov_fuzz_object_flags target)
   zov_apply_fence(${target})
   zov_apply_flags(${target})
-  target_compile_options(${target} PRIVATE -fsanitize=fuzzer)
+  target_compile_options(${target} PRIVATE -fsanitize=fuzzer ${ZOV_HARNESS_FLAGS})
 endfunction()
 
 # The batches of a unity build: a generated source per batch that includes its targets'
