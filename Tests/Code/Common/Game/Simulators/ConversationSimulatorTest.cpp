@@ -5,6 +5,7 @@
 #include "ActorTestShip.h"
 #include "BasicPopup.h"
 #include "ConversationDefinition.h"
+#include "DebugToggles.h"
 #include "DefinitionLoader.h"
 #include "DialogDefinition.h"
 #include "DialogueChoiceSimulator.h"
@@ -54,6 +55,11 @@ void LoadConversationTestDefinitions()
                     <Conversation Type="Personal">cvt_random</Conversation>
                 </Conversations></Persona>
             <Persona><Name>cvt_gone</Name><LocalizedNameId>cvt_gone_name</LocalizedNameId></Persona>
+            <Persona><Name>cvt_tester</Name><LocalizedNameId>cvt_tester_name</LocalizedNameId>
+                <Conversations>
+                    <Conversation Type="Quest">cvt_capped</Conversation>
+                    <Conversation>cvt_nobody</Conversation>
+                </Conversations></Persona>
         </PersonaDefinitions>)");
         LoadDefinitionEntries(PersonaDefinition::GetTable(), personas.document_element(), "cvt_personas.xml");
         static pugi::xml_document actors;
@@ -363,6 +369,67 @@ TEST_F(ConversationSimulatorTest, CharactersOfferTheirConversationsUnlessASpeakO
     // A moving character does not talk.
     bo->m_moving = true;
     EXPECT_FALSE(talk.TryTalkTo(id(bo), 0));
+}
+
+// The space map leaves a name in the campaign; the next tick plays it and empties it,
+// and a name no conversation has is dropped the same way.
+TEST_F(ConversationSimulatorTest, ThePendingConversationPlaysOnceAndIsEmptied)
+{
+    Persistent& campaign = mission->fixture.Base().Campaign();
+    campaign.SetPendingConversation(InternString("cvt_lines"));
+    Tick();
+    SequenceConversation* step = Current();
+    ASSERT_NE(step, nullptr);
+    EXPECT_EQ(LineText(*step), "first");
+    EXPECT_TRUE(campaign.GetPendingConversation().empty());
+    Conversations().EndConversation();
+    Tick();
+    EXPECT_EQ(Current(), nullptr);
+
+    campaign.SetPendingConversation(InternString("cvt_unknown"));
+    Tick();
+    EXPECT_TRUE(campaign.GetPendingConversation().empty());
+    EXPECT_EQ(PendingSequence<SequenceConversation>(World().m_sequenceQueue), nullptr);
+}
+
+// The debug test plays a persona's conversations by type, one after the other, keeping
+// the dialogs of absent speakers; the debug command starts a test of the whole table and
+// a second press stops it.
+TEST_F(ConversationSimulatorTest, TheConversationTestPlaysEachInTurnWhoeverIsAboard)
+{
+    mission->simulator.TestPersonaConversations("cvt_tester");
+    ASSERT_TRUE(ConversationSimulator::IsTestRunning());
+    std::vector<std::string> played;
+    for (int i = 0; i < 10 && ConversationSimulator::IsTestRunning(); ++i) {
+        Tick();
+        if (SequenceConversation* step = Current()) {
+            played.emplace_back(step->m_conversation.c_str());
+            // Nobody of the first is aboard; the second keeps its absent speaker's dialog.
+            EXPECT_EQ(FirstLines(*step).front(), played.size() == 1 ? "alone" : "capped_1");
+            EXPECT_EQ(step->m_entries.size(), played.size() == 1 ? 1u : 2u);
+            Tick();
+            EXPECT_EQ(Current(), step) << "the next waits while one is playing";
+            Conversations().EndConversation();
+        }
+    }
+    EXPECT_EQ(played, (std::vector<std::string>{"cvt_nobody", "cvt_capped"}));
+    EXPECT_FALSE(ConversationSimulator::IsTestRunning());
+    // Out of test, the absent speaker's dialog is left out again.
+    EXPECT_EQ(Start("cvt_nobody"), nullptr) << "finished at preparation";
+
+    // The table's first conversation may draw a random dialog.
+    CreateGlobalRandom(5);
+    ASSERT_TRUE(RaiseDebugToggle("testConversations"));
+    Tick();
+    EXPECT_TRUE(ConversationSimulator::IsTestRunning());
+    SequenceConversation* first = PendingSequence<SequenceConversation>(World().m_sequenceQueue);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->m_conversation, ConversationDefinition::GetTable().GetAt(0).GetName());
+    ASSERT_TRUE(RaiseDebugToggle("testConversations"));
+    Tick();
+    EXPECT_FALSE(ConversationSimulator::IsTestRunning());
+    EXPECT_TRUE(first->m_finished);
+    DestroyGlobalRandom();
 }
 
 TEST_F(ConversationSimulatorTest, AGameStateChangeEndsTheCurrentConversation)
