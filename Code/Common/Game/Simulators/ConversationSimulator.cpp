@@ -6,8 +6,8 @@
 #include "ConversationDefinition.h"
 #include "CrewMember.h"
 #include "CrewSimulator.h"
-#include "DialogDefinition.h"
 #include "DebugToggles.h"
+#include "DialogDefinition.h"
 #include "DialogueChoiceSimulator.h"
 #include "EncounterDefinition.h"
 #include "EvacuationSimulator.h"
@@ -208,7 +208,9 @@ std::string ConversationSimulator::TestConversationName(int32_t index)
                     continue;
                 }
                 for (const PersonaConversation& entry : entries) {
-                    names.emplace_back(entry.m_conversation.c_str());
+                    if (!entry.m_conversation.empty()) {
+                        names.emplace_back(entry.m_conversation.c_str());
+                    }
                 }
             }
         }

@@ -392,28 +392,49 @@ TEST_F(ConversationSimulatorTest, ThePendingConversationPlaysOnceAndIsEmptied)
     EXPECT_EQ(PendingSequence<SequenceConversation>(World().m_sequenceQueue), nullptr);
 }
 
-// The debug test plays a persona's conversations by type, one after the other, keeping
-// the dialogs of absent speakers; the debug command starts a test of the whole table and
-// a second press stops it.
+// The debug test plays a persona's conversations by type, or an encounter's start and
+// end conversation, one after the other, keeping the dialogs of absent speakers; the
+// debug command starts a test of the whole table and a second press stops it.
 TEST_F(ConversationSimulatorTest, TheConversationTestPlaysEachInTurnWhoeverIsAboard)
 {
+    // Ticks the running test, ending each conversation once it is up; the names played
+    // and their first dialogs' first lines.
+    const auto play = [this](std::vector<std::string>& firstLines) {
+        std::vector<std::string> played;
+        for (int i = 0; i < 10 && ConversationSimulator::IsTestRunning(); ++i) {
+            Tick();
+            if (SequenceConversation* step = Current()) {
+                played.emplace_back(step->m_conversation.c_str());
+                firstLines.push_back(FirstLines(*step).front() + " of " + std::to_string(step->m_entries.size()));
+                Tick();
+                EXPECT_EQ(Current(), step) << "the next waits while one is playing";
+                Conversations().EndConversation();
+            }
+        }
+        return played;
+    };
+    std::vector<std::string> lines;
     mission->simulator.TestPersonaConversations("cvt_tester");
     ASSERT_TRUE(ConversationSimulator::IsTestRunning());
-    std::vector<std::string> played;
-    for (int i = 0; i < 10 && ConversationSimulator::IsTestRunning(); ++i) {
-        Tick();
-        if (SequenceConversation* step = Current()) {
-            played.emplace_back(step->m_conversation.c_str());
-            // Nobody of the first is aboard; the second keeps its absent speaker's dialog.
-            EXPECT_EQ(FirstLines(*step).front(), played.size() == 1 ? "alone" : "capped_1");
-            EXPECT_EQ(step->m_entries.size(), played.size() == 1 ? 1u : 2u);
-            Tick();
-            EXPECT_EQ(Current(), step) << "the next waits while one is playing";
-            Conversations().EndConversation();
-        }
-    }
-    EXPECT_EQ(played, (std::vector<std::string>{"cvt_nobody", "cvt_capped"}));
+    EXPECT_EQ(play(lines), (std::vector<std::string>{"cvt_nobody", "cvt_capped"}));
+    // Nobody of the first is aboard; the second keeps its absent speaker's dialog.
+    EXPECT_EQ(lines, (std::vector<std::string>{"alone of 1", "capped_1 of 2"}));
     EXPECT_FALSE(ConversationSimulator::IsTestRunning());
+
+    static const bool added = [] {
+        auto encounter = std::make_shared<EncounterDefinition>();
+        encounter->SetName(InternString("cvt_encounter"));
+        encounter->m_startConversation = InternString("cvt_lines");
+        encounter->m_endConversation = InternString("cvt_paid");
+        EncounterDefinition::GetTable().Add(encounter);
+        return true;
+    }();
+    (void)added;
+    mission->simulator.TestEncounterConversations("cvt_encounter");
+    lines.clear();
+    EXPECT_EQ(play(lines), (std::vector<std::string>{"cvt_lines", "cvt_paid"}));
+    EXPECT_FALSE(ConversationSimulator::IsTestRunning());
+
     // Out of test, the absent speaker's dialog is left out again.
     EXPECT_EQ(Start("cvt_nobody"), nullptr) << "finished at preparation";
 
