@@ -1,9 +1,10 @@
 // The script simulator over a mission: ScriptSimulator::Update with 20 tile maps of 500
 // bound nodes each (watch nodes polled every update, gates and action nodes behind
-// them), reported against the 16.7 ms of a 60 Hz frame; and BuildScript for one tile map
-// of 1,000 placements chained by their connections, in ms. For stable figures count
-// instructions: valgrind --tool=callgrind --toggle-collect='*ScriptSimulator*'.
+// them), as a share of a 60 Hz frame: the "frame_fraction" counter is its instructions,
+// counted under callgrind (CallgrindCount.h), over the frame's instruction budget; and
+// BuildScript for one tile map of 1,000 placements chained by their connections, in ms.
 
+#include "CallgrindCount.h"
 #include "EntitySimulator.h"
 #include "FrameTime.h"
 #include "Random.h"
@@ -21,7 +22,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
@@ -92,17 +92,27 @@ private:
     Simulator m_simulator{m_mission.World(), m_ui};
 };
 
+// Updates counted in the callgrind run; the first ones settle the graphs' first outputs.
+constexpr int kCountedUpdates = 10;
+
 void BM_ScriptSimulatorUpdate(benchmark::State& state)
 {
     BenchScripts bench;
-    double seconds = 0.0;
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        bench.Scripts().Update(bench.time);
-        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (bench::CallgrindChild("BM_ScriptSimulatorUpdate", kCountedUpdates,
+                              [&bench] { bench.Scripts().Update(bench.time); })) {
+        for (auto _ : state) {
+        }
+        return;
     }
+    for (auto _ : state) {
+        bench.Scripts().Update(bench.time);
+    }
+    // Once per run: the library calls the body again while it sizes the timed loop.
+    static const double instructions =
+        bench::CallgrindInstructionsPerCall("BM_ScriptSimulatorUpdate", kCountedUpdates);
     state.counters["nodes"] = static_cast<double>(kBenchMaps * kBenchNodesPerMap);
-    state.counters["frame_fraction"] = seconds / static_cast<double>(state.iterations()) / kFrameSeconds;
+    state.counters["instructions"] = instructions;
+    state.counters["frame_fraction"] = instructions / bench::kFrameInstructions;
 }
 BENCHMARK(BM_ScriptSimulatorUpdate)->Unit(benchmark::kMicrosecond);
 

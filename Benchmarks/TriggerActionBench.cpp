@@ -1,12 +1,12 @@
-// One update of the event actions against the 16.7 ms of a 60 Hz frame: a list of 100
+// One update of the event actions as a share of a 60 Hz frame: a list of 100
 // mixed actions (banners, sounds, custom data, disabled actions, cooldowns, alarm timer
 // changes, inline effects at markers, missing names) run by
 // TriggerActionSimulator::RunEvents, then the update that plays the queued "event" steps
-// and spawns the due effects, on the fight of the test mission.
-//
-// For stable figures count instructions:
-//   valgrind --tool=callgrind --toggle-collect='*TriggerActionStep*' TriggerActionBench
+// and spawns the due effects, on the fight of the test mission. The "frame_fraction"
+// counter is the step's instructions, counted under callgrind (CallgrindCount.h), over the
+// frame's instruction budget.
 
+#include "CallgrindCount.h"
 #include "DefinitionLoader.h"
 #include "EffectDefinition.h"
 #include "EntityRegistry.h"
@@ -25,7 +25,6 @@
 #include <benchmark/benchmark.h>
 #include <pugixml.hpp>
 
-#include <chrono>
 #include <string>
 #include <vector>
 
@@ -106,18 +105,42 @@ private:
     FrameTime m_time{static_cast<float>(kFrameSeconds), 0.0, false};
 };
 
+constexpr int kCountedSteps = 10;
+
 void BM_TriggerActionUpdate(benchmark::State& state)
 {
     TriggerActionFrame frame;
-    double seconds = 0.0;
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        frame.TriggerActionStep();
-        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        frame.Reset();
+    // Each counted step starts from a reset world, as the timed ones do; the reset itself
+    // is left out of the count.
+    bool first = true;
+    if (bench::CallgrindChild("BM_TriggerActionUpdate", kCountedSteps, [&frame, &first] {
+            if (!first) {
+#if ZOV_BENCH_HAS_CALLGRIND
+                CALLGRIND_TOGGLE_COLLECT;
+#endif
+                frame.Reset();
+#if ZOV_BENCH_HAS_CALLGRIND
+                CALLGRIND_TOGGLE_COLLECT;
+#endif
+            }
+            first = false;
+            frame.TriggerActionStep();
+        })) {
+        for (auto _ : state) {
+        }
+        return;
     }
+    for (auto _ : state) {
+        frame.TriggerActionStep();
+        state.PauseTiming();
+        frame.Reset();
+        state.ResumeTiming();
+    }
+    // Once per run: the library calls the body again while it sizes the timed loop.
+    static const double instructions = bench::CallgrindInstructionsPerCall("BM_TriggerActionUpdate", kCountedSteps);
     state.counters["actions"] = static_cast<double>(frame.ActionCount());
-    state.counters["frame_fraction"] = seconds / static_cast<double>(state.iterations()) / kFrameSeconds;
+    state.counters["instructions"] = instructions;
+    state.counters["frame_fraction"] = instructions / bench::kFrameInstructions;
 }
 BENCHMARK(BM_TriggerActionUpdate);
 

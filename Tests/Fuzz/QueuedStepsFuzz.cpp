@@ -1,27 +1,34 @@
-// The sequence-queue record of a world save, mutated, read into the fight of the test
-// mission (inside the sample encounter, so alarm, spawn and event steps reach real
-// content) and played for 300 updates of the whole simulator. Seeds hold "event",
-// "spawn", "alarm" and "conversation" steps. A damaged record may only end in the
-// reader's CorruptData; a queue that loads must play without a crash, with both pending
-// lists empty after every update and no id filed twice.
+// Queued steps read from a whole world save: the input is a sequence-queue record, put in
+// the place of the queue inside a world save of the sample's first mission in its fight
+// (the mission-save corpus's "fight"), checksummed, and loaded into a Game as "continue"
+// does; a world that loads is played for 300 updates. Seeds hold "event", "spawn",
+// "alarm" and "conversation" steps. A damaged queue may only take the load-failure path
+// (one LoadFailedEvent, the broken-profile menu asked for, the slot left as it was); a
+// queue that loads must play without a crash, with nothing left pending between updates
+// and no id filed twice.
 
-#include "Entity.h"
-#include "EncounterDefinition.h"
-#include "EntityRegistry.h"
 #include "FrameTime.h"
-#include "FuzzInput.h"
-#include "GameContext.h"
-#include "InputArchive.h"
-#include "Random.h"
-#include "RecordingUserInterface.h"
+#include "FuzzWorldChecks.h"
+#include "GameEvents.h"
+#include "OutputArchive.h"
+#include "PatchsetLibrary.h"
+#include "SampleGameHost.h"
+#include "SequenceQueue.h"
+#include "SequenceSimulator.h"
+#include "SettingsHandler.h"
 #include "Simulator.h"
-#include "TestMission.h"
+#include "WorldSaveFile.h"
 #include "WorldState.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <unordered_set>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
 
 // Compiled in a batch with the other targets: its names stay in here.
 namespace QueuedStepsFuzzTarget {
@@ -32,56 +39,100 @@ using namespace zov;
 
 constexpr int kStepUpdates = 300;
 
-bool QueuedStepIdsAreUnique(const WorldState& world)
+// The world save around its queue record.
+struct QueuedStepsFuzzState
 {
-    std::unordered_set<const Entity*> seen;
-    for (const auto& [id, entity] : world.GetRegistry().GetAll()) {
-        if (entity->m_id != id || !seen.insert(entity).second) {
-            return false;
-        }
+    test::SampleGameHost host{"QueuedStepsFuzz"};
+    std::vector<uint8_t> before;
+    std::vector<uint8_t> after;
+    int loadFailures = 0;
+    ConnectionTagPtr loadFailed;
+};
+
+QueuedStepsFuzzState* g_steps = nullptr;
+
+std::vector<uint8_t> QueueRecord(const MessageQueue& queue)
+{
+    OutputArchive archive(256);
+    queue.Write(archive);
+    const ByteBuffer& buffer = archive.GetBuffer();
+    return std::vector<uint8_t>(buffer.Data(), buffer.Data() + buffer.Size());
+}
+
+// Loads the fight, gives it a queue no other record can look like (one wait step with a
+// name of its own), saves it and cuts the save where that queue's record stands.
+void SplitBaseSave(QueuedStepsFuzzState& state)
+{
+    const char* source = std::getenv("ZOV_SOURCE_DIR");
+    std::ifstream file(std::string(source != nullptr ? source : ".") + "/Tests/Fuzz/corpus/MissionSaveFuzz/fight",
+                       std::ios::binary);
+    state.host.Slot() = std::vector<uint8_t>{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    std::unique_ptr<Game> game = state.host.Build(true);
+    if (state.loadFailures != 0) {
+        std::abort();
     }
-    return true;
+    MessageQueue& queue = game->GetWorld().m_sequenceQueue;
+    queue.m_sequences.clear();
+    game->GetSimulator().GetSequenceSimulator().PushWait(0, "queued_steps_fuzz_cut", 1.0f);
+    const std::vector<uint8_t> whole = test::SampleGameHost::SaveBytes(*game);
+    const std::vector<uint8_t> record = QueueRecord(queue);
+    const auto at = std::search(whole.begin(), whole.end(), record.begin(), record.end());
+    if (at == whole.end() ||
+        std::search(at + 1, whole.end(), record.begin(), record.end()) != whole.end()) {
+        std::abort();
+    }
+    state.before.assign(whole.begin(), at);
+    state.after.assign(at + static_cast<std::ptrdiff_t>(record.size()), whole.end());
+    game.reset();
+    PatchsetLibrary::Clear();
+    state.host.store->files.clear();
 }
 
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    // The fixture mission loads the sample content from the source tree.
     setenv("ZOV_SOURCE_DIR", ZOV_SOURCE_DIR, 0);
+    g_steps = new QueuedStepsFuzzState();
+    g_steps->loadFailed = LoadFailedEvent.Connect([] { ++g_steps->loadFailures; });
+    SplitBaseSave(*g_steps);
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    CreateGlobalRandom(7);
-    test::RecordingUserInterface userInterface;
-    test::TestMission mission;
-    WorldState& world = mission.World();
-    Simulator simulator(world, userInterface);
-    simulator.Init();
-    mission.Populate(simulator.GetEntitySimulator());
-    world.m_encounter = EncounterDefinition::GetTable().FindShared("encounter_first");
-    world.m_encounterShipId = mission.Base().ship->m_id;
-    mission.Context().SetState(GameState::Tactics);
-    world.m_sequenceQueue.m_sequences.clear();
-
-    InputArchive in(fuzz::CopyInput(data, size), size);
-    try {
-        world.m_sequenceQueue.Read(in);
-    } catch (const InputArchive::CorruptData&) {
-        return 0;
-    }
-
-    FrameTime frame;
-    frame.m_step = 1.0f / 30.0f;
-    for (int i = 0; i < kStepUpdates; ++i) {
-        frame.m_totalTime += frame.m_step;
-        simulator.Update(frame);
-        if (!world.m_pendingAdditions.empty() || !world.m_pendingRemovals.empty() || !QueuedStepIdsAreUnique(world)) {
+    std::vector<uint8_t> bytes = g_steps->before;
+    bytes.insert(bytes.end(), data, data + size);
+    bytes.insert(bytes.end(), g_steps->after.begin(), g_steps->after.end());
+    WorldSaveFile::StoreChecksum(bytes.data(), bytes.size());
+    test::SampleGameHost& host = g_steps->host;
+    host.store->files.clear();
+    host.Slot() = bytes;
+    g_steps->loadFailures = 0;
+    {
+        std::unique_ptr<Game> game = host.Build(true);
+        if (g_steps->loadFailures > 1) {
             std::abort();
         }
+        if (g_steps->loadFailures == 1) {
+            if (SettingsHandler::GetInstance()->GetString("Menus.TriggerMenu") != "profiles_menu_profile_broken" ||
+                host.Slot() != bytes) {
+                std::abort();
+            }
+        } else {
+            FrameTime frame;
+            frame.m_step = 1.0f / 30.0f;
+            for (int i = 0; i < kStepUpdates; ++i) {
+                frame.m_totalTime += frame.m_step;
+                game->Update(frame);
+                if (!fuzz::WorldIsSettled(game->GetWorld())) {
+                    std::abort();
+                }
+            }
+        }
     }
+    PatchsetLibrary::Clear();
+    UpdateNotifications(100.0f);
     return 0;
 }
 

@@ -98,13 +98,16 @@ inline void FillCampaign(Persistent& campaign, int scale, int deckCards)
     campaign.SetCurrentNode(4);
     campaign.SetCurrentLocationName(InternString("outpost"));
     campaign.GetRandom().SetState(77, 99);
-    campaign.SetCampaignComplete(true);
+    campaign.SetTutorialPopupsOff(true);
     campaign.SetNewGamePlus(true);
     campaign.SetTutorialSkipped(true);
     campaign.SetTutorialSkipNoted(true);
     campaign.SetCampaignTag(InternString("post_ngp"));
     campaign.GetMissionCrew() = {"marlow", "brine"};
     campaign.GetMissionCrewActorIds() = {12, 0};
+    campaign.GetPlayedEndConversations() = {InternString("conversation_end_a"), InternString("conversation_end_b")};
+    campaign.SetPendingConversation(InternString("conversation_pending"));
+    campaign.SetTutorialResetRequested(true);
 }
 
 // The first field in which two campaigns differ; "" when they are the same.
@@ -181,12 +184,17 @@ inline std::string CampaignDifference(const Persistent& a, const Persistent& b)
     if (random(a) != random(b)) {
         return "generator";
     }
-    if (a.IsCampaignComplete() != b.IsCampaignComplete()) {
-        return "complete flag";
+    if (a.AreTutorialPopupsOff() != b.AreTutorialPopupsOff()) {
+        return "popups-off flag";
     }
     if (a.IsTutorialSkipped() != b.IsTutorialSkipped() || a.IsTutorialSkipNoted() != b.IsTutorialSkipNoted() ||
         !(a.GetCampaignTag() == b.GetCampaignTag())) {
         return "tutorial skip or tag";
+    }
+    if (a.GetPlayedEndConversations() != b.GetPlayedEndConversations() ||
+        !(a.GetPendingConversation() == b.GetPendingConversation()) ||
+        a.IsTutorialResetRequested() != b.IsTutorialResetRequested()) {
+        return "end conversations, pending conversation or tutorial reset";
     }
     return "";
 }

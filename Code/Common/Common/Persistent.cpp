@@ -97,12 +97,15 @@ void Persistent::SaveBody(OutputArchive& archive) const
     m_random.GetState(first, second);
     ArchiveWriteU32(archive, first);
     ArchiveWriteU32(archive, second);
-    ArchiveWriteBool(archive, m_campaignComplete);
+    ArchiveWriteBool(archive, m_tutorialPopupsOff);
     ArchiveWriteBool(archive, m_tutorialSkipped);
     ArchiveWriteBool(archive, m_tutorialSkipNoted);
     ArchiveWriteCString(archive, m_campaignTag);
     ArchiveWriteStringVector(archive, m_missionCrew);
     ArchiveWriteVector(archive, m_missionCrewActorIds, [](OutputArchive& out, uint32_t id) { ArchiveWriteU32(out, id); });
+    WriteCampaignNameSet(archive, m_playedEndConversations);
+    ArchiveWriteCString(archive, m_pendingConversation);
+    ArchiveWriteBool(archive, m_tutorialResetRequested);
 }
 
 void Persistent::LoadBody(InputArchive& archive)
@@ -153,7 +156,7 @@ void Persistent::LoadBody(InputArchive& archive)
     ArchiveReadU32(archive, first);
     ArchiveReadU32(archive, second);
     m_random.SetState(first, second);
-    ArchiveReadBool(archive, m_campaignComplete);
+    ArchiveReadBool(archive, m_tutorialPopupsOff);
     // Older bodies end here: their campaigns never skipped the tutorial or finished one.
     m_tutorialSkipped = false;
     m_tutorialSkipNoted = false;
@@ -168,6 +171,16 @@ void Persistent::LoadBody(InputArchive& archive)
     if (version >= 4) {
         ArchiveReadStringVector(archive, m_missionCrew);
         ArchiveReadVector(archive, m_missionCrewActorIds, [](InputArchive& in, uint32_t& id) { ArchiveReadU32(in, id); });
+    }
+    // Before version 5 the played end conversations lived for the session only: an older
+    // campaign may play one again, once.
+    m_playedEndConversations.clear();
+    m_pendingConversation = mapped_const_string_ref();
+    m_tutorialResetRequested = false;
+    if (version >= 5) {
+        ReadCampaignNameSet(archive, m_playedEndConversations);
+        ArchiveReadString(archive, m_pendingConversation);
+        ArchiveReadBool(archive, m_tutorialResetRequested);
     }
 }
 

@@ -38,7 +38,7 @@ public:
     using TextSet = std::unordered_set<std::string>;
     using UnlockedNodeMap = std::unordered_map<std::string, std::vector<int32_t>>;
 
-    static constexpr uint32_t kBodyVersion = 4;
+    static constexpr uint32_t kBodyVersion = 5;
     // The campaign generator's words before the game seeds it.
     static constexpr uint32_t kRandomFirstWord = 521288629;
     static constexpr uint32_t kRandomSecondWord = 362436069;
@@ -102,8 +102,7 @@ public:
     const NameSet& GetPlayedPersonaConversations() const { return m_playedPersonaConversations; }
     NameSet& GetReceivedGifts() { return m_receivedGifts; }
     const NameSet& GetReceivedGifts() const { return m_receivedGifts; }
-    // End conversations already played after an evacuation, so none plays twice. Kept for
-    // the session only: the campaign save has no place for it.
+    // End conversations already played after an evacuation, so none plays twice.
     NameSet& GetPlayedEndConversations() { return m_playedEndConversations; }
     const NameSet& GetPlayedEndConversations() const { return m_playedEndConversations; }
 
@@ -117,9 +116,18 @@ public:
     Random& GetRandom() { return m_random; }
     const Random& GetRandom() const { return m_random; }
 
-    // Set when the campaign ends; tutorial popups are no longer shown.
-    bool IsCampaignComplete() const { return m_campaignComplete; }
-    void SetCampaignComplete(bool value) { m_campaignComplete = value; }
+    // While set, no tutorial popup is shown.
+    bool AreTutorialPopupsOff() const { return m_tutorialPopupsOff; }
+    void SetTutorialPopupsOff(bool value) { m_tutorialPopupsOff = value; }
+    // A request to show the tutorial popups again: the next new world switches them back
+    // on, forgets the shown ones and clears the request.
+    bool IsTutorialResetRequested() const { return m_tutorialResetRequested; }
+    void SetTutorialResetRequested(bool value) { m_tutorialResetRequested = value; }
+
+    // A conversation the space map asks to play; the mission's conversation rules start it
+    // and empty the name. Empty when none.
+    mapped_const_string_ref GetPendingConversation() const { return m_pendingConversation; }
+    void SetPendingConversation(mapped_const_string_ref name) { m_pendingConversation = name; }
 
     // Set when the player skipped the tutorial: a new campaign starts from the
     // constants' "SkipTutorial" outset, and the tutorial ends at mission start.
@@ -164,12 +172,14 @@ private:
     NameSet m_playedEndConversations;
     UnlockedNodeMap m_unlockedNodes;
     mapped_const_string_ref m_currentLocationName;
-    bool m_campaignComplete = false;
+    bool m_tutorialPopupsOff = false;
     bool m_tutorialSkipped = false;
     bool m_tutorialSkipNoted = false;
     mapped_const_string_ref m_campaignTag;
     std::vector<std::string> m_missionCrew;
     std::vector<uint32_t> m_missionCrewActorIds;
+    bool m_tutorialResetRequested = false;
+    mapped_const_string_ref m_pendingConversation;
 };
 
 } // namespace zov

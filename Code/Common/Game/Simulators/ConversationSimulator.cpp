@@ -6,6 +6,7 @@
 #include "ConversationDefinition.h"
 #include "CrewMember.h"
 #include "CrewSimulator.h"
+#include "DebugToggles.h"
 #include "DialogDefinition.h"
 #include "DialogueChoiceSimulator.h"
 #include "EncounterDefinition.h"
@@ -25,6 +26,7 @@
 #include "ActorSimulator.h"
 
 #include <algorithm>
+#include <atomic>
 #include <string>
 
 namespace zov {
@@ -33,6 +35,26 @@ namespace {
 
 // The autosave level asked for when a conversation ends in roaming.
 constexpr SaveGameFrequency kConversationAutosave = 1;
+
+// The debug conversation test, program-wide like the debug command that starts it.
+struct ConversationTestState
+{
+    std::atomic<bool>* request = nullptr;
+    bool running = false;
+    std::string persona;
+    std::string encounter;
+    int32_t index = 0;
+};
+
+ConversationTestState& ConversationTest()
+{
+    static ConversationTestState state = [] {
+        ConversationTestState declared;
+        declared.request = &DeclareDebugToggle("testConversations");
+        return declared;
+    }();
+    return state;
+}
 
 void SignalTalk(Actor& actor, const std::string& input)
 {
@@ -106,8 +128,108 @@ void ConversationSimulator::ApplyPostTrigger(ConversationPostTrigger trigger)
 
 void ConversationSimulator::Update(const FrameTime& /*time*/)
 {
+    UpdateTest();
     UpdateTalkMarkers();
+    if (GameContext* context = m_world.GetContext()) {
+        Persistent& campaign = context->GetCampaign();
+        if (!campaign.GetPendingConversation().empty()) {
+            const mapped_const_string_ref pending = campaign.GetPendingConversation();
+            campaign.SetPendingConversation(mapped_const_string_ref());
+            StartConversation(pending, ConversationPostTrigger::None, false);
+        }
+    }
     UpdateCurrentStep();
+}
+
+void ConversationSimulator::StartTest(std::string_view personaName, std::string_view encounterName)
+{
+    StopTest();
+    EndConversation();
+    ConversationTestState& test = ConversationTest();
+    test.persona = personaName;
+    test.encounter = encounterName;
+    test.running = true;
+}
+
+bool ConversationSimulator::IsTestRunning()
+{
+    return ConversationTest().running;
+}
+
+void ConversationSimulator::StopTest()
+{
+    ConversationTestState& test = ConversationTest();
+    test.running = false;
+    test.persona.clear();
+    test.encounter.clear();
+    test.index = 0;
+}
+
+void ConversationSimulator::UpdateTest()
+{
+    ConversationTestState& test = ConversationTest();
+    if (test.request->exchange(false)) {
+        if (test.running) {
+            StopTest();
+            EndConversation();
+            return;
+        }
+        test.running = true;
+    }
+    if (test.running) {
+        StepTest();
+    }
+}
+
+void ConversationSimulator::StepTest()
+{
+    // One conversation at a time: while one waits behind another step, the next waits too.
+    if (PendingSequence<SequenceConversation>(m_world.m_sequenceQueue) != nullptr) {
+        return;
+    }
+    ConversationTestState& test = ConversationTest();
+    const std::string name = TestConversationName(test.index);
+    if (name.empty()) {
+        StopTest();
+        return;
+    }
+    ++test.index;
+    StartConversation(InternString(name), ConversationPostTrigger::None, false);
+}
+
+std::string ConversationSimulator::TestConversationName(int32_t index)
+{
+    const ConversationTestState& test = ConversationTest();
+    std::vector<std::string> names;
+    if (!test.persona.empty()) {
+        if (const PersonaDefinition* persona = PersonaDefinition::GetTable().Find(test.persona)) {
+            for (const auto& [type, entries] : persona->m_conversations) {
+                if (type < PersonaConversation_None || type > PersonaConversation_Quest) {
+                    continue;
+                }
+                for (const PersonaConversation& entry : entries) {
+                    if (!entry.m_conversation.empty()) {
+                        names.emplace_back(entry.m_conversation.c_str());
+                    }
+                }
+            }
+        }
+    } else if (!test.encounter.empty()) {
+        if (const EncounterDefinition* encounter = EncounterDefinition::GetTable().Find(test.encounter)) {
+            for (const mapped_const_string_ref& name : {encounter->m_startConversation, encounter->m_endConversation}) {
+                if (!name.empty()) {
+                    names.emplace_back(name.c_str());
+                }
+            }
+        }
+    } else {
+        const auto& table = ConversationDefinition::GetTable();
+        if (index >= 0 && static_cast<size_t>(index) < table.GetCount()) {
+            return table.GetAt(static_cast<size_t>(index)).GetName().c_str();
+        }
+        return std::string();
+    }
+    return index >= 0 && static_cast<size_t>(index) < names.size() ? names[static_cast<size_t>(index)] : std::string();
 }
 
 void ConversationSimulator::UpdateCurrentStep()
@@ -197,7 +319,8 @@ bool ConversationSimulator::BuildDialogList(SequenceConversation& step, const Co
                 return !line.m_remote && !line.m_speaker.empty() &&
                        std::find(present.begin(), present.end(), line.m_speaker.c_str()) == present.end();
             });
-        if (!speakersAbsent) {
+        // The debug test plays every dialog, whoever is aboard.
+        if (!speakersAbsent || ConversationTest().running) {
             step.m_entries.push_back(std::move(dialog));
         }
     }

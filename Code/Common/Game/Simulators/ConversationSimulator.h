@@ -5,6 +5,8 @@
 #include "mapped_const_string_ref.h"
 
 #include <cstdint>
+#include <string>
+#include <string_view>
 #include <vector>
 
 namespace zov {
@@ -56,11 +58,28 @@ public:
     // The modal's answer: starts the conversation's follow-up for that answer, if any.
     void OnModalResponse(int32_t responseIndex, mapped_const_string_ref conversationName);
 
+    // The debug conversation test: plays the persona's conversations (by type, in order), or
+    // the encounter's start and end conversation, one after another with every dialog kept
+    // whatever speakers are present. Empty names play every conversation of the table. A
+    // running test is reset first (and the current conversation ended). The
+    // "testConversations" debug command starts a test of every conversation, or stops the
+    // running one.
+    void StartTest(std::string_view personaName, std::string_view encounterName);
+    static bool IsTestRunning();
+
     // The current conversation step's speaker; 0 when there is none.
     int32_t GetSpeakerId() const;
     bool IsSpeaker(uint32_t entityId) const;
 
 private:
+    // The test's tick: the request, then one step while it runs.
+    void UpdateTest();
+    // Starts the test's next conversation unless one is still queued; ends the test when
+    // none is left.
+    void StepTest();
+    // The test's index-th conversation name; empty when there is none.
+    static std::string TestConversationName(int32_t index);
+    static void StopTest();
     void Prepare(SequenceConversation& step);
     bool BuildDialogList(SequenceConversation& step, const ConversationDefinition& definition);
     // True when the conversation ended.

@@ -118,6 +118,10 @@ public:
     static void ListSpawnableGameObjects(std::vector<std::string>& names);
     static void ListConversationPersonas(std::vector<std::string>& names);
     static void ListConversationEncounters(std::vector<std::string>& names);
+    // The debug conversation test over the persona's conversations, or over the
+    // encounter's start and end conversation.
+    void TestPersonaConversations(std::string_view personaName);
+    void TestEncounterConversations(std::string_view encounterName);
     // A new actor of that definition takes the captain's place, crew membership and
     // turn slot; the old captain leaves silently. An unknown name does nothing.
     void DebugReplaceCaptain(std::string_view name);

@@ -6,6 +6,7 @@
 #include "Actor.h"
 #include "ActorDefinition.h"
 #include "ActorSimulator.h"
+#include "ConversationSimulator.h"
 #include "CrewRoster.h"
 #include "EncounterDefinition.h"
 #include "EntitySimulator.h"
@@ -85,6 +86,16 @@ void Simulator::ListConversationEncounters(std::vector<std::string>& names)
             names.emplace_back(encounter.GetName().c_str());
         }
     }
+}
+
+void Simulator::TestPersonaConversations(std::string_view personaName)
+{
+    GetConversationSimulator().StartTest(personaName, {});
+}
+
+void Simulator::TestEncounterConversations(std::string_view encounterName)
+{
+    GetConversationSimulator().StartTest({}, encounterName);
 }
 
 void Simulator::DebugReplaceCaptain(std::string_view name)

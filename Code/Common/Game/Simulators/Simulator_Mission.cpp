@@ -28,6 +28,7 @@
 #include "SettingsHandler.h"
 #include "TacticsCamera.h"
 #include "TileMap.h"
+#include "TutorialSimulator.h"
 #include "WorldState.h"
 
 #include <algorithm>
@@ -166,6 +167,7 @@ void Simulator::StartNewMission()
     }
     GetTacticsCamera().SnapTo(captain);
     GetScriptSimulator().UpdateDirtyScripts();
+    GetTutorialSimulator().ResetTutorialPopupsIfRequested();
 }
 
 void Simulator::SetDifficulty(std::string_view name)

@@ -9,6 +9,7 @@
 #include "LocalizationHandler.h"
 #include "LogHandler.h"
 #include "ModifierDefinition.h"
+#include "Persistent.h"
 #include "PhysicsObject.h"
 #include "SequenceKinds.h"
 #include "SequenceQueue.h"
@@ -74,8 +75,18 @@ TutorialSimulator::TutorialSimulator(Simulator& simulator, WorldState& world)
 
 void TutorialSimulator::Update(const FrameTime& /*time*/) {}
 
-// The campaign keeps no tutorial-reset request yet, so there is nothing to act on.
-void TutorialSimulator::ResetTutorialPopupsIfRequested() {}
+void TutorialSimulator::ResetTutorialPopupsIfRequested()
+{
+    GameContext* context = m_world.GetContext();
+    if (context == nullptr || !context->GetCampaign().IsTutorialResetRequested()) {
+        return;
+    }
+    Persistent& campaign = context->GetCampaign();
+    campaign.SetTutorialPopupsOff(false);
+    campaign.GetShownPopupNames().clear();
+    // Honoured once: otherwise every new world would show the popups from the start again.
+    campaign.SetTutorialResetRequested(false);
+}
 
 Actor* TutorialSimulator::GetLiveCurrentActor() const
 {

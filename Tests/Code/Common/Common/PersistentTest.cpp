@@ -60,6 +60,13 @@ struct BodySections
         ArchiveWriteVarint(out, 0);
         ArchiveWriteVarint(out, 0);
     };
+    // From version 5: the played end conversations, the pending conversation and the
+    // tutorial-reset request.
+    std::function<void(OutputArchive&)> conversationsAndReset = [](OutputArchive& out) {
+        ArchiveWriteVarint(out, 0);
+        ArchiveWriteCString(out, "");
+        ArchiveWriteBool(out, false);
+    };
 };
 
 Bytes CampaignBytes(const BodySections& sections)
@@ -98,6 +105,9 @@ Bytes CampaignBytes(const BodySections& sections)
     }
     if (sections.version >= 4) {
         sections.missionCrew(out);
+    }
+    if (sections.version >= 5) {
+        sections.conversationsAndReset(out);
     }
     return test::WrittenBytes(out);
 }
@@ -147,7 +157,7 @@ TEST_F(PersistentTest, NewCampaignHasTheDefaults)
     EXPECT_EQ(campaign.GetCurrentNode(), -1);
     EXPECT_EQ(campaign.GetMoney(), 0);
     EXPECT_TRUE(campaign.GetCurrentLocationName().empty());
-    EXPECT_FALSE(campaign.IsCampaignComplete());
+    EXPECT_FALSE(campaign.AreTutorialPopupsOff());
     uint32_t first = 0;
     uint32_t second = 0;
     campaign.GetRandom().GetState(first, second);
@@ -269,7 +279,7 @@ TEST_F(PersistentTest, OldBodiesTakeTheGeneratorFromTheLegacyRecord)
         campaign.GetRandom().GetState(first, second);
         EXPECT_EQ(first, 1111u);
         EXPECT_EQ(second, 2222u);
-        EXPECT_TRUE(campaign.IsCampaignComplete());
+        EXPECT_TRUE(campaign.AreTutorialPopupsOff());
         EXPECT_EQ(campaign.GetReceivedGifts().size(), version >= 1 ? 1u : 0u);
         EXPECT_EQ(campaign.GetMoney(), 250);
         EXPECT_EQ(campaign.GetCurrentTerritory(), "sector_one");
@@ -325,6 +335,45 @@ TEST_F(PersistentTest, MissionCrewStartsInVersion4)
         EXPECT_EQ(campaign.GetMissionCrewActorIds(),
             (version >= 4 ? std::vector<uint32_t>{7, 0} : std::vector<uint32_t>{}));
     }
+}
+
+// Older bodies end before these: their end conversations were never kept, so one already
+// played may play once more.
+TEST_F(PersistentTest, EndConversationsPendingConversationAndTutorialResetStartInVersion5)
+{
+    for (uint8_t version : {4, 5}) {
+        SCOPED_TRACE(int(version));
+        BodySections sections;
+        sections.version = version;
+        sections.conversationsAndReset = [](OutputArchive& out) {
+            ArchiveWriteVarint(out, 1);
+            ArchiveWriteString(out, "conversation_end");
+            ArchiveWriteCString(out, "conversation_next");
+            ArchiveWriteBool(out, true);
+        };
+        Persistent campaign;
+        campaign.GetPlayedEndConversations().insert(InternString("old_end"));
+        campaign.SetPendingConversation(InternString("old_pending"));
+        campaign.SetTutorialResetRequested(true);
+        InputArchive in = test::ArchiveOver(CampaignBytes(sections));
+        ASSERT_NO_THROW(campaign.Load(in));
+        EXPECT_EQ(in.Remaining(), 0u);
+        const bool current = version >= 5;
+        EXPECT_EQ(campaign.GetPlayedEndConversations(),
+                  current ? Persistent::NameSet{InternString("conversation_end")} : Persistent::NameSet{});
+        EXPECT_STREQ(campaign.GetPendingConversation().c_str(), current ? "conversation_next" : "");
+        EXPECT_EQ(campaign.IsTutorialResetRequested(), current);
+    }
+    // A played end conversation named twice is a damaged set.
+    BodySections repeated;
+    repeated.conversationsAndReset = [](OutputArchive& out) {
+        ArchiveWriteVarint(out, 2);
+        ArchiveWriteString(out, "conversation_end");
+        ArchiveWriteString(out, "conversation_end");
+        ArchiveWriteCString(out, "");
+        ArchiveWriteBool(out, false);
+    };
+    EXPECT_EQ(LoadText(CampaignBytes(repeated)), "Duplicate value in set");
 }
 
 TEST_F(PersistentTest, SetValueKeepsTheTotalTheSumOfTheBests)

@@ -5,6 +5,7 @@
 #include "ActorTestShip.h"
 #include "BasicPopup.h"
 #include "ConversationDefinition.h"
+#include "DebugToggles.h"
 #include "DefinitionLoader.h"
 #include "DialogDefinition.h"
 #include "DialogueChoiceSimulator.h"
@@ -54,6 +55,11 @@ void LoadConversationTestDefinitions()
                     <Conversation Type="Personal">cvt_random</Conversation>
                 </Conversations></Persona>
             <Persona><Name>cvt_gone</Name><LocalizedNameId>cvt_gone_name</LocalizedNameId></Persona>
+            <Persona><Name>cvt_tester</Name><LocalizedNameId>cvt_tester_name</LocalizedNameId>
+                <Conversations>
+                    <Conversation Type="Quest">cvt_capped</Conversation>
+                    <Conversation>cvt_nobody</Conversation>
+                </Conversations></Persona>
         </PersonaDefinitions>)");
         LoadDefinitionEntries(PersonaDefinition::GetTable(), personas.document_element(), "cvt_personas.xml");
         static pugi::xml_document actors;
@@ -363,6 +369,88 @@ TEST_F(ConversationSimulatorTest, CharactersOfferTheirConversationsUnlessASpeakO
     // A moving character does not talk.
     bo->m_moving = true;
     EXPECT_FALSE(talk.TryTalkTo(id(bo), 0));
+}
+
+// The space map leaves a name in the campaign; the next tick plays it and empties it,
+// and a name no conversation has is dropped the same way.
+TEST_F(ConversationSimulatorTest, ThePendingConversationPlaysOnceAndIsEmptied)
+{
+    Persistent& campaign = mission->fixture.Base().Campaign();
+    campaign.SetPendingConversation(InternString("cvt_lines"));
+    Tick();
+    SequenceConversation* step = Current();
+    ASSERT_NE(step, nullptr);
+    EXPECT_EQ(LineText(*step), "first");
+    EXPECT_TRUE(campaign.GetPendingConversation().empty());
+    Conversations().EndConversation();
+    Tick();
+    EXPECT_EQ(Current(), nullptr);
+
+    campaign.SetPendingConversation(InternString("cvt_unknown"));
+    Tick();
+    EXPECT_TRUE(campaign.GetPendingConversation().empty());
+    EXPECT_EQ(PendingSequence<SequenceConversation>(World().m_sequenceQueue), nullptr);
+}
+
+// The debug test plays a persona's conversations by type, or an encounter's start and
+// end conversation, one after the other, keeping the dialogs of absent speakers; the
+// debug command starts a test of the whole table and a second press stops it.
+TEST_F(ConversationSimulatorTest, TheConversationTestPlaysEachInTurnWhoeverIsAboard)
+{
+    // Ticks the running test, ending each conversation once it is up; the names played
+    // and their first dialogs' first lines.
+    const auto play = [this](std::vector<std::string>& firstLines) {
+        std::vector<std::string> played;
+        for (int i = 0; i < 10 && ConversationSimulator::IsTestRunning(); ++i) {
+            Tick();
+            if (SequenceConversation* step = Current()) {
+                played.emplace_back(step->m_conversation.c_str());
+                firstLines.push_back(FirstLines(*step).front() + " of " + std::to_string(step->m_entries.size()));
+                Tick();
+                EXPECT_EQ(Current(), step) << "the next waits while one is playing";
+                Conversations().EndConversation();
+            }
+        }
+        return played;
+    };
+    std::vector<std::string> lines;
+    mission->simulator.TestPersonaConversations("cvt_tester");
+    ASSERT_TRUE(ConversationSimulator::IsTestRunning());
+    EXPECT_EQ(play(lines), (std::vector<std::string>{"cvt_nobody", "cvt_capped"}));
+    // Nobody of the first is aboard; the second keeps its absent speaker's dialog.
+    EXPECT_EQ(lines, (std::vector<std::string>{"alone of 1", "capped_1 of 2"}));
+    EXPECT_FALSE(ConversationSimulator::IsTestRunning());
+
+    static const bool added = [] {
+        auto encounter = std::make_shared<EncounterDefinition>();
+        encounter->SetName(InternString("cvt_encounter"));
+        encounter->m_startConversation = InternString("cvt_lines");
+        encounter->m_endConversation = InternString("cvt_paid");
+        EncounterDefinition::GetTable().Add(encounter);
+        return true;
+    }();
+    (void)added;
+    mission->simulator.TestEncounterConversations("cvt_encounter");
+    lines.clear();
+    EXPECT_EQ(play(lines), (std::vector<std::string>{"cvt_lines", "cvt_paid"}));
+    EXPECT_FALSE(ConversationSimulator::IsTestRunning());
+
+    // Out of test, the absent speaker's dialog is left out again.
+    EXPECT_EQ(Start("cvt_nobody"), nullptr) << "finished at preparation";
+
+    // The table's first conversation may draw a random dialog.
+    CreateGlobalRandom(5);
+    ASSERT_TRUE(RaiseDebugToggle("testConversations"));
+    Tick();
+    EXPECT_TRUE(ConversationSimulator::IsTestRunning());
+    SequenceConversation* first = PendingSequence<SequenceConversation>(World().m_sequenceQueue);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->m_conversation, ConversationDefinition::GetTable().GetAt(0).GetName());
+    ASSERT_TRUE(RaiseDebugToggle("testConversations"));
+    Tick();
+    EXPECT_FALSE(ConversationSimulator::IsTestRunning());
+    EXPECT_TRUE(first->m_finished);
+    DestroyGlobalRandom();
 }
 
 TEST_F(ConversationSimulatorTest, AGameStateChangeEndsTheCurrentConversation)

@@ -134,7 +134,12 @@ TEST_F(SimulatorMissionTest, NewMissionBuildsThePlayersShipOnceAndPutsTheCaptain
     for (const char* path : {"Tilesets/ranger.xml", "Tilesets/ranger_midground.xml"}) {
         m_world.m_tilesets[path] = std::make_shared<Tileset>(path);
     }
+    // A campaign asking for its tutorial popups again gets them with the new world.
+    m_campaign->SetTutorialPopupsOff(true);
+    m_campaign->SetTutorialResetRequested(true);
     m_simulator.StartNewMission();
+    EXPECT_FALSE(m_campaign->AreTutorialPopupsOff());
+    EXPECT_FALSE(m_campaign->IsTutorialResetRequested());
     TileMap* ship = m_world.FindTileMap(m_world.m_playerShipId);
     ASSERT_NE(ship, nullptr);
     EXPECT_EQ(&m_simulator.GetPlayerShip(0.0f), ship);

@@ -3,8 +3,10 @@
 #include "Actor.h"
 #include "ActorDefinition.h"
 #include "DefinitionText.h"
+#include "DifficultyDefinition.h"
 #include "EncounterDefinition.h"
 #include "EntitySimulator.h"
+#include "EventDefinition.h"
 #include "GameContext.h"
 #include "GameObject.h"
 #include "LogCapture.h"
@@ -13,15 +15,19 @@
 #include "RoomInfo.h"
 #include "SequenceKinds.h"
 #include "SequenceQueue.h"
+#include "ShapeObject.h"
 #include "Simulator.h"
 #include "TestMission.h"
 #include "TileMap.h"
 #include "TileMapLayer.h"
+#include "TriggerActionSimulator.h"
 #include "TurnSimulator.h"
 #include "Variant.h"
+#include "Persistent.h"
 #include "WorldState.h"
 
 #include <gtest/gtest.h>
+#include <pugixml.hpp>
 
 #include <algorithm>
 #include <climits>
@@ -52,6 +58,11 @@ void LoadSpawnPointDefinitions()
                     <Entry Name="sp_brute"/></Tier>
             </Reinforcements></Encounter>
         </Encounters>)");
+        test::LoadDefinitionText(DifficultyDefinition::GetTable(), "sp_difficulties.xml", R"(<Difficulties>
+            <Difficulty><Name>sp_double</Name><LocalizedNameId>sp_double_name</LocalizedNameId>
+                <LocalizedDescId>sp_double_desc</LocalizedDescId>
+                <EnemyReinforcementMultiplier>2</EnemyReinforcementMultiplier></Difficulty>
+        </Difficulties>)");
         return true;
     }();
     (void)loaded;
@@ -121,6 +132,29 @@ protected:
         for (uint32_t& cell : m_pocket->GetCurrentLayer().m_cells) {
             cell |= TileWord::kRevealed;
         }
+    }
+
+    // The actors of that definition standing in the world.
+    std::vector<Actor*> Standing(const char* definition) const
+    {
+        std::vector<Actor*> found;
+        for (const auto& [id, entity] : m_world.GetRegistry().GetActorView()) {
+            Actor& actor = static_cast<Actor&>(*entity);
+            if (actor.GetActorDefinition().GetName() == InternString(definition) && actor.GetRemovalState() == 0) {
+                found.push_back(&actor);
+            }
+        }
+        return found;
+    }
+
+    // Event actions as data writes them, run as a trigger runs them.
+    void RunActions(const char* xml)
+    {
+        pugi::xml_document document;
+        ASSERT_TRUE(document.load_string((std::string("<List>") + xml + "</List>").c_str()));
+        std::vector<EventDefinition> events;
+        ReadEventList(document.document_element(), events);
+        m_simulator.GetTriggerActionSimulator().RunEvents(events);
     }
 
     test::TestMission m_mission;
@@ -269,6 +303,59 @@ TEST_F(SpawnPointTest, UnknownNamesAreSkippedAndReportedOnce)
         return line.find("sp_nobody") != std::string::npos;
     });
     EXPECT_EQ(reports, 1);
+}
+
+// SpawnReinforcements waits for its "event" step, then spawns the tier's units scaled by
+// the campaign's difficulty unless its mode says not to, adding the actors at once.
+TEST_F(SpawnPointTest, TheReinforcementEventSpawnsOnItsStepScaledByTheDifficulty)
+{
+    AddSpawnPoint(kPocketLeft, 0);
+    m_world.m_encounter = EncounterDefinition::GetTable().FindShared("sp_one_door");
+    m_mission.Context().GetCampaign().SetDifficultyName("sp_double");
+    const struct
+    {
+        const char* actions;
+        size_t grunts;
+    } cases[] = {
+        {R"(<SpawnReinforcements Value="1" Tier="1"/>)", 2},
+        {R"(<SpawnReinforcements Value="1" Tier="1" Mode="no_difficulty_scale"/>)", 1},
+        {R"(<SpawnReinforcements Value="1" Tier="9" Mode="no_difficulty_scale"/>)", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.actions);
+        m_world.m_sequenceQueue.m_sequences.clear();
+        RunActions(c.actions);
+        ASSERT_NE(CurrentSequence<SequenceEvent>(m_world.m_sequenceQueue), nullptr) << "queued as its own step";
+        EXPECT_TRUE(Standing("sp_grunt").empty());
+        m_simulator.GetTriggerActionSimulator().Update(FrameTime{0.1f, 0.0, false});
+        EXPECT_EQ(CurrentSequence<SequenceEvent>(m_world.m_sequenceQueue), nullptr);
+        EXPECT_TRUE(m_world.m_pendingAdditions.empty()) << "added at once";
+        const std::vector<Actor*> grunts = Standing("sp_grunt");
+        EXPECT_EQ(grunts.size(), c.grunts);
+        for (Actor* actor : grunts) {
+            Entities().RemoveEntity(*actor, EntitySimulator::kRemoveSilent);
+        }
+        Entities().FlushRemovals();
+    }
+}
+
+// SpawnActor acts at once, at the spawn point nearest its marker; a marker that is not
+// there spawns nobody.
+TEST_F(SpawnPointTest, TheActorEventSpawnsAtOnceAtTheSpawnPointNearestItsMarker)
+{
+    AddSpawnPoint(kPocketLeft, 0);
+    GameObject& right = AddSpawnPoint(kPocketRight, 0);
+    m_pocket->m_simulatorValues[1] = 0;
+    ShapeObject* marker =
+        Entities().SpawnPointShape({}, right.m_physics.GetPosition() + fpVector2(200.0f, 0.0f), false);
+    marker->m_name = "sp_mark";
+    RunActions(R"(<SpawnActor Name="sp_brute" Position="sp_no_mark"/>)");
+    EXPECT_TRUE(Spawned().empty());
+    RunActions(R"(<SpawnActor Name="sp_brute" Position="sp_mark"/>)");
+    const std::vector<Actor*> spawned = Spawned("sp_brute");
+    ASSERT_EQ(spawned.size(), 1u);
+    EXPECT_EQ(spawned[0]->GetTile(), kPocketRight);
+    EXPECT_EQ(CurrentSequence<SequenceEvent>(m_world.m_sequenceQueue), nullptr) << "no step of its own";
 }
 
 TEST_F(SpawnPointTest, PickSpawnPointTakesTheNearestOfTheHighestPriority)

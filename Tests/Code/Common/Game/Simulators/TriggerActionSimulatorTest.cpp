@@ -1,6 +1,9 @@
 #include "TriggerActionSimulator.h"
 
+#include "ActionTestMission.h"
 #include "Actor.h"
+#include "ActorActionSimulator.h"
+#include "ActorSimulator.h"
 #include "DefinitionLoader.h"
 #include "Effect.h"
 #include "EffectDefinition.h"
@@ -24,6 +27,7 @@
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -216,6 +220,46 @@ TEST_F(TriggerActionSimulatorTest, NamesThatFindNothingDoNothingAndAreLoggedOnce
             lines += line.find(name) != std::string::npos ? 1 : 0;
         }
         EXPECT_EQ(lines, 1) << name;
+    }
+}
+
+// Teleport makes the named actor perform its own action of that name at once, ahead of
+// whatever it had chosen; an actor without that action, or an action no definition has,
+// leaves it as it was.
+TEST_F(TriggerActionSimulatorTest, TeleportPerformsTheActorsOwnActionAtOnce)
+{
+    LoadActionTestDefinitions();
+    LogCapture log;
+    Actor& gunner = *m_mission.enemies[0];
+    ActorActionSimulator& actions = m_simulator.GetActorSimulator().GetActions();
+    gunner.m_activated = true;
+    gunner.m_actionsLeft = 1;
+    World().m_activeActors = {gunner.m_id};
+    World().m_currentActorIndex = 0;
+    actions.AddAction(gunner, "aat_free");
+    actions.AddAction(gunner, "aat_shot");
+    auto& shot = static_cast<ActionTestAction&>(*gunner.m_actions.back());
+    // Actions wait for a first update that finds nothing blocking them.
+    actions.Update(FrameOfStep(0.0f));
+    actions.UpdateAvailability(gunner);
+    ASSERT_TRUE(actions.SelectActionByName(gunner, "aat_free"));
+
+    Triggers().RunEvents(TriggerActionList(R"(<Teleport Actor="tm_gunner" Action="aat_once"/>
+        <Teleport Actor="tm_gunner" Action="tae_no_such_action"/>)"));
+    EXPECT_EQ(gunner.GetCurrentActionName(), InternString("aat_free")) << "neither is the gunner's";
+    EXPECT_EQ(shot.performCalls, 0);
+
+    Triggers().RunEvents(TriggerActionList(R"(<Teleport Actor="tm_gunner" Action="aat_shot"/>)"));
+    EXPECT_TRUE(World().m_sequenceQueue.m_sequences.empty()) << "no step of its own";
+    EXPECT_EQ(gunner.GetCurrentActionName(), InternString("aat_shot"));
+    for (int i = 0; i < 3 && shot.performCalls == 0; ++i) {
+        actions.UpdateActor(gunner, FrameOfStep(0.1f));
+    }
+    EXPECT_EQ(shot.performCalls, 1) << "the press goes straight on to performing";
+    for (const char* name : {"aat_once", "tae_no_such_action"}) {
+        EXPECT_TRUE(std::any_of(log.m_lines.begin(), log.m_lines.end(),
+                                [name](const std::string& line) { return line.find(name) != std::string::npos; }))
+            << name;
     }
 }
 

@@ -1,7 +1,9 @@
 #include "ActionTestMission.h"
 #include "DefinitionLoader.h"
 #include "InputDeviceType.h"
+#include "GameContext.h"
 #include "LocalizationHandler.h"
+#include "Persistent.h"
 #include "SequenceKinds.h"
 #include "SequenceQueue.h"
 #include "SequenceSimulator.h"
@@ -102,6 +104,31 @@ TEST_F(TutorialSimulatorTest, PopupsWaitForPendingEffectsAndShowOnce)
 
     World().m_sequenceQueue.m_sequences.clear();
     EXPECT_FALSE(m_tutorials.TryShowActorPopup(crew, "tutt_popup")) << "shown once per campaign";
+}
+
+// A reset request switches popups back on and forgets the shown ones, once; without a
+// request the campaign's choice stands.
+TEST_F(TutorialSimulatorTest, AResetRequestBringsTheShownPopupsBackOnce)
+{
+    Actor& crew = m_mission.Crew();
+    Persistent& campaign = m_mission.Context().GetCampaign();
+    ASSERT_TRUE(m_tutorials.TryShowActorPopup(crew, "tutt_popup"));
+    World().m_sequenceQueue.m_sequences.clear();
+    campaign.SetTutorialPopupsOff(true);
+
+    m_tutorials.ResetTutorialPopupsIfRequested();
+    EXPECT_TRUE(campaign.AreTutorialPopupsOff());
+    EXPECT_FALSE(m_tutorials.TryShowActorPopup(crew, "tutt_popup"));
+
+    campaign.SetTutorialResetRequested(true);
+    m_tutorials.ResetTutorialPopupsIfRequested();
+    EXPECT_FALSE(campaign.AreTutorialPopupsOff());
+    EXPECT_FALSE(campaign.IsTutorialResetRequested());
+    EXPECT_TRUE(m_tutorials.TryShowActorPopup(crew, "tutt_popup")) << "shown again after the reset";
+    World().m_sequenceQueue.m_sequences.clear();
+
+    m_tutorials.ResetTutorialPopupsIfRequested();
+    EXPECT_FALSE(m_tutorials.TryShowActorPopup(crew, "tutt_popup")) << "the request was spent";
 }
 
 // The HUD is told whether the indicator differs from the last one shown: by tutorial
