@@ -1,6 +1,7 @@
 #include "EntitySimulator.h"
 
 #include "Actor.h"
+#include "ActorActionSimulator.h"
 #include "ActorDefinition.h"
 #include "ActorMovementSimulator.h"
 #include "ActorSimulator.h"
@@ -258,13 +259,33 @@ void EntitySimulator::Destroy(Entity& entity)
     }
 
     if (registered && entity.GetType() == EntityType::TileMap) {
-        // Whatever stands on the ship goes with it, in a later round of this flush.
+        // Whatever stands on the ship goes with it, in a later round of this flush. A crew
+        // member in the docking overlap stands on the docked ship's tiles too: it stays,
+        // handed over to the map that holds its tile now (the player's ship pulling away
+        // from the crew it has just put aboard).
         for (const auto& [id, other] : m_world.GetRegistry().GetAll()) {
-            if (other->GetType() != EntityType::TileMap && other->GetRemovalState() == 0 &&
-                other->m_tileMap == entity.m_id) {
-                RemoveEntity(*other, kRemoveSilent);
+            if (other->GetType() == EntityType::TileMap || other->GetRemovalState() != 0 ||
+                other->m_tileMap != entity.m_id) {
+                continue;
             }
+            const std::vector<uint32_t>& crew = m_world.m_crew;
+            if (other->IsActor() && std::find(crew.begin(), crew.end(), other->m_id) != crew.end() &&
+                m_world.GetTileMapAtTile(other->GetTile()) != nullptr) {
+                Actor& actor = static_cast<Actor&>(*other);
+                ActorSimulator& actors = m_simulator.GetActorSimulator();
+                // Paths and plans hold the old ship's nodes.
+                actor.m_path.Clear();
+                actors.GetActions().EndCurrentAction(actor);
+                actors.GetMovement().PlaceActor(actor, actor.m_physics.GetPosition());
+                if (actor.m_currentNode != nullptr && actor.m_tileMap != entity.m_id) {
+                    continue;
+                }
+            }
+            RemoveEntity(*other, kRemoveSilent);
         }
+        // The move range may run over the ship's nodes.
+        m_world.m_walkRange.reset();
+        m_simulator.GetActorSimulator().GetMovement().Invalidate();
         m_simulator.GetTileMapSimulator().RemoveTileMap(static_cast<TileMap&>(entity));
         if (GameContext* context = m_world.GetContext()) {
             context->m_tileMapRemoved = true;

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <set>
 #include <string>
@@ -39,6 +40,12 @@ TEST(ActorSampleContent, LoadsWithEveryNameItUsesPresent)
     EXPECT_NE(bodyParts.Find("actor_default"), nullptr);
     EXPECT_NE(bodyParts.Find("object_default"), nullptr);
 
+    const std::filesystem::path bundle = test::SourceDir() / "Resources" / "Bundle";
+    for (size_t i = 0; i < hats.GetCount(); ++i) {
+        const HatDefinition& hat = hats.GetAt(i);
+        EXPECT_TRUE(hat.GetCharacter().empty() || std::filesystem::is_regular_file(bundle / hat.GetCharacter().c_str()))
+            << hat.GetName();
+    }
     const std::set<std::string> keys = test::LanguageTextKeys("english_actors.csv");
     bool hatted = false;
     for (size_t i = 0; i < actors.GetCount(); ++i) {
@@ -49,6 +56,9 @@ TEST(ActorSampleContent, LoadsWithEveryNameItUsesPresent)
         EXPECT_TRUE(actor.m_ai.empty() || ais.Find(actor.m_ai)) << name;
         EXPECT_TRUE(keys.count(actor.m_interactable.m_displayName.c_str())) << name;
         EXPECT_EQ(std::string(actor.m_visuals.m_rigidCharacter.c_str()).rfind("Characters/", 0), 0u) << name;
+        // The asset name is the file's own: without it the rig never loads and the
+        // actor's animation machine never runs (so it never reaches its aim).
+        EXPECT_TRUE(std::filesystem::is_regular_file(bundle / actor.m_visuals.m_rigidCharacter.c_str())) << name;
         hatted = hatted || !actor.m_hat.empty();
     }
     EXPECT_TRUE(hatted);
