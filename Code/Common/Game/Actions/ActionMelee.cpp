@@ -156,9 +156,11 @@ void ActionMelee::UpdateSelected(const FrameTime& /*time*/, ActionContext& conte
 void ActionMelee::Perform(const FrameTime& time, ActionContext& context)
 {
     Actor& actor = *context.actor;
-    const float previous = m_attackTimer;
+    // One blow per attack: a timer that runs out exactly at 0 would otherwise pass the
+    // "from at least 0 to at most 0" test on two frames.
     m_attackTimer -= time.m_step;
-    if (previous >= 0.0f && m_attackTimer <= 0.0f) {
+    if (m_blowPending && m_attackTimer <= 0.0f) {
+        m_blowPending = false;
         LandBlow(context);
     }
 
@@ -197,6 +199,7 @@ void ActionMelee::OnEnd(ActionContext& context)
     m_hitTargets.clear();
     // A use cut short keeps no blow pending, or the action would stay refused for good.
     m_attackTimer = 0.0f;
+    m_blowPending = false;
     ResetCursor(context);
 }
 
@@ -204,6 +207,7 @@ void ActionMelee::StartAttack(ActionContext& context)
 {
     MeleeSignal(*context.actor, "punch");
     m_attackTimer = context.actor->GetActorDefinition().m_meleeAttackDelay;
+    m_blowPending = true;
 }
 
 void ActionMelee::LandBlow(ActionContext& context)

@@ -44,6 +44,9 @@ public:
     std::unordered_set<uint32_t> m_hitTargets;
 
 private:
+    // Set when an attack starts, cleared when its blow lands.
+    bool m_blowPending = false;
+
     // Signals the punch and sets the timer to the definition's delay.
     void StartAttack(ActionContext& context);
     // The blow on the current target: dodge, return damage, hit effect and damage.
