@@ -330,10 +330,11 @@ TEST_F(ActionMeleeTest, RequiredTargetsRefuseTheActionWithNobodyBeside)
     EXPECT_TRUE(strict.CanUse(beside));
 }
 
-TEST_F(ActionMeleeTest, ATargetGoneBeforeTheBlowTakesNothingAndEndsTheUse)
+TEST_F(ActionMeleeTest, ATargetGoneBeforeTheBlowTakesNothingAndGetsNoExtraAttack)
 {
     Actor& attacker = Spawn("mlt_jabber", kAttackerCell);
     Actor& target = AddTarget(attacker, "mlt_target", 1);
+    Actor& bystander = AddTarget(attacker, "mlt_target", -1);
     ActionMelee& melee = Give(attacker, "mlt_melee_twice");
     ActionContext context = Mission().ContextFor(attacker);
     melee.OnSelect(context);
@@ -343,10 +344,27 @@ TEST_F(ActionMeleeTest, ATargetGoneBeforeTheBlowTakesNothingAndEndsTheUse)
     Mission().Sim().GetEntitySimulator().FlushRemovals();
     PerformToEnd(melee, attacker);
     EXPECT_EQ(attacker.m_hitPoints, 10);
-    ActionContext end = Mission().ContextFor(attacker);
-    melee.OnEnd(end);
-    ActorContext again(&Mission().Sim(), &Mission().World(), attacker);
-    EXPECT_TRUE(melee.CanUse(again));
+    EXPECT_EQ(bystander.m_hitPoints, 8);
+}
+
+// A use cut off while its blow is on the way (the actor's action was aborted) must not
+// leave the action refused for the rest of the mission.
+TEST_F(ActionMeleeTest, AUseEndedBeforeItsBlowLeavesTheActionUsable)
+{
+    Actor& attacker = Spawn("mlt_jabber", kAttackerCell);
+    Actor& target = AddTarget(attacker, "mlt_target", 1);
+    ActionMelee& melee = Give(attacker);
+    ActionContext context = Mission().ContextFor(attacker);
+    melee.OnSelect(context);
+    melee.SetSelection(target.m_id, true);
+    melee.UpdateSelected(FrameOfStep(0.1f), context);
+    ActorContext during(&Mission().Sim(), &Mission().World(), attacker);
+    EXPECT_FALSE(melee.CanUse(during)) << "not while a blow is on its way";
+
+    melee.OnEnd(context);
+    ActorContext after(&Mission().Sim(), &Mission().World(), attacker);
+    EXPECT_TRUE(melee.CanUse(after));
+    EXPECT_EQ(target.m_hitPoints, 8);
 }
 
 } // namespace
