@@ -8,6 +8,7 @@
 #include "ActionFreeFire.h"
 #include "ActionGuard.h"
 #include "ActionHeal.h"
+#include "ActionMelee.h"
 #include "ActionWalk.h"
 #include "Actor.h"
 #include "ActorActionSimulator.h"
@@ -245,6 +246,9 @@ void RegisterActionClasses()
     RegisterActionClass<ActionFreeFire>("FreeFire");
     RegisterActionClass<ActionGuard>("Guard");
     RegisterActionClass<ActionHeal>("Heal");
+
+    // Close combat.
+    RegisterActionClass<ActionMelee>("Melee");
 }
 
 ActionHandle CreateActionByName(std::string_view definitionName)

@@ -50,7 +50,7 @@ TEST(ActionSampleContent, LoadsAndBuildsEveryMachineItNames)
     ASSERT_NO_THROW(LoadDefinitionGroup(3));
 
     for (const auto& [name, actionClass] :
-         {std::pair{"walk", "Walk"}, {"attack", "FreeFire"}, {"guard", "Guard"}, {"heal", "Heal"}}) {
+         {std::pair{"walk", "Walk"}, {"attack", "FreeFire"}, {"guard", "Guard"}, {"heal", "Heal"}, {"melee", "Melee"}}) {
         ASSERT_NE(actions.Find(name), nullptr) << name;
         EXPECT_STREQ(actions.Get(name).m_class.c_str(), actionClass);
     }

@@ -351,7 +351,7 @@ protected:
         static const bool loaded = [] {
             pugi::xml_document actions;
             actions.load_string(R"(<ActionDefinitions>
-                <Action><Name>melee</Name><Class>AatAction</Class><HoldCamera>0</HoldCamera></Action>
+                <Action><Name>aat_click</Name><Class>AatAction</Class><HoldCamera>0</HoldCamera></Action>
                 </ActionDefinitions>)");
             LoadDefinitionEntries(ActionDefinition::GetTable(), actions.document_element(), "aat_click.xml");
             return true;
@@ -367,17 +367,19 @@ protected:
 
     Actor& Enemy() { return m_mission.Enemy(); }
 
-    // The game's own "attack" needs an action class not built yet: a test action of
-    // that name stands in.
-    ActionTestAction& GiveAttack()
+    // The actor rules look the buttons up by the game's action names ("attack", "melee",
+    // "walk"): test actions of those names stand in for the game's own.
+    ActionTestAction& GiveNamed(const char* name)
     {
-        auto definition = std::make_shared<ActionDefinition>(*ActionDefinition::GetTable().FindShared("melee"));
-        definition->SetName(mapped_const_string_ref(InternString("attack")));
+        auto definition = std::make_shared<ActionDefinition>(*ActionDefinition::GetTable().FindShared("aat_click"));
+        definition->SetName(mapped_const_string_ref(InternString(name)));
         boost::intrusive_ptr<ActionTestAction> action(new ActionTestAction(std::move(definition)));
         action->m_id = Actions().NextActionId(Crew());
         Crew().m_actions.push_back(action);
         return *action;
     }
+
+    ActionTestAction& GiveAttack() { return GiveNamed("attack"); }
 
     void Click()
     {
@@ -396,7 +398,7 @@ protected:
 
 TEST_F(ActorAimOnClickTest, AnEnemyInContactIsMeleedAndAimedAt)
 {
-    ActionTestAction& melee = m_mission.Give(Crew(), "melee");
+    ActionTestAction& melee = GiveNamed("melee");
     GiveAttack();
     Step();
     Crew().m_meleeContacts = {Enemy().m_id};
@@ -439,11 +441,7 @@ TEST_F(ActorAimOnClickTest, WithoutTheActionTheClickChangesNothing)
 // action is.
 TEST_F(ActorAimOnClickTest, APointerClickOnAnEnemyAimsWhileOnlyTheWalkIsSelected)
 {
-    auto walkDefinition = std::make_shared<ActionDefinition>(*ActionDefinition::GetTable().FindShared("melee"));
-    walkDefinition->SetName(mapped_const_string_ref(InternString("walk")));
-    boost::intrusive_ptr<ActionTestAction> walk(new ActionTestAction(std::move(walkDefinition)));
-    walk->m_id = Actions().NextActionId(Crew());
-    Crew().m_actions.push_back(walk);
+    ActionTestAction& walk = GiveNamed("walk");
     ActionTestAction& attack = GiveAttack();
     ActionTestAction& other = m_mission.Give(Crew(), "aat_anywhere");
     ASSERT_TRUE(test::InstallPointerConstants());
@@ -468,7 +466,7 @@ TEST_F(ActorAimOnClickTest, APointerClickOnAnEnemyAimsWhileOnlyTheWalkIsSelected
 
     Actions().EndCurrentAction(Crew());
     Step();
-    ASSERT_EQ(Crew().m_currentAction.get(), walk.get());
+    ASSERT_EQ(Crew().m_currentAction.get(), &walk);
     ASSERT_EQ(Crew().m_actionState, Actor::kActionSelected);
     clickAtEnemy();
     EXPECT_EQ(Crew().m_currentAction.get(), &attack);
