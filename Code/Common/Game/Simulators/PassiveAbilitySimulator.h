@@ -92,24 +92,16 @@ public:
     void OnEntityRemoved(Entity& entity);
     void OnGameStateChanged();
 
-    // Perk lookups; all walk the actor's perk list in order.
-    // The first perk whose definition's Class is classKey; null when none.
-    static PerkData* FindPerkOfClass(const Actor& actor, std::string_view classKey);
-    // The same, cast to T; null when that perk is not a T.
-    template <class T> static T* FindPerkData(const Actor& actor, std::string_view classKey)
-    {
-        return dynamic_cast<T*>(FindPerkOfClass(actor, classKey));
-    }
-    static PerkData* FindPerkByName(const Actor& actor, std::string_view perkName);
-    // Every perk of the class, in list order. A fresh list each call.
+    // Every perk of the actor whose definition's Class is classKey, in list order; a
+    // fresh list each call. FindPerkData and FindPerkByName (PerkData.h) find one.
     static std::vector<std::shared_ptr<PerkData>> CollectPerksOfClass(const Actor& actor, std::string_view classKey);
 
     // The debug entry "addOneCharge": served at the next Update.
     static bool s_addOneChargeRequested;
 
 private:
-    [[maybe_unused]] Simulator& m_simulator;
-    [[maybe_unused]] WorldState& m_world;
+    Simulator& m_simulator;
+    WorldState& m_world;
     std::vector<ConnectionTagPtr> m_connections;
 };
 
