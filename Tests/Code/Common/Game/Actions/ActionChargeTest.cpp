@@ -74,7 +74,7 @@ protected:
         LoadChargeTestDefinitions();
         // Passive abilities, and so the spending of charges, hold only in a running
         // encounter.
-        Mission().World().m_encounterState = EncounterState::Active;
+        Mission().World().m_encounterState = EncounterState::Finished;
     }
 
     ActionTestMission& Mission() { return *m_mission; }
@@ -124,7 +124,7 @@ TEST_F(ActionChargeTest, BeamShotTakesTheStepOfItsChargesAndSpendsThemAll)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.charges);
         m_mission.emplace();
-        Mission().World().m_encounterState = EncounterState::Active;
+        Mission().World().m_encounterState = EncounterState::Finished;
         Actor& crew = CrewWithPerks({"ct_beam_perk"}, c.charges);
         ActionChargeBeam& beam = Mission().GiveAs<ActionChargeBeam>(crew, "ct_beam");
         ActionContext context = Mission().ContextFor(crew);
@@ -193,7 +193,7 @@ TEST_F(ActionChargeTest, HealMendsUpToTheMaximumAndSpendsTheCharges)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         m_mission.emplace();
-        Mission().World().m_encounterState = EncounterState::Active;
+        Mission().World().m_encounterState = EncounterState::Finished;
         Actor& crew = CrewWithPerks(c.perks, c.charges);
         crew.m_hitPoints = c.hitPoints;
         ActionChargeHeal& heal = Mission().GiveAs<ActionChargeHeal>(crew, "ct_heal");
