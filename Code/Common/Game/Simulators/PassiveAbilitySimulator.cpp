@@ -227,10 +227,10 @@ void PassiveAbilitySimulator::OnFactionTurnEnd(std::string_view factionName)
 
 void PassiveAbilitySimulator::OnEntityRemoved(Entity& entity)
 {
-    const Actor* removed = m_world.FindActor(entity.m_id);
-    if (removed == nullptr || removed != &entity) {
+    if (!entity.IsActor()) {
         return;
     }
+    const auto* removed = static_cast<const Actor*>(&entity);
     const auto* leader = FindPerkData<PerkDataLeader>(*removed, PerkDataLeader::kClassKey);
     if (leader == nullptr) {
         return;

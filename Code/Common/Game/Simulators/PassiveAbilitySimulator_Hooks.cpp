@@ -161,9 +161,8 @@ void PassiveAbilitySimulator::ApplyFlankerBonus(Actor& attacker, GameObject& tar
     if (!IsActive() || flanker == nullptr) {
         return;
     }
-    const Actor* targetActor = m_world.FindActor(target.m_id);
     bool flanked = false;
-    if (targetActor == &target && target.GetDefinition().m_canBeFlanked) {
+    if (target.IsActor() && target.GetDefinition().m_canBeFlanked) {
         // The hit's direction: its push, else the line from the attacker.
         fpVector2 direction = source.impulse;
         if (direction.x == 0.0f && direction.y == 0.0f) {
@@ -221,10 +220,7 @@ void PassiveAbilitySimulator::OnDamageDealt(Actor& attacker, GameObject& target,
     }
     const ConstantsValues::PerkRuleNames& names = Constants::GetDefault().m_perkRules;
     const bool melee = std::string_view(info.m_damageType.c_str()) == "Melee";
-    Actor* targetActor = m_world.FindActor(target.m_id);
-    if (targetActor != &target) {
-        targetActor = nullptr;
-    }
+    Actor* targetActor = target.IsActor() ? static_cast<Actor*>(&target) : nullptr;
     const bool triggersKill = target.GetDefinition().m_canTriggerKiller;
 
     if (killed) {

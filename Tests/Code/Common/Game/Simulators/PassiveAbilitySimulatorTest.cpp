@@ -1,6 +1,10 @@
 #include "PassiveAbilitySimulator.h"
 
+#include "Action.h"
+#include "ActionDefinition.h"
 #include "ActorDefinition.h"
+#include "CrewMember.h"
+#include "Persistent.h"
 #include "ActorTestShip.h"
 #include "FrameTime.h"
 #include "Constants.h"
@@ -14,6 +18,7 @@
 #include "PerkDefinition.h"
 #include "NavigationFlags.h"
 #include "SequenceSimulator.h"
+#include "WeaponDefinition.h"
 
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
@@ -59,6 +64,7 @@ void LoadPassiveTestDefinitions()
             <Perk><Name>pas_beam_plain</Name><Class>chargebeam</Class>
                 <Property ChargeStepDamage="10;20;40" AddModifier="pas_mod_beam"/></Perk>
             <Perk><Name>pas_flanker</Name><Class>flanker</Class></Perk>
+            <Perk><Name>pas_flanker_shot</Name><Class>flanker</Class><ShootDamage><Amount>5</Amount></ShootDamage></Perk>
             <Perk><Name>pas_leader</Name><Class>leader</Class><Property AddModifier="pas_mod_leader"/></Perk>
             <Perk><Name>)") +
             names.m_explosionResistancePerk.c_str() + R"(</Name></Perk>
@@ -68,6 +74,18 @@ void LoadPassiveTestDefinitions()
         perks.load_string(perkText.c_str());
         LoadDefinitionEntries(PerkDefinition::GetTable(), perks.document_element(), "pas_perks.xml");
         RegisterPerkDataClasses();
+
+        RegisterActionClasses();
+        static pugi::xml_document weapons;
+        weapons.load_string(R"(<WeaponDefinitions>
+            <Weapon><Name>pas_gun</Name><Projectile>bullet_plain</Projectile></Weapon>
+        </WeaponDefinitions>)");
+        LoadDefinitionEntries(WeaponDefinition::GetTable(), weapons.document_element(), "pas_weapons.xml");
+        static pugi::xml_document actions;
+        actions.load_string(R"(<ActionDefinitions>
+            <Action><Name>pas_shot</Name><Class>FreeFire</Class><Type>attack</Type></Action>
+        </ActionDefinitions>)");
+        LoadDefinitionEntries(ActionDefinition::GetTable(), actions.document_element(), "pas_actions.xml");
 
         static pugi::xml_document actors;
         actors.load_string(R"(<ActorDefinitions>
@@ -264,6 +282,36 @@ TEST_F(PassiveAbilitySimulatorTest, FlankerBonusIsSplitWithPredictedAndAppliedRe
     }
     EXPECT_EQ(names.size(), 8u);
     EXPECT_EQ(names.front(), "pas_flanker");
+}
+
+TEST_F(PassiveAbilitySimulatorTest, FlankerSplitAtTheAttacksStartCountsAShotlessActorAsOneProjectile)
+{
+    mission->fixture.Base().Campaign().GetCrewRoster().GetMembers().emplace("ats_captain", CrewMember(nullptr));
+    auto* flanker = Give<PerkDataFlanker>(*captain, "pas_flanker_shot");
+    ASSERT_NE(flanker, nullptr);
+    captain->m_weapon = InternString("pas_gun");
+    captain->m_currentAction = CreateActionByName("pas_shot");
+    ASSERT_NE(captain->m_currentAction, nullptr);
+
+    const struct
+    {
+        int32_t projectiles; // of the latest shot; 0 before the first
+        int32_t perProjectile;
+        int32_t remainder;
+    } cases[] = {{0, 5, 0}, {1, 5, 0}, {3, 1, 2}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.projectiles);
+        captain->m_shotProjectileCount = c.projectiles;
+        Passive().OnActionPerform(*captain);
+        EXPECT_EQ(flanker->m_bonusPerProjectile, c.perProjectile);
+        EXPECT_EQ(flanker->m_fireRemainder, c.remainder);
+        EXPECT_EQ(flanker->m_hitRemainder, c.remainder);
+    }
+    // After a committed action this turn the split is left as it was.
+    captain->m_committed = true;
+    captain->m_shotProjectileCount = 1;
+    Passive().OnActionPerform(*captain);
+    EXPECT_EQ(flanker->m_bonusPerProjectile, 1);
 }
 
 TEST_F(PassiveAbilitySimulatorTest, KillerTriggersOncePerAttackAndAtMostMaxTimesPerFactionTurn)
