@@ -6,9 +6,11 @@
 #include "Actor.h"
 #include "ActorDefinition.h"
 #include "DefinitionLoader.h"
+#include "PassiveAbilitySimulator.h"
 #include "PerkData.h"
 #include "PerkDataChargebeam.h"
 #include "PerkDefinition.h"
+#include "Simulator.h"
 #include "WeaponDefinition.h"
 #include "WorldState.h"
 #include "WorldText.h"
@@ -69,18 +71,23 @@ void LoadChargeTestDefinitions()
 class ActionChargeTest : public ::testing::Test
 {
 protected:
-    ActionChargeTest()
+    ActionChargeTest() { LoadChargeTestDefinitions(); }
+
+    // A fresh mission whose encounter runs: passive abilities, and so the spending of
+    // charges, hold only then (encounter phase 3).
+    void Restart()
     {
-        LoadChargeTestDefinitions();
-        // Passive abilities, and so the spending of charges, hold only in a running
-        // encounter.
-        Mission().World().m_encounterState = EncounterState::Finished;
+        m_mission.emplace();
+        Mission().World().m_encounterState = static_cast<EncounterState>(3);
+        ASSERT_TRUE(Mission().Sim().GetPassiveAbilitySimulator().IsActive());
     }
+
+    void SetUp() override { Restart(); }
 
     ActionTestMission& Mission() { return *m_mission; }
 
     // The crew actor with the perks named, the beam perk holding charges.
-    Actor& CrewWithPerks(std::initializer_list<const char*> perks, int32_t charges)
+    Actor& CrewWithPerks(const std::vector<const char*>& perks, int32_t charges)
     {
         Actor& crew = Mission().Crew();
         crew.m_perks.clear();
@@ -123,8 +130,7 @@ TEST_F(ActionChargeTest, BeamShotTakesTheStepOfItsChargesAndSpendsThemAll)
     } cases[] = {{1, 10}, {2, 20}, {3, 40}, {5, 40}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.charges);
-        m_mission.emplace();
-        Mission().World().m_encounterState = EncounterState::Finished;
+        Restart();
         Actor& crew = CrewWithPerks({"ct_beam_perk"}, c.charges);
         ActionChargeBeam& beam = Mission().GiveAs<ActionChargeBeam>(crew, "ct_beam");
         ActionContext context = Mission().ContextFor(crew);
@@ -174,7 +180,7 @@ TEST_F(ActionChargeTest, HealMendsUpToTheMaximumAndSpendsTheCharges)
     const struct
     {
         const char* name;
-        std::initializer_list<const char*> perks;
+        std::vector<const char*> perks;
         int32_t charges;
         int32_t hitPoints;
         const char* refusal; // nullptr: usable
@@ -192,8 +198,7 @@ TEST_F(ActionChargeTest, HealMendsUpToTheMaximumAndSpendsTheCharges)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        m_mission.emplace();
-        Mission().World().m_encounterState = EncounterState::Finished;
+        Restart();
         Actor& crew = CrewWithPerks(c.perks, c.charges);
         crew.m_hitPoints = c.hitPoints;
         ActionChargeHeal& heal = Mission().GiveAs<ActionChargeHeal>(crew, "ct_heal");
