@@ -14,6 +14,7 @@
 #include "GameContext.h"
 #include "IUserInterface.h"
 #include "LocalizationHandler.h"
+#include "PassiveAbilitySimulator.h"
 #include "SequenceSimulator.h"
 #include "Simulator.h"
 #include "TacticsCamera.h"
@@ -355,6 +356,7 @@ void ActorActionSimulator::BeginPerform(Actor& actor, ActionContext& context)
         }
         actors.GetBarks().OnActionStarted(actor, ("selected_" + std::string(definition.GetName().c_str())).c_str());
         actors.GetModifiers().OnActionStarted(actor, definition.m_type.c_str());
+        m_simulator->GetPassiveAbilitySimulator().OnActionPerform(actor);
     }
     actor.m_actionState = Actor::kActionPerforming;
 }

@@ -137,6 +137,7 @@ bool ActorAimingSimulator::Fire(Actor& actor, const DamageInfo* bonus, uint32_t 
     const int32_t firedBefore = record.projectilesFired;
     const int32_t count = weapon.m_projectileCount;
     record.projectilesFired += count;
+    actor.m_shotProjectileCount = std::max(count, 1);
 
     DamageInfo shot = FireShotDamage(actor, weapon);
     if (bonus != nullptr) {

@@ -26,6 +26,7 @@
 #include "HitResult.h"
 #include "LocalizationHandler.h"
 #include "MissionKeywords.h"
+#include "PassiveAbilitySimulator.h"
 #include "PhysicsObject.h"
 #include "SequenceKinds.h"
 #include "SequenceQueue.h"
@@ -341,6 +342,9 @@ void ActorSimulator::Update(const FrameTime& time)
     }
     if (anyFlagged) {
         UpdateMeleeContacts();
+    }
+    if (m_simulator != nullptr) {
+        m_simulator->GetPassiveAbilitySimulator().UpdateLeaders();
     }
 
     if (m_rubberBand && state == static_cast<int32_t>(GameState::Tactics) && m_simulator != nullptr) {

@@ -12,6 +12,7 @@
 #include "GameObjectSimulator.h"
 #include "IUserInterface.h"
 #include "LocalizationHandler.h"
+#include "PassiveAbilitySimulator.h"
 #include "PersonaDefinition.h"
 #include "Persistent.h"
 #include "SaveGameEvent.h"
@@ -299,6 +300,7 @@ void TurnSimulator::HandleNextFaction()
         static_cast<size_t>(m_world.m_currentFactionIndex) < m_world.m_turnOrder.size()) {
         const std::string ending = m_world.m_turnOrder[static_cast<size_t>(m_world.m_currentFactionIndex)];
         m_simulator.GetActorSimulator().GetModifiers().TickModifiers(ending, ModifierTick::TurnEnd);
+        m_simulator.GetPassiveAbilitySimulator().OnFactionTurnEnd(ending);
     }
     // Clamped first: a loaded index may lie anywhere.
     m_world.m_currentFactionIndex =
@@ -468,6 +470,7 @@ void TurnSimulator::ActivateActor(Actor& actor)
                 actor, "actor_name", LocalizationHandler::GetTextOrKey(member->GetPersona()->m_localizedNameId));
         }
     }
+    m_simulator.GetPassiveAbilitySimulator().OnActorSelected(actor);
     m_simulator.GetTacticsCamera().FocusOn(&actor);
     m_world.m_tacticsCursor.Reset();
     m_simulator.GetUserInterface().Refresh();

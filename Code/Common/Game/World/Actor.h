@@ -248,6 +248,8 @@ public:
     float m_bodyAimAngle = 0.0f;
     float m_bodyAimAngleChange = 0.0f; // previous body angle minus the current one
     ActorShotRecord m_shot;
+    // Projectiles of the latest shot (at least 1 once it fired; 0 before); not saved.
+    int32_t m_shotProjectileCount = 0;
 
     // Free fire: the aiming state the shooting action keeps on its actor (not saved).
     // The aim handle's point, scale (radius 65 x scale) and grab offset, whether the

@@ -10,6 +10,9 @@
 #include "Effect.h"
 #include "FrameTime.h"
 #include "LocalizationHandler.h"
+#include "PerkData.h"
+#include "PerkDataLeader.h"
+#include "PerkDefinition.h"
 #include "SettingsHandler.h"
 #include "UserInput.h"
 #include "WorldState.h"
@@ -19,6 +22,8 @@
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
 
+#include <algorithm>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -376,6 +381,43 @@ TEST_F(ActionGuardHealTest, TeamTargetsAreTheWholeFactionInTableOrderAndNoLeader
     ids.clear();
     self.GatherTargets(Mission().World(), &Mission().Sim(), crew, ids, nullptr);
     EXPECT_EQ(ids, std::vector<uint32_t>{crew.m_id});
+}
+
+TEST_F(ActionGuardHealTest, LeaderTeamHealReachesFollowersFirstThenTheTeamHealingDuplicatesTwice)
+{
+    static const bool perksLoaded = [] {
+        pugi::xml_document perks;
+        perks.load_string(R"(<PerkDefinitions>
+            <Perk><Name>gh_leader</Name><Class>leader</Class></Perk>
+        </PerkDefinitions>)");
+        LoadDefinitionEntries(PerkDefinition::GetTable(), perks.document_element(), "gh_perks.xml");
+        RegisterPerkDataClasses();
+        return true;
+    }();
+    (void)perksLoaded;
+    Actor& crew = Mission().Crew();
+    Actor& mate = *Mission().Mission().crew[1];
+    std::shared_ptr<PerkData> perk(PerkData::Create("gh_leader").release());
+    auto* leader = dynamic_cast<PerkDataLeader*>(perk.get());
+    ASSERT_NE(leader, nullptr);
+    leader->m_followers = {mate.m_id};
+    crew.m_perks.push_back(perk);
+
+    ActionHeal& team = Give<ActionHeal>(crew, "gh_heal_team");
+    std::vector<uint32_t> ids;
+    bool led = false;
+    team.GatherTargets(Mission().World(), &Mission().Sim(), crew, ids, &led);
+    EXPECT_TRUE(led);
+    ASSERT_EQ(ids.size(), 3u);
+    EXPECT_EQ(ids.front(), mate.m_id);
+    EXPECT_EQ(std::count(ids.begin(), ids.end(), mate.m_id), 2);
+
+    crew.m_hitPoints = 8;
+    mate.m_hitPoints = 1;
+    ActionContext context = Context(crew);
+    team.Perform(FrameOfStep(0.0f), context);
+    EXPECT_TRUE(context.done);
+    EXPECT_EQ(mate.m_hitPoints, 5);
 }
 
 TEST_F(ActionGuardHealTest, AHealEffectIsAttachedToEachHealedActorAtItsBone)

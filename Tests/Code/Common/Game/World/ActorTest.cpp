@@ -64,7 +64,7 @@ constexpr const char* kActions = R"(<ActionDefinitions>
 
 constexpr const char* kPerks = R"(<PerkDefinitions>
     <Perk><Name>test_vampire</Name></Perk>
-    <Perk><Name>test_camper</Name><Class>camper</Class></Perk>
+    <Perk><Name>test_orphan</Name><Class>test_no_such_class</Class></Perk>
 </PerkDefinitions>)";
 
 constexpr const char* kModifiers = R"(<ModifierDefinitions>
@@ -340,10 +340,10 @@ TEST_F(ActorTest, DamagedRecordsFailWithTheirTexts)
     };
     const Case cases[] = {
         {"later version", with([](Fields& f) { f.version = 4; }), "Invalid version"},
-        {"unregistered perk class", with([](Fields& f) { f.perks = {"test_camper"}; }), "Invalid Perk type."},
+        {"unregistered perk class", with([](Fields& f) { f.perks = {"test_orphan"}; }), "Invalid Perk type."},
         {"perk record naming another perk", with([](Fields& f) {
              f.perks = {"test_vampire"};
-             f.perkRecordName = "test_camper";
+             f.perkRecordName = "test_orphan";
          }),
          "Invalid Perk type."},
         {"perk without definition", with([](Fields& f) { f.perks = {"no_such_perk"}; }), "Invalid Perk type."},
