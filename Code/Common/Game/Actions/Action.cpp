@@ -8,6 +8,11 @@
 #include "ActionFreeFire.h"
 #include "ActionGuard.h"
 #include "ActionHeal.h"
+#include "ActionSpawnActor.h"
+#include "ActionSpawnChildObjects.h"
+#include "ActionSpawnGroup.h"
+#include "ActionSpawnReinforcements.h"
+#include "ActionTeleport.h"
 #include "ActionWalk.h"
 #include "Actor.h"
 #include "ActorActionSimulator.h"
@@ -245,6 +250,13 @@ void RegisterActionClasses()
     RegisterActionClass<ActionFreeFire>("FreeFire");
     RegisterActionClass<ActionGuard>("Guard");
     RegisterActionClass<ActionHeal>("Heal");
+
+    // Spawning and teleporting.
+    RegisterActionClass<ActionSpawnActor>("SpawnActor");
+    RegisterActionClass<ActionSpawnGroup>("SpawnGroup");
+    RegisterActionClass<ActionSpawnReinforcements>("SpawnReinforcements");
+    RegisterActionClass<ActionSpawnChildObjects>("SpawnChildObjects");
+    RegisterActionClass<ActionTeleport>("Teleport");
 }
 
 ActionHandle CreateActionByName(std::string_view definitionName)
