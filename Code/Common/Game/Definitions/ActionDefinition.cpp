@@ -44,8 +44,8 @@ int32_t ParseGameState(std::string_view text)
 // rest is ignored); fewer parts mean no flight.
 iVector2 ParseAirMovement(const std::string& text, const pugi::xml_node& node)
 {
-    std::vector<std::string> parts;
-    SplitStringKeep(text, ";", "", parts);
+    // Empty pieces are kept, so ";4" is malformed rather than one number.
+    const std::vector<std::string> parts = SplitByDelimiterString(text, ";");
     if (parts.size() < 2) {
         return iVector2(0, 0);
     }
