@@ -191,8 +191,9 @@ TEST_F(ActionTeleportTest, TheActionWaitsForItsStepToReachTheHeadOfTheQueueAndFi
     EXPECT_TRUE(PerformFrame(jump));
 }
 
-TEST_F(ActionTeleportTest, AnExhaustedEnemyWhoseTeleportCannotBeSelectedThrowsItsSmokeBomb)
+TEST(ActionTeleportEscapeTest, AnExhaustedEnemyWhoseTeleportCannotBeSelectedThrowsItsSmokeBomb)
 {
+    LoadTeleportTestDefinitions();
     struct Case
     {
         bool teleportCoolingDown;
@@ -201,19 +202,24 @@ TEST_F(ActionTeleportTest, AnExhaustedEnemyWhoseTeleportCannotBeSelectedThrowsIt
     const Case cases[] = {{false, "teleport"}, {true, "smoke_bomb"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.chosen);
-        ActionTestMission mission;
-        Actor& enemy = mission.Enemy();
-        mission.Actions().AddAction(enemy, "teleport");
-        mission.Actions().AddAction(enemy, "smoke_bomb");
+        CreateGlobalRandom(7);
+        test::ActorTestShipMission mission;
+        mission.World().m_sequenceQueue.m_sequences.clear();
+        Actor& enemy = *mission.fixture.enemy;
+        ActorActionSimulator& actions = mission.simulator.GetActorSimulator().GetActions();
+        actions.AddAction(enemy, "teleport");
+        actions.AddAction(enemy, "smoke_bomb");
         ASSERT_EQ(enemy.m_actions.size(), 2u);
         if (c.teleportCoolingDown) {
             enemy.m_cooldowns[enemy.m_actions[0]->m_id] = 1;
         }
         enemy.m_actionsLeft = 0;
         enemy.m_movementLeft = 0.0f;
-        mission.Sim().GetActorSimulator().GetAI().TryEscapeActions(enemy);
+        actions.Update(FrameTime{});
+        mission.simulator.GetActorSimulator().OnActorExhausted(enemy);
         ASSERT_NE(enemy.m_currentAction, nullptr);
         EXPECT_EQ(std::string(enemy.m_currentAction->GetDefinition().GetName().c_str()), c.chosen);
+        EXPECT_FALSE(enemy.m_turnEnded);
     }
 }
 
