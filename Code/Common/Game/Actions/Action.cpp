@@ -11,6 +11,11 @@
 #include "ActionGuard.h"
 #include "ActionHeal.h"
 #include "ActionMelee.h"
+#include "ActionSpawnActor.h"
+#include "ActionSpawnChildObjects.h"
+#include "ActionSpawnGroup.h"
+#include "ActionSpawnReinforcements.h"
+#include "ActionTeleport.h"
 #include "ActionWalk.h"
 #include "Actor.h"
 #include "ActorActionSimulator.h"
@@ -254,6 +259,13 @@ void RegisterActionClasses()
     // Spending the charges of the chargebeam perk.
     RegisterActionClass<ActionChargeBeam>("ChargeBeam");
     RegisterActionClass<ActionChargeHeal>("ChargeHeal");
+
+    // Spawning and teleporting.
+    RegisterActionClass<ActionSpawnActor>("SpawnActor");
+    RegisterActionClass<ActionSpawnGroup>("SpawnGroup");
+    RegisterActionClass<ActionSpawnReinforcements>("SpawnReinforcements");
+    RegisterActionClass<ActionSpawnChildObjects>("SpawnChildObjects");
+    RegisterActionClass<ActionTeleport>("Teleport");
 }
 
 ActionHandle CreateActionByName(std::string_view definitionName)

@@ -1,7 +1,9 @@
 #include "ActionDefinition.h"
 
+#include "Assert.h"
 #include "DefinitionReaders.h"
 #include "InputNames.h"
+#include "StringHelpers.h"
 #include "Xml.h"
 
 #include <pugixml.hpp>
@@ -9,6 +11,7 @@
 #include <atomic>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace zov {
 
@@ -35,6 +38,23 @@ int32_t ParseGameState(std::string_view text)
         return 0;
     }
     return ParseKeywordSet(text, kGameStateWords);
+}
+
+// "x;y" split at ';': with two parts or more the first two must be whole numbers (the
+// rest is ignored); fewer parts mean no flight.
+iVector2 ParseAirMovement(const std::string& text, const pugi::xml_node& node)
+{
+    // Empty pieces are kept, so ";4" is malformed rather than one number.
+    const std::vector<std::string> parts = SplitByDelimiterString(text, ";");
+    if (parts.size() < 2) {
+        return iVector2(0, 0);
+    }
+    int32_t values[2] = {0, 0};
+    for (size_t i = 0; i < 2; ++i) {
+        ASSERT_RELEASE(ParseWholeInt(parts[i], values[i]),
+                       "Invalid integer '" << parts[i] << "' in " << node.path() << "/SpawnWithAirMovement");
+    }
+    return iVector2(values[0], values[1]);
 }
 
 } // namespace
@@ -99,6 +119,9 @@ void ActionDefinition::Read(const pugi::xml_node& node)
     }
     m_damage.Read(Xml::Child(node, "Damage"));
     ReadPropertyMap(m_properties, node, "Property");
+    if (const Variant* air = m_properties.Find("SpawnWithAirMovement")) {
+        m_spawnAirMovement = ParseAirMovement(air->ToString(), node);
+    }
 }
 
 } // namespace zov

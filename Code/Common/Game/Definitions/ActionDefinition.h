@@ -4,6 +4,7 @@
 #include "DefinitionBase.h"
 #include "DefinitionTable.h"
 #include "PropertyMap.h"
+#include "iVector2.h"
 #include "mapped_const_string_ref.h"
 
 #include <cstdint>
@@ -67,6 +68,9 @@ public:
     int32_t m_readIndex = 0;
     DamageInfo m_damage;
     PropertyMap m_properties;
+    // The property "SpawnWithAirMovement" ("x;y") read once when the actions load: zero
+    // when absent or of fewer than two parts; a part that is not an integer fails the file.
+    iVector2 m_spawnAirMovement{0, 0};
 };
 
 } // namespace zov

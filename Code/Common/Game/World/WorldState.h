@@ -362,8 +362,14 @@ public:
     // registry (shared so the world needs no complete type), and the camera recoil.
     std::shared_ptr<Projectile> m_scratchProjectile;
     CameraRecoilRecord m_cameraRecoil;
-    // Character rules: child objects on their parents' bones (child id to parent id).
-    std::unordered_map<uint32_t, uint32_t> m_childObjects;
+    // Character rules: child objects on their parents' bones (child id to its parent and
+    // bone); saved with the world.
+    struct ChildObjectLink
+    {
+        uint32_t m_parentId = 0;
+        mapped_const_string_ref m_bone;
+    };
+    std::unordered_map<uint32_t, ChildObjectLink> m_childObjects;
     // Free fire: the aim handle is shown and hovered; the camera's aim filter starts over;
     // the camera offset the aim handle's edge pan moves; a short hold of the camera's own
     // stick handling while the stick aims.
