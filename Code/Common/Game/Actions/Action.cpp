@@ -5,9 +5,14 @@
 #include "AIScoring.h"
 
 #include "ActionDefinition.h"
+#include "ActionActivateTurret.h"
+#include "ActionAddObject.h"
 #include "ActionFreeFire.h"
 #include "ActionGuard.h"
 #include "ActionHeal.h"
+#include "ActionSelfDestruct.h"
+#include "ActionSetModifier.h"
+#include "ActionTaunt.h"
 #include "ActionWalk.h"
 #include "Actor.h"
 #include "ActorActionSimulator.h"
@@ -245,6 +250,12 @@ void RegisterActionClasses()
     RegisterActionClass<ActionFreeFire>("FreeFire");
     RegisterActionClass<ActionGuard>("Guard");
     RegisterActionClass<ActionHeal>("Heal");
+    // Field actions: modifiers, taunts, self-destruction, turrets and placed objects.
+    RegisterActionClass<ActionSetModifier>("SetModifier");
+    RegisterActionClass<ActionTaunt>("Taunt");
+    RegisterActionClass<ActionSelfDestruct>("SelfDestruct");
+    RegisterActionClass<ActionActivateTurret>("ActivateTurret");
+    RegisterActionClass<ActionAddObject>("AddObject");
 }
 
 ActionHandle CreateActionByName(std::string_view definitionName)

@@ -364,6 +364,9 @@ public:
     CameraRecoilRecord m_cameraRecoil;
     // Character rules: child objects on their parents' bones (child id to parent id).
     std::unordered_map<uint32_t, uint32_t> m_childObjects;
+    // Shield generators: the (generator id, actor id) pairs in range at the last
+    // evaluation, sorted; drawn by the presentation, not saved.
+    std::vector<std::pair<uint32_t, uint32_t>> m_inRangePairs;
     // Free fire: the aim handle is shown and hovered; the camera's aim filter starts over;
     // the camera offset the aim handle's edge pan moves; a short hold of the camera's own
     // stick handling while the stick aims.
