@@ -10,6 +10,7 @@
 #include "ActorDefinition.h"
 #include "ActorMovementSimulator.h"
 #include "ActorSimulator.h"
+#include "ChildObjectSimulator.h"
 #include "Constants.h"
 #include "DamageInfo.h"
 #include "EntitySimulator.h"
@@ -139,6 +140,9 @@ void ActorSimulator::UpdateActorEffectStep()
         }
         if (!step->m_sound.empty()) {
             m_world.PlaySoundAtEntity(InternString(step->m_sound), *actor, 1.0f, 1.0f);
+        }
+        if (step->m_spawnChildObjects && m_simulator != nullptr) {
+            m_simulator->GetChildObjectSimulator().SpawnChildObjects(*actor, false);
         }
         step->m_state = ActorEffectState::Applied;
         return;

@@ -112,9 +112,9 @@ void RigidCharacterSimulator::UpdateFrame(float dt)
 
 void RigidCharacterSimulator::UpdateChildObjects(float dt)
 {
-    for (const auto& [child, parent] : m_world.m_childObjects) {
+    for (const auto& [child, link] : m_world.m_childObjects) {
         if (CharacterState* state = FindCharacterState(child)) {
-            UpdateIfVisible(dt, m_view, child, *state, parent);
+            UpdateIfVisible(dt, m_view, child, *state, link.m_parentId);
         }
     }
 }

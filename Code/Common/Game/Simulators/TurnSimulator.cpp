@@ -19,6 +19,7 @@
 #include "SequenceQueue.h"
 #include "SequenceSimulator.h"
 #include "TacticsCamera.h"
+#include "TrapSimulator.h"
 #include "WorldTextSimulator.h"
 #include "QuestSimulator.h"
 #include "Simulator.h"
@@ -251,6 +252,7 @@ void TurnSimulator::HandleNewRound()
 void TurnSimulator::RequestNextRound()
 {
     m_simulator.GetUserInterface().SetTurn("");
+    m_simulator.GetTrapSimulator().CheckTraps();
     if (IsTurnEventPending(kEventNewRound)) {
         return;
     }

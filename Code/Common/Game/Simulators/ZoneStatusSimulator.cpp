@@ -109,7 +109,7 @@ bool ZoneStatusSimulator::IsInRange(const Actor& actor, std::vector<Pair>& out) 
         if (range == 0.0f) {
             // Carried by its actor: shields that actor alone, and draws no pair.
             const auto child = m_world.m_childObjects.find(id);
-            if (child != m_world.m_childObjects.end() && child->second == actor.m_id) {
+            if (child != m_world.m_childObjects.end() && child->second.m_parentId == actor.m_id) {
                 inRange = true;
             }
             continue;

@@ -353,6 +353,9 @@ public:
     // (game object, entity the interaction rules created for it).
     std::vector<std::pair<uint32_t, uint32_t>> m_createdForObjects;
     std::vector<uint32_t> m_zoneStatusScratch;
+    // Shield generators: the (generator id, actor id) pairs in range at the last
+    // evaluation, sorted; drawn by the presentation, not saved.
+    std::vector<std::pair<uint32_t, uint32_t>> m_inRangePairs;
     // Installed by the Game; told of every entity added and removed.
     std::unique_ptr<RigidCharacterSimulator> m_characterSimulator;
     // Shakes and timers: per-entity hit timers and jitters, not saved.
@@ -362,11 +365,14 @@ public:
     // registry (shared so the world needs no complete type), and the camera recoil.
     std::shared_ptr<Projectile> m_scratchProjectile;
     CameraRecoilRecord m_cameraRecoil;
-    // Character rules: child objects on their parents' bones (child id to parent id).
-    std::unordered_map<uint32_t, uint32_t> m_childObjects;
-    // Shield generators: the (generator id, actor id) pairs in range at the last
-    // evaluation, sorted; drawn by the presentation, not saved.
-    std::vector<std::pair<uint32_t, uint32_t>> m_inRangePairs;
+    // Character rules: child objects on their parents' bones (child id to its parent and
+    // bone); saved with the world.
+    struct ChildObjectLink
+    {
+        uint32_t m_parentId = 0;
+        mapped_const_string_ref m_bone;
+    };
+    std::unordered_map<uint32_t, ChildObjectLink> m_childObjects;
     // Free fire: the aim handle is shown and hovered; the camera's aim filter starts over;
     // the camera offset the aim handle's edge pan moves; a short hold of the camera's own
     // stick handling while the stick aims.
