@@ -7,6 +7,8 @@
 #include "ActionChargeBeam.h"
 #include "ActionChargeHeal.h"
 #include "ActionDefinition.h"
+#include "ActionActivateTurret.h"
+#include "ActionAddObject.h"
 #include "ActionFreeFire.h"
 #include "ActionGuard.h"
 #include "ActionHeal.h"
@@ -16,6 +18,9 @@
 #include "ActionSpawnGroup.h"
 #include "ActionSpawnReinforcements.h"
 #include "ActionTeleport.h"
+#include "ActionSelfDestruct.h"
+#include "ActionSetModifier.h"
+#include "ActionTaunt.h"
 #include "ActionWalk.h"
 #include "Actor.h"
 #include "ActorActionSimulator.h"
@@ -266,6 +271,12 @@ void RegisterActionClasses()
     RegisterActionClass<ActionSpawnReinforcements>("SpawnReinforcements");
     RegisterActionClass<ActionSpawnChildObjects>("SpawnChildObjects");
     RegisterActionClass<ActionTeleport>("Teleport");
+    // Field actions: modifiers, taunts, self-destruction, turrets and placed objects.
+    RegisterActionClass<ActionSetModifier>("SetModifier");
+    RegisterActionClass<ActionTaunt>("Taunt");
+    RegisterActionClass<ActionSelfDestruct>("SelfDestruct");
+    RegisterActionClass<ActionActivateTurret>("ActivateTurret");
+    RegisterActionClass<ActionAddObject>("AddObject");
 }
 
 ActionHandle CreateActionByName(std::string_view definitionName)

@@ -215,7 +215,7 @@ void Simulator::Update(const FrameTime& time)
         characters->Update(time);
     }
     GetChildObjectSimulator().Update();
-    GetZoneStatusSimulator().Update(time);
+    GetZoneStatusSimulator().Update();
     if (characters != nullptr) {
         characters->LateUpdate(time);
     }

@@ -353,6 +353,9 @@ public:
     // (game object, entity the interaction rules created for it).
     std::vector<std::pair<uint32_t, uint32_t>> m_createdForObjects;
     std::vector<uint32_t> m_zoneStatusScratch;
+    // Shield generators: the (generator id, actor id) pairs in range at the last
+    // evaluation, sorted; drawn by the presentation, not saved.
+    std::vector<std::pair<uint32_t, uint32_t>> m_inRangePairs;
     // Installed by the Game; told of every entity added and removed.
     std::unique_ptr<RigidCharacterSimulator> m_characterSimulator;
     // Shakes and timers: per-entity hit timers and jitters, not saved.
