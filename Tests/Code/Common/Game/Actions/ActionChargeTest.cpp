@@ -78,7 +78,7 @@ protected:
     void Restart()
     {
         m_mission.emplace();
-        Mission().World().m_encounterState = static_cast<EncounterState>(3);
+        Mission().World().m_encounterState = EncounterState::Finished;
         ASSERT_TRUE(Mission().Sim().GetPassiveAbilitySimulator().IsActive());
     }
 
