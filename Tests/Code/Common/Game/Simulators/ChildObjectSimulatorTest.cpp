@@ -15,18 +15,27 @@
 #include "InputArchive.h"
 #include "Matrix4x3.h"
 #include "OutputArchive.h"
+#include "PerkData.h"
+#include "PerkDefinition.h"
 #include "Persistent.h"
 #include "ReleaseErrorText.h"
 #include "RigidCharacter.h"
 #include "RigidCharacterDefinition.h"
 #include "RigidCharacterSimulator.h"
+#include "SequenceKinds.h"
 #include "Simulator.h"
+#include "TestEnvironment.h"
+#include "TestWorld.h"
 #include "WorldState.h"
 
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
 
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -405,6 +414,81 @@ TEST_F(ChildObjectsTest, EndedEffectIsRemovedUnlessAnEventCanWakeItOrItsOwnerKee
         Entities().RemoveEntity(effect, 0);
         Entities().FlushRemovals();
     }
+}
+
+// The child-object save fuzzer's seeds: a mission with a drone on its carrier's bone and a
+// captain holding every sample perk. ZOV_WRITE_CHILD_OBJECT_SEEDS writes them afresh;
+// each must read back whole, its registry naming the carrier.
+TEST(ChildObjectSaveSeeds, FuzzSeedsAreMissionsWithChildrenAndPerks)
+{
+    test::LoadTestWorldDefinitions();
+    RegisterSequenceKinds();
+    RegisterPerkDataClasses();
+    const std::filesystem::path corpus = test::SourceDir() / "Tests" / "Fuzz" / "corpus" / "ChildObjectSaveFuzz";
+    if (std::getenv("ZOV_WRITE_CHILD_OBJECT_SEEDS")) {
+        test::TestWorld ships;
+        test::RecordingUserInterface userInterface;
+        Simulator simulator(ships.World(), userInterface);
+        simulator.Init();
+        EntitySimulator& entities = simulator.GetEntitySimulator();
+        for (std::unique_ptr<Entity>& entity : ships.ReleaseEntities()) {
+            entities.AddEntity(std::move(entity), false);
+        }
+        WorldState& world = ships.World();
+        world.m_playerShipId = ships.playerShip->m_id;
+        auto spawn = [&](const char* name, const iVector2& tile) -> Actor& {
+            auto actor = std::make_unique<Actor>(ActorDefinition::GetTable().FindShared(name));
+            actor->m_faction = actor->GetDefinition().m_faction;
+            actor->m_physics.SetPosition({tile.x * 120.0f + 60.0f, tile.y * 60.0f + 60.0f});
+            entities.AssignId(*actor);
+            return static_cast<Actor&>(entities.AddEntity(std::move(actor), false));
+        };
+        Actor& captain = spawn("marlow", test::TestWorld::PlayerShipTile({1, 1}));
+        for (size_t i = 0; i < PerkDefinition::GetTable().GetCount(); ++i) {
+            if (std::shared_ptr<PerkData> perk =
+                    PerkData::Create(PerkDefinition::GetTable().GetAt(i).GetName().c_str())) {
+                captain.m_perks.push_back(std::move(perk));
+            }
+        }
+        spawn("enemy_drone_handler", test::TestWorld::ShipTile({6, 4}));
+        entities.FlushAdds();
+        world.m_captainId = captain.m_id;
+        world.m_crew = {captain.m_id};
+        world.m_turnOrder = {world.GetPlayerFaction(), "enemy"};
+        world.m_activeActors = {captain.m_id};
+        world.m_currentFactionIndex = 0;
+        world.m_round = 2;
+        ASSERT_FALSE(world.m_childObjects.empty()) << "the handler brings its drone";
+        OutputArchive out(4096);
+        simulator.Save(out);
+        std::filesystem::create_directories(corpus);
+        const test::Bytes bytes = test::WrittenBytes(out);
+        std::ofstream(corpus / "drone_and_perks", std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    }
+    int seeds = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(corpus)) {
+        SCOPED_TRACE(entry.path().string());
+        std::ifstream file(entry.path(), std::ios::binary);
+        const test::Bytes bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+        GameContext context(std::make_shared<Persistent>());
+        WorldState world(&context);
+        test::RecordingUserInterface userInterface;
+        Simulator simulator(world, userInterface);
+        simulator.Init();
+        EXPECT_EQ(test::CorruptDataText(bytes,
+                                        [&](InputArchive& in) {
+                                            simulator.Load(in);
+                                            EXPECT_EQ(in.Remaining(), 0u);
+                                        }),
+                  "");
+        ASSERT_EQ(world.m_childObjects.size(), 1u);
+        const Actor* carrier = world.FindActor(world.m_childObjects.begin()->second.m_parentId);
+        ASSERT_NE(carrier, nullptr);
+        EXPECT_STREQ(carrier->GetDefinition().GetName().c_str(), "enemy_drone_handler");
+        ++seeds;
+    }
+    EXPECT_GE(seeds, 1);
 }
 
 } // namespace
