@@ -4,6 +4,8 @@
 #include "AIOrder.h"
 #include "AIScoring.h"
 
+#include "ActionChargeBeam.h"
+#include "ActionChargeHeal.h"
 #include "ActionDefinition.h"
 #include "ActionFreeFire.h"
 #include "ActionGuard.h"
@@ -245,6 +247,9 @@ void RegisterActionClasses()
     RegisterActionClass<ActionFreeFire>("FreeFire");
     RegisterActionClass<ActionGuard>("Guard");
     RegisterActionClass<ActionHeal>("Heal");
+    // Spending the charges of the chargebeam perk.
+    RegisterActionClass<ActionChargeBeam>("ChargeBeam");
+    RegisterActionClass<ActionChargeHeal>("ChargeHeal");
 }
 
 ActionHandle CreateActionByName(std::string_view definitionName)

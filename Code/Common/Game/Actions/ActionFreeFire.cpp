@@ -16,7 +16,6 @@
 #include "LocalizationHandler.h"
 #include "MenuDefinition.h"
 #include "PerkData.h"
-#include "PerkDefinition.h"
 #include "ProjectileSimulator.h"
 #include "Random.h"
 #include "SequenceQueue.h"
@@ -161,11 +160,7 @@ void ActionFreeFire::OnSelect(ActionContext& context)
     if (context.simulator != nullptr) {
         TutorialSimulator& tutorials = context.simulator->GetTutorialSimulator();
         tutorials.TryShowModifierPopups(actor);
-        const bool flanker = std::any_of(actor.m_perks.begin(), actor.m_perks.end(), [](const auto& perk) {
-            const PerkDefinition* definition = perk ? PerkDefinition::GetTable().Find(perk->m_name) : nullptr;
-            return definition != nullptr && std::string_view(definition->GetClass().c_str()) == "flanker";
-        });
-        if (flanker) {
+        if (FindPerkOfClass(actor, "flanker") != nullptr) {
             tutorials.TryShowActorPopup(actor, "ability_flanker");
         }
     }

@@ -33,9 +33,14 @@ int32_t HealAmountFor(const Actor& actor, int32_t amount, bool toMaximum)
     return static_cast<int32_t>(std::clamp<int64_t>(heal, 0, INT32_MAX));
 }
 
-// The "+ n" above the target and the heal effect attached to it.
-void ShowHeal(Simulator& simulator, Actor& target, int32_t heal, const std::string& effectName,
-              const std::string& effectBone)
+} // namespace
+
+ActionHeal::ActionHeal(std::shared_ptr<const ActionDefinition> definition) : Action(std::move(definition)) {}
+
+ActionHeal::~ActionHeal() = default;
+
+void ActionHeal::ShowHeal(Simulator& simulator, Actor& target, int32_t heal, const std::string& effectName,
+                          const std::string& effectBone)
 {
     simulator.GetWorldTextSimulator().ShowAboveEntity(target, "modifier_positive", "+ " + std::to_string(heal));
     if (effectName.empty()) {
@@ -49,12 +54,6 @@ void ShowHeal(Simulator& simulator, Actor& target, int32_t heal, const std::stri
             *effect, target.m_id, effectBone.empty() ? mapped_const_string_ref() : InternString(effectBone));
     }
 }
-
-} // namespace
-
-ActionHeal::ActionHeal(std::shared_ptr<const ActionDefinition> definition) : Action(std::move(definition)) {}
-
-ActionHeal::~ActionHeal() = default;
 
 void ActionHeal::GatherTargets(const WorldState& world, Simulator* simulator, const Actor& actor,
                                std::vector<uint32_t>& ids, bool* leader) const

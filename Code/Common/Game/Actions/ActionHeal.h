@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace zov {
@@ -28,6 +29,11 @@ public:
     // set when followers were listed. The simulator may be null (no followers then).
     void GatherTargets(const WorldState& world, Simulator* simulator, const Actor& actor, std::vector<uint32_t>& ids,
                        bool* leader) const;
+
+    // Shows "+ heal" above target and, when effectName is set, spawns that effect at the
+    // centre of its box and attaches it at effectBone (empty: the entity itself).
+    static void ShowHeal(Simulator& simulator, Actor& target, int32_t heal, const std::string& effectName,
+                         const std::string& effectBone);
 };
 
 } // namespace zov

@@ -1,8 +1,21 @@
 #include "PerkData.h"
 
+#include "Actor.h"
 #include "ArchiveIO.h"
 #include "Assert.h"
+#include "PerkDataBerserker.h"
+#include "PerkDataCamper.h"
+#include "PerkDataChargebeam.h"
+#include "PerkDataChargeheal.h"
+#include "PerkDataFlanker.h"
+#include "PerkDataGuts.h"
+#include "PerkDataKiller.h"
+#include "PerkDataLeader.h"
+#include "PerkDataQuicklooter.h"
+#include "PerkDataSoaker.h"
 #include "PerkDefinition.h"
+
+#include <algorithm>
 
 #include <unordered_map>
 #include <utility>
@@ -46,6 +59,11 @@ void PerkData::Read(InputArchive& archive)
     ArchiveReadStdString(archive, m_name);
 }
 
+const PerkDefinition* PerkData::FindDefinition() const
+{
+    return PerkDefinition::GetTable().Find(m_name);
+}
+
 std::unique_ptr<PerkData> PerkData::Create(const std::string& perkName)
 {
     const PerkDefinition* definition = PerkDefinition::GetTable().Find(perkName);
@@ -71,10 +89,60 @@ bool RegisterPerkDataClass(const std::string& classKey, PerkDataCreator creator)
     return PerkClasses().emplace(classKey, std::move(creator)).second;
 }
 
+namespace {
+
+template <class T>
+void RegisterPerkClass()
+{
+    RegisterPerkDataClass(T::kClassKey, [] { return std::make_unique<T>(); });
+}
+
+} // namespace
+
 void RegisterPerkDataClasses()
 {
     // Perks whose rules go by perk name (vampire and the like) use the base class.
     RegisterPerkDataClass("", [] { return std::make_unique<PerkData>(); });
+    RegisterPerkClass<PerkDataBerserker>();
+    RegisterPerkClass<PerkDataCamper>();
+    RegisterPerkClass<PerkDataChargebeam>();
+    RegisterPerkClass<PerkDataChargeheal>();
+    RegisterPerkClass<PerkDataFlanker>();
+    RegisterPerkClass<PerkDataGuts>();
+    RegisterPerkClass<PerkDataKiller>();
+    RegisterPerkClass<PerkDataLeader>();
+    RegisterPerkClass<PerkDataQuicklooter>();
+    RegisterPerkClass<PerkDataSoaker>();
+}
+
+PerkData* FindPerkOfClass(const Actor& actor, std::string_view classKey)
+{
+    for (const std::shared_ptr<PerkData>& perk : actor.m_perks) {
+        const PerkDefinition* definition = perk != nullptr ? perk->FindDefinition() : nullptr;
+        if (definition != nullptr && std::string_view(definition->GetClass().c_str()) == classKey) {
+            return perk.get();
+        }
+    }
+    return nullptr;
+}
+
+PerkData* FindPerkByName(const Actor& actor, std::string_view perkName)
+{
+    for (const std::shared_ptr<PerkData>& perk : actor.m_perks) {
+        if (perk != nullptr && perk->m_name == perkName) {
+            return perk.get();
+        }
+    }
+    return nullptr;
+}
+
+int32_t ChargeStepAt(const std::vector<int32_t>& steps, int32_t charges)
+{
+    if (charges <= 0 || steps.empty()) {
+        return 0;
+    }
+    const size_t index = std::min(static_cast<size_t>(charges), steps.size()) - 1;
+    return steps[index];
 }
 
 } // namespace zov

@@ -1,8 +1,11 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace zov {
 
@@ -43,9 +46,30 @@ public:
     // definition or its class is unknown.
     static std::unique_ptr<PerkData> Create(const std::string& perkName);
 
+    // The definition named m_name; null when there is none.
+    const PerkDefinition* FindDefinition() const;
+
     // The name of the perk's PerkDefinition.
     std::string m_name;
 };
+
+// The first perk of the actor whose definition's Class is classKey, or null.
+PerkData* FindPerkOfClass(const Actor& actor, std::string_view classKey);
+
+// The first perk of the actor whose definition's Class is classKey, when that perk
+// is a T; null otherwise. The pointer lives as long as the actor's perk list entry.
+template <class T>
+T* FindPerkData(const Actor& actor, std::string_view classKey)
+{
+    return dynamic_cast<T*>(FindPerkOfClass(actor, classKey));
+}
+
+// The first perk of the actor named perkName, or null.
+PerkData* FindPerkByName(const Actor& actor, std::string_view perkName);
+
+// The step of a charge list for a charge count: steps[min(charges, size) - 1]; 0 when
+// there are no charges or no steps.
+int32_t ChargeStepAt(const std::vector<int32_t>& steps, int32_t charges);
 
 using PerkDataCreator = std::function<std::unique_ptr<PerkData>()>;
 

@@ -130,6 +130,19 @@ void Constants::Read(const pugi::xml_node& node)
     if (!members.empty()) {
         m_newCampaignCrew = std::move(members);
     }
+    const pugi::xml_node perkRules = Xml::Child(node, "PerkRules");
+    PerkRuleNames& rules = m_perkRules;
+    rules.m_explosionResistancePerk =
+        Xml::ReadAttributeName(perkRules, "ExplosionResistancePerk", rules.m_explosionResistancePerk);
+    rules.m_reserveBatteryPerk = Xml::ReadAttributeName(perkRules, "ReserveBatteryPerk", rules.m_reserveBatteryPerk);
+    rules.m_flankerCritPerk = Xml::ReadAttributeName(perkRules, "FlankerCritPerk", rules.m_flankerCritPerk);
+    rules.m_vampirePerk = Xml::ReadAttributeName(perkRules, "VampirePerk", rules.m_vampirePerk);
+    rules.m_chargeBeamAction = Xml::ReadAttributeName(perkRules, "ChargeBeamAction", rules.m_chargeBeamAction);
+    rules.m_madDogModifier = Xml::ReadAttributeName(perkRules, "MadDogModifier", rules.m_madDogModifier);
+    rules.m_madDogCounter = Xml::ReadAttributeName(perkRules, "MadDogCounter", rules.m_madDogCounter);
+    rules.m_paybackActor = Xml::ReadAttributeName(perkRules, "PaybackActor", rules.m_paybackActor);
+    rules.m_paybackAction = Xml::ReadAttributeName(perkRules, "PaybackAction", rules.m_paybackAction);
+    rules.m_paybackAchievement = Xml::ReadAttributeName(perkRules, "PaybackAchievement", rules.m_paybackAchievement);
 }
 
 } // namespace zov

@@ -110,6 +110,31 @@ struct ConstantsValues
     int32_t m_newCampaignMissionCount = 2;
     int32_t m_newCampaignCapacity = 20;
 
+    // The perk, action, persona, modifier and achievement names that the passive-ability
+    // rules look up by name (element PerkRules, one attribute each).
+    struct PerkRuleNames
+    {
+        // A perk that limits the damage an actor does to itself to 1.
+        mapped_const_string_ref m_explosionResistancePerk = InternString("steady_explosion_resistance");
+        // A perk that keeps one beam charge when the charges run out.
+        mapped_const_string_ref m_reserveBatteryPerk = InternString("ghost_reserve_battery");
+        // A perk that makes flanking hits critical.
+        mapped_const_string_ref m_flankerCritPerk = InternString("flanker_crit");
+        // A perk applied when its owner deals melee damage while hurt.
+        mapped_const_string_ref m_vampirePerk = InternString("vampire");
+        // The action whose kills gather no beam charges.
+        mapped_const_string_ref m_chargeBeamAction = InternString("ghost_charge_beam");
+        // The modifier that, with IgnoreMaxKillerCount, raises m_madDogCounter per kill.
+        mapped_const_string_ref m_madDogModifier = InternString("mad_dog");
+        mapped_const_string_ref m_madDogCounter = InternString("cntr_mad_dog");
+        // The actor, action and achievement of paying a soak source back.
+        mapped_const_string_ref m_paybackActor = InternString("brine");
+        mapped_const_string_ref m_paybackAction = InternString("double_shot");
+        mapped_const_string_ref m_paybackAchievement = InternString("ach_payback_double_shot");
+        bool operator==(const PerkRuleNames&) const = default;
+    };
+    PerkRuleNames m_perkRules;
+
     bool operator==(const ConstantsValues&) const = default;
 };
 

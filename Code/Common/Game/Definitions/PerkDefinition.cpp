@@ -1,6 +1,8 @@
 #include "PerkDefinition.h"
 
+#include "Assert.h"
 #include "DefinitionReaders.h"
+#include "StringHelpers.h"
 #include "Xml.h"
 
 #include <pugixml.hpp>
@@ -35,6 +37,26 @@ void PerkDefinition::Read(const pugi::xml_node& node)
     m_useModifier = Xml::ReadChildName(node, "UseModifier", m_useModifier);
     ReadActorStatChanges(m_statChanges, node);
     ReadPropertyMap(m_properties, node, "Property");
+    for (const char* key : {"ChargeStepDamage", "ChargeStepHeal"}) {
+        const std::string text = m_properties.GetString(key, std::string());
+        std::vector<int32_t> steps;
+        ASSERT_RELEASE(ParseChargeSteps(text, steps),
+                       "Perk " << GetName().c_str() << ": " << key << " '" << text << "' is not a list of integers");
+    }
+}
+
+bool PerkDefinition::ParseChargeSteps(std::string_view text, std::vector<int32_t>& steps)
+{
+    std::vector<std::string> pieces;
+    SplitString(std::string(text), ";", pieces);
+    for (const std::string& piece : pieces) {
+        int32_t value = 0;
+        if (!ParseWholeInt(piece, value)) {
+            return false;
+        }
+        steps.push_back(value);
+    }
+    return true;
 }
 
 } // namespace zov

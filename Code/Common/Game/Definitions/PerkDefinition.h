@@ -6,6 +6,10 @@
 #include "mapped_const_string_ref.h"
 #include "PropertyMap.h"
 
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
 namespace zov {
 
 // A lasting ability of a crew member, carried out at play time by an object of its
@@ -19,7 +23,15 @@ public:
 
     // The localization keys default to "perk_<name>" and "<name key>_desc", computed
     // from this entry's own name on every Read, never inherited from a template.
+    // A "ChargeStepDamage" or "ChargeStepHeal" list with a piece that is not an
+    // integer throws AssertReleaseError naming the perk, so the perk's play-time
+    // object can always be made from a loaded definition.
     void Read(const pugi::xml_node& node) override;
+
+    // Appends the pieces of a ";"-separated list of optionally signed decimal int32
+    // values to steps, in order; empty pieces are skipped. Stops at the first piece
+    // that is not such a value and returns false.
+    static bool ParseChargeSteps(std::string_view text, std::vector<int32_t>& steps);
 
     const mapped_const_string_ref& GetLocalizedNameId() const { return m_localizedNameId; }
     const mapped_const_string_ref& GetLocalizedDescId() const { return m_localizedDescId; }

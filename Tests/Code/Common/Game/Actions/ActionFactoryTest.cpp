@@ -22,7 +22,7 @@ constexpr const char* kActions = R"(<ActionDefinitions>
 
 constexpr const char* kPerks = R"(<PerkDefinitions>
     <Perk><Name>factory_vampire</Name></Perk>
-    <Perk><Name>factory_killer</Name><Class>killer</Class></Perk>
+    <Perk><Name>factory_odd</Name><Class>factory_no_class</Class></Perk>
 </PerkDefinitions>)";
 
 int g_destroyed = 0;
@@ -91,7 +91,7 @@ TEST_F(ActionFactoryTest, PerksAreMadeByTheClassOfTheirDefinition)
     const std::unique_ptr<PerkData> vampire = PerkData::Create("factory_vampire");
     ASSERT_NE(vampire, nullptr);
     EXPECT_EQ(vampire->m_name, "factory_vampire");
-    EXPECT_EQ(PerkData::Create("factory_killer"), nullptr); // no class registered
+    EXPECT_EQ(PerkData::Create("factory_odd"), nullptr); // no class registered
     EXPECT_EQ(PerkData::Create("no_such_perk"), nullptr);
 
     OutputArchive out(16);
