@@ -58,7 +58,7 @@ std::shared_ptr<const RigidCharacterDefinition> MakeChildFuzzRig()
     data.translations.push_back(RigidTranslation{{0.0f, -80.0f, 0.0f}});
     data.translations.push_back(RigidTranslation{{20.0f, -50.0f, 0.0f}});
     const char* names[] = {"root", "Hat", "Arm"};
-    for (uint32_t b = 0; b < 3; ++b) {
+    for (uint16_t b = 0; b < 3; ++b) {
         data.bones.push_back({0, InternString(names[b])});
         data.poseRecords.push_back({b, 0});
     }
