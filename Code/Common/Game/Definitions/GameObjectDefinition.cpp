@@ -103,7 +103,7 @@ void GameObjectDefinition::PostLoad()
                 continue; // an unknown name is reported when it is spawned
             }
             ASSERT_RELEASE(next != this, "Game object " << GetName().c_str()
-                                                         << " spawns itself through its SpawnAtStart child objects");
+                                                        << " spawns itself through its SpawnAtStart child objects");
             if (seen.insert(next).second) {
                 open.push_back(next);
             }

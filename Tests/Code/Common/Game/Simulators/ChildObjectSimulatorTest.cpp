@@ -254,8 +254,8 @@ TEST_F(ChildObjectsTest, ChildrenReadFromASaveAreNotSpawnedAgain)
     test::RecordingUserInterface ui;
     Simulator simulator(world, ui);
     simulator.Init();
-    world.m_characterSimulator = std::make_unique<RigidCharacterSimulator>(std::make_shared<CotFactory>(), world,
-                                                                           &simulator);
+    world.m_characterSimulator =
+        std::make_unique<RigidCharacterSimulator>(std::make_shared<CotFactory>(), world, &simulator);
     InputArchive in = test::ArchiveOver(bytes);
     simulator.Load(in);
     simulator.GetEntitySimulator().FlushAdds();
@@ -283,8 +283,8 @@ TEST(ChildObjectDefinitions, StartChildrenThatLeadBackToTheirParentAreRefused)
         bool refused;
     };
     const Case cases[] = {
-        {"itself", R"(<GameObject><Name>cyc_self</Name><ChildObject Definition="cyc_self"/></GameObject>)",
-         "cyc_self", true},
+        {"itself", R"(<GameObject><Name>cyc_self</Name><ChildObject Definition="cyc_self"/></GameObject>)", "cyc_self",
+         true},
         {"through another",
          R"(<GameObject><Name>cyc_a</Name><ChildObject Definition="cyc_b"/></GameObject>
             <GameObject><Name>cyc_b</Name><ChildObject Definition="cyc_c"/></GameObject>
@@ -304,8 +304,8 @@ TEST(ChildObjectDefinitions, StartChildrenThatLeadBackToTheirParentAreRefused)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         pugi::xml_document document;
-        ASSERT_TRUE(document.load_string((std::string("<GameObjectDefinitions>") + c.xml + "</GameObjectDefinitions>")
-                                             .c_str()));
+        ASSERT_TRUE(document.load_string(
+            (std::string("<GameObjectDefinitions>") + c.xml + "</GameObjectDefinitions>").c_str()));
         LoadDefinitionEntries(GameObjectDefinition::GetTable(), document.document_element(), "cyc.xml");
         const std::string error =
             test::ReleaseErrorText([&] { GameObjectDefinition::GetTable().Get(c.checked).PostLoad(); });
@@ -356,9 +356,9 @@ TEST_F(ChildObjectsTest, BoneEffectFollowsTheBoneElseFallsBackOrGoes)
         bool keepsBone;
         fpVector2 position;
     };
-    const fpVector2 centre = pole.m_physics.GetPosition() +
-                             fpVector2(pole.m_physics.m_bounds.x + pole.m_physics.m_bounds.w * 0.5f,
-                                       pole.m_physics.m_bounds.y + pole.m_physics.m_bounds.h * 0.5f);
+    const fpVector2 centre =
+        pole.m_physics.GetPosition() + fpVector2(pole.m_physics.m_bounds.x + pole.m_physics.m_bounds.w * 0.5f,
+                                                 pole.m_physics.m_bounds.y + pole.m_physics.m_bounds.h * 0.5f);
     const Case cases[] = {
         {"cot_glow", "Arm", false, true, fpVector2(arm.At(3, 0), arm.At(3, 1))},
         {"cot_glow", "Antenna", true, true, fpVector2(0.0f, 0.0f)},

@@ -106,8 +106,7 @@ TEST_F(TrapSimulatorTest, TrapCountsOnlyRoundsItIsSeenAndFiresOnItsDelay)
     };
     // Rounds under the fog are not counted: the third seen round fires, and again three
     // seen rounds later.
-    const Round rounds[] = {{true, 0}, {false, 0}, {true, 0}, {true, 1}, {false, 1},
-                            {true, 1}, {true, 1}, {true, 2}};
+    const Round rounds[] = {{true, 0}, {false, 0}, {true, 0}, {true, 1}, {false, 1}, {true, 1}, {true, 1}, {true, 2}};
     int index = 0;
     for (const Round& round : rounds) {
         SCOPED_TRACE(index++);
