@@ -1,6 +1,8 @@
 #include "ChildObjectSimulator.h"
 
 #include "Actor.h"
+#include "ActorDefinition.h"
+#include "ActorSimulator.h"
 #include "ActorTestShip.h"
 #include "ArchiveBytes.h"
 #include "AttachmentSimulator.h"
@@ -23,6 +25,7 @@
 #include "RigidCharacterDefinition.h"
 #include "RigidCharacterSimulator.h"
 #include "SequenceKinds.h"
+#include "SequenceSimulator.h"
 #include "Simulator.h"
 #include "TestEnvironment.h"
 #include "TestWorld.h"
@@ -102,6 +105,14 @@ void LoadCotDefinitions()
                 <ChildObject Definition="cot_drone" Bone="Antenna"/></GameObject>
         </GameObjectDefinitions>)");
         LoadDefinitionEntries(GameObjectDefinition::GetTable(), objects.document_element(), "cot_objects.xml");
+        static pugi::xml_document actors;
+        actors.load_string(R"(<ActorDefinitions>
+            <Actor><Name>cot_carrier</Name><Faction>enemy</Faction><HitPoints>4</HitPoints>
+                <CollisionBox>-20;-90;40;90</CollisionBox>
+                <Visuals><RigidCharacter>cot_rig</RigidCharacter></Visuals>
+                <ChildObject Definition="cot_hatch" Bone="Arm" SpawnAtStart="false"/></Actor>
+        </ActorDefinitions>)");
+        LoadDefinitionEntries(ActorDefinition::GetTable(), actors.document_element(), "cot_actors.xml");
         static pugi::xml_document effects;
         effects.load_string(R"(<EffectDefinitions>
             <Effect><Name>cot_glow</Name><RequireBone>true</RequireBone></Effect>
@@ -197,6 +208,25 @@ TEST_F(ChildObjectsTest, StartChildrenRideTheBoneAndTheOthersComeOnlyWhenRequest
     Children().Update();
     Entities().FlushAdds();
     EXPECT_EQ(ChildrenOf(mast.m_id).size(), 3u) << "every listed child, the start one again included";
+}
+
+TEST_F(ChildObjectsTest, ActorEffectStepAskingForChildrenSpawnsTheOnesNotAtStart)
+{
+    Actor& carrier = m_mission.fixture.SpawnActor(Sim(), "cot_carrier", {4, 6});
+    Entities().FlushAdds();
+    EXPECT_TRUE(ChildrenOf(carrier.m_id).empty()) << "none spawns at start";
+
+    World().m_sequenceQueue.m_sequences.clear(); // the step acts only at the head
+    SequenceActorEffect* step = Sim().GetSequenceSimulator().PushActorEffect(carrier, "");
+    ASSERT_NE(step, nullptr);
+    step->m_spawnChildObjects = true;
+    step->m_camera.m_linger = 0.1f; // the camera has arrived
+    Sim().GetActorSimulator().UpdateActorEffectStep();
+    Entities().FlushAdds();
+    const std::vector<uint32_t> children = ChildrenOf(carrier.m_id);
+    ASSERT_EQ(children.size(), 1u);
+    EXPECT_STREQ(World().FindGameObject(children[0])->GetDefinition().GetName().c_str(), "cot_hatch");
+    EXPECT_STREQ(World().m_childObjects.at(children[0]).m_bone.c_str(), "Arm");
 }
 
 TEST_F(ChildObjectsTest, ChildIsRemovedAtTheNextUpdateOnceItsPlaceIsGone)
