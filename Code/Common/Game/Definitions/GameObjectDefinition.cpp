@@ -1,5 +1,6 @@
 #include "GameObjectDefinition.h"
 
+#include "Assert.h"
 #include "CollisionTypes.h"
 #include "DefinitionReaders.h"
 #include "TextParse.h"
@@ -8,6 +9,8 @@
 #include <pugixml.hpp>
 
 #include <algorithm>
+#include <unordered_set>
+#include <vector>
 
 namespace zov {
 
@@ -79,6 +82,33 @@ DefinitionTable<GameObjectDefinition>& GameObjectDefinition::GetTable()
     static DefinitionTable<GameObjectDefinition> table("GameObjectDefinitions", "GameObject", "Name",
                                                        "Definitions/gameobjects.xml", 3);
     return table;
+}
+
+void GameObjectDefinition::PostLoad()
+{
+    DefinitionBase::PostLoad();
+    // Every definition checks its own start closure; a cycle that does not pass through
+    // this one is caught by the definitions on it.
+    std::vector<const GameObjectDefinition*> open{this};
+    std::unordered_set<const GameObjectDefinition*> seen;
+    while (!open.empty()) {
+        const GameObjectDefinition* current = open.back();
+        open.pop_back();
+        for (const ChildObject& child : current->m_childObjects) {
+            if (!child.m_spawnAtStart) {
+                continue;
+            }
+            const GameObjectDefinition* next = GetTable().Find(child.m_definition);
+            if (next == nullptr) {
+                continue; // an unknown name is reported when it is spawned
+            }
+            ASSERT_RELEASE(next != this, "Game object " << GetName().c_str()
+                                                        << " spawns itself through its SpawnAtStart child objects");
+            if (seen.insert(next).second) {
+                open.push_back(next);
+            }
+        }
+    }
 }
 
 void GameObjectDefinition::Read(const pugi::xml_node& node)

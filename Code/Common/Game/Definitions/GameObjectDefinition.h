@@ -95,6 +95,9 @@ public:
     static DefinitionTable<GameObjectDefinition>& GetTable();
 
     void Read(const pugi::xml_node& node) override;
+    // Refuses (data error naming the definition) "SpawnAtStart" children that lead back
+    // to the definition, directly or through others: their spawns would never end.
+    void PostLoad() override;
 
     struct Attachment
     {

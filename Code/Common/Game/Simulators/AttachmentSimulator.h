@@ -13,9 +13,10 @@ struct FrameTime;
 class WorldState;
 
 // Keeps effects on their targets and switches them by animation event names. An
-// attached effect without a bone follows its target's position (or its box centre) and
-// angle; following bones and the weapon muzzle come with the characters that need them.
-// Main thread only.
+// attached effect follows a bone of its target's character, the weapon muzzle of an
+// aiming actor (bone "Muzzle"), or else the target's position (or its box centre) and
+// angle. Ended effects are removed unless an event may bring them back or their owner
+// keeps them. Main thread only.
 class AttachmentSimulator
 {
 public:
@@ -37,7 +38,9 @@ public:
     void OnAnimationEvent(std::string_view name);
 
 private:
-    [[maybe_unused]] Simulator& m_simulator; // the other simulators, once attachments follow bones
+    void UpdateAttachment(Effect& effect);
+
+    Simulator& m_simulator;
     WorldState& m_world;
 };
 

@@ -96,7 +96,10 @@ void ChildObjectSimulator::Update()
     for (const auto& [childId, link] : m_world.m_childObjects) {
         Entity* child = m_world.FindEntity(childId);
         if (child == nullptr) {
-            dropped.push_back(childId);
+            // A child spawned this update waits, deferred, for the next flush of adds.
+            if (m_world.FindPendingEntity(childId) == nullptr) {
+                dropped.push_back(childId);
+            }
             continue;
         }
         Matrix4x3 bone;

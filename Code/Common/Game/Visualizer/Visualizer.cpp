@@ -74,7 +74,7 @@ void Visualizer::UpdateEffects(float dt)
             ParticleCommon& common = particle->GetCommon();
             common.position = position;
             common.rotation = effect->m_angle;
-            common.stopped = !effect->m_active;
+            common.stopped = !effect->m_active || effect->m_suspended;
             particle->Update(dt);
             finished = finished && particle->IsFinished();
         }

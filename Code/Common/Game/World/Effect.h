@@ -45,6 +45,7 @@ public:
     bool m_ended = false;
     bool m_active = true;
     bool m_restart = false;
+    // Stop emitting: detached with a stop, or a muzzle effect whose actor does not aim.
     bool m_suspended = false;
     bool m_keptWhenEnded = false;
     bool m_flag8 = false;

@@ -12,7 +12,8 @@ namespace zov {
 namespace {
 
 // 3: the casualty counter, so a mission saved after a loss still scores it.
-constexpr uint8_t kWorldRecordVersion = 3;
+// 4: the child objects on their parents' bones.
+constexpr uint8_t kWorldRecordVersion = 4;
 
 std::vector<int32_t> WorldRecordIds(const std::vector<uint32_t>& ids)
 {
@@ -100,6 +101,19 @@ void WorldState::Save(OutputArchive& archive) const
     });
     ArchiveWriteFloat(archive, m_lootTier);
     ArchiveWriteInt32(archive, m_casualties);
+    std::vector<uint32_t> childIds;
+    childIds.reserve(m_childObjects.size());
+    for (const auto& [id, link] : m_childObjects) {
+        childIds.push_back(id);
+    }
+    std::sort(childIds.begin(), childIds.end());
+    ArchiveWriteVarint(archive, childIds.size());
+    for (uint32_t id : childIds) {
+        const ChildObjectLink& link = m_childObjects.at(id);
+        ArchiveWriteU32(archive, id);
+        ArchiveWriteU32(archive, link.m_parentId);
+        ArchiveWriteCString(archive, link.m_bone);
+    }
 }
 
 void WorldState::Load(InputArchive& archive)
@@ -172,6 +186,17 @@ void WorldState::Load(InputArchive& archive)
     m_casualties = 0;
     if (version >= 3) {
         ArchiveReadInt32(archive, m_casualties);
+    }
+    // Ids and bones are only looked up: a child whose parent, bone or self is missing
+    // is dropped by the child-object rules at their next update.
+    m_childObjects.clear();
+    if (version >= 4) {
+        ArchiveReadMap(
+            archive, m_childObjects, [](InputArchive& in, uint32_t& id) { ArchiveReadU32(in, id); },
+            [](InputArchive& in, ChildObjectLink& link) {
+                ArchiveReadU32(in, link.m_parentId);
+                ArchiveReadString(in, link.m_bone);
+            });
     }
 
     // The enumerations are checked only once the whole record has been read.

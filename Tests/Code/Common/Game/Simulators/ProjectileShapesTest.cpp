@@ -294,7 +294,7 @@ TEST_F(ProjectileShapesTest, TrailEffectsFollowTheShot)
     m_mission.simulator.GetEntitySimulator().FlushRemovals();
     attachments.Update(FrameTime());
     EXPECT_EQ(trails[0]->m_target, 0u);
-    EXPECT_FALSE(trails[0]->m_active);
+    EXPECT_TRUE(trails[0]->m_suspended) << "told to stop emitting";
 }
 
 } // namespace

@@ -79,6 +79,8 @@ protected:
         world.m_collectedLoot = {{"crate", 2}, {"", -1}};
         world.m_lootTier = 2.5f;
         world.m_casualties = 2;
+        world.m_childObjects[31] = WorldState::ChildObjectLink{30, InternString("Hat")};
+        world.m_childObjects[12] = WorldState::ChildObjectLink{30, InternString("")};
     }
 
     static Bytes Saved(const WorldState& world)
@@ -111,7 +113,7 @@ TEST_F(WorldStateSaveTest, RecordRoundTripsEverySavedMember)
 {
     Fill(m_world);
     const Bytes saved = Saved(m_world);
-    EXPECT_EQ(saved[0], 3u) << "version";
+    EXPECT_EQ(saved[0], 4u) << "version";
 
     WorldState loaded(&m_test.Context());
     // Containers are replaced, not merged.
@@ -119,6 +121,7 @@ TEST_F(WorldStateSaveTest, RecordRoundTripsEverySavedMember)
     loaded.m_worldFlags = {InternString("stale")};
     loaded.m_zoneStatuses[99] = ZoneStatusRecord{};
     loaded.m_collectedLoot = {{"stale", 0}};
+    loaded.m_childObjects[99] = WorldState::ChildObjectLink{1, InternString("stale")};
     EXPECT_EQ(LoadError(saved, loaded), "");
     EXPECT_EQ(Saved(loaded), saved);
 
@@ -134,6 +137,10 @@ TEST_F(WorldStateSaveTest, RecordRoundTripsEverySavedMember)
     EXPECT_EQ(loaded.m_collectedLoot, m_world.m_collectedLoot);
     EXPECT_EQ(loaded.m_lootTier, m_world.m_lootTier);
     EXPECT_EQ(loaded.m_casualties, 2);
+    ASSERT_EQ(loaded.m_childObjects.size(), 2u);
+    EXPECT_EQ(loaded.m_childObjects.at(31).m_parentId, 30u);
+    EXPECT_STREQ(loaded.m_childObjects.at(31).m_bone.c_str(), "Hat");
+    EXPECT_TRUE(loaded.m_childObjects.at(12).m_bone.empty());
     ASSERT_EQ(loaded.m_sequenceQueue.m_sequences.size(), 2u);
     const auto& second = static_cast<const NoteStep&>(*loaded.m_sequenceQueue.m_sequences[1]);
     EXPECT_EQ(second.m_type, "note");
@@ -153,15 +160,17 @@ TEST_F(WorldStateSaveTest, VersionZeroRecordKeepsTheSixthMissionFlag)
 {
     Fill(m_world);
     // Older records end before the collected loot: an empty list (one count byte), the
-    // tier and the casualty counter (four bytes each) are cut off below.
+    // tier and the casualty counter (four bytes each) and an empty child list (one count
+    // byte) are cut off below.
     m_world.m_collectedLoot.clear();
+    m_world.m_childObjects.clear();
     m_world.m_missionFlags[MissionFlag_Saved] = false;
     const Bytes without = Saved(m_world);
     m_world.m_missionFlags[MissionFlag_Saved] = true;
     Bytes versionZero = Saved(m_world);
     const size_t flagAt = FirstDifference(without, versionZero);
     versionZero.erase(versionZero.begin() + static_cast<std::ptrdiff_t>(flagAt));
-    versionZero.resize(versionZero.size() - 9);
+    versionZero.resize(versionZero.size() - 10);
     versionZero[0] = 0;
 
     for (const bool before : {false, true}) {
@@ -174,7 +183,7 @@ TEST_F(WorldStateSaveTest, VersionZeroRecordKeepsTheSixthMissionFlag)
         EXPECT_EQ(loaded.m_lootTier, 0.0f);
     }
 
-    versionZero[0] = 4;
+    versionZero[0] = 5;
     WorldState loaded(&m_test.Context());
     EXPECT_EQ(LoadError(versionZero, loaded), "Invalid version");
 }
@@ -182,7 +191,18 @@ TEST_F(WorldStateSaveTest, VersionZeroRecordKeepsTheSixthMissionFlag)
 TEST_F(WorldStateSaveTest, VersionTwoRecordLoadsWithoutCasualties)
 {
     Fill(m_world);
-    Bytes versionTwo = Saved(m_world);
+    m_world.m_childObjects.clear();
+    // Version 3 ends before the child objects (an empty list: one count byte).
+    Bytes versionThree = Saved(m_world);
+    versionThree.resize(versionThree.size() - 1);
+    versionThree[0] = 3;
+    WorldState older(&m_test.Context());
+    older.m_childObjects[5] = WorldState::ChildObjectLink{6, InternString("stale")};
+    EXPECT_EQ(LoadError(versionThree, older), "");
+    EXPECT_TRUE(older.m_childObjects.empty());
+    EXPECT_EQ(older.m_casualties, 2);
+
+    Bytes versionTwo = versionThree;
     versionTwo.resize(versionTwo.size() - 4);
     versionTwo[0] = 2;
     WorldState loaded(&m_test.Context());
