@@ -37,7 +37,7 @@ public:
     {
         auto& definition = m_definitions[name.c_str()];
         if (!definition) {
-            const std::string relative = std::string(name.c_str()) + ".irc";
+            const std::string relative = name.c_str(); // the definitions name the file with its ending
             std::ifstream file(test::SourceDir() / "Resources" / "Bundle" / relative, std::ios::binary);
             const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
             auto loaded = std::make_shared<RigidCharacterDefinition>();
