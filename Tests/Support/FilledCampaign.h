@@ -98,7 +98,7 @@ inline void FillCampaign(Persistent& campaign, int scale, int deckCards)
     campaign.SetCurrentNode(4);
     campaign.SetCurrentLocationName(InternString("outpost"));
     campaign.GetRandom().SetState(77, 99);
-    campaign.SetTutorialPopupsOff(true);
+    campaign.SetCampaignComplete(true);
     campaign.SetNewGamePlus(true);
     campaign.SetTutorialSkipped(true);
     campaign.SetTutorialSkipNoted(true);
@@ -184,7 +184,7 @@ inline std::string CampaignDifference(const Persistent& a, const Persistent& b)
     if (random(a) != random(b)) {
         return "generator";
     }
-    if (a.AreTutorialPopupsOff() != b.AreTutorialPopupsOff()) {
+    if (a.IsCampaignComplete() != b.IsCampaignComplete()) {
         return "popups-off flag";
     }
     if (a.IsTutorialSkipped() != b.IsTutorialSkipped() || a.IsTutorialSkipNoted() != b.IsTutorialSkipNoted() ||

@@ -85,7 +85,7 @@ int32_t GameContext::GetMoneyAfterDefeat() const
 
 bool GameContext::ShouldShowTutorialPopup(std::string_view name) const
 {
-    if (m_campaign->AreTutorialPopupsOff() || TutorialPopupDefinition::GetTable().Find(name) == nullptr) {
+    if (m_campaign->IsCampaignComplete() || TutorialPopupDefinition::GetTable().Find(name) == nullptr) {
         return false;
     }
     return !m_campaign->GetShownPopupNames().contains(std::string(name));

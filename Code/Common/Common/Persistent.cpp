@@ -97,7 +97,7 @@ void Persistent::SaveBody(OutputArchive& archive) const
     m_random.GetState(first, second);
     ArchiveWriteU32(archive, first);
     ArchiveWriteU32(archive, second);
-    ArchiveWriteBool(archive, m_tutorialPopupsOff);
+    ArchiveWriteBool(archive, m_campaignComplete);
     ArchiveWriteBool(archive, m_tutorialSkipped);
     ArchiveWriteBool(archive, m_tutorialSkipNoted);
     ArchiveWriteCString(archive, m_campaignTag);
@@ -156,7 +156,7 @@ void Persistent::LoadBody(InputArchive& archive)
     ArchiveReadU32(archive, first);
     ArchiveReadU32(archive, second);
     m_random.SetState(first, second);
-    ArchiveReadBool(archive, m_tutorialPopupsOff);
+    ArchiveReadBool(archive, m_campaignComplete);
     // Older bodies end here: their campaigns never skipped the tutorial or finished one.
     m_tutorialSkipped = false;
     m_tutorialSkipNoted = false;

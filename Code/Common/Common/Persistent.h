@@ -116,9 +116,10 @@ public:
     Random& GetRandom() { return m_random; }
     const Random& GetRandom() const { return m_random; }
 
-    // While set, no tutorial popup is shown.
-    bool AreTutorialPopupsOff() const { return m_tutorialPopupsOff; }
-    void SetTutorialPopupsOff(bool value) { m_tutorialPopupsOff = value; }
+    // Set when the campaign ends; while set, no tutorial popup is shown (a tutorial
+    // reset clears it).
+    bool IsCampaignComplete() const { return m_campaignComplete; }
+    void SetCampaignComplete(bool value) { m_campaignComplete = value; }
     // A request to show the tutorial popups again: the next new world switches them back
     // on, forgets the shown ones and clears the request.
     bool IsTutorialResetRequested() const { return m_tutorialResetRequested; }
@@ -172,7 +173,7 @@ private:
     NameSet m_playedEndConversations;
     UnlockedNodeMap m_unlockedNodes;
     mapped_const_string_ref m_currentLocationName;
-    bool m_tutorialPopupsOff = false;
+    bool m_campaignComplete = false;
     bool m_tutorialSkipped = false;
     bool m_tutorialSkipNoted = false;
     mapped_const_string_ref m_campaignTag;

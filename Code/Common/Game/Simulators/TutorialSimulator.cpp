@@ -82,7 +82,7 @@ void TutorialSimulator::ResetTutorialPopupsIfRequested()
         return;
     }
     Persistent& campaign = context->GetCampaign();
-    campaign.SetTutorialPopupsOff(false);
+    campaign.SetCampaignComplete(false);
     campaign.GetShownPopupNames().clear();
     // Honoured once: otherwise every new world would show the popups from the start again.
     campaign.SetTutorialResetRequested(false);

@@ -245,7 +245,7 @@ TEST_F(GameContextTest, TutorialPopupsShowOncePerCampaign)
 
     // A completed campaign shows no tutorial popup, even one not yet shown.
     m_campaign->GetShownPopupNames().clear();
-    m_campaign->SetTutorialPopupsOff(true);
+    m_campaign->SetCampaignComplete(true);
     EXPECT_FALSE(m_context.ShouldShowTutorialPopup("popup_first_dock"));
 }
 

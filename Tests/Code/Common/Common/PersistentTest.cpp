@@ -157,7 +157,7 @@ TEST_F(PersistentTest, NewCampaignHasTheDefaults)
     EXPECT_EQ(campaign.GetCurrentNode(), -1);
     EXPECT_EQ(campaign.GetMoney(), 0);
     EXPECT_TRUE(campaign.GetCurrentLocationName().empty());
-    EXPECT_FALSE(campaign.AreTutorialPopupsOff());
+    EXPECT_FALSE(campaign.IsCampaignComplete());
     uint32_t first = 0;
     uint32_t second = 0;
     campaign.GetRandom().GetState(first, second);
@@ -279,7 +279,7 @@ TEST_F(PersistentTest, OldBodiesTakeTheGeneratorFromTheLegacyRecord)
         campaign.GetRandom().GetState(first, second);
         EXPECT_EQ(first, 1111u);
         EXPECT_EQ(second, 2222u);
-        EXPECT_TRUE(campaign.AreTutorialPopupsOff());
+        EXPECT_TRUE(campaign.IsCampaignComplete());
         EXPECT_EQ(campaign.GetReceivedGifts().size(), version >= 1 ? 1u : 0u);
         EXPECT_EQ(campaign.GetMoney(), 250);
         EXPECT_EQ(campaign.GetCurrentTerritory(), "sector_one");

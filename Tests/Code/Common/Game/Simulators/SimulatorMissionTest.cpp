@@ -135,10 +135,10 @@ TEST_F(SimulatorMissionTest, NewMissionBuildsThePlayersShipOnceAndPutsTheCaptain
         m_world.m_tilesets[path] = std::make_shared<Tileset>(path);
     }
     // A campaign asking for its tutorial popups again gets them with the new world.
-    m_campaign->SetTutorialPopupsOff(true);
+    m_campaign->SetCampaignComplete(true);
     m_campaign->SetTutorialResetRequested(true);
     m_simulator.StartNewMission();
-    EXPECT_FALSE(m_campaign->AreTutorialPopupsOff());
+    EXPECT_FALSE(m_campaign->IsCampaignComplete());
     EXPECT_FALSE(m_campaign->IsTutorialResetRequested());
     TileMap* ship = m_world.FindTileMap(m_world.m_playerShipId);
     ASSERT_NE(ship, nullptr);

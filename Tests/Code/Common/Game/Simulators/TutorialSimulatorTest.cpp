@@ -114,15 +114,15 @@ TEST_F(TutorialSimulatorTest, AResetRequestBringsTheShownPopupsBackOnce)
     Persistent& campaign = m_mission.Context().GetCampaign();
     ASSERT_TRUE(m_tutorials.TryShowActorPopup(crew, "tutt_popup"));
     World().m_sequenceQueue.m_sequences.clear();
-    campaign.SetTutorialPopupsOff(true);
+    campaign.SetCampaignComplete(true);
 
     m_tutorials.ResetTutorialPopupsIfRequested();
-    EXPECT_TRUE(campaign.AreTutorialPopupsOff());
+    EXPECT_TRUE(campaign.IsCampaignComplete());
     EXPECT_FALSE(m_tutorials.TryShowActorPopup(crew, "tutt_popup"));
 
     campaign.SetTutorialResetRequested(true);
     m_tutorials.ResetTutorialPopupsIfRequested();
-    EXPECT_FALSE(campaign.AreTutorialPopupsOff());
+    EXPECT_FALSE(campaign.IsCampaignComplete());
     EXPECT_FALSE(campaign.IsTutorialResetRequested());
     EXPECT_TRUE(m_tutorials.TryShowActorPopup(crew, "tutt_popup")) << "shown again after the reset";
     World().m_sequenceQueue.m_sequences.clear();
