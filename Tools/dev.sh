@@ -16,7 +16,7 @@ packages=(
   libbox2d-dev libutfcpp-dev libsdl2-dev libglew-dev libopenal-dev
   libgtest-dev libgmock-dev libbenchmark-dev libabsl-dev libglm-dev libimgui-dev
   xvfb xauth libgl1-mesa-dri mesa-utils
-  python3 python3-pil fonts-dejavu-core vorbis-tools
+  python3 python3-pil fonts-dejavu-core vorbis-tools procps
 )
 
 install_missing() {
@@ -130,9 +130,20 @@ stage() {
   local name=$1 wall=$SECONDS cpu ticks
   shift
   cpu=$(child_cpu)
-  "$@"
+  local status=0
+  "$@" || status=$?
   ticks=$(getconf CLK_TCK)
   echo "Stage $name: $((SECONDS - wall)) s wall, $((($(child_cpu) - cpu) / ticks)) s CPU"
+  return "$status"
+}
+
+# Ends a process and everything it started.
+kill_tree() {
+  local child
+  for child in $(pgrep -P "$1" || true); do
+    kill_tree "$child"
+  done
+  kill "$1" 2>/dev/null || true
 }
 
 case "${1:-}" in
@@ -160,14 +171,28 @@ case "${1:-}" in
     stage configure configure_clang "$root/build/test" -DCMAKE_BUILD_TYPE=Debug -DZOV_SANITIZE=ON -DZOV_FUZZ=ON \
       "${ci_flags[@]}"
     stage build cmake --build "$root/build/test" -j "$jobs"
+    # ThreadSanitizer: only the tests labelled "threads" and the libraries they link.
+    # Its build runs behind the fuzzing and the tests at the lowest priority, on the
+    # CPU time they leave idle (the whole-program tests wait on the display and the
+    # worker), and is waited for once they are done.
+    (
+      renice -n 19 "$BASHPID" >/dev/null
+      configure_clang "$root/build/tsan" -DCMAKE_BUILD_TYPE=Debug -DZOV_TSAN=ON \
+        -DZOV_BUILD_BENCHMARKS=OFF "${ci_flags[@]}"
+      cmake --build "$root/build/tsan" --target zov_thread_tests -j "$jobs"
+    ) >"$root/build/tsan-build.log" 2>&1 &
+    tsan_build=$!
+    trap 'kill_tree "$tsan_build"' EXIT
     stage fuzz run_fuzzers "$root/build/test"
     export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}
     export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
     stage tests with_display ctest --test-dir "$root/build/test" --output-on-failure -j "$jobs" "${@:2}"
-    # ThreadSanitizer: only the tests labelled "threads" and the libraries they link.
-    stage tsan-configure configure_clang "$root/build/tsan" -DCMAKE_BUILD_TYPE=Debug -DZOV_TSAN=ON \
-      -DZOV_BUILD_BENCHMARKS=OFF "${ci_flags[@]}"
-    stage tsan-build cmake --build "$root/build/tsan" --target zov_thread_tests -j "$jobs"
+    if ! stage tsan-build wait "$tsan_build"; then
+      tail -n 60 "$root/build/tsan-build.log"
+      echo "The ThreadSanitizer build failed (build/tsan-build.log)." >&2
+      exit 1
+    fi
+    trap - EXIT
     stage tsan-tests with_display ctest --test-dir "$root/build/tsan" -L threads --output-on-failure -j "$jobs"
     ;;
   content)
