@@ -7,7 +7,7 @@
 // deck tiles per second. The set-up checks that the Dijkstra reaches as many nodes as
 // the tree and reports a run where they differ as an error.
 
-#include "ActorTestShip.h"
+#include "DeckShipWorld.h"
 
 #include "ActorMovementSimulator.h"
 #include "ActorSimulator.h"
@@ -31,64 +31,32 @@ namespace {
 
 using namespace zov;
 
-constexpr int32_t kSize = 85;
-constexpr iVector2 kOrigin{0, 0};
 constexpr iVector2 kWalkerCell{40, 43};
 
-std::vector<std::string> BenchShipRows()
+void LoadWalkerDefinition()
 {
-    std::vector<std::string> rows;
-    for (int32_t y = 0; y < kSize; ++y) {
-        std::string row;
-        for (int32_t x = 0; x < kSize; ++x) {
-            if (x == 0 || y == 0 || x == kSize - 1 || y == kSize - 1) {
-                row += 'W';
-            } else if (x % 12 == 6 && y > 4) {
-                row += 'H';
-            } else if (y % 5 == 4) {
-                row += 'F';
-            } else {
-                row += '.';
-            }
-        }
-        rows.push_back(row);
+    static pugi::xml_document actors;
+    if (ActorDefinition::GetTable().Find("bench_walker") == nullptr) {
+        actors.load_string(R"(<ActorDefinitions>
+            <Actor><Name>bench_walker</Name><Faction>rangers</Faction><HitPoints>5</HitPoints>
+                <CollisionBox>-20;-90;40;90</CollisionBox><PathBlock>air|door_locked</PathBlock>
+                <JumpHeight>4</JumpHeight></Actor>
+        </ActorDefinitions>)");
+        LoadDefinitionEntries(ActorDefinition::GetTable(), actors.document_element(), "bench_actors.xml");
     }
-    return rows;
 }
 
-class BenchWorld
+// The walker on the deck ship among twelve enemies.
+class BenchWorld : public bench::DeckShipWorld
 {
 public:
-    BenchWorld()
+    BenchWorld() : DeckShipWorld(LoadWalkerDefinition)
     {
-        test::LoadActorTestShipDefinitions();
-        static pugi::xml_document actors;
-        if (ActorDefinition::GetTable().Find("bench_walker") == nullptr) {
-            actors.load_string(R"(<ActorDefinitions>
-                <Actor><Name>bench_walker</Name><Faction>rangers</Faction><HitPoints>5</HitPoints>
-                    <CollisionBox>-20;-90;40;90</CollisionBox><PathBlock>air|door_locked</PathBlock>
-                    <JumpHeight>4</JumpHeight></Actor>
-            </ActorDefinitions>)");
-            LoadDefinitionEntries(ActorDefinition::GetTable(), actors.document_element(), "bench_actors.xml");
-        }
-        (void)m_base.ReleaseEntities();
-        simulator.Init();
-        m_base.Context().SetState(GameState::Tactics);
-        EntitySimulator& entities = simulator.GetEntitySimulator();
-        std::unique_ptr<TileMap> tileMap = test::MakeTestShip(m_base.GetTileset(), kOrigin, BenchShipRows());
-        entities.AssignId(*tileMap);
-        ship = &static_cast<TileMap&>(entities.AddEntity(std::move(tileMap), false));
-        m_base.World().m_playerShipId = ship->m_id;
-        simulator.GetTileMapSimulator().BuildGraph(*ship);
-        simulator.GetTileMapSimulator().RebuildGraphs();
-        for (GraphNode& node : ship->GetGraph().GetNodes()) {
-            node.m_dynamicFlags = 0;
-        }
         walker = &Spawn("bench_walker", kWalkerCell);
         Random random(2026, 23);
         for (int32_t n = 0; n < 12; ++n) {
-            const iVector2 cell{1 + random.NextInt(kSize - 2), 3 + 5 * random.NextInt(kSize / 5 - 1)};
-            if (ship->GetNodeAt(cell) != nullptr && cell != kWalkerCell && cell.x % 12 != 6) {
+            const iVector2 cell = RandomDeckCell(random);
+            if (IsDeckCell(cell) && cell != kWalkerCell) {
                 Spawn("ats_enemy", cell);
             }
         }
@@ -96,15 +64,11 @@ public:
 
     Actor& Spawn(const char* definition, const iVector2& cell)
     {
-        auto actor = std::make_unique<Actor>(ActorDefinition::GetTable().FindShared(definition));
-        actor->m_physics.SetPosition(actor->GetTilePosition(cell));
-        simulator.GetEntitySimulator().AssignId(*actor);
-        Actor& added = static_cast<Actor&>(simulator.GetEntitySimulator().AddEntity(std::move(actor), false));
+        Actor& added = AddActor(definition, cell);
         added.m_currentNode = ship->GetNodeAt(cell);
         return added;
     }
 
-    WorldState& World() { return m_base.World(); }
     ActorMovementSimulator& Movement() { return simulator.GetActorSimulator().GetMovement(); }
 
     PathRequest RangeRequest(float budget) const
@@ -117,13 +81,6 @@ public:
         return request;
     }
 
-private:
-    test::TestWorld m_base;
-    test::RecordingUserInterface m_ui;
-
-public:
-    Simulator simulator{m_base.World(), m_ui};
-    TileMap* ship = nullptr;
     Actor* walker = nullptr;
 };
 

@@ -5,15 +5,19 @@
 // runs; the instructions of a call do not, so a call's share of a frame is reported
 // from them against a fixed budget.
 //
-// The benchmark body calls CallgrindChild first: in the child run it performs the calls
-// with collection switched on around each one only, and the parent reads the child's
-// total back. Header-only; Linux with valgrind on the PATH, else the count is absent.
+// The benchmark body calls CountedInChild first: in the child run it performs the calls
+// with collection switched on around each one only, and the parent, after its timed
+// loop, reads the child's total back with ReportFrameFraction. Header-only; Linux with
+// valgrind on the PATH, else the count is absent (negative).
+
+#include <benchmark/benchmark.h>
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <string>
 
 #include <fcntl.h>
@@ -39,8 +43,10 @@ constexpr double kFrameInstructions = 3.0e9 / 60.0;
 constexpr const char* kCallgrindChildVariable = "ZOV_CALLGRIND_CHILD";
 
 // True in the child run of that benchmark: the calls have been made with collection
-// around each and the benchmark should return at once.
-inline bool CallgrindChild(const char* benchmarkName, int calls, const std::function<void()>& call)
+// around each and the benchmark should return at once. prepare, when given, runs before
+// each call with collection off (a reset the count leaves out).
+inline bool CallgrindChild(const char* benchmarkName, int calls, const std::function<void()>& call,
+                           const std::function<void()>& prepare = {})
 {
     const char* child = std::getenv(kCallgrindChildVariable);
     if (child == nullptr || std::string(child) != benchmarkName) {
@@ -53,6 +59,9 @@ inline bool CallgrindChild(const char* benchmarkName, int calls, const std::func
     }
     counted = true;
     for (int i = 0; i < calls; ++i) {
+        if (prepare) {
+            prepare();
+        }
 #if ZOV_BENCH_HAS_CALLGRIND
         CALLGRIND_TOGGLE_COLLECT;
 #endif
@@ -111,6 +120,33 @@ inline double CallgrindInstructionsPerCall(const char* benchmarkName, int calls)
     }
     std::remove(outFile.c_str());
     return total >= 0.0 ? total / static_cast<double>(calls) : -1.0;
+}
+
+// CallgrindChild for a benchmark body: in the child run the state's loop is run empty
+// (the library requires it) and the body should return.
+inline bool CountedInChild(benchmark::State& state, const char* benchmarkName, int calls,
+                           const std::function<void()>& call, const std::function<void()>& prepare = {})
+{
+    if (!CallgrindChild(benchmarkName, calls, call, prepare)) {
+        return false;
+    }
+    for (auto _ : state) {
+    }
+    return true;
+}
+
+// Sets the "instructions" of one call and its "frame_fraction" of the frame's budget.
+// The count runs once per benchmark and program: the library calls a body again while
+// it sizes the timed loop.
+inline void ReportFrameFraction(benchmark::State& state, const char* benchmarkName, int calls)
+{
+    static std::map<std::string, double> counted;
+    auto [entry, added] = counted.try_emplace(benchmarkName, 0.0);
+    if (added) {
+        entry->second = CallgrindInstructionsPerCall(benchmarkName, calls);
+    }
+    state.counters["instructions"] = entry->second;
+    state.counters["frame_fraction"] = entry->second / kFrameInstructions;
 }
 
 } // namespace zov::bench

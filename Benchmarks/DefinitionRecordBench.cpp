@@ -1,6 +1,8 @@
 // The binary records of scripted events and object appearances, saved and loaded through
 // the archive, against a plain memcpy of the same bytes.
 
+#include "RecordLoops.h"
+
 #include "ArchiveIO.h"
 #include "EventDefinition.h"
 #include "RigidCharacterAppearance.h"
@@ -8,7 +10,6 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -54,57 +55,41 @@ std::vector<RigidCharacterAppearance> MakeAppearances()
 }
 
 template <class Record>
-std::vector<uint8_t> SaveAll(const std::vector<Record>& records)
+void SaveAll(const std::vector<Record>& records, OutputArchive& archive)
 {
-    OutputArchive archive(1 << 20);
     for (const Record& record : records) {
         record.Save(archive);
     }
-    return std::vector<uint8_t>(archive.GetBuffer().Data(), archive.GetBuffer().Data() + archive.GetBuffer().Size());
+}
+
+template <class Record>
+std::vector<uint8_t> RecordsBytes(const std::vector<Record>& records)
+{
+    return bench::RecordBytes([&records](OutputArchive& archive) { SaveAll(records, archive); });
 }
 
 template <class Record>
 void Save(benchmark::State& state, const std::vector<Record>& records)
 {
-    const size_t size = SaveAll(records).size();
-    for (auto _ : state) {
-        OutputArchive archive(size);
-        for (const Record& record : records) {
-            record.Save(archive);
-        }
-        benchmark::DoNotOptimize(archive.GetBuffer().Data());
-    }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * size));
+    bench::WriteLoop(state, [&records](OutputArchive& archive) { SaveAll(records, archive); });
 }
 
 template <class Record>
 void Load(benchmark::State& state, const std::vector<Record>& records)
 {
-    const std::vector<uint8_t> bytes = SaveAll(records);
-    SharedByteArray shared(new uint8_t[bytes.size()]);
-    std::memcpy(shared.get(), bytes.data(), bytes.size());
     std::vector<Record> loaded(records.size());
-    for (auto _ : state) {
-        InputArchive archive(shared, bytes.size());
+    bench::ReadLoop(state, RecordsBytes(records), [&loaded](InputArchive& archive) {
         for (Record& record : loaded) {
             record.Load(archive);
         }
         benchmark::DoNotOptimize(loaded.data());
-    }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes.size()));
+    });
 }
 
 template <class Record>
 void Memcpy(benchmark::State& state, const std::vector<Record>& records)
 {
-    const std::vector<uint8_t> bytes = SaveAll(records);
-    std::vector<uint8_t> target(bytes.size());
-    for (auto _ : state) {
-        std::memcpy(target.data(), bytes.data(), bytes.size());
-        benchmark::DoNotOptimize(target.data());
-        benchmark::ClobberMemory();
-    }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes.size()));
+    bench::MemcpyLoop(state, RecordsBytes(records));
 }
 
 void BM_EventSave(benchmark::State& state)

@@ -2,6 +2,8 @@
 // objects and effects), saved and loaded through the archive, against a plain memcpy
 // of the same bytes.
 
+#include "RecordLoops.h"
+
 #include "ArchiveIO.h"
 #include "DefinitionLoader.h"
 #include "DefinitionTable.h"
@@ -18,7 +20,6 @@
 #include <pugixml.hpp>
 
 #include <cstdint>
-#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -101,14 +102,11 @@ struct World
         }
     }
 
-    std::vector<uint8_t> SaveAll() const
+    void SaveAll(OutputArchive& archive) const
     {
-        OutputArchive archive(1 << 16);
         for (const auto& entity : entities) {
             entity->Save(archive);
         }
-        const ByteBuffer& buffer = archive.GetBuffer();
-        return std::vector<uint8_t>(buffer.Data(), buffer.Data() + buffer.Size());
     }
 
     pugi::xml_document objectDocument;
@@ -126,50 +124,35 @@ const World& GetWorld()
     return world;
 }
 
+std::vector<uint8_t> EntityBytes()
+{
+    return bench::RecordBytes([](OutputArchive& archive) { GetWorld().SaveAll(archive); });
+}
+
 void BM_EntitySave(benchmark::State& state)
 {
     const World& world = GetWorld();
-    const size_t size = world.SaveAll().size();
-    for (auto _ : state) {
-        OutputArchive archive(size);
-        for (const auto& entity : world.entities) {
-            entity->Save(archive);
-        }
-        benchmark::DoNotOptimize(archive.GetBuffer().Data());
-    }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * size));
+    bench::WriteLoop(state, [&world](OutputArchive& archive) { world.SaveAll(archive); });
 }
 
 void BM_EntityLoad(benchmark::State& state)
 {
-    const World& world = GetWorld();
-    const std::vector<uint8_t> bytes = world.SaveAll();
-    SharedByteArray shared(new uint8_t[bytes.size()]);
-    std::memcpy(shared.get(), bytes.data(), bytes.size());
+    const std::vector<uint8_t> bytes = EntityBytes(); // first: it loads the definitions
     std::vector<std::unique_ptr<Entity>> loaded;
     for (size_t i = 0; i < kEntityCount; ++i) {
-        loaded.push_back(world.Make(i));
+        loaded.push_back(GetWorld().Make(i));
     }
-    for (auto _ : state) {
-        InputArchive archive(shared, bytes.size());
+    bench::ReadLoop(state, bytes, [&loaded](InputArchive& archive) {
         for (const auto& entity : loaded) {
             entity->Load(archive);
         }
         benchmark::DoNotOptimize(loaded.data());
-    }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes.size()));
+    });
 }
 
 void BM_EntityMemcpy(benchmark::State& state)
 {
-    const std::vector<uint8_t> bytes = GetWorld().SaveAll();
-    std::vector<uint8_t> target(bytes.size());
-    for (auto _ : state) {
-        std::memcpy(target.data(), bytes.data(), bytes.size());
-        benchmark::DoNotOptimize(target.data());
-        benchmark::ClobberMemory();
-    }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes.size()));
+    bench::MemcpyLoop(state, EntityBytes());
 }
 
 BENCHMARK(BM_EntitySave);

@@ -1,6 +1,8 @@
 // Perk records of all perk classes (a crew's worth, each with some state), written and
 // read through the archive, against a plain memcpy of the same bytes.
 
+#include "RecordLoops.h"
+
 #include "ArchiveIO.h"
 #include "DefinitionLoader.h"
 #include "PerkData.h"
@@ -17,7 +19,6 @@
 
 #include <array>
 #include <cstdint>
-#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -73,14 +74,11 @@ struct Perks
         }
     }
 
-    std::vector<uint8_t> WriteAll() const
+    void WriteAll(OutputArchive& archive) const
     {
-        OutputArchive archive(1 << 14);
         for (const auto& perk : perks) {
             perk->Write(archive);
         }
-        const ByteBuffer& buffer = archive.GetBuffer();
-        return std::vector<uint8_t>(buffer.Data(), buffer.Data() + buffer.Size());
     }
 
     pugi::xml_document document;
@@ -93,50 +91,35 @@ const Perks& GetPerks()
     return perks;
 }
 
+std::vector<uint8_t> PerkBytes()
+{
+    return bench::RecordBytes([](OutputArchive& archive) { GetPerks().WriteAll(archive); });
+}
+
 void BM_PerkWrite(benchmark::State& state)
 {
     const Perks& perks = GetPerks();
-    const size_t size = perks.WriteAll().size();
-    for (auto _ : state) {
-        OutputArchive archive(size);
-        for (const auto& perk : perks.perks) {
-            perk->Write(archive);
-        }
-        benchmark::DoNotOptimize(archive.GetBuffer().Data());
-    }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * size));
+    bench::WriteLoop(state, [&perks](OutputArchive& archive) { perks.WriteAll(archive); });
 }
 
 void BM_PerkRead(benchmark::State& state)
 {
-    const Perks& perks = GetPerks();
-    const std::vector<uint8_t> bytes = perks.WriteAll();
-    SharedByteArray shared(new uint8_t[bytes.size()]);
-    std::memcpy(shared.get(), bytes.data(), bytes.size());
+    const std::vector<uint8_t> bytes = PerkBytes(); // first: it loads the definitions
     std::vector<std::unique_ptr<PerkData>> loaded;
     for (size_t i = 0; i < kPerkCount; ++i) {
         loaded.push_back(PerkData::Create(kNames[i % kNames.size()]));
     }
-    for (auto _ : state) {
-        InputArchive archive(shared, bytes.size());
+    bench::ReadLoop(state, bytes, [&loaded](InputArchive& archive) {
         for (const auto& perk : loaded) {
             perk->Read(archive);
         }
         benchmark::DoNotOptimize(loaded.data());
-    }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes.size()));
+    });
 }
 
 void BM_PerkMemcpy(benchmark::State& state)
 {
-    const std::vector<uint8_t> bytes = GetPerks().WriteAll();
-    std::vector<uint8_t> target(bytes.size());
-    for (auto _ : state) {
-        std::memcpy(target.data(), bytes.data(), bytes.size());
-        benchmark::DoNotOptimize(target.data());
-        benchmark::ClobberMemory();
-    }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes.size()));
+    bench::MemcpyLoop(state, PerkBytes());
 }
 
 BENCHMARK(BM_PerkWrite);

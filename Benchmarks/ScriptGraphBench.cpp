@@ -4,6 +4,8 @@
 // tick once the worklists are warm. Then Write and Read of a 10,000-node graph against
 // memcpy of the same bytes.
 
+#include "RecordLoops.h"
+
 #include "ArchiveIO.h"
 #include "FrameTime.h"
 #include "RegisterScriptNodes.h"
@@ -190,10 +192,7 @@ BENCHMARK(BM_HandWrittenGateLoop)->Arg(100)->Arg(1000)->Arg(10000);
 
 std::vector<uint8_t> WrittenGraph(const ScriptSystem& graph)
 {
-    OutputArchive out(1 << 20);
-    graph.Write(out);
-    const ByteBuffer& buffer = out.GetBuffer();
-    return std::vector<uint8_t>(buffer.Data(), buffer.Data() + buffer.Size());
+    return bench::RecordBytes([&graph](OutputArchive& out) { graph.Write(out); });
 }
 
 void BM_ScriptWrite(benchmark::State& state)
@@ -227,14 +226,7 @@ BENCHMARK(BM_ScriptRead);
 
 void BM_ScriptMemcpy(benchmark::State& state)
 {
-    const std::vector<uint8_t> bytes = WrittenGraph(*MakeGraph(MakeNetwork(10000)));
-    std::vector<uint8_t> target(bytes.size());
-    for (auto _ : state) {
-        std::memcpy(target.data(), bytes.data(), bytes.size());
-        benchmark::DoNotOptimize(target.data());
-        benchmark::ClobberMemory();
-    }
-    state.SetBytesProcessed(static_cast<int64_t>(bytes.size()) * state.iterations());
+    bench::MemcpyLoop(state, WrittenGraph(*MakeGraph(MakeNetwork(10000))));
 }
 BENCHMARK(BM_ScriptMemcpy);
 

@@ -98,21 +98,15 @@ constexpr int kCountedUpdates = 10;
 void BM_ScriptSimulatorUpdate(benchmark::State& state)
 {
     BenchScripts bench;
-    if (bench::CallgrindChild("BM_ScriptSimulatorUpdate", kCountedUpdates,
+    if (bench::CountedInChild(state, "BM_ScriptSimulatorUpdate", kCountedUpdates,
                               [&bench] { bench.Scripts().Update(bench.time); })) {
-        for (auto _ : state) {
-        }
         return;
     }
     for (auto _ : state) {
         bench.Scripts().Update(bench.time);
     }
-    // Once per run: the library calls the body again while it sizes the timed loop.
-    static const double instructions =
-        bench::CallgrindInstructionsPerCall("BM_ScriptSimulatorUpdate", kCountedUpdates);
     state.counters["nodes"] = static_cast<double>(kBenchMaps * kBenchNodesPerMap);
-    state.counters["instructions"] = instructions;
-    state.counters["frame_fraction"] = instructions / bench::kFrameInstructions;
+    bench::ReportFrameFraction(state, "BM_ScriptSimulatorUpdate", kCountedUpdates);
 }
 BENCHMARK(BM_ScriptSimulatorUpdate)->Unit(benchmark::kMicrosecond);
 

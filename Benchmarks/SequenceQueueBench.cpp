@@ -2,6 +2,8 @@
 // steps whose front half is finished (the walks pass over it), and the save and load of
 // 1,000 mixed steps against a plain memcpy of the same bytes.
 
+#include "RecordLoops.h"
+
 #include "ArchiveIO.h"
 #include "MessageQueue.h"
 #include "SequenceKinds.h"
@@ -10,7 +12,6 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -44,9 +45,7 @@ MessageQueue MixedQueue(size_t count, size_t finished)
 
 std::vector<uint8_t> Record(const MessageQueue& queue)
 {
-    OutputArchive archive(1 << 16);
-    queue.Write(archive);
-    return std::vector<uint8_t>(archive.GetBuffer().Data(), archive.GetBuffer().Data() + archive.GetBuffer().Size());
+    return bench::RecordBytes([&queue](OutputArchive& archive) { queue.Write(archive); });
 }
 
 void BM_CurrentSequence(benchmark::State& state)
@@ -76,39 +75,21 @@ void BM_HasUnfinishedSequence(benchmark::State& state)
 void BM_SequenceQueueWrite(benchmark::State& state)
 {
     const MessageQueue queue = MixedQueue(1000, 0);
-    const size_t size = Record(queue).size();
-    for (auto _ : state) {
-        OutputArchive archive(size);
-        WriteSequenceQueue(queue, archive);
-        benchmark::DoNotOptimize(archive.GetBuffer().Data());
-    }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * size));
+    bench::WriteLoop(state, [&queue](OutputArchive& archive) { WriteSequenceQueue(queue, archive); });
 }
 
 void BM_SequenceQueueRead(benchmark::State& state)
 {
-    const std::vector<uint8_t> bytes = Record(MixedQueue(1000, 0));
-    SharedByteArray shared(new uint8_t[bytes.size()]);
-    std::memcpy(shared.get(), bytes.data(), bytes.size());
     MessageQueue queue;
-    for (auto _ : state) {
-        InputArchive archive(shared, bytes.size());
+    bench::ReadLoop(state, Record(MixedQueue(1000, 0)), [&queue](InputArchive& archive) {
         ReadSequenceQueue(queue, archive);
         benchmark::DoNotOptimize(queue.m_sequences.data());
-    }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes.size()));
+    });
 }
 
 void BM_SequenceQueueMemcpy(benchmark::State& state)
 {
-    const std::vector<uint8_t> bytes = Record(MixedQueue(1000, 0));
-    std::vector<uint8_t> target(bytes.size());
-    for (auto _ : state) {
-        std::memcpy(target.data(), bytes.data(), bytes.size());
-        benchmark::DoNotOptimize(target.data());
-        benchmark::ClobberMemory();
-    }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes.size()));
+    bench::MemcpyLoop(state, Record(MixedQueue(1000, 0)));
 }
 
 BENCHMARK(BM_CurrentSequence);

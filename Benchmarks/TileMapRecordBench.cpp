@@ -2,6 +2,8 @@
 // through the archive (the load includes the walk-graph rebuild), against a plain memcpy
 // of the same bytes.
 
+#include "RecordLoops.h"
+
 #include "ArchiveIO.h"
 #include "DefinitionLoader.h"
 #include "HullDefinition.h"
@@ -14,7 +16,6 @@
 #include <pugixml.hpp>
 
 #include <cstdint>
-#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -71,47 +72,27 @@ std::unique_ptr<TileMap> MakeShip()
 
 std::vector<uint8_t> Record(const TileMap& ship)
 {
-    OutputArchive archive(1 << 16);
-    ship.Save(archive);
-    return std::vector<uint8_t>(archive.GetBuffer().Data(), archive.GetBuffer().Data() + archive.GetBuffer().Size());
+    return bench::RecordBytes([&ship](OutputArchive& archive) { ship.Save(archive); });
 }
 
 void BM_TileMapSave(benchmark::State& state)
 {
     const std::unique_ptr<TileMap> ship = MakeShip();
-    const size_t size = Record(*ship).size();
-    for (auto _ : state) {
-        OutputArchive archive(size);
-        ship->Save(archive);
-        benchmark::DoNotOptimize(archive.GetBuffer().Data());
-    }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * size));
+    bench::WriteLoop(state, [&ship](OutputArchive& archive) { ship->Save(archive); });
 }
 
 void BM_TileMapLoad(benchmark::State& state)
 {
-    const std::vector<uint8_t> bytes = Record(*MakeShip());
-    SharedByteArray shared(new uint8_t[bytes.size()]);
-    std::memcpy(shared.get(), bytes.data(), bytes.size());
-    for (auto _ : state) {
-        InputArchive archive(shared, bytes.size());
+    bench::ReadLoop(state, Record(*MakeShip()), [](InputArchive& archive) {
         TileMap ship;
         ship.Load(archive);
         benchmark::DoNotOptimize(ship.GetGraph().GetNodes().data());
-    }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes.size()));
+    });
 }
 
 void BM_TileMapMemcpy(benchmark::State& state)
 {
-    const std::vector<uint8_t> bytes = Record(*MakeShip());
-    std::vector<uint8_t> target(bytes.size());
-    for (auto _ : state) {
-        std::memcpy(target.data(), bytes.data(), bytes.size());
-        benchmark::DoNotOptimize(target.data());
-        benchmark::ClobberMemory();
-    }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes.size()));
+    bench::MemcpyLoop(state, Record(*MakeShip()));
 }
 
 BENCHMARK(BM_TileMapSave);

@@ -113,21 +113,14 @@ void BM_TriggerActionUpdate(benchmark::State& state)
     // Each counted step starts from a reset world, as the timed ones do; the reset itself
     // is left out of the count.
     bool first = true;
-    if (bench::CallgrindChild("BM_TriggerActionUpdate", kCountedSteps, [&frame, &first] {
-            if (!first) {
-#if ZOV_BENCH_HAS_CALLGRIND
-                CALLGRIND_TOGGLE_COLLECT;
-#endif
-                frame.Reset();
-#if ZOV_BENCH_HAS_CALLGRIND
-                CALLGRIND_TOGGLE_COLLECT;
-#endif
-            }
-            first = false;
-            frame.TriggerActionStep();
-        })) {
-        for (auto _ : state) {
-        }
+    if (bench::CountedInChild(
+            state, "BM_TriggerActionUpdate", kCountedSteps, [&frame] { frame.TriggerActionStep(); },
+            [&frame, &first] {
+                if (!first) {
+                    frame.Reset();
+                }
+                first = false;
+            })) {
         return;
     }
     for (auto _ : state) {
@@ -136,11 +129,8 @@ void BM_TriggerActionUpdate(benchmark::State& state)
         frame.Reset();
         state.ResumeTiming();
     }
-    // Once per run: the library calls the body again while it sizes the timed loop.
-    static const double instructions = bench::CallgrindInstructionsPerCall("BM_TriggerActionUpdate", kCountedSteps);
     state.counters["actions"] = static_cast<double>(frame.ActionCount());
-    state.counters["instructions"] = instructions;
-    state.counters["frame_fraction"] = instructions / bench::kFrameInstructions;
+    bench::ReportFrameFraction(state, "BM_TriggerActionUpdate", kCountedSteps);
 }
 BENCHMARK(BM_TriggerActionUpdate);
 

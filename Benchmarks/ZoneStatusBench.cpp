@@ -1,8 +1,11 @@
 // Shield generators over a mission: ZoneStatusSimulator::Update with 10 active generators
 // and 50 activated enemies spread over the test ship, reported against the 16.7 ms of a
 // 60 Hz frame. Every update evaluates; half the enemies step in and out of reach each
-// update, so modifiers are added and removed as in play. For stable figures count
-// instructions: valgrind --tool=callgrind --toggle-collect='*ZoneStatusSimulator*'.
+// update, so modifiers are added and removed as in play. The "frame_fraction" counter is
+// one update's instructions, counted under callgrind (CallgrindCount.h), over the frame's
+// instruction budget; the steps between updates are left out.
+
+#include "CallgrindCount.h"
 
 #include "Actor.h"
 #include "ActorDefinition.h"
@@ -24,7 +27,6 @@
 #include <benchmark/benchmark.h>
 #include <pugixml.hpp>
 
-#include <chrono>
 #include <vector>
 
 namespace zov {
@@ -32,7 +34,7 @@ namespace {
 
 constexpr int32_t kBenchGenerators = 10;
 constexpr int32_t kBenchActors = 50;
-constexpr double kFrameSeconds = 1.0 / 60.0;
+constexpr int kCountedUpdates = 10;
 
 void LoadZoneBenchDefinitions()
 {
@@ -111,17 +113,21 @@ private:
 
 void BM_ZoneStatusUpdate(benchmark::State& state)
 {
-    BenchZones bench;
-    double seconds = 0.0;
+    BenchZones zones;
+    if (bench::CountedInChild(
+            state, "BM_ZoneStatusUpdate", kCountedUpdates, [&zones] { zones.Zones().Update(); },
+            [&zones] { zones.Shift(); })) {
+        return;
+    }
     for (auto _ : state) {
-        bench.Shift();
-        const auto start = std::chrono::steady_clock::now();
-        bench.Zones().Update();
-        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        state.PauseTiming();
+        zones.Shift();
+        state.ResumeTiming();
+        zones.Zones().Update();
     }
     state.counters["generators"] = kBenchGenerators;
     state.counters["actors"] = kBenchActors;
-    state.counters["frame_fraction"] = seconds / static_cast<double>(state.iterations()) / kFrameSeconds;
+    bench::ReportFrameFraction(state, "BM_ZoneStatusUpdate", kCountedUpdates);
 }
 BENCHMARK(BM_ZoneStatusUpdate)->Unit(benchmark::kMicrosecond);
 
