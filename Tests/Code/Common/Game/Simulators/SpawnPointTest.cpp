@@ -7,6 +7,7 @@
 #include "EncounterDefinition.h"
 #include "EntitySimulator.h"
 #include "EventDefinition.h"
+#include "FrameTime.h"
 #include "GameContext.h"
 #include "GameObject.h"
 #include "LogCapture.h"
