@@ -6,27 +6,20 @@
 // empty after every update, never hold one id twice, and keep only registry entries
 // whose child is still in the world.
 
-#include "Action.h"
-#include "ActionDefinition.h"
-#include "AnimationDefinition.h"
 #include "ChildObjectSimulator.h"
-#include "CampaignFuzzDefinitions.h"
 #include "FrameTime.h"
 #include "FuzzInput.h"
+#include "FuzzMissionContent.h"
 #include "FuzzWorldChecks.h"
 #include "GameContext.h"
-#include "IRigidCharacterFactory.h"
 #include "InputArchive.h"
 #include "PatchsetLibrary.h"
-#include "PerkData.h"
 #include "Persistent.h"
-#include "Random.h"
 #include "RecordingUserInterface.h"
-#include "RigidCharacter.h"
-#include "RigidCharacterDefinition.h"
 #include "RigidCharacterSimulator.h"
 #include "SequenceKinds.h"
 #include "Simulator.h"
+#include "StillRig.h"
 #include "WorldState.h"
 
 #include <cstddef>
@@ -43,64 +36,11 @@ using namespace zov;
 
 constexpr int kChildUpdates = 100;
 
-class ChildFuzzAction : public Action
-{
-public:
-    using Action::Action;
-};
-
-std::shared_ptr<const RigidCharacterDefinition> MakeChildFuzzRig()
-{
-    RigidCharacterData data;
-    data.frameRate = 10.0f;
-    data.linears.push_back(RigidLinear{{1, 0, 0, 0, 1, 0, 0, 0, 1}});
-    data.translations.push_back(RigidTranslation{{0.0f, 0.0f, 0.0f}});
-    data.translations.push_back(RigidTranslation{{0.0f, -80.0f, 0.0f}});
-    data.translations.push_back(RigidTranslation{{20.0f, -50.0f, 0.0f}});
-    const char* names[] = {"root", "Hat", "Arm"};
-    for (uint16_t b = 0; b < 3; ++b) {
-        data.bones.push_back({0, InternString(names[b])});
-        data.poseRecords.push_back({b, 0});
-    }
-    data.visibilitySets.emplace_back();
-    data.keys.push_back(RigidKey{});
-    data.animations.push_back({InternString("Idle"), 0.0f, 0, 1});
-    auto definition = std::make_shared<RigidCharacterDefinition>();
-    definition->Assign(std::move(data));
-    return definition;
-}
-
-// One rig for every character name.
-class ChildFuzzFactory : public IRigidCharacterFactory
-{
-public:
-    std::shared_ptr<RigidCharacter> Create(mapped_const_string_ref name) override
-    {
-        return name.empty() ? nullptr : std::make_shared<RigidCharacter>(m_rig);
-    }
-    void Update(RigidCharacter& character, const fpVector2&, float dt, float overrideTime) override
-    {
-        character.Update(overrideTime >= 0.0f ? overrideTime : dt);
-    }
-    fpRect GetBounds(const RigidCharacter& character, uint32_t mask) const override
-    {
-        return character.GetBounds(mask);
-    }
-
-    std::shared_ptr<const RigidCharacterDefinition> m_rig = MakeChildFuzzRig();
-};
-
 struct ChildFuzzFixture
 {
     ChildFuzzFixture()
     {
-        CreateGlobalRandom(1);
-        fuzz::LoadCampaignDefinitions();
-        BuildAnimationMachines();
-        for (size_t i = 0; i < ActionDefinition::GetTable().GetCount(); ++i) {
-            RegisterActionClass<ChildFuzzAction>(ActionDefinition::GetTable().GetAt(i).m_class.c_str());
-        }
-        RegisterPerkDataClasses();
+        fuzz::LoadMissionContent();
         RegisterSequenceKinds();
     }
 };
@@ -133,8 +73,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     test::RecordingUserInterface userInterface;
     Simulator simulator(world, userInterface);
     simulator.Init();
-    world.m_characterSimulator =
-        std::make_unique<RigidCharacterSimulator>(std::make_shared<ChildFuzzFactory>(), world, &simulator);
+    world.m_characterSimulator = std::make_unique<RigidCharacterSimulator>(
+        std::make_shared<test::StillRigFactory>(
+            test::MakeStillRig({{"root", 0.0f, 0.0f}, {"Hat", 0.0f, -80.0f}, {"Arm", 20.0f, -50.0f}})),
+        world, &simulator);
 
     InputArchive in(fuzz::CopyInput(data, size), size);
     try {
@@ -143,14 +85,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0; // the caller abandons the world
     }
 
-    FrameTime frame;
-    frame.m_step = 1.0f / 30.0f;
-    for (int i = 0; i < kChildUpdates; ++i) {
-        frame.m_totalTime += frame.m_step;
+    const bool settled = fuzz::UpdatesKeepWorldSettled(kChildUpdates, [&](const FrameTime& frame) -> const WorldState& {
         simulator.Update(frame);
-        if (!fuzz::WorldIsSettled(world)) {
-            std::abort();
-        }
+        return world;
+    });
+    if (!settled) {
+        std::abort();
     }
     // After one more pass of the child rules no entry names a child that is gone.
     simulator.GetChildObjectSimulator().Update();

@@ -5,19 +5,13 @@
 // was) or the mission runs on: no crash, no entity filed twice, nothing left pending
 // between updates.
 
-#include "FrameTime.h"
-#include "FuzzWorldChecks.h"
+#include "FuzzSavedGame.h"
 #include "GameEvents.h"
-#include "PatchsetLibrary.h"
 #include "SampleGameHost.h"
-#include "SettingsHandler.h"
 #include "WorldSaveFile.h"
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
-#include <memory>
-#include <string>
 #include <vector>
 
 // Compiled in a batch with the other targets: its names stay in here.
@@ -51,33 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     std::vector<uint8_t> bytes(data, data + size);
     WorldSaveFile::StoreChecksum(bytes.data(), bytes.size());
-    test::SampleGameHost& host = g_mission->host;
-    host.store->files.clear();
-    host.Slot() = bytes;
-    g_mission->loadFailures = 0;
-    {
-        std::unique_ptr<Game> game = host.Build(true);
-        if (g_mission->loadFailures > 1) {
-            std::abort();
-        }
-        if (g_mission->loadFailures == 1) {
-            if (SettingsHandler::GetInstance()->GetString("Menus.TriggerMenu") != "profiles_menu_profile_broken" ||
-                host.Slot() != bytes) {
-                std::abort();
-            }
-        } else {
-            FrameTime frame;
-            frame.m_step = 1.0f / 30.0f;
-            for (int i = 0; i < kMissionUpdates; ++i) {
-                frame.m_totalTime += frame.m_step;
-                game->Update(frame);
-                if (!fuzz::WorldIsSettled(game->GetWorld())) {
-                    std::abort();
-                }
-            }
-        }
-    }
-    PatchsetLibrary::Clear();
+    fuzz::PlaySavedGame(g_mission->host, bytes, g_mission->loadFailures, kMissionUpdates);
     return 0;
 }
 

@@ -7,15 +7,13 @@
 // queue that loads must play without a crash, with nothing left pending between updates
 // and no id filed twice.
 
-#include "FrameTime.h"
-#include "FuzzWorldChecks.h"
+#include "FuzzSavedGame.h"
 #include "GameEvents.h"
 #include "OutputArchive.h"
 #include "PatchsetLibrary.h"
 #include "SampleGameHost.h"
 #include "SequenceQueue.h"
 #include "SequenceSimulator.h"
-#include "SettingsHandler.h"
 #include "Simulator.h"
 #include "WorldSaveFile.h"
 #include "WorldState.h"
@@ -105,33 +103,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     bytes.insert(bytes.end(), data, data + size);
     bytes.insert(bytes.end(), g_steps->after.begin(), g_steps->after.end());
     WorldSaveFile::StoreChecksum(bytes.data(), bytes.size());
-    test::SampleGameHost& host = g_steps->host;
-    host.store->files.clear();
-    host.Slot() = bytes;
-    g_steps->loadFailures = 0;
-    {
-        std::unique_ptr<Game> game = host.Build(true);
-        if (g_steps->loadFailures > 1) {
-            std::abort();
-        }
-        if (g_steps->loadFailures == 1) {
-            if (SettingsHandler::GetInstance()->GetString("Menus.TriggerMenu") != "profiles_menu_profile_broken" ||
-                host.Slot() != bytes) {
-                std::abort();
-            }
-        } else {
-            FrameTime frame;
-            frame.m_step = 1.0f / 30.0f;
-            for (int i = 0; i < kStepUpdates; ++i) {
-                frame.m_totalTime += frame.m_step;
-                game->Update(frame);
-                if (!fuzz::WorldIsSettled(game->GetWorld())) {
-                    std::abort();
-                }
-            }
-        }
-    }
-    PatchsetLibrary::Clear();
+    fuzz::PlaySavedGame(g_steps->host, bytes, g_steps->loadFailures, kStepUpdates);
     UpdateNotifications(100.0f);
     return 0;
 }

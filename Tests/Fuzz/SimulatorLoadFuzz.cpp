@@ -3,19 +3,14 @@
 // a world that loads must keep both pending lists empty after every update and never
 // hold one id twice.
 
-#include "Action.h"
-#include "ActionDefinition.h"
-#include "AnimationDefinition.h"
-#include "CampaignFuzzDefinitions.h"
 #include "FrameTime.h"
 #include "FuzzInput.h"
+#include "FuzzMissionContent.h"
 #include "FuzzWorldChecks.h"
 #include "GameContext.h"
 #include "InputArchive.h"
 #include "PatchsetLibrary.h"
-#include "PerkData.h"
 #include "Persistent.h"
-#include "Random.h"
 #include "SequenceKinds.h"
 #include "RecordingUserInterface.h"
 #include "Simulator.h"
@@ -33,24 +28,11 @@ namespace {
 
 using namespace zov;
 
-// Stands in for the game's action classes.
-class LoadFuzzAction : public Action
-{
-public:
-    using Action::Action;
-};
-
 struct LoadFuzzFixture
 {
     LoadFuzzFixture()
     {
-        CreateGlobalRandom(1);
-        fuzz::LoadCampaignDefinitions();
-        BuildAnimationMachines();
-        for (size_t i = 0; i < ActionDefinition::GetTable().GetCount(); ++i) {
-            RegisterActionClass<LoadFuzzAction>(ActionDefinition::GetTable().GetAt(i).m_class.c_str());
-        }
-        RegisterPerkDataClasses();
+        fuzz::LoadMissionContent();
         RegisterSequenceKinds();
     }
 };
@@ -76,14 +58,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0; // the caller abandons the world
     }
 
-    FrameTime frame;
-    frame.m_step = 1.0f / 30.0f;
-    for (int i = 0; i < 60; ++i) {
-        frame.m_totalTime += frame.m_step;
+    const bool settled = fuzz::UpdatesKeepWorldSettled(60, [&](const FrameTime& frame) -> const WorldState& {
         simulator.Update(frame);
-        if (!fuzz::WorldIsSettled(world)) {
-            std::abort();
-        }
+        return world;
+    });
+    if (!settled) {
+        std::abort();
     }
     return 0;
 }

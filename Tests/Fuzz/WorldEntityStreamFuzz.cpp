@@ -5,19 +5,14 @@
 // may only end in a run-time error of the reader, never in a crash later on. Saves name
 // the sample content's definitions.
 
-#include "Action.h"
-#include "ActionDefinition.h"
-#include "AnimationDefinition.h"
-#include "CampaignFuzzDefinitions.h"
 #include "EntitySimulator.h"
 #include "FrameTime.h"
 #include "FuzzInput.h"
+#include "FuzzMissionContent.h"
 #include "GameContext.h"
 #include "InputArchive.h"
 #include "PatchsetLibrary.h"
-#include "PerkData.h"
 #include "Persistent.h"
-#include "Random.h"
 #include "RecordingUserInterface.h"
 #include "Simulator.h"
 #include "TileMapSimulator.h"
@@ -35,27 +30,10 @@ namespace {
 
 using namespace zov;
 
-// Stands in for the game's action classes.
-class FuzzAction : public Action
-{
-public:
-    using Action::Action;
-};
-
 // The sample content's definitions, as the game's start-up loads them.
 struct Fixture
 {
-    Fixture()
-    {
-        CreateGlobalRandom(1);
-        fuzz::LoadCampaignDefinitions();
-        BuildAnimationMachines();
-        // A class already entered keeps its first creator.
-        for (size_t i = 0; i < ActionDefinition::GetTable().GetCount(); ++i) {
-            RegisterActionClass<FuzzAction>(ActionDefinition::GetTable().GetAt(i).m_class.c_str());
-        }
-        RegisterPerkDataClasses();
-    }
+    Fixture() { fuzz::LoadMissionContent(); }
 };
 
 } // namespace

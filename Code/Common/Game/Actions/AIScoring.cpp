@@ -25,13 +25,6 @@ namespace zov {
 
 namespace {
 
-fpVector2 ScoringBoundsCentre(const Entity& entity)
-{
-    const fpVector2 position = entity.m_physics.GetPosition();
-    const fpRect& bounds = entity.m_physics.m_bounds;
-    return fpVector2(position.x + bounds.x + bounds.w * 0.5f, position.y + bounds.y + bounds.h * 0.5f);
-}
-
 float ScoringDistance(const fpVector2& a, const fpVector2& b)
 {
     const float dx = b.x - a.x;
@@ -137,7 +130,7 @@ Entity* FindClosestTarget(const ActorContext& context)
     Entity* best = nullptr;
     float bestDistance = std::numeric_limits<float>::max();
     for (Entity* target : targets) {
-        const fpVector2 centre = ScoringBoundsCentre(*target);
+        const fpVector2 centre = target->m_physics.GetBoundsCentre();
         const float dx = centre.x - pivot.x;
         const float dy = centre.y - pivot.y;
         const float squared = dx * dx + dy * dy;
@@ -163,7 +156,7 @@ void FindNearestTargetWithin(const ActorContext& context, float range, Entity*& 
         if (candidate->m_id == context.actor->m_id) {
             continue;
         }
-        const float d = ScoringDistance(pivot, ScoringBoundsCentre(*candidate));
+        const float d = ScoringDistance(pivot, candidate->m_physics.GetBoundsCentre());
         if (static_cast<double>(d) < limit && CanTarget(*context.actor, *candidate)) {
             target = candidate;
             distance = d;

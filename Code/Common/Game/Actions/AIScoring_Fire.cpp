@@ -55,13 +55,6 @@ fpVector2 AimScoreTileCentre(const Entity& entity, const iVector2& tile)
     return fpVector2(position.x + bounds.x + bounds.w * 0.5f, position.y + bounds.y + bounds.h * 0.5f);
 }
 
-fpVector2 AimScoreBoundsCentre(const Entity& entity)
-{
-    const fpVector2 position = entity.m_physics.GetPosition();
-    const fpRect& bounds = entity.m_physics.m_bounds;
-    return fpVector2(position.x + bounds.x + bounds.w * 0.5f, position.y + bounds.y + bounds.h * 0.5f);
-}
-
 struct AimScorePassResult
 {
     Entity* target = nullptr;
@@ -82,7 +75,7 @@ AimScorePassResult AimScoreTargetPass(const ActorContext& context, const std::ve
             continue;
         }
         const int32_t value = GetLineOfFire(context, actor, context.tile, *candidate, candidate->GetTile(), maxRange);
-        const fpVector2 centre = AimScoreBoundsCentre(*candidate);
+        const fpVector2 centre = candidate->m_physics.GetBoundsCentre();
         const float distance = std::hypot(centre.x - pivot.x, centre.y - pivot.y);
         // Only a better (value, distance) pair is worth a shot prediction.
         if (value > bestValue || (value == bestValue && distance < bestDistance)) {
@@ -170,7 +163,7 @@ bool FindAimAngle(const ActorContext& context, const Entity& target, uint32_t cl
         return false;
     }
     const fpVector2 origin = GetAimPivot(context);
-    const fpVector2 aimPoint = AimScoreBoundsCentre(target);
+    const fpVector2 aimPoint = target.m_physics.GetBoundsCentre();
     fpVector2 direction(aimPoint.x - origin.x, aimPoint.y - origin.y);
     const float length = std::sqrt(direction.x * direction.x + direction.y * direction.y);
     direction = length > 0.0f ? fpVector2(direction.x / length, direction.y / length) : fpVector2(1.0f, 0.0f);

@@ -26,6 +26,7 @@
 #include "ActorActionSimulator.h"
 #include "ActorSimulator.h"
 #include "Assert.h"
+#include "FrameTime.h"
 #include "GameContext.h"
 #include "LocalizationHandler.h"
 #include "Simulator.h"
@@ -211,7 +212,7 @@ void Action::AddAIOrders(ActorContext& context, int32_t abilityIndex, std::vecto
 }
 
 void Action::AddAbilityOrder(ActorContext& context, int32_t abilityIndex, std::vector<AIOrder>& orders,
-                             bool withDistanceTerms, bool withCoverTerms)
+                             bool withDistanceTerms, bool withCoverTerms, float baseInput)
 {
     const AIDefinition& ai = GetAIDefinition(*context.actor);
     // at() throws for an index or weight the data does not hold, so a bad entry never
@@ -221,7 +222,7 @@ void Action::AddAbilityOrder(ActorContext& context, int32_t abilityIndex, std::v
     order.kind = kAIOrderAbility;
     order.tile = context.tile;
     order.abilityIndex = abilityIndex;
-    order.AddWeight(ability.m_weights.at("BaseWeight"), 0.0f);
+    order.AddWeight(ability.m_weights.at("BaseWeight"), baseInput);
     if (withDistanceTerms) {
         AddDistanceTerms(context, order);
     }
@@ -230,6 +231,24 @@ void Action::AddAbilityOrder(ActorContext& context, int32_t abilityIndex, std::v
     }
     AddMeleeRangeTerm(context, order);
     orders.push_back(std::move(order));
+}
+
+bool Action::PlayActivation(const FrameTime& time, ActionContext& context, float& timer)
+{
+    if (timer <= 0.0f) {
+        context.actor->SignalAnimation("specialActivate");
+        timer = 1.0f;
+        context.done = false;
+        return false;
+    }
+    timer -= time.m_step;
+    if (timer > 0.0f) {
+        context.done = false;
+        return false;
+    }
+    timer = 0.0f;
+    context.done = true;
+    return true;
 }
 
 void intrusive_ptr_add_ref(Action* action)

@@ -114,11 +114,16 @@ public:
     // cover terms.
     virtual void AddAIOrders(ActorContext& context, int32_t abilityIndex, std::vector<AIOrder>& orders);
 
-    // Appends an ability order scored by the entry's "BaseWeight", the distance and cover
-    // terms when asked, and the melee range term. A missing "BaseWeight" throws
-    // std::out_of_range.
+    // Appends an ability order scored by the entry's "BaseWeight" (fed baseInput), the
+    // distance and cover terms when asked, and the melee range term. A missing
+    // "BaseWeight" throws std::out_of_range.
     static void AddAbilityOrder(ActorContext& context, int32_t abilityIndex, std::vector<AIOrder>& orders,
-                                bool withDistanceTerms, bool withCoverTerms);
+                                bool withDistanceTerms, bool withCoverTerms, float baseInput = 0.0f);
+
+    // The second of "specialActivate" an ability plays before it takes effect, counted on
+    // timer (0 when idle). Sets context.done and returns true on the frame the second has
+    // run out, leaving timer at 0; before that it keeps the action performing.
+    static bool PlayActivation(const FrameTime& time, ActionContext& context, float& timer);
 
     const ActionDefinition& GetDefinition() const { return *m_definition; }
     const std::shared_ptr<const ActionDefinition>& GetDefinitionShared() const { return m_definition; }

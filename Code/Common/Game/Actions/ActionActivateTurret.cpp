@@ -46,9 +46,7 @@ void ActionActivateTurret::Perform(const FrameTime&, ActionContext& context)
         }
         return;
     }
-    if (BehaviorMachine* machine = actor.GetBehaviorMachine()) {
-        machine->Signal("aim");
-    }
+    actor.SignalAnimation("aim");
     if (!IsAiming(actor)) {
         return;
     }

@@ -54,13 +54,6 @@ bool FreeFireIsPlayer(const ActionContext& context)
     return std::strcmp(context.actor->m_faction.c_str(), context.world->GetPlayerFaction().c_str()) == 0;
 }
 
-void FreeFireSignal(Actor& actor, const char* input)
-{
-    if (BehaviorMachine* machine = actor.GetBehaviorMachine()) {
-        machine->Signal(input);
-    }
-}
-
 const MenuDefinition* FreeFireMenu()
 {
     return MenuDefinition::GetTable().Find(std::string_view("default"));
@@ -535,7 +528,7 @@ void ActionFreeFire::UpdateSelected(const FrameTime& time, ActionContext& contex
     const float dt = time.m_step;
 
     actor.m_aiming = true;
-    FreeFireSignal(actor, m_reaim ? "reaim" : "aim");
+    actor.SignalAnimation(m_reaim ? "reaim" : "aim");
     actor.m_waitingForAim = m_waitingForAim;
     actor.m_shot.ammo = actors.GetAmmoCapacity(actor);
     m_fireRequestAge += dt;
@@ -665,12 +658,12 @@ void ActionFreeFire::Perform(const FrameTime& time, ActionContext& context)
                 NextBurstAngle(context);
             }
         }
-        FreeFireSignal(actor, actor.m_aiming ? "reaim" : "fire");
+        actor.SignalAnimation(actor.m_aiming ? "reaim" : "fire");
     }
     actor.m_shot.ammo = actors.GetAmmoCapacity(actor);
     if (actor.m_shotsFired < actor.m_shot.ammo) {
         m_reaim = true;
-        FreeFireSignal(actor, "reaim");
+        actor.SignalAnimation("reaim");
         actor.m_aiming = true;
     }
     if (context.done) {

@@ -46,9 +46,7 @@ void ActionHeal::ShowHeal(Simulator& simulator, Actor& target, int32_t heal, con
     if (effectName.empty()) {
         return;
     }
-    const fpVector2 position = target.m_physics.GetPosition();
-    const fpRect& box = target.m_physics.m_bounds;
-    const fpVector2 centre(position.x + box.x + box.w * 0.5f, position.y + box.y + box.h * 0.5f);
+    const fpVector2 centre = target.m_physics.GetBoundsCentre();
     if (Effect* effect = simulator.GetEntitySimulator().SpawnEffect(centre, effectName, false, 0.0f, 0.0f)) {
         simulator.GetAttachmentSimulator().AttachEffect(
             *effect, target.m_id, effectBone.empty() ? mapped_const_string_ref() : InternString(effectBone));

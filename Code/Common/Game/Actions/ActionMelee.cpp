@@ -33,20 +33,6 @@ namespace zov {
 
 namespace {
 
-void MeleeSignal(Actor& actor, const char* input)
-{
-    if (BehaviorMachine* machine = actor.GetBehaviorMachine()) {
-        machine->Signal(input);
-    }
-}
-
-fpVector2 MeleeBoundsCentre(const Entity& entity)
-{
-    const fpRect& box = entity.m_physics.m_bounds;
-    const fpVector2 position = entity.m_physics.GetPosition();
-    return fpVector2(position.x + box.x + box.w * 0.5f, position.y + box.y + box.h * 0.5f);
-}
-
 // The difficulty's damage factor, which the stat rebuild keeps on the actor's melee block.
 float MeleeDamageMultiplier(const ActorDefinition& definition)
 {
@@ -70,7 +56,7 @@ fpVector2 MeleeHitPosition(const WorldState& world, const Actor& attacker)
         world.m_characterSimulator->FindPoint(attacker.m_id, bone.c_str(), transform, -1)) {
         return fpVector2(transform.m[9], transform.m[10]);
     }
-    return MeleeBoundsCentre(attacker);
+    return attacker.m_physics.GetBoundsCentre();
 }
 
 } // namespace
@@ -188,7 +174,7 @@ void ActionMelee::Perform(const FrameTime& time, ActionContext& context)
         context.done = true;
     } else if (m_attackTimer < kPunchOverrun) {
         // The punch animation should have ended long ago.
-        MeleeSignal(actor, "done");
+        actor.SignalAnimation("done");
     }
 }
 
@@ -205,7 +191,7 @@ void ActionMelee::OnEnd(ActionContext& context)
 
 void ActionMelee::StartAttack(ActionContext& context)
 {
-    MeleeSignal(*context.actor, "punch");
+    context.actor->SignalAnimation("punch");
     m_attackTimer = context.actor->GetActorDefinition().m_meleeAttackDelay;
     m_blowPending = true;
 }
@@ -239,7 +225,7 @@ void ActionMelee::LandBlow(ActionContext& context)
             back.m_canCrit = false;
             DamageSource source;
             source.attackerId = static_cast<int32_t>(defender.m_id);
-            source.position = MeleeBoundsCentre(attacker);
+            source.position = attacker.m_physics.GetBoundsCentre();
             simulator->GetGameObjectSimulator().ApplyDamage(static_cast<int32_t>(attacker.m_id), back, source, 0);
         }
         if (dodged) {
@@ -263,7 +249,7 @@ void ActionMelee::LandBlow(ActionContext& context)
     if (materialDefinition != nullptr && simulator != nullptr) {
         const mapped_const_string_ref effect = materialDefinition->GetHitEffect(InternString("melee"));
         if (!effect.empty()) {
-            simulator->GetEntitySimulator().SpawnEffect(MeleeBoundsCentre(*target), effect.c_str(), false,
+            simulator->GetEntitySimulator().SpawnEffect(target->m_physics.GetBoundsCentre(), effect.c_str(), false,
                                                         std::atan2(attacker.m_facing.y, attacker.m_facing.x), 0.0f);
         }
     }

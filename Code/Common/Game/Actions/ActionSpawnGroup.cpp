@@ -3,7 +3,6 @@
 #include "ActionDefinition.h"
 #include "Actor.h"
 #include "ActorDefinition.h"
-#include "BehaviorMachine.h"
 #include "FrameTime.h"
 #include "GameObjectSimulator.h"
 #include "GroupDefinition.h"
@@ -57,25 +56,10 @@ bool ActionSpawnGroup::CanUse(ActorContext& context)
 
 void ActionSpawnGroup::Perform(const FrameTime& time, ActionContext& context)
 {
+    if (!PlayActivation(time, context, m_animTimer) || context.simulator == nullptr) {
+        return;
+    }
     Actor& actor = *context.actor;
-    if (m_animTimer <= 0.0f) {
-        if (BehaviorMachine* machine = actor.GetBehaviorMachine()) {
-            machine->Signal("specialActivate");
-        }
-        m_animTimer = 1.0f;
-        context.done = false;
-        return;
-    }
-    m_animTimer -= time.m_step;
-    if (m_animTimer > 0.0f) {
-        context.done = false;
-        return;
-    }
-    m_animTimer = 0.0f;
-    context.done = true;
-    if (context.simulator == nullptr) {
-        return;
-    }
     GameObjectSimulator& objects = context.simulator->GetGameObjectSimulator();
     GameObject* spawnPoint = objects.PickSpawnPoint(actor.m_physics.GetPosition());
     const GroupDefinition* group = FindSpawnGroup(GetDefinition());

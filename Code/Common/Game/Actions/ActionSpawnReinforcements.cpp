@@ -1,13 +1,10 @@
 #include "ActionSpawnReinforcements.h"
 
-#include "AIDefinition.h"
 #include "AIOrder.h"
-#include "AIScoring.h"
 #include "ActionDefinition.h"
 #include "Actor.h"
 #include "ActorAISimulator.h"
 #include "ActorSimulator.h"
-#include "BehaviorMachine.h"
 #include "FrameTime.h"
 #include "Simulator.h"
 #include "TurnSimulator.h"
@@ -27,27 +24,15 @@ ActionSpawnReinforcements::~ActionSpawnReinforcements() = default;
 void ActionSpawnReinforcements::Perform(const FrameTime& time, ActionContext& context)
 {
     Actor& actor = *context.actor;
-    if (m_animTimer <= 0.0f) {
-        if (context.simulator != nullptr) {
-            ActorSimulator& actors = context.simulator->GetActorSimulator();
-            if (!actors.IsPlayerActor(actor)) {
-                actors.GetAI().FaceNearestTarget(actor);
-            }
+    if (m_animTimer <= 0.0f && context.simulator != nullptr) {
+        ActorSimulator& actors = context.simulator->GetActorSimulator();
+        if (!actors.IsPlayerActor(actor)) {
+            actors.GetAI().FaceNearestTarget(actor);
         }
-        if (BehaviorMachine* machine = actor.GetBehaviorMachine()) {
-            machine->Signal("specialActivate");
-        }
-        m_animTimer = 1.0f;
-        context.done = false;
+    }
+    if (!PlayActivation(time, context, m_animTimer)) {
         return;
     }
-    m_animTimer -= time.m_step;
-    if (m_animTimer > 0.0f) {
-        context.done = false;
-        return;
-    }
-    m_animTimer = 0.0f;
-    context.done = true;
     actor.m_properties.GetOrAdd(m_counterName).SetValue(int32_t{0});
     if (context.simulator != nullptr) {
         context.simulator->GetTurnSimulator().SpawnReinforcements(true, false);
@@ -67,18 +52,8 @@ void ActionSpawnReinforcements::OnTurnStart(ActionContext& context)
 
 void ActionSpawnReinforcements::AddAIOrders(ActorContext& context, int32_t abilityIndex, std::vector<AIOrder>& orders)
 {
-    const AIDefinition& ai = GetAIDefinition(*context.actor);
-    // at() throws for an entry or weight the data lacks, as every ability order does.
-    const AIAbility& ability = ai.m_abilities.at(static_cast<size_t>(abilityIndex));
-    AIOrder order;
-    order.kind = kAIOrderAbility;
-    order.tile = context.tile;
-    order.abilityIndex = abilityIndex;
-    order.AddWeight(ability.m_weights.at("BaseWeight"), static_cast<float>(GetTurnsSinceUse(*context.actor)));
-    AddDistanceTerms(context, order);
-    AddCoverTerms(context, order);
-    AddMeleeRangeTerm(context, order);
-    orders.push_back(std::move(order));
+    // The longer it has waited, the more it weighs.
+    AddAbilityOrder(context, abilityIndex, orders, true, true, static_cast<float>(GetTurnsSinceUse(*context.actor)));
 }
 
 int32_t ActionSpawnReinforcements::GetTurnsSinceUse(const Actor& actor) const

@@ -32,13 +32,6 @@ iVector2 TargetListTile(const GameObject& target, const ActionContext& context)
     return target.GetTile();
 }
 
-fpVector2 TargetListBoundsCentre(const Entity& entity)
-{
-    const fpRect& box = entity.m_physics.m_bounds;
-    const fpVector2 position = entity.m_physics.GetPosition();
-    return fpVector2(position.x + box.x + box.w * 0.5f, position.y + box.y + box.h * 0.5f);
-}
-
 fpVector2 TargetListScreenToWorld(const WorldState& world, const fpVector2& screen)
 {
     const Matrix4& m = world.m_cameraView.m_inverseViewMatrix;
@@ -114,7 +107,7 @@ void ActionTargetList::SelectUnderPointer(UserInput& input, ActionContext& conte
         if (p.x < left || p.y < top || p.x >= left + box.w || p.y >= top + box.h) {
             continue;
         }
-        const fpVector2 d = TargetListBoundsCentre(*target) - p;
+        const fpVector2 d = target->m_physics.GetBoundsCentre() - p;
         const float distance = d.x * d.x + d.y * d.y;
         if (distance < bestDistance) {
             bestDistance = distance;

@@ -16,6 +16,7 @@
 #include "SequenceQueue.h"
 #include "SequenceSimulator.h"
 #include "Simulator.h"
+#include "TacticsCursor.h"
 #include "TileMapSimulator.h"
 #include "WorldState.h"
 
@@ -36,11 +37,6 @@ constexpr uint32_t kFarTreeForbidden = 143;
 constexpr int32_t kFarTreeJumpHeight = 20;
 // A tile this far from the start (between tile centres) counts as a real retreat.
 constexpr float kFarRetreatDistance = 600.0f;
-
-fpVector2 TileCentre(const iVector2& tile)
-{
-    return fpVector2(static_cast<float>(tile.x) * 120.0f + 60.0f, static_cast<float>(tile.y) * 60.0f + 30.0f);
-}
 
 // The free tiles of the tree from the start tile, in the tree's order.
 void CollectFreeTiles(Simulator& simulator, WorldState& world, const iVector2& start, float budget,
@@ -67,19 +63,26 @@ void CollectFreeTiles(Simulator& simulator, WorldState& world, const iVector2& s
     }
 }
 
-// Best first; a stable sort keeps the tree's order among equals.
-void SortByScore(std::vector<ActionTeleport::Candidate>& candidates)
+// One draw among the candidates scoring at most slack below the best; nothing when there
+// are none. Best first, and a stable sort keeps the tree's order among equals, so the
+// draw's index names the same tile on every run.
+std::optional<iVector2> PickAmongBest(std::vector<ActionTeleport::Candidate>& candidates, int32_t slack)
 {
+    if (candidates.empty()) {
+        return std::nullopt;
+    }
     std::stable_sort(candidates.begin(), candidates.end(),
                      [](const ActionTeleport::Candidate& a, const ActionTeleport::Candidate& b) {
                          return a.score > b.score;
                      });
-}
-
-int32_t DrawIndex(int32_t count)
-{
+    const int32_t lowest = candidates.front().score - slack;
+    int32_t count = 0;
+    while (count < static_cast<int32_t>(candidates.size()) && candidates[static_cast<size_t>(count)].score >= lowest) {
+        ++count;
+    }
     Random* random = GetGlobalRandom();
-    return random != nullptr ? random->NextInt(count) : 0;
+    const int32_t index = random != nullptr ? std::min(random->NextInt(count), count - 1) : 0;
+    return candidates[static_cast<size_t>(index)].tile;
 }
 
 } // namespace
@@ -200,16 +203,7 @@ std::optional<iVector2> ActionTeleport::PickSafeTile(ActionContext& context) con
         }
         candidates.push_back({tile, score});
     }
-    if (candidates.empty()) {
-        return std::nullopt;
-    }
-    SortByScore(candidates);
-    const int32_t best = candidates.front().score;
-    int32_t count = 0;
-    while (count < static_cast<int32_t>(candidates.size()) && candidates[static_cast<size_t>(count)].score == best) {
-        ++count;
-    }
-    return candidates[static_cast<size_t>(DrawIndex(count))].tile;
+    return PickAmongBest(candidates, 0);
 }
 
 std::optional<iVector2> ActionTeleport::PickFarTile(ActionContext& context) const
@@ -226,14 +220,14 @@ std::optional<iVector2> ActionTeleport::PickFarTile(ActionContext& context) cons
     CollectFreeTiles(simulator, world, startTile, kFarTreeBudget, kFarTreeForbidden, kFarTreeJumpHeight, tiles);
     const ActorContext start(&simulator, &world, actor);
     const float range = GetAIDefinition(actor).m_maxTargetRange;
-    const fpVector2 startCentre = TileCentre(startTile);
+    const fpVector2 startCentre = TacticsCursor::GetTileCentre(startTile);
     std::vector<Candidate> candidates;
     for (const iVector2& tile : tiles) {
         const ActorContext there = ActorContext::AtTile(start, tile);
         const LineOfFire exposure = GetExposure(there, range);
         const int32_t cover = static_cast<int32_t>(GetCoverQuality(there));
         const float nearest = GetNearestTargetDistance(there, range);
-        const float distance = (TileCentre(tile) - startCentre).Length();
+        const float distance = (TacticsCursor::GetTileCentre(tile) - startCentre).Length();
         int32_t score = 3 * cover + static_cast<int32_t>(nearest / 600.0f);
         if (exposure == kLineOfFireClear) {
             score -= 2;
@@ -243,18 +237,7 @@ std::optional<iVector2> ActionTeleport::PickFarTile(ActionContext& context) cons
         }
         candidates.push_back({tile, score});
     }
-    if (candidates.empty()) {
-        return std::nullopt;
-    }
-    SortByScore(candidates);
-    const int32_t best = candidates.front().score;
-    int32_t count = 0;
-    while (count < static_cast<int32_t>(candidates.size()) &&
-           candidates[static_cast<size_t>(count)].score >= best - 1) {
-        ++count;
-    }
-    const int32_t index = std::min(DrawIndex(count), static_cast<int32_t>(candidates.size()) - 1);
-    return candidates[static_cast<size_t>(index)].tile;
+    return PickAmongBest(candidates, 1);
 }
 
 } // namespace zov

@@ -20,13 +20,6 @@ namespace zov {
 
 namespace {
 
-fpVector2 AdvancedApproachBoundsCentre(const Entity& entity)
-{
-    const fpVector2 position = entity.m_physics.GetPosition();
-    const fpRect& bounds = entity.m_physics.m_bounds;
-    return fpVector2(position.x + bounds.x + bounds.w * 0.5f, position.y + bounds.y + bounds.h * 0.5f);
-}
-
 } // namespace
 
 AdvancedApproachOrderCalculator::AdvancedApproachOrderCalculator() : m_targets(0, 0.9f) {}
@@ -104,13 +97,13 @@ bool AdvancedApproachOrderCalculator::Start(Actor& actor, int32_t& budget)
         ids.push_back(entity->m_id);
     }
     if (ids.size() > kMaxTargets) {
-        const fpVector2 centre = AdvancedApproachBoundsCentre(actor);
+        const fpVector2 centre = actor.m_physics.GetBoundsCentre();
         const auto distance = [&](uint32_t id) {
             const Entity* entity = world.FindEntity(id);
             if (entity == nullptr) {
                 return std::numeric_limits<float>::max();
             }
-            const fpVector2 d = AdvancedApproachBoundsCentre(*entity) - centre;
+            const fpVector2 d = entity->m_physics.GetBoundsCentre() - centre;
             return d.x * d.x + d.y * d.y;
         };
         std::stable_sort(ids.begin(), ids.end(), [&](uint32_t a, uint32_t b) { return distance(a) < distance(b); });

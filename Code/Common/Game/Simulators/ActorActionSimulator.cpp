@@ -56,13 +56,6 @@ bool ActionSimNameIs(const Action& action, std::string_view name)
     return std::string_view(action.GetDefinition().GetName().c_str()) == name;
 }
 
-void ActionSimSignal(Actor& actor, const char* input)
-{
-    if (BehaviorMachine* machine = actor.GetBehaviorMachine()) {
-        machine->Signal(input);
-    }
-}
-
 bool ActionSimUsableNow(const Action& action)
 {
     return action.m_usable && !action.m_suppressed;
@@ -253,7 +246,7 @@ void ActorActionSimulator::SelectAction(Actor& actor, const ActionHandle& action
         return;
     }
     if (definition.m_selectAnimationInput.c_str()[0] != '\0') {
-        ActionSimSignal(actor, definition.m_selectAnimationInput.c_str());
+        actor.SignalAnimation(definition.m_selectAnimationInput.c_str());
     }
     actor.m_actionState = Actor::kActionSelected;
     actor.m_poseRefresh = true;
@@ -297,7 +290,7 @@ void ActorActionSimulator::EndAction(Actor& actor, const ActionHandle& next)
         const bool nextKeepsPose = next != nullptr && ActionSimUsableNow(*next) &&
                                    std::strcmp(next->GetDefinition().m_selectAnimationInput.c_str(), select) == 0;
         if (actor.m_actionState == Actor::kActionSelected && select[0] != '\0' && !nextKeepsPose) {
-            ActionSimSignal(actor, "done");
+            actor.SignalAnimation("done");
         }
         if (std::find(m_finishedActors.begin(), m_finishedActors.end(), actor.m_id) == m_finishedActors.end()) {
             m_finishedActors.push_back(actor.m_id);
@@ -331,18 +324,16 @@ void ActorActionSimulator::BeginPerform(Actor& actor, ActionContext& context)
     const ActionHandle action = actor.m_currentAction;
     const ActionDefinition& definition = action->GetDefinition();
     if (definition.m_performAnimationInput.c_str()[0] != '\0') {
-        ActionSimSignal(actor, definition.m_performAnimationInput.c_str());
+        actor.SignalAnimation(definition.m_performAnimationInput.c_str());
     } else if (!actor.m_aiming && definition.m_selectAnimationInput.c_str()[0] != '\0') {
-        ActionSimSignal(actor, "done");
+        actor.SignalAnimation("done");
     }
     if (definition.m_performSound.c_str()[0] != '\0') {
         m_world.PlaySoundAtEntity(definition.m_performSound, actor, 1.0f, 1.0f);
     }
     if (m_simulator != nullptr) {
         if (definition.m_performEffect.c_str()[0] != '\0') {
-            const fpVector2 position = actor.m_physics.GetPosition();
-            const fpRect& box = actor.m_physics.m_bounds;
-            const fpVector2 centre(position.x + box.x + box.w * 0.5f, position.y + box.y + box.h * 0.5f);
+            const fpVector2 centre = actor.m_physics.GetBoundsCentre();
             m_simulator->GetEntitySimulator().SpawnEffect(centre, definition.m_performEffect.c_str(), false, 0.0f,
                                                           0.0f);
         }

@@ -45,13 +45,6 @@ bool ModifierAnyInstance(const Actor& actor, bool (*test)(const ModifierDefiniti
     return false;
 }
 
-fpVector2 ModifierBoundsCentre(const Entity& entity)
-{
-    const fpRect& bounds = entity.m_physics.m_bounds;
-    const fpVector2 position = entity.m_physics.GetPosition();
-    return fpVector2(position.x + bounds.x + bounds.w * 0.5f, position.y + bounds.y + bounds.h * 0.5f);
-}
-
 bool ModifierHasText(const mapped_const_string_ref& text)
 {
     return !text.empty() && text.c_str()[0] != '\0';
@@ -306,7 +299,7 @@ bool ActorModifierSimulator::ShowFresh(Actor& actor, const std::string& name, In
     m_simulator->GetActorSimulator().GetBarks().BarkModifier(actor, name);
 
     bool spawned = false;
-    const fpVector2 centre = ModifierBoundsCentre(actor);
+    const fpVector2 centre = actor.m_physics.GetBoundsCentre();
     for (const ModifierEffect& ongoing : definition.GetEffects()) {
         // Deferred: the actor table is being walked.
         Effect* effect =

@@ -25,14 +25,6 @@ namespace zov {
 
 namespace {
 
-// Where area searches and their lines start: the middle of the actor's box.
-fpVector2 TickBoxCentre(const Entity& entity)
-{
-    const fpRect& bounds = entity.m_physics.m_bounds;
-    const fpVector2 position = entity.m_physics.GetPosition();
-    return fpVector2(position.x + bounds.x + bounds.w * 0.5f, position.y + bounds.y + bounds.h * 0.5f);
-}
-
 // A remove-on-action rule names this Type or "any".
 bool TickNamesAction(const mapped_const_string_ref& rule, const char* actionType)
 {
@@ -210,7 +202,7 @@ void ActorModifierSimulator::ApplyAreaModifier(Actor& source, std::string_view n
     if (m_simulator == nullptr || !(lineRange >= 0.0f)) {
         return;
     }
-    const fpVector2 origin = TickBoxCentre(source);
+    const fpVector2 origin = source.m_physics.GetBoundsCentre();
     const fpRect square(origin.x - lineRange, origin.y - lineRange, lineRange * 2.0f, lineRange * 2.0f);
     std::vector<Actor*> candidates;
     m_simulator->GetPhysicsSimulator().GetActorsInRect(square, candidates);

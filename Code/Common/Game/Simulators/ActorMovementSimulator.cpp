@@ -60,20 +60,6 @@ bool MovementStateBeginsWith(const Actor& actor, const char* prefix)
     return machine->GetName().starts_with(prefix);
 }
 
-void MovementSignal(Actor& actor, const char* input)
-{
-    if (BehaviorMachine* machine = actor.GetBehaviorMachine()) {
-        machine->Signal(input);
-    }
-}
-
-fpVector2 MovementBoundsCentre(const Entity& entity)
-{
-    const fpRect& bounds = entity.m_physics.m_bounds;
-    const fpVector2 position = entity.m_physics.GetPosition();
-    return fpVector2(position.x + bounds.x + bounds.w * 0.5f, position.y + bounds.y + bounds.h * 0.5f);
-}
-
 } // namespace
 
 ActorMovementSimulator::ActorMovementSimulator(Simulator* simulator, WorldState& world)
@@ -191,8 +177,8 @@ void ActorMovementSimulator::Update(const FrameTime& time, Actor& actor)
         const int32_t kind = actor.m_pathCursor.GetEdge().m_type;
         if (kind == kEdgeDrop || kind == kEdgeJump || kind == kEdgeAir) {
             SnapToGraphAt(actor, actor.m_physics.GetPosition());
-            MovementSignal(actor, "land");
-            MovementSignal(actor, "done");
+            actor.SignalAnimation("land");
+            actor.SignalAnimation("done");
             return;
         }
     }
@@ -373,7 +359,7 @@ void ActorMovementSimulator::UpdateAnimation(Actor& actor, bool landed, bool fal
             return 0;
         }
         Effect* effect =
-            m_simulator->GetEntitySimulator().SpawnEffect(MovementBoundsCentre(actor), name, false, 0.0f, 0.0f);
+            m_simulator->GetEntitySimulator().SpawnEffect(actor.m_physics.GetBoundsCentre(), name, false, 0.0f, 0.0f);
         if (effect == nullptr) {
             return 0;
         }
@@ -388,17 +374,17 @@ void ActorMovementSimulator::UpdateAnimation(Actor& actor, bool landed, bool fal
                            actor.m_currentNode->m_cell.y - actor.m_previousNode->m_cell.y > kMovementHeavyLandingRows;
         m_world.PlaySoundAtEntity(heavy ? definition.m_heavyLandingSound : definition.m_landingSound, actor, 1.0f,
                                   1.0f);
-        MovementSignal(actor, "land");
+        actor.SignalAnimation("land");
         finishEffect(actor.m_jetpackEffectId);
     } else if (falling) {
-        MovementSignal(actor, "fall");
+        actor.SignalAnimation("fall");
     } else if (kind == kEdgeDrop) {
         const PathEdge& edge = actor.m_pathCursor.GetEdge();
-        MovementSignal(actor, edge.m_to->m_tile.y - edge.m_from->m_tile.y > kMovementLightRows ? "fall" : "fallLight");
+        actor.SignalAnimation(edge.m_to->m_tile.y - edge.m_from->m_tile.y > kMovementLightRows ? "fall" : "fallLight");
     } else if (kind == kEdgeJump) {
         const PathEdge& edge = actor.m_pathCursor.GetEdge();
         const int32_t rows = edge.m_from->m_tile.y - edge.m_to->m_tile.y;
-        MovementSignal(actor, rows > kMovementLightRows ? "jump" : "jumpLight");
+        actor.SignalAnimation(rows > kMovementLightRows ? "jump" : "jumpLight");
         if (actor.m_jetpackEffectId == 0 && rows >= kMovementJetpackRows) {
             actor.m_jetpackEffectId = spawnEffect("jetpack", false);
         }
@@ -417,7 +403,7 @@ void ActorMovementSimulator::UpdateAnimation(Actor& actor, bool landed, bool fal
             if (!effect.empty() && actor.m_ladderEffectId == 0) {
                 actor.m_ladderEffectId = spawnEffect(effect, true);
             }
-            MovementSignal(actor, input.c_str());
+            actor.SignalAnimation(input.c_str());
         }
         return;
     } else if (moved) {
@@ -428,9 +414,9 @@ void ActorMovementSimulator::UpdateAnimation(Actor& actor, bool landed, bool fal
         }
     } else if (!actor.m_meleeContacts.empty() ||
                (actor.m_aiState == 2 && actor.m_aiOrder.kind == kAIOrderMelee && !HasUnfinishedSequence(m_world.m_sequenceQueue))) {
-        MovementSignal(actor, "melee");
+        actor.SignalAnimation("melee");
     } else if (actor.m_aimConfirmed) {
-        MovementSignal(actor, "aim");
+        actor.SignalAnimation("aim");
         fpVector2 facing = actor.m_facing;
         float bodyAngle = actor.m_bodyAimAngle;
         ActorAimingSimulator::SplitAimAngle(actor, facing, bodyAngle, actor.GetAimAngle());
@@ -440,7 +426,7 @@ void ActorMovementSimulator::UpdateAnimation(Actor& actor, bool landed, bool fal
                // A status modifier with an animation of its own keeps the actor out of its idle pose.
                !(m_simulator != nullptr &&
                  m_simulator->GetActorSimulator().GetModifiers().PlayModifierAnimation(actor))) {
-        MovementSignal(actor, "idle");
+        actor.SignalAnimation("idle");
     }
     finishEffect(actor.m_ladderEffectId);
 }

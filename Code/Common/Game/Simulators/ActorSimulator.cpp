@@ -73,13 +73,6 @@ bool ReadActorCameraSetting(const char* key)
     return settings != nullptr && settings->HasKey(key) && settings->GetBool(key);
 }
 
-void SignalActorAnimation(Actor& actor, const char* input)
-{
-    if (BehaviorMachine* machine = actor.GetBehaviorMachine()) {
-        machine->Signal(input);
-    }
-}
-
 bool ActorHasMeleeContact(const Actor& actor)
 {
     return !actor.m_meleeContacts.empty() || (actor.m_aiState == 2 && actor.m_aiOrder.kind == kAIOrderMelee);
@@ -501,7 +494,7 @@ void ActorSimulator::UpdateCover(Actor& actor)
     }
     const ActorDefinition& definition = actor.GetActorDefinition();
     actor.m_inCover = cover;
-    SignalActorAnimation(actor, cover ? "enterCover" : "leaveCover");
+    actor.SignalAnimation(cover ? "enterCover" : "leaveCover");
     const mapped_const_string_ref sound = cover ? definition.m_enterCoverSound : definition.m_leaveCoverSound;
     if (!sound.empty()) {
         m_world.PlaySoundAtEntity(sound, actor, 1.0f, 1.0f);
@@ -725,7 +718,7 @@ void ActorSimulator::ActivateTurrets()
         Actor& actor = static_cast<Actor&>(*entity);
         if (actor.GetActorDefinition().m_interactable.m_function == InteractableFunction::Turret) {
             actor.m_activated = true;
-            SignalActorAnimation(actor, "activate");
+            actor.SignalAnimation("activate");
         }
     }
     m_alert->ActivateAlertedActors();

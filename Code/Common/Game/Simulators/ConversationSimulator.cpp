@@ -56,17 +56,10 @@ ConversationTestState& ConversationTest()
     return state;
 }
 
-void SignalTalk(Actor& actor, const std::string& input)
-{
-    if (BehaviorMachine* machine = actor.GetBehaviorMachine()) {
-        machine->Signal(input);
-    }
-}
-
 // The previous speaker stops: "talkDone" and its talk-ended flag.
 void EndSpeaking(Actor& actor)
 {
-    SignalTalk(actor, "talkDone");
+    actor.SignalAnimation("talkDone");
     actor.m_talking = false;
     actor.m_talkEnded = true;
 }
@@ -254,7 +247,8 @@ void ConversationSimulator::UpdateCurrentStep()
         focus = m_simulator.GetTacticsCamera().GetFocusPoint(*speaker);
         const DialogDefinition& dialog = *step->m_entries[static_cast<size_t>(step->m_entryIndex)];
         const DialogLine& line = dialog.GetLines()[static_cast<size_t>(step->m_lineIndex)];
-        SignalTalk(*speaker, line.m_animation.empty() ? std::string("talk") : std::string(line.m_animation.c_str()));
+        speaker->SignalAnimation(line.m_animation.empty() ? std::string("talk")
+                                                          : std::string(line.m_animation.c_str()));
     } else if (Actor* current = m_world.GetCurrentActor(); current != nullptr && current->GetRemovalState() == 0) {
         focus = m_simulator.GetTacticsCamera().GetFocusPoint(*current);
     }

@@ -75,13 +75,6 @@ fpRect GrowObjectBox(const fpRect& box, float dx, float dy)
     return fpRect(box.x - dx, box.y - dy, box.w + 2.0f * dx, box.h + 2.0f * dy);
 }
 
-void SignalObject(GameObject& object, const char* input)
-{
-    if (BehaviorMachine* machine = object.GetBehaviorMachine()) {
-        machine->Signal(input);
-    }
-}
-
 // An empty key gives an empty text; without localization the key stands for itself.
 std::string ObjectVictoryText(const std::string& key)
 {
@@ -238,7 +231,7 @@ void GameObjectSimulator::UpdatePopupCover(GameObject& object)
         }
         object.m_state = state;
     }
-    SignalObject(object, state == kPopupRaised ? "activate" : "deactivate");
+    object.SignalAnimation(state == kPopupRaised ? "activate" : "deactivate");
     if (!object.IsActor()) {
         // Off screen the character is not animated: the cover must still rise or drop.
         object.m_animationRefresh = true;
@@ -319,7 +312,7 @@ void GameObjectSimulator::UpdateSpawnStep()
         if (step->m_state != SpawnState::Close) {
             release(true);
         }
-        SignalObject(*spawner, "deactivate");
+        spawner->SignalAnimation("deactivate");
         step->m_finished = true;
         return;
     }
@@ -328,7 +321,7 @@ void GameObjectSimulator::UpdateSpawnStep()
     switch (step->m_state) {
     case SpawnState::Approach:
         if (linger > 0.0f) {
-            SignalObject(*spawner, "activate");
+            spawner->SignalAnimation("activate");
             m_world.PlaySoundAtEntity(definition.m_activateSound, *spawner, 1.0f, 1.0f);
             step->m_state = SpawnState::Open;
         }
@@ -341,7 +334,7 @@ void GameObjectSimulator::UpdateSpawnStep()
         break;
     case SpawnState::Close:
         if (linger > definition.m_spawnPointHoldTime + definition.m_spawnPointHoldTimePost) {
-            SignalObject(*spawner, "deactivate");
+            spawner->SignalAnimation("deactivate");
             step->m_finished = true;
         }
         break;

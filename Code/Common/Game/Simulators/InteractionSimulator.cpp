@@ -46,9 +46,7 @@ fpVector2 InteractionBoundsCentre(const Entity& entity)
 
 void InteractionSimulator::SendInput(GameObject& object, const char* input)
 {
-    if (BehaviorMachine* machine = object.GetBehaviorMachine()) {
-        machine->Signal(input);
-    }
+    object.SignalAnimation(input);
     if (object.GetSubkind() != GameObject::kSubkindActor) {
         object.m_animationRefresh = true;
     }

@@ -151,9 +151,7 @@ void PassiveAbilitySimulator::ApplyPerk(Actor& actor, const PerkDefinition& defi
 
     const mapped_const_string_ref& effectName = definition.GetApplyEffect();
     if (!effectName.empty()) {
-        const fpVector2 position = actor.m_physics.GetPosition();
-        const fpRect& box = actor.m_physics.m_bounds;
-        const fpVector2 centre(position.x + box.x + box.w * 0.5f, position.y + box.y + box.h * 0.5f);
+        const fpVector2 centre = actor.m_physics.GetBoundsCentre();
         if (Effect* effect = m_simulator.GetEntitySimulator().SpawnEffect(centre, effectName.c_str(), false, 0.0f, 0.0f)) {
             m_simulator.GetAttachmentSimulator().AttachEffect(*effect, actor.m_id, definition.GetApplyEffectBone());
         }

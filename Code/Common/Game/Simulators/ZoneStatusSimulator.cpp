@@ -26,13 +26,6 @@ bool IsShieldGenerator(const Entity& entity)
            static_cast<const GameObject&>(entity).GetDefinition().m_specialType == GameObjectType::ShieldGenerator;
 }
 
-fpVector2 BoundsCentre(const Entity& entity)
-{
-    const fpVector2 position = entity.m_physics.GetPosition();
-    const fpRect& bounds = entity.m_physics.m_bounds;
-    return fpVector2(position.x + bounds.x + bounds.w * 0.5f, position.y + bounds.y + bounds.h * 0.5f);
-}
-
 } // namespace
 
 ZoneStatusSimulator::ZoneStatusSimulator(Simulator& simulator, WorldState& world)
@@ -99,7 +92,7 @@ void ZoneStatusSimulator::Update()
 bool ZoneStatusSimulator::IsInRange(const Actor& actor, std::vector<Pair>& out) const
 {
     bool inRange = false;
-    const fpVector2 actorCentre = BoundsCentre(actor);
+    const fpVector2 actorCentre = actor.m_physics.GetBoundsCentre();
     for (uint32_t id : m_activeGenerators) {
         const GameObject* generator = m_world.FindGameObject(id);
         if (generator == nullptr) {
@@ -119,7 +112,7 @@ bool ZoneStatusSimulator::IsInRange(const Actor& actor, std::vector<Pair>& out) 
         if (std::find(m_previousPairs.begin(), m_previousPairs.end(), pair) != m_previousPairs.end()) {
             reach += kRangeHysteresis;
         }
-        const fpVector2 generatorCentre = BoundsCentre(*generator);
+        const fpVector2 generatorCentre = generator->m_physics.GetBoundsCentre();
         const float dx = actorCentre.x - generatorCentre.x;
         const float dy = actorCentre.y - generatorCentre.y;
         if (dx * dx + dy * dy <= reach * reach) {

@@ -85,6 +85,13 @@ GameObject::GameObject(int32_t subkind, std::shared_ptr<const GameObjectDefiniti
 
 GameObject::~GameObject() = default;
 
+void GameObject::SignalAnimation(const std::string& input)
+{
+    if (BehaviorMachine* machine = GetBehaviorMachine()) {
+        machine->Signal(input);
+    }
+}
+
 void GameObject::Save(OutputArchive& archive) const
 {
     Entity::Save(archive);

@@ -69,6 +69,8 @@ public:
     const GameObjectDefinition& GetDefinition() const { return *m_definition; }
     const std::shared_ptr<const GameObjectDefinition>& GetDefinitionShared() const { return m_definition; }
     BehaviorMachine* GetBehaviorMachine() const { return m_behaviorMachine.get(); }
+    // Hands input to the animation machine; nothing happens without one.
+    void SignalAnimation(const std::string& input);
 
     // The private look when one was made, else the definition's.
     const RigidCharacterAppearance& GetAppearance() const;

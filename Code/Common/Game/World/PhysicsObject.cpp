@@ -29,6 +29,12 @@ fpVector2 PhysicsObject::GetPosition() const
     return m_body != nullptr && !m_interpolated ? ToWorld(m_body->GetPosition()) : m_position;
 }
 
+fpVector2 PhysicsObject::GetBoundsCentre() const
+{
+    const fpVector2 position = GetPosition();
+    return fpVector2(position.x + m_bounds.x + m_bounds.w * 0.5f, position.y + m_bounds.y + m_bounds.h * 0.5f);
+}
+
 float PhysicsObject::GetAngle() const
 {
     return m_body != nullptr && !m_interpolated ? m_body->GetAngle() : m_angle;

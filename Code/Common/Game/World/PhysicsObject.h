@@ -63,6 +63,8 @@ public:
     // The union of the body's fixture boxes in body space, without the skin, in world
     // units; the zero rectangle without a body or fixtures.
     fpRect GetLocalBounds() const;
+    // The middle of m_bounds where the object stands now (GetPosition).
+    fpVector2 GetBoundsCentre() const;
 
     Entity* m_owner = nullptr;
     // Collision category bits of the fixtures and the main fixture's mask; only the low

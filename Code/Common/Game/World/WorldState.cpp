@@ -302,9 +302,7 @@ void WorldState::QueueSound(mapped_const_string_ref name, const fpVector2& posit
 
 void WorldState::PlaySoundAtEntity(mapped_const_string_ref name, const Entity& entity, float volume, float pitch)
 {
-    const fpRect& box = entity.m_physics.m_bounds;
-    const fpVector2 position = entity.m_physics.GetPosition();
-    PlaySoundAt(name, fpVector2(position.x + box.x + box.w * 0.5f, position.y + box.y + box.h * 0.5f), volume, pitch);
+    PlaySoundAt(name, entity.m_physics.GetBoundsCentre(), volume, pitch);
 }
 
 const std::string& WorldState::GetCurrentFaction() const

@@ -2,7 +2,7 @@
 #include "ActionDefinition.h"
 #include "ArchiveBytes.h"
 #include "ArchiveIO.h"
-#include "DefinitionLoader.h"
+#include "DefinitionText.h"
 #include "PerkData.h"
 #include "PerkDefinition.h"
 
@@ -51,12 +51,8 @@ protected:
             return;
         }
         filled = true;
-        pugi::xml_document actions;
-        ASSERT_TRUE(actions.load_string(kActions));
-        LoadDefinitionEntries(ActionDefinition::GetTable(), actions.document_element(), "test.xml");
-        pugi::xml_document perks;
-        ASSERT_TRUE(perks.load_string(kPerks));
-        LoadDefinitionEntries(PerkDefinition::GetTable(), perks.document_element(), "test.xml");
+        test::LoadDefinitionText(ActionDefinition::GetTable(), "test.xml", kActions);
+        test::LoadDefinitionText(PerkDefinition::GetTable(), "test.xml", kPerks);
         EXPECT_TRUE(RegisterActionClass<FactoryWalk>("FactoryWalk"));
         EXPECT_TRUE(RegisterActionClass("FactoryNothing", [](auto) { return ActionHandle(); }));
         RegisterPerkDataClasses();

@@ -3,7 +3,7 @@
 #include "ArchiveBytes.h"
 #include "ArchiveIO.h"
 #include "Assert.h"
-#include "DefinitionLoader.h"
+#include "DefinitionText.h"
 #include "PerkData.h"
 #include "PerkDataBerserker.h"
 #include "PerkDataCamper.h"
@@ -54,9 +54,7 @@ protected:
             return;
         }
         filled = true;
-        pugi::xml_document perks;
-        ASSERT_TRUE(perks.load_string(kPerkTestPerks));
-        LoadDefinitionEntries(PerkDefinition::GetTable(), perks.document_element(), "perks_test.xml");
+        test::LoadDefinitionText(PerkDefinition::GetTable(), "perks_test.xml", kPerkTestPerks);
         RegisterPerkDataClasses();
     }
 

@@ -7,6 +7,7 @@
 #include "ArchiveBytes.h"
 #include "AttachmentSimulator.h"
 #include "DefinitionLoader.h"
+#include "DefinitionText.h"
 #include "Effect.h"
 #include "EffectDefinition.h"
 #include "EntitySimulator.h"
@@ -24,9 +25,11 @@
 #include "RigidCharacter.h"
 #include "RigidCharacterDefinition.h"
 #include "RigidCharacterSimulator.h"
+#include "SavedMissionSeeds.h"
 #include "SequenceKinds.h"
 #include "SequenceSimulator.h"
 #include "Simulator.h"
+#include "StillRig.h"
 #include "TestEnvironment.h"
 #include "TestWorld.h"
 #include "WorldState.h"
@@ -46,44 +49,12 @@
 namespace zov {
 namespace {
 
-// "cot_rig": a root and an arm 30 right of and 50 above the origin, one key.
-std::shared_ptr<const RigidCharacterDefinition> MakeCotRig()
+// Characters of one name, "cot_rig": a root and an arm 30 right of and 50 above the origin.
+std::shared_ptr<IRigidCharacterFactory> MakeCotFactory()
 {
-    RigidCharacterData data;
-    data.frameRate = 10.0f;
-    data.linears.push_back(RigidLinear{{1, 0, 0, 0, 1, 0, 0, 0, 1}});
-    data.translations.push_back(RigidTranslation{{0.0f, 0.0f, 0.0f}});
-    data.translations.push_back(RigidTranslation{{30.0f, -50.0f, 0.0f}});
-    data.bones.push_back({0, InternString("Root")});
-    data.poseRecords.push_back({0, 0});
-    data.bones.push_back({0, InternString("Arm")});
-    data.poseRecords.push_back({1, 0});
-    data.visibilitySets.emplace_back();
-    data.keys.push_back(RigidKey{});
-    data.animations.push_back({InternString("Idle"), 0.0f, 0, 1});
-    auto definition = std::make_shared<RigidCharacterDefinition>();
-    definition->Assign(std::move(data));
-    return definition;
+    return std::make_shared<test::StillRigFactory>(test::MakeStillRig({{"Root", 0.0f, 0.0f}, {"Arm", 30.0f, -50.0f}}),
+                                                   "cot_rig");
 }
-
-class CotFactory : public IRigidCharacterFactory
-{
-public:
-    std::shared_ptr<RigidCharacter> Create(mapped_const_string_ref name) override
-    {
-        return std::string_view(name.c_str()) == "cot_rig" ? std::make_shared<RigidCharacter>(m_rig) : nullptr;
-    }
-    void Update(RigidCharacter& character, const fpVector2&, float dt, float overrideTime) override
-    {
-        character.Update(overrideTime >= 0.0f ? overrideTime : dt);
-    }
-    fpRect GetBounds(const RigidCharacter& character, uint32_t mask) const override
-    {
-        return character.GetBounds(mask);
-    }
-
-    std::shared_ptr<const RigidCharacterDefinition> m_rig = MakeCotRig();
-};
 
 // cot_mast carries a drone on its arm from the start and a hatch only on request;
 // cot_lamp wants a bone its mast lacks. Effects: cot_glow needs its bone, cot_spark
@@ -92,8 +63,7 @@ void LoadCotDefinitions()
 {
     static const bool loaded = [] {
         test::LoadActorTestShipDefinitions();
-        static pugi::xml_document objects;
-        objects.load_string(R"(<GameObjectDefinitions>
+        test::LoadDefinitionText(GameObjectDefinition::GetTable(), "cot_objects.xml", R"(<GameObjectDefinitions>
             <GameObject><Name>cot_drone</Name><CollisionBox>-10;-10;20;20</CollisionBox></GameObject>
             <GameObject><Name>cot_hatch</Name><CollisionBox>-10;-10;20;20</CollisionBox></GameObject>
             <GameObject><Name>cot_mast</Name><Faction>enemy</Faction><CollisionBox>-20;-90;40;90</CollisionBox>
@@ -104,36 +74,30 @@ void LoadCotDefinitions()
                 <Visuals><RigidCharacter>cot_rig</RigidCharacter></Visuals>
                 <ChildObject Definition="cot_drone" Bone="Antenna"/></GameObject>
         </GameObjectDefinitions>)");
-        LoadDefinitionEntries(GameObjectDefinition::GetTable(), objects.document_element(), "cot_objects.xml");
-        static pugi::xml_document actors;
-        actors.load_string(R"(<ActorDefinitions>
+        test::LoadDefinitionText(ActorDefinition::GetTable(), "cot_actors.xml", R"(<ActorDefinitions>
             <Actor><Name>cot_carrier</Name><Faction>enemy</Faction><HitPoints>4</HitPoints>
                 <CollisionBox>-20;-90;40;90</CollisionBox>
                 <Visuals><RigidCharacter>cot_rig</RigidCharacter></Visuals>
                 <ChildObject Definition="cot_hatch" Bone="Arm" SpawnAtStart="false"/></Actor>
         </ActorDefinitions>)");
-        LoadDefinitionEntries(ActorDefinition::GetTable(), actors.document_element(), "cot_actors.xml");
-        static pugi::xml_document effects;
-        effects.load_string(R"(<EffectDefinitions>
+        test::LoadDefinitionText(EffectDefinition::GetTable(), "cot_effects.xml", R"(<EffectDefinitions>
             <Effect><Name>cot_glow</Name><RequireBone>true</RequireBone></Effect>
             <Effect><Name>cot_spark</Name><Center>true</Center></Effect>
             <Effect><Name>cot_flash</Name></Effect>
         </EffectDefinitions>)");
-        LoadDefinitionEntries(EffectDefinition::GetTable(), effects.document_element(), "cot_effects.xml");
         return true;
     }();
     (void)loaded;
 }
 
-// The fixture ship with characters made by CotFactory for what joins the world from now.
+// The fixture ship with characters made by MakeCotFactory for what joins the world from now.
 class ChildObjectsTest : public ::testing::Test
 {
 protected:
     ChildObjectsTest()
     {
         LoadCotDefinitions();
-        World().m_characterSimulator =
-            std::make_unique<RigidCharacterSimulator>(std::make_shared<CotFactory>(), World(), &Sim());
+        World().m_characterSimulator = std::make_unique<RigidCharacterSimulator>(MakeCotFactory(), World(), &Sim());
     }
 
     WorldState& World() { return m_mission.World(); }
@@ -284,8 +248,7 @@ TEST_F(ChildObjectsTest, ChildrenReadFromASaveAreNotSpawnedAgain)
     test::RecordingUserInterface ui;
     Simulator simulator(world, ui);
     simulator.Init();
-    world.m_characterSimulator =
-        std::make_unique<RigidCharacterSimulator>(std::make_shared<CotFactory>(), world, &simulator);
+    world.m_characterSimulator = std::make_unique<RigidCharacterSimulator>(MakeCotFactory(), world, &simulator);
     InputArchive in = test::ArchiveOver(bytes);
     simulator.Load(in);
     simulator.GetEntitySimulator().FlushAdds();
@@ -456,68 +419,26 @@ TEST(ChildObjectSaveSeeds, FuzzSeedsAreMissionsWithChildrenAndPerks)
     RegisterPerkDataClasses();
     const std::filesystem::path corpus = test::SourceDir() / "Tests" / "Fuzz" / "corpus" / "ChildObjectSaveFuzz";
     if (std::getenv("ZOV_WRITE_CHILD_OBJECT_SEEDS")) {
-        test::TestWorld ships;
-        test::RecordingUserInterface userInterface;
-        Simulator simulator(ships.World(), userInterface);
-        simulator.Init();
-        EntitySimulator& entities = simulator.GetEntitySimulator();
-        for (std::unique_ptr<Entity>& entity : ships.ReleaseEntities()) {
-            entities.AddEntity(std::move(entity), false);
-        }
-        WorldState& world = ships.World();
-        world.m_playerShipId = ships.playerShip->m_id;
-        auto spawn = [&](const char* name, const iVector2& tile) -> Actor& {
-            auto actor = std::make_unique<Actor>(ActorDefinition::GetTable().FindShared(name));
-            actor->m_faction = actor->GetDefinition().m_faction;
-            actor->m_physics.SetPosition({tile.x * 120.0f + 60.0f, tile.y * 60.0f + 60.0f});
-            entities.AssignId(*actor);
-            return static_cast<Actor&>(entities.AddEntity(std::move(actor), false));
-        };
-        Actor& captain = spawn("marlow", test::TestWorld::PlayerShipTile({1, 1}));
+        test::SeedMission mission;
+        Actor& captain = mission.Spawn("marlow", test::TestWorld::PlayerShipTile({1, 1}));
         for (size_t i = 0; i < PerkDefinition::GetTable().GetCount(); ++i) {
             if (std::shared_ptr<PerkData> perk =
                     PerkData::Create(PerkDefinition::GetTable().GetAt(i).GetName().c_str())) {
                 captain.m_perks.push_back(std::move(perk));
             }
         }
-        spawn("enemy_drone_handler", test::TestWorld::ShipTile({6, 4}));
-        entities.FlushAdds();
-        world.m_captainId = captain.m_id;
-        world.m_crew = {captain.m_id};
-        world.m_turnOrder = {world.GetPlayerFaction(), "enemy"};
-        world.m_activeActors = {captain.m_id};
-        world.m_currentFactionIndex = 0;
-        world.m_round = 2;
-        ASSERT_FALSE(world.m_childObjects.empty()) << "the handler brings its drone";
-        OutputArchive out(4096);
-        simulator.Save(out);
-        std::filesystem::create_directories(corpus);
-        const test::Bytes bytes = test::WrittenBytes(out);
-        std::ofstream(corpus / "drone_and_perks", std::ios::binary)
-            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        mission.Spawn("enemy_drone_handler", test::TestWorld::ShipTile({6, 4}));
+        mission.Entities().FlushAdds();
+        mission.StartCaptainsTurn(captain);
+        ASSERT_FALSE(mission.World().m_childObjects.empty()) << "the handler brings its drone";
+        mission.WriteSeed(corpus / "drone_and_perks");
     }
-    int seeds = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(corpus)) {
-        SCOPED_TRACE(entry.path().string());
-        std::ifstream file(entry.path(), std::ios::binary);
-        const test::Bytes bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-        GameContext context(std::make_shared<Persistent>());
-        WorldState world(&context);
-        test::RecordingUserInterface userInterface;
-        Simulator simulator(world, userInterface);
-        simulator.Init();
-        EXPECT_EQ(test::CorruptDataText(bytes,
-                                        [&](InputArchive& in) {
-                                            simulator.Load(in);
-                                            EXPECT_EQ(in.Remaining(), 0u);
-                                        }),
-                  "");
+    const int seeds = test::ReadEachSeed(corpus, [](const WorldState& world) {
         ASSERT_EQ(world.m_childObjects.size(), 1u);
         const Actor* carrier = world.FindActor(world.m_childObjects.begin()->second.m_parentId);
         ASSERT_NE(carrier, nullptr);
         EXPECT_STREQ(carrier->GetDefinition().GetName().c_str(), "enemy_drone_handler");
-        ++seeds;
-    }
+    });
     EXPECT_GE(seeds, 1);
 }
 

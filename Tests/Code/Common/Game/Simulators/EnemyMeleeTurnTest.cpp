@@ -9,8 +9,10 @@
 #include "BehaviorMachine.h"
 #include "BehaviorMachineState.h"
 #include "DefinitionLoader.h"
+#include "DefinitionText.h"
 #include "EntitySimulator.h"
 #include "FrameTime.h"
+#include "HeadlessAnimations.h"
 #include "Random.h"
 #include "SequenceQueue.h"
 #include "Simulator.h"
@@ -38,14 +40,12 @@ void LoadEnemyMeleeDefinitions()
     static const bool loaded = [] {
         test::LoadActorTestShipDefinitions();
         RegisterActionClasses();
-        static pugi::xml_document ai;
-        ai.load_string(R"(<AIDefinitions><AI><Name>emt_ai</Name><MaxTargetRange>1000</MaxTargetRange>
+        test::LoadDefinitionText(AIDefinition::GetTable(), "emt_ai.xml",
+                                 R"(<AIDefinitions><AI><Name>emt_ai</Name><MaxTargetRange>1000</MaxTargetRange>
             <IdleOrderBaseWeight Name="idle" Constant="0.01"/>
             <MeleeOrderBaseWeight Name="melee" Constant="5"/>
             <ContinueMeleeWeight Name="continue" Constant="1"/></AI></AIDefinitions>)");
-        LoadDefinitionEntries(AIDefinition::GetTable(), ai.document_element(), "emt_ai.xml");
-        static pugi::xml_document actors;
-        actors.load_string(R"(<ActorDefinitions>
+        test::LoadDefinitionText(ActorDefinition::GetTable(), "emt_actors.xml", R"(<ActorDefinitions>
             <Actor><Name>emt_brawler</Name><Faction>enemy</Faction><HitPoints>6</HitPoints>
                 <CollisionBox>-20;-90;40;90</CollisionBox><ActionsPerTurn>1</ActionsPerTurn>
                 <WalkDistance>0</WalkDistance><DirectionMode>flip_x</DirectionMode>
@@ -54,27 +54,9 @@ void LoadEnemyMeleeDefinitions()
                 <Visuals><Animation>actor_basic</Animation></Visuals>
                 <Actions><Action>melee</Action><Action>guard</Action></Actions></Actor>
         </ActorDefinitions>)");
-        LoadDefinitionEntries(ActorDefinition::GetTable(), actors.document_element(), "emt_actors.xml");
         return true;
     }();
     (void)loaded;
-}
-
-// The character simulation this headless world lacks: a state that plays once ends at
-// once, as it does for a character without that animation.
-void StepBrawlerAnimations(WorldState& world)
-{
-    for (const auto& [id, entity] : world.GetRegistry().GetActorView()) {
-        BehaviorMachine* machine = static_cast<Actor&>(*entity).GetBehaviorMachine();
-        if (machine == nullptr || !machine->Update() || machine->GetCurrentState() == nullptr) {
-            continue;
-        }
-        void* const* user = machine->GetCurrentState()->GetUserData();
-        const auto* state = user != nullptr ? static_cast<const AnimationState*>(*user) : nullptr;
-        if (state == nullptr || state->m_properties.GetString("PlaybackMode", "OnceStop") != "Loop") {
-            machine->Signal("done");
-        }
-    }
 }
 
 TEST(EnemyMeleeTurn, ASeededBrawlerStrikesTheCrewMemberBesideItAndHandsTheTurnBack)
@@ -123,7 +105,7 @@ TEST(EnemyMeleeTurn, ASeededBrawlerStrikesTheCrewMemberBesideItAndHandsTheTurnBa
         simulator.HandleInput(input);
         input.EndStep();
         simulator.Update(frame);
-        StepBrawlerAnimations(world);
+        test::StepAnimationMachines(world);
         if (brawler.m_aiState == 2) {
             ordersCarriedOut.insert(brawler.m_aiOrder.kind);
         }

@@ -8,6 +8,7 @@
 #include "BehaviorMachineState.h"
 #include "EntitySimulator.h"
 #include "FrameTime.h"
+#include "HeadlessAnimations.h"
 #include "Persistent.h"
 #include "Random.h"
 #include "SequenceQueue.h"
@@ -28,24 +29,6 @@
 
 namespace zov {
 namespace {
-
-// Stands in for the character simulation this headless world has none of: each actor's
-// animation machine is stepped, and a state that plays once ends at once, as it does for
-// a character lacking that animation. Shots wait for the "Aim" state and for "Fire" to end.
-void StepAnimationMachines(WorldState& world)
-{
-    for (const auto& [id, entity] : world.GetRegistry().GetActorView()) {
-        BehaviorMachine* machine = static_cast<Actor&>(*entity).GetBehaviorMachine();
-        if (machine == nullptr || !machine->Update() || machine->GetCurrentState() == nullptr) {
-            continue;
-        }
-        void* const* user = machine->GetCurrentState()->GetUserData();
-        const auto* state = user != nullptr ? static_cast<const AnimationState*>(*user) : nullptr;
-        if (state == nullptr || state->m_properties.GetString("PlaybackMode", "OnceStop") != "Loop") {
-            machine->Signal("done");
-        }
-    }
-}
 
 // What a whole turn showed: every step queued (kept, to read its end), the gunner's
 // carried-out order kinds and a line per update for a failure's message.
@@ -149,7 +132,7 @@ protected:
             simulator.HandleInput(input);
             input.EndStep();
             simulator.Update(frame);
-            StepAnimationMachines(world);
+            test::StepAnimationMachines(world);
 
             for (const SequencePtr& step : world.m_sequenceQueue.m_sequences) {
                 if (kept.insert(step.get()).second) {

@@ -16,6 +16,7 @@
 #include "RecordingUserInterface.h"
 #include "ReleaseErrorText.h"
 #include "RigidCharacterSimulator.h"
+#include "SavedMissionSeeds.h"
 #include "Sequence.h"
 #include "SequenceKinds.h"
 #include "Simulator.h"
@@ -482,64 +483,18 @@ TEST(SimulatorSaveSeeds, FuzzSeedsAreSavedMissions)
     RegisterSequenceKinds();
     const std::filesystem::path corpus = test::SourceDir() / "Tests" / "Fuzz" / "corpus" / "SimulatorLoadFuzz";
     if (std::getenv("ZOV_WRITE_SIMULATOR_SEEDS")) {
-        test::TestWorld ships;
-        ships.playerShip->m_hull = HullDefinition::GetTable().FindShared("hull_plain");
-        ships.ship->m_hull = ships.playerShip->m_hull;
-        test::RecordingUserInterface userInterface;
-        Simulator simulator(ships.World(), userInterface);
-        simulator.Init();
-        EntitySimulator& entities = simulator.GetEntitySimulator();
-        for (std::unique_ptr<Entity>& entity : ships.ReleaseEntities()) {
-            entities.AddEntity(std::move(entity), false);
-        }
-        WorldState& world = ships.World();
-        world.m_playerShipId = ships.playerShip->m_id;
-        auto spawn = [&](const char* name, const iVector2& tile) -> Actor& {
-            auto actor = std::make_unique<Actor>(ActorDefinition::GetTable().FindShared(name));
-            actor->m_faction = actor->GetDefinition().m_faction;
-            actor->m_physics.SetPosition({tile.x * 120.0f + 60.0f, tile.y * 60.0f + 60.0f});
-            entities.AssignId(*actor);
-            return static_cast<Actor&>(entities.AddEntity(std::move(actor), false));
-        };
-        Actor& captain = spawn("marlow", test::TestWorld::PlayerShipTile({1, 1}));
-        spawn("enemy_gunner", test::TestWorld::ShipTile({6, 4}));
-        spawn("enemy_gunner", test::TestWorld::ShipTile({8, 4}));
-        world.m_captainId = captain.m_id;
-        world.m_crew = {captain.m_id};
-        world.m_turnOrder = {world.GetPlayerFaction(), "enemy"};
-        world.m_activeActors = {captain.m_id};
-        world.m_currentFactionIndex = 0;
-        world.m_currentActorIndex = 0;
-        world.m_round = 2;
+        test::SeedMission mission("hull_plain");
+        Actor& captain = mission.Spawn("marlow", test::TestWorld::PlayerShipTile({1, 1}));
+        mission.Spawn("enemy_gunner", test::TestWorld::ShipTile({6, 4}));
+        mission.Spawn("enemy_gunner", test::TestWorld::ShipTile({8, 4}));
+        mission.StartCaptainsTurn(captain);
         for (const char* type : {"wait", "turn", "camera", "spawn"}) {
-            world.m_sequenceQueue.m_sequences.push_back(CreateSequence(type));
+            mission.World().m_sequenceQueue.m_sequences.push_back(CreateSequence(type));
         }
-        OutputArchive out(4096);
-        simulator.Save(out);
-        std::filesystem::create_directories(corpus);
-        const test::Bytes bytes = test::WrittenBytes(out);
-        std::ofstream(corpus / "mission", std::ios::binary)
-            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        mission.WriteSeed(corpus / "mission");
     }
-    int seeds = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(corpus)) {
-        SCOPED_TRACE(entry.path().string());
-        std::ifstream file(entry.path(), std::ios::binary);
-        const test::Bytes bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-        GameContext context(std::make_shared<Persistent>());
-        WorldState world(&context);
-        test::RecordingUserInterface userInterface;
-        Simulator simulator(world, userInterface);
-        simulator.Init();
-        EXPECT_EQ(test::CorruptDataText(bytes,
-                                        [&](InputArchive& in) {
-                                            simulator.Load(in);
-                                            EXPECT_EQ(in.Remaining(), 0u);
-                                        }),
-                  "");
-        EXPECT_GE(world.GetRegistry().GetAll().size(), 5u);
-        ++seeds;
-    }
+    const int seeds =
+        test::ReadEachSeed(corpus, [](const WorldState& world) { EXPECT_GE(world.GetRegistry().GetAll().size(), 5u); });
     EXPECT_GE(seeds, 1);
 }
 
