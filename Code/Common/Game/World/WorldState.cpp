@@ -162,6 +162,12 @@ uint32_t WorldState::GetTileMapIdAt(const Entity& entity) const
     return tileMap != nullptr ? tileMap->m_id : 0;
 }
 
+fpVector2 WorldState::GetTileMapOffsetAt(const Entity& entity) const
+{
+    const TileMap* tileMap = GetTileMapAtTile(entity.GetTile());
+    return tileMap != nullptr ? tileMap->m_referencePosition - tileMap->m_physics.GetPosition() : fpVector2(0.0f, 0.0f);
+}
+
 uint32_t WorldState::GetTileFlags(const iVector2& tile, uint32_t defaultWord) const
 {
     const TileMap* tileMap = GetTileMapAtTile(tile);

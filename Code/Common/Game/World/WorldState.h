@@ -214,6 +214,10 @@ public:
     TileMap* GetTileMapAtPosition(const fpVector2& position) const;
     TileMap* GetTileMapOf(const Entity& entity) const;
     uint32_t GetTileMapIdAt(const Entity& entity) const;
+    // How far the tile map under the entity's tile is drawn from where it stands: its
+    // reference position less its physics position; (0, 0) without a tile map. An
+    // entity is drawn (and heard) at its physics position plus this.
+    fpVector2 GetTileMapOffsetAt(const Entity& entity) const;
     // The tile word there, or defaultWord without a tile map.
     uint32_t GetTileFlags(const iVector2& tile, uint32_t defaultWord) const;
     // Whether the tile is still under the fog of war; with neighbours, a tile next to an
