@@ -7,7 +7,6 @@
 
 #include "CallgrindCount.h"
 
-#include "Constants.h"
 #include "DefinitionLoader.h"
 #include "EntityLoopSounds.h"
 #include "GameContext.h"
@@ -16,6 +15,7 @@
 #include "ISoundPlayer.h"
 #include "Persistent.h"
 #include "Random.h"
+#include "TestWorld.h"
 #include "WorldState.h"
 
 #include <benchmark/benchmark.h>
@@ -59,9 +59,8 @@ void LoadLoopDefinitions()
     if (GameObjectDefinition::GetTable().Find("lsb_humming") != nullptr) {
         return;
     }
-    pugi::xml_document constants;
-    constants.load_string("<Constants><Settings><Name>default</Name></Settings></Constants>");
-    LoadDefinitionEntries(Constants::GetTable(), constants.document_element(), "lsb_constants.xml");
+    // The world and its context want the campaign's definitions.
+    test::LoadTestWorldDefinitions();
     objects.load_string(R"(<GameObjectDefinitions><GameObject><Name>lsb_humming</Name>
         <ConstantSound Volume="0.8" Range="1500">lsb_hum</ConstantSound></GameObject></GameObjectDefinitions>)");
     LoadDefinitionEntries(GameObjectDefinition::GetTable(), objects.document_element(), "lsb_objects.xml");
@@ -70,9 +69,9 @@ void LoadLoopDefinitions()
 class SoundingWorld
 {
 public:
+    // The definitions must be loaded (LoadLoopDefinitions).
     SoundingWorld()
     {
-        LoadLoopDefinitions();
         Random random(2026, 29);
         const auto definition = GameObjectDefinition::GetTable().FindShared("lsb_humming");
         for (int i = 0; i < kSoundingObjects; ++i) {
@@ -113,6 +112,7 @@ public:
 
 void BM_LoopSoundsUpdate(benchmark::State& state)
 {
+    LoadLoopDefinitions();
     SoundingWorld sounding;
     sounding.Update();
     if (bench::CountedInChild(state, "BM_LoopSoundsUpdate", kCountedUpdates, [&] { sounding.Update(); })) {
@@ -133,6 +133,7 @@ BENCHMARK(BM_LoopSoundsUpdate);
 // The arithmetic alone: distance, clamp and falloff per loop over a plain vector.
 void BM_BareLoopVolumes(benchmark::State& state)
 {
+    LoadLoopDefinitions();
     SoundingWorld sounding;
     std::vector<fpVector2> positions;
     for (const std::unique_ptr<GameObject>& object : sounding.objects) {
