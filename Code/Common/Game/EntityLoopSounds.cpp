@@ -282,8 +282,10 @@ void EntityLoopSounds::UpdateMusic(float seconds)
         SetPlayerVolume(GetCurrentMusicPlayer(), volume);
     }
 
+    // Only a track that has reached the current player can have played out: during a
+    // cross-fade the current player holds the outgoing track, or nothing after silence.
     const IMusicPlayer* current = GetCurrentMusicPlayer();
-    if (request.m_playbackMode == 0 && current != nullptr && !current->IsPlaying() &&
+    if (!fading && request.m_playbackMode == 0 && current != nullptr && !current->IsPlaying() &&
         context.m_gameClock > m_startTime + kPlayOnceGrace) {
         context.m_musicOverride.clear();
     }

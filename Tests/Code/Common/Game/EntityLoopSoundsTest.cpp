@@ -359,6 +359,30 @@ TEST_F(EntityLoopSoundsTest, PlayedOutOnceTrackClearsTheRequestAndACutsceneResta
     EXPECT_EQ(current->log.back(), "play mus_loop 1 0.5");
 }
 
+TEST_F(EntityLoopSoundsTest, OnceTrackFadingInFromSilenceIsNotTakenForOneThatEnded)
+{
+    EntityLoopSounds sounds(nullptr, &m_first, &m_second, m_world);
+    auto* incoming = static_cast<LoopSoundsRecordingMusicPlayer*>(sounds.GetOtherMusicPlayer());
+    m_context.m_gameClock = 5.0;
+    sounds.Update(0.1f);
+    m_context.m_gameClock = 7.0;
+    m_context.m_musicOverride = "mus_sting";
+    SetTrack("mus_sting", 1.0f, 0);
+    for (int i = 0; i < 5; ++i) {
+        sounds.Update(0.1f);
+    }
+    EXPECT_EQ(m_context.m_musicOverride, "mus_sting") << "the silent outgoing player has not played anything out";
+
+    for (int i = 0; i < 6; ++i) {
+        sounds.Update(0.1f);
+    }
+    ASSERT_EQ(sounds.GetCurrentMusicPlayer(), incoming);
+    EXPECT_EQ(m_context.m_musicOverride, "mus_sting");
+    incoming->playing = false;
+    sounds.Update(0.1f);
+    EXPECT_TRUE(m_context.m_musicOverride.empty());
+}
+
 TEST_F(EntityLoopSoundsTest, FadeInterruptedBySaveResumesFromThePreviousTrack)
 {
     MusicRequest& request = m_context.m_musicRequest;
