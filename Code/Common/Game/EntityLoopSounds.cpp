@@ -67,9 +67,7 @@ void StopPlayer(IMusicPlayer* player, float fade)
 
 EntityLoopSounds::EntityLoopSounds(ISoundPlayer* soundPlayer, IMusicPlayer* firstMusicPlayer,
                                    IMusicPlayer* secondMusicPlayer, WorldState& world)
-    : m_firstMusicPlayer(firstMusicPlayer)
-    , m_secondMusicPlayer(secondMusicPlayer)
-    , m_world(world)
+    : m_firstMusicPlayer(firstMusicPlayer), m_secondMusicPlayer(secondMusicPlayer), m_world(world)
 {
     if (soundPlayer != nullptr) {
         m_worldSpace = std::make_unique<SoundSpace>(soundPlayer);

@@ -228,7 +228,7 @@ TEST_F(EntityLoopSoundsTest, LoopVolumeFallsWithDistanceAndStopsAtTheRange)
         bool playing;
         float volume; // before the world's own fall-off, which starts at 800
     };
-    const Case cases[] = {{0.0f, true, 1.0f}, {250.0f, true, 0.75f}, {400.0f, true, 0.36f},
+    const Case cases[] = {{0.0f, true, 1.0f},    {250.0f, true, 0.75f}, {400.0f, true, 0.36f},
                           {500.0f, false, 0.0f}, {700.0f, false, 0.0f}, {250.0f, true, 0.75f}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.distance);
