@@ -61,13 +61,20 @@ using test::SortedCaptures;
 using test::WidestRedRow;
 
 // The intro's cutscene starts behind its loading screen and fades in from and out to
-// black: frames without a light pixel show no state and are left out.
+// black: frames whose background is black show no state and are left out.
 std::vector<std::array<int, 3>> StateHues(const std::vector<fs::path>& images)
 {
     std::vector<fs::path> lit;
     for (const fs::path& path : images) {
         test::TgaImage image;
-        if (!test::ReadTga(path, image) || test::CountTextPixels(image) > 0) {
+        if (!test::ReadTga(path, image) || image.pixels.empty()) {
+            lit.push_back(path);
+            continue;
+        }
+        const size_t stride = static_cast<size_t>(image.bitsPerPixel / 8);
+        // The corner BackgroundHue reads.
+        const size_t corner = (static_cast<size_t>(image.height - 6) * image.width + 5) * stride;
+        if (std::max({image.pixels[corner], image.pixels[corner + 1], image.pixels[corner + 2]}) >= 8) {
             lit.push_back(path);
         }
     }

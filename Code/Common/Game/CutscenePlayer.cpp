@@ -73,7 +73,7 @@ void LogMissing(const char* what, const std::string& name)
 
 float SettingFloat(const char* key, float fallback)
 {
-    const SettingsHandler* settings = SettingsHandler::GetInstance();
+    const SettingsHandler* settings = SettingsHandler::TryGet();
     return settings != nullptr && settings->HasKey(key) ? settings->GetFloat(key) : fallback;
 }
 
@@ -183,7 +183,7 @@ CutscenePlayer::CutscenePlayer(SystemComponents& components, std::shared_ptr<con
     }
 
     // Progress: the highest table index of any cutscene played so far.
-    if (SettingsHandler* settings = SettingsHandler::GetInstance();
+    if (SettingsHandler* settings = SettingsHandler::TryGet();
         settings != nullptr && settings->HasKey("Game.CutscenesPlayed")) {
         const int32_t played = settings->GetInt("Game.CutscenesPlayed");
         const int32_t index = CutsceneDefinition::GetTable().FindIndex(m_definition->GetName().c_str());
@@ -274,7 +274,7 @@ void CutscenePlayer::Complete()
         music->Start(0, 0.0f);
     }
     m_voiceVolume = SettingFloat("SoundVolume", 1.0f);
-    if (const SettingsHandler* settings = SettingsHandler::GetInstance();
+    if (const SettingsHandler* settings = SettingsHandler::TryGet();
         settings != nullptr && settings->HasKey("Game.Subtitles")) {
         m_subtitlesOn = settings->GetBool("Game.Subtitles");
     }

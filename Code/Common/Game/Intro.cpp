@@ -24,7 +24,7 @@ Intro::Intro(const System::MessageHandler& handler, SystemComponents& components
              const DefinitionTable<CutsceneDefinition>& cutscenes)
     : m_handler(handler)
 {
-    SettingsHandler* settings = SettingsHandler::GetInstance();
+    SettingsHandler* settings = SettingsHandler::TryGet();
     const std::string name = settings != nullptr ? settings->TakeString(kNameKey) : std::string();
     std::shared_ptr<const CutsceneDefinition> definition =
         name.empty() ? nullptr : cutscenes.FindShared(name);
@@ -45,7 +45,7 @@ Intro::~Intro()
 void Intro::LeaveForTarget()
 {
     // Taken when the cutscene ends: a caller may still change it while it plays.
-    SettingsHandler* settings = SettingsHandler::GetInstance();
+    SettingsHandler* settings = SettingsHandler::TryGet();
     const int32_t target = settings != nullptr && settings->HasKey(kStateKey) ? settings->TakeInt(kStateKey)
                                                                               : System::kStateMenus;
     if (m_handler) {
