@@ -61,24 +61,35 @@ using test::SortedCaptures;
 using test::WidestRedRow;
 
 // The intro's cutscene starts behind its loading screen and fades in from and out to
-// black: frames whose background is black show no state and are left out.
+// black: black frames between states show none and are left out. A black run at the end
+// stays: the game itself may show black there.
 std::vector<std::array<int, 3>> StateHues(const std::vector<fs::path>& images)
 {
-    std::vector<fs::path> lit;
-    for (const fs::path& path : images) {
+    const auto isBlack = [](const fs::path& path) {
         test::TgaImage image;
         if (!test::ReadTga(path, image) || image.pixels.empty()) {
-            lit.push_back(path);
-            continue;
+            return false;
         }
         const size_t stride = static_cast<size_t>(image.bitsPerPixel / 8);
         // The corner BackgroundHue reads.
         const size_t corner = (static_cast<size_t>(image.height - 6) * image.width + 5) * stride;
-        if (std::max({image.pixels[corner], image.pixels[corner + 1], image.pixels[corner + 2]}) >= 8) {
-            lit.push_back(path);
+        return std::max({image.pixels[corner], image.pixels[corner + 1], image.pixels[corner + 2]}) < 8;
+    };
+    std::vector<bool> black;
+    size_t trailing = images.size();
+    for (const fs::path& path : images) {
+        black.push_back(isBlack(path));
+    }
+    while (trailing > 0 && black[trailing - 1]) {
+        --trailing;
+    }
+    std::vector<fs::path> shown;
+    for (size_t i = 0; i < images.size(); ++i) {
+        if (!black[i] || i >= trailing) {
+            shown.push_back(images[i]);
         }
     }
-    return test::StateHues(lit, kWidth, kHeight);
+    return test::StateHues(shown, kWidth, kHeight);
 }
 
 // One program run with its own resource and user folders.

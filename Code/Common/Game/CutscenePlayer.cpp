@@ -309,10 +309,14 @@ void CutscenePlayer::ApplyDepthOffsets(Sprite& root)
 void CutscenePlayer::BuildTimeline(const Sprite& root, const CutsceneDefinition& definition,
                                    std::vector<AudioCue>& cues, std::vector<Subtitle>& subtitles)
 {
-    const int32_t frames = root.GetDefinition() != nullptr ? root.GetDefinition()->frameCount : 0;
-    for (int32_t f = 0; f < frames; ++f) {
-        const std::string label = root.GetFrameLabel(f);
-        if (label.empty()) {
+    const SpriteDefinition* sprite = root.GetDefinition();
+    if (sprite == nullptr) {
+        return;
+    }
+    // The labelled frames in frame order: the same as asking every frame for the label
+    // that starts there, without walking a long timeline frame by frame.
+    for (const auto& [f, label] : sprite->labels) {
+        if (f < 0 || f >= sprite->frameCount || label.empty()) {
             continue;
         }
         const CutsceneDefinition::Entry* entry = definition.FindEntry(label);
