@@ -303,6 +303,30 @@ TEST_F(CutscenePlayerTest, TheFirstPressShowsThePromptAndCancelWithinItSkips)
     EXPECT_EQ(m_finished, 1);
 }
 
+TEST_F(CutscenePlayerTest, APointerReleaseShowsThePromptAndATapOnItSkips)
+{
+    std::unique_ptr<CutscenePlayer> player = Make("labelled");
+    Load(*player);
+    // The press itself is not a skip request; its release shows the prompt.
+    UserInput press;
+    press.Press("mouse_left", true);
+    press.GetPointerState().SetClickFlags({.pressed = true});
+    EXPECT_FALSE(player->HandleInput(press));
+    EXPECT_FLOAT_EQ(player->GetPromptTime(), 0.0f);
+    UserInput release;
+    release.GetPointerState().SetClickFlags({.released = true});
+    EXPECT_FALSE(player->HandleInput(release));
+    EXPECT_FLOAT_EQ(player->GetPromptTime(), CutscenePlayer::kPromptSeconds);
+
+    // The prompt sits at the pointer's position (no screen here): a tap there skips.
+    UserInput tap;
+    tap.GetPointerState().SetClickFlags({.released = true, .tap = true});
+    EXPECT_FALSE(player->HandleInput(tap));
+    ASSERT_TRUE(player->IsStopping());
+    ASSERT_NE(player->GetFade(), nullptr);
+    EXPECT_FLOAT_EQ(player->GetFade()->duration, CutscenePlayer::kSkipFade);
+}
+
 TEST_F(CutscenePlayerTest, TheSceneEndsWithAOneSecondFade)
 {
     std::unique_ptr<CutscenePlayer> player = Make("labelled");
