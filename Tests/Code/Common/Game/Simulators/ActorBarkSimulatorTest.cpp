@@ -10,7 +10,10 @@
 #include "EncounterDefinition.h"
 #include "Entity.h"
 #include "EntitySimulator.h"
+#include "DamageInfo.h"
 #include "FrameTime.h"
+#include "GameObjectSimulator.h"
+#include "HitResult.h"
 #include "Random.h"
 #include "Simulator.h"
 #include "TileMap.h"
@@ -320,6 +323,33 @@ TEST_F(ActorBarks, DamageChoosesTheEventByShareOfHitPoints)
         talker->m_hitPoints = c.hitPointsAfter;
         Barks().OnDamaged(*talker, c.damage);
         EXPECT_STREQ(talker->m_barkEvent.c_str(), c.event);
+    }
+}
+
+// The bark follows the hit points the hit left: a killing blow speaks "death", not the
+// damage it did.
+TEST_F(ActorBarks, KillingHitSpeaksDeath)
+{
+    struct Case
+    {
+        int32_t hitPointsBefore;
+        int32_t damage;
+        const char* event;
+    };
+    const Case cases[] = {{100, 41, "damaged_heavy"}, {30, 30, "death"}, {5, 41, "death"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.event);
+        Actor& target = mission->fixture.SpawnActor(mission->simulator, "bkt_talker", {5, 6});
+        target.m_hitPoints = c.hitPointsBefore;
+        DamageInfo info;
+        info.m_amount = c.damage;
+        info.m_canCrit = false;
+        Draws().SetState(0, 0);
+        ASSERT_TRUE(mission->simulator.GetGameObjectSimulator().ApplyDamage(static_cast<int32_t>(target.m_id), info,
+                                                                            {}, 0));
+        EXPECT_STREQ(target.m_barkEvent.c_str(), c.event);
+        mission->simulator.GetEntitySimulator().RemoveEntity(target, EntitySimulator::kRemoveSilent);
+        mission->simulator.GetEntitySimulator().FlushRemovals();
     }
 }
 
