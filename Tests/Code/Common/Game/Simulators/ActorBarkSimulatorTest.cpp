@@ -12,12 +12,16 @@
 #include "EntitySimulator.h"
 #include "DamageInfo.h"
 #include "FrameTime.h"
+#include "GameObject.h"
+#include "GameObjectDefinition.h"
+#include "Path.h"
 #include "GameObjectSimulator.h"
 #include "HitResult.h"
 #include "Random.h"
 #include "Simulator.h"
 #include "TileMap.h"
 #include "TileMapLayer.h"
+#include "TileSize.h"
 #include "WorldState.h"
 #include "WorldText.h"
 
@@ -71,6 +75,7 @@ void LoadBarkTestDefinitions()
                     <Bark Type="selected_guard">bkt_line_selected</Bark>
                     <Bark Type="performed_guard">bkt_line_performed</Bark>
                     <Bark Type="evac">bkt_line_evac</Bark>
+                    <Bark Type="move_to_cover">bkt_line_cover</Bark>
                 </Barks></Actor>
             <Actor><Name>bkt_crew</Name><Faction>rangers</Faction><HitPoints>10</HitPoints>
                 <CollisionBox>-20;-90;40;90</CollisionBox>
@@ -81,6 +86,12 @@ void LoadBarkTestDefinitions()
                 </Barks></Actor>
         </ActorDefinitions>)");
         LoadDefinitionEntries(ActorDefinition::GetTable(), actors.document_element(), "bkt_actors.xml");
+        static pugi::xml_document objects;
+        objects.load_string(R"(<GameObjectDefinitions>
+            <GameObject><Name>bkt_crate</Name><SpecialType>CoverPopup</SpecialType>
+                <CollisionType>cover_hard</CollisionType><CollisionBox>-50;-15;100;15</CollisionBox></GameObject>
+        </GameObjectDefinitions>)");
+        LoadDefinitionEntries(GameObjectDefinition::GetTable(), objects.document_element(), "bkt_objects.xml");
         return true;
     }();
     (void)loaded;
@@ -392,6 +403,19 @@ TEST_F(ActorBarks, ActionBarksNeedACurrentAction)
     Forget(*talker);
     Barks().BarkActionPerformed(*talker);
     EXPECT_STREQ(talker->m_barkEvent.c_str(), "performed_guard");
+
+    // A path that ends beside a cover object speaks of the cover instead.
+    const iVector2 crateTile = ActorTestShip::Tile({5, 6});
+    const fpVector2 feet((static_cast<float>(crateTile.x) + 0.5f) * kTileWidth,
+                         (static_cast<float>(crateTile.y) + 1.0f) * kTileHeight);
+    ASSERT_NE(mission->simulator.GetEntitySimulator().SpawnGameObject(feet, "bkt_crate", false), nullptr);
+    PathNode destination;
+    destination.m_node = mission->fixture.Node({4, 6});
+    talker->m_path.m_nodes.push_back(destination);
+    Forget(*talker);
+    Barks().BarkActionPerformed(*talker);
+    EXPECT_STREQ(talker->m_barkEvent.c_str(), "move_to_cover");
+    talker->m_path.Clear();
 }
 
 TEST_F(ActorBarks, MissionStartIsTheCrewsUnlessTheEncounterSilencesIt)
