@@ -21,6 +21,7 @@
 #include "RigidCharacterSimulator.h"
 #include "TileMap.h"
 #include "Tileset.h"
+#include "WorldText.h"
 
 #include <algorithm>
 #include <cmath>
@@ -79,6 +80,11 @@ Projectile* WorldState::FindProjectile(uint32_t id) const
 Actor* WorldState::FindActor(uint32_t id) const
 {
     return static_cast<Actor*>(m_registry.FindActor(id));
+}
+
+WorldText* WorldState::FindWorldText(uint32_t id) const
+{
+    return static_cast<WorldText*>(m_registry.Find(EntityType::WorldText, id));
 }
 
 Entity* WorldState::FindPendingEntity(uint32_t id) const

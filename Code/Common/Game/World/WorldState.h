@@ -48,6 +48,7 @@ class Projectile;
 class RigidCharacterSimulator;
 class TileMap;
 class Tileset;
+class WorldText;
 
 // The tactics camera's working state: the focus, its pans, the target zoom, and the
 // shake and kick that the tile-map rules start and the camera plays.
@@ -197,6 +198,7 @@ public:
     Door* FindDoor(uint32_t id) const;
     Projectile* FindProjectile(uint32_t id) const;
     Actor* FindActor(uint32_t id) const;
+    WorldText* FindWorldText(uint32_t id) const;
     // The first pending addition with that id.
     Entity* FindPendingEntity(uint32_t id) const;
 
