@@ -166,7 +166,7 @@ bool UserInterface::HandleInput(UserInput& input)
         DropClosedMenus();
         return true;
     }
-    return false;
+    return m_actionsUI.HandleInput(input);
 }
 
 bool UserInterface::HandleLateInput(UserInput& /*input*/)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ActionsUI.h"
 #include "DifficultyMenu.h"
 #include "IUserInterface.h"
 #include "InfoCardMenu.h"
@@ -236,6 +237,9 @@ private:
     std::vector<IndicatorEntry> m_indicatorEntries;
     bool m_endTurnHighlight = false;
     InfoCardMenu m_infoCardMenu;
+
+    // The action bar's keyboard entries.
+    ActionsUI m_actionsUI{*this, m_world};
 };
 
 } // namespace zov

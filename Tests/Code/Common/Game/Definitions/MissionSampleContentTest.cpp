@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -66,14 +67,20 @@ TEST(MissionSampleContent, FirstEncounterIsAWholeMission)
 
     // One bullet of the crew's pistol drops a gunner at every difficulty, and the
     // gunner's attacks (every bullet of one turn) leave the crew standing for three turns.
+    // A shot's damage is spread over the bullets of a whole magazine (rapid-fire shots
+    // times rounds), the remainder a point each to the first bullets that hit.
     const WeaponDefinition& pistol = weapons.Get("gun_plain");
+    const int32_t magazine = pistol.m_rapidFire.m_shots * pistol.m_ammo * std::max(pistol.m_projectileCount, 1);
+    ASSERT_GT(magazine, 0);
+    const int32_t firstBullet =
+        pistol.m_damage.m_amount / magazine + (pistol.m_damage.m_amount % magazine > 0 ? 1 : 0);
     const ActorDefinition& gunner = actors.Get("enemy_gunner");
     std::vector<int32_t> gunnerHitPoints = gunner.m_hitPointsPerDifficulty;
     if (gunnerHitPoints.empty()) {
         gunnerHitPoints.push_back(gunner.m_hitPoints);
     }
     for (const int32_t hitPoints : gunnerHitPoints) {
-        EXPECT_LE(hitPoints, pistol.m_damage.m_amount);
+        EXPECT_LE(hitPoints, firstBullet);
     }
     std::vector<int32_t> gunnerDamage = gunner.m_weaponDamageOverridePerDifficulty;
     if (gunnerDamage.empty()) {
