@@ -7,6 +7,7 @@
 #include "ActionChargeBeam.h"
 #include "ActionChargeHeal.h"
 #include "ActionDefinition.h"
+#include "ActionActivate.h"
 #include "ActionActivateTurret.h"
 #include "ActionAddObject.h"
 #include "ActionFreeFire.h"
@@ -296,6 +297,8 @@ void RegisterActionClasses()
     RegisterActionClass<ActionSelfDestruct>("SelfDestruct");
     RegisterActionClass<ActionActivateTurret>("ActivateTurret");
     RegisterActionClass<ActionAddObject>("AddObject");
+    // Using what stands on the tile: objects, shops, talks and recruits.
+    RegisterActionClass<ActionActivate>("Activate");
 }
 
 ActionHandle CreateActionByName(std::string_view definitionName)
