@@ -144,9 +144,12 @@ TEST_F(ActorQueriesTest, LookupsByNameAndDamage)
     Actors().OnActorDamaged(enemy, 2);
     EXPECT_TRUE(enemy.m_activated);
 
-    // Nobody may use anything yet, so no object is an interaction target.
-    EXPECT_EQ(Actors().FindInteractionTarget(Tile(ActorTestShip::kDoorCell), mission.fixture.captain->m_id, 11),
-              nullptr);
+    // The closed door is a target for a mask that holds "use", and only then.
+    const uint32_t captain = mission.fixture.captain->m_id;
+    EXPECT_EQ(Actors().FindInteractionTarget(Tile(ActorTestShip::kDoorCell), captain, 11), mission.fixture.door);
+    EXPECT_EQ(Actors().FindInteractionTarget(Tile(ActorTestShip::kDoorCell), captain, 4), nullptr);
+    EXPECT_EQ(Actors().FindInteractionTarget(Tile(ActorTestShip::kCaptainCell), captain, 11), nullptr)
+        << "the actor itself is never its own target";
 }
 
 } // namespace
