@@ -14,6 +14,10 @@ const LootTableEntry& ShopSimulator::GetShopItem(GameObject& /*object*/, bool /*
     return LootTableLookup::GetEmptyEntry();
 }
 
+void ShopSimulator::RefreshShopObject(GameObject& /*object*/) {}
+
+void ShopSimulator::UpdateShopObject(GameObject& /*object*/) {}
+
 void ShopSimulator::Purchase(GameObject& /*object*/) {}
 
 bool ShopSimulator::CanRecruit(Actor& /*actor*/)

@@ -25,6 +25,10 @@ public:
     // The item the shop object sells, or the shared empty entry when it sells nothing;
     // with checkStock also empty when the item is sold out.
     const LootTableEntry& GetShopItem(GameObject& object, bool checkStock);
+    // Puts the item, or the sold-out sign, on the object and rebuilds its character.
+    void RefreshShopObject(GameObject& object);
+    // Called each update for every shop object: refreshes it once a purchase's fade-out ends.
+    void UpdateShopObject(GameObject& object);
     // Completes a confirmed purchase after the money was taken.
     void Purchase(GameObject& object);
     // Whether the actor's persona may join the crew.
