@@ -8,11 +8,14 @@ namespace zov {
 class Actor;
 class GameObject;
 class LootTableEntry;
+class PersonaDefinition;
 class Simulator;
 class WorldState;
 
-// The in-mission shop objects; acts only when called. Shops come with a later stage of
-// the game: until then no object sells anything and no purchase completes.
+// The in-mission shop objects, and whether a character may be recruited; acts only when
+// called, it has no step of its own. A shop object sells the current encounter's master
+// loot entry at its "ShopIndex"; the location record's used-index set (shared with the
+// master loot) keeps a BuyOnce item sold out across visits.
 // Main thread only.
 class ShopSimulator
 {
@@ -50,8 +53,15 @@ public:
     static std::string GetConfirmText(const BuyTerms& terms);
 
 private:
-    [[maybe_unused]] Simulator& m_simulator;
-    [[maybe_unused]] WorldState& m_world;
+    // The object's "ShopIndex"; -1 when it has none.
+    static int32_t GetShopIndex(const GameObject& object);
+    // Whether the current encounter's location record holds the index. Only looks: no
+    // location record is made here.
+    bool IsIndexUsed(int32_t index) const;
+    bool IsRecruitable(const PersonaDefinition* persona) const;
+
+    Simulator& m_simulator;
+    WorldState& m_world;
 };
 
 } // namespace zov
