@@ -63,6 +63,11 @@ public:
     uint32_t m_partnerId = 0;
     // From the start of a conversation or recruit offer until the approach is planned.
     bool m_approachPending = false;
+
+private:
+    // Once the conversation holds the input: the two stand apart when they are closer
+    // than two tiles, and m_faceDirection points at the partner.
+    void Approach(ActionContext& context);
 };
 
 } // namespace zov

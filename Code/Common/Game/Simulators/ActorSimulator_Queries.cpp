@@ -3,8 +3,8 @@
 #include "Actor.h"
 #include "ActorDefinition.h"
 #include "GameObjectDefinition.h"
-#include "InteractionSimulator.h"
 #include "Graph.h"
+#include "InteractionSimulator.h"
 #include "PhysicsObject.h"
 #include "Simulator.h"
 #include "TileMap.h"
@@ -30,7 +30,6 @@ bool QueriesIsFlying(const GameObject& object)
 {
     return object.GetDefinition().m_isFlying;
 }
-
 
 } // namespace
 
@@ -191,7 +190,7 @@ GameObject* ActorSimulator::FindInteractionTarget(const iVector2& tile, uint32_t
             continue;
         }
         GameObject& candidate = static_cast<GameObject&>(*owner);
-        // The interaction rules' own test, without side effects.
+        // The interaction rules' own test, without side effects; without them nothing is usable.
         if (m_simulator == nullptr ||
             !m_simulator->GetInteractionSimulator().RequestInteraction(actorId, candidate.m_id, interactionMask, true)) {
             continue;

@@ -144,12 +144,12 @@ TEST_F(ActorQueriesTest, LookupsByNameAndDamage)
     Actors().OnActorDamaged(enemy, 2);
     EXPECT_TRUE(enemy.m_activated);
 
-    // The closed door is a target for a mask that holds "use", and only then.
-    const uint32_t captain = mission.fixture.captain->m_id;
-    EXPECT_EQ(Actors().FindInteractionTarget(Tile(ActorTestShip::kDoorCell), captain, 11), mission.fixture.door);
-    EXPECT_EQ(Actors().FindInteractionTarget(Tile(ActorTestShip::kDoorCell), captain, 4), nullptr);
-    EXPECT_EQ(Actors().FindInteractionTarget(Tile(ActorTestShip::kCaptainCell), captain, 11), nullptr)
-        << "the actor itself is never its own target";
+    // The door is a target for the kinds of use it answers to; no kind of use finds it
+    // for an id that names no actor.
+    const iVector2 doorTile = Tile(ActorTestShip::kDoorCell);
+    EXPECT_EQ(Actors().FindInteractionTarget(doorTile, mission.fixture.captain->m_id, 11), mission.fixture.door);
+    EXPECT_EQ(Actors().FindInteractionTarget(doorTile, mission.fixture.captain->m_id, 4), nullptr);
+    EXPECT_EQ(Actors().FindInteractionTarget(doorTile, 0, 11), nullptr);
 }
 
 } // namespace
