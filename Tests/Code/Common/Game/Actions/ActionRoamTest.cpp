@@ -251,8 +251,8 @@ TEST_F(ActionRoamTest, AShopThatOpensOnlyNearIsWalkedToFromAfar)
 }
 
 // The whole mission runs: a tap on a console three tiles off walks the captain there,
-// the activate action is selected on arrival, and the roam takes over again.
-TEST(ActionRoamRun, AClickedConsoleIsWalkedToAndActivatedOnArrival)
+// the activate action is selected on arrival and uses it, and the roam takes over again.
+TEST(ActionRoamRun, AClickedConsoleIsWalkedToAndUsedOnArrival)
 {
     ASSERT_TRUE(test::InstallPointerConstants());
     RegisterActionClasses();
@@ -314,6 +314,7 @@ TEST(ActionRoamRun, AClickedConsoleIsWalkedToAndActivatedOnArrival)
         input.EndStep();
         simulator.Update(frame);
     }
+    EXPECT_EQ(console->m_activation.count, 1u) << "used once, by the activate action";
     ASSERT_NE(captain.m_currentAction, nullptr);
     EXPECT_STREQ(captain.m_currentAction->GetDefinition().GetName().c_str(), "roam") << "the roam takes over again";
 }
