@@ -7,12 +7,14 @@
 #include "ActionChargeBeam.h"
 #include "ActionChargeHeal.h"
 #include "ActionDefinition.h"
+#include "ActionActivate.h"
 #include "ActionActivateTurret.h"
 #include "ActionAddObject.h"
 #include "ActionFreeFire.h"
 #include "ActionGuard.h"
 #include "ActionHeal.h"
 #include "ActionMelee.h"
+#include "ActionRoam.h"
 #include "ActionSpawnActor.h"
 #include "ActionSpawnChildObjects.h"
 #include "ActionSpawnGroup.h"
@@ -274,6 +276,8 @@ void RegisterActionClasses()
 {
     // Only the classes that exist so far; a definition naming another makes no action.
     RegisterActionClass<ActionWalk>("Walk");
+    // Free movement outside combat.
+    RegisterActionClass<ActionRoam>("Roam");
     RegisterActionClass<ActionFreeFire>("FreeFire");
     RegisterActionClass<ActionGuard>("Guard");
     RegisterActionClass<ActionHeal>("Heal");
@@ -296,6 +300,8 @@ void RegisterActionClasses()
     RegisterActionClass<ActionSelfDestruct>("SelfDestruct");
     RegisterActionClass<ActionActivateTurret>("ActivateTurret");
     RegisterActionClass<ActionAddObject>("AddObject");
+    // Using what stands on the tile: objects, shops, talks and recruits.
+    RegisterActionClass<ActionActivate>("Activate");
 }
 
 ActionHandle CreateActionByName(std::string_view definitionName)

@@ -143,6 +143,7 @@ void Constants::Read(const pugi::xml_node& node)
     rules.m_paybackActor = Xml::ReadAttributeName(perkRules, "PaybackActor", rules.m_paybackActor);
     rules.m_paybackAction = Xml::ReadAttributeName(perkRules, "PaybackAction", rules.m_paybackAction);
     rules.m_paybackAchievement = Xml::ReadAttributeName(perkRules, "PaybackAchievement", rules.m_paybackAchievement);
+    m_shopSoldOutCharacter = Xml::ReadChildName(node, "ShopSoldOutCharacter", m_shopSoldOutCharacter);
 }
 
 } // namespace zov

@@ -135,6 +135,9 @@ struct ConstantsValues
     };
     PerkRuleNames m_perkRules;
 
+    // The look a shop object takes when its item is sold out.
+    mapped_const_string_ref m_shopSoldOutCharacter = InternString("Sprites/Common/Pickups/sold_out_sign.irc");
+
     bool operator==(const ConstantsValues&) const = default;
 };
 

@@ -26,6 +26,12 @@ public:
     const ItemDefinition& GetItemDefinition() const;
     // The item's name; empty for the empty entry.
     const char* GetName() const;
+    // Has its item and at least one typed definition; false for the empty entry.
+    bool IsValid() const
+    {
+        return m_item != nullptr && (m_loot != nullptr || m_weapon != nullptr || m_utility != nullptr ||
+                                     m_treasure != nullptr || m_hat != nullptr);
+    }
 
     const ItemDefinition* m_item = nullptr;
     const LootDefinition* m_loot = nullptr;

@@ -4,7 +4,9 @@
 #include "ActorDefinition.h"
 #include "GameObjectDefinition.h"
 #include "Graph.h"
+#include "InteractionSimulator.h"
 #include "PhysicsObject.h"
+#include "Simulator.h"
 #include "TileMap.h"
 #include "TileSize.h"
 #include "WorldState.h"
@@ -27,12 +29,6 @@ constexpr float kQueriesRestSpeed = 0.01f;
 bool QueriesIsFlying(const GameObject& object)
 {
     return object.GetDefinition().m_isFlying;
-}
-
-// The interaction rules refuse every use until they come, so nothing is a target yet.
-bool QueriesMayInteract(const Actor& /*actor*/, const GameObject& /*object*/, uint32_t /*interactionMask*/)
-{
-    return false;
 }
 
 } // namespace
@@ -194,7 +190,9 @@ GameObject* ActorSimulator::FindInteractionTarget(const iVector2& tile, uint32_t
             continue;
         }
         GameObject& candidate = static_cast<GameObject&>(*owner);
-        if (!QueriesMayInteract(*actor, candidate, interactionMask)) {
+        // The interaction rules' own test, without side effects; without them nothing is usable.
+        if (m_simulator == nullptr ||
+            !m_simulator->GetInteractionSimulator().RequestInteraction(actorId, candidate.m_id, interactionMask, true)) {
             continue;
         }
         // A later candidate wins a tie.

@@ -22,6 +22,7 @@
 #include "RoomInfo.h"
 #include "ScriptSimulator.h"
 #include "ShapeObject.h"
+#include "ShopSimulator.h"
 #include "Simulator.h"
 #include "SpawnEntity.h"
 #include "TileMap.h"
@@ -362,6 +363,7 @@ void EntitySimulator::SetUpShop(TileMap& tileMap, GameObject& object)
 {
     object.m_properties.GetOrAdd("ShopIndex") = Variant(static_cast<int32_t>(tileMap.m_simulatorValues[0]));
     ++tileMap.m_simulatorValues[0];
+    m_simulator.GetShopSimulator().RefreshShopObject(object);
 }
 
 void EntitySimulator::PopulateSecondPass(TileMap& tileMap, const std::vector<SpawnEntity>& records)

@@ -15,6 +15,7 @@
 #include "PhysicalObject.h"
 #include "PhysicalObjectDefinition.h"
 #include "ShapeObject.h"
+#include "ShopSimulator.h"
 #include "Simulator.h"
 #include "TileMap.h"
 #include "TileMapLayer.h"
@@ -216,6 +217,7 @@ void EntitySimulator::ReadEntityStream(InputArchive& archive)
     m_world.m_nextEntityId = nextId;
     std::vector<TileMap*> tileMaps;
     std::vector<Actor*> actors;
+    std::vector<GameObject*> shops;
     for (std::unique_ptr<Entity>& entity : staged) {
         const bool deferred = entity->IsActor();
         Entity& added = AddEntity(std::move(entity), deferred);
@@ -223,6 +225,9 @@ void EntitySimulator::ReadEntityStream(InputArchive& archive)
             tileMaps.push_back(&static_cast<TileMap&>(added));
         } else if (added.IsActor()) {
             actors.push_back(&static_cast<Actor&>(added));
+        } else if (added.GetType() == EntityType::GameObject &&
+                   static_cast<GameObject&>(added).GetDefinition().m_specialType == GameObjectType::Shop) {
+            shops.push_back(&static_cast<GameObject&>(added));
         }
     }
     // Attachments follow the saved weapon and hat names.
@@ -236,6 +241,11 @@ void EntitySimulator::ReadEntityStream(InputArchive& archive)
         tileMapSimulator.LinkPlayerShipCollision(*tileMap);
     }
     tileMapSimulator.RebuildGraphs();
+    // The campaign may have changed since the save (a hat bought elsewhere): the shelves
+    // show what is for sale now.
+    for (GameObject* shop : shops) {
+        m_simulator.GetShopSimulator().RefreshShopObject(*shop);
+    }
 
     FlushAdds();
     for (TileMap* tileMap : tileMaps) {

@@ -19,6 +19,7 @@
 #include "QuestSimulator.h"
 #include "SequenceKinds.h"
 #include "SequenceQueue.h"
+#include "ShopSimulator.h"
 #include "Simulator.h"
 #include "TacticsCamera.h"
 #include "TileMapSimulator.h"
@@ -124,6 +125,9 @@ void GameObjectSimulator::Update(const FrameTime& time)
             UpdateDoorPointer(object);
         }
         UpdateFade(object, dt);
+        if (type == GameObjectType::Shop) {
+            m_simulator.GetShopSimulator().UpdateShopObject(object);
+        }
         if (!pending) {
             RunHitPointTriggers(object);
         }

@@ -8,11 +8,14 @@ namespace zov {
 class Actor;
 class GameObject;
 class LootTableEntry;
+class PersonaDefinition;
 class Simulator;
 class WorldState;
 
-// The in-mission shop objects; acts only when called. Shops come with a later stage of
-// the game: until then no object sells anything and no purchase completes.
+// The in-mission shop objects, and whether a character may be recruited; acts only when
+// called, it has no step of its own. A shop object sells the current encounter's master
+// loot entry at its "ShopIndex"; the location record's used-index set (shared with the
+// master loot) keeps a BuyOnce item sold out across visits.
 // Main thread only.
 class ShopSimulator
 {
@@ -25,6 +28,10 @@ public:
     // The item the shop object sells, or the shared empty entry when it sells nothing;
     // with checkStock also empty when the item is sold out.
     const LootTableEntry& GetShopItem(GameObject& object, bool checkStock);
+    // Puts the item, or the sold-out sign, on the object and rebuilds its character.
+    void RefreshShopObject(GameObject& object);
+    // Called each update for every shop object: refreshes it once a purchase's fade-out ends.
+    void UpdateShopObject(GameObject& object);
     // Completes a confirmed purchase after the money was taken.
     void Purchase(GameObject& object);
     // Whether the actor's persona may join the crew.
@@ -46,8 +53,15 @@ public:
     static std::string GetConfirmText(const BuyTerms& terms);
 
 private:
-    [[maybe_unused]] Simulator& m_simulator;
-    [[maybe_unused]] WorldState& m_world;
+    // The object's "ShopIndex"; -1 when it has none.
+    static int32_t GetShopIndex(const GameObject& object);
+    // Whether the current encounter's location record holds the index. Only looks: no
+    // location record is made here.
+    bool IsIndexUsed(int32_t index) const;
+    bool IsRecruitable(const PersonaDefinition* persona) const;
+
+    Simulator& m_simulator;
+    WorldState& m_world;
 };
 
 } // namespace zov

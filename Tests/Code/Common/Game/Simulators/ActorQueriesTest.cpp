@@ -144,9 +144,12 @@ TEST_F(ActorQueriesTest, LookupsByNameAndDamage)
     Actors().OnActorDamaged(enemy, 2);
     EXPECT_TRUE(enemy.m_activated);
 
-    // Nobody may use anything yet, so no object is an interaction target.
-    EXPECT_EQ(Actors().FindInteractionTarget(Tile(ActorTestShip::kDoorCell), mission.fixture.captain->m_id, 11),
-              nullptr);
+    // The door is a target for the kinds of use it answers to; no kind of use finds it
+    // for an id that names no actor.
+    const iVector2 doorTile = Tile(ActorTestShip::kDoorCell);
+    EXPECT_EQ(Actors().FindInteractionTarget(doorTile, mission.fixture.captain->m_id, 11), mission.fixture.door);
+    EXPECT_EQ(Actors().FindInteractionTarget(doorTile, mission.fixture.captain->m_id, 4), nullptr);
+    EXPECT_EQ(Actors().FindInteractionTarget(doorTile, 0, 11), nullptr);
 }
 
 } // namespace
