@@ -3,10 +3,10 @@
 #include "ActionTestMission.h"
 #include "ActorMovementSimulator.h"
 #include "CrewRoster.h"
+#include "CrewSimulator.h"
 #include "DefinitionText.h"
 #include "EncounterDefinition.h"
 #include "GameObjectDefinition.h"
-#include "TileMapSimulator.h"
 #include "LocalizationHandler.h"
 #include "LootDefinition.h"
 #include "LootTableEntry.h"
@@ -16,7 +16,9 @@
 #include "SequenceKinds.h"
 #include "TempBundle.h"
 #include "ThreadInfo.h"
+#include "TileMapSimulator.h"
 #include "TileSize.h"
+#include "UserInput.h"
 
 #include <gtest/gtest.h>
 
@@ -339,6 +341,37 @@ TEST_F(ActionActivateTest, ApproachStandsApartAndTurnsAfterTheDelay)
         m.Sim().GetEntitySimulator().RemoveEntity(partner, EntitySimulator::kRemoveSilent);
         m.Sim().GetEntitySimulator().FlushRemovals();
     }
+}
+
+// Selected by name, as the roam action does on arrival: a shop on the tile opens its buy
+// menu and the action is over with the next update; a character that can be hired gets
+// the offer and becomes the partner.
+TEST_F(ActionActivateTest, SelectionUsesTheShopOrOffersTheHire)
+{
+    Campaign().SetMoney(500);
+    AddShop(1);
+    ASSERT_TRUE(m.Actions().SelectActionByName(m.Crew(), "aa_activate"));
+    // Selection waits for the availability pass of the next update.
+    m.Actions().Update(test::FrameOfStep(0.1f));
+    ASSERT_EQ(m.UI().m_buyMenus.size(), 1u);
+    EXPECT_EQ(m.UI().m_buyMenus[0].m_name, "aa_pricey");
+    EXPECT_EQ(activate->m_partnerId, 0u);
+    // It takes no input, and its input turn starts the performing that ends at once.
+    UserInput input;
+    EXPECT_FALSE(m.Actions().HandleInput(m.Crew(), input));
+    m.Actions().Update(test::FrameOfStep(0.1f));
+    EXPECT_NE(m.Crew().m_currentAction.get(), activate);
+
+    Actor& hireling = Spawn("aa_hireling", {6, 2});
+    activate->SetTargetId(hireling.m_id);
+    ActionContext context = m.ContextFor(m.Crew());
+    activate->OnSelect(context);
+    EXPECT_EQ(m.Sim().GetCrewSimulator().GetPendingRecruit(), static_cast<int32_t>(hireling.m_id));
+    EXPECT_EQ(activate->m_partnerId, hireling.m_id);
+    EXPECT_TRUE(activate->m_approachPending);
+    // No conversation came of it: nothing holds the action.
+    activate->Perform(test::FrameOfStep(0.1f), context);
+    EXPECT_TRUE(context.done);
 }
 
 } // namespace
