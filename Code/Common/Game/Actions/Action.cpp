@@ -14,6 +14,7 @@
 #include "ActionGuard.h"
 #include "ActionHeal.h"
 #include "ActionMelee.h"
+#include "ActionRoam.h"
 #include "ActionSpawnActor.h"
 #include "ActionSpawnChildObjects.h"
 #include "ActionSpawnGroup.h"
@@ -275,6 +276,8 @@ void RegisterActionClasses()
 {
     // Only the classes that exist so far; a definition naming another makes no action.
     RegisterActionClass<ActionWalk>("Walk");
+    // Free movement outside combat.
+    RegisterActionClass<ActionRoam>("Roam");
     RegisterActionClass<ActionFreeFire>("FreeFire");
     RegisterActionClass<ActionGuard>("Guard");
     RegisterActionClass<ActionHeal>("Heal");

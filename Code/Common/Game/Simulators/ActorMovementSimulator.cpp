@@ -511,6 +511,11 @@ std::vector<iVector2> ActorMovementSimulator::GetDoorSideTiles(const Door& door)
     return tiles;
 }
 
+void ActorMovementSimulator::OpenDoorsAhead(Actor& actor, const fpRect& box)
+{
+    OpenDoorsInRect(actor, fpVector2(box.x, box.y), fpVector2(box.w, box.h));
+}
+
 bool ActorMovementSimulator::OpenDoorsInRect(Actor& actor, const fpVector2& min, const fpVector2& size)
 {
     if (m_simulator == nullptr) {

@@ -85,6 +85,8 @@ public:
     void UpdateTileMap(Actor& actor);
 
     bool IsOnLadder(const Actor& actor) const;
+    // Opens for the actor the closed doors (not locked, not docking) that overlap box.
+    void OpenDoorsAhead(Actor& actor, const fpRect& box);
 
     // Cover bits of a tile: bit 0 on the right-hand neighbour, bit 1 on the left.
     int32_t GetCover(const iVector2& tile, int32_t coverLevel) const;

@@ -10,6 +10,7 @@
 #include "MenuComponents.h"
 #include "Persistent.h"
 #include "PopupQueue.h"
+#include "TacticsCursor.h"
 #include "WorldState.h"
 
 #include <algorithm>
@@ -148,6 +149,8 @@ bool UserInterface::IsPausing() const
 
 bool UserInterface::HandleInput(UserInput& input)
 {
+    // A held direction of an earlier step must not steer the roaming leader now.
+    ClearHeldMoveSnapshot();
     if (m_popupMenu.HandleInput(input)) {
         return true;
     }
@@ -165,6 +168,10 @@ bool UserInterface::HandleInput(UserInput& input)
         menu->HandleInput(input);
         DropClosedMenus();
         return true;
+    }
+    // No menu took the input: the roam action steers by the held direction.
+    if (const GameContext* context = m_world.GetContext(); context != nullptr && !context->IsSpaceMapOpen()) {
+        SnapshotHeldMove(input, context->GetState(), true);
     }
     return false;
 }

@@ -5,7 +5,9 @@
 #include "GameContext.h"
 #include "LogCapture.h"
 #include "Persistent.h"
+#include "TacticsCursor.h"
 #include "TestWorld.h"
+#include "UserInput.h"
 #include "WorldState.h"
 
 #include <gtest/gtest.h>
@@ -142,6 +144,29 @@ TEST_F(UserInterfaceTest, UnknownBannerIsLoggedAndNotQueued)
     EXPECT_FALSE(m_ui.IsBannerQueued("ui_typo"));
     ASSERT_EQ(log.m_lines.size(), 1u);
     EXPECT_NE(log.m_lines[0].find("ui_typo"), std::string::npos);
+}
+
+TEST_F(UserInterfaceTest, HeldMoveKeysReachTheRoamOnlyWhileRoaming)
+{
+    UserInput input;
+    m_context.SetState(GameState::Roaming);
+    input.HoldAction("move_right", true);
+    EXPECT_FALSE(m_ui.HandleInput(input));
+    EXPECT_EQ(GetHeldMoveSnapshot(), (iVector2{1, 0}));
+    EXPECT_FALSE(input.PeekDown("move_right")) << "taken for the roam";
+    input.EndStep();
+
+    // A step without keys forgets the earlier direction.
+    input.EndStep();
+    m_ui.HandleInput(input);
+    EXPECT_EQ(GetHeldMoveSnapshot(), (iVector2{0, 0}));
+
+    // In tactics the keys stay for the tile cursor.
+    m_context.SetState(GameState::Tactics);
+    input.HoldAction("move_left", true);
+    m_ui.HandleInput(input);
+    EXPECT_EQ(GetHeldMoveSnapshot(), (iVector2{0, 0}));
+    EXPECT_TRUE(input.PeekDown("move_left"));
 }
 
 } // namespace
