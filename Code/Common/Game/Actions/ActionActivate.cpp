@@ -172,7 +172,7 @@ bool ActionActivate::CanUse(ActorContext& context)
                    actor, target->m_id, roaming ? kActivateRoamingMask : kActivateUseMask, true)) {
         if (ActivateIsShop(*target)) {
             const LootTableEntry& item = simulator.GetShopSimulator().GetShopItem(*target, true);
-            if (item.m_item != nullptr && !target->m_fading) {
+            if (item.IsValid() && !target->m_fading) {
                 name = LocalizationHandler::GetTextOrKey(item.GetItemDefinition().GetLocalizedNameId());
                 verb = BuildPriceText(context, *target);
             }
@@ -241,7 +241,7 @@ std::string ActionActivate::BuildPriceText(ActorContext& context, GameObject& ta
         recruit = true;
     } else {
         const LootTableEntry& item = context.simulator->GetShopSimulator().GetShopItem(target, true);
-        if (item.m_item == nullptr || target.m_fading) {
+        if (!item.IsValid() || target.m_fading) {
             return {};
         }
         const ItemLoot& terms = item.GetItemDefinition().GetLoot();
