@@ -99,10 +99,11 @@ void ShopSimulator::RefreshShopObject(GameObject& object)
     look.m_scale = fpVector2(scale, scale);
 
     // An object still waiting to enter the world gets its character from the new look
-    // when it enters; only one that has a character already is rebuilt.
-    RigidCharacterSimulator& characters = m_simulator.GetRigidCharacterSimulator();
-    if (characters.FindCharacterState(object.m_id) != nullptr) {
-        characters.RecreateEntity(object);
+    // when it enters; only one that has a character already is rebuilt. A world without
+    // posed characters (tools, tests) has none to rebuild.
+    RigidCharacterSimulator* characters = m_world.m_characterSimulator.get();
+    if (characters != nullptr && characters->FindCharacterState(object.m_id) != nullptr) {
+        characters->RecreateEntity(object);
     }
 }
 
