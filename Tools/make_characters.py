@@ -265,6 +265,15 @@ def main():
     # The crew's cap, worn on the "Hat" bone.
     prop("Characters/Hats", "crew_cap", [("cap", "frame", (22, 8), (60, 90, 160, 255))],
                [("Idle", [({}, set(), "")])])
+    # The drifter waiting in the bar to be hired.
+    walker("Characters/Crew", "drifter", (214, 170, 130, 255), (110, 84, 52, 255), "ellipse")
+    # What the bar's counter sells: a bowler hat and a tin of rations, each shown on the
+    # counter with the item's own look, and the sign that stands there once one is sold out.
+    prop("Characters/Hats", "bowler", [("cap", "frame", (24, 10), (44, 40, 38, 255))], [("Idle", [({}, set(), "")])])
+    prop("Characters/Items", "ration_tin", [("frame", "frame", (16, 20), (176, 150, 92, 255))],
+         [("Idle", [({}, set(), "")])])
+    prop("Sprites/Common/Pickups", "sold_out_sign", [("frame", "frame", (36, 22), (180, 44, 40, 255))],
+         [("Idle", [({}, set(), "")])])
 
     slide = [({"leaf": (0.0, 3.0 * i, 0.0)}, set(), "opened" if i == 6 else "") for i in range(7)]
     prop("Objects", "door_plain", [("frame", "frame", (40, 48), (90, 96, 104, 255)),

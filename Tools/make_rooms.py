@@ -253,6 +253,23 @@ enemy_gunner 8 5
 enemy_gunner 7 2
 crate_loot 5 2 Deck=room_loot
 """),
+    # A bar: the crew walks in from the exit, the counter sells the encounter's master loot
+    # (a shop's index is its place in this list of shop objects), and a recruit of the
+    # encounter waits at the far end.
+    ("bars", "bar", """
+##########
+#........#
+#........#
+==========
+""", """
+room_info 1 2 Environment=default
+player_start 1 2
+crew_position 2 2
+exit 1 2
+shop_counter 4 2
+shop_counter 5 2
+crew 7 2
+"""),
 ]
 
 

@@ -98,11 +98,14 @@ void ShopSimulator::RefreshShopObject(GameObject& object)
     const float scale = definition.GetCharacterShopScale();
     look.m_scale = fpVector2(scale, scale);
 
-    // An object still waiting to enter the world gets its character from the new look
-    // when it enters; only one that has a character already is rebuilt.
-    RigidCharacterSimulator& characters = m_simulator.GetRigidCharacterSimulator();
-    if (characters.FindCharacterState(object.m_id) != nullptr) {
-        characters.RecreateEntity(object);
+    // An object still waiting to enter the world (level population, possibly on the
+    // worker) gets its character from the new look when it enters; only one in the world
+    // that has a character already is rebuilt. A world without posed characters (tools,
+    // tests) has none to rebuild.
+    RigidCharacterSimulator* characters = m_world.m_characterSimulator.get();
+    if (characters != nullptr && m_world.FindGameObject(object.m_id) == &object &&
+        characters->FindCharacterState(object.m_id) != nullptr) {
+        characters->RecreateEntity(object);
     }
 }
 
