@@ -75,7 +75,7 @@ std::string StillEffect(const char* name, const char* x, const char* colour)
 }
 
 // Uncompressed 32-bit TGA, top row first, as WriteTga writes it.
-bool ReadTga(const std::filesystem::path& path, test::GLTestImage& image)
+bool ReadGoldenTga(const std::filesystem::path& path, test::GLTestImage& image)
 {
     std::ifstream file(path, std::ios::binary);
     const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
@@ -213,7 +213,7 @@ TEST_F(DynamicBackdropRenderTest, AFrameOfTiledLayersAndTwoEffectsMatchesItsGold
         ASSERT_TRUE(test::WriteTga(golden, actual));
     }
     test::GLTestImage expected;
-    ASSERT_TRUE(ReadTga(golden, expected)) << golden;
+    ASSERT_TRUE(ReadGoldenTga(golden, expected)) << golden;
     EXPECT_TRUE(test::ImagesMatch("backdrop_frame", actual, expected, 8));
 }
 
