@@ -216,11 +216,11 @@ void Game::OpenDebugMenu(DebugRequestId id)
         const auto& table = EncounterDefinition::GetTable();
         for (size_t i = 0; i < table.GetCount(); ++i) {
             const EncounterDefinition& encounter = table.GetAt(i);
-            const std::string localized =
-                encounter.m_localizedNameId.empty()
-                    ? std::string("unnamed")
-                    : "{color 0.96,0.82,0.0,1}" + LocalizationHandler::GetTextOrKey(encounter.m_localizedNameId) +
-                          "{color reset}";
+            const std::string localized = encounter.m_localizedNameId.empty()
+                                              ? std::string("unnamed")
+                                              : "{color 0.96,0.82,0.0,1}" +
+                                                    LocalizationHandler::GetTextOrKey(encounter.m_localizedNameId) +
+                                                    "{color reset}";
             entries.push_back(std::string(encounter.GetName().c_str()) + " - " + localized + " - " +
                               encounter.m_faction.c_str());
         }

@@ -43,8 +43,9 @@ bool IsZero(const fpVector2& v)
 
 void SortFarToNear(std::vector<DynamicBackdrop::Body*>& bodies)
 {
-    std::stable_sort(bodies.begin(), bodies.end(),
-                     [](const DynamicBackdrop::Body* a, const DynamicBackdrop::Body* b) { return a->depth > b->depth; });
+    std::stable_sort(bodies.begin(), bodies.end(), [](const DynamicBackdrop::Body* a, const DynamicBackdrop::Body* b) {
+        return a->depth > b->depth;
+    });
 }
 
 } // namespace
@@ -227,8 +228,8 @@ void DynamicBackdrop::Update(float dt)
     for (PlacedEffect& placed : m_effects) {
         ParticleCommon& common = placed.effect->GetCommon();
         // The offsets are fractions of the layer, scaled about its centre.
-        common.position = fpVector2(placed.offset.x * w * s - (w * s - w) / 2.0f,
-                                    placed.offset.y * h * s - (h * s - h) / 2.0f);
+        common.position =
+            fpVector2(placed.offset.x * w * s - (w * s - w) / 2.0f, placed.offset.y * h * s - (h * s - h) / 2.0f);
         common.scale = s;
         placed.effect->Update(dt);
     }

@@ -167,8 +167,8 @@ protected:
         (void)definitions;
 
         CreateGlobalRandom(5);
-        SettingsHandler::CreateInstance().Register("Screen.DynamicBackdrop", "", Variant(Variant::Value(int32_t{1})),
-                                                   0, 0);
+        SettingsHandler::CreateInstance().Register("Screen.DynamicBackdrop", "", Variant(Variant::Value(int32_t{1})), 0,
+                                                   0);
         SetScreenCount(1);
         ScreenLayout& layout = GetMutableScreenLayout(0);
         layout.SetTarget(iVector2(kTargetW, kTargetH), iRect{0, 0, kTargetW, kTargetH});

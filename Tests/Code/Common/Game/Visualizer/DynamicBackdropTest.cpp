@@ -56,8 +56,8 @@ std::string ParticleEffectXml(const char* name)
         return std::string("<Parameter><Name>") + key + "</Name><Value>" + value + "</Value></Parameter>";
     };
     return std::string("<ParticleEffect><Name>") + name + "</Name><Declaration>Emitter</Declaration><Parameters>" +
-           param("Texture", "mote.png") + param("EmitterCount", "4") + param("EmitterSpawnRate", "0") + param("EmitterLoop", "2") +
-           param("ParticleInfinite", "1") + "</Parameters></ParticleEffect>";
+           param("Texture", "mote.png") + param("EmitterCount", "4") + param("EmitterSpawnRate", "0") +
+           param("EmitterLoop", "2") + param("ParticleInfinite", "1") + "</Parameters></ParticleEffect>";
 }
 
 // What a pass of the backdrop handed to the batch.
