@@ -31,15 +31,17 @@ namespace fs = std::filesystem;
 
 constexpr int kWidth = 320;
 constexpr int kHeight = 180;
-constexpr int kUpdates = 600;
+constexpr int kUpdates = 660;
 constexpr int kFramesPerImage = 20;
 constexpr int kUpdatesPerPress = 60;
-// Accept through Logos, GamepadInfo, SaveInfo and Intro to the sample menu;
-// there down twice moves the focus from "Start" to "Quit" and round again,
-// accept on "Start" goes in game, where the last accept does nothing.
-constexpr const char* kWalkKeys = "Key.Return,Key.Return,Key.Return,Key.Return,Key.Down,Key.Down,Key.Return,Key.Return";
+// Accept through Logos, GamepadInfo and SaveInfo to the intro's cutscene, where a
+// first escape shows the skip prompt and a second skips it, on to the sample menu;
+// there down twice moves the focus from "Start" to "Quit" and round again, accept on
+// "Start" goes in game, where the last accept does nothing.
+constexpr const char* kWalkKeys =
+    "Key.Return,Key.Return,Key.Return,Key.Escape,Key.Escape,Key.Down,Key.Down,Key.Return,Key.Return";
 // The same way to the menu, where one down puts the focus on "Quit".
-constexpr const char* kQuitKeys = "Key.Return,Key.Return,Key.Return,Key.Return,Key.Down,Key.Return";
+constexpr const char* kQuitKeys = "Key.Return,Key.Return,Key.Return,Key.Escape,Key.Escape,Key.Down,Key.Return";
 
 std::string ReadText(const fs::path& path)
 {
@@ -58,9 +60,36 @@ using RunResult = test::QuillmarchRun;
 using test::SortedCaptures;
 using test::WidestRedRow;
 
+// The intro's cutscene starts behind its loading screen and fades in from and out to
+// black: black frames between states show none and are left out. A black run at the end
+// stays: the game itself may show black there.
 std::vector<std::array<int, 3>> StateHues(const std::vector<fs::path>& images)
 {
-    return test::StateHues(images, kWidth, kHeight);
+    const auto isBlack = [](const fs::path& path) {
+        test::TgaImage image;
+        if (!test::ReadTga(path, image) || image.pixels.empty()) {
+            return false;
+        }
+        const size_t stride = static_cast<size_t>(image.bitsPerPixel / 8);
+        // The corner BackgroundHue reads.
+        const size_t corner = (static_cast<size_t>(image.height - 6) * image.width + 5) * stride;
+        return std::max({image.pixels[corner], image.pixels[corner + 1], image.pixels[corner + 2]}) < 8;
+    };
+    std::vector<bool> black;
+    size_t trailing = images.size();
+    for (const fs::path& path : images) {
+        black.push_back(isBlack(path));
+    }
+    while (trailing > 0 && black[trailing - 1]) {
+        --trailing;
+    }
+    std::vector<fs::path> shown;
+    for (size_t i = 0; i < images.size(); ++i) {
+        if (!black[i] || i >= trailing) {
+            shown.push_back(images[i]);
+        }
+    }
+    return test::StateHues(shown, kWidth, kHeight);
 }
 
 // One program run with its own resource and user folders.
@@ -136,8 +165,8 @@ TEST_F(QuillmarchSmokeTest, WalksTheStatesCapturesFramesAndSavesSettingsOnExit)
 
     // Every image shows a state: its own background colour and its name (the
     // menu's title and buttons on the menu). The keys lead Logos, GamepadInfo,
-    // SaveInfo, Intro, Menus and "Start" into Ingame, each state in a colour of
-    // its own.
+    // SaveInfo, Intro (its cutscene's sky), Menus and "Start" into Ingame, each
+    // state in a colour of its own.
     const std::vector<std::array<int, 3>> states = StateHues(images);
     ASSERT_GE(states.size(), 6u) << run.output;
     for (size_t i = 0; i < 6; ++i) {
@@ -169,7 +198,7 @@ TEST_F(QuillmarchSmokeTest, SecondRunLoadsTheSlotAndADamagedSlotEndsInMenus)
     // Twice the walk's updates: on a loaded machine the game's build on the worker
     // takes many fixed updates.
     const std::string startKeys =
-        std::string("Key.Return,Key.Return,Key.Return,Key.Return,Key.Down,Key.Down,Key.Return") + [] {
+        std::string("Key.Return,Key.Return,Key.Return,Key.Escape,Key.Escape,Key.Down,Key.Down,Key.Return") + [] {
             std::string downs;
             for (int i = 0; i < 13; ++i) {
                 downs += ",Key.Down";
@@ -234,9 +263,9 @@ TEST_F(QuillmarchSmokeTest, QuitOnTheSampleMenuEndsTheProgram)
             std::to_string(kFramesPerImage) + " -presskey " + kQuitKeys + " " + std::to_string(kUpdatesPerPress));
     ASSERT_EQ(run.status, 0) << run.output;
 
-    // It ended soon after the sixth press, on the menu, without going in game.
+    // It ended soon after the seventh press, on the menu, without going in game.
     const std::vector<fs::path> images = SortedCaptures(m_user / "Captures");
-    EXPECT_LE(images.size(), static_cast<size_t>(8 * kUpdatesPerPress / kFramesPerImage));
+    EXPECT_LE(images.size(), static_cast<size_t>(9 * kUpdatesPerPress / kFramesPerImage));
     const std::vector<std::array<int, 3>> states = StateHues(images);
     EXPECT_EQ(states.size(), 5u) << "Logos, GamepadInfo, SaveInfo, Intro and Menus";
     // The exit sequence ran: the settings were saved.

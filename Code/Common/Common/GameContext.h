@@ -144,6 +144,9 @@ public:
     bool m_endOfGame = false;
     // A mission stored a better score for its location.
     Event<bool> ScoreChanged;
+    // The game's in-mission cutscene has ended (fired by the game); the sound output
+    // starts the game music again.
+    Event<> CutsceneFinished;
 
 private:
     SpaceMapGraph m_spaceMap;

@@ -250,6 +250,7 @@ void Game::OnCutsceneFinished()
 {
     m_cutsceneFinished = true;
     m_autosave.Request(3);
+    m_context->CutsceneFinished.Emit();
 }
 
 } // namespace zov

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <utility>
 #include <sstream>
 
 namespace zov::test {
@@ -65,6 +66,27 @@ bool WriteTga(const std::filesystem::path& path, const GLTestImage& image)
     }
     file.write(reinterpret_cast<const char*>(bgra.data()), static_cast<std::streamsize>(bgra.size()));
     return static_cast<bool>(file);
+}
+
+bool ReadTga(const std::filesystem::path& path, GLTestImage& image)
+{
+    std::ifstream file(path, std::ios::binary);
+    uint8_t header[18] = {};
+    if (!file.read(reinterpret_cast<char*>(header), sizeof(header)) || header[2] != 2 || header[16] != 32 ||
+        header[17] != 0x28 || header[0] != 0) {
+        return false;
+    }
+    const int width = header[12] | header[13] << 8;
+    const int height = header[14] | header[15] << 8;
+    GLTestImage read(width, height);
+    if (!file.read(reinterpret_cast<char*>(read.pixels.data()), static_cast<std::streamsize>(read.pixels.size()))) {
+        return false;
+    }
+    for (size_t i = 0; i + 3 < read.pixels.size(); i += 4) {
+        std::swap(read.pixels[i], read.pixels[i + 2]);
+    }
+    image = std::move(read);
+    return true;
 }
 
 std::filesystem::path FailureImagePath(const std::string& name)

@@ -34,6 +34,10 @@ GLTestImage ReadTexture(uint32_t glName);
 // Writes an uncompressed 32-bit TGA, top row first; false when it cannot.
 bool WriteTga(const std::filesystem::path& path, const GLTestImage& image);
 
+// Reads what WriteTga writes (32-bit, uncompressed, top row first); false for any
+// other file.
+bool ReadTga(const std::filesystem::path& path, GLTestImage& image);
+
 // Where a test's image goes on failure: "failed-images/<name>.tga" below the
 // test's binary folder.
 std::filesystem::path FailureImagePath(const std::string& name);

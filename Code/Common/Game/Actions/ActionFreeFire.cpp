@@ -4,6 +4,7 @@
 #include "Actor.h"
 #include "ActorActionSimulator.h"
 #include "ActorAimingSimulator.h"
+#include "ActorBarkSimulator.h"
 #include "ActorDefinition.h"
 #include "ActorModifierSimulator.h"
 #include "ActorSimulator.h"
@@ -596,7 +597,7 @@ void ActionFreeFire::UpdateSelected(const FrameTime& time, ActionContext& contex
             actor.m_chargeHeld = true;
             actor.m_chargedAimAngle = actor.GetAimAngle();
             actor.m_aimTimer = 0.8f;
-            // The "charging" bark needs bark lists, which come later.
+            actors.GetBarks().BarkCharging(actor);
             context.done = true;
             return;
         }

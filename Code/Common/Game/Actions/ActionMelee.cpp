@@ -216,7 +216,7 @@ void ActionMelee::LandBlow(ActionContext& context)
             if (simulator != nullptr) {
                 simulator->GetWorldTextSimulator().ShowAboveEntity(defender, "modifier_positive",
                                                                     LocalizationHandler::GetTextOrKey("melee_dodged"));
-                simulator->GetActorSimulator().GetBarks().Bark(defender, "dodged");
+                simulator->GetActorSimulator().GetBarks().BarkDodged(defender);
             }
         }
         if (defence.m_meleeReturnDamage > 0 && simulator != nullptr) {

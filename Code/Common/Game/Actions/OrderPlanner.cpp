@@ -92,9 +92,7 @@ bool OrderPlanner::ApplyChosenOrder(Actor& actor)
     m_reviewConfirmed = false;
     actor.m_aiOrder = m_orders[static_cast<size_t>(m_chosen)];
     if (m_simulator != nullptr) {
-        std::string bark = "order_";
-        bark += GetAIOrderKindName(actor.m_aiOrder.kind);
-        m_simulator->GetActorSimulator().GetBarks().Bark(actor, bark);
+        m_simulator->GetActorSimulator().GetBarks().BarkOrder(actor);
     }
     Reset();
     return true;

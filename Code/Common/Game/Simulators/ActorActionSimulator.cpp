@@ -345,7 +345,7 @@ void ActorActionSimulator::BeginPerform(Actor& actor, ActionContext& context)
         if (definition.m_alertsEnemies && ActionSimIsPlayerActor(m_world, actor)) {
             actors.GetAI().RevealActor(actor.m_id);
         }
-        actors.GetBarks().OnActionStarted(actor, ("selected_" + std::string(definition.GetName().c_str())).c_str());
+        actors.GetBarks().BarkActionSelected(actor);
         actors.GetModifiers().OnActionStarted(actor, definition.m_type.c_str());
         m_simulator->GetPassiveAbilitySimulator().OnActionPerform(actor);
     }
@@ -378,7 +378,7 @@ void ActorActionSimulator::FinishPerform(Actor& actor, ActionContext& context)
             m_simulator->GetSequenceSimulator().PushWait(holder, std::string(), definition.m_holdCamera);
         }
         if (m_simulator != nullptr) {
-            m_simulator->GetActorSimulator().GetBarks().OnActionFinished(actor);
+            m_simulator->GetActorSimulator().GetBarks().BarkActionPerformed(actor);
         }
     }
     if (context.repeat) {

@@ -5,40 +5,78 @@
 namespace zov {
 
 class Actor;
+class BarkDefinition;
 class Simulator;
 class WorldState;
 struct FrameTime;
 
-// Lets actors speak short lines. So far it says nothing; the bark rules come later.
+// Lets actors speak short lines ("barks") as "speak_bark" world texts above their heads
+// when something happens to them. Every happening is an event name; the actor's
+// definition lists the text keys it may say for it, and the bark definitions give the
+// event a probability, a delay and a priority. A requested bark waits for its delay and
+// gives way only to one of higher priority; actors hidden by the fog never start one,
+// and an actor never talks over its own line while that text lives.
+//
+// The per-actor state (event, delay, text id) lives on the actor. Random draws come from
+// the program-wide generator, one for the chance and one more to pick among several
+// lines. Main thread only.
 class ActorBarkSimulator
 {
 public:
-    // Both outlive the simulator; simulator may be null while nothing needs it.
+    // Both outlive the simulator; simulator may be null while nothing needs it (no
+    // texts are shown and no crew is found then).
     ActorBarkSimulator(Simulator* simulator, WorldState& world);
 
     ActorBarkSimulator(const ActorBarkSimulator&) = delete;
     ActorBarkSimulator& operator=(const ActorBarkSimulator&) = delete;
 
+    // Counts the waiting barks down and plays those whose delay ran out.
     void Update(const FrameTime& time);
-    // An actor started performing an action ("selected_" and the action's name) and
-    // finished one. Silent until the bark rules come.
-    void OnActionStarted(Actor& actor, const char* bark);
-    void OnActionFinished(Actor& actor);
-    // The actor took a hit of that damage (0 included). Silent until the bark rules come.
-    void OnDamaged(Actor& actor, int damage);
-    // A shot knocked the actor's hat off. Silent until the bark rules come.
-    void OnHatLost(Actor& actor);
-    // A request to speak the line of the named event ("order_Fire", ...). Silent until the
-    // bark rules come.
+
+    // A request to speak the line of the event; the entry points below build their event
+    // names and come here.
     void Bark(Actor& actor, std::string_view event);
-    // A status modifier of that name was put on the actor ("modifier_" and the name).
-    // Silent until the bark rules come.
-    void BarkModifier(Actor& actor, std::string_view modifierName);
+    // Shows one of the actor's lines for its pending event, when it has any.
+    void PlayBark(Actor& actor);
+
+    // The actor took a hit of that damage (0 included), after its hit points went down.
+    void OnDamaged(Actor& actor, int damage);
+    void BarkLoseHat(Actor& actor);
+    void BarkDodged(Actor& actor);
+    void BarkCharging(Actor& actor);
     // The character answered a recruit offer ("recruited_yes" or "recruited_no").
-    // Silent until the bark rules come.
     void BarkRecruited(Actor& actor, bool yes);
+    // Every crew actor, unless there is no current encounter or it disables the bark.
+    void BarkMissionStart();
+    // Every actor of the world.
+    void BarkEvac();
+    // The actor began performing its current action; nothing without one.
+    void BarkActionSelected(Actor& actor);
+    // The actor finished its current action: "move_to_cover" when its path ends in cover,
+    // else "performed_" and the action's name. Nothing without a current action.
+    void BarkActionPerformed(Actor& actor);
+    // The AI chose the actor's order ("order_" and the order kind's name).
+    void BarkOrder(Actor& actor);
+    // A status modifier of that name was put on the actor.
+    void BarkModifier(Actor& actor, std::string_view modifierName);
+
+    // The event's entry of the bark definitions; null when it has none.
+    static const BarkDefinition* FindBarkDefinition(std::string_view event);
+
+    // Process-wide debug switches that cycle through texts above the current actor;
+    // nothing turns them on in a release game.
+    struct DebugSwitches
+    {
+        // The texts whose keys begin with "bark_".
+        bool m_testBarks = false;
+        // The action, melee, modifier and damage texts (not their "_desc" ones).
+        bool m_testOtherWorld = false;
+    };
+    static DebugSwitches s_debug;
 
 private:
+    void UpdateDebugTexts();
+
     Simulator* m_simulator;
     WorldState& m_world;
 };

@@ -344,6 +344,7 @@ void EncounterSimulator::UpdatePhase()
         if (ship != nullptr && definition != nullptr && ship->m_dockingState == TileMap::DockingState::Docked) {
             m_world.m_encounterState = EncounterState::Active;
             if (definition->m_missionType == EncounterDefinition::kMissionTypeTarvo) {
+                m_simulator.GetActorSimulator().GetBarks().BarkMissionStart();
                 if (GameContext* context = m_world.GetContext()) {
                     context->SetState(GameState::Tactics);
                 }

@@ -314,6 +314,7 @@ void EvacuationSimulator::Gather(SequenceEvac& step)
         camera.FocusOn(m_world.GetCurrentActor());
         step.m_targetId = 0;
     }
+    m_simulator.GetActorSimulator().GetBarks().BarkEvac();
     m_world.m_missionFlags[MissionFlag_Evacuation] = true;
 
     ActorSimulator& actors = m_simulator.GetActorSimulator();

@@ -252,16 +252,18 @@ bool GameObjectSimulator::ApplyDamage(int32_t targetId, const DamageInfo& info, 
     if (targetActor != nullptr) {
         m_simulator.GetPassiveAbilitySimulator().OnActorDamaged(*targetActor, source, result);
         result.damage = std::max(result.damage, 0);
-        ActorSimulator& actors = m_simulator.GetActorSimulator();
-        actors.GetBarks().OnDamaged(*targetActor, result.damage);
         if (result.damage > 0) {
-            actors.OnActorDamaged(*targetActor, result.damage);
+            m_simulator.GetActorSimulator().OnActorDamaged(*targetActor, result.damage);
         }
     }
 
     target.m_hitPoints = std::max(target.m_hitPoints - result.damage, 0);
     if (definition.m_hitPointsMin > 0) {
         target.m_hitPoints = std::max(target.m_hitPoints, definition.m_hitPointsMin);
+    }
+    // The bark reads the hit points the hit left, so a killing hit speaks "death".
+    if (targetActor != nullptr) {
+        m_simulator.GetActorSimulator().GetBarks().OnDamaged(*targetActor, result.damage);
     }
 
     if (result.damage > 0) {

@@ -416,7 +416,7 @@ void ProjectileSimulator::KnockOffHat(Projectile& projectile, const fpVector2& p
     if (m_world.m_characterSimulator != nullptr) {
         m_world.m_characterSimulator->DetachAttachment(*actor, "Hat", point, impulse, true);
     }
-    m_simulator.GetActorSimulator().GetBarks().OnHatLost(*actor);
+    m_simulator.GetActorSimulator().GetBarks().BarkLoseHat(*actor);
     m_world.PlaySoundAtEntity(actor->GetActorDefinition().m_hatHitSound, *actor, 1.0f, 1.0f);
     actor->m_hat = mapped_const_string_ref();
     actor->m_hatKnockedOff = true;

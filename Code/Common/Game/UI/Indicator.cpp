@@ -1,6 +1,11 @@
 #include "Indicator.h"
 
+#include "BlendMode.h"
+#include "ITextureBatch.h"
+#include "Matrix4.h"
+#include "RenderContext.h"
 #include "System.h"
+#include "UserInput.h"
 
 #include <algorithm>
 
@@ -87,6 +92,42 @@ void Indicator::Update(float)
         glyph.m_alpha = m_color.a;
         glyph.m_scale = m_scale;
     }
+}
+
+void Indicator::SetActionText(const std::string& actionText)
+{
+    m_actionText = actionText;
+    Layout();
+}
+
+void Indicator::OnInputEvent(const UserInput& input)
+{
+    const int32_t deviceType = static_cast<int32_t>(input.GetDeviceType());
+    if (deviceType == m_deviceType && !m_dirty) {
+        return;
+    }
+    m_deviceType = deviceType;
+    m_dirty = false;
+    Layout();
+}
+
+fpRect Indicator::GetBoundsWithFrame() const
+{
+    const fpRect bounds = GetBounds();
+    return fpRect(bounds.x - kFrameMargin, bounds.y - kFrameMargin, bounds.w + 2.0f * kFrameMargin,
+                  bounds.h + 2.0f * kFrameMargin);
+}
+
+void Indicator::RenderWithFrame(RenderContext& context)
+{
+    if (m_color.a <= 0.0f || context.quads == nullptr) {
+        return;
+    }
+    // The frame's art comes with the HUD's glyph pictures; until then the glyphs alone.
+    ITextureBatch& quads = *context.quads;
+    quads.Begin(kBlendAlpha, nullptr, Matrix4::Identity());
+    Render(quads);
+    quads.Flush();
 }
 
 void Indicator::Layout()

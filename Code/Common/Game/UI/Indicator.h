@@ -11,6 +11,8 @@
 namespace zov {
 
 class MenuComponents;
+class UserInput;
+struct RenderContext;
 
 // An input prompt: a row of glyphs for one or more input actions ("a / b"
 // alternatives, "a + b" pressed together) with an optional label beside it.
@@ -53,6 +55,19 @@ public:
     void SetScale(float scale);
     // Copies position, alpha and scale into every glyph.
     void Update(float dt);
+
+    // Replaces the action text and lays the row out again.
+    void SetActionText(const std::string& actionText);
+    // Follows the input device of the step: a new device (or a dirty row) lays the row
+    // out again. Never consumes the input.
+    void OnInputEvent(const UserInput& input);
+    // The glyph bounds grown by the background frame on every side.
+    fpRect GetBoundsWithFrame() const;
+    // The frame and the glyphs into the pass's quads; nothing at zero alpha.
+    void RenderWithFrame(RenderContext& context);
+
+    // Width of the background frame around the glyphs, in virtual units.
+    static constexpr float kFrameMargin = 8.0f;
 
     MenuComponents* GetComponents() const { return m_components; }
     const std::string& GetActionText() const { return m_actionText; }

@@ -283,6 +283,13 @@ public:
     // MaxLastPositions.
     std::vector<iVector2> m_lastPositions;
 
+    // Barks, kept by the bark rules; not saved. The event waiting to be spoken (it stays
+    // set after it played), the seconds until it plays (0 or less: none waiting) and the
+    // world text showing the actor's line (0 for none).
+    mapped_const_string_ref m_barkEvent;
+    float m_barkDelay = 0.0f;
+    uint32_t m_barkTextId = 0;
+
 private:
     std::shared_ptr<const ActorDefinition> m_actorDefinition;
 };

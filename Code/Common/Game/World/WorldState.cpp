@@ -21,6 +21,7 @@
 #include "RigidCharacterSimulator.h"
 #include "TileMap.h"
 #include "Tileset.h"
+#include "WorldText.h"
 
 #include <algorithm>
 #include <cmath>
@@ -79,6 +80,11 @@ Projectile* WorldState::FindProjectile(uint32_t id) const
 Actor* WorldState::FindActor(uint32_t id) const
 {
     return static_cast<Actor*>(m_registry.FindActor(id));
+}
+
+WorldText* WorldState::FindWorldText(uint32_t id) const
+{
+    return static_cast<WorldText*>(m_registry.Find(EntityType::WorldText, id));
 }
 
 Entity* WorldState::FindPendingEntity(uint32_t id) const
@@ -160,6 +166,12 @@ uint32_t WorldState::GetTileMapIdAt(const Entity& entity) const
 {
     const TileMap* tileMap = GetTileMapAtTile(entity.GetTile());
     return tileMap != nullptr ? tileMap->m_id : 0;
+}
+
+fpVector2 WorldState::GetTileMapOffsetAt(const Entity& entity) const
+{
+    const TileMap* tileMap = GetTileMapAtTile(entity.GetTile());
+    return tileMap != nullptr ? tileMap->m_referencePosition - tileMap->m_physics.GetPosition() : fpVector2(0.0f, 0.0f);
 }
 
 uint32_t WorldState::GetTileFlags(const iVector2& tile, uint32_t defaultWord) const

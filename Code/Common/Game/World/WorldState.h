@@ -48,6 +48,7 @@ class Projectile;
 class RigidCharacterSimulator;
 class TileMap;
 class Tileset;
+class WorldText;
 
 // The tactics camera's working state: the focus, its pans, the target zoom, and the
 // shake and kick that the tile-map rules start and the camera plays.
@@ -197,6 +198,7 @@ public:
     Door* FindDoor(uint32_t id) const;
     Projectile* FindProjectile(uint32_t id) const;
     Actor* FindActor(uint32_t id) const;
+    WorldText* FindWorldText(uint32_t id) const;
     // The first pending addition with that id.
     Entity* FindPendingEntity(uint32_t id) const;
 
@@ -214,6 +216,10 @@ public:
     TileMap* GetTileMapAtPosition(const fpVector2& position) const;
     TileMap* GetTileMapOf(const Entity& entity) const;
     uint32_t GetTileMapIdAt(const Entity& entity) const;
+    // How far the tile map under the entity's tile is drawn from where it stands: its
+    // reference position less its physics position; (0, 0) without a tile map. An
+    // entity is drawn (and heard) at its physics position plus this.
+    fpVector2 GetTileMapOffsetAt(const Entity& entity) const;
     // The tile word there, or defaultWord without a tile map.
     uint32_t GetTileFlags(const iVector2& tile, uint32_t defaultWord) const;
     // Whether the tile is still under the fog of war; with neighbours, a tile next to an

@@ -10,6 +10,8 @@
 #include "GameEngineRun.h"
 #include "LateDefinitionLoads.h"
 #include "MenuDefinition.h"
+#include "Intro.h"
+#include "CutscenePlayer.h"
 #include "Menus.h"
 #include "PlaceholderState.h"
 #include "SettingsHandler.h"
@@ -20,7 +22,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace zov {
@@ -54,14 +58,47 @@ protected:
         ASSERT_TRUE(m_run.errors.empty()) << m_run.errors.front();
     }
 
-    void PressAccept()
+    void PressAccept() { Press("menu_accept"); }
+
+    static void Press(const char* action)
     {
         UserInput input;
-        input.Press("menu_accept", true);
+        input.Press(action, true);
         System::HandleInput(input);
     }
 
-    // The placeholder's name; the menus and in-game states are no placeholders any more.
+    // The intro's cutscene once it has loaded: a first press shows the skip prompt, a
+    // cancel then skips it.
+    void SkipIntro()
+    {
+        const auto* intro = dynamic_cast<const Intro*>(System::GetCurrentState());
+        ASSERT_NE(intro, nullptr);
+        ASSERT_NE(intro->GetPlayer(), nullptr);
+        for (int i = 0; i < 500 && intro->GetPlayer()->IsLoading(); ++i) {
+            System::Update(0.1f);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        ASSERT_FALSE(intro->GetPlayer()->IsLoading());
+        Press("menu_cancel");
+        System::Update(0.1f);
+        Press("menu_cancel");
+        for (int i = 0; i < 10 && System::GetCurrentStateId() == System::kStateIntro; ++i) {
+            System::Update(0.1f);
+        }
+    }
+
+    // On to the next state of the flow: accept, or the intro's skip.
+    void Advance()
+    {
+        if (CurrentName() == "Intro") {
+            SkipIntro();
+        } else {
+            PressAccept();
+        }
+        Settle();
+    }
+
+    // The placeholder's name; the intro, menus and in-game states are no placeholders any more.
     std::string CurrentName() const
     {
         const StateSurface* state = System::GetCurrentState();
@@ -70,6 +107,9 @@ protected:
         }
         if (state && System::GetCurrentStateId() == System::kStateIngame) {
             return "Ingame";
+        }
+        if (state && System::GetCurrentStateId() == System::kStateIntro) {
+            return "Intro";
         }
         const auto* placeholder = dynamic_cast<const PlaceholderState*>(state);
         return placeholder ? placeholder->GetName() : std::string("(none)");
@@ -83,8 +123,7 @@ TEST_F(GameStartupTest, AcceptWalksTheStateFlow)
     Settle();
     std::vector<std::string> visited{CurrentName()};
     for (int i = 0; i < 5; ++i) {
-        PressAccept();
-        Settle();
+        Advance();
         visited.push_back(CurrentName());
     }
     // The game leaves Ingame through its events.
@@ -100,8 +139,7 @@ TEST_F(GameStartupTest, MenusAndIngameLoadTheLateGroupsFromTheGameData)
     Settle();
     while (CurrentName() != "Ingame") {
         ASSERT_NE(CurrentName(), "(none)");
-        PressAccept();
-        Settle();
+        Advance();
     }
     ASSERT_EQ(LateDefinitionLoads::GetGame().Wait(3), LateDefinitionLoads::Status::Loaded);
     EXPECT_TRUE(IsDefinitionGroupLoaded(2));
@@ -123,8 +161,7 @@ TEST_F(GameStartupTest, TheMenusShowTheBrokenProfileTextOnce)
     SettingsHandler::GetInstance()->SetValue("Menus.TriggerMenu", std::string("profiles_menu_profile_broken"));
     while (CurrentName() != "Menus") {
         ASSERT_NE(CurrentName(), "(none)");
-        PressAccept();
-        Settle();
+        Advance();
     }
     const auto& menus = dynamic_cast<const Menus&>(*System::GetCurrentState());
     EXPECT_EQ(menus.GetNotice(), "This profile could not be loaded. It may be damaged.");
@@ -146,8 +183,7 @@ TEST_F(GameStartupTest, TheMenusFocusMovesDownToQuitWhichEndsTheProgram)
     Settle();
     while (CurrentName() != "Menus") {
         ASSERT_NE(CurrentName(), "(none)");
-        PressAccept();
-        Settle();
+        Advance();
     }
     // Focus starts on "Start"; down moves it to "Quit", the button below.
     UserInput down;

@@ -342,6 +342,15 @@ bool SettingsHandler::TakeBool(const std::string& key)
     return value;
 }
 
+int SettingsHandler::TakeInt(const std::string& key)
+{
+    const int value = GetInt(key);
+    if (Setting* setting = Find(key)) {
+        ChangeValue(*setting, setting->m_default.GetValue());
+    }
+    return value;
+}
+
 void SettingsHandler::SetValue(const std::string& key, const Variant::Value& value)
 {
     if (Setting* setting = Find(key)) {

@@ -123,6 +123,7 @@ public:
     // Read, then reset the key to its default: one-shot hand-over values.
     std::string TakeString(const std::string& key);
     bool TakeBool(const std::string& key);
+    int TakeInt(const std::string& key);
 
     // Changing.
 

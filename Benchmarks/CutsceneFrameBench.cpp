@@ -1,0 +1,183 @@
+// One cutscene frame of a 300-sprite scene drawn in perspective into a 1920 x 1080
+// target, GL work finished each frame: time per frame as a fraction of the 16.7 ms
+// frame, and the draw calls it issues. Needs a display (run under xvfb-run where there
+// is none; Mesa then draws); skipped without one.
+
+#include "AssetHandler.h"
+#include "AssetTypes.h"
+#include "Camera.h"
+#include "CutsceneDefinition.h"
+#include "CutscenePlayer.h"
+#include "DefinitionLoader.h"
+#include "FileHandler.h"
+#include "FrameTime.h"
+#include "GLTestContext.h"
+#include "Matrix4.h"
+#include "PngTestFile.h"
+#include "PrimitiveBatch.h"
+#include "QuadBatch.h"
+#include "RenderContext.h"
+#include "RenderCounters.h"
+#include "RenderTarget.h"
+#include "ScreenLayout.h"
+#include "ScreenTable.h"
+#include "SpriteSetBytes.h"
+#include "SystemComponents.h"
+#include "ThreadInfo.h"
+#include "VertexBufferPool.h"
+
+#include <GL/glew.h>
+#include <benchmark/benchmark.h>
+#include <pugixml.hpp>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace zov {
+namespace {
+
+constexpr int kSceneSprites = 300;
+constexpr double kFrameSeconds = 1.0 / 60.0;
+
+void WriteFile(const std::filesystem::path& path, const std::string& bytes)
+{
+    std::filesystem::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+// The root and 299 boxes over four depths, spread over the view.
+std::string SceneSet()
+{
+    using test::SpriteDefinitionDesc;
+    SpriteDefinitionDesc box{.name = "img_box", .texture = "box", .offsetX = -8.0f, .offsetY = -8.0f};
+    SpriteDefinitionDesc scene{.name = "scene", .frameCount = 120};
+    for (int i = 0; i < kSceneSprites - 1; ++i) {
+        const std::string name = "part" + std::to_string(i) + "__depth_" + std::to_string((i % 4) * 100);
+        scene.placements.push_back({.instance = name,
+                                    .definition = "img_box",
+                                    .last = 119,
+                                    .keys = {{.last = 119}},
+                                    .x = static_cast<float>((i * 97) % 1800 - 900),
+                                    .y = static_cast<float>((i * 53) % 1000 - 500),
+                                    .scaleX = 4.0f,
+                                    .scaleY = 4.0f});
+    }
+    const std::vector<uint8_t> bytes = test::SpriteSetWriter::Encode({.frameRate = 60.0f, .definitions = {scene, box}});
+    return std::string(bytes.begin(), bytes.end());
+}
+
+struct BenchScene
+{
+    test::GLTestContext gl{64, 64};
+    std::unique_ptr<AssetHandler> assets;
+    std::unique_ptr<SystemComponents> components;
+    DefinitionTable<CutsceneDefinition> table{"CutsceneDefinitions", "CutsceneDefinition", "Name", "", 0};
+    std::unique_ptr<CutscenePlayer> player;
+
+    static BenchScene* Get()
+    {
+        static BenchScene* instance = Create();
+        return instance;
+    }
+
+private:
+    static BenchScene* Create()
+    {
+        auto bench = std::make_unique<BenchScene>();
+        if (!bench->gl.IsValid()) {
+            return nullptr;
+        }
+        InitThreadInfo();
+        const std::filesystem::path root =
+            std::filesystem::temp_directory_path() / ("cutscene-frame-bench-" + std::to_string(getpid()));
+        const std::filesystem::path bundle = root / "Resources" / "Bundle";
+        const std::filesystem::path source = ZOV_SOURCE_DIR;
+        std::filesystem::create_directories(bundle);
+        std::filesystem::copy(source / "Resources" / "Bundle" / "Shaders", bundle / "Shaders",
+                              std::filesystem::copy_options::recursive |
+                                  std::filesystem::copy_options::overwrite_existing);
+        WriteFile(bundle / "Definitions" / "textures.xml", "<TextureDefinitions/>");
+        WriteFile(bundle / "Atlases" / "atlases.map", "");
+        WriteFile(bundle / "Cutscenes" / "bench" / "spriteset.dat", SceneSet());
+        WriteFile(bundle / "Cutscenes" / "bench" / "atlas.lst", "atlases:\nbench\n");
+        test::PngTestFile png;
+        png.width = 16;
+        png.height = 16;
+        png.samples.assign(16 * 16 * 4, 0xC0);
+        WriteFile(bundle / "Cutscenes" / "bench" / "bench.png", png.Build());
+        WriteFile(bundle / "Cutscenes" / "bench" / "bench.txt", "box = 0 0 16 16\n");
+        setenv("ZOV_RESOURCE_DIR", (root / "Resources").string().c_str(), 1);
+        setenv("ZOV_USER_DIR", (root / "User").string().c_str(), 1);
+        FileHandler::Init("Bundle");
+        InitVertexBufferPool(1);
+        RegisterAssetTypes();
+
+        SetScreenCount(1);
+        ScreenLayout& layout = GetMutableScreenLayout(0);
+        layout.SetTarget(iVector2(1920, 1080), iRect(0, 0, 1920, 1080));
+        layout.SetVirtualSize(fpVector2(1920.0f, 1080.0f), 1, 1.0f);
+
+        pugi::xml_document document;
+        document.load_string("<Root><CutsceneDefinition><Name>bench</Name><SpriteSet>Cutscenes/bench</SpriteSet>"
+                             "<Sprite>scene</Sprite></CutsceneDefinition></Root>");
+        LoadDefinitionEntries(bench->table, document.document_element(), "bench.xml");
+        bench->assets = std::make_unique<AssetHandler>();
+        bench->components = std::make_unique<SystemComponents>(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                                               bench->assets.get(), nullptr);
+        // Without the engine's queues the scene is prepared at once; then past the
+        // loading screen and the fade in.
+        bench->player = std::make_unique<CutscenePlayer>(*bench->components, bench->table.FindShared("bench"));
+        FrameTime frame;
+        frame.m_step = 0.05f;
+        for (int i = 0; i < 30; ++i) {
+            bench->player->Update(frame);
+        }
+        if (!bench->player->HasScene()) {
+            return nullptr;
+        }
+        return bench.release(); // lives for the whole run
+    }
+};
+
+void BM_CutsceneFrame_300Sprites(benchmark::State& state)
+{
+    BenchScene* bench = BenchScene::Get();
+    if (bench == nullptr) {
+        state.SkipWithError("no OpenGL context or no scene");
+        return;
+    }
+    TextureSampling linear;
+    RenderTarget target(iVector2(1920, 1080), 0, linear);
+    target.Bind(true);
+    QuadBatch quads(2047);
+    PrimitiveBatch primitives;
+    const Camera screen(Matrix4::Identity(), GetScreenLayout(0), true, -1024.0f, 1024.0f);
+    quads.SetCamera(screen);
+    primitives.SetCamera(screen);
+    RenderContext context;
+    context.quads = &quads;
+    context.primitives = &primitives;
+    ResetRenderCounters();
+    for (auto _ : state) {
+        bench->player->Render(context);
+        RecycleVertexBuffers();
+        glFinish();
+    }
+    const RenderCounters& counters = GetRenderCounters();
+    const double frames = static_cast<double>(state.iterations());
+    state.counters["drawCalls/frame"] = static_cast<double>(counters.drawCalls) / frames;
+    // Seconds per frame over the 16.7 ms frame.
+    state.counters["frameFraction"] =
+        benchmark::Counter(kFrameSeconds, benchmark::Counter::kIsIterationInvariantRate |
+                                                    benchmark::Counter::kInvert);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+BENCHMARK(BM_CutsceneFrame_300Sprites)->Unit(benchmark::kMillisecond);
+
+} // namespace
+} // namespace zov
