@@ -30,11 +30,8 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
-#include <vector>
 
 namespace zov {
 namespace {
@@ -72,36 +69,6 @@ std::string StillEffect(const char* name, const char* x, const char* colour)
            Param("EmitterSpawnRate", "0") + Param("EmitterLoop", "2") + Param("ParticleInfinite", "1") +
            Param("EmitterInitialSpeed", "0") + Param("EmitterOffsetX", x) + Param("EmitterInitialScale", "12") +
            Param("ParticleColor", std::string("0:") + colour + ";1:" + colour) + "</Parameters></ParticleEffect>";
-}
-
-// Uncompressed 32-bit TGA, top row first, as WriteTga writes it.
-bool ReadGoldenTga(const std::filesystem::path& path, test::GLTestImage& image)
-{
-    std::ifstream file(path, std::ios::binary);
-    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    if (bytes.size() < 18 || bytes[2] != 2 || bytes[16] != 32) {
-        return false;
-    }
-    const int w = bytes[12] | (bytes[13] << 8);
-    const int h = bytes[14] | (bytes[15] << 8);
-    const bool topFirst = (bytes[17] & 0x20) != 0;
-    const size_t start = 18 + bytes[0];
-    if (bytes.size() < start + size_t(w) * h * 4) {
-        return false;
-    }
-    image = test::GLTestImage(w, h);
-    for (int y = 0; y < h; ++y) {
-        const int row = topFirst ? y : h - 1 - y;
-        for (int x = 0; x < w; ++x) {
-            const uint8_t* bgra = &bytes[start + (size_t(y) * w + x) * 4];
-            uint8_t* rgba = image.At(x, row);
-            rgba[0] = bgra[2];
-            rgba[1] = bgra[1];
-            rgba[2] = bgra[0];
-            rgba[3] = bgra[3];
-        }
-    }
-    return true;
 }
 
 class DynamicBackdropRenderTest : public test::QuadTargetTest
@@ -213,7 +180,7 @@ TEST_F(DynamicBackdropRenderTest, AFrameOfTiledLayersAndTwoEffectsMatchesItsGold
         ASSERT_TRUE(test::WriteTga(golden, actual));
     }
     test::GLTestImage expected;
-    ASSERT_TRUE(ReadGoldenTga(golden, expected)) << golden;
+    ASSERT_TRUE(test::ReadTga(golden, expected)) << golden;
     EXPECT_TRUE(test::ImagesMatch("backdrop_frame", actual, expected, 8));
 }
 
