@@ -218,8 +218,6 @@ void Game::StartCutscene(std::string_view name)
     m_cutsceneFinished = false;
 }
 
-void Game::ProcessDebugRequests() {}
-
 void Game::OnSaveRequest(SaveGameFrequency level)
 {
     m_autosave.Request(level);

@@ -98,8 +98,42 @@ public:
     // Hands the campaign's territory and node to the space game.
     void RestoreSpaceMapPosition();
 
-    // Debug menu requests; nothing is declared for them yet.
+    // The debug menu requests (Game_Debug.cpp): one program-wide flag each, raised by
+    // name through the debug toggles (-debugtoggle on the command line, or the console).
+    enum DebugRequestId : int32_t
+    {
+        kDebugSpawnActor,
+        kDebugSpawnGameObject,
+        kDebugLevels,
+        kDebugOutsets,
+        kDebugGifts,
+        kDebugClearGifts,
+        kDebugQuests,
+        kDebugSetWeapon,
+        kDebugSetHat,
+        kDebugSetActor,
+        kDebugSetModifier,
+        kDebugSetDifficulty,
+        kDebugDisableSave,
+        kDebugCutscenes,
+        kDebugTestConvPers,
+        kDebugTestConvEnc,
+        kDebugAchievements,
+        kDebugTestRoamingSave,
+        kDebugRequestCount
+    };
+    // Once at start-up, before the command line may raise them; any thread.
+    static void DeclareDebugRequests();
+    static void RaiseDebugRequest(DebugRequestId id);
+    static bool IsDebugRequestRaised(DebugRequestId id);
+    // The first step of Update: drops a menu that closed itself, then serves the raised
+    // requests in their fixed order. A menu request while a menu is open only closes it.
     void ProcessDebugRequests();
+    // The cheat actions raise their menu requests while the space map is closed. Nothing
+    // feeds it input yet.
+    void HandleCheatActions(UserInput& input);
+    // The open debug menu, or null. It takes all of the game's input while open.
+    DebugListMenu* GetDebugMenu() const { return m_debugMenu.get(); }
 
     // Event handlers, public so tests can drive them without the global events.
     void OnSaveRequest(SaveGameFrequency level);
@@ -134,6 +168,9 @@ private:
     void AddOutsetCrew(std::string_view outset);
     void AddOutsetItems(std::string_view outset);
     void AddOutsetHats(std::string_view outset);
+    // Builds the request's list menu; nothing for a request without one, or for
+    // "setModifier" without a living current actor.
+    void OpenDebugMenu(DebugRequestId id);
 
     SystemComponents* m_components;
     std::vector<ConnectionTagPtr> m_connections;

@@ -6,6 +6,7 @@
 #include "DebugDraw.h"
 #include "DefinitionLoader.h"
 #include "FrameTime.h"
+#include "Game.h"
 #include "GameDebugDraw.h"
 #include "GameDefinitions.h"
 #include "GameHooks.h"
@@ -135,6 +136,7 @@ void RegisterGameTypes()
     RegisterSequenceKinds();
     // Declared before the command line runs, which may raise them.
     PhysicsSimulator::DeclareDebugToggles();
+    Game::DeclareDebugRequests();
 
     if (SettingsHandler* settings = SettingsHandler::GetInstance()) {
         ConnectionTagPtr tag = settings->GetChangedEvent(kSafeAreaScaleKey).Connect(OnSafeAreaScaleChanged);

@@ -31,7 +31,8 @@ constexpr const char* kGameSavedTexture = "Icons/Symbols/game_saved";
 bool SaveFileSavesDisabled()
 {
     const SettingsHandler* settings = SettingsHandler::TryGet();
-    return settings != nullptr && settings->GetBool("World.DisableSaves");
+    return (settings != nullptr && settings->GetBool("World.DisableSaves")) ||
+           Game::IsDebugRequestRaised(Game::kDebugDisableSave);
 }
 
 void SaveFileShowFailure()

@@ -4,6 +4,7 @@
 #include "BlendMode.h"
 #include "Button.h"
 #include "Color4.h"
+#include "DynamicBackdrop.h"
 #include "IPrimitiveBatch.h"
 #include "ITextureBatch.h"
 #include "LateDefinitionLoads.h"
@@ -11,6 +12,7 @@
 #include "LogHandler.h"
 #include "Matrix4.h"
 #include "Menu.h"
+#include "MenuDefinition.h"
 #include "RenderContext.h"
 #include "SaveSlots.h"
 #include "ScreenLayout.h"
@@ -68,7 +70,24 @@ Menus::Menus(const System::MessageHandler& handler, SystemComponents& components
     }
 }
 
-Menus::~Menus() = default;
+Menus::~Menus()
+{
+    DeleteDynamicBackdrop(m_backdrop);
+}
+
+void Menus::CreateBackdropWhenLoaded()
+{
+    if (m_backdrop || m_components.m_assetHandler == nullptr || !IsDefinitionGroupLoaded(2)) {
+        return;
+    }
+    const MenuDefinition* menu = MenuDefinition::GetTable().Find("default");
+    if (menu == nullptr) {
+        return;
+    }
+    // The menus have no characters of their own: their backdrop makes no bodies.
+    m_backdrop = std::make_unique<DynamicBackdrop>(*m_components.m_assetHandler, nullptr, false);
+    m_backdrop->SetBackdrop(menu->m_defaultBackdrop.c_str());
+}
 
 void Menus::Send(int32_t type, int32_t value)
 {
@@ -86,6 +105,10 @@ bool Menus::HandleInput(UserInput& input)
 
 void Menus::Update(const FrameTime& time)
 {
+    CreateBackdropWhenLoaded();
+    if (m_backdrop) {
+        m_backdrop->Update(time);
+    }
     m_menu->Update(time);
 }
 
@@ -95,6 +118,12 @@ void Menus::Render(RenderContext& context)
     primitives.Begin(kBlendOpaque, nullptr, Matrix4::Identity());
     primitives.AddFilledRect(context.GetScreenLayout().visibleRect, kBackground);
     primitives.Flush();
+
+    if (m_backdrop) {
+        m_backdrop->SetViewRect(context.GetScreenLayout().visibleRect);
+        m_backdrop->Render(context);
+        m_backdrop->RenderDepthlessBodies(context);
+    }
 
     // The widgets only add quads; the pass is ours.
     ITextureBatch& quads = *context.quads;

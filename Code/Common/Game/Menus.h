@@ -11,6 +11,7 @@
 
 namespace zov {
 
+class DynamicBackdrop;
 class Menu;
 class SystemComponents;
 
@@ -18,6 +19,9 @@ class SystemComponents;
 // sample menu of Menus/game_menus ("main_menu"): a title and two buttons,
 // "Start" going on to Ingame and "Quit" ending the program. Its first
 // creation in a run starts loading definition group 2.
+//
+// It shows the default menu backdrop behind the menu once definition group 2 has
+// loaded (the backdrop's tables and settings are in it).
 //
 // It takes the one-shot "Menus.TriggerMenu" hand-over at creation: the value
 // "profiles_menu_profile_broken" (a save that could not be read) shows that
@@ -33,15 +37,19 @@ public:
     void Render(RenderContext& context) override;
 
     Menu& GetMenu() { return *m_menu; }
+    // Null until group 2 has loaded, or without an asset handler.
+    DynamicBackdrop* GetBackdrop() const { return m_backdrop.get(); }
     // The text shown for the hand-over; empty without one.
     const std::string& GetNotice() const { return m_notice; }
 
 private:
     void Send(int32_t type, int32_t value);
+    void CreateBackdropWhenLoaded();
 
     System::MessageHandler m_handler;
     SystemComponents& m_components;
     std::shared_ptr<Menu> m_menu;
+    std::unique_ptr<DynamicBackdrop> m_backdrop;
     std::string m_notice;
     FontLayoutPtr m_noticeLabel;
     fpRect m_noticeBox;

@@ -129,6 +129,15 @@ public:
     // name (0 when the campaign holds none). An unknown weapon changes nothing.
     void DebugSetWeapon(std::string_view weaponName);
     void DebugSetHat(std::string_view hatName);
+    // Spawn by name (added at the next flush) at the current actor's feet, or at the
+    // start position without one. An unknown name spawns nothing.
+    void DebugSpawnActor(std::string_view name);
+    void DebugSpawnGameObject(std::string_view name);
+    // The current actor when it is in the world and alive; null otherwise.
+    Actor* FindDebugActor() const;
+    // Removes the status modifier from the current actor when it has it, else adds it.
+    // True when the actor has it afterwards; false without a live current actor.
+    bool DebugToggleModifier(std::string_view name);
 
     // Requests of the debug menus, program-wide and polled by the debug step: "cash" and
     // "unfreezeInput" are cleared once done, the "spawnManual" toggle stays as set.
@@ -188,6 +197,8 @@ private:
     void StopWalkOnBlock(bool wasUnblocked);
     // The current faction's current actor when it exists and stays in the world.
     Actor* FindLiveCurrentActor() const;
+    // Where the debug spawns appear.
+    fpVector2 GetDebugSpawnPosition() const;
     // Load in roaming: the crew walk to their stations, an extra captain leaves.
     void SendCrewToStations();
     // Update steps 1 and 2, and the manual placement's part of the input pass.

@@ -5,6 +5,7 @@
 
 #include "Actor.h"
 #include "ActorDefinition.h"
+#include "ActorModifierSimulator.h"
 #include "ActorSimulator.h"
 #include "ConversationSimulator.h"
 #include "CrewRoster.h"
@@ -148,6 +149,51 @@ void Simulator::DebugSetHat(std::string_view hatName)
         const Inventory& inventory = m_world.GetContext()->GetCampaign().GetInventory();
         loadout->m_hatId = inventory.GetHatList().FindId(std::string(hatName));
     }
+}
+
+fpVector2 Simulator::GetDebugSpawnPosition() const
+{
+    if (const Actor* actor = FindLiveCurrentActor()) {
+        return actor->m_physics.GetPosition();
+    }
+    return GetStartPosition();
+}
+
+void Simulator::DebugSpawnActor(std::string_view name)
+{
+    if (ActorDefinition::GetTable().Find(name) == nullptr) {
+        return;
+    }
+    GetEntitySimulator().SpawnActor(name, GetDebugSpawnPosition(), true);
+}
+
+void Simulator::DebugSpawnGameObject(std::string_view name)
+{
+    if (GameObjectDefinition::GetTable().Find(name) == nullptr) {
+        return;
+    }
+    GetEntitySimulator().SpawnGameObject(GetDebugSpawnPosition(), name, true);
+}
+
+Actor* Simulator::FindDebugActor() const
+{
+    Actor* actor = FindLiveCurrentActor();
+    return actor != nullptr && actor->m_hitPoints > 0 ? actor : nullptr;
+}
+
+bool Simulator::DebugToggleModifier(std::string_view name)
+{
+    Actor* actor = FindDebugActor();
+    if (actor == nullptr) {
+        return false;
+    }
+    ActorModifierSimulator& modifiers = GetActorSimulator().GetModifiers();
+    if (ActorModifierSimulator::HasModifier(*actor, name)) {
+        modifiers.RemoveModifier(*actor, name);
+    } else {
+        modifiers.AddModifier(*actor, name);
+    }
+    return ActorModifierSimulator::HasModifier(*actor, name);
 }
 
 } // namespace zov

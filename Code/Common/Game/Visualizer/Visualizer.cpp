@@ -1,13 +1,20 @@
 #include "Visualizer.h"
 
+#include "DynamicBackdrop.h"
 #include "Effect.h"
 #include "EffectDefinition.h"
 #include "FrameTime.h"
+#include "GameContext.h"
 #include "HandledRigidCharacterFactory.h"
+#include "MenuDefinition.h"
 #include "ParticleCommon.h"
 #include "ParticleEffect.h"
 #include "ParticleManager.h"
+#include "Persistent.h"
+#include "RenderContext.h"
+#include "ScreenLayout.h"
 #include "SystemComponents.h"
+#include "TerritoryDefinition.h"
 #include "WorldState.h"
 
 #include <algorithm>
@@ -28,16 +35,43 @@ Visualizer::Visualizer(SystemComponents& components, WorldState& world) : m_comp
     }
 }
 
-Visualizer::~Visualizer() = default;
+Visualizer::~Visualizer()
+{
+    DeleteDynamicBackdrop(m_backdrop);
+}
 
 void Visualizer::CreateRenderResources()
 {
     m_renderResources = true;
+    // The backdrop reads the menu settings; content without them goes without one.
+    if (m_components.m_assetHandler != nullptr && !m_backdrop &&
+        MenuDefinition::GetTable().Find("default") != nullptr) {
+        m_backdrop = std::make_unique<DynamicBackdrop>(*m_components.m_assetHandler, m_characterFactory.get(), false);
+        m_backdrop->SetBackdrop(GetBackdropName());
+    }
+}
+
+std::string Visualizer::GetBackdropName() const
+{
+    if (const GameContext* context = m_world.GetContext()) {
+        const std::string& territory = context->GetCampaign().GetCurrentTerritory();
+        if (const TerritoryDefinition* found = TerritoryDefinition::GetTable().Find(territory)) {
+            if (!found->m_backdrop.empty()) {
+                return found->m_backdrop.c_str();
+            }
+        }
+    }
+    return "default";
 }
 
 void Visualizer::Update(const FrameTime& frame)
 {
     UpdateEffects(frame.m_step);
+    if (m_backdrop) {
+        // The territory may change between missions; the same name changes nothing.
+        m_backdrop->SetBackdrop(GetBackdropName());
+        m_backdrop->Update(frame);
+    }
 }
 
 void Visualizer::UpdateEffects(float dt)
@@ -95,6 +129,11 @@ void Visualizer::LateUpdate(RenderContext& /*context*/, float /*alpha*/) {}
 
 void Visualizer::Render(RenderContext& context)
 {
+    if (m_backdrop) {
+        m_backdrop->SetViewRect(m_world.m_cameraView.m_visibleRect);
+        m_backdrop->Render(context);
+        m_backdrop->RenderDepthlessBodies(context);
+    }
     RenderTip(context);
 }
 

@@ -10,6 +10,7 @@
 
 namespace zov {
 
+class DynamicBackdrop;
 class HandledRigidCharacterFactory;
 class ParticleEffect;
 class SystemComponents;
@@ -17,8 +18,9 @@ class WorldState;
 struct FrameTime;
 struct RenderContext;
 
-// The world renderer of a mission. It draws nothing of its own yet: the game's debug
-// drawing is what frames show until the world's presentation exists. The components and
+// The world renderer of a mission. Of the world it draws only the dynamic backdrop behind
+// the view yet: the game's debug drawing is what frames show until the world's
+// presentation exists. The components and
 // the world are not owned and must outlive it. Main thread, except construction, which
 // runs with the Game on the worker and must not touch GL (CreateRenderResources does).
 class Visualizer
@@ -46,6 +48,12 @@ public:
     SystemComponents& GetComponents() const { return m_components; }
     WorldState& GetWorld() const { return m_world; }
 
+    // The backdrop behind the mission, made with the render resources when there is an
+    // asset handler and the menu settings have loaded; null otherwise.
+    DynamicBackdrop* GetBackdrop() const { return m_backdrop.get(); }
+    // The territory's backdrop, "default" when it names none.
+    std::string GetBackdropName() const;
+
     // The characters' factory; null without an asset handler. The character simulator
     // shares it.
     const std::shared_ptr<HandledRigidCharacterFactory>& GetCharacterFactory() const { return m_characterFactory; }
@@ -69,6 +77,7 @@ private:
     SystemComponents& m_components;
     WorldState& m_world;
     std::shared_ptr<HandledRigidCharacterFactory> m_characterFactory;
+    std::unique_ptr<DynamicBackdrop> m_backdrop;
     std::unordered_map<uint32_t, std::vector<std::shared_ptr<ParticleEffect>>> m_effectParticles;
     bool m_worldOverlay = false;
     bool m_renderResources = false;

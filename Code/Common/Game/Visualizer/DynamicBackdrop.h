@@ -1,0 +1,131 @@
+#pragma once
+
+#include "ConnectionTag.h"
+#include "Texture.h"
+#include "fpRect.h"
+#include "fpVector2.h"
+
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace zov {
+
+class AssetHandler;
+class BackdropDefinition;
+class HandledRigidCharacterFactory;
+class ParticleEffect;
+class ParticleManager;
+class RigidCharacter;
+class Variant;
+struct FrameTime;
+struct RenderContext;
+
+// The animated background behind the front-end menus and the mission view: textured
+// layers (or, with "Screen.DynamicBackdrop" off, one static image) and particle effects,
+// drawn in perspective at a depth behind the screen and scaled to still fill it.
+//
+// While it follows the setting, SetBackdrop prepares the static image, the layers and
+// the effects alike, so flipping the setting only changes what Render draws. A texture
+// or effect the content names but the bundle lacks is skipped and logged once by name.
+//
+// The asset handler and the character factory belong to the caller and must outlive
+// the backdrop. Main thread, except construction, which the menus run on the worker.
+class DynamicBackdrop
+{
+public:
+    struct Layer
+    {
+        Texture texture;
+        bool tiled = false;
+        int32_t blendMode = 0;
+    };
+
+    struct PlacedEffect
+    {
+        std::shared_ptr<ParticleEffect> effect;
+        // A fraction of the layer's size.
+        fpVector2 offset;
+    };
+
+    // A rigid character of a backdrop body; active while the current backdrop places it.
+    struct Body
+    {
+        std::shared_ptr<RigidCharacter> character;
+        bool depthless = false;
+        bool active = false;
+        float depth = 0.0f;
+    };
+
+    // alwaysOn ignores the setting and keeps the dynamic layers on.
+    DynamicBackdrop(AssetHandler& assets, HandledRigidCharacterFactory* characters, bool alwaysOn);
+    ~DynamicBackdrop();
+
+    DynamicBackdrop(const DynamicBackdrop&) = delete;
+    DynamicBackdrop& operator=(const DynamicBackdrop&) = delete;
+
+    // Switches to the named backdrop; the current name changes nothing, an unknown one
+    // leaves the backdrop empty.
+    void SetBackdrop(std::string_view name);
+    // Only culls bodies.
+    void SetViewRect(const fpRect& rect) { m_viewRect = rect; }
+    // Places and advances the effects over the last layer drawn.
+    void Update(const FrameTime& time);
+    void Update(float dt);
+    // Layers or the static image, then the depth bodies and the effects. Leaves the
+    // batch with the screen's orthographic camera.
+    void Render(RenderContext& context);
+    // The depthless bodies over whatever was drawn after Render.
+    void RenderDepthlessBodies(RenderContext& context);
+
+    // One body per backdrop body definition, playing "Idle", sorted far to near. No
+    // user calls it yet: without it there are no bodies.
+    void CreateBodies();
+
+    bool IsDisabled() const { return m_disabled; }
+    float GetDepth() const { return m_depth; }
+    const std::vector<Layer>& GetLayers() const { return m_layers; }
+    const Layer& GetStaticBackground() const { return m_static; }
+    const std::vector<PlacedEffect>& GetEffects() const { return m_effects; }
+    const fpVector2& GetCoverScale() const { return m_coverScale; }
+    const fpVector2& GetLayerSize() const { return m_layerSize; }
+    const ParticleManager* GetParticles() const { return m_particles.get(); }
+
+private:
+    void OnSettingChanged(const Variant& value);
+    // The texture, or an empty handle logged once by its name.
+    Texture LoadTexture(const std::string& name);
+    void DrawLayer(RenderContext& context, const Layer& layer);
+    void DrawBodies(RenderContext& context, const std::vector<Body*>& bodies);
+    void LogMissingOnce(const char* kind, const std::string& name);
+
+    AssetHandler& m_assets;
+    HandledRigidCharacterFactory* m_characters;
+    std::vector<Layer> m_layers;
+    Layer m_static;
+    std::shared_ptr<const BackdropDefinition> m_definition;
+    std::shared_ptr<ParticleManager> m_particles;
+    std::vector<PlacedEffect> m_effects;
+    std::map<std::string, Body> m_bodies;
+    std::vector<Body*> m_depthBodies;
+    std::vector<Body*> m_depthlessBodies;
+    std::vector<ConnectionTagPtr> m_connections;
+    fpRect m_viewRect;
+    fpVector2 m_coverScale{0.0f, 0.0f};
+    fpVector2 m_layerSize{0.0f, 0.0f};
+    float m_depth = 0.0f;
+    float m_parallax = 1.0f;
+    bool m_disabled = false;
+    bool m_followsSetting = false;
+    // Names already reported missing, so a flipping setting or a menu rebuilt each
+    // visit does not flood the log.
+    std::set<std::string> m_reported;
+};
+
+// Destroys the backdrop the pointer holds; nothing for none.
+void DeleteDynamicBackdrop(std::unique_ptr<DynamicBackdrop>& backdrop);
+
+} // namespace zov
