@@ -206,7 +206,8 @@ TEST_F(GameContextTest, CampaignQueries)
     m_campaign->SetMoney(999999);
     EXPECT_EQ(m_context.GetMoneyAfterDefeat(), 899999);
 
-    EXPECT_EQ(m_context.GetBackdropName(), "default");
+    // The sample territory names its own backdrop; an unknown one falls back to "default".
+    EXPECT_EQ(m_context.GetBackdropName(), "sector_one");
     m_campaign->SetCurrentTerritory("nowhere");
     EXPECT_EQ(m_context.GetBackdropName(), "default");
     EXPECT_EQ(test::ReleaseErrorText([&] { m_context.LoadTerritoryMap(); }),
