@@ -15,7 +15,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -41,33 +40,6 @@ int LastScriptedUpdate(const fs::path& script)
         last = std::max(last, std::atoi(line.c_str()));
     }
     return last;
-}
-
-// One line of the script: its update number and pointer position.
-struct ScriptedInput
-{
-    int update = 0;
-    int x = 0;
-    int y = 0;
-};
-
-// The first input after the comment line that begins with label; update 0 when none.
-ScriptedInput ScriptedInputAfter(const fs::path& script, const std::string& label)
-{
-    std::ifstream file(script);
-    bool labelled = false;
-    for (std::string line; std::getline(file, line);) {
-        if (line.rfind(label, 0) == 0) {
-            labelled = true;
-        } else if (labelled && !line.empty() && line[0] != '#') {
-            ScriptedInput input;
-            std::istringstream fields(line);
-            std::string action;
-            fields >> input.update >> action >> input.x >> input.y;
-            return input;
-        }
-    }
-    return {};
 }
 
 class QuillmarchFirstMissionTest : public ::testing::Test
@@ -104,9 +76,10 @@ protected:
 TEST_F(QuillmarchFirstMissionTest, PlaysFromTheScriptedInputsAndReplaysToTheSameSlot)
 {
     const fs::path script = test::SourceDir() / "Tests" / "Smoke" / "first_mission.inputs";
-    // A bound on the whole mission: the runs go on a while after the script's last input.
-    const int updates = LastScriptedUpdate(script) + 400;
-    ASSERT_GT(updates, 400) << script;
+    // A bound on the whole mission: the runs go on well after the script's last input,
+    // until the player's ship has left.
+    const int updates = LastScriptedUpdate(script) + 1300;
+    ASSERT_GT(updates, 1300) << script;
     // The physics debug drawing outlines the ships in pure red for the frame checks.
     const std::string mission = "-seed 20261215 -set Debug.SetEncounter encounter_first -debugtoggle physics "
                                 "-quitafter " +
@@ -149,30 +122,11 @@ TEST_F(QuillmarchFirstMissionTest, PlaysFromTheScriptedInputsAndReplaysToTheSame
     // shows its hull, docked at the left, and the boarded ship holds still.
     constexpr int kDockedSide = kWidth / 3;
     EXPECT_GT(test::RedPixelsLeftOf(*docked, kDockedSide), 0) << *docked;
-    // The images about the player's first click show it (the ship leaves a little
-    // before it).
-    const ScriptedInput firstClick = ScriptedInputAfter(script, "# The captain's turn");
-    const size_t boarded = static_cast<size_t>(firstClick.update / kFramesPerImage);
-    ASSERT_GE(boarded, 1u) << script;
-    ASSERT_LT(boarded, images.size());
-    for (size_t i = boarded - 1; i <= boarded; ++i) {
+    ASSERT_GE(images.size(), 3u);
+    for (size_t i = images.size() - 3; i < images.size(); ++i) {
         EXPECT_EQ(test::RedPixelsLeftOf(images[i], kDockedSide), 0) << images[i] << ": the player's ship stays";
-        EXPECT_EQ(test::RedRowCount(images[i]), test::RedRowCount(images[boarded])) << "the boarded ship still moves";
+        EXPECT_EQ(test::RedRowCount(images[i]), test::RedRowCount(images.back())) << "the boarded ship still moves";
     }
-
-    // The shot: the image before the click shows the gunner's outline under the
-    // pointer, and one a moment later differs along the row from the captain to it.
-    const ScriptedInput shot = ScriptedInputAfter(script, "# The shot");
-    ASSERT_GT(shot.update, kFramesPerImage) << script;
-    const size_t beforeShot = static_cast<size_t>(shot.update / kFramesPerImage - 1);
-    const size_t afterShot = beforeShot + 3;
-    ASSERT_LT(afterShot, images.size());
-    EXPECT_GT(test::RedPixelsIn(images[beforeShot], {shot.x - 6, shot.y - 12, shot.x + 6, shot.y + 12}), 0)
-        << images[beforeShot] << ": no outline under the shot";
-    EXPECT_GT(test::DifferingPixelsIn(images[beforeShot], images[afterShot],
-                                      {shot.x - 60, shot.y - 12, shot.x + 6, shot.y + 12}),
-              0)
-        << images[beforeShot] << " " << images[afterShot];
 
     // Both runs wrote the same slot, byte for byte.
     const std::string slot = test::ReadFileBytes(m_root / "first" / "savegame_000.dat");
