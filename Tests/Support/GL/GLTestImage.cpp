@@ -132,4 +132,22 @@ std::filesystem::path FailureImagePath(const std::string& name)
                                          << actualPath.string() << " and " << expectedPath.string();
 }
 
+::testing::AssertionResult MatchesGoldenImage(const std::string& name, const GLTestImage& actual,
+                                              const std::filesystem::path& golden, int tolerance)
+{
+    if (const char* update = std::getenv("ZOV_UPDATE_GOLDEN"); update != nullptr && std::string(update) == "1") {
+        std::error_code ignored;
+        std::filesystem::create_directories(golden.parent_path(), ignored);
+        if (!WriteTga(golden, actual)) {
+            return ::testing::AssertionFailure() << "cannot write " << golden;
+        }
+        return ::testing::AssertionSuccess();
+    }
+    GLTestImage expected;
+    if (!ReadTga(golden, expected)) {
+        return ::testing::AssertionFailure() << "cannot read " << golden;
+    }
+    return ImagesMatch(name, actual, expected, tolerance);
+}
+
 } // namespace zov::test

@@ -49,4 +49,9 @@ std::filesystem::path FailureImagePath(const std::string& name);
 ::testing::AssertionResult ImagesMatch(const std::string& name, const GLTestImage& actual, const GLTestImage& expected,
                                        int tolerance = 0);
 
+// ImagesMatch against the kept image at golden. With ZOV_UPDATE_GOLDEN=1 the actual
+// image is written over the kept one instead (folders made as needed).
+::testing::AssertionResult MatchesGoldenImage(const std::string& name, const GLTestImage& actual,
+                                              const std::filesystem::path& golden, int tolerance = 0);
+
 } // namespace zov::test

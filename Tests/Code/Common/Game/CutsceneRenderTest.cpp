@@ -162,13 +162,7 @@ TEST_F(CutsceneRenderTest, AFrameMatchesTheKeptImage)
     const test::GLTestImage actual = test::ReadFramebuffer(0, 0, kWidth, kHeight);
 
     const std::filesystem::path golden = test::SourceDir() / "Tests" / "Fixtures" / "Cutscene" / "cutscene_frame.tga";
-    if (std::getenv("ZOV_UPDATE_GOLDEN") != nullptr) {
-        ASSERT_TRUE(test::WriteTga(golden, actual));
-        return;
-    }
-    test::GLTestImage expected;
-    ASSERT_TRUE(test::ReadTga(golden, expected)) << golden;
-    EXPECT_TRUE(test::ImagesMatch("cutscene_frame", actual, expected, kTolerance));
+    EXPECT_TRUE(test::MatchesGoldenImage("cutscene_frame", actual, golden, kTolerance));
 
     // What the kept image must show: the near box 16 pixels wide around x = 23, the one
     // pushed back by 1 half as wide and halfway to the centre, the clamped one a fifth.

@@ -175,13 +175,7 @@ TEST_F(DynamicBackdropRenderTest, AFrameOfTiledLayersAndTwoEffectsMatchesItsGold
 
     const test::GLTestImage actual = test::ReadFramebuffer(0, 0, kTargetW, kTargetH);
     const std::filesystem::path golden = test::SourceDir() / "Tests" / "Fixtures" / "Backdrop" / "backdrop_frame.tga";
-    if (const char* update = std::getenv("ZOV_UPDATE_GOLDEN"); update != nullptr && std::string(update) == "1") {
-        std::filesystem::create_directories(golden.parent_path());
-        ASSERT_TRUE(test::WriteTga(golden, actual));
-    }
-    test::GLTestImage expected;
-    ASSERT_TRUE(test::ReadTga(golden, expected)) << golden;
-    EXPECT_TRUE(test::ImagesMatch("backdrop_frame", actual, expected, 8));
+    EXPECT_TRUE(test::MatchesGoldenImage("backdrop_frame", actual, golden, 8));
 }
 
 } // namespace
