@@ -118,12 +118,6 @@ void Ingame::StartGame()
     SetYieldBySleeping(true);
     // The state waits for this job before it is destroyed, so it may use this.
     worker->Push([this] { BuildGame(); });
-    // A run with a fixed seed replays its inputs by update number: the game must be
-    // ready on the same update however long the worker takes, so the main thread waits
-    // here and the build's completion runs at the next pump.
-    if (int32_t seed = 0; GetFixedRandomSeed(seed)) {
-        WaitForBuild();
-    }
 }
 
 void Ingame::PostToMainThread(std::function<void(Ingame&)> action)

@@ -256,12 +256,15 @@ void GameProgram::RegisterCommands()
                             }});
     // -seed <number>: fixes the random seed, so that two runs build the same world.
     // The program-wide generator is reseeded in place: the worker may draw already.
+    // The worker goes in lockstep too: a job ending some updates later, or drawing
+    // beside the main thread, would make the runs part however alike their inputs.
     RegisterConsoleCommand({"seed", 1, [](const std::vector<std::string>& arguments) {
                                 const std::optional<int32_t> seed = ParseSeed(arguments[0]);
                                 if (!seed) {
                                     PrintConsoleLine("Random seed not a number: " + arguments[0]);
                                     return;
                                 }
+                                SetWorkerLockstep(true);
                                 SetFixedRandomSeed(*seed);
                                 if (Random* random = GetGlobalRandom()) {
                                     const uint32_t z = static_cast<uint32_t>(*seed);

@@ -20,7 +20,6 @@
 #include "ObjectiveList.h"
 #include "Persistent.h"
 #include "QuestSimulator.h"
-#include "Random.h"
 #include "QuestState.h"
 #include "SaveGameEvent.h"
 #include "Simulator.h"
@@ -88,14 +87,8 @@ void EncounterSimulator::BeginSwitch()
         SwitchJob();
         return;
     }
-    worker->Push([this] { SwitchJob(); });
     SetYieldBySleeping(true);
-    // A run with a fixed seed replays its inputs by update number: the switch must end
-    // on the same update however long the worker takes, so the main thread waits for
-    // it here and its follow-ups run at the next pump.
-    if (int32_t seed = 0; GetFixedRandomSeed(seed)) {
-        WaitForSwitchJob();
-    }
+    worker->Push([this] { SwitchJob(); });
 }
 
 void EncounterSimulator::SwitchJob()

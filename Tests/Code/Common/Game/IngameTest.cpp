@@ -186,8 +186,7 @@ TEST_F(IngameTest, ARestartBuildsANewGameFromTheSameCampaign)
 
 TEST_F(IngameTest, WithAFixedSeedEveryBuildDrawsTheSeedsSequence)
 {
-    // Program-wide: a fixed seed also makes every build wait for the worker, which
-    // the other cases of this program must not.
+    // Program-wide: the other cases of this program must not build from it.
     SetFixedRandomSeed(31);
     struct ClearSeed
     {

@@ -57,12 +57,23 @@ ThreadedWorkQueue::~ThreadedWorkQueue()
 
 void ThreadedWorkQueue::Push(const Job& job)
 {
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_incoming.push_back(job);
-        ++m_pending;
-    }
+    std::unique_lock<std::mutex> lock(m_mutex);
+    m_incoming.push_back(job);
+    ++m_pending;
+    // The worker pushing onto its own queue would wait for itself.
+    const bool wait = m_lockstep && std::this_thread::get_id() != m_worker.get_id();
+    lock.unlock();
     m_wake.notify_one();
+    if (wait) {
+        lock.lock();
+        m_idle.wait(lock, [this] { return m_pending == 0 || m_failed; });
+    }
+}
+
+void ThreadedWorkQueue::SetLockstep(bool on)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_lockstep = on;
 }
 
 bool ThreadedWorkQueue::HasWork() const
@@ -85,14 +96,22 @@ void ThreadedWorkQueue::Run()
             std::swap(m_incoming, m_batch);
         }
         if (!RunBatch()) {
+            {
+                std::lock_guard<std::mutex> lock(m_mutex);
+                m_failed = true;
+            }
+            m_idle.notify_all();
             return;
         }
         const auto finished = static_cast<int32_t>(m_batch.size());
         // Jobs are destroyed before they stop counting, so that whatever they
         // hold is released once HasWork turns false.
         m_batch.clear();
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_pending -= finished;
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_pending -= finished;
+        }
+        m_idle.notify_all();
     }
 }
 

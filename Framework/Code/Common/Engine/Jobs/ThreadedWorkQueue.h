@@ -35,6 +35,12 @@ public:
     // True from Push until the worker has finished the whole batch holding the job.
     bool HasWork() const override;
 
+    // While on, Push from any thread but the worker returns only once the queue is
+    // idle again (every job run, those they pushed included) or the worker has
+    // failed. A run replaying its inputs by update number needs each job to end
+    // on the update that posted it, and no job drawing beside the main thread.
+    void SetLockstep(bool on);
+
 private:
     void Run();
     // The worker's side of one batch; false once a job has thrown.
@@ -42,10 +48,13 @@ private:
 
     mutable std::mutex m_mutex;
     std::condition_variable m_wake;
+    std::condition_variable m_idle; // pending reached 0, or the worker failed
     std::deque<Job> m_incoming; // guarded by m_mutex
     std::deque<Job> m_batch;    // touched only by the worker
     int32_t m_pending = 0;      // pushed and not yet finished; guarded by m_mutex
     bool m_stop = false;        // guarded by m_mutex
+    bool m_failed = false;      // guarded by m_mutex
+    bool m_lockstep = false;    // guarded by m_mutex
     std::thread m_worker;
 };
 

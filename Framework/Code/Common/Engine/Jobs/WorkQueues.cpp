@@ -16,6 +16,7 @@ PumpedWorkQueue* g_pumped = nullptr;
 ThreadedWorkQueue* g_threaded = nullptr;
 bool g_created = false;
 bool g_yieldBySleeping = false;
+bool g_lockstep = false;
 
 constexpr std::chrono::nanoseconds kLoadingSleep(16'393'000);
 
@@ -28,6 +29,7 @@ void CreateWorkQueues()
     }
     auto pumped = std::make_unique<PumpedWorkQueue>();
     auto threaded = std::make_unique<ThreadedWorkQueue>();
+    threaded->SetLockstep(g_lockstep);
     g_pumped = pumped.release();
     g_threaded = threaded.release();
     g_created = true;
@@ -90,6 +92,14 @@ void PumpWorkQueues()
         } else {
             std::this_thread::yield();
         }
+    }
+}
+
+void SetWorkerLockstep(bool on)
+{
+    g_lockstep = on;
+    if (g_threaded != nullptr) {
+        g_threaded->SetLockstep(on);
     }
 }
 

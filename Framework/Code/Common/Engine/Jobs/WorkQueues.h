@@ -40,6 +40,10 @@ std::unique_ptr<ThreadedWorkQueue> NewThreadedWorkQueue();
 // a sleep of 16.393 ms while yielding by sleeping is set, a yield otherwise.
 void PumpWorkQueues();
 
+// Puts the threaded queue, and any made later by CreateWorkQueues, in lockstep
+// (ThreadedWorkQueue::SetLockstep): for runs that replay their inputs.
+void SetWorkerLockstep(bool on);
+
 // Set by the states while a loading screen is up.
 void SetYieldBySleeping(bool sleep);
 

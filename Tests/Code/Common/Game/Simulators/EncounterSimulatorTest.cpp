@@ -570,14 +570,14 @@ TEST_F(EncounterSimulatorTest, RepeatedSwitchesAndRestartsOnTheWorker)
 // A run with a fixed seed replays its inputs by update number: the switch ends at the
 // first pump after the request however long the worker is busy, here with a slow job
 // queued ahead of it.
-TEST_F(EncounterSimulatorTest, WithAFixedSeedTheSwitchEndsAtTheFirstPumpHoweverSlowTheWorker)
+TEST_F(EncounterSimulatorTest, InLockstepTheSwitchEndsAtTheFirstPumpHoweverSlowTheWorker)
 {
-    CreateWorkQueues();
-    SetFixedRandomSeed(20261215);
-    struct ClearSeed
+    SetWorkerLockstep(true);
+    struct EndLockstep
     {
-        ~ClearSeed() { ClearFixedRandomSeed(); }
-    } clearSeed;
+        ~EndLockstep() { SetWorkerLockstep(false); }
+    } endLockstep;
+    CreateWorkQueues();
     GetThreadedWorkQueue()->Push([] { std::this_thread::sleep_for(std::chrono::milliseconds(100)); });
     Request(kOther, false);
     Run(1);

@@ -129,6 +129,33 @@ TEST_F(ThreadedWorkQueueTest, FailingJobIsReportedOnceAndStopsTheWorker)
     }
 }
 
+// A replayed run needs each job over, with what it pushed, when Push returns; a
+// failed worker must not hold the caller forever.
+TEST_F(ThreadedWorkQueueTest, InLockstepPushReturnsOnceTheQueueIsIdle)
+{
+    ThreadedWorkQueue queue;
+    queue.SetLockstep(true);
+    std::atomic<int> steps{0};
+    queue.Push([&] {
+        std::this_thread::sleep_for(30ms);
+        ++steps;
+        // Pushed by the worker itself: queued behind, never waited for by the worker.
+        queue.Push([&] {
+            std::this_thread::sleep_for(30ms);
+            ++steps;
+        });
+    });
+    EXPECT_EQ(steps.load(), 2);
+    EXPECT_FALSE(queue.HasWork());
+
+    queue.Push([] { throw std::runtime_error("broken"); });
+    std::string text;
+    EXPECT_TRUE(TakeWorkerError(text));
+    EXPECT_EQ(text, "broken");
+    queue.Push([&] { ++steps; });
+    EXPECT_EQ(steps.load(), 2) << "a failed worker runs nothing more";
+}
+
 // At exit queued work must not be lost: a pending save has to reach the disk.
 TEST_F(ThreadedWorkQueueTest, DestructionRunsEveryQueuedJobThenJoins)
 {
