@@ -75,16 +75,11 @@ std::string SceneSet()
     return std::string(bytes.begin(), bytes.end());
 }
 
-// A grey image; the backdrop only cares about its size. None is small enough to tile
-// the screen with more than a few thousand quads.
+// The backdrop only cares about an image's size; none here is small enough to tile the
+// screen with more than a few thousand quads.
 std::string GreyPng(uint32_t width, uint32_t height)
 {
-    test::PngTestFile png;
-    png.width = width;
-    png.height = height;
-    png.colorType = 0;
-    png.samples.assign(size_t(width) * height, 0x40);
-    return png.Build();
+    return test::PngTestFile::Grey(width, height, 0x40);
 }
 
 std::string ParticleEffectXml(const char* name, const char* count)

@@ -40,15 +40,10 @@ constexpr float kScreenH = 1080.0f;
 constexpr float kDepth = 250.0f;
 constexpr const char* kSettingKey = "Screen.DynamicBackdrop";
 
-// A grey image of the size; the backdrop only cares about its size.
+// A grey image; the backdrop only cares about its size.
 std::string GreyPng(uint32_t width, uint32_t height)
 {
-    test::PngTestFile png;
-    png.width = width;
-    png.height = height;
-    png.colorType = 0;
-    png.samples.assign(size_t(width) * height, 0x40);
-    return png.Build();
+    return test::PngTestFile::Grey(width, height, 0x40);
 }
 
 std::string ParticleEffectXml(const char* name)
