@@ -39,6 +39,17 @@ struct PngTestFile
         }
     }
 
+    // An 8-bit grey image of one level all over: for callers that only want its size.
+    static std::string Grey(uint32_t width, uint32_t height, uint8_t level)
+    {
+        PngTestFile png;
+        png.width = width;
+        png.height = height;
+        png.colorType = 0;
+        png.samples.assign(size_t(width) * height, level);
+        return png.Build();
+    }
+
     size_t RowBytes(uint32_t pixels) const { return (size_t(pixels) * Channels(colorType) * bitDepth + 7) / 8; }
 
     std::string Build() const

@@ -51,7 +51,13 @@ void SortFarToNear(std::vector<DynamicBackdrop::Body*>& bodies)
 } // namespace
 
 DynamicBackdrop::DynamicBackdrop(AssetHandler& assets, HandledRigidCharacterFactory* characters, bool alwaysOn)
-    : m_assets(assets), m_characters(characters)
+    : DynamicBackdrop(assets, characters, alwaysOn, BackdropDefinition::GetTable())
+{
+}
+
+DynamicBackdrop::DynamicBackdrop(AssetHandler& assets, HandledRigidCharacterFactory* characters, bool alwaysOn,
+                                 const DefinitionTable<BackdropDefinition>& backdrops)
+    : m_assets(assets), m_characters(characters), m_backdrops(backdrops)
 {
     const MenuDefinition& menu = GetDefaultMenuDefinition();
     m_depth = menu.m_backdropDepth;
@@ -118,7 +124,7 @@ void DynamicBackdrop::SetBackdrop(std::string_view name)
         body.active = false;
     }
 
-    m_definition = BackdropDefinition::GetTable().FindShared(name);
+    m_definition = m_backdrops.FindShared(name);
     if (!m_definition) {
         return;
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ConnectionTag.h"
+#include "DefinitionTable.h"
 #include "Texture.h"
 #include "fpRect.h"
 #include "fpVector2.h"
@@ -62,6 +63,10 @@ public:
 
     // alwaysOn ignores the setting and keeps the dynamic layers on.
     DynamicBackdrop(AssetHandler& assets, HandledRigidCharacterFactory* characters, bool alwaysOn);
+    // Backdrop names are looked up in that table instead of the program's (fuzzing); it
+    // outlives the backdrop.
+    DynamicBackdrop(AssetHandler& assets, HandledRigidCharacterFactory* characters, bool alwaysOn,
+                    const DefinitionTable<BackdropDefinition>& backdrops);
     ~DynamicBackdrop();
 
     DynamicBackdrop(const DynamicBackdrop&) = delete;
@@ -104,6 +109,7 @@ private:
 
     AssetHandler& m_assets;
     HandledRigidCharacterFactory* m_characters;
+    const DefinitionTable<BackdropDefinition>& m_backdrops;
     std::vector<Layer> m_layers;
     Layer m_static;
     std::shared_ptr<const BackdropDefinition> m_definition;

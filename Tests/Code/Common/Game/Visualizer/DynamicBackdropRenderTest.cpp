@@ -91,12 +91,7 @@ protected:
         m_bundle.Write("Definitions/textures.xml", "<TextureDefinitions><Rule Pattern=\"*\"/></TextureDefinitions>");
         m_bundle.Write("Atlases/atlases.map", "");
         // The covering layer sizes the effects' placement; the tiles drawn over it hide it.
-        test::PngTestFile cover;
-        cover.width = 2048;
-        cover.height = 1024;
-        cover.colorType = 0;
-        cover.samples.assign(size_t(2048) * 1024, 0x10);
-        m_bundle.Write("Backdrops/cover.png", cover.Build());
+        m_bundle.Write("Backdrops/cover.png", test::PngTestFile::Grey(2048, 1024, 0x10));
         m_bundle.Write("Backdrops/still.png", CheckerPng(64, 1, dark, dark));
         m_bundle.Write("Backdrops/tile.png", CheckerPng(512, 2, navy, teal));
         test::PngTestFile dot;

@@ -6,6 +6,7 @@
 #include "DefinitionText.h"
 #include "EffectDefinition.h"
 #include "LogCapture.h"
+#include "LooseTable.h"
 #include "MenuDefinition.h"
 #include "NullTextureBatch.h"
 #include "NullTextureDevice.h"
@@ -39,15 +40,10 @@ constexpr float kScreenH = 1080.0f;
 constexpr float kDepth = 250.0f;
 constexpr const char* kSettingKey = "Screen.DynamicBackdrop";
 
-// A grey image of the size; the backdrop only cares about its size.
+// A grey image; the backdrop only cares about its size.
 std::string GreyPng(uint32_t width, uint32_t height)
 {
-    test::PngTestFile png;
-    png.width = width;
-    png.height = height;
-    png.colorType = 0;
-    png.samples.assign(size_t(width) * height, 0x40);
-    return png.Build();
+    return test::PngTestFile::Grey(width, height, 0x40);
 }
 
 std::string ParticleEffectXml(const char* name)
@@ -396,6 +392,23 @@ TEST_F(DynamicBackdropTest, WithoutItsParticleFileTheBackdropStillDrawsItsLayers
         return line.find("Effects/Backdrops/backdrops.pe") != std::string::npos;
     });
     EXPECT_EQ(lines, 1);
+}
+
+TEST_F(DynamicBackdropTest, AGivenTableServesTheNamesInsteadOfTheProgramsTable)
+{
+    test::LooseTable<BackdropDefinition> scratch("Backdrop", "Name");
+    const DefinitionTable<BackdropDefinition>& table = scratch.Load(R"(<Root>
+  <Backdrop><Name>full</Name><Backgrounds><Layer AssetName="Backdrops/wide"/></Backgrounds></Backdrop>
+</Root>)");
+    SettingsHandler::GetInstance()->SetValue(kSettingKey, int32_t{1});
+    DynamicBackdrop backdrop(*m_assets, nullptr, false, table);
+    backdrop.SetBackdrop("full");
+    ASSERT_EQ(backdrop.GetLayers().size(), 1u);
+    EXPECT_EQ(std::string_view(backdrop.GetLayers()[0].texture.name), "Backdrops/wide");
+    EXPECT_TRUE(backdrop.GetEffects().empty());
+    // Only in the program's table: unknown here.
+    backdrop.SetBackdrop("holes");
+    EXPECT_TRUE(backdrop.GetLayers().empty());
 }
 
 } // namespace
