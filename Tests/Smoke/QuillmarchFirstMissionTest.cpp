@@ -4,17 +4,26 @@
 // output and captured frames, both must write the same slot however long the worker takes
 // for the game's build and the encounter switch, and a third run loads that slot.
 
+#include "DefinitionLoader.h"
+#include "GameDefinitions.h"
+#include "InputArchive.h"
+#include "Persistent.h"
 #include "QuillmarchRun.h"
 #include "SmokeCaptures.h"
+#include "TempBundle.h"
 #include "TestEnvironment.h"
+#include "WorldSaveFile.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -40,6 +49,49 @@ int LastScriptedUpdate(const fs::path& script)
         last = std::max(last, std::atoi(line.c_str()));
     }
     return last;
+}
+
+// One line of the script: its update number and pointer position.
+struct ScriptedInput
+{
+    int update = 0;
+    int x = 0;
+    int y = 0;
+};
+
+// The first input after the comment line that begins with label; update 0 when none.
+ScriptedInput ScriptedInputAfter(const fs::path& script, const std::string& label)
+{
+    std::ifstream file(script);
+    bool labelled = false;
+    for (std::string line; std::getline(file, line);) {
+        if (line.rfind(label, 0) == 0) {
+            labelled = true;
+        } else if (labelled && !line.empty() && line[0] != '#') {
+            ScriptedInput input;
+            std::istringstream fields(line);
+            std::string action;
+            fields >> input.update >> action >> input.x >> input.y;
+            return input;
+        }
+    }
+    return {};
+}
+
+// The campaign record at the head of a world save, read as the game reads its slot:
+// with the game's definitions of the resources the run played from.
+std::unique_ptr<Persistent> ReadSlotCampaign(const fs::path& resources, const std::string& slot)
+{
+    test::TempBundle::MountFolder(resources, test::FreshTempDir("QuillmarchFirstMissionSlot") / "User");
+    RegisterGameDefinitions();
+    LoadDefinitionGroup(2);
+    LoadDefinitionGroup(3);
+    SharedByteArray bytes(new uint8_t[slot.size()]);
+    std::copy(slot.begin(), slot.end(), bytes.get());
+    const std::shared_ptr<InputArchive> archive = WorldSaveFile::Open(bytes, slot.size());
+    auto campaign = std::make_unique<Persistent>();
+    campaign->Load(*archive);
+    return campaign;
 }
 
 class QuillmarchFirstMissionTest : public ::testing::Test
@@ -76,17 +128,18 @@ protected:
 TEST_F(QuillmarchFirstMissionTest, PlaysFromTheScriptedInputsAndReplaysToTheSameSlot)
 {
     const fs::path script = test::SourceDir() / "Tests" / "Smoke" / "first_mission.inputs";
-    // A bound on the whole mission: the runs go on well after the script's last input,
-    // until the player's ship has left.
-    const int updates = LastScriptedUpdate(script) + 1300;
-    ASSERT_GT(updates, 1300) << script;
+    // A bound on the whole mission: the runs go on after the script's last input until
+    // the crew is home and has saved.
+    const int updates = LastScriptedUpdate(script) + 200;
+    ASSERT_GT(updates, 200) << script;
     // The physics debug drawing outlines the ships in pure red for the frame checks.
-    const std::string mission = "-seed 20261215 -set Debug.SetEncounter encounter_first -debugtoggle physics "
+    const std::string mission = "-seed 1 -set Debug.SetEncounter encounter_first -debugtoggle physics "
                                 "-quitafter " +
                                 std::to_string(updates) + " -capture " + std::to_string(kFramesPerImage) +
                                 " -inputscript '" + script.string() + "'";
     // Two runs at once: they compete for the processors, so the worker's jobs take
-    // different numbers of the main thread's updates in each.
+    // different times in each; the fixed seed holds every job to the update that
+    // posted it.
     test::QuillmarchRun first;
     test::QuillmarchRun second;
     {
@@ -122,10 +175,36 @@ TEST_F(QuillmarchFirstMissionTest, PlaysFromTheScriptedInputsAndReplaysToTheSame
     // shows its hull, docked at the left, and the boarded ship holds still.
     constexpr int kDockedSide = kWidth / 3;
     EXPECT_GT(test::RedPixelsLeftOf(*docked, kDockedSide), 0) << *docked;
-    ASSERT_GE(images.size(), 3u);
-    for (size_t i = images.size() - 3; i < images.size(); ++i) {
+    // The images about the player's first click show it (the ship leaves a little
+    // before it).
+    const ScriptedInput firstClick = ScriptedInputAfter(script, "# The captain's turn");
+    const size_t boarded = static_cast<size_t>(firstClick.update / kFramesPerImage);
+    ASSERT_GE(boarded, 1u) << script;
+    ASSERT_LT(boarded, images.size());
+    for (size_t i = boarded - 1; i <= boarded; ++i) {
         EXPECT_EQ(test::RedPixelsLeftOf(images[i], kDockedSide), 0) << images[i] << ": the player's ship stays";
-        EXPECT_EQ(test::RedRowCount(images[i]), test::RedRowCount(images.back())) << "the boarded ship still moves";
+        EXPECT_EQ(test::RedRowCount(images[i]), test::RedRowCount(images[boarded])) << "the boarded ship still moves";
+    }
+
+    // The shot: the image before the click shows the gunner's outline under the
+    // pointer, and one a moment later differs along the row from the captain to it.
+    const ScriptedInput shot = ScriptedInputAfter(script, "# The shot");
+    ASSERT_GT(shot.update, kFramesPerImage) << script;
+    const size_t beforeShot = static_cast<size_t>(shot.update / kFramesPerImage - 1);
+    const size_t afterShot = beforeShot + 3;
+    ASSERT_LT(afterShot, images.size());
+    EXPECT_GT(test::RedPixelsIn(images[beforeShot], {shot.x - 6, shot.y - 12, shot.x + 6, shot.y + 12}), 0)
+        << images[beforeShot] << ": no outline under the shot";
+    EXPECT_GT(test::DifferingPixelsIn(images[beforeShot], images[afterShot],
+                                      {shot.x - 60, shot.y - 12, shot.x + 6, shot.y + 12}),
+              0)
+        << images[beforeShot] << " " << images[afterShot];
+
+    // The evacuation: the boarded ship undocks and flies off and the evacuation ship
+    // takes the crew home, so the last images show only that small ship's outline.
+    const int boardedRows = test::RedRowCount(images[beforeShot]);
+    for (size_t i = images.size() - 3; i < images.size(); ++i) {
+        EXPECT_LT(test::RedRowCount(images[i]), boardedRows / 2) << images[i] << ": the boarded ship is still there";
     }
 
     // Both runs wrote the same slot, byte for byte.
@@ -134,7 +213,28 @@ TEST_F(QuillmarchFirstMissionTest, PlaysFromTheScriptedInputsAndReplaysToTheSame
     EXPECT_TRUE(test::ReadFileBytes(m_root / "second" / "savegame_000.dat") == slot)
         << "two runs with one seed and one script wrote different slots";
 
-    // The slot of the mission under way loads and the game stays in it.
+    // The slot holds the finished mission: the location played through with its best
+    // score (the objective's 10), and experience for both crew members.
+    const std::unique_ptr<Persistent> campaign = ReadSlotCampaign(m_root / "Resources", slot);
+    const auto location = campaign->GetLocations().find("encounter_first");
+    ASSERT_NE(location, campaign->GetLocations().end());
+    EXPECT_TRUE(location->second.m_visited);
+    EXPECT_EQ(location->second.m_attainableReputation, 11);
+    EXPECT_EQ(location->second.m_bestReputation, 10);
+    const auto& members = campaign->GetCrewRoster().GetMembers();
+    ASSERT_EQ(campaign->GetMissionCrew().size(), 2u);
+    for (const std::string& name : campaign->GetMissionCrew()) {
+        const auto member = members.find(name);
+        ASSERT_NE(member, members.end()) << name;
+        int32_t experience = 0;
+        for (const auto& [kind, amount] : member->second.GetExperience()) {
+            experience += amount;
+        }
+        EXPECT_GT(experience, 0) << name;
+    }
+
+    // The slot loads, and the game resumes where it was: the crew roaming their ship,
+    // with no mission to enter.
     const auto [status, output] = Run("first", "-set Game.LoadSaveGame 1 -quitafter 900 -capture 1000 -inputscript '" +
                                                    script.string() + "'");
     ASSERT_EQ(status, 0) << output;

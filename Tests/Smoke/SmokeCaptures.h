@@ -167,4 +167,54 @@ inline int RedPixelsLeftOf(const std::filesystem::path& path, int right)
     return red;
 }
 
+// A box of window pixels, y counted from the top as the scripted pointer is.
+struct PixelBox
+{
+    int left = 0;
+    int top = 0;
+    int right = 0;  // exclusive
+    int bottom = 0; // exclusive
+};
+
+// The pure red pixels inside the box.
+inline int RedPixelsIn(const std::filesystem::path& path, const PixelBox& box)
+{
+    TgaImage image;
+    if (!ReadTga(path, image)) {
+        return 0;
+    }
+    int red = 0;
+    for (int y = std::max(box.top, 0); y < std::min(box.bottom, image.height); ++y) {
+        for (int x = std::max(box.left, 0); x < std::min(box.right, image.width); ++x) {
+            red += IsOutlineRed(image, x, image.height - 1 - y) ? 1 : 0;
+        }
+    }
+    return red;
+}
+
+// The pixels inside the box that differ between two images of one size; -1 when
+// either does not read or the sizes differ.
+inline int DifferingPixelsIn(const std::filesystem::path& a, const std::filesystem::path& b, const PixelBox& box)
+{
+    TgaImage first;
+    TgaImage second;
+    if (!ReadTga(a, first) || !ReadTga(b, second) || first.width != second.width ||
+        first.height != second.height || first.bitsPerPixel != second.bitsPerPixel) {
+        return -1;
+    }
+    const size_t stride = static_cast<size_t>(first.bitsPerPixel / 8);
+    int differing = 0;
+    for (int y = std::max(box.top, 0); y < std::min(box.bottom, first.height); ++y) {
+        for (int x = std::max(box.left, 0); x < std::min(box.right, first.width); ++x) {
+            const size_t i = (static_cast<size_t>(first.height - 1 - y) * first.width + x) * stride;
+            differing += std::equal(first.pixels.begin() + static_cast<std::ptrdiff_t>(i),
+                                    first.pixels.begin() + static_cast<std::ptrdiff_t>(i + 3),
+                                    second.pixels.begin() + static_cast<std::ptrdiff_t>(i))
+                             ? 0
+                             : 1;
+        }
+    }
+    return differing;
+}
+
 } // namespace zov::test

@@ -5,6 +5,7 @@
 #include "CutscenePlayer.h"
 #include "DebugDraw.h"
 #include "DebugListMenu.h"
+#include "EncounterRequest.h"
 #include "EncounterSimulator.h"
 #include "EntityLoopSounds.h"
 #include "FrameTime.h"
@@ -102,7 +103,7 @@ void Game::Build(std::shared_ptr<Persistent> campaign)
 
     const std::string encounter = GameTakeString("Debug.SetEncounter");
     if (!encounter.empty()) {
-        m_context->m_encounterTrigger = std::make_shared<EncounterTrigger>(encounter, std::string());
+        RequestEncounter(*m_context, encounter);
     }
 
     m_visualizer = std::make_unique<Visualizer>(components, *m_world);

@@ -12,7 +12,7 @@
 #include "DebugToggles.h"
 #include "DifficultyDefinition.h"
 #include "EncounterDefinition.h"
-#include "EncounterTrigger.h"
+#include "EncounterRequest.h"
 #include "GameContext.h"
 #include "GiftDefinition.h"
 #include "HatDefinition.h"
@@ -225,7 +225,7 @@ void Game::OpenDebugMenu(DebugRequestId id)
                               encounter.m_faction.c_str());
         }
         select = [this, closing](int, const std::string& line) {
-            m_context->m_encounterTrigger = std::make_shared<EncounterTrigger>(FirstField(line), std::string());
+            RequestEncounter(*m_context, FirstField(line));
             closing();
         };
         break;
