@@ -35,6 +35,7 @@ namespace zov::test {
 // ats_captain: the crew actor (player faction, flip_x facing, landing sounds, jumps up
 // to 4 rows); ats_enemy: an enemy that walks the same way; ats_flyer: a flying enemy.
 // All use the sample "actor_basic" animation machine and have no character look.
+// ats_crate: a loot crate used by walking up to it ("use"), inside its tile.
 inline void LoadActorTestShipDefinitions()
 {
     static const bool loaded = [] {
@@ -57,6 +58,12 @@ inline void LoadActorTestShipDefinitions()
                 <Visuals><Animation>actor_basic</Animation></Visuals></Actor>
         </ActorDefinitions>)");
         LoadDefinitionEntries(ActorDefinition::GetTable(), actors.document_element(), "ats_actors.xml");
+        static pugi::xml_document objects;
+        objects.load_string(R"(<GameObjectDefinitions>
+            <GameObject><Name>ats_crate</Name><SpecialType>Loot</SpecialType><LootDefinition>ats_coins</LootDefinition>
+                <Interactable Type="use" Function="loot"/><CollisionBox>-20;-40;40;40</CollisionBox></GameObject>
+        </GameObjectDefinitions>)");
+        LoadDefinitionEntries(GameObjectDefinition::GetTable(), objects.document_element(), "ats_objects.xml");
         return true;
     }();
     (void)loaded;
@@ -169,6 +176,20 @@ public:
         Actor& added = static_cast<Actor&>(entities.AddEntity(std::move(actor), false));
         simulator.GetActorSimulator().GetMovement().PlaceActor(added, added.m_physics.GetPosition());
         return added;
+    }
+
+    // A game object of that definition standing on a cell (its feet at the tile's bottom
+    // centre). Throws std::invalid_argument for an unknown definition.
+    GameObject& PlaceObject(Simulator& simulator, const std::string& definitionName, const iVector2& cell)
+    {
+        const iVector2 tile = Tile(cell);
+        const fpVector2 feet((static_cast<float>(tile.x) + 0.5f) * kTileWidth,
+                             (static_cast<float>(tile.y) + 1.0f) * kTileHeight);
+        GameObject* object = simulator.GetEntitySimulator().SpawnGameObject(feet, definitionName, false);
+        if (object == nullptr) {
+            throw std::invalid_argument("ActorTestShip: unknown object definition " + definitionName);
+        }
+        return *object;
     }
 
     // The graph node of a cell; throws std::logic_error when the cell has none.

@@ -2,12 +2,17 @@
 
 #include "ActionDefinition.h"
 #include "Actor.h"
+#include "ActorAISimulator.h"
 #include "ActorDefinition.h"
 #include "ActorMovementSimulator.h"
 #include "ActorSimulator.h"
+#include "GameObject.h"
+#include "GameObjectDefinition.h"
 #include "Graph.h"
 #include "InteractionSimulator.h"
 #include "LocalizationHandler.h"
+#include "PathTree.h"
+#include "PhysicsSimulator.h"
 #include "Simulator.h"
 #include "TacticsCamera.h"
 #include "TacticsCursor.h"
@@ -16,6 +21,7 @@
 #include "mapped_const_string_ref.h"
 
 #include <string_view>
+#include <vector>
 
 namespace zov {
 
@@ -88,18 +94,117 @@ bool ActionWalk::IsFreeTile(ActionContext& context, const iVector2& tile)
            context.simulator->GetActorSimulator().FindActorAtTile(tile, nullptr, false) == nullptr;
 }
 
+bool ActionWalk::PlanPathToObject(ActionContext& context, const iVector2& tile)
+{
+    Simulator& simulator = *context.simulator;
+    const PathTree* range = context.world->m_walkRange.get();
+    Actor& actor = *context.actor;
+    ActorSimulator& actors = simulator.GetActorSimulator();
+    ActorMovementSimulator& movement = actors.GetMovement();
+    InteractionSimulator& interactions = simulator.GetInteractionSimulator();
+    if (range == nullptr) {
+        return false;
+    }
+    std::vector<GameObject*> objects;
+    simulator.GetPhysicsSimulator().GetGameObjectsInTile(tile, objects);
+    for (const GameObject* object : objects) {
+        const uint32_t objectId = object->m_id;
+        if (!interactions.RequestInteraction(actor.m_id, objectId, InteractionType::kUse, true)) {
+            continue;
+        }
+        const iVector2 objectTile = object->GetTile();
+        if (object->GetDefinition().m_specialType == GameObjectType::Door) {
+            // Doors are planned from the range's own door entries: which side to use the
+            // door from was settled when the range was marked.
+            PathTree::Entry route;
+            if (!range->GetPathToTile(objectTile, route)) {
+                continue;
+            }
+            const GraphNode* standing = actor.m_currentNode;
+            const bool beside =
+                standing != nullptr && (route.m_node == standing ||
+                                        (route.m_backLink.IsValid() && route.m_backLink.GetEdge().m_from == standing));
+            if (beside) {
+                m_path.Clear();
+                m_interactTargetId = objectId;
+                return true;
+            }
+            for (const PathTree::Interaction& use : route.m_interactions) {
+                if (use.m_objectId != objectId) {
+                    continue;
+                }
+                m_path.Clear();
+                movement.GetPathFromRange(use.m_tile, m_path);
+                if (!m_path.IsEmpty()) {
+                    m_interactTargetId = objectId;
+                    return true;
+                }
+                break;
+            }
+            continue;
+        }
+        if (!range->IsReached(tile)) {
+            continue;
+        }
+        m_path.Clear();
+        Path candidate;
+        for (const iVector2& useTile : movement.GetUseTiles(*object)) {
+            const GameObject* occupant = actors.FindActorAtTile(useTile, nullptr, false);
+            if (occupant == &actor) {
+                // Already standing where it is used from.
+                m_path.Clear();
+                m_interactTargetId = objectId;
+                return true;
+            }
+            if (occupant != nullptr) {
+                continue;
+            }
+            candidate.Clear();
+            movement.GetPathFromRange(useTile, candidate);
+            // A way that crosses the object's own tile would walk past it to use it.
+            if (candidate.IsEmpty() || ActorMovementSimulator::IsTileOnPath(candidate, objectTile)) {
+                continue;
+            }
+            if (m_path.IsEmpty() || candidate.m_cost < m_path.m_cost) {
+                m_path = candidate;
+            }
+        }
+        if (!m_path.IsEmpty()) {
+            m_interactTargetId = objectId;
+            return true;
+        }
+    }
+    return false;
+}
+
 bool ActionWalk::PlanPath(ActionContext& context, const iVector2& tile)
 {
+    if (PlanPathToObject(context, tile)) {
+        return true;
+    }
     m_interactTargetId = 0;
     const GraphNode* stand = context.world->m_tacticsCursor.FindStandTile(tile, kWalkStandMask);
     if (stand != nullptr &&
         context.simulator->GetActorSimulator().FindActorAtTile(stand->m_tile, nullptr, false) == nullptr) {
+        m_path.Clear();
+        if (PlanPathToObject(context, stand->m_tile)) {
+            return true;
+        }
         m_path.Clear();
         context.simulator->GetActorSimulator().GetMovement().GetPathFromRange(stand->m_tile, m_path);
         return !m_path.IsEmpty();
     }
     m_path.Clear();
     return false;
+}
+
+void ActionWalk::UseTarget(ActionContext& context)
+{
+    Actor& actor = *context.actor;
+    const uint32_t target = m_interactTargetId;
+    m_interactTargetId = 0;
+    context.world->m_pendingKnownTargets.push_back(actor.m_id);
+    context.simulator->GetInteractionSimulator().InteractWith(actor, target, InteractionType::kUse, true);
 }
 
 bool ActionWalk::HandleInput(UserInput& /*input*/, ActionContext& context)
@@ -163,9 +268,7 @@ bool ActionWalk::HandleInput(UserInput& /*input*/, ActionContext& context)
     Actor& actor = *context.actor;
     if (m_path.IsEmpty()) {
         // A use target next to the actor: used at once.
-        context.simulator->GetInteractionSimulator().InteractWith(actor, m_interactTargetId, InteractionType::kUse,
-                                                                  true);
-        m_interactTargetId = 0;
+        UseTarget(context);
     } else {
         actor.m_path = m_path;
         m_path.Clear();
@@ -214,9 +317,9 @@ void ActionWalk::Perform(const FrameTime& /*time*/, ActionContext& context)
     }
     context.done = true;
     if (m_interactTargetId != 0) {
-        const uint32_t target = m_interactTargetId;
-        m_interactTargetId = 0;
-        context.simulator->GetInteractionSimulator().InteractWith(*context.actor, target, InteractionType::kUse, true);
+        // The walk was seen: the activated enemies know the actor now.
+        context.simulator->GetActorSimulator().GetAI().ShareKnownTarget(actor.m_id);
+        UseTarget(context);
     }
 }
 

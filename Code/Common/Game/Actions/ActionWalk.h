@@ -13,10 +13,8 @@ namespace zov {
 // the tile under the tactics cursor inside the actor's move range; a second click on
 // the same tile (or the action bar's confirmation) hands the path to the actor's
 // movement. For an AI actor, confirming walks to its chosen order's tile. Performing
-// waits until the path is walked.
-//
-// Using an object at the end of a walk needs the interaction rules' walk interaction,
-// which refuses every use so far: the plan never names a use target yet.
+// waits until the path is walked. Pointing at an object the actor may use plans the way
+// to a tile it is used from (or no way at all beside it); the object is used on arrival.
 class ActionWalk : public Action
 {
 public:
@@ -49,8 +47,15 @@ public:
     bool m_coverClick = false;
 
 private:
-    // Plans to the stand tile of tile from the move range; whether a plan exists.
+    // Plans to a usable object at tile, else to the tile's stand tile, from the move
+    // range; whether a plan (path steps or a use target) exists.
     bool PlanPath(ActionContext& context, const iVector2& tile);
+    // Plans the use of the first object at tile the actor may use by walking: a path to
+    // one of its use tiles, or an empty path when the actor already stands on one.
+    // Whether it planned; the use target is set only then.
+    bool PlanPathToObject(ActionContext& context, const iVector2& tile);
+    // Uses the target; enemies learn of the actor once the walk graph changes.
+    void UseTarget(ActionContext& context);
     // A node there and nobody standing on it.
     static bool IsFreeTile(ActionContext& context, const iVector2& tile);
     // The actor's path is set: performing starts and the movement is paid.

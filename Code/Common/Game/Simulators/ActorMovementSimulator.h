@@ -145,6 +145,8 @@ public:
     // Whether the tile lies on one of the steps' edges, each from its source tile up to
     // (not including) its end tile.
     static bool IsTileOnPath(const std::vector<PathTree::Entry>& steps, const iVector2& tile);
+    // The same over a path's edges.
+    static bool IsTileOnPath(const Path& path, const iVector2& tile);
 
 private:
     void BeginNextEdge(Actor& actor, float& budget);

@@ -6,6 +6,7 @@
 #include "GameContext.h"
 #include "GameObject.h"
 #include "GameObjectDefinition.h"
+#include "InteractionSimulator.h"
 #include "NavigationFlags.h"
 #include "PathFinder.h"
 #include "PhysicsObject.h"
@@ -76,10 +77,23 @@ PathCursor PathsEdgeBetween(GraphNode* from, const GraphNode* to, uint32_t forbi
     return {};
 }
 
-// The interaction rules refuse every use until they come; the range then lists none.
-bool PathsMayUseObject(const Actor& /*actor*/, const GameObject& /*object*/, uint32_t /*interactionMask*/)
+// Whether the interaction rules let the actor use the object; nothing is usable
+// without them (a movement simulator with no simulator).
+bool PathsMayUseObject(Simulator* simulator, const Actor& actor, const GameObject& object, uint32_t interactionMask)
 {
-    return false;
+    return simulator != nullptr &&
+           simulator->GetInteractionSimulator().RequestInteraction(actor.m_id, object.m_id, interactionMask, true);
+}
+
+// Whether the tile lies on the edge from a to b, taken from its lower-left tile over the
+// edge's span (at least one tile each way).
+bool PathsEdgeCoversTile(const iVector2& a, const iVector2& b, const iVector2& tile)
+{
+    const int32_t lowX = std::min(a.x, b.x);
+    const int32_t lowY = std::min(a.y, b.y);
+    const int32_t spanX = std::max(std::abs(a.x - b.x), 1);
+    const int32_t spanY = std::max(std::abs(a.y - b.y), 1);
+    return tile.x >= lowX && tile.x < lowX + spanX && tile.y >= lowY && tile.y < lowY + spanY;
 }
 
 } // namespace
@@ -380,7 +394,7 @@ void ActorMovementSimulator::CollectInteractions(Actor& actor, PathTree::Entry& 
         const GameObject& gameObject = static_cast<const GameObject&>(*owner);
         const bool listed = std::any_of(entry.m_interactions.begin(), entry.m_interactions.end(),
                                         [&](const PathTree::Interaction& i) { return i.m_objectId == owner->m_id; });
-        if (listed || !PathsMayUseObject(actor, gameObject, 11)) {
+        if (listed || !PathsMayUseObject(m_simulator, actor, gameObject, 11)) {
             continue;
         }
         const GameObjectDefinition& definition = gameObject.GetDefinition();
@@ -537,13 +551,22 @@ bool ActorMovementSimulator::IsTileOnPath(const std::vector<PathTree::Entry>& st
         if (step.m_node == nullptr || !step.m_backLink.IsValid() || step.m_backLink.GetEdge().m_from == nullptr) {
             continue;
         }
-        const iVector2& a = step.m_backLink.GetEdge().m_from->m_tile;
-        const iVector2& b = step.m_node->m_tile;
-        const int32_t lowX = std::min(a.x, b.x);
-        const int32_t lowY = std::min(a.y, b.y);
-        const int32_t spanX = std::max(std::abs(a.x - b.x), 1);
-        const int32_t spanY = std::max(std::abs(a.y - b.y), 1);
-        if (tile.x >= lowX && tile.x < lowX + spanX && tile.y >= lowY && tile.y < lowY + spanY) {
+        if (PathsEdgeCoversTile(step.m_backLink.GetEdge().m_from->m_tile, step.m_node->m_tile, tile)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool ActorMovementSimulator::IsTileOnPath(const Path& path, const iVector2& tile)
+{
+    for (const PathCursor& step : path.m_edges) {
+        if (!step.IsValid()) {
+            continue;
+        }
+        const PathEdge& edge = step.GetEdge();
+        if (edge.m_from != nullptr && edge.m_to != nullptr &&
+            PathsEdgeCoversTile(edge.m_from->m_tile, edge.m_to->m_tile, tile)) {
             return true;
         }
     }

@@ -1,6 +1,7 @@
 #include "ActionWalk.h"
 
 #include "ActionDefinition.h"
+#include "CollectedLoot.h"
 #include "TileGraphBuilder.h"
 #include "ActorTestShip.h"
 #include "ScriptedWalk.h"
@@ -61,6 +62,28 @@ protected:
     }
 
     bool Tap(const iVector2& cell) { return Step(&cell); }
+
+    // An object on a cell; the range is built again so that it knows the object.
+    GameObject& Place(const char* name, const iVector2& cell)
+    {
+        GameObject& object = m_mission.fixture.PlaceObject(m_mission.simulator, name, cell);
+        m_mission.simulator.GetActorSimulator().GetMovement().Invalidate();
+        m_walk->OnSelect(m_context);
+        return object;
+    }
+
+    // Taps the cell and lets the walk plan for it.
+    void PlanFor(const iVector2& cell)
+    {
+        Step();
+        Tap(cell);
+        Step();
+    }
+
+    iVector2 Destination() const
+    {
+        return m_walk->m_path.IsEmpty() ? iVector2{-1, -1} : m_walk->m_path.m_nodes.front().m_node->m_tile;
+    }
 
     test::ActorTestShipMission m_mission;
     Actor* m_captain = nullptr;
@@ -164,6 +187,84 @@ TEST_F(ActionWalkTest, AnOccupiedTilePlansNothingAndEndingForgetsThePlan)
     EXPECT_TRUE(m_walk->IsReady());
     EXPECT_EQ(m_walk->m_lastCursorTile, (iVector2{-1, -1}));
     EXPECT_FALSE(World().m_tacticsCursor.m_active) << "the current actor's walk resets the cursor";
+}
+
+TEST_F(ActionWalkTest, ACrateBesideTheActorIsUsedAtOnceWithoutWalking)
+{
+    const uint32_t crate = Place("ats_crate", {2, 6}).m_id;
+    PlanFor({2, 6});
+    EXPECT_EQ(m_walk->m_interactTargetId, crate);
+    EXPECT_TRUE(m_walk->m_path.IsEmpty()) << "the captain stands where it is used from";
+    EXPECT_FALSE(m_walk->IsReady());
+    EXPECT_TRUE(World().m_collectedLoot.empty()) << "planning uses nothing";
+
+    EXPECT_FALSE(Tap({2, 6}));
+    EXPECT_TRUE(Step());
+    EXPECT_EQ(World().m_collectedLoot, (std::vector<CollectedLoot>{{"ats_coins", -1}}));
+    EXPECT_FALSE(m_context.done) << "nothing to walk";
+    EXPECT_TRUE(m_captain->m_path.IsEmpty());
+    EXPECT_EQ(m_captain->m_movementLeft, 6.0f) << "using costs no movement";
+    EXPECT_TRUE(m_walk->IsReady());
+}
+
+TEST_F(ActionWalkTest, AnObjectTheRulesRefusePlansAPlainWalkToItsTile)
+{
+    struct Case
+    {
+        const char* name;
+        iVector2 cell;
+        void (*refuse)(GameObject&);
+    };
+    const Case cases[] = {
+        {"disabled", {3, 6}, [](GameObject& o) { o.m_activation.enabled = false; }},
+        {"for another faction only",
+         {4, 6},
+         [](GameObject& o) { o.m_activation.requiredFaction = InternString("enemy"); }},
+        {"broken", {5, 6}, [](GameObject& o) { o.m_hitPoints = 0; }},
+    };
+    for (const Case& c : cases) {
+        c.refuse(Place("ats_crate", c.cell));
+        PlanFor(c.cell);
+        EXPECT_EQ(m_walk->m_interactTargetId, 0u) << c.name;
+        EXPECT_EQ(Destination(), ActorTestShip::Tile(c.cell)) << c.name;
+    }
+}
+
+TEST_F(ActionWalkTest, TappingAClosedDoorPlansTheWayToTheTileItIsUsedFrom)
+{
+    ActorMovementSimulator& movement = m_mission.simulator.GetActorSimulator().GetMovement();
+    const Door& door = *m_mission.fixture.door;
+    m_captain->m_movementLeft = 12.0f;
+    movement.Invalidate();
+    m_walk->OnSelect(m_context);
+    PlanFor(ActorTestShip::kDoorCell);
+    EXPECT_EQ(m_walk->m_interactTargetId, door.m_id);
+    EXPECT_EQ(Destination(), ActorTestShip::Tile({4, 2})) << "the deck before the door, not the doorway";
+
+    // Standing beside it, the captain opens it at once.
+    m_walk->OnEnd(m_context);
+    movement.PlaceActor(*m_captain, m_captain->GetTilePosition(ActorTestShip::Tile({4, 2})));
+    movement.Invalidate();
+    m_walk->OnSelect(m_context);
+    PlanFor(ActorTestShip::kDoorCell);
+    EXPECT_EQ(m_walk->m_interactTargetId, door.m_id);
+    EXPECT_TRUE(m_walk->m_path.IsEmpty());
+    Tap(ActorTestShip::kDoorCell);
+    EXPECT_TRUE(Step());
+    EXPECT_TRUE(door.m_activation.active) << "opened";
+    EXPECT_FALSE(m_context.done);
+}
+
+// A tap on a crate two tiles along the floor walks the captain to the tile before it (not
+// past it), and the crate is emptied when the walk ends.
+TEST(ActionWalkRun, TappingACrateWalksUpToItAndCollectsIt)
+{
+    test::ActorTestShipMission mission;
+    mission.fixture.PlaceObject(mission.simulator, "ats_crate", {3, 6});
+    const test::ScriptedWalkResult result = test::RunScriptedWalk(mission, {{3, 6}}, 6.0f, 600, nullptr);
+    EXPECT_EQ(result.committed, 1);
+    EXPECT_EQ(mission.fixture.captain->GetTile(), ActorTestShip::Tile({2, 6}));
+    EXPECT_EQ(mission.World().m_collectedLoot, (std::vector<CollectedLoot>{{"ats_coins", -1}}));
 }
 
 // The whole mission runs: scripted taps send the captain from the floor up the ladder and

@@ -106,11 +106,15 @@ TEST_F(ActorPathsTest, AnUnchangedRangeRequestKeepsTheTree)
     Movement().UpdateMoveRange(captain);
     const PathTreePtr first = mission.World().m_walkRange;
     ASSERT_NE(first, nullptr);
-    mission.World().m_extraPathTiles.push_back({1, 1});
+    // The door beyond the range is listed; a marker shows whether the list is rebuilt.
+    std::vector<iVector2> kept = mission.World().m_extraPathTiles;
+    EXPECT_EQ(kept, (std::vector<iVector2>{Tile(ActorTestShip::kDoorCell)}));
+    kept.push_back({1, 1});
+    mission.World().m_extraPathTiles = kept;
 
     Movement().UpdateMoveRange(captain);
     EXPECT_EQ(mission.World().m_walkRange, first);
-    EXPECT_EQ(mission.World().m_extraPathTiles.size(), 1u);
+    EXPECT_EQ(mission.World().m_extraPathTiles, kept);
     EXPECT_EQ(changes, 1);
 
     // A changed budget or an invalidation rebuilds and empties the interaction tiles.
@@ -258,6 +262,48 @@ TEST_F(ActorPathsTest, ReachableTilesAndUseTiles)
     const std::vector<iVector2> use = Movement().GetUseTiles(*mission.fixture.door);
     EXPECT_EQ(std::count(use.begin(), use.end(), Tile({4, 2})), 1);
     EXPECT_EQ(std::count(use.begin(), use.end(), Tile(ActorTestShip::kDeckEndCell)), 1);
+}
+
+// The range lists what the interaction rules let the actor use, with the tile to use it
+// from: a crate from its own tile, the closed door from the deck before it. A crate the
+// rules refuse is left out.
+TEST_F(ActorPathsTest, RangeListsOnlyObjectsTheRulesLetTheActorUse)
+{
+    Actor& captain = *mission.fixture.captain;
+    captain.m_movementLeft = 12.0f;
+    const uint32_t usable = mission.fixture.PlaceObject(mission.simulator, "ats_crate", {3, 6}).m_id;
+    GameObject& refused = mission.fixture.PlaceObject(mission.simulator, "ats_crate", {4, 6});
+    refused.m_activation.enabled = false;
+    Movement().Invalidate();
+    Movement().UpdateMoveRange(captain);
+    ASSERT_NE(mission.World().m_walkRange, nullptr);
+
+    const PathTree& range = *mission.World().m_walkRange;
+    struct Case
+    {
+        const char* name;
+        iVector2 cell;
+        uint32_t objectId; // 0: nothing listed
+        iVector2 useCell;
+    };
+    const Case cases[] = {
+        {"crate", {3, 6}, usable, {3, 6}},
+        {"refused crate", {4, 6}, 0, {}},
+        {"closed door", ActorTestShip::kDoorCell, mission.fixture.door->m_id, {4, 2}},
+    };
+    for (const Case& c : cases) {
+        const PathTree::Entry* entry = range.FindEntry(mission.fixture.Node(c.cell));
+        ASSERT_NE(entry, nullptr) << c.name;
+        EXPECT_EQ((entry->m_rangeFlags & ActorMovementSimulator::kRangeHasInteractions) != 0, c.objectId != 0)
+            << c.name;
+        if (c.objectId == 0) {
+            EXPECT_TRUE(entry->m_interactions.empty()) << c.name;
+            continue;
+        }
+        ASSERT_EQ(entry->m_interactions.size(), 1u) << c.name;
+        EXPECT_EQ(entry->m_interactions[0].m_objectId, c.objectId) << c.name;
+        EXPECT_EQ(entry->m_interactions[0].m_tile, Tile(c.useCell)) << c.name;
+    }
 }
 
 // Each world keeps its own scratch storage: queries of a second world in between leave
