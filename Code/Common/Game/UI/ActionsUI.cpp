@@ -2,6 +2,7 @@
 
 #include "Action.h"
 #include "ActionDefinition.h"
+#include "ActionWalk.h"
 #include "Actor.h"
 #include "GameContext.h"
 #include "UserInput.h"
@@ -28,19 +29,41 @@ ActionsUI::ActionsUI(const UserInterface& ui, WorldState& world) : m_ui(ui), m_w
 
 bool ActionsUI::HandleInput(UserInput& input)
 {
+    if (input.PeekPressed("activate") && OnActivatePressed()) {
+        return true;
+    }
     return input.PeekPressed("end_turn") && OnEndTurnActionPressed();
 }
 
-bool ActionsUI::OnEndTurnActionPressed()
+Actor* ActionsUI::IdlePlayerActor() const
 {
     const GameContext* context = m_world.GetContext();
     if (context == nullptr || context->GetState() != GameState::Tactics ||
         m_world.GetCurrentFaction() != m_world.GetPlayerFaction() || m_world.m_sequenceQueue.HasUnhandled()) {
-        return false;
+        return nullptr;
     }
     Actor* actor = m_world.GetCurrentActor();
-    if (actor == nullptr || actor->GetRemovalState() != 0 || actor->m_actionState == Actor::kActionPerforming ||
-        actor->m_moving || !actor->m_path.IsEmpty() || !HasUsableGuard(*actor)) {
+    if (actor == nullptr || actor->GetRemovalState() != 0 || actor->m_actionState == Actor::kActionPerforming) {
+        return nullptr;
+    }
+    return actor;
+}
+
+bool ActionsUI::OnActivatePressed()
+{
+    Actor* actor = IdlePlayerActor();
+    auto* walk = actor != nullptr ? dynamic_cast<ActionWalk*>(actor->m_currentAction.get()) : nullptr;
+    if (walk == nullptr || walk->IsReady() || !m_world.m_tacticsCursor.m_atTarget) {
+        return false;
+    }
+    walk->m_confirmRequested = true;
+    return true;
+}
+
+bool ActionsUI::OnEndTurnActionPressed()
+{
+    Actor* actor = IdlePlayerActor();
+    if (actor == nullptr || actor->m_moving || !actor->m_path.IsEmpty() || !HasUsableGuard(*actor)) {
         return false;
     }
     // A selected action owns the entry (it offers that action's verb), and so does a

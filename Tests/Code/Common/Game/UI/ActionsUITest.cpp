@@ -53,6 +53,15 @@ public:
         return taken;
     }
 
+    bool PressActivate()
+    {
+        UserInput input;
+        input.Press("activate", true);
+        const bool taken = m_bar.HandleInput(input);
+        input.EndStep();
+        return taken;
+    }
+
     ActionTestMission m_mission;
     UserInterface m_ui{nullptr, m_mission.World()};
     ActionsUI m_bar{m_ui, m_mission.World()};
@@ -113,6 +122,38 @@ TEST_F(ActionsUITest, EndTurnIsRefusedWhileTheBarOffersSomethingElse)
         Crew().m_actionState = Actor::kActionNone;
         Crew().m_currentAction = current;
         m_guard->m_suppressed = false;
+    }
+}
+
+// With a walk planned the entry offers the move, and "activate" confirms it, but only
+// what the cursor reports confirmable.
+TEST_F(ActionsUITest, ActivateConfirmsAPlannedWalk)
+{
+    ActionWalk& walk = m_mission.GiveAs<ActionWalk>(Crew(), "walk");
+    Crew().m_currentAction = Crew().m_actions.back();
+    struct Case
+    {
+        const char* name;
+        uint32_t target;
+        bool atTarget;
+        int32_t faction;
+        bool confirmed;
+    };
+    const Case cases[] = {
+        {"a use target the cursor confirms", 7, true, 0, true},
+        {"nothing planned", 0, true, 0, false},
+        {"the cursor off a valid target", 7, false, 0, false},
+        {"the enemy's turn", 7, true, 1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        walk.m_interactTargetId = c.target;
+        walk.m_confirmRequested = false;
+        World().m_tacticsCursor.m_atTarget = c.atTarget;
+        World().m_currentFactionIndex = c.faction;
+        EXPECT_EQ(PressActivate(), c.confirmed);
+        EXPECT_EQ(walk.m_confirmRequested, c.confirmed);
+        EXPECT_TRUE(m_selected.empty()) << "activate never selects the guard";
     }
 }
 
