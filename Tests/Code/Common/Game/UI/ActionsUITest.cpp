@@ -44,19 +44,11 @@ public:
     WorldState& World() { return m_mission.World(); }
     Actor& Crew() { return m_mission.Crew(); }
 
-    bool PressEndTurn()
+    // One step in which the action is pressed; whether the bar took it.
+    bool Press(const char* action)
     {
         UserInput input;
-        input.Press("end_turn", true);
-        const bool taken = m_bar.HandleInput(input);
-        input.EndStep();
-        return taken;
-    }
-
-    bool PressActivate()
-    {
-        UserInput input;
-        input.Press("activate", true);
+        input.Press(action, true);
         const bool taken = m_bar.HandleInput(input);
         input.EndStep();
         return taken;
@@ -72,7 +64,7 @@ public:
 TEST_F(ActionsUITest, EndTurnSelectsTheGuardWhichSpendsTheActorsTurn)
 {
     ASSERT_TRUE(ActionsUI::HasUsableGuard(Crew())) << m_guard->m_feedbackText;
-    ASSERT_TRUE(PressEndTurn());
+    ASSERT_TRUE(Press("end_turn"));
     EXPECT_EQ(m_selected, std::vector<uint32_t>{Crew().m_id});
     EXPECT_EQ(Crew().m_currentAction.get(), m_guard);
     // The guard performs itself once its confirmation moment is over.
@@ -114,7 +106,7 @@ TEST_F(ActionsUITest, EndTurnIsRefusedWhileTheBarOffersSomethingElse)
         const ActionHandle current = Crew().m_currentAction;
         const GameState state = m_mission.Context().GetState();
         c.arrange(*this);
-        EXPECT_FALSE(PressEndTurn());
+        EXPECT_FALSE(Press("end_turn"));
         EXPECT_TRUE(m_selected.empty());
         // Back to the idle player's turn for the next case.
         World().m_currentFactionIndex = 0;
@@ -151,7 +143,7 @@ TEST_F(ActionsUITest, ActivateConfirmsAPlannedWalk)
         walk.m_confirmRequested = false;
         World().m_tacticsCursor.m_atTarget = c.atTarget;
         World().m_currentFactionIndex = c.faction;
-        EXPECT_EQ(PressActivate(), c.confirmed);
+        EXPECT_EQ(Press("activate"), c.confirmed);
         EXPECT_EQ(walk.m_confirmRequested, c.confirmed);
         EXPECT_TRUE(m_selected.empty()) << "activate never selects the guard";
     }
