@@ -2,6 +2,7 @@
 
 #include "GLTestContext.h"
 #include "TestEnvironment.h"
+#include "ThreadInfo.h"
 
 #include <GL/glew.h>
 
@@ -14,6 +15,18 @@ GLTestContext& GLTest::Context()
     // unknown module.
     static GLTestContext* const context = new GLTestContext();
     return *context;
+}
+
+void GLTest::MarkMainThread()
+{
+    static const bool marked = (InitThreadInfo(), true);
+    (void)marked;
+}
+
+void GLTest::CopyShaders(const std::filesystem::path& bundleFolder)
+{
+    std::filesystem::copy(SourceDir() / "Resources" / "Bundle" / "Shaders", bundleFolder / "Shaders",
+                          std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
 }
 
 void GLTest::SetUp()

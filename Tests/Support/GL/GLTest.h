@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 namespace zov::test {
 
 class GLTestContext;
@@ -17,6 +19,14 @@ protected:
 
     // The shared context; created by the first call.
     static GLTestContext& Context();
+
+    // Marks the test's thread as the main one, once per test program: textures
+    // loaded on it are then uploaded at once.
+    static void MarkMainThread();
+
+    // Copies the repository's shaders into a test bundle's folder, replacing copies
+    // an earlier test left there.
+    static void CopyShaders(const std::filesystem::path& bundleFolder);
 };
 
 } // namespace zov::test

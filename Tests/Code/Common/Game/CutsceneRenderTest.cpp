@@ -25,7 +25,6 @@
 #include "SystemComponents.h"
 #include "TempBundle.h"
 #include "TestEnvironment.h"
-#include "ThreadInfo.h"
 #include "VertexBufferPool.h"
 
 #include <GL/glew.h>
@@ -84,11 +83,8 @@ protected:
         if (IsSkipped() || HasFatalFailure()) {
             return;
         }
-        // Textures loaded on the main thread are uploaded at once.
-        static const bool threadInfo = (InitThreadInfo(), true);
-        (void)threadInfo;
-        std::filesystem::copy(test::SourceDir() / "Resources" / "Bundle" / "Shaders", m_bundle.BundleFolder() / "Shaders",
-                              std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+        MarkMainThread();
+        CopyShaders(m_bundle.BundleFolder());
         m_bundle.Write("Definitions/textures.xml", "<TextureDefinitions/>");
         m_bundle.Write("Atlases/atlases.map", "");
         m_bundle.Write("Cutscenes/golden/spriteset.dat", SceneSet());

@@ -20,7 +20,6 @@
 #include "SettingsHandler.h"
 #include "TempBundle.h"
 #include "TestEnvironment.h"
-#include "ThreadInfo.h"
 #include "Variant.h"
 
 #include "GLTestImage.h"
@@ -80,14 +79,12 @@ protected:
         if (IsSkipped() || HasFatalFailure()) {
             return;
         }
-        static const bool threadInfo = (InitThreadInfo(), true);
-        (void)threadInfo;
+        MarkMainThread();
 
         const uint8_t navy[3] = {10, 20, 60};
         const uint8_t teal[3] = {20, 120, 120};
         const uint8_t dark[3] = {5, 5, 5};
-        std::filesystem::copy(test::SourceDir() / "Resources" / "Bundle" / "Shaders",
-                              m_bundle.BundleFolder() / "Shaders", std::filesystem::copy_options::recursive);
+        CopyShaders(m_bundle.BundleFolder());
         m_bundle.Write("Definitions/textures.xml", "<TextureDefinitions><Rule Pattern=\"*\"/></TextureDefinitions>");
         m_bundle.Write("Atlases/atlases.map", "");
         // The covering layer sizes the effects' placement; the tiles drawn over it hide it.

@@ -9,7 +9,6 @@
 #include "RenderTarget.h"
 #include "TempBundle.h"
 #include "TextureHandler.h"
-#include "ThreadInfo.h"
 #include "VertexBufferPool.h"
 
 #include "GLTest.h"
@@ -52,9 +51,7 @@ protected:
         if (IsSkipped() || HasFatalFailure()) {
             return;
         }
-        // Textures loaded on the main thread are uploaded at once.
-        static const bool threadInfo = (InitThreadInfo(), true);
-        (void)threadInfo;
+        MarkMainThread();
 
         m_bundle = std::make_unique<test::TempBundle>(::testing::UnitTest::GetInstance()->current_test_info()->name());
         m_bundle->Write("Definitions/textures.xml", "<TextureDefinitions>"
@@ -62,12 +59,7 @@ protected:
                                                     "<Rule Pattern=\"Tiled/*\" TexFilter=\"nearest\" Wrap=\"repeat\"/>"
                                                     "</TextureDefinitions>");
         m_bundle->Write("Atlases/atlases.map", "");
-        const std::filesystem::path shaders = test::SourceDir() / "Resources" / "Bundle" / "Shaders";
-        std::filesystem::create_directories(m_bundle->BundleFolder() / "Shaders");
-        for (const auto& entry : std::filesystem::directory_iterator(shaders)) {
-            std::filesystem::copy_file(entry.path(), m_bundle->BundleFolder() / "Shaders" / entry.path().filename(),
-                                       std::filesystem::copy_options::overwrite_existing);
-        }
+        CopyShaders(m_bundle->BundleFolder());
     }
 
     void TearDown() override

@@ -4,7 +4,6 @@
 #include "SkinnedCharacterResource.h"
 #include "SkinnedCharacterShader.h"
 #include "TempBundle.h"
-#include "ThreadInfo.h"
 #include "VertexBuffer.h"
 #include "WorkQueues.h"
 
@@ -355,8 +354,7 @@ protected:
         if (IsSkipped() || HasFatalFailure()) {
             return;
         }
-        static const bool threadInfo = (InitThreadInfo(), true);
-        (void)threadInfo;
+        MarkMainThread();
         m_bundle = std::make_unique<test::TempBundle>(std::string("SkinnedUpload") +
                                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
         for (const char* shader : {"SkinnedCharacterShader.vert", "SkinnedCharacterShader.frag"}) {

@@ -9,7 +9,6 @@
 #include "SpriteSetBytes.h"
 #include "TempBundle.h"
 #include "TextureSet.h"
-#include "ThreadInfo.h"
 #include "VertexBufferPool.h"
 
 #include "QuadTargetTest.h"
@@ -36,9 +35,7 @@ protected:
         if (IsSkipped() || HasFatalFailure()) {
             return;
         }
-        // Textures loaded on the main thread are uploaded at once.
-        static const bool threadInfo = (InitThreadInfo(), true);
-        (void)threadInfo;
+        MarkMainThread();
         test::TempBundle::MountFolder(test::SourceDir() / "Resources", test::FreshTempDir("sprite-render-user"));
         OpenQuadTarget(kSpriteTargetSize);
     }

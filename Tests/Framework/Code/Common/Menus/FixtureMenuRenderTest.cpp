@@ -11,7 +11,6 @@
 #include "ScrollArea.h"
 #include "TempBundle.h"
 #include "TestPointerConstants.h"
-#include "ThreadInfo.h"
 #include "UserInput.h"
 #include "VertexBufferPool.h"
 
@@ -49,8 +48,7 @@ protected:
         if (IsSkipped() || HasFatalFailure()) {
             return;
         }
-        static const bool threadInfo = (InitThreadInfo(), true);
-        (void)threadInfo;
+        MarkMainThread();
         ASSERT_TRUE(test::InstallPointerConstants());
         // The batches build their shaders from the game's files, then the fixture becomes the data.
         test::TempBundle::MountFolder(test::SourceDir() / "Resources", test::FreshTempDir("fixture-render-shaders"));

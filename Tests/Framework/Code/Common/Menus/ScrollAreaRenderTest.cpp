@@ -15,7 +15,6 @@
 #include "TempBundle.h"
 #include "TestPointerConstants.h"
 #include "TextureSet.h"
-#include "ThreadInfo.h"
 #include "UserInput.h"
 #include "VertexBufferPool.h"
 
@@ -47,8 +46,7 @@ protected:
         if (IsSkipped() || HasFatalFailure()) {
             return;
         }
-        static const bool threadInfo = (InitThreadInfo(), true);
-        (void)threadInfo;
+        MarkMainThread();
         ASSERT_TRUE(test::InstallPointerConstants());
         test::TempBundle::MountFolder(test::SourceDir() / "Resources", test::FreshTempDir("scroll-render-user"));
         MenuItemFactory::RegisterDefaults();
