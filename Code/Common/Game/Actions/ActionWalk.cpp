@@ -187,7 +187,8 @@ bool ActionWalk::PlanPath(ActionContext& context, const iVector2& tile)
     if (stand != nullptr &&
         context.simulator->GetActorSimulator().FindActorAtTile(stand->m_tile, nullptr, false) == nullptr) {
         m_path.Clear();
-        if (PlanPathToObject(context, stand->m_tile)) {
+        // The stand tile is often the tile itself, whose objects were just tried.
+        if (stand->m_tile != tile && PlanPathToObject(context, stand->m_tile)) {
             return true;
         }
         m_path.Clear();
