@@ -4,15 +4,10 @@
 // output and captured frames, both must write the same slot however long the worker takes
 // for the game's build and the encounter switch, and a third run loads that slot.
 
-#include "DefinitionLoader.h"
-#include "GameDefinitions.h"
-#include "InputArchive.h"
 #include "Persistent.h"
-#include "QuillmarchRun.h"
+#include "ScriptedMission.h"
 #include "SmokeCaptures.h"
-#include "TempBundle.h"
 #include "TestEnvironment.h"
-#include "WorldSaveFile.h"
 
 #include <gtest/gtest.h>
 
@@ -33,23 +28,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kWidth = 320;
-constexpr int kHeight = 180;
+constexpr int kWidth = test::kScriptWidth;
+constexpr int kHeight = test::kScriptHeight;
 constexpr int kFramesPerImage = 20;
-
-// The last update the script names: the runs go on a while after it.
-int LastScriptedUpdate(const fs::path& script)
-{
-    std::ifstream file(script);
-    int last = 0;
-    for (std::string line; std::getline(file, line);) {
-        if (line.empty() || line[0] == '#') {
-            continue;
-        }
-        last = std::max(last, std::atoi(line.c_str()));
-    }
-    return last;
-}
 
 // One line of the script: its update number and pointer position.
 struct ScriptedInput
@@ -78,59 +59,14 @@ ScriptedInput ScriptedInputAfter(const fs::path& script, const std::string& labe
     return {};
 }
 
-// The campaign record at the head of a world save, read as the game reads its slot:
-// with the game's definitions of the resources the run played from.
-std::unique_ptr<Persistent> ReadSlotCampaign(const fs::path& resources, const std::string& slot)
-{
-    test::TempBundle::MountFolder(resources, test::FreshTempDir("QuillmarchFirstMissionSlot") / "User");
-    RegisterGameDefinitions();
-    LoadDefinitionGroup(2);
-    LoadDefinitionGroup(3);
-    SharedByteArray bytes(new uint8_t[slot.size()]);
-    std::copy(slot.begin(), slot.end(), bytes.get());
-    const std::shared_ptr<InputArchive> archive = WorldSaveFile::Open(bytes, slot.size());
-    auto campaign = std::make_unique<Persistent>();
-    campaign->Load(*archive);
-    return campaign;
-}
-
-class QuillmarchFirstMissionTest : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        test::FindQuillmarch(m_program);
-        if (IsSkipped() || HasFatalFailure()) {
-            return;
-        }
-        m_root = test::FreshTempDir(::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::copy(test::SourceDir() / "Resources", m_root / "Resources", fs::copy_options::recursive);
-    }
-
-    // One run in a user folder of its own (made fresh unless it exists); the exit status
-    // (-1 when the program did not exit normally) and its output.
-    test::QuillmarchRun Run(const std::string& user, const std::string& arguments) const
-    {
-        const fs::path folder = m_root / user;
-        if (!fs::exists(folder)) {
-            fs::create_directories(folder);
-            std::ofstream(folder / "settings.xml") << "<Settings>\n\t<Setting Key=\"Screen.WindowSize\" Value=\""
-                                                   << kWidth << ";" << kHeight << "\"/>\n</Settings>\n";
-        }
-        return test::RunQuillmarch(m_program, m_root / "Resources", folder, m_root / (user + ".txt"),
-                                   "-set Screen.VSync 0 " + arguments);
-    }
-
-    std::string m_program;
-    fs::path m_root;
-};
+using QuillmarchFirstMissionTest = test::ScriptedMissionTest;
 
 TEST_F(QuillmarchFirstMissionTest, PlaysFromTheScriptedInputsAndReplaysToTheSameSlot)
 {
     const fs::path script = test::SourceDir() / "Tests" / "Smoke" / "first_mission.inputs";
     // A bound on the whole mission: the runs go on after the script's last input until
     // the crew is home and has saved.
-    const int updates = LastScriptedUpdate(script) + 200;
+    const int updates = test::LastScriptedUpdate(script) + 200;
     ASSERT_GT(updates, 200) << script;
     // The physics debug drawing outlines the ships in pure red for the frame checks.
     const std::string mission = "-seed 1 -set Debug.SetEncounter encounter_first -debugtoggle physics "
@@ -215,7 +151,7 @@ TEST_F(QuillmarchFirstMissionTest, PlaysFromTheScriptedInputsAndReplaysToTheSame
 
     // The slot holds the finished mission: the location played through with its best
     // score (the objective's 10), and experience for both crew members.
-    const std::unique_ptr<Persistent> campaign = ReadSlotCampaign(m_root / "Resources", slot);
+    const std::unique_ptr<Persistent> campaign = test::ReadSlotCampaign(m_root / "Resources", slot);
     const auto location = campaign->GetLocations().find("encounter_first");
     ASSERT_NE(location, campaign->GetLocations().end());
     EXPECT_TRUE(location->second.m_visited);

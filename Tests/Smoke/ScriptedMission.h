@@ -1,0 +1,94 @@
+#pragma once
+
+// What the scripted whole-program runs share: a fresh copy of the repository's
+// resources per test, runs in user folders of their own at the 320 x 180 window the
+// scripts' pointer positions are measured in, the script's last update, and reading the
+// campaign back out of a slot the way the game reads it.
+
+#include "DefinitionLoader.h"
+#include "GameDefinitions.h"
+#include "InputArchive.h"
+#include "Persistent.h"
+#include "QuillmarchRun.h"
+#include "TempBundle.h"
+#include "TestEnvironment.h"
+#include "WorldSaveFile.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+namespace zov::test {
+
+constexpr int kScriptWidth = 320;
+constexpr int kScriptHeight = 180;
+
+// The last update the script names: the runs go on a while after it.
+inline int LastScriptedUpdate(const std::filesystem::path& script)
+{
+    std::ifstream file(script);
+    int last = 0;
+    for (std::string line; std::getline(file, line);) {
+        if (line.empty() || line[0] == '#') {
+            continue;
+        }
+        last = std::max(last, std::atoi(line.c_str()));
+    }
+    return last;
+}
+
+// The campaign record at the head of a world save, read as the game reads its slot:
+// with the game's definitions of the resources the run played from.
+inline std::unique_ptr<Persistent> ReadSlotCampaign(const std::filesystem::path& resources, const std::string& slot)
+{
+    TempBundle::MountFolder(resources, FreshTempDir("ScriptedMissionSlot") / "User");
+    RegisterGameDefinitions();
+    LoadDefinitionGroup(2);
+    LoadDefinitionGroup(3);
+    SharedByteArray bytes(new uint8_t[slot.size()]);
+    std::copy(slot.begin(), slot.end(), bytes.get());
+    const std::shared_ptr<InputArchive> archive = WorldSaveFile::Open(bytes, slot.size());
+    auto campaign = std::make_unique<Persistent>();
+    campaign->Load(*archive);
+    return campaign;
+}
+
+class ScriptedMissionTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        FindQuillmarch(m_program);
+        if (IsSkipped() || HasFatalFailure()) {
+            return;
+        }
+        m_root = FreshTempDir(::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::copy(SourceDir() / "Resources", m_root / "Resources",
+                              std::filesystem::copy_options::recursive);
+    }
+
+    // One run in a user folder of its own (made fresh unless it exists); the exit status
+    // (-1 when the program did not exit normally) and its output.
+    QuillmarchRun Run(const std::string& user, const std::string& arguments) const
+    {
+        const std::filesystem::path folder = m_root / user;
+        if (!std::filesystem::exists(folder)) {
+            std::filesystem::create_directories(folder);
+            std::ofstream(folder / "settings.xml") << "<Settings>\n\t<Setting Key=\"Screen.WindowSize\" Value=\""
+                                                   << kScriptWidth << ";" << kScriptHeight << "\"/>\n</Settings>\n";
+        }
+        return RunQuillmarch(m_program, m_root / "Resources", folder, m_root / (user + ".txt"),
+                             "-set Screen.VSync 0 " + arguments);
+    }
+
+    std::string m_program;
+    std::filesystem::path m_root;
+};
+
+} // namespace zov::test
