@@ -66,6 +66,7 @@ crew_position 2 2
 crew_position 4 2
 exit 5 2
 cover_low 3 2
+crate_loot 1 2 Deck=room_loot MasterLootIndex=0
 spawn_point 5 2 EvacPrio=0
 crew 1 2
 """),

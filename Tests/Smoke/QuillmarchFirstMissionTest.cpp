@@ -18,6 +18,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <unordered_set>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -150,13 +151,16 @@ TEST_F(QuillmarchFirstMissionTest, PlaysFromTheScriptedInputsAndReplaysToTheSame
         << "two runs with one seed and one script wrote different slots";
 
     // The slot holds the finished mission: the location played through with its best
-    // score (the objective's 10), and experience for both crew members.
+    // score, all it offers (the objective's 10 and the master loot's 1), its master loot
+    // taken (so the crate is empty when the location is met again), and experience for
+    // both crew members.
     const std::unique_ptr<Persistent> campaign = test::ReadSlotCampaign(m_root / "Resources", slot);
     const auto location = campaign->GetLocations().find("encounter_first");
     ASSERT_NE(location, campaign->GetLocations().end());
     EXPECT_TRUE(location->second.m_visited);
     EXPECT_EQ(location->second.m_attainableReputation, 11);
-    EXPECT_EQ(location->second.m_bestReputation, 10);
+    EXPECT_EQ(location->second.m_bestReputation, 11);
+    EXPECT_EQ(location->second.m_boughtShopEntries, std::unordered_set<int32_t>{0});
     const auto& members = campaign->GetCrewRoster().GetMembers();
     ASSERT_EQ(campaign->GetMissionCrew().size(), 2u);
     for (const std::string& name : campaign->GetMissionCrew()) {

@@ -35,7 +35,8 @@ namespace zov::test {
 // ats_captain: the crew actor (player faction, flip_x facing, landing sounds, jumps up
 // to 4 rows); ats_enemy: an enemy that walks the same way; ats_flyer: a flying enemy.
 // All use the sample "actor_basic" animation machine and have no character look.
-// ats_crate: a loot crate used by walking up to it ("use"), inside its tile.
+// ats_crate: a loot crate used by walking up to it ("use"), inside its tile;
+// ats_cover_crate: the same crate giving soft cover, as the game's crates do.
 inline void LoadActorTestShipDefinitions()
 {
     static const bool loaded = [] {
@@ -62,6 +63,9 @@ inline void LoadActorTestShipDefinitions()
         objects.load_string(R"(<GameObjectDefinitions>
             <GameObject><Name>ats_crate</Name><SpecialType>Loot</SpecialType><LootDefinition>ats_coins</LootDefinition>
                 <Interactable Type="use" Function="loot"/><CollisionBox>-20;-40;40;40</CollisionBox></GameObject>
+            <GameObject><Name>ats_cover_crate</Name><SpecialType>Loot</SpecialType><LootDefinition>ats_coins</LootDefinition>
+                <Interactable Type="use" Function="loot"/><CollisionType>cover_soft;interactable</CollisionType>
+                <CollisionBox>-20;-40;40;40</CollisionBox></GameObject>
         </GameObjectDefinitions>)");
         LoadDefinitionEntries(GameObjectDefinition::GetTable(), objects.document_element(), "ats_objects.xml");
         return true;

@@ -91,7 +91,7 @@ void ActionWalk::UpdateSelected(const FrameTime& /*time*/, ActionContext& contex
 bool ActionWalk::IsFreeTile(ActionContext& context, const iVector2& tile)
 {
     return context.simulator->GetTileMapSimulator().GetNode(tile) != nullptr &&
-           context.simulator->GetActorSimulator().FindActorAtTile(tile, nullptr, false) == nullptr;
+           context.simulator->GetActorSimulator().FindStandingActor(tile, nullptr) == nullptr;
 }
 
 bool ActionWalk::PlanPathToObject(ActionContext& context, const iVector2& tile)
@@ -149,7 +149,7 @@ bool ActionWalk::PlanPathToObject(ActionContext& context, const iVector2& tile)
         m_path.Clear();
         Path candidate;
         for (const iVector2& useTile : movement.GetUseTiles(*object)) {
-            const GameObject* occupant = actors.FindActorAtTile(useTile, nullptr, false);
+            const Actor* occupant = actors.FindStandingActor(useTile, nullptr);
             if (occupant == &actor) {
                 // Already standing where it is used from.
                 m_path.Clear();
@@ -185,7 +185,7 @@ bool ActionWalk::PlanPath(ActionContext& context, const iVector2& tile)
     m_interactTargetId = 0;
     const GraphNode* stand = context.world->m_tacticsCursor.FindStandTile(tile, kWalkStandMask);
     if (stand != nullptr &&
-        context.simulator->GetActorSimulator().FindActorAtTile(stand->m_tile, nullptr, false) == nullptr) {
+        context.simulator->GetActorSimulator().FindStandingActor(stand->m_tile, nullptr) == nullptr) {
         m_path.Clear();
         // The stand tile is often the tile itself, whose objects were just tried.
         if (stand->m_tile != tile && PlanPathToObject(context, stand->m_tile)) {

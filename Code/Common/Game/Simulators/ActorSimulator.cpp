@@ -187,6 +187,23 @@ GameObject* ActorSimulator::FindActorAtTile(const iVector2& tile, const Actor* e
     return nullptr;
 }
 
+Actor* ActorSimulator::FindStandingActor(const iVector2& tile, const Actor* exclude)
+{
+    for (const auto& [id, entity] : m_world.GetRegistry().GetActorView()) {
+        Actor& actor = static_cast<Actor&>(*entity);
+        if (&actor == exclude || actor.GetRemovalState() != 0 || actor.m_state > 1) {
+            continue;
+        }
+        const bool there = actor.m_path.IsEmpty() ? actor.GetTile() == tile
+                                                  : actor.m_path.m_nodes.front().m_node != nullptr &&
+                                                        actor.m_path.m_nodes.front().m_node->m_tile == tile;
+        if (there) {
+            return &actor;
+        }
+    }
+    return nullptr;
+}
+
 void ActorSimulator::CollectStandingTiles(const fpRect& area, const Actor* exclude, std::vector<iVector2>& out)
 {
     // Widened by a tile so that no rounding at the edge of the physics overlap test can

@@ -65,6 +65,9 @@ public:
     // game objects the physics finds in the tile's box, then the actors walking toward
     // it. An actor counts only while it has no path and is not exclude. Null when none.
     GameObject* FindActorAtTile(const iVector2& tile, const Actor* exclude, bool overlap);
+    // Only an actor on the tile: one standing there without a path, or one walking to it.
+    // Objects such as crates and cover, which FindActorAtTile also answers, do not count.
+    Actor* FindStandingActor(const iVector2& tile, const Actor* exclude);
     // Appends every tile whose box lies inside area and for which FindActorAtTile (tile,
     // exclude, false) may find someone (it may list more, and a tile more than once): one
     // query for a whole range instead of one per tile.

@@ -256,15 +256,20 @@ TEST_F(ActionWalkTest, TappingAClosedDoorPlansTheWayToTheTileItIsUsedFrom)
 }
 
 // A tap on a crate two tiles along the floor walks the captain to the tile before it (not
-// past it), and the crate is emptied when the walk ends.
+// past it), and the crate is emptied when the walk ends. A crate that also gives cover is
+// found by the standing query like an actor, yet nobody stands on its tile: it is used
+// the same way.
 TEST(ActionWalkRun, TappingACrateWalksUpToItAndCollectsIt)
 {
-    test::ActorTestShipMission mission;
-    mission.fixture.PlaceObject(mission.simulator, "ats_crate", {3, 6});
-    const test::ScriptedWalkResult result = test::RunScriptedWalk(mission, {{3, 6}}, 6.0f, 600, nullptr);
-    EXPECT_EQ(result.committed, 1);
-    EXPECT_EQ(mission.fixture.captain->GetTile(), ActorTestShip::Tile({2, 6}));
-    EXPECT_EQ(mission.World().m_collectedLoot, (std::vector<CollectedLoot>{{"ats_coins", -1}}));
+    for (const char* crate : {"ats_crate", "ats_cover_crate"}) {
+        SCOPED_TRACE(crate);
+        test::ActorTestShipMission mission;
+        mission.fixture.PlaceObject(mission.simulator, crate, {3, 6});
+        const test::ScriptedWalkResult result = test::RunScriptedWalk(mission, {{3, 6}}, 6.0f, 600, nullptr);
+        EXPECT_EQ(result.committed, 1);
+        EXPECT_EQ(mission.fixture.captain->GetTile(), ActorTestShip::Tile({2, 6}));
+        EXPECT_EQ(mission.World().m_collectedLoot, (std::vector<CollectedLoot>{{"ats_coins", -1}}));
+    }
 }
 
 // The whole mission runs: scripted taps send the captain from the floor up the ladder and
