@@ -83,11 +83,12 @@ fuzz_one() {
   # libFuzzer counts its time limit in whole seconds and stops a second late, so
   # an interrupt ends the run on time instead. Being interrupted is no finding: the
   # fuzzer then says so and exits 72, or dies of the signal (130) when it comes
-  # before the fuzzer has its handler.
+  # before the fuzzer has its handler. The input it was running when interrupted may
+  # still report after that line, so the whole log is searched.
   local status=0
   timeout --preserve-status -s INT "$seconds" "$target" -rss_limit_mb=2048 \
     -artifact_prefix="$(dirname "$target")/" "$work" "${seeds[@]}" >"$target.log" 2>&1 || status=$?
-  if [ "$status" -eq 72 ] && tail -n 1 "$target.log" | grep -q 'libFuzzer: run interrupted'; then
+  if [ "$status" -eq 72 ] && grep -q 'libFuzzer: run interrupted' "$target.log"; then
     status=0
   fi
   if [ "$status" -ne 0 ] && [ "$status" -ne 130 ]; then
