@@ -47,7 +47,9 @@ inline int LastScriptedUpdate(const std::filesystem::path& script)
 // with the game's definitions of the resources the run played from.
 inline std::unique_ptr<Persistent> ReadSlotCampaign(const std::filesystem::path& resources, const std::string& slot)
 {
-    TempBundle::MountFolder(resources, FreshTempDir("ScriptedMissionSlot") / "User");
+    // A folder of the calling test's own: the scripted tests run side by side.
+    const std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    TempBundle::MountFolder(resources, FreshTempDir(test + "Slot") / "User");
     RegisterGameDefinitions();
     LoadDefinitionGroup(2);
     LoadDefinitionGroup(3);
