@@ -52,6 +52,16 @@ namespace {
 // Physics categories of the objects that can stand on a tile.
 constexpr uint32_t kActorAtTileMask = 193;
 
+// Whether the actor is on its way to the tile: its path ends there.
+bool ActorWalksTo(const Actor& actor, const iVector2& tile)
+{
+    if (actor.m_path.IsEmpty()) {
+        return false;
+    }
+    const GraphNode* destination = actor.m_path.m_nodes.front().m_node;
+    return destination != nullptr && destination->m_tile == tile;
+}
+
 bool ActorQueryBoxesOverlap(const fpRect& a, const fpRect& b)
 {
     return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
@@ -176,11 +186,7 @@ GameObject* ActorSimulator::FindActorAtTile(const iVector2& tile, const Actor* e
     // An actor on its way counts on the tile it walks to.
     for (const auto& [id, entity] : m_world.GetRegistry().GetActorView()) {
         Actor& actor = static_cast<Actor&>(*entity);
-        if (&actor == exclude || actor.GetRemovalState() != 0 || actor.m_path.IsEmpty()) {
-            continue;
-        }
-        const GraphNode* destination = actor.m_path.m_nodes.front().m_node;
-        if (destination != nullptr && destination->m_tile == tile) {
+        if (&actor != exclude && actor.GetRemovalState() == 0 && ActorWalksTo(actor, tile)) {
             return &actor;
         }
     }
@@ -194,10 +200,7 @@ Actor* ActorSimulator::FindStandingActor(const iVector2& tile, const Actor* excl
         if (&actor == exclude || actor.GetRemovalState() != 0 || actor.m_state > 1) {
             continue;
         }
-        const bool there = actor.m_path.IsEmpty() ? actor.GetTile() == tile
-                                                  : actor.m_path.m_nodes.front().m_node != nullptr &&
-                                                        actor.m_path.m_nodes.front().m_node->m_tile == tile;
-        if (there) {
+        if (actor.m_path.IsEmpty() ? actor.GetTile() == tile : ActorWalksTo(actor, tile)) {
             return &actor;
         }
     }
