@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -151,22 +152,6 @@ inline int RedRowCount(const std::filesystem::path& path)
     return rows;
 }
 
-// The pure red pixels left of column `right`.
-inline int RedPixelsLeftOf(const std::filesystem::path& path, int right)
-{
-    TgaImage image;
-    if (!ReadTga(path, image)) {
-        return 0;
-    }
-    int red = 0;
-    for (int y = 0; y < image.height; ++y) {
-        for (int x = 0; x < std::min(right, image.width); ++x) {
-            red += IsOutlineRed(image, x, y) ? 1 : 0;
-        }
-    }
-    return red;
-}
-
 // A box of window pixels, y counted from the top as the scripted pointer is.
 struct PixelBox
 {
@@ -190,6 +175,12 @@ inline int RedPixelsIn(const std::filesystem::path& path, const PixelBox& box)
         }
     }
     return red;
+}
+
+// The pure red pixels left of column `right`.
+inline int RedPixelsLeftOf(const std::filesystem::path& path, int right)
+{
+    return RedPixelsIn(path, {0, 0, right, std::numeric_limits<int>::max()});
 }
 
 // The pixels inside the box that differ between two images of one size; -1 when
