@@ -12,7 +12,6 @@
 #include "LogHandler.h"
 #include "MenuActions.h"
 #include "MenuComponents.h"
-#include "Random.h"
 #include "ScreenFade.h"
 #include "ScreenLayout.h"
 #include "ScreenTable.h"
@@ -175,13 +174,6 @@ CutscenePlayer::CutscenePlayer(SystemComponents& components, std::shared_ptr<con
     } else {
         job();
     }
-    // A run with a fixed seed replays its inputs by update number: the scene must start
-    // on the same update however long the worker takes.
-    if (int32_t seed = 0; GetFixedRandomSeed(seed)) {
-        std::unique_lock<std::mutex> lock(m_preparation->mutex);
-        m_preparation->ended.wait(lock, [this] { return !m_preparation->running; });
-    }
-
     // Progress: the highest table index of any cutscene played so far.
     if (SettingsHandler* settings = SettingsHandler::TryGet();
         settings != nullptr && settings->HasKey("Game.CutscenesPlayed")) {
