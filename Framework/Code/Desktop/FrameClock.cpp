@@ -10,6 +10,7 @@ namespace {
 
 constexpr double kHighestFrameRate = 1000.0;
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
+constexpr double kUnknownRefreshRate = 60.0;
 
 } // namespace
 
@@ -21,6 +22,12 @@ FrameClock::FrameClock(double maxFramesPerSecond, double minFramesPerSecond, dou
             : 1.0 / std::min(std::max(minFramesPerSecond + 1.0, maxFramesPerSecond), kHighestFrameRate);
     m_maximumFrameTime = minFramesPerSecond == 0.0 ? kInfinity : 1.0 / minFramesPerSecond;
     m_updateStep = updatesPerSecond == 0.0 ? kInfinity : 1.0 / updatesPerSecond;
+}
+
+double FrameClock::CapToRefreshRate(double maxFramesPerSecond, double refreshRate)
+{
+    const double refresh = refreshRate > 0.0 ? refreshRate : kUnknownRefreshRate;
+    return maxFramesPerSecond > 0.0 ? std::min(maxFramesPerSecond, refresh) : refresh;
 }
 
 double FrameClock::CapFrameTime(double elapsed) const

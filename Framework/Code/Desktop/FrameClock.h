@@ -49,6 +49,12 @@ public:
     // The fraction of a step accumulated but not yet run; 1 with an infinite step.
     double GetInterpolationAlpha() const;
 
+    // The frame-rate cap the loop runs at: the setting's cap (0 for none),
+    // never above the display's refresh rate, so a loop without a blocking
+    // swap (VSync off, a virtual display) draws no frame nobody sees. A
+    // refresh rate of 0 (unknown) counts as 60.
+    static double CapToRefreshRate(double maxFramesPerSecond, double refreshRate);
+
 private:
     double m_minimumFrameTime;
     double m_maximumFrameTime;

@@ -204,7 +204,8 @@ void GameProgram::Start(int argc, const char* const* argv)
     InitInput(m_inputHandler);
 
     const SettingsHandler& settings = *SettingsHandler::GetInstance();
-    m_clock = std::make_unique<FrameClock>(settings.GetFloat("System.MaxFramesPerSecond"),
+    m_clock = std::make_unique<FrameClock>(FrameClock::CapToRefreshRate(settings.GetFloat("System.MaxFramesPerSecond"),
+                                                                        m_window.GetRefreshRate()),
                                            settings.GetFloat("System.MinFramesPerSecond"),
                                            settings.GetFloat("System.UpdatesPerSecond"));
     m_reference = SDL_GetPerformanceCounter();

@@ -201,6 +201,15 @@ void GameWindow::UpdateCursorVisibility()
     }
 }
 
+int GameWindow::GetRefreshRate() const
+{
+    SDL_DisplayMode mode{};
+    if (!m_window || SDL_GetWindowDisplayMode(m_window, &mode) != 0) {
+        return 0;
+    }
+    return mode.refresh_rate;
+}
+
 void GameWindow::SwapBuffers(bool disableVSync)
 {
     if (disableVSync) {

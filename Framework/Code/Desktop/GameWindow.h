@@ -64,6 +64,8 @@ public:
     void SwapBuffers(bool disableVSync);
 
     bool IsUnfocused() const { return m_unfocused; }
+    // The refresh rate of the display the window is on; 0 when unknown.
+    int GetRefreshRate() const;
     bool IsFullscreen() const { return m_fullscreen; }
     SDL_Window* GetWindow() const { return m_window; }
 

@@ -142,6 +142,26 @@ TEST(FrameClock, IdlesUntilTheNextFrameIsNearlyDue)
     }
 }
 
+TEST(FrameClock, TheFrameRateNeverExceedsTheDisplaysRefreshRate)
+{
+    struct Case
+    {
+        double setting;
+        double refresh;
+        double cap;
+    };
+    const Case cases[] = {
+        {120.0, 60.0, 60.0},  // a fast cap on a 60 Hz display
+        {120.0, 0.0, 60.0},   // unknown refresh rate: 60
+        {0.0, 144.0, 144.0},  // no cap of the setting's own
+        {30.0, 144.0, 30.0},  // a lower cap holds
+        {120.0, -1.0, 60.0},  // nonsense from the display counts as unknown
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(FrameClock::CapToRefreshRate(c.setting, c.refresh), c.cap) << c.setting << " " << c.refresh;
+    }
+}
+
 TEST(FrameClock, NegativeRatesNeverLoopForEver)
 {
     FrameClock clock(120, 10, -30);

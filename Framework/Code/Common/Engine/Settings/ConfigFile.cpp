@@ -3,6 +3,7 @@
 #include "ConfigText.h"
 #include "FileHandler.h"
 #include "Paths.h"
+#include "WorkQueues.h"
 
 #include <algorithm>
 #include <string_view>
@@ -26,6 +27,17 @@ uint32_t ReadConfigLines(const std::string& path, std::vector<std::string>& line
         lines.front().erase(0, kUtf8ByteOrderMark.size());
     }
     return count;
+}
+
+// Writes the text to the user's file unless the file already holds exactly
+// that text: a rewrite of unchanged bytes would still wait for the disk.
+bool WriteIfChanged(const std::string& path, const std::string& text)
+{
+    std::string current;
+    if (FileHandler::ReadTextFile(path, current, FileHandler::User) == text.size() && current == text) {
+        return true;
+    }
+    return FileHandler::WriteTextFile(path, text, 0, FileHandler::User);
 }
 
 // Key and value of a line with exactly one '='.
@@ -52,7 +64,14 @@ std::shared_ptr<ConfigFile> ConfigFile::Open(const std::string& name, const std:
     auto user = std::make_shared<ConfigFile>(name);
     std::shared_ptr<ConfigFile> result = user->LoadUserFile() ? Reconcile(user, defaults) : defaults;
     if (result == defaults && save) {
-        result->Save(true);
+        // At start-up the write goes to the worker when there is one, so a
+        // slow disk never holds back the first frame; the queue runs it
+        // before the program ends.
+        if (ThreadedWorkQueue* worker = GetThreadedWorkQueue()) {
+            worker->Push([path = result->m_path, text = result->GetText()] { WriteIfChanged(path, text); });
+        } else {
+            result->Save(true);
+        }
     }
     return result;
 }
@@ -108,7 +127,7 @@ bool ConfigFile::LoadUserFile()
 
 bool ConfigFile::Save(bool commit) const
 {
-    if (!FileHandler::WriteTextFile(m_path, GetText(), 0, FileHandler::User)) {
+    if (!WriteIfChanged(m_path, GetText())) {
         return false;
     }
     return !commit || FileHandler::CommitStorage() != 0;

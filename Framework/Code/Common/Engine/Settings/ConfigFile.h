@@ -37,7 +37,9 @@ public:
     // defaults with the user's values merged in when only the minor version
     // of the user's copy is older; the bare defaults when the user has no
     // usable copy or its major version is older. With save set, a result
-    // built from the defaults is written to the user's file at once.
+    // built from the defaults is written to the user's file: on the worker
+    // when the work queues exist (start-up never waits for the disk), else
+    // at once.
     // A default file that is found but cannot be read raises AssertReleaseError.
     static std::shared_ptr<ConfigFile> Open(const std::string& name, const std::string& defaultsFolder, bool save);
 
@@ -57,7 +59,8 @@ public:
     // byte. When it cannot be read the lines stay empty.
     bool LoadUserFile();
     // Writes the lines joined by "\r\n" (no final line break) to the user's
-    // file; with commit, the result is also whether the storage committed.
+    // file, unless it holds exactly that text already; with commit, the
+    // result is also whether the storage committed.
     bool Save(bool commit) const;
 
     // True when the line exists and is an entry other than "version"; then

@@ -2,12 +2,14 @@
 
 #include "TempBundle.h"
 #include "TestEnvironment.h"
+#include "WorkQueues.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <optional>
 #include <sstream>
+#include <sys/stat.h>
 #include <string>
 #include <vector>
 
@@ -195,6 +197,55 @@ TEST_F(ConfigFileTest, AFailedWriteReportsFalseAndKeepsTheLines)
     config.SetLines({"a = 1"});
     EXPECT_FALSE(config.Save(false));
     EXPECT_EQ(config.GetLines(), (std::vector<std::string>{"a = 1"}));
+}
+
+// The inode of a user file: a write replaces the file, so a new inode means
+// the file was written again.
+ino_t UserFileInode(const test::TempBundle& bundle, const std::string& name)
+{
+    struct stat info
+    {
+    };
+    return ::stat((bundle.UserFolder() / name).c_str(), &info) == 0 ? info.st_ino : 0;
+}
+
+TEST_F(ConfigFileTest, UnchangedContentsAreNotWrittenAgain)
+{
+    m_bundle.Mount();
+    m_bundle.WriteUser("keys.cfg", "a = 1\r\nb = 2");
+    ConfigFile config("keys.cfg");
+    ASSERT_TRUE(config.LoadUserFile());
+    const ino_t before = UserFileInode(m_bundle, "keys.cfg");
+
+    EXPECT_TRUE(config.Save(true));
+    EXPECT_EQ(UserFileInode(m_bundle, "keys.cfg"), before);
+
+    config.SetValue("b", "3", -1);
+    EXPECT_TRUE(config.Save(true));
+    EXPECT_NE(UserFileInode(m_bundle, "keys.cfg"), before);
+    EXPECT_EQ(m_bundle.ReadUser("keys.cfg"), "a = 1\r\nb = 3");
+}
+
+TEST_F(ConfigFileTest, StartUpOpensLeaveAnUpToDateUserCopyUntouched)
+{
+    MountDefaults("version = 1.1\na = 1\n");
+    // The first start writes the user's copy from the defaults; later starts
+    // find it current and write nothing.
+    ConfigFile::Open("controls.cfg", "Config", true);
+    const ino_t first = UserFileInode(m_bundle, "controls.cfg");
+    ASSERT_NE(first, 0u);
+    ConfigFile::Open("controls.cfg", "Config", true);
+    EXPECT_EQ(UserFileInode(m_bundle, "controls.cfg"), first);
+}
+
+TEST_F(ConfigFileTest, WithAWorkerTheStartUpWriteRunsThereAndIsDoneByShutdown)
+{
+    MountDefaults("version = 1.1\na = 1\n");
+    CreateWorkQueues();
+    const std::shared_ptr<ConfigFile> config = ConfigFile::Open("controls.cfg", "Config", true);
+    // The exit step runs every queued job.
+    DestroyWorkQueues();
+    EXPECT_EQ(m_bundle.ReadUser("controls.cfg"), config->GetText());
 }
 
 TEST(ConfigFileEntries, LinesWithExactlyOneEqualsSignAreEntries)
