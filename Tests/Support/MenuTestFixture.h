@@ -41,7 +41,8 @@ public:
         RegisterAssetTypes();
         SetScreens(1);
         m_assets = std::make_unique<AssetHandler>();
-        m_components = std::make_unique<MenuComponents>(m_assets.get(), nullptr, nullptr, nullptr, "", "");
+        m_components =
+            std::make_unique<MenuComponents>(m_assets.get(), nullptr, std::weak_ptr<ISoundPlayer>(), nullptr, "", "");
     }
 
     // count screens of the fixture size; the last is the bottom screen.

@@ -45,7 +45,7 @@ struct CutscenePlayer::Preparation
     // Engine services, which outlive every game state; set before the job is posted.
     AssetHandler* assetHandler = nullptr;
     IInputHandler* inputHandler = nullptr;
-    ISoundPlayer* soundPlayer = nullptr;
+    std::weak_ptr<ISoundPlayer> soundPlayer;
     FontSet* fontSet = nullptr;
     float lineHeight = 0.0f;
 
@@ -123,7 +123,9 @@ CutscenePlayer::CutscenePlayer(SystemComponents& components, std::shared_ptr<con
 
     m_preparation->assetHandler = m_components.m_assetHandler;
     m_preparation->inputHandler = m_components.m_inputHandler;
-    m_preparation->soundPlayer = m_components.m_soundPlayer;
+    if (m_components.m_menuComponents != nullptr) {
+        m_preparation->soundPlayer = m_components.m_menuComponents->m_soundPlayer;
+    }
     m_preparation->fontSet = m_components.m_fontSet;
     m_preparation->lineHeight =
         m_subtitleFont != nullptr ? static_cast<float>(m_subtitleFont->GetLineHeight()) : 0.0f;

@@ -2,6 +2,9 @@
 
 #include "Assert.h"
 
+#include <cstdint>
+#include <limits>
+
 namespace zov {
 
 namespace {
@@ -52,6 +55,14 @@ void Graph::Rebuild(const iVector2& size, const iVector2& originTile)
 {
     m_size = size;
     if (!ASSERT_PROGRAMMER(size.x >= 0 && size.y >= 0, "Graph size must not be negative")) {
+        m_size = {};
+    }
+    // A map placed so far out that its last tile would pass the int range (a damaged
+    // save, a stray position) gets no nodes rather than tiles that wrapped around.
+    const auto fits = [](int32_t origin, int32_t extent) {
+        return static_cast<int64_t>(origin) + extent - 1 <= std::numeric_limits<int32_t>::max();
+    };
+    if (!fits(originTile.x, m_size.x) || !fits(originTile.y, m_size.y)) {
         m_size = {};
     }
     m_nodes.clear();

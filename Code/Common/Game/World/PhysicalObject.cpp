@@ -66,6 +66,8 @@ void PhysicalObject::Load(InputArchive& archive)
     m_ropes.resize(ropeCount);
     for (RopeLink& rope : m_ropes) {
         ArchiveReadFixed128(archive, rope);
+        // A rope becomes a joint between its two ends, and Box2D aborts on a non-finite one.
+        ArchiveCheck(archive, IsFinite(rope.end) && IsFinite(rope.anchor), "Invalid entity position");
     }
     ArchiveReadString(archive, m_name1);
     fpVector2 scale;
@@ -78,6 +80,9 @@ void PhysicalObject::Load(InputArchive& archive)
     ArchiveReadU32(archive, renderPriority);
     m_renderPriority = static_cast<int32_t>(renderPriority);
     ArchiveReadVector64(archive, m_points);
+    for (const fpVector2& point : m_points) {
+        ArchiveCheck(archive, IsFinite(point), "Invalid entity position");
+    }
     if (version == 0) {
         ReadFadeTimerVersion0(archive, m_fadeTimer);
     } else {

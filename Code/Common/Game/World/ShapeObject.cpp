@@ -28,7 +28,11 @@ void ShapeObject::Load(InputArchive& archive)
 {
     Entity::Load(archive);
     ArchiveReadVersion(archive, kShapeObjectVersion);
-    ArchiveReadFixed64(archive, m_size);
+    fpVector2 size;
+    ArchiveReadFixed64(archive, size);
+    // The size becomes the physics box, which the overlap tests must be able to compare.
+    ArchiveCheck(archive, IsFinite(size), "Invalid shape size");
+    m_size = size;
     ArchiveReadStdString(archive, m_name);
     int32_t shapeType = 0;
     ArchiveReadByteAsInt(archive, shapeType);

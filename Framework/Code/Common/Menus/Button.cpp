@@ -166,8 +166,11 @@ void Button::OnActivate()
 
 void Button::PlayPressSound()
 {
-    if (!m_pressSound.empty() && m_components && m_components->m_soundPlayer) {
-        m_components->m_soundPlayer->Play(m_pressSound, 0, nullptr, 1.0f, 1.0f);
+    if (m_pressSound.empty() || m_components == nullptr) {
+        return;
+    }
+    if (const std::shared_ptr<ISoundPlayer> player = m_components->m_soundPlayer.lock()) {
+        player->Play(m_pressSound, 0, nullptr, 1.0f, 1.0f);
     }
 }
 

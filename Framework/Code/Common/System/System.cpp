@@ -247,9 +247,8 @@ void Startup()
     module.m_fontSet = std::make_unique<FontSet>(*module.m_assetHandler);
     module.m_fontSet->Reload(false, {});
     // The widgets' services.
-    module.m_menuComponents =
-        std::make_unique<MenuComponents>(module.m_assetHandler.get(), input, module.m_soundPlayer.get(),
-                                         module.m_fontSet.get(), std::string(), std::string());
+    module.m_menuComponents = std::make_unique<MenuComponents>(module.m_assetHandler.get(), input, module.m_soundPlayer,
+                                                               module.m_fontSet.get(), std::string(), std::string());
     // The states' services.
     module.m_components = std::make_unique<SystemComponents>(
         module.m_fontSet.get(), module.m_saveSlots.get(), input, module.m_soundPlayer.get(),

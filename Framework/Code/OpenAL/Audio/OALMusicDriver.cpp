@@ -1,5 +1,6 @@
 #include "OALMusicDriver.h"
 
+#include "OpenALContext.h"
 #include "OpenSoundFile.h"
 #include "Paths.h"
 #include "PlatformHooks.h"
@@ -46,12 +47,16 @@ public:
 
     Stream()
     {
-        alGenSources(1, &m_source);
         m_chunk = SharedByteArray(new uint8_t[kChunkBytes]);
+        const std::unique_lock context = LockOpenALContext();
+        if (alcGetCurrentContext() != nullptr) {
+            alGenSources(1, &m_source);
+        }
     }
 
     ~Stream()
     {
+        const std::unique_lock context = LockOpenALContext();
         if (alcGetCurrentContext() == nullptr) {
             return;
         }
@@ -352,7 +357,9 @@ void OALMusicDriver::Run()
         }
 
         // Should a holder keep the driver past the audio shutdown, the
-        // thread leaves OpenAL alone once the context is gone.
+        // thread leaves OpenAL alone once the context is gone; the lock keeps
+        // it from going in the middle of this round.
+        const std::unique_lock context = LockOpenALContext();
         if (alcGetCurrentContext() == nullptr) {
             continue;
         }

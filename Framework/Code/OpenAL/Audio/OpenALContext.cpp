@@ -17,6 +17,12 @@ namespace {
 ALCdevice* g_device = nullptr;
 ALCcontext* g_context = nullptr;
 
+std::mutex& ContextMutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+
 // OpenAL's list form: NUL-terminated names ended by an empty one; null is empty.
 std::vector<std::string> SplitDeviceList(const ALCchar* list)
 {
@@ -92,6 +98,7 @@ bool CreateOpenALContext()
         alcCloseDevice(device);
         ASSERT_RELEASE(false, "Failed to create OpenAL context.");
     }
+    const std::lock_guard lock(ContextMutex());
     g_device = device;
     g_context = context;
     alcMakeContextCurrent(context);
@@ -105,11 +112,17 @@ void CloseOpenALContext()
     if (g_device == nullptr) {
         return;
     }
+    const std::lock_guard lock(ContextMutex());
     alcMakeContextCurrent(nullptr);
     alcDestroyContext(g_context);
     alcCloseDevice(g_device);
     g_context = nullptr;
     g_device = nullptr;
+}
+
+std::unique_lock<std::mutex> LockOpenALContext()
+{
+    return std::unique_lock(ContextMutex());
 }
 
 bool IsOpenALContextOpen()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <mutex>
 
 namespace zov {
 
@@ -22,6 +23,13 @@ void CloseOpenALContext();
 
 // True between a successful CreateOpenALContext and CloseOpenALContext.
 bool IsOpenALContextOpen();
+
+// Held by a thread other than the main one for as long as it checks that the
+// context is current and talks to OpenAL: the context is not created or closed
+// under it. Never take a lock of the caller's after this one is released and
+// before it is taken again in the other order (the music driver takes its own
+// mutex inside it).
+std::unique_lock<std::mutex> LockOpenALContext();
 
 // How much sound the open device has mixed, in nanoseconds: a clock that runs
 // with the output, not with the wall. -1 without a device or where OpenAL

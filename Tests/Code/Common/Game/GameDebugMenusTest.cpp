@@ -75,7 +75,7 @@ protected:
     SettingsHandler* m_settings = nullptr;
     std::shared_ptr<test::FakeSaveFileStore> m_store = std::make_shared<test::FakeSaveFileStore>();
     SaveSlots m_slots{m_store};
-    MenuComponents m_menuComponents{nullptr, nullptr, nullptr, nullptr, std::string(), std::string()};
+    MenuComponents m_menuComponents{nullptr, nullptr, {}, nullptr, std::string(), std::string()};
     SystemComponents m_components{nullptr, &m_slots, nullptr, nullptr, nullptr, nullptr, nullptr, &m_menuComponents};
     std::unique_ptr<Game> m_game;
 };

@@ -195,6 +195,10 @@ void ReadChildIntList(const pugi::xml_node& node, const char* name, std::vector<
     list.clear();
     const std::string_view text = child.child_value();
     if (text.find(';') == std::string_view::npos) {
+        // The lenient read would take "7, 9, 11" as 7: a list written with the wrong
+        // separator is refused rather than cut to its first value.
+        ASSERT_RELEASE(text.find(',') == std::string_view::npos,
+                       "Invalid integer '" << text << "' in " << node.path() << "/" << name);
         const int32_t value = static_cast<int32_t>(ParseInt(child.child_value()));
         if (single) {
             *single = value;

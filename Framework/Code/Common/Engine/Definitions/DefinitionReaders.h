@@ -94,7 +94,7 @@ int32_t ReadAttributeKeywordSet(const pugi::xml_node& node, const char* name, st
 // the list is cleared; a text with ';' is split there (empty pieces dropped) and each
 // piece, which must be exactly an optionally signed decimal int (no blanks), is appended;
 // a text without ';' is read leniently (ParseInt) into *single when given, else appended.
-// A malformed piece throws AssertReleaseError
+// A malformed piece, or a text without ';' holding a ',', throws AssertReleaseError
 // "Invalid integer '<piece>' in <path of node>/<name>".
 void ReadChildIntList(const pugi::xml_node& node, const char* name, std::vector<int32_t>& list,
                       int32_t* single = nullptr);

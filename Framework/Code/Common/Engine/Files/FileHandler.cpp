@@ -64,33 +64,49 @@ bool FailWithErrno()
     return Fail(std::strerror(errno));
 }
 
-// User-folder writers take only paths that stay below the folder and name
-// something in it: profile and save names will come from player input, and
-// "" or ".." would reach the whole folder or leave it.
+// Profile and save names will come from player input: an absolute path or a
+// ".." part would reach outside the user folder.
+bool LeavesUserFolder(std::string_view path)
+{
+    if (!path.empty() && (path.front() == '/' || path.front() == '\\')) {
+        return true;
+    }
+    return !ForEachPathPart(path, [](std::string_view part) { return part != ".."; });
+}
+
+// Writers also need the path to name something in the folder: "" or "." would
+// reach the whole folder.
 bool IsUserPathAllowed(std::string_view path)
 {
-    if (path.empty() || path.front() == '/' || path.front() == '\\') {
-        return false;
-    }
     bool namesSomething = false;
-    const bool staysInside = ForEachPathPart(path, [&namesSomething](std::string_view part) {
+    ForEachPathPart(path, [&namesSomething](std::string_view part) {
         namesSomething = namesSomething || (!part.empty() && part != ".");
-        return part != "..";
+        return true;
     });
-    return staysInside && namesSomething;
+    return namesSomething && !LeavesUserFolder(path);
+}
+
+bool RefuseWithLog(std::string_view operation, std::string_view path, std::string_view rule)
+{
+    std::ostringstream message;
+    message << "FileHandler::" << operation << " refused \"" << path << "\": " << rule;
+    LogMessage(kLogChannel, LogHandler::LevelType(kLogLevelError), message, __FILE__, __LINE__, "", "Files");
+    Fail("the path is not allowed in the user folder");
+    return true;
 }
 
 bool RefuseUserPath(std::string_view operation, std::string_view path)
 {
-    if (IsUserPathAllowed(path)) {
-        return false;
-    }
-    std::ostringstream message;
-    message << "FileHandler::" << operation << " refused \"" << path
-            << "\": a user-folder path must be relative, name something in the folder and have no \"..\"";
-    LogMessage(kLogChannel, LogHandler::LevelType(kLogLevelError), message, __FILE__, __LINE__, "", "Files");
-    Fail("the path is not allowed in the user folder");
-    return true;
+    return !IsUserPathAllowed(path) &&
+           RefuseWithLog(operation, path,
+                         "a user-folder path must be relative, name something in the folder and have no \"..\"");
+}
+
+// Readers take the folder itself ("" lists it) but nothing outside it.
+bool RefuseUserRead(std::string_view operation, FileHandler::RootPath root, std::string_view path)
+{
+    return root == FileHandler::User && LeavesUserFolder(path) &&
+           RefuseWithLog(operation, path, "a user-folder path must be relative and have no \"..\"");
 }
 
 bool CreateUserFolder(const std::string& fullPath)
@@ -176,13 +192,17 @@ bool FileHandler::FileExists(std::string_view path, RootPath root)
     if (root == Bundle) {
         return State().directory->FindFile(path) != nullptr;
     }
-    return PathExists(GetFullPath(root, path));
+    return !RefuseUserRead("FileExists", root, path) && PathExists(GetFullPath(root, path));
 }
 
 uint32_t FileHandler::ReadFile(std::string_view path, SharedByteArray& out, RootPath root, bool required)
 {
     std::string diskPath;
     bool zCompressed = false;
+    if (RefuseUserRead("ReadFile", root, path)) {
+        ASSERT_RELEASE(!required, "Could not open file: " << path);
+        return 0;
+    }
     if (root != Bundle) {
         diskPath = GetFullPath(root, path);
     } else {
@@ -237,6 +257,9 @@ uint32_t FileHandler::FindFiles(std::string_view folder, const std::string& patt
                                 bool topLevelOnly, RootPath root)
 {
     const size_t before = out.size();
+    if (RefuseUserRead("FindFiles", root, folder)) {
+        return 0;
+    }
     if (root == Bundle) {
         State().directory->GetMatching(folder, pattern, !topLevelOnly, out);
     } else {
@@ -254,7 +277,7 @@ uint32_t FileHandler::FindFiles(std::string_view folder, const std::string& patt
 bool FileHandler::GetFileCreationDate(std::string_view path, DateTime& date, RootPath root)
 {
     FileTimes times;
-    if (!GetFileTimes(GetFullPath(root, path), times)) {
+    if (RefuseUserRead("GetFileCreationDate", root, path) || !GetFileTimes(GetFullPath(root, path), times)) {
         return false;
     }
     date = DateTime(times.creation);
@@ -264,7 +287,7 @@ bool FileHandler::GetFileCreationDate(std::string_view path, DateTime& date, Roo
 bool FileHandler::GetFileModificationDate(std::string_view path, DateTime& date, RootPath root)
 {
     FileTimes times;
-    if (!GetFileTimes(GetFullPath(root, path), times)) {
+    if (RefuseUserRead("GetFileModificationDate", root, path) || !GetFileTimes(GetFullPath(root, path), times)) {
         return false;
     }
     date = DateTime(times.modification);

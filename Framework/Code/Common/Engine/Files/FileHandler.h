@@ -80,9 +80,9 @@ public:
     static bool GetFileCreationDate(std::string_view path, DateTime& date, RootPath root);
     static bool GetFileModificationDate(std::string_view path, DateTime& date, RootPath root);
 
-    // The writers below refuse, with a logged error and nothing touched, a
-    // User path that is empty, absolute, holds a ".." part or names the user
-    // folder itself.
+    // Readers (logged; the path reads as missing) and writers (logged, nothing touched)
+    // refuse a User path that is absolute or holds a ".." part; the writers below also
+    // one that is empty or names the user folder itself.
 
     // Creates the folder and every missing folder above it; true when it
     // exists afterwards. Always false for Bundle.

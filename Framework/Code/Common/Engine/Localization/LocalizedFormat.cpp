@@ -45,9 +45,17 @@ bool HasOversizedDirectiveNumber(const std::string& text)
 
 LocalizedFormat::LocalizedFormat(mapped_const_string_ref key)
 {
+    // Tools and tests run without the service: they get the key itself, never parsed
+    // as a format, with the arguments ignored.
+    const LocalizationHandler* handler = LocalizationHandler::TryGet();
+    if (handler == nullptr) {
+        m_format = boost::format("%1%");
+        m_format.exceptions(boost::io::no_error_bits);
+        m_format % key.c_str();
+        return;
+    }
     std::string text;
-    const LocalizationHandler* handler = LocalizationHandler::GetInstance();
-    if (handler && handler->TryGetText(key, text)) {
+    if (handler->TryGetText(key, text)) {
         Parse(text);
     } else {
         SetInvalidText();

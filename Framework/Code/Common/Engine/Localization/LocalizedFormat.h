@@ -11,8 +11,8 @@ namespace zov {
 // A localized text (or any format text) with numbered placeholders "%1%",
 // "%2%" ... filled by operator%. Formatting errors never escape: a format text
 // that does not parse, too many or too few arguments all make Str give
-// "!LINE INVALID!". A missing key formats as "!LINE INVALID!" whatever is fed.
-//
+// "!LINE INVALID!". A missing key formats as "!LINE INVALID!" whatever is fed;
+// without a localization service a key formats as the key itself.
 // Reads the current language's table: use it where LocalizationHandler::GetText
 // may be used (the main thread).
 class LocalizedFormat

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 namespace zov {
 namespace {
@@ -143,6 +144,30 @@ TEST(Graph, RebuildGivesFreshRowMajorNodesOwnedByTheGraph)
     EXPECT_EQ(graph.GetNodes().size(), 4u);
     EXPECT_TRUE(graph.GetNode({1, 1})->m_edges.empty());
     EXPECT_EQ(graph.GetNode({2, 0}), nullptr);
+}
+
+TEST(Graph, AMapWhoseTilesWouldPassTheIntRangeGetsNoNodes)
+{
+    constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
+    constexpr int32_t kMin = std::numeric_limits<int32_t>::min();
+    const struct
+    {
+        iVector2 origin;
+        size_t nodes;
+    } cases[] = {
+        {{kMax - 2, 0}, 6}, // the last column is the largest int
+        {{kMax - 1, 0}, 0},
+        {{0, kMax}, 0},
+        {{kMin, kMin}, 6},
+    };
+    for (const auto& c : cases) {
+        Graph graph;
+        graph.Rebuild({3, 2}, c.origin);
+        EXPECT_EQ(graph.GetNodes().size(), c.nodes) << c.origin.x << "," << c.origin.y;
+        if (c.nodes != 0) {
+            EXPECT_EQ(graph.GetNode({2, 1})->m_tile, c.origin + iVector2(2, 1));
+        }
+    }
 }
 
 } // namespace

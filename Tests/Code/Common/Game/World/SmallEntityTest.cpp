@@ -264,6 +264,14 @@ TEST_F(SmallEntityTest, DamagedRecordsFailWithTheirTexts)
         out.insert(out.end(), bytes.begin() + at + 1, bytes.end());
         return out;
     };
+    // Rope ends, points and shape sizes reach Box2D and the overlap tests.
+    auto lamp = Body("plain");
+    lamp->m_ropes = {{fpVector2(1, 2), fpVector2(3, 4)}};
+    lamp->m_points = {fpVector2(5, 6)};
+    const std::vector<uint8_t> roped = Record(*lamp);
+    constexpr size_t kRopeAt = kRopeCountAt + 1;
+    constexpr size_t kPointAt = kPointCountAt + 16 + 1; // after one rope
+    constexpr size_t kShapeSizeAt = kSmallEntityVersionAt + 1;
     const size_t velocityAt = body.size() - 16;
     const size_t angleAt = body.size() - 8;
     const size_t spinAt = body.size() - 4;
@@ -286,6 +294,9 @@ TEST_F(SmallEntityTest, DamagedRecordsFailWithTheirTexts)
         {"angle infinite", Body("plain"), WithFloat(body, angleAt, -inf), "Invalid entity motion"},
         {"angular velocity NaN", Body("plain"), WithFloat(body, spinAt, nan), "Invalid entity motion"},
         {"body flag byte", Body("plain"), with(body, body.size() - 19, 2), "Invalid bool value"},
+        {"rope end NaN", Body("plain"), WithFloat(roped, kRopeAt, nan), "Invalid entity position"},
+        {"rope anchor infinite", Body("plain"), WithFloat(roped, kRopeAt + 12, -inf), "Invalid entity position"},
+        {"point NaN", Body("plain"), WithFloat(roped, kPointAt + 4, nan), "Invalid entity position"},
         {"effect version 1", MakeEffect(), with(effect, kSmallEntityVersionAt, 1), "Invalid version"},
         {"effect angle NaN", MakeEffect(), WithFloat(effect, kEffectAngleAt, nan), "Invalid entity motion"},
         {"effect scale infinite", MakeEffect(), WithFloat(effect, kEffectScaleAt, inf), "Invalid entity scale"},
@@ -294,11 +305,16 @@ TEST_F(SmallEntityTest, DamagedRecordsFailWithTheirTexts)
          "Unexpected end of stream"},
         {"shape type 2", std::make_unique<ShapeObject>(0), with(shape, kShapeTypeAt, 2), "Invalid shape type"},
         {"shape version 1", std::make_unique<ShapeObject>(0), with(shape, kSmallEntityVersionAt, 1), "Invalid version"},
+        {"shape width infinite", std::make_unique<ShapeObject>(0), WithFloat(shape, kShapeSizeAt, inf),
+         "Invalid shape size"},
+        {"shape height NaN", std::make_unique<ShapeObject>(0), WithFloat(shape, kShapeSizeAt + 4, nan),
+         "Invalid shape size"},
         {"ladder version 1", std::make_unique<Ladder>(), with(ladder, kSmallEntityVersionAt, 1), "Invalid version"},
     };
     for (Case& c : cases) {
         EXPECT_EQ(ErrorOfLoad(*c.entity, c.bytes), c.error) << c.what;
     }
+    EXPECT_EQ(ErrorOfLoad(*Body("plain"), roped), "") << "the roped record itself is sound";
 }
 
 TEST_F(SmallEntityTest, LevelEffectsStartFromTheirEvents)

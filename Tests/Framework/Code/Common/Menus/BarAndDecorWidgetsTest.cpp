@@ -299,7 +299,7 @@ TEST(FrameWidget, FollowsTheWidgetRectangleAndFadesWithItsPanel)
     RegisterScrollAndBarWidgets();
     auto kit = MakeDecorKit();
     AssetHandler assets;
-    MenuComponents components(&assets, nullptr, nullptr, nullptr, "", "");
+    MenuComponents components(&assets, nullptr, {}, nullptr, "", "");
     SpritePtr sprite = kit->CreateSprite("framed");
     Sprite* root = sprite.get();
     auto panel = std::make_shared<MenuItem>(&components, nullptr, MenuItemDesc::Empty(), SpriteRef(std::move(sprite)),

@@ -8,6 +8,7 @@
 #include "MenuItemDesc.h"
 #include "MenuItemFactory.h"
 #include "MenuTestFixture.h"
+#include "NullSoundPlayer.h"
 #include "NullTextureBatch.h"
 #include "Panel.h"
 #include "PhysicalTexture.h"
@@ -268,6 +269,22 @@ TEST_F(ControlsTest, ADisabledButtonTakesInputOnlyWhenAskedAndClicksOnlyWhenAske
         EXPECT_EQ(m_clicks, testCase.clicks);
         PointerStep(*m_button, 0, 0, Mouse::Up);
     }
+}
+
+TEST_F(ControlsTest, APressAfterTheAudioShutdownPlaysNothing)
+{
+    auto player = std::make_shared<NullSoundPlayer>();
+    MenuComponents components(nullptr, nullptr, player, nullptr, "menu_ok", "");
+    const auto root =
+        std::make_shared<Panel>(&components, nullptr, MenuItemDesc::Empty(),
+                                SpriteRef((*s_manager)->CreateSprite("controls")), 0, fpRect(0, 0, 1920, 1080));
+    Button* button = root->FindChild<Button>("button_ok");
+    ASSERT_NE(button, nullptr);
+    button->OnActivate();
+    EXPECT_EQ(player->GetPlayCount(), 1u);
+
+    player.reset(); // the audio shutdown releases the player; the menus live on
+    button->OnActivate();
 }
 
 TEST_F(ControlsTest, TheVisualStateFollowsTheFlagsAndTheSpritesLabels)

@@ -61,7 +61,7 @@ protected:
         m_input.EndStep();
     }
 
-    MenuComponents m_components{nullptr, nullptr, nullptr, nullptr, std::string(), std::string()};
+    MenuComponents m_components{nullptr, nullptr, {}, nullptr, std::string(), std::string()};
     UserInput m_input;
 };
 

@@ -328,7 +328,7 @@ TEST(MenuRootBounds, ChildrenSitOnTheirArtWithOrWithoutARootBoundsMarker)
     test::MenuTestEnvironment::SetScreens(1);
     MenuItemFactory::Clear();
     AssetHandler assets;
-    MenuComponents components(&assets, nullptr, nullptr, nullptr, "", "");
+    MenuComponents components(&assets, nullptr, {}, nullptr, "", "");
 
     for (const char* root : {"marked", "unmarked"}) {
         SCOPED_TRACE(root);

@@ -130,6 +130,20 @@ TEST_F(OALMusicDriverTest, MissingTrackEndsThePlayRequest)
     EXPECT_TRUE(PumpUntil([this] { return Stopped(); }, kHangGuard));
 }
 
+// The main thread may close the context at any time; the streaming thread does
+// nothing with OpenAL, not even the check that the context is there, outside
+// the context's lock.
+TEST_F(OALMusicDriverTest, TheStreamingThreadWorksOnlyUnderTheContextLock)
+{
+    std::unique_lock context = LockOpenALContext();
+    m_driver->Load("nothing");
+    m_driver->Command(IMusicDriver::kPlayOnce);
+    Pump(200ms);
+    EXPECT_TRUE(m_driver->IsPlaying()) << "the request was handled while the context was locked";
+    context.unlock();
+    EXPECT_TRUE(PumpUntil([this] { return Stopped(); }, kHangGuard));
+}
+
 TEST_F(OALMusicDriverTest, PauseHoldsTheTrackUntilTheNextPlay)
 {
     m_driver->Load("short");

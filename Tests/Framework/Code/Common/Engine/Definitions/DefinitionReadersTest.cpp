@@ -182,6 +182,25 @@ TEST_F(DefinitionReadersTest, IntListsHoldOneValueOrAStrictList)
     }
 }
 
+TEST_F(DefinitionReadersTest, AnIntListWrittenWithCommasIsRefusedNotCutToItsFirstValue)
+{
+    for (const char* bad :
+         {"<Actor><HitPoints>7, 9, 11</HitPoints></Actor>", "<Actor><HitPoints>7,9</HitPoints></Actor>"}) {
+        std::vector<int32_t> list;
+        int32_t single = 0;
+        EXPECT_THROW(Xml::ReadChildIntList(Parse(bad), "HitPoints", list, &single), AssertReleaseError) << bad;
+        EXPECT_EQ(single, 0) << bad;
+    }
+    try {
+        std::vector<int32_t> list;
+        Xml::ReadChildIntList(Parse("<Actors><Actor><HitPoints>7, 9, 11</HitPoints></Actor></Actors>").child("Actor"),
+                              "HitPoints", list);
+        FAIL();
+    } catch (const AssertReleaseError& error) {
+        EXPECT_STREQ(error.what(), "Invalid integer '7, 9, 11' in /Actors/Actor/HitPoints");
+    }
+}
+
 TEST_F(DefinitionReadersTest, NameListsAppendUnlessTheyDropTheirInheritance)
 {
     std::vector<mapped_const_string_ref> list = {InternString("inherited")};

@@ -324,6 +324,31 @@ TEST_F(FileHandlerTest, UserWritersRefusePathsOutsideOrNamingTheFolder)
     EXPECT_TRUE(FileHandler::DeletePath("Saves/..slot..sav", FileHandler::User));
 }
 
+TEST_F(FileHandlerTest, UserReadersRefusePathsOutsideTheFolder)
+{
+    ASSERT_TRUE(FileHandler::WriteTextFile("Saves/slot.sav", "slot"));
+    ZipPackBuilder::WriteBytes(s_root / "outside.txt", "outside");
+    const std::string absolute = (s_root / "outside.txt").string();
+    for (const char* path :
+         {"../outside.txt", "Saves/../../outside.txt", "Saves\\..\\..\\outside.txt", absolute.c_str()}) {
+        SCOPED_TRACE(path);
+        test::LogCapture log;
+        EXPECT_EQ(Read(path, FileHandler::User), "<none>");
+        EXPECT_FALSE(FileHandler::FileExists(path, FileHandler::User));
+        DateTime date;
+        EXPECT_FALSE(FileHandler::GetFileModificationDate(path, date, FileHandler::User));
+        EXPECT_EQ(log.m_lines.size(), 3u) << "one error per refused call";
+    }
+    std::vector<std::string> found;
+    EXPECT_EQ(FileHandler::FindFiles("..", "*.txt", found, true, FileHandler::User), 0u);
+    EXPECT_TRUE(found.empty());
+
+    // The folder itself may still be listed, and names that stay inside read.
+    EXPECT_GE(FileHandler::FindFiles("", "*.sav", found, false, FileHandler::User), 1u);
+    EXPECT_NE(std::find(found.begin(), found.end(), "Saves/slot.sav"), found.end());
+    EXPECT_EQ(Read("Saves/./slot.sav", FileHandler::User), "slot");
+}
+
 TEST_F(FileHandlerTest, FailedWritesTellWhy)
 {
     ASSERT_TRUE(FileHandler::WriteTextFile("plain", "a file, not a folder"));

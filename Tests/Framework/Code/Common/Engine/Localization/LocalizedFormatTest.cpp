@@ -75,5 +75,14 @@ TEST_F(LocalizedFormatTest, OnlyFormatErrorsMarkTheFormatInvalid)
     EXPECT_TRUE(LocalizedFormat(InternString("broken")).IsInvalid());
 }
 
+// Tools and tests format texts without starting the localization service.
+TEST(LocalizedFormatWithoutLocalization, GivesTheKeyAsItIs)
+{
+    ASSERT_EQ(LocalizationHandler::TryGet(), nullptr);
+    EXPECT_EQ((LocalizedFormat(InternString("term_money")) % 12).Str(), "term_money");
+    EXPECT_EQ((LocalizedFormat(InternString("odd_100%")) % "x" % 2).Str(), "odd_100%") << "the key is no format";
+    EXPECT_FALSE(LocalizedFormat(InternString("term_money")).IsInvalid());
+}
+
 } // namespace
 } // namespace zov
