@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -70,19 +71,29 @@ TEST_F(QuillmarchFirstMissionTest, PlaysFromTheScriptedInputsAndReplaysToTheSame
     const int updates = test::LastScriptedUpdate(script) + 200;
     ASSERT_GT(updates, 200) << script;
     // The physics debug drawing outlines the ships in pure red for the frame checks.
-    const std::string mission = "-seed 1 -set Debug.SetEncounter encounter_first -debugtoggle physics "
+    const std::string mission = "-fixedstep -seed 1 -set Debug.SetEncounter encounter_first -debugtoggle physics "
                                 "-quitafter " +
                                 std::to_string(updates) + " -capture " + std::to_string(kFramesPerImage) +
                                 " -inputscript '" + script.string() + "'";
-    // Two runs at once: they compete for the processors, so the worker's jobs take
-    // different times in each; the fixed seed holds every job to the update that
-    // posted it.
+    // Two runs at once, beside a thread that keeps a processor busy: they compete for
+    // the processors, so each pass of their loops and the worker's jobs take different
+    // times in each; the fixed step ties every timer to the updates, and the fixed seed
+    // holds every job to the update that posted it.
     test::QuillmarchRun first;
     test::QuillmarchRun second;
     {
+        std::atomic<bool> done{false};
+        std::thread load([&done] {
+            volatile uint64_t spin = 0;
+            while (!done.load(std::memory_order_relaxed)) {
+                spin = spin + 1;
+            }
+        });
         std::thread other([&] { second = Run("second", mission); });
         first = Run("first", mission);
         other.join();
+        done = true;
+        load.join();
     }
     ASSERT_EQ(first.status, 0) << first.output;
     ASSERT_EQ(second.status, 0) << second.output;

@@ -133,7 +133,7 @@ TEST_F(QuillmarchSmokeTest, WalksTheStatesCapturesFramesAndSavesSettingsOnExit)
     // the game's build finish on the update it starts, so a fast machine, on which
     // the worker takes many updates, still shows the ship by the last image.
     const RunResult run =
-        Run("-seed 20261215 -set Screen.VSync 0 -debugtoggle physics -quitafter " + std::to_string(kUpdates) + " -capture " +
+        Run("-fixedstep -seed 20261215 -set Screen.VSync 0 -debugtoggle physics -quitafter " + std::to_string(kUpdates) + " -capture " +
             std::to_string(kFramesPerImage) + " -presskey " + kWalkKeys + " " + std::to_string(kUpdatesPerPress));
     ASSERT_EQ(run.status, 0) << run.output;
     EXPECT_NE(run.output.find("Debug toggle raised: physics\n"), std::string::npos) << run.output;
@@ -156,10 +156,10 @@ TEST_F(QuillmarchSmokeTest, WalksTheStatesCapturesFramesAndSavesSettingsOnExit)
         EXPECT_EQ(line.find("rror"), std::string::npos) << line;
     }
 
-    // One image per kFramesPerImage frames; in capture mode a frame runs one
-    // update, now and then two.
+    // One image per kFramesPerImage frames, and under the fixed step a frame runs
+    // exactly one update.
     const std::vector<fs::path> images = SortedCaptures(m_user / "Captures");
-    ASSERT_GE(images.size(), static_cast<size_t>(kUpdates / kFramesPerImage) * 3 / 4) << run.output;
+    ASSERT_GE(images.size(), static_cast<size_t>(kUpdates / kFramesPerImage) - 1) << run.output;
     EXPECT_LE(images.size(), static_cast<size_t>(kUpdates / kFramesPerImage));
     EXPECT_EQ(images.front().filename(), "capture0000000.tga");
 
@@ -216,7 +216,7 @@ TEST_F(QuillmarchSmokeTest, SecondRunLoadsTheSlotAndADamagedSlotEndsInMenus)
     const fs::path slot = m_user / "savegame_000.dat";
 
     // The first run builds a new world from a fixed seed and saves it into the slot.
-    const std::string seeded = "-seed 20261215";
+    const std::string seeded = "-fixedstep -seed 20261215";
     const auto [fresh, freshStates] = walk(seeded);
     ASSERT_EQ(fresh.status, 0) << fresh.output;
     ASSERT_TRUE(fs::exists(slot)) << fresh.output;

@@ -15,7 +15,6 @@ class CutscenePlayer;
 class DebugListMenu;
 class EntityLoopSounds;
 class GameContext;
-class InputArchive;
 class OutputArchive;
 class Persistent;
 class Simulator;
@@ -67,7 +66,7 @@ public:
     // plays.
     void StartCutscene(std::string_view name);
 
-    // Per frame (Game.cpp).
+    // Per frame (Game_Frame.cpp).
     void Update(const FrameTime& frame);
     bool HandleInput(UserInput& input);
     void PreRender(RenderContext& context, float alpha);
@@ -164,10 +163,6 @@ private:
     // The new-world (or load) step of the constructor, then the gifts.
     void StartWorld();
     void GrantStartupGifts();
-    // Outset pieces shared by ApplyOutset and ApplyAdditiveOutset (Game_NewWorld.cpp).
-    void AddOutsetCrew(std::string_view outset);
-    void AddOutsetItems(std::string_view outset);
-    void AddOutsetHats(std::string_view outset);
     // Builds the request's list menu; nothing for a request without one, or for
     // "setModifier" without a living current actor.
     void OpenDebugMenu(DebugRequestId id);
@@ -188,13 +183,5 @@ private:
     AutosaveSchedule m_autosave;
     std::shared_ptr<OutputArchive> m_pendingArchive;
 };
-
-// Reads a world save from the user folder and checks its version and checksum. Throws
-// InputArchive::CorruptData ("Invalid version", "Invalid checksum", or the archive's own
-// text for a short or missing file). The archive is positioned at the first record.
-std::shared_ptr<InputArchive> ReadWorldSave(const std::string& path);
-
-// Carries the survivors of a finished campaign into a new-game-plus one.
-void CarryOverNewGamePlus(Persistent& newCampaign, const Persistent& oldCampaign);
 
 } // namespace zov

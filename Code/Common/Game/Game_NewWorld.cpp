@@ -56,7 +56,7 @@ void Game::NewWorld()
         ApplyOutset(skipTutorial ? constants.m_outsetSkipTutorial.c_str() : constants.m_outsetStart.c_str());
         campaign.GetInventory().GetItemList().SetCapacity(constants.m_inventoryStartSize);
         if (finished != nullptr) {
-            CarryOverNewGamePlus(campaign, *finished);
+            CampaignSetup::CarryOverNewGamePlus(campaign, *finished);
             finished.reset();
         }
         campaign.NoteDifficultyChosen(DifficultyDefinition::GetTable().FindIndex(
@@ -147,11 +147,6 @@ void Game::RestoreSpaceMapPosition()
     }
     const Persistent& campaign = m_context->GetCampaign();
     m_spaceGame->RestoreSpaceMapPosition(InternString(campaign.GetCurrentTerritory()), campaign.GetCurrentNode());
-}
-
-void CarryOverNewGamePlus(Persistent& newCampaign, const Persistent& oldCampaign)
-{
-    CampaignSetup::CarryOverNewGamePlus(newCampaign, oldCampaign);
 }
 
 } // namespace zov

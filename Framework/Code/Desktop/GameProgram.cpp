@@ -31,6 +31,7 @@
 #include "SettingsHandler.h"
 #include "ShaderCache.h"
 #include "System.h"
+#include "SystemClock.h"
 #include "SystemEvents.h"
 #include "VertexBufferPool.h"
 #include "WorkQueues.h"
@@ -38,10 +39,12 @@
 #include <SDL.h>
 
 #include <charconv>
+#include <cmath>
 #include <chrono>
 #include <cstdlib>
 #include <exception>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <optional>
 #include <stdexcept>
@@ -54,13 +57,14 @@ namespace zov {
 namespace {
 
 // The engine's back ends on this platform: OpenAL for sound, the GL for the
-// frame's batches and the textures. They need the window's GL context.
-PlatformBackends MakeDesktopBackends()
+// frame's batches and the textures. They need the window's GL context. The
+// sound player times its sounds by soundClock.
+PlatformBackends MakeDesktopBackends(std::function<double()> soundClock)
 {
     PlatformBackends backends;
-    backends.m_createAudio = [](std::shared_ptr<ISoundPlayer>& soundPlayer,
-                                PlatformBackends::MusicPlayers& musicPlayers) {
-        CreateAudio(soundPlayer, musicPlayers);
+    backends.m_createAudio = [soundClock](std::shared_ptr<ISoundPlayer>& soundPlayer,
+                                          PlatformBackends::MusicPlayers& musicPlayers) {
+        CreateAudio(soundPlayer, musicPlayers, soundClock);
     };
     backends.m_updateAudio = [](float step) { UpdateAudio(step); };
     backends.m_shutdownAudio = [] { ShutdownAudio(); };
@@ -191,7 +195,11 @@ void GameProgram::Start(int argc, const char* const* argv)
     SetScreenCount(1);
 
     m_inputHandler = std::make_shared<InputHandler>();
-    m_platform = std::make_shared<PlatformComponents>(m_inputHandler.get(), MakeDesktopBackends());
+    // The command line sets the fixed step after the audio exists: the clock asks each time.
+    m_platform = std::make_shared<PlatformComponents>(m_inputHandler.get(), MakeDesktopBackends([this] {
+                                                          return m_switches.fixedStep ? double(System::GetTotalTime())
+                                                                                      : GetAbsoluteTime();
+                                                      }));
     // The whole engine starts here; the worker thread with it.
     m_engineStarted = true;
     System::Init(m_platform, false);
@@ -272,6 +280,13 @@ void GameProgram::RegisterCommands()
                                     random->SetState(z, z * 16052147u);
                                 }
                             }});
+    // -fixedstep: every pass of the loop runs one update and one frame, with no
+    // sleep and whatever the wall clock says, so a seeded run replays the same
+    // game as fast as the machine draws it. Never for a player: the game would
+    // run at the machine's pace.
+    RegisterConsoleCommand({"fixedstep", 0, [this](const std::vector<std::string>&) {
+                                m_switches.fixedStep = true;
+                            }});
     RegisterConsoleCommand({"capture", 1, [this](const std::vector<std::string>& arguments) {
                                 const uint64_t frames = ParseCount(arguments[0]);
                                 if (frames != 0) {
@@ -297,6 +312,11 @@ bool GameProgram::RunIteration()
     if (m_switches.capture && !m_capturer) {
         m_capturer = std::make_unique<Capturer>(m_captureFramesPerImage, 0, true,
                                                 [](RenderContext& context) { System::RenderView(context); });
+    }
+    if (m_switches.fixedStep) {
+        RunFrame(*m_clock, FixedFrameTime(*m_clock));
+        m_reference = now;
+        return true;
     }
     const double elapsed = SecondsSinceLastFrame(now);
     const double frameTime = m_switches.capture ? kCaptureFrameTime : m_clock->CapFrameTime(elapsed);
@@ -325,6 +345,14 @@ void GameProgram::SleepUntilFrameNearlyDue()
     if (idle > 0.0) {
         std::this_thread::sleep_for(std::chrono::duration<double>(idle));
     }
+}
+
+double GameProgram::FixedFrameTime(const FrameClock& clock)
+{
+    // Exactly one step: the accumulator goes from 0 to the step and back to 0.
+    // Without a fixed rate the frame runs one update of the capture's frame time.
+    const double step = clock.GetUpdateStep();
+    return std::isinf(step) ? kCaptureFrameTime : step;
 }
 
 double GameProgram::SecondsSinceLastFrame(uint64_t now) const

@@ -30,7 +30,9 @@ class PlatformComponents;
 // many fixed updates have run, and "-capture <frames>" turns the frame
 // capture on, one image per that many frames, with the capture's fixed frame
 // time (the images go to "Captures" in the user folder). "-inputscript
-// <file>" plays the scripted inputs of InputScript.
+// <file>" plays the scripted inputs of InputScript. "-fixedstep" ties the run
+// to the game's clock alone: each pass of the loop runs one update and one
+// frame, without sleeping, and the sound player's timing follows the updates.
 class GameProgram
 {
 public:
@@ -48,7 +50,7 @@ public:
     void RunLoop();
     // One iteration: the window's events, a pending fullscreen change, a frame
     // when one is due, then a sleep: 20 ms while unfocused, else until the
-    // next frame is nearly due. False when the loop must end at once (Alt+F4,
+    // next frame is nearly due. Under -fixedstep: one frame of one update, no sleep. False when the loop must end at once (Alt+F4,
     // the window closed).
     bool RunIteration();
     // One frame of frameTime seconds: the update steps it is due, the
@@ -78,6 +80,7 @@ private:
         bool disableSleep = false;
         bool wireframe = false;
         bool sleepALot = false;
+        bool fixedStep = false; // -fixedstep
     };
 
     void RegisterCommands();
@@ -92,6 +95,8 @@ private:
     void RenderFrame(float alpha, float frameTime);
     // Sleeps until the next frame is due, less a margin.
     void SleepUntilFrameNearlyDue();
+    // The frame time of a -fixedstep pass: one update step.
+    static double FixedFrameTime(const FrameClock& clock);
     // Seconds from the last frame's reference to the performance counter now.
     double SecondsSinceLastFrame(uint64_t now) const;
 

@@ -257,12 +257,15 @@ bool ActionWalk::HandleInput(UserInput& /*input*/, ActionContext& context)
     if (m_path.IsEmpty() && m_interactTargetId == 0) {
         return false;
     }
-    // The first click on a tile plans; a second one on the same tile commits.
-    if (snapChanged ? !confirm : !(cursor.m_clicked || confirm)) {
+    // The first click on a tile plans; a second one on the same tile commits. The click
+    // is the input pass's, so it counts in the update it arrives in.
+    const bool clicked = context.simulator != nullptr && context.simulator->GetInputPass().m_cursorClicked;
+    if (snapChanged ? !confirm : !(clicked || confirm)) {
         return false;
     }
+    // The cursor's own flag goes too: no later handler of this pass takes the click again.
+    cursor.m_clicked = false;
     if (!cursor.m_atTarget) {
-        cursor.m_clicked = false;
         return true;
     }
 
@@ -279,7 +282,6 @@ bool ActionWalk::HandleInput(UserInput& /*input*/, ActionContext& context)
     context.simulator->GetTacticsCamera().FocusOn(&actor);
     movement.Invalidate();
     world.m_forcedMoveTarget.reset();
-    cursor.m_clicked = false;
     return true;
 }
 

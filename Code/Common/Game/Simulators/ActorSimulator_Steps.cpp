@@ -232,6 +232,8 @@ bool ActorSimulator::HandleInput(UserInput& input)
         m_pointer.Update(input);
     }
     const bool consumed = m_alert->HandleInput(input);
+    // Once, before the early returns: it only notes a skip press (peeked, not consumed),
+    // so a second call after the actions would note the same press again.
     m_movement->HandleInput(input);
     m_ai->HandleInput(input);
 
@@ -252,7 +254,6 @@ bool ActorSimulator::HandleInput(UserInput& input)
     if (!m_actions->HandleInput(*active, input) && GetDefaultMenuDefinition().m_aimOnEnemyClick) {
         UpdateAimOnClick(*active, input);
     }
-    m_movement->HandleInput(input);
     return consumed;
 }
 

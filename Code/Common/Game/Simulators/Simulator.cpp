@@ -237,6 +237,7 @@ bool Simulator::HandleInput(UserInput& input)
     m_world.m_inputTaken = false;
     m_world.m_inputPointerTaken = false;
     GetTutorialSimulator().SetInputDeviceType(input.GetDeviceType());
+    BeginInputPass(input);
     HandlePlacementInput(input);
     GetTurnSimulator().HandleInput(input);
     GetGameObjectSimulator().HandleInput(input);
@@ -247,13 +248,25 @@ bool Simulator::HandleInput(UserInput& input)
     GetEncounterSimulator().HandleInput(input);
     GetMissionCompleteSimulator().HandleInput(input);
     GetSequenceSimulator().HandleInput(input);
+    return false;
+}
+
+const InputPass& Simulator::BeginInputPass(UserInput& input)
+{
+    // The cursor moves before any handler, so the walk plans for a click in the update
+    // the click arrives in. It stays on for this pass when an action kept it on in the
+    // last one; an action that wants it calls Activate again during this pass.
+    TacticsCursor& cursor = m_world.m_tacticsCursor;
     const bool panHeld = m_world.m_panHold;
-    m_world.m_tacticsCursor.HandleInput(input);
+    cursor.HandleInput(input);
     // The pan has just been let go: the camera stops following whatever it followed.
     if (panHeld && !m_world.m_panHold) {
         GetTacticsCamera().FocusOn(nullptr);
     }
-    return false;
+    m_inputPass.m_cursorActive = cursor.m_active;
+    m_inputPass.m_cursorTile = cursor.m_currentTile;
+    m_inputPass.m_cursorClicked = cursor.m_active && cursor.m_clicked;
+    return m_inputPass;
 }
 
 bool Simulator::IsSettled() const

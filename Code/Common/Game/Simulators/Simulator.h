@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ConnectionTag.h"
+#include "InputPass.h"
 #include "fpVector2.h"
 
 #include <cstdint>
@@ -78,8 +79,14 @@ public:
     // One simulation step. While an encounter switch loads only the debug, defeat and
     // encounter steps run.
     void Update(const FrameTime& time);
-    // Offers the input to every member in a fixed order; never marks it handled.
+    // Begins the input pass (BeginInputPass), then offers the input to every member in a
+    // fixed order; never marks it handled.
     bool HandleInput(UserInput& input);
+    // The tactics cursor takes this update's moves and click, and the pass's record is
+    // written from it; the first step of HandleInput.
+    const InputPass& BeginInputPass(UserInput& input);
+    // The record of the current (or last) input pass.
+    const InputPass& GetInputPass() const { return m_inputPass; }
     // False while a "spawn" or "triggerTrap" step is pending, and in tactics while any
     // actor walks. An autosave waits for it.
     bool IsSettled() const;
@@ -212,6 +219,7 @@ private:
     int32_t m_placementStepX = 0;
     int32_t m_placementStepY = 0;
     bool m_placementConfirm = false;
+    InputPass m_inputPass;
     WorldState& m_world;
     IUserInterface& m_userInterface;
 

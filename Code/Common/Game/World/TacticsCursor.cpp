@@ -155,6 +155,9 @@ void TacticsCursor::SetHighlightTiles(const std::vector<iVector2>& tiles)
 
 bool TacticsCursor::HandleInput(UserInput& input)
 {
+    // The simulator calls this first in its input pass, so "activated this step" tells
+    // whether the last pass's action kept the cursor on, and the moves and click below
+    // are what every handler of this pass sees.
     if (!m_activatedThisStep) {
         m_active = false;
         m_clicked = false;

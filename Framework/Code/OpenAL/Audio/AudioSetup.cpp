@@ -45,7 +45,8 @@ std::shared_ptr<MusicPlayer> CreateMusicPlayer(std::shared_ptr<OALMusicDriver>& 
 } // namespace
 
 void CreateAudio(std::shared_ptr<ISoundPlayer>& soundPlayer,
-                 std::pair<std::shared_ptr<IMusicPlayer>, std::shared_ptr<IMusicPlayer>>& musicPlayers)
+                 std::pair<std::shared_ptr<IMusicPlayer>, std::shared_ptr<IMusicPlayer>>& musicPlayers,
+                 std::function<double()> soundClock)
 {
     std::vector<std::string> bankFiles{JoinPath(kAudioFolder, std::string("sounds.xml"))};
     FileHandler::FindFiles(kAudioFolder, "sounds_*.xml", bankFiles, true, FileHandler::Bundle);
@@ -55,7 +56,7 @@ void CreateAudio(std::shared_ptr<ISoundPlayer>& soundPlayer,
     CreateOpenALContext();
 
     AudioHolders& holders = Holders();
-    holders.soundPlayer = std::make_shared<OALSoundPlayer>(kAudioFolder);
+    holders.soundPlayer = std::make_shared<OALSoundPlayer>(kAudioFolder, std::move(soundClock));
     holders.soundPlayer->Init();
     holders.firstPlayer = CreateMusicPlayer(holders.firstDriver);
     holders.secondPlayer = CreateMusicPlayer(holders.secondDriver);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <utility>
 
@@ -17,9 +18,11 @@ class ISoundPlayer;
 // are skipped silently), opens the OpenAL output (running silently without
 // one), creates the sound player (its samples decode on the worker thread) and
 // the two music players. Raises AssertReleaseError "Failed to create OpenAL
-// context." when a device opens but yields no context.
+// context." when a device opens but yields no context. soundClock times the
+// sound player's sounds (OALSoundPlayer::Clock); empty for the wall clock.
 void CreateAudio(std::shared_ptr<ISoundPlayer>& soundPlayer,
-                 std::pair<std::shared_ptr<IMusicPlayer>, std::shared_ptr<IMusicPlayer>>& musicPlayers);
+                 std::pair<std::shared_ptr<IMusicPlayer>, std::shared_ptr<IMusicPlayer>>& musicPlayers,
+                 std::function<double()> soundClock = {});
 
 // Every engine update, with the step's length in seconds: runs both music
 // players (fades, pending tracks, streaming).

@@ -44,8 +44,9 @@ TEST(GameProgram, FollowsTheScreenSettingsAndEndsWithTheExitSequence)
     GameHooks hooks;
     hooks.m_registerGameSettings = [] { SettingsHandler::GetInstance()->LoadDeclarations("Definitions/settings.xml"); };
     GameProgram program(hooks);
-    const char* arguments[] = {"GameProgramTest", "-set", "Screen.VSync", "0", "-set", "Screen.WindowSize", "640;360"};
-    program.Start(7, arguments);
+    const char* arguments[] = {"GameProgramTest", "-set",    "Screen.VSync", "0",
+                               "-set",            "Screen.WindowSize", "640;360", "-fixedstep"};
+    program.Start(8, arguments);
     SDL_Window* window = program.GetWindow().GetWindow();
     ASSERT_NE(window, nullptr);
     SettingsHandler& settings = *SettingsHandler::GetInstance();
@@ -90,6 +91,17 @@ TEST(GameProgram, FollowsTheScreenSettingsAndEndsWithTheExitSequence)
         EXPECT_EQ(restoredHeight, height);
     }
     EXPECT_EQ(toggles, 6);
+
+    // Under -fixedstep every iteration runs one update at once, however little time has
+    // passed, and the game's clock moves by that step alone.
+    const uint64_t updates = program.GetUpdateCount();
+    const double clock = System::GetTotalTime();
+    constexpr int kIterations = 5;
+    for (int i = 0; i < kIterations; ++i) {
+        ASSERT_TRUE(program.RunIteration());
+    }
+    EXPECT_EQ(program.GetUpdateCount(), updates + kIterations);
+    EXPECT_NEAR(System::GetTotalTime() - clock, kIterations / settings.GetFloat("System.UpdatesPerSecond"), 1e-4);
 
     // A state's quit message sets the quit flag: the loop ends without another iteration.
     System::HandleMessage({System::kMessageQuit, 0});

@@ -20,7 +20,8 @@ namespace {
 using test::ActorTestShip;
 
 // The fixture ship's captain as the current actor with a walk action selected; input
-// steps run the walk's input and then the cursor's, in the simulator's order.
+// steps begin the simulator's input pass (the cursor takes the step's moves and click)
+// and then run the walk's input.
 class ActionWalkTest : public ::testing::Test
 {
 protected:
@@ -55,8 +56,8 @@ protected:
             m_input.SetReleased("mouse_left");
         }
         m_input.GetPointerState().Update(m_input);
+        m_mission.simulator.BeginInputPass(m_input);
         const bool used = m_walk->HandleInput(m_input, m_context);
-        World().m_tacticsCursor.HandleInput(m_input);
         m_input.EndStep();
         return used;
     }
@@ -72,12 +73,11 @@ protected:
         return object;
     }
 
-    // Taps the cell and lets the walk plan for it.
+    // Taps the cell: the walk plans for it in the same step.
     void PlanFor(const iVector2& cell)
     {
         Step();
         Tap(cell);
-        Step();
     }
 
     iVector2 Destination() const
@@ -131,17 +131,15 @@ TEST_F(ActionWalkTest, ASecondClickOnTheSameTileCommitsThePlan)
 {
     const iVector2 target{4, 6};
     EXPECT_FALSE(Step());
+    // The click plans in its own step, and the new area holds the commit back.
     EXPECT_FALSE(Tap(target));
-    // The click reaches the walk in the next step: it plans, and the new area holds it back.
-    EXPECT_FALSE(Step());
     ASSERT_FALSE(m_walk->m_path.IsEmpty());
     EXPECT_EQ(m_walk->m_path.m_nodes.front().m_node->m_tile, ActorTestShip::Tile(target));
     EXPECT_FALSE(m_walk->IsReady());
     EXPECT_FALSE(Step()) << "no click, no commit";
     EXPECT_TRUE(m_captain->m_path.IsEmpty());
 
-    EXPECT_FALSE(Tap(target));
-    EXPECT_TRUE(Step()) << "second click";
+    EXPECT_TRUE(Tap(target)) << "second click";
     EXPECT_TRUE(m_context.done);
     EXPECT_FALSE(m_captain->m_path.IsEmpty());
     EXPECT_TRUE(m_walk->IsReady()) << "the plan went to the actor";
@@ -156,18 +154,14 @@ TEST_F(ActionWalkTest, AForcedMoveTileSwallowsOtherConfirmations)
     World().m_forcedMoveTarget = ActorTestShip::Tile(forced);
     Step();
     Tap(other);
-    Step();
-    Tap(other);
-    EXPECT_TRUE(Step()) << "the confirmation is used";
+    EXPECT_TRUE(Tap(other)) << "the confirmation is used";
     EXPECT_FALSE(m_context.done);
     EXPECT_TRUE(m_captain->m_path.IsEmpty());
     EXPECT_FALSE(World().m_tacticsCursor.m_atTarget);
 
     Tap(forced);
-    Step();
     EXPECT_TRUE(World().m_tacticsCursor.m_atTarget);
-    Tap(forced);
-    EXPECT_TRUE(Step());
+    EXPECT_TRUE(Tap(forced));
     EXPECT_TRUE(m_context.done);
     EXPECT_FALSE(m_captain->m_path.IsEmpty());
     EXPECT_FALSE(World().m_forcedMoveTarget.has_value());
@@ -176,12 +170,10 @@ TEST_F(ActionWalkTest, AForcedMoveTileSwallowsOtherConfirmations)
 TEST_F(ActionWalkTest, AnOccupiedTilePlansNothingAndEndingForgetsThePlan)
 {
     Step();
-    Tap(ActorTestShip::kEnemyCell);
-    EXPECT_FALSE(Step());
+    EXPECT_FALSE(Tap(ActorTestShip::kEnemyCell));
     EXPECT_TRUE(m_walk->m_path.IsEmpty());
 
     Tap({4, 6});
-    Step();
     ASSERT_FALSE(m_walk->m_path.IsEmpty());
     m_walk->OnEnd(m_context);
     EXPECT_TRUE(m_walk->IsReady());
@@ -198,8 +190,7 @@ TEST_F(ActionWalkTest, ACrateBesideTheActorIsUsedAtOnceWithoutWalking)
     EXPECT_FALSE(m_walk->IsReady());
     EXPECT_TRUE(World().m_collectedLoot.empty()) << "planning uses nothing";
 
-    EXPECT_FALSE(Tap({2, 6}));
-    EXPECT_TRUE(Step());
+    EXPECT_TRUE(Tap({2, 6}));
     EXPECT_EQ(World().m_collectedLoot, (std::vector<CollectedLoot>{{"ats_coins", -1}}));
     EXPECT_FALSE(m_context.done) << "nothing to walk";
     EXPECT_TRUE(m_captain->m_path.IsEmpty());
@@ -249,8 +240,7 @@ TEST_F(ActionWalkTest, TappingAClosedDoorPlansTheWayToTheTileItIsUsedFrom)
     PlanFor(ActorTestShip::kDoorCell);
     EXPECT_EQ(m_walk->m_interactTargetId, door.m_id);
     EXPECT_TRUE(m_walk->m_path.IsEmpty());
-    Tap(ActorTestShip::kDoorCell);
-    EXPECT_TRUE(Step());
+    EXPECT_TRUE(Tap(ActorTestShip::kDoorCell));
     EXPECT_TRUE(door.m_activation.active) << "opened";
     EXPECT_FALSE(m_context.done);
 }

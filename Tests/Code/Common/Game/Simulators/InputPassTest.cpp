@@ -1,0 +1,143 @@
+#include "ActionWalk.h"
+#include "ActorActionSimulator.h"
+#include "ActorSimulator.h"
+#include "ActorTestShip.h"
+#include "ConversationSimulator.h"
+#include "EncounterSimulator.h"
+#include "FrameTime.h"
+#include "GameObjectSimulator.h"
+#include "MissionCompleteSimulator.h"
+#include "PhysicsSimulator.h"
+#include "SequenceSimulator.h"
+#include "Simulator.h"
+#include "TacticsCamera.h"
+#include "TacticsCursor.h"
+#include "TestPointerConstants.h"
+#include "TurnSimulator.h"
+#include "UserInput.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
+
+namespace zov {
+namespace {
+
+using test::ActorTestShip;
+
+// The captain, current actor of the player's turn, with the walk selected and the cursor
+// kept on by it; each pass hands one update's input to the simulator's members.
+class WalkScene
+{
+public:
+    void Start()
+    {
+        ASSERT_TRUE(test::InstallPointerConstants());
+        RegisterActionClasses();
+        WorldState& world = m_mission.World();
+        m_captain = m_mission.fixture.captain;
+        world.m_turnOrder = {world.GetPlayerFaction()};
+        world.m_currentFactionIndex = 0;
+        world.m_activeActors = {m_captain->m_id};
+        world.m_currentActorIndex = 0;
+        ActorActionSimulator& actions = m_mission.simulator.GetActorSimulator().GetActions();
+        actions.AddAction(*m_captain, "walk");
+        m_captain->m_actionsLeft = 2;
+        m_captain->m_activated = true;
+        m_captain->m_movementLeft = 6.0f;
+        ASSERT_TRUE(actions.SelectActionByName(*m_captain, "walk"));
+        m_walk = dynamic_cast<ActionWalk*>(m_captain->m_currentAction.get());
+        ASSERT_NE(m_walk, nullptr);
+        // Two quiet passes: the walk turns the cursor on, the next pass keeps it.
+        Pass(nullptr, SimulatorOrder());
+        Pass(nullptr, SimulatorOrder());
+        ASSERT_TRUE(world.m_tacticsCursor.m_active);
+    }
+
+    using Handlers = std::vector<std::function<void(UserInput&)>>;
+
+    // The members in the order Simulator::HandleInput offers them the input.
+    Handlers SimulatorOrder()
+    {
+        return {[this](UserInput& input) { m_mission.simulator.HandleInput(input); }};
+    }
+
+    // The same members after the pass has begun, in the reverse order.
+    Handlers ReversedOrder()
+    {
+        Simulator& s = m_mission.simulator;
+        return {[&s](UserInput& input) { s.BeginInputPass(input); },
+                [&s](UserInput& input) { s.GetSequenceSimulator().HandleInput(input); },
+                [&s](UserInput& input) { s.GetMissionCompleteSimulator().HandleInput(input); },
+                [&s](UserInput& input) { s.GetEncounterSimulator().HandleInput(input); },
+                [&s](UserInput& input) { s.GetConversationSimulator().HandleInput(input); },
+                [&s](UserInput& input) { s.GetPhysicsSimulator().HandleInput(input); },
+                [&s](UserInput& input) { s.GetActorSimulator().HandleInput(input); },
+                [&s](UserInput& input) { s.GetTacticsCamera().HandleInput(input); },
+                [&s](UserInput& input) { s.GetGameObjectSimulator().HandleInput(input); },
+                [&s](UserInput& input) { s.GetTurnSimulator().HandleInput(input); }};
+    }
+
+    // One update's input pass; with a cell, the pointer taps that tile. No simulation
+    // update runs: what the walk planned, it planned from this pass's input.
+    void Pass(const iVector2* cell, const Handlers& handlers)
+    {
+        WorldState& world = m_mission.World();
+        world.m_cameraView.m_inverseViewMatrix = Matrix4::Identity();
+        if (cell != nullptr) {
+            const fpVector2 at = TacticsCursor::GetTileCentre(ActorTestShip::Tile(*cell));
+            m_input.SetAxis(kInputAxisMouseHover, 1.0f);
+            m_input.SetAxis(kInputAxisMouseX, at.x);
+            m_input.SetAxis(kInputAxisMouseY, at.y);
+            m_input.Press("mouse_left", true);
+            m_input.SetReleased("mouse_left");
+        }
+        m_input.GetPointerState().Update(m_input);
+        for (const auto& handler : handlers) {
+            handler(m_input);
+        }
+        m_input.EndStep();
+    }
+
+    const InputPass& GetPass() const { return m_mission.simulator.GetInputPass(); }
+
+    iVector2 PlannedTile() const
+    {
+        return m_walk->m_path.IsEmpty() ? iVector2{-1, -1} : m_walk->m_path.m_nodes.front().m_node->m_tile;
+    }
+
+    test::ActorTestShipMission m_mission;
+    Actor* m_captain = nullptr;
+    ActionWalk* m_walk = nullptr;
+    UserInput m_input;
+};
+
+TEST(InputPass, AClickOnAFreeTilePlansTheWalkInItsOwnUpdateWhateverTheHandlersOrder)
+{
+    for (const bool reversed : {false, true}) {
+        SCOPED_TRACE(reversed ? "handlers reversed" : "the simulator's order");
+        WalkScene scene;
+        scene.Start();
+        ASSERT_FALSE(::testing::Test::HasFatalFailure());
+        const WalkScene::Handlers handlers = reversed ? scene.ReversedOrder() : scene.SimulatorOrder();
+        const iVector2 target{4, 6};
+        scene.Pass(&target, handlers);
+        const InputPass& pass = scene.GetPass();
+        EXPECT_TRUE(pass.m_cursorClicked);
+        EXPECT_EQ(pass.m_cursorTile, ActorTestShip::Tile(target));
+        EXPECT_EQ(scene.PlannedTile(), ActorTestShip::Tile(target)) << "planned in the click's update";
+        EXPECT_TRUE(scene.m_captain->m_path.IsEmpty()) << "a first click only plans";
+
+        // A second click on the planned tile commits in its own update too.
+        scene.Pass(&target, handlers);
+        ASSERT_FALSE(scene.m_captain->m_path.IsEmpty()) << "committed in the second click's update";
+
+        // The click belongs to its update: the next pass without one holds none.
+        scene.Pass(nullptr, handlers);
+        EXPECT_FALSE(scene.GetPass().m_cursorClicked);
+    }
+}
+
+} // namespace
+} // namespace zov
