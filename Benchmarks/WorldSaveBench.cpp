@@ -75,7 +75,8 @@ void BM_WorldSaveWrite(benchmark::State& state)
         archive.WriteBytes(records.data(), records.size());
         WorldSaveFile::Seal(archive);
         const ByteBuffer& buffer = archive.GetBuffer();
-        benchmark::DoNotOptimize(WriteSaveFileSafely(store, "savegame_000.dat", buffer.GetShared(), buffer.Size()));
+        benchmark::DoNotOptimize(WriteSaveFileSafely(store, "savegame_000.dat", buffer.GetShared(), buffer.Size(),
+                                                     WorldSaveFile::HeaderReads));
     }
     SetFileBytes(state);
 }

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace zov::fuzz {
@@ -31,7 +32,8 @@ inline void PlaySavedGame(test::SampleGameHost& host, const std::vector<uint8_t>
             std::abort();
         }
         if (loadFailures == 1) {
-            if (SettingsHandler::GetInstance()->GetString("Menus.TriggerMenu") != "profiles_menu_profile_broken" ||
+            const std::string trigger = SettingsHandler::GetInstance()->GetString("Menus.TriggerMenu");
+            if ((trigger != "profiles_menu_profile_broken" && trigger != "profiles_menu_profile_newer") ||
                 host.Slot() != bytes) {
                 std::abort();
             }

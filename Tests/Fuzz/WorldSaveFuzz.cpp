@@ -98,7 +98,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         }
         if (failed) {
             // The failure path: the profile menu is asked for and the file is kept.
-            if (settings.GetString("Menus.TriggerMenu") != "profiles_menu_profile_broken" ||
+            const std::string trigger = settings.GetString("Menus.TriggerMenu");
+            if ((trigger != "profiles_menu_profile_broken" && trigger != "profiles_menu_profile_newer") ||
                 store.files.count(path) == 0 || store.files[path] != bytes) {
                 std::abort();
             }

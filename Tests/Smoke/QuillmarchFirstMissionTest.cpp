@@ -189,8 +189,8 @@ TEST_F(QuillmarchFirstMissionTest, PlaysFromTheScriptedInputsAndReplaysToTheSame
     const auto [status, output] = Run("first", "-set Game.LoadSaveGame 1 -quitafter 900 -capture 1000 -inputscript '" +
                                                    script.string() + "'");
     ASSERT_EQ(status, 0) << output;
-    EXPECT_NE(output.find("World loaded from"), std::string::npos) << output;
-    EXPECT_EQ(output.find("World save not loaded"), std::string::npos) << output;
+    EXPECT_NE(output.find("World loaded from savegame_000.dat\n"), std::string::npos) << output;
+    EXPECT_EQ(output.find(" not loaded: "), std::string::npos) << output;
     EXPECT_EQ(output.find("Menus notice"), std::string::npos) << output;
 }
 

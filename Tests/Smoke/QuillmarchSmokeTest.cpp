@@ -238,12 +238,15 @@ TEST_F(QuillmarchSmokeTest, SecondRunLoadsTheSlotAndADamagedSlotEndsInMenus)
     EXPECT_NE(loadedStates.back(), menusHue);
 
     // A damaged slot: the load fails, the game leaves for the menus with the
-    // broken-profile text, and the slot is left as it was for the profile menu.
+    // broken-profile text, and the slot is left as it was for the profile menu. Without
+    // a backup: a good one would be loaded in its place.
     const std::string damaged = "\x01 torn in the middle of a write";
     WriteText(slot, damaged);
+    fs::remove(slot.string() + ".backup");
     const auto [broken, brokenStates] = walk("-set Game.LoadSaveGame 1");
     ASSERT_EQ(broken.status, 0) << broken.output;
-    EXPECT_NE(broken.output.find("World save not loaded"), std::string::npos) << broken.output;
+    EXPECT_NE(broken.output.find("World save savegame_000.dat not loaded: bad checksum"), std::string::npos)
+        << broken.output;
     EXPECT_NE(broken.output.find("Menus notice: This profile could not be loaded."), std::string::npos)
         << broken.output;
     ASSERT_FALSE(brokenStates.empty());

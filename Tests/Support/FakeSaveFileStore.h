@@ -6,6 +6,7 @@
 #include "SaveFileStore.h"
 
 #include <cstring>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -32,6 +33,8 @@ public:
     Fault fault = Fault::None;
     uint32_t commitResult = 1;
     int commits = 0;
+    // Called after every change of the files, to look at each state a crash could leave.
+    std::function<void(const FakeSaveFileStore&)> afterChange;
 
     bool Exists(const std::string& path) const override { return files.count(path) != 0; }
 
@@ -54,6 +57,7 @@ public:
         const uint64_t kept = fault == Fault::WriteShort ? length / 2 : length;
         files[path].assign(bytes.get(), bytes.get() + kept);
         m_stopped = fault == Fault::StopAfterWrite;
+        Changed();
         return true;
     }
 
@@ -64,10 +68,28 @@ public:
         }
         files[to] = std::move(files[from]);
         files.erase(from);
+        Changed();
         return true;
     }
 
-    bool Delete(const std::string& path) override { return !m_stopped && files.erase(path) != 0; }
+    bool Link(const std::string& existing, const std::string& to) override
+    {
+        if (m_stopped || files.count(existing) == 0) {
+            return false;
+        }
+        files[to] = files[existing];
+        Changed();
+        return true;
+    }
+
+    bool Delete(const std::string& path) override
+    {
+        const bool deleted = !m_stopped && files.erase(path) != 0;
+        if (deleted) {
+            Changed();
+        }
+        return deleted;
+    }
 
     uint32_t Commit() override
     {
@@ -76,6 +98,13 @@ public:
     }
 
 private:
+    void Changed() const
+    {
+        if (afterChange) {
+            afterChange(*this);
+        }
+    }
+
     bool m_stopped = false;
 };
 

@@ -33,6 +33,7 @@
 #include "Assert.h"
 #include "UserInput.h"
 #include "UserInterface.h"
+#include "Variant.h"
 #include "Visualizer.h"
 #include "WorldState.h"
 
@@ -90,6 +91,13 @@ Game::Game(SystemComponents& components, std::shared_ptr<Persistent> campaign) :
 
 void Game::Build(std::shared_ptr<Persistent> campaign)
 {
+    BuildSystems(std::move(campaign));
+    StartWorld();
+    GrantStartupGifts();
+}
+
+void Game::BuildSystems(std::shared_ptr<Persistent> campaign)
+{
     SystemComponents& components = *m_components;
     m_context = std::make_unique<GameContext>(std::move(campaign));
     m_world = std::make_unique<WorldState>(m_context.get());
@@ -118,9 +126,6 @@ void Game::Build(std::shared_ptr<Persistent> campaign)
 
     m_connections.push_back(SaveGameEvent.Connect(this, &Game::OnSaveRequest));
     m_connections.push_back(FlushAssetsEvent.Connect(this, &Game::OnFlushAssets));
-
-    StartWorld();
-    GrantStartupGifts();
 }
 
 Game::~Game()
@@ -153,13 +158,23 @@ void Game::StartWorld()
         ConnectionTagPtr failure = LoadFailedEvent.Connect([&loadFailed] { loadFailed = true; });
         LoadWorld();
         failure.reset();
-        if (!loadFailed && UpdateContentSets()) {
+        // A campaign loaded from the backup is saved at once: the slot file then
+        // holds it again, and the unreadable one is set aside.
+        const bool contentAdded = !loadFailed && UpdateContentSets();
+        if (contentAdded || (!loadFailed && m_loadedFromBackup)) {
             SaveWorld();
             CommitWorldSave();
         }
         return;
     }
-    NewWorld();
+    if (!NewWorld()) {
+        // Nothing to play and nothing written: the player is sent back as from a broken load.
+        if (SettingsHandler* settings = SettingsHandler::TryGet()) {
+            settings->SetValue("Menus.TriggerMenu", Variant::Value(std::string("profiles_menu_profile_broken")));
+        }
+        LoadFailedEvent.Emit();
+        return;
+    }
     UpdateContentSets();
     SaveWorld();
     CommitWorldSave();
@@ -182,6 +197,11 @@ void Game::GrantStartupGifts()
 
 void Game::FinishOnMainThread()
 {
+    // The popup queue belongs to the main thread; the load ran on the worker.
+    if (m_loadedFromBackup) {
+        ShowOkPopup(LocalizationHandler::GetTextOrKey("popup_load_game_backup_title"),
+                    LocalizationHandler::GetTextOrKey("popup_load_game_backup_text"), -1.0f);
+    }
     // The space game draws nothing yet, so it has no render resources to make.
     m_visualizer->CreateRenderResources();
 }

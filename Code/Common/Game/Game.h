@@ -79,13 +79,21 @@ public:
     // World save (Game_Save.cpp). SaveWorld serialises into the pending archive;
     // CommitWorldSave writes it to the current slot and returns false only when that write
     // or the storage commit failed (nothing pending, or no slot file, is not a failure).
-    // LoadWorld never throws: a failure sets "Menus.TriggerMenu" and fires LoadFailedEvent.
+    // LoadWorld reads the current slot's file, and when that does not load, its backup;
+    // each failure is logged with the file and the reason. It never throws: when
+    // neither loads it sets "Menus.TriggerMenu" ("profiles_menu_profile_newer" for a
+    // save of a newer version, else "profiles_menu_profile_broken") and fires
+    // LoadFailedEvent. A file of a newer version is never stood in for by its backup.
     void SaveWorld();
     bool CommitWorldSave();
     void LoadWorld();
+    // The last load fell back to the slot's backup; the player is told once the game
+    // is finished on the main thread.
+    bool IsLoadedFromBackup() const { return m_loadedFromBackup; }
 
-    // Campaign set-up (Game_NewWorld.cpp).
-    void NewWorld();
+    // Campaign set-up (Game_NewWorld.cpp). NewWorld refuses (false, nothing changed)
+    // a campaign that says it is under way but names no territory to go on in.
+    bool NewWorld();
     void ApplyOutset(std::string_view name);
     void ApplyAdditiveOutset(std::string_view name);
     void GrantGift(std::string_view name);
@@ -159,7 +167,11 @@ private:
     static void DrawScreenColour(RenderContext& context, const Color4& colour);
     // The constructor's work, and the teardown the destructor and a failed build share.
     void Build(std::shared_ptr<Persistent> campaign);
+    // Every mission system, before a world is started or loaded into them.
+    void BuildSystems(std::shared_ptr<Persistent> campaign);
     void TearDown();
+    // Loads one slot file into the game; throws what its readers throw.
+    void LoadWorldFrom(const std::string& path);
     // The new-world (or load) step of the constructor, then the gifts.
     void StartWorld();
     void GrantStartupGifts();
@@ -182,6 +194,10 @@ private:
     // The pending save level and the last save time.
     AutosaveSchedule m_autosave;
     std::shared_ptr<OutputArchive> m_pendingArchive;
+    bool m_loadedFromBackup = false;
+    // The slot's file failed to load: the next save sets it aside rather than
+    // making it the backup.
+    bool m_slotFileUnloadable = false;
 };
 
 } // namespace zov

@@ -44,6 +44,11 @@ const GameVersion& GetGameVersion()
     return version;
 }
 
+bool IsNewerThanRunningGame(int32_t packedStamp)
+{
+    return GameVersion::Unpack(packedStamp).CompareKey() > GetGameVersion().CompareKey();
+}
+
 std::string FormatGameVersion(const GameVersion& version)
 {
     return (boost::format("%1%.%2%.%3%.%4%") % version.m_major % version.m_minor % version.m_patch % version.m_build)

@@ -26,6 +26,10 @@ struct GameVersion
 // The running game's version, 3.5.2.1.
 const GameVersion& GetGameVersion();
 
+// A packed version stamp (a campaign's) of a later release than the running game,
+// by CompareKey.
+bool IsNewerThanRunningGame(int32_t packedStamp);
+
 // "major.minor.patch.build".
 std::string FormatGameVersion(const GameVersion& version);
 

@@ -10,23 +10,37 @@
 #include "FileHandler.h"
 #include "GameContext.h"
 #include "GameVersion.h"
+#include "LogHandler.h"
 #include "OutsetDefinition.h"
 #include "Persistent.h"
 #include "Random.h"
 #include "Simulator.h"
 #include "SpaceGame.h"
 #include "SpaceMapGraph.h"
+#include "TerritoryDefinition.h"
 #include "WorldState.h"
 #include "Actor.h"
 
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
 namespace zov {
 
-void Game::NewWorld()
+bool Game::NewWorld()
 {
+    // A campaign under way goes on in its territory. Without one (a slot's header
+    // copied alone, say) the world saved here could never be loaded again, and
+    // rotating that save in would push the real campaign out of the backup.
+    const Persistent& running = m_context->GetCampaign();
+    const std::string_view territory = running.GetCurrentTerritory();
+    if (!running.IsNewCampaign() && TerritoryDefinition::GetTable().Find(territory) == nullptr) {
+        std::ostringstream message;
+        message << "New world refused: the campaign is under way but its territory '" << territory << "' is not known";
+        LogMessage(0, LogHandler::LevelType(3), message, __FILE__, __LINE__, "", "Game");
+        return false;
+    }
     // A campaign must name a difficulty its save can be read back with, and the ship
     // built below reads it; new game plus carries it over. A broken slot names none.
     if (DifficultyDefinition::GetTable().Find(m_context->GetCampaign().GetDifficultyName()) == nullptr) {
@@ -72,6 +86,7 @@ void Game::NewWorld()
 
     m_simulator->StartNewMission();
     campaign.SetNewCampaign(false);
+    return true;
 }
 
 void Game::ApplyOutset(std::string_view name)

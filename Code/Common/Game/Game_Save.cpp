@@ -1,8 +1,10 @@
 #include "Game.h"
 
+#include "ArchiveNewerVersion.h"
 #include "AchievementTracker.h"
 #include "GameContext.h"
 #include "GameEvents.h"
+#include "GameVersion.h"
 #include "InputArchive.h"
 #include "LocalizationHandler.h"
 #include "LogHandler.h"
@@ -40,12 +42,51 @@ void SaveFileShowFailure()
     ShowTextNotification(LocalizationHandler::GetTextOrKey("notification_game_saved_failed"), 0);
 }
 
-// Which world a run plays is worth a line in the log: a load falls back quietly.
+constexpr const char* kBackupSuffix = ".backup";
+constexpr const char* kProfileBroken = "profiles_menu_profile_broken";
+constexpr const char* kProfileNewer = "profiles_menu_profile_newer";
+
+// Which world a run plays, and why a slot file was passed over, are worth a line in
+// the log: the player only sees that a profile did not load.
 void GameSaveLog(const std::string& text)
 {
     std::ostringstream message;
     message << text;
     LogMessage(0, LogHandler::LevelType(1), message, __FILE__, __LINE__, "", "Game");
+}
+
+// A campaign stamped by a newer release than this one. Its records may read, but
+// what they mean may have changed: it is neither loaded nor written over.
+class NewerReleaseSave : public std::runtime_error
+{
+public:
+    explicit NewerReleaseSave(int32_t stamp)
+        : std::runtime_error("made by a newer version of the game (release " +
+                             FormatGameVersion(GameVersion::Unpack(stamp)) + ")")
+    {
+    }
+};
+
+// The log's reason for a slot file that did not load; newer is set for a save
+// of a newer version, which the player is told apart from a damaged one.
+std::string DescribeLoadFailure(const std::runtime_error& failure, bool& newer)
+{
+    if (const auto* version = dynamic_cast<const ArchiveNewerVersion*>(&failure)) {
+        newer = true;
+        return "made by a newer version of the game (record version " + std::to_string(version->GetVersion()) + ")";
+    }
+    if (dynamic_cast<const NewerReleaseSave*>(&failure) != nullptr) {
+        newer = true;
+        return failure.what();
+    }
+    const std::string text = failure.what();
+    if (text == "Invalid checksum") {
+        return "bad checksum";
+    }
+    if (text == "Unexpected end of stream") {
+        return "ends early";
+    }
+    return "damaged (" + text + ")";
 }
 
 } // namespace
@@ -86,7 +127,16 @@ bool Game::CommitWorldSave()
 
     const ByteBuffer& bytes = m_pendingArchive->GetBuffer();
     ISaveFileStore& store = slots->GetStore();
-    const bool written = WriteSaveFileSafely(store, path, bytes.GetShared(), bytes.Size());
+    // The file about to become the backup must load; a slot file that failed to
+    // load this run is set aside even when its header reads.
+    const bool unloadable = m_slotFileUnloadable;
+    const auto loadable = [unloadable](const SharedByteArray& file, uint64_t length) {
+        return !unloadable && WorldSaveFile::HeaderReads(file, length);
+    };
+    const bool written = WriteSaveFileSafely(store, path, bytes.GetShared(), bytes.Size(), loadable);
+    if (written) {
+        m_slotFileUnloadable = false;
+    }
     const uint32_t ticket = written ? store.Commit() : 0;
     m_pendingArchive.reset();
     if (ticket == 0) {
@@ -98,49 +148,84 @@ bool Game::CommitWorldSave()
     return true;
 }
 
+void Game::LoadWorldFrom(const std::string& path)
+{
+    const std::shared_ptr<InputArchive> archive = WorldSaveFile::Read(m_components->m_saveSlots->GetStore(), path);
+    {
+        // A throwaway campaign reads the records first, so a damaged one never
+        // leaves the shared campaign half-read.
+        InputArchive probe(archive->GetReader().GetShared(), archive->GetReader().Size());
+        probe.GetReader().SetPos(archive->GetReader().Pos());
+        Persistent staged;
+        staged.Load(probe);
+        if (IsNewerThanRunningGame(staged.GetVersionStamp())) {
+            throw NewerReleaseSave(staged.GetVersionStamp());
+        }
+    }
+    Persistent& campaign = m_context->GetCampaign();
+    campaign.Load(*archive);
+    m_context->Load(*archive);
+    m_context->LoadTerritoryMap();
+    campaign.GetPickupDecks().Build();
+    campaign.GetPickupDecks().RefillHook();
+    campaign.GetLootDecks().AddMissingDecks();
+    campaign.GetLootDecks().RefillHook();
+    m_spaceGame->Load(*archive);
+    m_simulator->Load(*archive);
+    if (GetDefaultMenuDefinition().m_enableAchievements) {
+        AchievementTracker::LoadProfileCounters(*archive);
+    }
+    m_context->m_secondTimeCopy = campaign.GetSecondTime();
+    UpgradeAfterLoad();
+}
+
 void Game::LoadWorld()
 {
-    try {
-        SaveSlots* slots = m_components->m_saveSlots;
-        if (slots == nullptr) {
-            throw std::runtime_error("No save slots");
-        }
+    SaveSlots* slots = m_components->m_saveSlots;
+    bool newer = false;
+    if (slots == nullptr) {
+        GameSaveLog("World save not loaded: no save slots");
+    } else {
         // The menus may have probed the slots before the difficulties were loaded, which
         // leaves an intact slot looking broken and without a path.
         slots->Scan();
-        const std::string path = slots->GetCurrentSlot().GetPath();
-        const std::shared_ptr<InputArchive> archive = WorldSaveFile::Read(slots->GetStore(), path);
-        {
-            // A throwaway campaign reads the records first, so a damaged one never
-            // leaves the shared campaign half-read.
-            InputArchive probe(archive->GetReader().GetShared(), archive->GetReader().Size());
-            probe.GetReader().SetPos(archive->GetReader().Pos());
-            Persistent staged;
-            staged.Load(probe);
+        const std::string name = slots->GetCurrentFileName();
+        const std::string candidates[] = {name, name + kBackupSuffix};
+        bool tried = false;
+        for (const std::string& path : candidates) {
+            if (name.empty() || !slots->GetStore().Exists(path)) {
+                continue;
+            }
+            if (tried) {
+                // The failed load may have filled part of the world: the backup goes
+                // into fresh systems.
+                TearDown();
+                BuildSystems(std::make_shared<Persistent>());
+            }
+            tried = true;
+            try {
+                LoadWorldFrom(path);
+                m_loadedFromBackup = path != name;
+                m_slotFileUnloadable = m_loadedFromBackup && slots->GetStore().Exists(name);
+                GameSaveLog("World loaded from " + path);
+                return;
+            } catch (const std::runtime_error& failure) {
+                GameSaveLog("World save " + path + " not loaded: " + DescribeLoadFailure(failure, newer));
+            }
+            if (newer) {
+                // An older backup must not stand in for it: its next save would put the
+                // newer campaign aside.
+                break;
+            }
         }
-        Persistent& campaign = m_context->GetCampaign();
-        campaign.Load(*archive);
-        m_context->Load(*archive);
-        m_context->LoadTerritoryMap();
-        campaign.GetPickupDecks().Build();
-        campaign.GetPickupDecks().RefillHook();
-        campaign.GetLootDecks().AddMissingDecks();
-        campaign.GetLootDecks().RefillHook();
-        m_spaceGame->Load(*archive);
-        m_simulator->Load(*archive);
-        if (GetDefaultMenuDefinition().m_enableAchievements) {
-            AchievementTracker::LoadProfileCounters(*archive);
+        if (!tried) {
+            GameSaveLog("World save " + name + " not loaded: no file");
         }
-        m_context->m_secondTimeCopy = campaign.GetSecondTime();
-        UpgradeAfterLoad();
-        GameSaveLog("World loaded from " + path);
-    } catch (const std::runtime_error& failure) {
-        GameSaveLog(std::string("World save not loaded: ") + failure.what());
-        if (SettingsHandler* settings = SettingsHandler::TryGet()) {
-            settings->SetValue("Menus.TriggerMenu", Variant::Value(std::string("profiles_menu_profile_broken")));
-        }
-        LoadFailedEvent.Emit();
     }
+    if (SettingsHandler* settings = SettingsHandler::TryGet()) {
+        settings->SetValue("Menus.TriggerMenu", Variant::Value(std::string(newer ? kProfileNewer : kProfileBroken)));
+    }
+    LoadFailedEvent.Emit();
 }
 
 } // namespace zov

@@ -5,6 +5,7 @@
 #include "Button.h"
 #include "Color4.h"
 #include "DynamicBackdrop.h"
+#include "GameVersion.h"
 #include "IPrimitiveBatch.h"
 #include "ITextureBatch.h"
 #include "LateDefinitionLoads.h"
@@ -28,6 +29,7 @@ constexpr const char* kSpriteSet = "Menus/game_menus";
 constexpr const char* kMenuSprite = "main_menu";
 constexpr const char* kTriggerMenuKey = "Menus.TriggerMenu";
 constexpr const char* kProfileBroken = "profiles_menu_profile_broken";
+constexpr const char* kProfileNewer = "profiles_menu_profile_newer";
 const uint32_t kBackground = Color4(0.10f, 0.30f, 0.30f, 1.0f).ToPackedRGBA8();
 
 } // namespace
@@ -43,14 +45,9 @@ Menus::Menus(const System::MessageHandler& handler, SystemComponents& components
     // The front end's profile menu does not exist yet: its broken-profile
     // message is shown on its own.
     if (SettingsHandler* settings = SettingsHandler::GetInstance()) {
-        if (settings->TakeString(kTriggerMenuKey) == kProfileBroken) {
-            const LocalizationHandler* localization = LocalizationHandler::TryGet();
-            std::string text;
-            m_notice =
-                localization && localization->TryGetText(InternString(kProfileBroken), text) ? text : kProfileBroken;
-            std::ostringstream message;
-            message << "Menus notice: " << m_notice;
-            LogMessage(0, LogHandler::LevelType(1), message, __FILE__, __LINE__, "", "Menus");
+        const std::string trigger = settings->TakeString(kTriggerMenuKey);
+        if (trigger == kProfileBroken || trigger == kProfileNewer) {
+            ShowNotice(trigger);
         }
     }
 
@@ -63,7 +60,7 @@ Menus::Menus(const System::MessageHandler& handler, SystemComponents& components
     // The art decides which widget a name builds: a missing or different
     // widget leaves that choice out rather than failing.
     if (Button* start = m_menu->FindChild<Button>("button_start")) {
-        start->m_clickCallback = [this] { Send(System::kMessageChangeState, System::kStateIngame); };
+        start->m_clickCallback = [this] { OnStart(); };
     }
     if (Button* quit = m_menu->FindChild<Button>("button_quit")) {
         quit->m_clickCallback = [this] { Send(System::kMessageQuit, 0); };
@@ -87,6 +84,41 @@ void Menus::CreateBackdropWhenLoaded()
     // The menus have no characters of their own: their backdrop makes no bodies.
     m_backdrop = std::make_unique<DynamicBackdrop>(*m_components.m_assetHandler, nullptr, false);
     m_backdrop->SetBackdrop(menu->m_defaultBackdrop.c_str());
+}
+
+void Menus::ShowNotice(const std::string& key)
+{
+    const LocalizationHandler* localization = LocalizationHandler::TryGet();
+    std::string text;
+    m_notice = localization && localization->TryGetText(InternString(key), text) ? text : key;
+    m_noticeLabel.reset();
+    std::ostringstream message;
+    message << "Menus notice: " << m_notice;
+    LogMessage(0, LogHandler::LevelType(1), message, __FILE__, __LINE__, "", "Menus");
+}
+
+void Menus::OnStart()
+{
+    // As the profile menu will: a used slot continues its campaign, and a new one
+    // begins only in an empty slot. A slot is used when it has a file: the probe may
+    // have run before the difficulties loaded and taken a good slot for a broken one.
+    // A damaged slot is loaded too, and the load's failure says so.
+    bool used = false;
+    if (SaveSlots* slots = m_components.m_saveSlots) {
+        const SaveSlotInfo slot = slots->GetCurrentSlot();
+        const bool newerStamp = !slot.GetPath().empty() && IsNewerThanRunningGame(slot.GetHeader().GetVersionStamp());
+        if (slot.IsFromNewerVersion() || newerStamp) {
+            ShowNotice(kProfileNewer);
+            return;
+        }
+        used = slots->HasFiles(slots->GetCurrentIndex());
+    }
+    // Raised only: a load asked for on the command line stays asked for.
+    SettingsHandler* settings = SettingsHandler::GetInstance();
+    if (used && settings != nullptr) {
+        settings->SetValue("Game.LoadSaveGame", int32_t{1});
+    }
+    Send(System::kMessageChangeState, System::kStateIngame);
 }
 
 void Menus::Send(int32_t type, int32_t value)

@@ -24,8 +24,9 @@ class SystemComponents;
 // loaded (the backdrop's tables and settings are in it).
 //
 // It takes the one-shot "Menus.TriggerMenu" hand-over at creation: the value
-// "profiles_menu_profile_broken" (a save that could not be read) shows that
-// key's text above the menu until the state is left.
+// "profiles_menu_profile_broken" (a save that could not be read) or
+// "profiles_menu_profile_newer" (a save of a newer version) shows that key's
+// text above the menu until the state is left.
 class Menus : public StateSurface
 {
 public:
@@ -43,6 +44,11 @@ public:
     const std::string& GetNotice() const { return m_notice; }
 
 private:
+    // "Start": continues the current slot when it holds a campaign, else starts one;
+    // a slot of a newer version only brings up its notice.
+    void OnStart();
+    // The localized text of key above the menu, until the state is left.
+    void ShowNotice(const std::string& key);
     void Send(int32_t type, int32_t value);
     void CreateBackdropWhenLoaded();
 

@@ -1,9 +1,7 @@
 #include "SaveFileStore.h"
 
 #include "FileHandler.h"
-
-#include <filesystem>
-#include <system_error>
+#include "PlatformFiles.h"
 
 namespace zov {
 
@@ -25,10 +23,23 @@ bool UserSaveFileStore::Write(const std::string& path, const SharedByteArray& by
 
 bool UserSaveFileStore::Rename(const std::string& from, const std::string& to)
 {
-    std::error_code error;
-    std::filesystem::rename(FileHandler::GetFullPath(FileHandler::User, from),
-                            FileHandler::GetFullPath(FileHandler::User, to), error);
-    return !error;
+    return RenameFile(FileHandler::GetFullPath(FileHandler::User, from),
+                      FileHandler::GetFullPath(FileHandler::User, to));
+}
+
+bool UserSaveFileStore::Link(const std::string& existing, const std::string& to)
+{
+    if (LinkFileAtomically(FileHandler::GetFullPath(FileHandler::User, existing),
+                           FileHandler::GetFullPath(FileHandler::User, to))) {
+        return true;
+    }
+    // A file system without hard links: a copy, written as atomically as any save.
+    if (!Exists(existing)) {
+        return false;
+    }
+    SharedByteArray bytes;
+    const uint32_t length = Read(existing, bytes);
+    return Write(to, bytes, length);
 }
 
 bool UserSaveFileStore::Delete(const std::string& path)
@@ -41,17 +52,23 @@ uint32_t UserSaveFileStore::Commit()
     return FileHandler::CommitStorage();
 }
 
-bool WriteSaveFileSafely(ISaveFileStore& store, const std::string& path, const SharedByteArray& bytes, uint64_t length)
+bool WriteSaveFileSafely(ISaveFileStore& store, const std::string& path, const SharedByteArray& bytes, uint64_t length,
+                         const SaveFileCheck& isLoadable)
 {
     const std::string fresh = path + ".new";
     if (!store.Write(fresh, bytes, length)) {
         store.Delete(fresh);
         return false;
     }
-    if (store.Exists(path) && !store.Rename(path, path + ".backup")) {
-        // The old file is still in place and whole.
-        store.Delete(fresh);
-        return false;
+    if (store.Exists(path)) {
+        SharedByteArray old;
+        const uint32_t oldLength = store.Read(path, old);
+        const bool loadable = oldLength != 0 && isLoadable && isLoadable(old, oldLength);
+        if (!store.Link(path, path + (loadable ? ".backup" : ".damaged"))) {
+            // The old file is still in place and whole.
+            store.Delete(fresh);
+            return false;
+        }
     }
     return store.Rename(fresh, path);
 }

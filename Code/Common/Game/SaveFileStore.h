@@ -3,6 +3,7 @@
 #include "ByteBuffer.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace zov {
@@ -22,6 +23,9 @@ public:
     virtual bool Write(const std::string& path, const SharedByteArray& bytes, uint64_t length) = 0;
     // Moves from over to (replacing it); false leaves both as they were.
     virtual bool Rename(const std::string& from, const std::string& to) = 0;
+    // Makes to a whole copy of existing (a second name, or copied bytes),
+    // replacing it in one step: to is never missing or partly written.
+    virtual bool Link(const std::string& existing, const std::string& to) = 0;
     virtual bool Delete(const std::string& path) = 0;
     // 0 failed, 1 committed, larger a pending commit's ticket.
     virtual uint32_t Commit() = 0;
@@ -35,15 +39,24 @@ public:
     uint32_t Read(const std::string& path, SharedByteArray& out) const override;
     bool Write(const std::string& path, const SharedByteArray& bytes, uint64_t length) override;
     bool Rename(const std::string& from, const std::string& to) override;
+    bool Link(const std::string& existing, const std::string& to) override;
     bool Delete(const std::string& path) override;
     uint32_t Commit() override;
 };
 
-// Replaces path so that a failure at any step leaves a loadable file: the new
-// bytes go to path + ".new" first, the old file becomes path + ".backup", then
-// the new one is renamed into place. A failure after the backup step leaves the
-// old campaign in ".backup", which the slot probe falls back to. True when the
-// new file is in place.
-bool WriteSaveFileSafely(ISaveFileStore& store, const std::string& path, const SharedByteArray& bytes, uint64_t length);
+// Whether the bytes of a slot file would load (the checks a load makes before
+// the records: version, checksum, campaign header).
+using SaveFileCheck = std::function<bool(const SharedByteArray& bytes, uint64_t length)>;
+
+// Replaces path with the new bytes so that path is a whole save at every moment,
+// the old one or the new one:
+//   1. the new bytes go to path + ".new" (written, flushed, renamed into place);
+//   2. the old file gets a second name: path + ".backup" when it passes
+//      isLoadable, else path + ".damaged", so an unreadable file never replaces
+//      a good backup and is still kept for whoever wants to look at it;
+//   3. path + ".new" is renamed over path.
+// True when the new file is in place.
+bool WriteSaveFileSafely(ISaveFileStore& store, const std::string& path, const SharedByteArray& bytes, uint64_t length,
+                         const SaveFileCheck& isLoadable);
 
 } // namespace zov

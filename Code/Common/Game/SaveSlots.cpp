@@ -1,5 +1,6 @@
 #include "SaveSlots.h"
 
+#include "ArchiveNewerVersion.h"
 #include "Assert.h"
 #include "InputArchive.h"
 #include "SaveFileStore.h"
@@ -34,6 +35,12 @@ void SaveSlotInfo::MarkBroken()
 {
     m_header.SetNewCampaign(false);
     m_intact = false;
+}
+
+void SaveSlotInfo::MarkFromNewerVersion()
+{
+    MarkBroken();
+    m_newerVersion = true;
 }
 
 std::string SaveSlotInfo::GetTimeText() const
@@ -96,6 +103,10 @@ void SaveSlots::ProbeSlot(int32_t index, SaveSlotInfo& record) const
             record = SaveSlotInfo();
             record.GetHeader().Load(*archive);
             record.SetPath(candidates[i]);
+            return;
+        } catch (const ArchiveNewerVersion&) {
+            record = SaveSlotInfo();
+            record.MarkFromNewerVersion();
             return;
         } catch (const std::runtime_error&) {
             record = SaveSlotInfo();
@@ -164,6 +175,15 @@ void SaveSlots::SetCurrentProfile(int32_t index)
     if (SettingsHandler* settings = SettingsHandler::TryGet()) {
         settings->SetValue(kCurrentProfileSetting, Variant::Value(index));
     }
+}
+
+bool SaveSlots::HasFiles(int32_t index) const
+{
+    if (!CheckIndex(index)) {
+        return false;
+    }
+    const std::string name = GetSlotFileName(index);
+    return m_store->Exists(name) || m_store->Exists(name + kBackupSuffix);
 }
 
 void SaveSlots::DeleteSlot(int32_t index)

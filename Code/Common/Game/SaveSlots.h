@@ -27,6 +27,11 @@ public:
     // False when a file of the slot existed but none could be read.
     bool IsIntact() const { return m_intact; }
     void MarkBroken();
+    // The slot's file was written by a newer version of the game: a file or record
+    // version this one does not know. Such a slot is also not intact; it is never
+    // loaded or written over.
+    bool IsFromNewerVersion() const { return m_newerVersion; }
+    void MarkFromNewerVersion();
 
     // The header's play time and ranking time as hh:mm:ss.
     std::string GetTimeText() const;
@@ -36,6 +41,7 @@ private:
     PersistentHeader m_header;
     std::string m_path;
     bool m_intact = true;
+    bool m_newerVersion = false;
 };
 
 // Hours, minutes and seconds, each truncated and below 10 with a leading "0";
@@ -75,7 +81,8 @@ public:
     // Takes the current slot from "Session.CurrentProfile" (clamped to 0..2, the
     // setting is left alone), fills the file names and probes each slot: its
     // ".dat", then its ".backup". A candidate that fails to read marks the slot
-    // broken and the next one is tried; nothing escapes.
+    // broken and the next one is tried; nothing escapes. A ".dat" of a newer
+    // version ends the probe: an older backup must not stand in for it.
     void Scan();
 
     int32_t GetCurrentIndex() const;
@@ -85,6 +92,8 @@ public:
     std::string GetCurrentFileName() const;
     // Current = index, and "Session.CurrentProfile" follows.
     void SetCurrentProfile(int32_t index);
+    // The slot's file or its backup is on the disk, readable or not.
+    bool HasFiles(int32_t index) const;
     // Deletes the slot's file and backup, commits storage and empties the record.
     void DeleteSlot(int32_t index);
     void ResetSlot(int32_t index);

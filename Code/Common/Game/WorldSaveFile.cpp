@@ -1,9 +1,11 @@
 #include "WorldSaveFile.h"
 
 #include "ArchiveIO.h"
+#include "ArchiveNewerVersion.h"
 #include "Crc32.h"
 #include "InputArchive.h"
 #include "OutputArchive.h"
+#include "PersistentHeader.h"
 #include "SaveFileStore.h"
 
 #include <cstring>
@@ -40,7 +42,9 @@ std::shared_ptr<InputArchive> WorldSaveFile::Open(SharedByteArray bytes, uint64_
     auto archive = std::make_shared<InputArchive>(std::move(bytes), size);
     uint64_t version = 0;
     ArchiveReadVarint(*archive, version);
-    ArchiveCheck(*archive, version < 2, "Invalid version");
+    if (version >= 2) {
+        throw ArchiveNewerVersion(version);
+    }
 
     uint8_t stored[4];
     ArchiveReadBytes(*archive, stored, sizeof(stored));
@@ -61,6 +65,18 @@ std::shared_ptr<InputArchive> WorldSaveFile::Read(const ISaveFileStore& store, c
     SharedByteArray bytes;
     const uint32_t size = store.Read(path, bytes);
     return Open(size != 0 ? std::move(bytes) : SharedByteArray(), size);
+}
+
+bool WorldSaveFile::HeaderReads(const SharedByteArray& bytes, uint64_t size)
+{
+    try {
+        const std::shared_ptr<InputArchive> archive = Open(bytes, size);
+        PersistentHeader header;
+        header.Load(*archive);
+        return true;
+    } catch (const std::runtime_error&) {
+        return false;
+    }
 }
 
 std::shared_ptr<InputArchive> ReadWorldSave(const std::string& path)

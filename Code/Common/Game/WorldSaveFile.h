@@ -35,9 +35,13 @@ void Seal(OutputArchive& archive);
 void StoreChecksum(uint8_t* bytes, uint64_t size);
 
 // An archive over the bytes, positioned at the first record. Throws
-// InputArchive::CorruptData: "Invalid version", "Invalid checksum", or the
-// archive's own text when the bytes are too short.
+// InputArchive::CorruptData: "Invalid version" (as ArchiveNewerVersion),
+// "Invalid checksum", or the archive's own text when the bytes are too short.
 std::shared_ptr<InputArchive> Open(SharedByteArray bytes, uint64_t size);
+
+// True when the bytes open and their campaign header reads: the checks a
+// load makes before the records, and the ones the slot probe makes.
+bool HeaderReads(const SharedByteArray& bytes, uint64_t size);
 
 // Open over the whole file (a missing file reads as no bytes).
 std::shared_ptr<InputArchive> Read(const ISaveFileStore& store, const std::string& path);

@@ -44,6 +44,34 @@ bool RemovePath(const std::string& path);
 // replaces passes on its permissions.
 bool WriteFileAtomically(const std::string& path, const void* bytes, uint64_t length);
 
+// Makes path a second name of the file existing (replacing whatever file was
+// at path) in one step: a hard link under a temporary name, renamed over path,
+// so path is at every moment either its old file or existing's. False, with
+// path untouched, where the file system has no hard links or existing is
+// missing.
+bool LinkFileAtomically(const std::string& existing, const std::string& path);
+
+// Renames from over to (replacing a file there) and makes the rename durable;
+// false leaves both as they were.
+bool RenameFile(const std::string& from, const std::string& to);
+
+// The steps of the writers above, each reported once it is done: the bytes
+// written to the temporary file, the temporary file flushed to the disk, a
+// link made, a rename made.
+enum class FileStep
+{
+    Write,
+    Flush,
+    Link,
+    Rename,
+};
+// Called after each step with the path the step produced, on the writing
+// thread. A test stops a process there to see what a crash at that moment
+// leaves on the disk. Null (the default) reports nothing. Set it while no
+// writer runs.
+using FileStepHook = void (*)(FileStep step, const std::string& path);
+void SetFileStepHook(FileStepHook hook);
+
 // Removes, below folder, the temporary files that writers of ended processes
 // left behind (a crash between writing and renaming); returns how many.
 size_t RemoveStaleTemporaries(const std::string& folder);

@@ -61,25 +61,57 @@ void SyncFolder(const std::string& folder)
 // Marks our temporary names: ".<name>.tmp-<pid>-<thread>-<count>".
 constexpr std::string_view kTemporaryMark = ".tmp-";
 
-// Creates a new, empty temporary file beside target. The name is unique per
-// process, thread and call, hidden, and never ends in the target's extension,
-// so a leftover of a crashed writer matches no search for real files.
-int CreateTemporaryBeside(const std::string& target, std::string& temporaryPath)
+// A temporary name beside target, unique per process, thread and call, hidden,
+// and never ending in the target's extension, so a leftover of a crashed writer
+// matches no search for real files.
+std::string NextTemporaryName(const std::string& target)
 {
     thread_local uint64_t counter = 0;
     const fs::path targetPath(target);
     const std::string folder = targetPath.parent_path().string();
     // Cut long names so the decorated name stays within the file system's limit.
     const std::string name = targetPath.filename().string().substr(0, 128);
+    return folder + "/." + name + std::string(kTemporaryMark) + std::to_string(::getpid()) + "-" +
+           std::to_string(::gettid()) + "-" + std::to_string(counter++);
+}
+
+// Creates a new, empty temporary file beside target.
+int CreateTemporaryBeside(const std::string& target, std::string& temporaryPath)
+{
     for (int attempt = 0; attempt < 100; ++attempt) {
-        temporaryPath = folder + "/." + name + std::string(kTemporaryMark) + std::to_string(::getpid()) + "-" +
-                        std::to_string(::gettid()) + "-" + std::to_string(counter++);
+        temporaryPath = NextTemporaryName(target);
         const int fd = ::open(temporaryPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0 || errno != EEXIST) {
             return fd;
         }
     }
     return -1;
+}
+
+// Gives existing a second, temporary name beside target; false when the file
+// system has no hard links (or existing is not there).
+bool LinkTemporaryBeside(const std::string& existing, const std::string& target, std::string& temporaryPath)
+{
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        temporaryPath = NextTemporaryName(target);
+        if (::link(existing.c_str(), temporaryPath.c_str()) == 0) {
+            return true;
+        }
+        if (errno != EEXIST) {
+            return false;
+        }
+    }
+    return false;
+}
+
+// Set while no writer runs (a test, before it saves).
+FileStepHook g_fileStepHook = nullptr;
+
+void AfterFileStep(FileStep step, const std::string& path)
+{
+    if (const FileStepHook hook = g_fileStepHook) {
+        hook(step, path);
+    }
 }
 
 // Removes a temporary file of a failed write, leaving errno to tell why it failed.
@@ -205,8 +237,15 @@ bool WriteFileAtomically(const std::string& path, const void* bytes, uint64_t le
     {
     };
     const bool keepMode = ::stat(path.c_str(), &replaced) == 0 && S_ISREG(replaced.st_mode);
-    const bool written = (!keepMode || ::fchmod(fd, replaced.st_mode & 07777) == 0) &&
-                         WriteAll(fd, static_cast<const uint8_t*>(bytes), length) && ::fsync(fd) == 0;
+    bool written = (!keepMode || ::fchmod(fd, replaced.st_mode & 07777) == 0) &&
+                   WriteAll(fd, static_cast<const uint8_t*>(bytes), length);
+    if (written) {
+        AfterFileStep(FileStep::Write, temporaryPath);
+        written = ::fsync(fd) == 0;
+        if (written) {
+            AfterFileStep(FileStep::Flush, temporaryPath);
+        }
+    }
     const int writeError = errno;
     const bool closed = ::close(fd) == 0;
     if (!written || !closed) {
@@ -226,12 +265,40 @@ bool WriteFileAtomically(const std::string& path, const void* bytes, uint64_t le
             return false;
         }
     }
-    if (::rename(temporaryPath.c_str(), path.c_str()) != 0) {
+    if (!RenameFile(temporaryPath, path)) {
         DiscardTemporary(temporaryPath, errno);
         return false;
     }
-    SyncFolder(fs::path(path).parent_path().string());
     return true;
+}
+
+bool LinkFileAtomically(const std::string& existing, const std::string& path)
+{
+    std::string temporaryPath;
+    if (!LinkTemporaryBeside(existing, path, temporaryPath)) {
+        return false;
+    }
+    AfterFileStep(FileStep::Link, temporaryPath);
+    if (!RenameFile(temporaryPath, path)) {
+        DiscardTemporary(temporaryPath, errno);
+        return false;
+    }
+    return true;
+}
+
+bool RenameFile(const std::string& from, const std::string& to)
+{
+    if (::rename(from.c_str(), to.c_str()) != 0) {
+        return false;
+    }
+    SyncFolder(fs::path(to).parent_path().string());
+    AfterFileStep(FileStep::Rename, to);
+    return true;
+}
+
+void SetFileStepHook(FileStepHook hook)
+{
+    g_fileStepHook = hook;
 }
 
 size_t RemoveStaleTemporaries(const std::string& folder)

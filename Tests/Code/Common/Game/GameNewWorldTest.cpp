@@ -9,6 +9,7 @@
 #include "SaveSlots.h"
 #include "SettingsHandler.h"
 #include "SystemComponents.h"
+#include "TerritoryDefinition.h"
 #include "TestWorld.h"
 #include "Variant.h"
 
@@ -112,9 +113,11 @@ TEST_F(GameNewWorldTest, SavedNewWorldLoadsIntoTheNextGame)
 
 TEST_F(GameNewWorldTest, NextWorldOfACampaignWithoutADifficultyTakesTheDefault)
 {
-    // What a broken slot's record used to hand over: not fresh, no difficulty.
+    // A campaign under way, in a territory, that names no difficulty.
     auto campaign = std::make_shared<Persistent>();
     campaign->SetNewCampaign(false);
+    ASSERT_GT(TerritoryDefinition::GetTable().GetCount(), 0u);
+    campaign->SetCurrentTerritory(TerritoryDefinition::GetTable().GetAt(0).GetName().c_str());
     Game game(m_components, campaign);
     EXPECT_FALSE(campaign->GetDifficultyName().empty());
 }

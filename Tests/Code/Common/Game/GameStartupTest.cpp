@@ -10,14 +10,17 @@
 #include "GameEngineRun.h"
 #include "LateDefinitionLoads.h"
 #include "MenuDefinition.h"
+#include "Ingame.h"
 #include "Intro.h"
 #include "CutscenePlayer.h"
 #include "Menus.h"
+#include "Persistent.h"
 #include "PlaceholderState.h"
 #include "SettingsHandler.h"
 #include "NullBackends.h"
 #include "ParticleEffect.h"
 #include "System.h"
+#include "TerritoryDefinition.h"
 #include "UserInput.h"
 
 #include <gtest/gtest.h>
@@ -195,6 +198,36 @@ TEST_F(GameStartupTest, TheMenusFocusMovesDownToQuitWhichEndsTheProgram)
     EXPECT_EQ(quits, 1);
     Settle();
     EXPECT_EQ(CurrentName(), "Menus");
+}
+
+// "Start" over a slot that holds a campaign continues it: three in a row each play
+// the campaign, and none writes a save that cannot be loaded.
+TEST_F(GameStartupTest, StartOverAUsedSlotContinuesItsCampaign)
+{
+    Settle();
+    while (CurrentName() != "Menus") {
+        ASSERT_NE(CurrentName(), "(none)");
+        Advance();
+    }
+    for (int round = 0; round < 3; ++round) {
+        PressAccept();
+        Settle();
+        ASSERT_EQ(CurrentName(), "Ingame") << round;
+        const auto& ingame = dynamic_cast<const Ingame&>(*System::GetCurrentState());
+        for (int i = 0; i < 1000 && !ingame.IsReady() && CurrentName() == "Ingame"; ++i) {
+            System::Update(0.05f);
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        ASSERT_EQ(CurrentName(), "Ingame") << round << ": the game left for the menus";
+        ASSERT_NE(ingame.GetGame(), nullptr) << round;
+        const std::string territory = ingame.GetGame()->GetCampaign()->GetCurrentTerritory();
+        EXPECT_NE(TerritoryDefinition::GetTable().Find(std::string_view(territory)), nullptr)
+            << round << ": '" << territory << "'";
+        QuitToMenusEvent.Emit();
+        Settle();
+        ASSERT_EQ(CurrentName(), "Menus") << round;
+        EXPECT_EQ(dynamic_cast<const Menus&>(*System::GetCurrentState()).GetNotice(), "") << round;
+    }
 }
 
 // The game's group-1 tables must be registered before the engine's start loads the group.

@@ -5,7 +5,7 @@
 #include "EncounterSimulator.h"
 #include "FrameTime.h"
 #include "GameContext.h"
-#include "GameEngineRun.h"
+#include "GameSlotsFixture.h"
 #include "GameEvents.h"
 #include "InputArchive.h"
 #include "LateDefinitionLoads.h"
@@ -64,52 +64,11 @@ void ResealWorldSave(WorldSaveBytes& bytes)
     WorldSaveFile::StoreChecksum(bytes.data(), bytes.size());
 }
 
-// Whole Games over the sample content, their slots on an in-memory disk. The engine
-// (settings, assets, definitions with the in-game group) starts once for the suite.
-class GameWorldSave : public ::testing::Test
+// Whole Games over the sample content, their slots on an in-memory disk.
+class GameWorldSave : public test::GameSlotsFixture
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        s_run = new test::GameEngineRun();
-        s_run->Start("GameWorldSave", 64, MakeNullBackends());
-        RequestDefinitionGroup(3);
-        ASSERT_EQ(LateDefinitionLoads::GetGame().Wait(3), LateDefinitionLoads::Status::Loaded);
-    }
-    static void TearDownTestSuite()
-    {
-        s_run->Stop();
-        delete s_run;
-        s_run = nullptr;
-    }
-
-    void SetUp() override
-    {
-        ASSERT_TRUE(s_run->errors.empty()) << s_run->errors.front();
-        const SystemComponents& engine = *System::GetSystemComponents();
-        m_components = std::make_unique<SystemComponents>(
-            engine.m_fontSet, &m_slots, engine.m_inputHandler, engine.m_soundPlayer, engine.m_firstMusicPlayer,
-            engine.m_secondMusicPlayer, engine.m_assetHandler, engine.m_menuComponents);
-        m_settings = SettingsHandler::GetInstance();
-        m_settings->SetValue("Session.CurrentProfile", int32_t{0});
-        m_settings->SetValue("World.DisableSaves", int32_t{0});
-        m_settings->SetValue("Menus.TriggerMenu", Variant::Value(std::string()));
-        m_loadFailed = LoadFailedEvent.Connect([this] { ++m_loadFailures; });
-        // Earlier saves' notifications run out.
-        UpdateNotifications(100.0f);
-    }
-    void TearDown() override
-    {
-        m_loadFailed.reset();
-        PatchsetLibrary::Clear();
-    }
-
-    std::unique_ptr<Game> Build(bool fromSlot)
-    {
-        m_slots.Scan();
-        m_settings->SetValue("Game.LoadSaveGame", int32_t{fromSlot ? 1 : 0});
-        return std::make_unique<Game>(*m_components, std::make_shared<Persistent>());
-    }
+    void SetUp() override { UseSlots(m_slots); }
 
     WorldSaveBytes& Slot() { return m_store->files[SaveSlots::GetSlotFileName(0)]; }
     bool HasSlotFile() const { return m_store->Exists(SaveSlots::GetSlotFileName(0)); }
@@ -150,13 +109,8 @@ protected:
         return HasSlotFile() ? Slot() : WorldSaveBytes();
     }
 
-    inline static test::GameEngineRun* s_run = nullptr;
     std::shared_ptr<test::FakeSaveFileStore> m_store = std::make_shared<test::FakeSaveFileStore>();
     SaveSlots m_slots{m_store};
-    std::unique_ptr<SystemComponents> m_components;
-    SettingsHandler* m_settings = nullptr;
-    ConnectionTagPtr m_loadFailed;
-    int m_loadFailures = 0;
 };
 
 // A loaded world holds its tilesets and patch layers as a new one does, so it writes
@@ -223,12 +177,14 @@ TEST_F(GameWorldSave, BrokenSlotFileTakesTheFailurePathAndStaysAsItWas)
         const char* name;
         bool present;
         WorldSaveBytes file;
+        const char* trigger;
     } cases[] = {
-        {"flipped byte", true, flipped},
-        {"version 2", true, newer},
-        {"empty file", true, {}},
-        {"missing file", false, {}},
-        {"header only", true, WorldSaveBytes(saved.begin(), saved.begin() + WorldSaveFile::kRecordsOffset)},
+        {"flipped byte", true, flipped, "profiles_menu_profile_broken"},
+        {"version 2", true, newer, "profiles_menu_profile_newer"},
+        {"empty file", true, {}, "profiles_menu_profile_broken"},
+        {"missing file", false, {}, "profiles_menu_profile_broken"},
+        {"header only", true, WorldSaveBytes(saved.begin(), saved.begin() + WorldSaveFile::kRecordsOffset),
+         "profiles_menu_profile_broken"},
     };
     for (const auto& c : cases) {
         m_store->files.clear();
@@ -239,7 +195,7 @@ TEST_F(GameWorldSave, BrokenSlotFileTakesTheFailurePathAndStaysAsItWas)
         m_settings->SetValue("Menus.TriggerMenu", Variant::Value(std::string()));
         auto game = Build(true);
         EXPECT_EQ(m_loadFailures, 1) << c.name;
-        EXPECT_EQ(m_settings->GetString("Menus.TriggerMenu"), "profiles_menu_profile_broken") << c.name;
+        EXPECT_EQ(m_settings->GetString("Menus.TriggerMenu"), c.trigger) << c.name;
         EXPECT_FALSE(m_settings->GetBool("Game.LoadSaveGame")) << c.name;
         EXPECT_TRUE(game->GetWorld().GetRegistry().GetActorView().empty()) << c.name;
         // The profile menu offers the damaged file as it was.

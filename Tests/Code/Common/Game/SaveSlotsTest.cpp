@@ -260,7 +260,9 @@ TEST_F(SaveSlotsTest, InterruptedSaveKeepsALoadableCampaign)
         store->files = m_store->files;
         store->fault = c.fault;
 
-        EXPECT_EQ(WriteSaveFileSafely(*store, "savegame_000.dat", SlotShared(fresh), fresh.size()), c.written)
+        EXPECT_EQ(WriteSaveFileSafely(*store, "savegame_000.dat", SlotShared(fresh), fresh.size(),
+                                      WorldSaveFile::HeaderReads),
+                  c.written)
             << static_cast<int>(c.fault);
         store->fault = Fault::None;
         SaveSlots slots(store);
@@ -275,12 +277,106 @@ TEST_F(SaveSlotsTest, SecondSaveKeepsTheFirstAsBackup)
 {
     const SlotBytes first = SlotFileBytes(1);
     const SlotBytes second = SlotFileBytes(2);
-    ASSERT_TRUE(WriteSaveFileSafely(*m_store, "savegame_000.dat", SlotShared(first), first.size()));
+    ASSERT_TRUE(
+        WriteSaveFileSafely(*m_store, "savegame_000.dat", SlotShared(first), first.size(), WorldSaveFile::HeaderReads));
     EXPECT_EQ(m_store->files.size(), 1u);
-    ASSERT_TRUE(WriteSaveFileSafely(*m_store, "savegame_000.dat", SlotShared(second), second.size()));
+    ASSERT_TRUE(WriteSaveFileSafely(*m_store, "savegame_000.dat", SlotShared(second), second.size(),
+                                    WorldSaveFile::HeaderReads));
     EXPECT_EQ(m_store->files["savegame_000.dat"], second);
     EXPECT_EQ(m_store->files["savegame_000.dat.backup"], first);
     EXPECT_EQ(m_store->files.count("savegame_000.dat.new"), 0u);
+}
+
+// Every state the disk passes through on the way holds a whole slot file: a crash at
+// any moment leaves the old campaign or the new one under the slot's own name.
+TEST_F(SaveSlotsTest, ReplacingASaveNeverLeavesTheSlotWithoutAWholeFile)
+{
+    const SlotBytes older = SlotFileBytes(1);
+    const SlotBytes old = SlotFileBytes(2);
+    const SlotBytes fresh = SlotFileBytes(3);
+    m_store->files["savegame_000.dat"] = old;
+    m_store->files["savegame_000.dat.backup"] = older;
+    int states = 0;
+    m_store->afterChange = [&](const FakeSaveFileStore& disk) {
+        ++states;
+        const auto slot = disk.files.find("savegame_000.dat");
+        ASSERT_NE(slot, disk.files.end()) << "no slot file after change " << states;
+        EXPECT_TRUE(slot->second == old || slot->second == fresh) << "change " << states;
+        // The old campaign stays on the disk until the new one is in place.
+        const auto backup = disk.files.find("savegame_000.dat.backup");
+        EXPECT_TRUE(slot->second == old || (backup != disk.files.end() && backup->second == old))
+            << "change " << states;
+    };
+    ASSERT_TRUE(
+        WriteSaveFileSafely(*m_store, "savegame_000.dat", SlotShared(fresh), fresh.size(), WorldSaveFile::HeaderReads));
+    EXPECT_GT(states, 1);
+    EXPECT_EQ(m_store->files["savegame_000.dat"], fresh);
+    EXPECT_EQ(m_store->files["savegame_000.dat.backup"], old);
+}
+
+// A slot file that would not load never takes the backup's place: the good backup
+// stays, and the unreadable file is kept beside it under its own name.
+TEST_F(SaveSlotsTest, AnUnreadableSlotFileIsSetAsideAndTheGoodBackupStays)
+{
+    const SlotBytes backup = SlotFileBytes(1);
+    const SlotBytes good = SlotFileBytes(2);
+    const SlotBytes fresh = SlotFileBytes(3);
+    SlotBytes flipped = good;
+    flipped.back() ^= 0x20;
+    SlotBytes newer = good;
+    newer[0] = 2;
+    const struct
+    {
+        const char* name;
+        SlotBytes old;
+        bool loadable;
+    } cases[] = {
+        {"readable", good, true},
+        {"bad checksum", flipped, false},
+        {"truncated", SlotBytes(good.begin(), good.begin() + 7), false},
+        {"zero length", {}, false},
+        {"garbage", {0x01, 0x6b, 0x21, 0x00, 0x7f, 0x13, 0x99, 0x04}, false},
+        {"newer file version", newer, false},
+    };
+    for (const auto& c : cases) {
+        m_store->files.clear();
+        m_store->files["savegame_000.dat"] = c.old;
+        m_store->files["savegame_000.dat.backup"] = backup;
+        ASSERT_TRUE(WriteSaveFileSafely(*m_store, "savegame_000.dat", SlotShared(fresh), fresh.size(),
+                                        WorldSaveFile::HeaderReads))
+            << c.name;
+        EXPECT_EQ(m_store->files["savegame_000.dat"], fresh) << c.name;
+        EXPECT_EQ(m_store->files["savegame_000.dat.backup"], c.loadable ? good : backup) << c.name;
+        EXPECT_EQ(m_store->files.count("savegame_000.dat.damaged"), c.loadable ? 0u : 1u) << c.name;
+        if (!c.loadable) {
+            EXPECT_EQ(m_store->files["savegame_000.dat.damaged"], c.old) << c.name;
+        }
+    }
+}
+
+// A slot file of a newer version ends the probe: an older backup standing in for it
+// would be continued, and its next save would put the newer campaign aside.
+TEST_F(SaveSlotsTest, ASlotFileOfANewerVersionIsNotStoodInForByItsBackup)
+{
+    SlotBytes newerFile = SlotFileBytes(2);
+    newerFile[0] = 3;
+    SlotBytes newerRecord = SlotFileBytes(2);
+    newerRecord[WorldSaveFile::kRecordsOffset] = PersistentHeader::kVersion + 1;
+    WorldSaveFile::StoreChecksum(newerRecord.data(), newerRecord.size());
+    for (const SlotBytes& newer : {newerFile, newerRecord}) {
+        m_store->files["savegame_000.dat"] = newer;
+        m_store->files["savegame_000.dat.backup"] = SlotFileBytes(1);
+        m_slots.Scan();
+        const SaveSlotInfo slot = m_slots.GetSlot(0);
+        EXPECT_TRUE(slot.IsFromNewerVersion());
+        EXPECT_FALSE(slot.IsIntact());
+        EXPECT_TRUE(slot.GetPath().empty());
+    }
+    // A damaged one still falls back.
+    m_store->files["savegame_000.dat"] = {0x01, 0x02};
+    m_slots.Scan();
+    EXPECT_FALSE(m_slots.GetSlot(0).IsFromNewerVersion());
+    EXPECT_EQ(m_slots.GetSlot(0).GetPath(), "savegame_000.dat.backup");
 }
 
 // The menus read the records while their set-up job scans on the worker.
@@ -313,8 +409,10 @@ TEST_F(SaveSlotsTest, UserFolderKeepsTheOldFileAsBackup)
     UserSaveFileStore store;
     const SlotBytes first = SlotFileBytes(1);
     const SlotBytes second = SlotFileBytes(2);
-    ASSERT_TRUE(WriteSaveFileSafely(store, "savegame_002.dat", SlotShared(first), first.size()));
-    ASSERT_TRUE(WriteSaveFileSafely(store, "savegame_002.dat", SlotShared(second), second.size()));
+    ASSERT_TRUE(
+        WriteSaveFileSafely(store, "savegame_002.dat", SlotShared(first), first.size(), WorldSaveFile::HeaderReads));
+    ASSERT_TRUE(
+        WriteSaveFileSafely(store, "savegame_002.dat", SlotShared(second), second.size(), WorldSaveFile::HeaderReads));
     EXPECT_EQ(bundle.ReadUser("savegame_002.dat"), std::string(second.begin(), second.end()));
     EXPECT_EQ(bundle.ReadUser("savegame_002.dat.backup"), std::string(first.begin(), first.end()));
     EXPECT_FALSE(bundle.ReadUser("savegame_002.dat.new").has_value());

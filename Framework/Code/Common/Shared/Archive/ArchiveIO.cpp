@@ -1,5 +1,7 @@
 #include "ArchiveIO.h"
 
+#include "ArchiveNewerVersion.h"
+
 #include <cstring>
 
 namespace zov {
@@ -147,7 +149,9 @@ uint32_t ArchiveReadVersion(InputArchive& archive, uint32_t highest)
 {
     uint64_t version = 0;
     ArchiveReadVarint(archive, version);
-    ArchiveCheck(archive, version <= highest, "Invalid version");
+    if (version > highest) {
+        throw ArchiveNewerVersion(version);
+    }
     return static_cast<uint32_t>(version);
 }
 

@@ -194,6 +194,47 @@ TEST(PlatformFiles, InterruptedWriteLeavesThePreviousFileReadable)
     EXPECT_EQ(Names(root), std::vector<std::string>{"slot1.sav"});
 }
 
+std::vector<std::string> g_platformFileSteps;
+
+void RecordPlatformFileStep(FileStep step, const std::string& path)
+{
+    const char* names[] = {"write", "flush", "link", "rename"};
+    g_platformFileSteps.push_back(std::string(names[static_cast<int>(step)]) + " " +
+                                  fs::path(path).filename().string());
+}
+
+// A link replaces its target in one rename and leaves the linked file as it was;
+// each step is reported once done, in the order a crash could cut it.
+TEST(PlatformFiles, LinkAndRenameReplaceTheirTargetAndReportEachStep)
+{
+    const fs::path root = test::FreshTempDir("PlatformFilesLink");
+    const std::string slot = (root / "slot.dat").string();
+    const std::string backup = (root / "slot.dat.backup").string();
+    Put(backup, "older");
+    g_platformFileSteps.clear();
+    SetFileStepHook(&RecordPlatformFileStep);
+    const bool written = WriteFileAtomically(slot, "old", 3);
+    const bool linked = LinkFileAtomically(slot, backup);
+    const bool renamed = RenameFile(backup, (root / "kept").string());
+    SetFileStepHook(nullptr);
+    ASSERT_TRUE(written && linked && renamed);
+    EXPECT_EQ(Get(slot), "old");
+    EXPECT_EQ(Get(root / "kept"), "old");
+    EXPECT_EQ(Names(root), (std::vector<std::string>{"kept", "slot.dat"}));
+    ASSERT_EQ(g_platformFileSteps.size(), 6u);
+    EXPECT_EQ(g_platformFileSteps[0].rfind("write .slot.dat.tmp-", 0), 0u) << g_platformFileSteps[0];
+    EXPECT_EQ(g_platformFileSteps[1].rfind("flush .slot.dat.tmp-", 0), 0u) << g_platformFileSteps[1];
+    EXPECT_EQ(g_platformFileSteps[2], "rename slot.dat");
+    EXPECT_EQ(g_platformFileSteps[3].rfind("link .slot.dat.backup.tmp-", 0), 0u) << g_platformFileSteps[3];
+    EXPECT_EQ(g_platformFileSteps[4], "rename slot.dat.backup");
+    EXPECT_EQ(g_platformFileSteps[5], "rename kept");
+
+    // Nothing to link or rename: false, and nothing is left behind.
+    EXPECT_FALSE(LinkFileAtomically((root / "missing").string(), backup));
+    EXPECT_FALSE(RenameFile((root / "missing").string(), slot));
+    EXPECT_EQ(Names(root), (std::vector<std::string>{"kept", "slot.dat"}));
+}
+
 TEST(PlatformFiles, FileTimesOfAFileAndOfNothing)
 {
     const fs::path root = test::FreshTempDir("PlatformFilesTimes");
