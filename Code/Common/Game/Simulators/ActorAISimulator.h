@@ -83,7 +83,7 @@ private:
     // Selects the action; when it cannot be selected the order is dropped and "guard"
     // is selected instead. Returns whether the named action was selected.
     bool SelectOrGuard(Actor& actor, std::string_view name);
-    // Carries out the actor's pending order (step 6 of the AI step).
+    // Carries out the actor's pending order, once the sequence queue is idle.
     void ExecuteOrder(Actor& actor, bool cameraReady);
     // The action name of an ability order; empty (and logged) for an index outside the
     // actor's AI abilities.

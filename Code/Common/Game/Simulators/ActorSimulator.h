@@ -157,13 +157,14 @@ public:
     void OnActorDamaged(Actor& actor, int32_t amount);
 
 private:
-    // Update step 1.
+    // First in the update: carries out the debug menu's requests on the active actor.
     void ApplyDebugRequests();
     // Turns noClip on or off for the active crew actor.
     void ApplyNoClip(Actor& actor);
     // The first unfinished step lets the actors act.
     bool ActorsMayAct() const;
-    // Step 10's animation-flag test; true when the actor counts as flagged.
+    // Refreshes a pending cover pose once no shot, jump or aim animation holds it; true
+    // when the melee contacts must be checked again this update.
     bool UpdateAnimationFlags(Actor& actor);
     void UpdateAimOnClick(Actor& actor, UserInput& input);
     void HandleCrewSwitchInput(Actor& active, UserInput& input, bool& done);

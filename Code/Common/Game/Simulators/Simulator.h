@@ -199,8 +199,8 @@ public:
     RigidCharacterSimulator& GetRigidCharacterSimulator() const;
 
 private:
-    // Step 42's walk stop: the current actor of a roaming crew stops when the blocking
-    // level has just turned non-zero.
+    // In roaming, the current actor stops walking when the blocking level has just
+    // turned non-zero, unless ships are approaching or docking.
     void StopWalkOnBlock(bool wasUnblocked);
     // The current faction's current actor when it exists and stays in the world.
     Actor* FindLiveCurrentActor() const;
@@ -208,7 +208,8 @@ private:
     fpVector2 GetDebugSpawnPosition() const;
     // Load in roaming: the crew walk to their stations, an extra captain leaves.
     void SendCrewToStations();
-    // Update steps 1 and 2, and the manual placement's part of the input pass.
+    // First in the update: clears a stale busy flag, carries out the debug menu's
+    // requests and forgets a placed object that has gone.
     void UpdateDebug();
     void UpdateDefeat(const FrameTime& time);
     void HandlePlacementInput(UserInput& input);

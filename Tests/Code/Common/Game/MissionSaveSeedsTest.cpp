@@ -3,6 +3,13 @@
 // approaching, the crew boarding, the fight under way, the confirmed departure). ZOV_WRITE_MISSION_SAVE_SEEDS
 // writes them afresh into the corpus. Every seed in the corpus must load back into a
 // Game and play on.
+//
+// Beside them, slots kept as files from an earlier build (Tests/Fixtures/Saves) must load
+// and save again to the very same bytes, so a change to how the mission is held in memory
+// cannot slip a change of the save format past us. They are the first mission mid-fight
+// and during the crew's departure (the turns, the alarm, the encounter, the loot and the
+// queued steps all hold values there), each as that build wrote it after one load: a slot
+// fresh from play differs from its reload by a byte of the campaign's quest record.
 
 #include "BasicPopup.h"
 #include "ConversationSimulator.h"
@@ -192,6 +199,27 @@ TEST_F(MissionSaveSeeds, StagesOfTheFirstMissionLoadBackAndPlayOn)
         for (int i = 0; i < 30; ++i) {
             Step(*game);
         }
+        game.reset();
+        PatchsetLibrary::Clear();
+    }
+}
+
+TEST_F(MissionSaveSeeds, StoredSlotsLoadAndSaveAgainToTheSameBytes)
+{
+    for (const char* name : {"first_mission_fight.slot", "first_mission_evacuation.slot"}) {
+        SCOPED_TRACE(name);
+        std::ifstream file(test::SourceDir() / "Tests" / "Fixtures" / "Saves" / name, std::ios::binary);
+        ASSERT_TRUE(file.good());
+        const std::vector<uint8_t> stored{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+        s_host->store->files.clear();
+        s_host->Slot() = stored;
+        m_loadFailures = 0;
+        std::unique_ptr<Game> game = s_host->Build(true);
+        EXPECT_EQ(m_loadFailures, 0);
+        const std::vector<uint8_t> saved = test::SampleGameHost::SaveBytes(*game);
+        EXPECT_EQ(saved.size(), stored.size());
+        const auto mismatch = std::mismatch(saved.begin(), saved.end(), stored.begin(), stored.end()).first;
+        EXPECT_TRUE(mismatch == saved.end()) << "first difference at byte " << (mismatch - saved.begin());
         game.reset();
         PatchsetLibrary::Clear();
     }

@@ -47,7 +47,7 @@ bool ReadSigns(const char*& cursor)
     return false;
 }
 
-// Step 2 of every multi-component parse: blanks, one separator, blanks.
+// Between the components of every multi-component parse: blanks, one separator, blanks.
 const char* SkipSeparator(const char* cursor)
 {
     cursor = SkipBlanks(cursor);
