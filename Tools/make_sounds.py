@@ -16,6 +16,7 @@ by hand and names these files without their extensions):
   Sounds/World/engine_fade.wav  ... or falls (undocking); the small ships' cues
                              play the same samples higher and softer
   Sounds/World/undock_clamp.wav  the docking clamps letting go: two metallic knocks
+  Sounds/World/evade.wav     an actor sidestepping a blow: a short rising swish
   Sounds/UI/interaction_fail.wav  two falling blips: the thing cannot be used
   Sounds/UI/objective_complete.wav  three rising blips: an objective is done
   Music/theme.ogg            a few seconds of a looping stereo arpeggio
@@ -172,6 +173,23 @@ def clamp_release(rate=22050):
     return samples
 
 
+def swish(rate=22050, seconds=0.25):
+    """Noise from the fixed generator, smoothed more and more lightly so it brightens,
+    under a bell-shaped swell: air moving past a dodge."""
+    seed = 4242
+    samples = []
+    smoothed = 0.0
+    count = int(rate * seconds)
+    for i in range(count):
+        t = i / seconds / rate
+        seed = (seed * 1103515245 + 12345) & 0x7FFFFFFF
+        noise = seed / 0x3FFFFFFF - 1.0
+        smoothed += (0.05 + 0.45 * t) * (noise - smoothed)
+        swell = math.sin(math.pi * t) ** 2
+        samples.append(0.8 * swell * smoothed)
+    return samples
+
+
 def theme(rate=44100, seconds=4.0):
     """An arpeggio over A minor and F major; left and right voices a little apart."""
     notes = [220.0, 261.63, 329.63, 440.0, 174.61, 220.0, 261.63, 349.23]
@@ -201,6 +219,7 @@ def main():
     write_wav(AUDIO / "Sounds" / "World" / "engine_hum.wav", 22050, 1, engine(True))
     write_wav(AUDIO / "Sounds" / "World" / "engine_fade.wav", 22050, 1, engine(False))
     write_wav(AUDIO / "Sounds" / "World" / "undock_clamp.wav", 22050, 1, clamp_release())
+    write_wav(AUDIO / "Sounds" / "World" / "evade.wav", 22050, 1, swish())
     write_wav(AUDIO / "Sounds" / "UI" / "interaction_fail.wav", 22050, 1, blips(((520.0, 0.07), (390.0, 0.1))))
     write_wav(AUDIO / "Sounds" / "UI" / "objective_complete.wav", 22050, 1,
               blips(((660.0, 0.06), (880.0, 0.06), (1320.0, 0.12))))

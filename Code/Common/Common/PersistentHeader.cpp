@@ -78,7 +78,11 @@ void PersistentHeader::Load(InputArchive& archive)
         ArchiveReadBool(archive, m_newGamePlus);
     }
     // Checked last, so a slot's other fields are all read even when its difficulty is gone.
-    ArchiveCheck(archive, DifficultyDefinition::GetTable().Find(m_difficultyName) != nullptr, "Invalid difficulty");
+    // No name is a campaign saved before its difficulty was chosen: the game writes
+    // such saves, so they load.
+    ArchiveCheck(archive,
+                 m_difficultyName.empty() || DifficultyDefinition::GetTable().Find(m_difficultyName) != nullptr,
+                 "Invalid difficulty");
 }
 
 std::string PersistentHeader::GetPlayTimeText() const

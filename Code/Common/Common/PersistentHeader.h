@@ -23,8 +23,8 @@ public:
     static constexpr uint32_t kVersion = 4;
 
     void Save(OutputArchive& archive) const;
-    // Reads every field of the record, then checks that the difficulty names a
-    // difficulty definition ("Invalid difficulty"). Throws InputArchive::CorruptData;
+    // Reads every field of the record, then checks that the difficulty, when one was
+    // chosen, names a difficulty definition ("Invalid difficulty"). Throws InputArchive::CorruptData;
     // what was read before the failure stays.
     void Load(InputArchive& archive);
 

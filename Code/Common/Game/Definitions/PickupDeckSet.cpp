@@ -71,22 +71,27 @@ std::string PickupDeckSet::DrawNested(const PickupDefinition& definition, DeckLi
 std::string PickupDeckSet::DrawAtDepth(const PickupDefinition& definition, DeckList& decks, size_t index, size_t depth)
 {
     std::string card = decks[index].DrawCard(*m_random);
-    const size_t shared = std::min(decks.size(), definition.m_decks.size());
-    for (size_t k = 0; k < shared; ++k) {
-        if (card != definition.m_decks[k].m_name) {
-            continue;
-        }
-        // An acyclic chain visits each deck at most once.
-        if (depth + 1 >= definition.m_decks.size()) {
-            std::ostringstream message;
-            message << "Pickup " << definition.GetName().c_str() << ": its decks name one another in a cycle";
-            LogMessage(kPickupLogChannel, LogHandler::LevelType(kPickupLogLevelWarning), message, __FILE__, __LINE__,
-                       "", "Definitions");
-            return std::string();
-        }
-        return DrawAtDepth(definition, decks, k, depth + 1);
+    const auto named = std::find_if(definition.m_decks.begin(), definition.m_decks.end(),
+                                    [&](const auto& deck) { return card == deck.m_name; });
+    if (named == definition.m_decks.end()) {
+        return card;
     }
-    return card;
+    // The named deck is looked up by its name: a list loaded from an older save keeps
+    // its decks in that save's order, with the definition's newer decks appended.
+    const auto next = std::find_if(decks.begin(), decks.end(),
+                                   [&](const PickupDeck& deck) { return deck.m_deckName == named->m_name; });
+    if (next == decks.end()) {
+        return card;
+    }
+    // An acyclic chain visits each deck at most once.
+    if (depth + 1 >= definition.m_decks.size()) {
+        std::ostringstream message;
+        message << "Pickup " << definition.GetName().c_str() << ": its decks name one another in a cycle";
+        LogMessage(kPickupLogChannel, LogHandler::LevelType(kPickupLogLevelWarning), message, __FILE__, __LINE__, "",
+                   "Definitions");
+        return std::string();
+    }
+    return DrawAtDepth(definition, decks, static_cast<size_t>(next - decks.begin()), depth + 1);
 }
 
 void PickupDeckSet::Save(OutputArchive& archive) const

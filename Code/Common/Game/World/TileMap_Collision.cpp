@@ -136,7 +136,10 @@ bool TileMap::RayCast(const fpVector2& start, const fpVector2& direction, uint32
             }
         }
 
-        if (next >= length) {
+        // A face exactly at the end still counts (remaining 0): the next segment would
+        // start on it, and a contact at a segment's very start stops a shot that
+        // should have bounced.
+        if (next > length) {
             return false;
         }
         onVertical = nextX <= nextY;

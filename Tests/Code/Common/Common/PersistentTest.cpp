@@ -238,17 +238,25 @@ TEST_F(PersistentTest, HeaderReadsEveryVersionItKnows)
               "Invalid version");
 }
 
-TEST_F(PersistentTest, UnknownDifficultyFailsAfterTheWholeHeader)
+TEST_F(PersistentTest, UnknownDifficultyFailsAfterTheWholeHeaderButNoneChosenYetLoads)
 {
-    for (const std::string name : {"Nightmare", ""}) {
+    // No name: a campaign the game saved before its difficulty was chosen.
+    const struct
+    {
+        const char* name;
+        const char* error;
+    } cases[] = {{"Nightmare", "Invalid difficulty"}, {"", ""}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
         PersistentHeader header;
-        InputArchive in = test::ArchiveOver(HeaderBytes(3, name));
+        InputArchive in = test::ArchiveOver(HeaderBytes(3, c.name));
+        std::string error;
         try {
             header.Load(in);
-            ADD_FAILURE() << "loaded difficulty '" << name << "'";
-        } catch (const InputArchive::CorruptData& error) {
-            EXPECT_STREQ(error.what(), "Invalid difficulty");
+        } catch (const InputArchive::CorruptData& thrown) {
+            error = thrown.what();
         }
+        EXPECT_EQ(error, c.error);
         EXPECT_EQ(in.Remaining(), 0u);
         EXPECT_EQ(header.GetBundleNames().count(InternString("bundle_a")), 1u);
     }

@@ -12,6 +12,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <regex>
 #include <set>
 #include <string>
 
@@ -35,6 +37,25 @@ std::set<std::string> ActionTextKeys()
         }
     }
     return keys;
+}
+
+// The refusals the action rules show name their texts in code: each needs a line.
+TEST(ActionSampleContent, EveryRefusalTheRulesNameHasItsText)
+{
+    const std::set<std::string> keys = ActionTextKeys();
+    const std::regex refusal("\"(action_disabled_[a-z_]+)\"");
+    std::set<std::string> named;
+    for (const fs::directory_entry& entry : fs::directory_iterator(test::SourceDir() / "Code/Common/Game/Actions")) {
+        std::ifstream file(entry.path());
+        const std::string text{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+        for (std::sregex_iterator match(text.begin(), text.end(), refusal), end; match != end; ++match) {
+            named.insert((*match)[1].str());
+        }
+    }
+    EXPECT_GE(named.size(), 5u) << "the scan found the rules' refusals";
+    for (const std::string& key : named) {
+        EXPECT_TRUE(keys.count(key)) << key;
+    }
 }
 
 // The shipped files load through the real group load: the actions the rules and the
@@ -65,13 +86,17 @@ TEST(ActionSampleContent, LoadsAndBuildsEveryMachineItNames)
     }
     EXPECT_EQ(sounds, std::set<std::string>{"action_select"});
 
+    // The select sound, and the dodge sound the melee rules play.
     pugi::xml_document bank;
     ASSERT_TRUE(bank.load_file((BundleDir() / "Audio" / "sounds.xml").c_str()));
-    const pugi::xml_node cue =
-        bank.child("SoundBank").child("AudioCues").find_child_by_attribute("Cue", "Name", "action_select");
-    ASSERT_TRUE(cue);
-    EXPECT_TRUE(fs::exists(BundleDir() / "Audio" / "Sounds" / cue.attribute("Dir").value() /
-                           (std::string(cue.attribute("File").value()) + ".wav")));
+    for (const char* name : {"action_select", "evade_01"}) {
+        const pugi::xml_node cue =
+            bank.child("SoundBank").child("AudioCues").find_child_by_attribute("Cue", "Name", name);
+        ASSERT_TRUE(cue) << name;
+        EXPECT_TRUE(fs::exists(BundleDir() / "Audio" / "Sounds" / cue.attribute("Dir").value() /
+                               (std::string(cue.attribute("File").value()) + ".wav")))
+            << name;
+    }
 
     EXPECT_GE(markers.GetCount(), 1u);
 

@@ -101,6 +101,20 @@ TEST_F(PickupFixture, CardNamingADeckDrawsFromThatDeck)
     EXPECT_EQ(set.GetDecks().count("nobody"), 0u);
 }
 
+TEST_F(PickupFixture, ANamedDeckIsFoundByNameInASavedListOfAnotherOrder)
+{
+    // Saved while the definition still had a deck between the two: the list keeps it,
+    // so the definition's deck 1 is the list's deck 2.
+    const auto& table = Load(kNested);
+    PickupDeckSet set(m_random, &table);
+    auto& decks = set.GetDecks()["crate"];
+    decks.emplace_back("crate", "R", &table).SetCards({"W"});
+    decks.emplace_back("crate", "dropped", &table).SetCards({"Z"});
+    decks.emplace_back("crate", "W", &table).SetCards({"X"});
+    EXPECT_EQ(set.Draw("crate"), "X");
+    EXPECT_EQ(decks[1].GetCards(), (Cards{"Z"}));
+}
+
 TEST_F(PickupFixture, BuildKeepsRemainingCardsAndAddsMissingDecks)
 {
     const auto& table = Load(R"(<Root><Pickup><Name>p</Name><Decks>

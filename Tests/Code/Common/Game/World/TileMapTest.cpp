@@ -429,6 +429,11 @@ TEST_F(TileMapRayCast, FullCellsReportTheFaceTheyWereEnteredBy)
     EXPECT_TRUE(Cast({30.0f, 90.0f}, {1.0f, 0.0f}, 331.0f));
     EXPECT_NEAR(m_hit.m_remaining, 1.0f, 1e-3f);
     EXPECT_FALSE(Cast({30.0f, 90.0f}, {1.0f, 0.0f}, 329.0f));
+    // A face exactly at the end is met, with nothing left.
+    ASSERT_TRUE(Cast({30.0f, 90.0f}, {1.0f, 0.0f}, 330.0f));
+    EXPECT_EQ(m_hit.m_point, fpVector2(360.0f, 90.0f));
+    EXPECT_EQ(m_hit.m_normal, fpVector2(-1.0f, 0.0f));
+    EXPECT_EQ(m_hit.m_remaining, 0.0f);
     EXPECT_FALSE(Cast({370.0f, 90.0f}, {1.0f, 0.0f}, 0.0f));
 }
 

@@ -61,11 +61,12 @@ protected:
     static void SetUpTestSuite()
     {
         InitThreadInfo();
+        ++s_pass;
         s_bundle = new test::TempBundle("LabelTest");
-        s_bundle->Write("Language/english.csv",
-                        "pair\t%1% of %2%\nplain\tHello\nbroken\trate 100%\ngreeting\tHi %1%\n");
-        s_bundle->Write("Language/french.csv", "pair\t%2% sur %1%\nplain\tBonjour\nbroken\trate 100%\n"
-                                               "greeting\tSalut %1%\n");
+        s_bundle->Write("Language/english.csv", "pair\t%1% of %2%\nplain\tHello\n" + BrokenKey() +
+                                                    "\trate 100%\n" + GreetingKey() + "\tHi %1%\n");
+        s_bundle->Write("Language/french.csv", "pair\t%2% sur %1%\nplain\tBonjour\n" + BrokenKey() +
+                                                   "\trate 100%\n" + GreetingKey() + "\tSalut %1%\n");
         s_bundle->Mount();
     }
     static void TearDownTestSuite()
@@ -100,6 +101,12 @@ protected:
 
     static void Step(Label& label) { label.Update(FrameTime{.m_step = 1.0f / 60}); }
 
+    // A label logs an unformattable key once per process, so each pass of the
+    // suite (--gtest_repeat) names those texts afresh.
+    static std::string BrokenKey() { return "broken" + std::to_string(s_pass); }
+    static std::string GreetingKey() { return "greeting" + std::to_string(s_pass); }
+
+    static inline int s_pass = 0;
     static inline test::TempBundle* s_bundle = nullptr;
     std::shared_ptr<FontInternal> m_fontData = test::TestFont::Make();
     Font m_font{m_fontData};
@@ -131,7 +138,7 @@ TEST_F(LabelTest, AnUnformattableTextShowsUnformattedAndLogsItsKeyOnce)
 {
     test::LogCapture log;
     auto label = MakeLabel();
-    label->SetText("broken");
+    label->SetText(BrokenKey().c_str());
     label->SetArgument(0, "x");
     Step(*label);
     ASSERT_TRUE(label->GetLayout());
@@ -140,18 +147,18 @@ TEST_F(LabelTest, AnUnformattableTextShowsUnformattedAndLogsItsKeyOnce)
     Step(*label);
 
     auto tooMany = MakeLabel();
-    tooMany->SetText("greeting");
+    tooMany->SetText(GreetingKey().c_str());
     tooMany->SetArgument(0, "Ann");
     tooMany->SetArgument(1, "extra");
     Step(*tooMany);
     EXPECT_EQ(tooMany->GetLayout()->GetText(), "Hi %1%");
 
-    const auto mentions = [&](const char* key) {
+    const auto mentions = [&](const std::string& key) {
         return std::count_if(log.m_lines.begin(), log.m_lines.end(),
                              [&](const std::string& line) { return line.find(key) != std::string::npos; });
     };
-    EXPECT_EQ(mentions("'broken'"), 1);
-    EXPECT_EQ(mentions("'greeting'"), 1);
+    EXPECT_EQ(mentions("'" + BrokenKey() + "'"), 1);
+    EXPECT_EQ(mentions("'" + GreetingKey() + "'"), 1);
 }
 
 TEST_F(LabelTest, MovingShiftsTheLayoutAndResizingRebuildsIt)

@@ -1,16 +1,14 @@
 #include "InputHandler.h"
 
 #include "Assert.h"
-#include "DefinitionLoader.h"
-#include "FrameworkConstants.h"
 #include "InputContext.h"
 #include "RecordingDebugDraw.h"
 #include "ScreenLayout.h"
 #include "ScreenTable.h"
 #include "SettingsHandler.h"
+#include "TestPointerConstants.h"
 
 #include <gtest/gtest.h>
-#include <pugixml.hpp>
 
 #include <map>
 #include <memory>
@@ -23,23 +21,14 @@ namespace {
 
 constexpr float kHandlerStep = 1.0f / 60.0f;
 
-// The pointer reads the framework constants "default" at every step.
-void EnsureFrameworkConstants()
-{
-    if (FrameworkConstants::GetTable().Find("default")) {
-        return;
-    }
-    static pugi::xml_document document;
-    document.load_string("<FrameworkConstants><Settings><Name>default</Name></Settings></FrameworkConstants>");
-    LoadDefinitionEntries(FrameworkConstants::GetTable(), document.document_element(), "test.xml");
-}
-
 class InputHandlerTest : public ::testing::Test
 {
 protected:
     InputHandlerTest()
     {
-        EnsureFrameworkConstants();
+        // The pointer reads the framework constants "default" at every step; the
+        // program's other files read the same ones.
+        EXPECT_TRUE(test::InstallPointerConstants());
         m_tag = m_handler.GetInputEvent().Connect([this](UserInput& input) {
             m_seen.clear();
             for (const auto& [name, state] : input.GetActions()) {
