@@ -40,6 +40,6 @@ gl_users=(Framework/Code/OpenGLRenderer Tests/Support/GL)
 for f in $(grep -rlE 'TestSupportGL' --include=CMakeLists.txt Tests Benchmarks); do gl_users+=("${f%/CMakeLists.txt}"); done
 report '^\s*#\s*include\s*<GL/' "GL outside the OpenGL renderer" "${gl_users[@]}"
 report '^\s*#\s*include\s*<(AL|vorbis|ogg)/' "AL outside the OpenAL back end" Framework/Code/OpenAL
-report '^\s*#\s*include\s*<SDL' "SDL outside the desktop layer and the Linux dialogs" \
-    Framework/Code/Desktop Framework/Code/Linux Tests/Framework/Code/Desktop Tests/Support/GL Tools
+report '^\s*#\s*include\s*<SDL' "SDL outside the desktop layer" \
+    Framework/Code/Desktop Tests/Framework/Code/Desktop Tests/Support/GL Tools
 exit $status

@@ -1,5 +1,6 @@
 #include "GameProgram.h"
 
+#include "AlertDialog.h"
 #include "Assert.h"
 #include "AudioSetup.h"
 #include "Capturer.h"
@@ -9,6 +10,8 @@
 #include "FileHandler.h"
 #include "FrameClock.h"
 #include "GLCapabilities.h"
+#include "GLRenderState.h"
+#include "GLSkinnedMeshDevice.h"
 #include "GLState.h"
 #include "GLTextureDevice.h"
 #include "GlInfo.h"
@@ -27,6 +30,7 @@
 #include "RenderContext.h"
 #include "ScreenLayout.h"
 #include "ScreenTable.h"
+#include "SdlAlertPresenter.h"
 #include "SdlInput.h"
 #include "SettingsHandler.h"
 #include "ShaderCache.h"
@@ -71,6 +75,8 @@ PlatformBackends MakeDesktopBackends(std::function<double()> soundClock)
     backends.m_createQuadBatch = [](int maxQuads) { return std::make_unique<QuadBatch>(maxQuads); };
     backends.m_createPrimitiveBatch = [] { return std::make_unique<PrimitiveBatch>(); };
     backends.m_textureDevice = GetGLTextureDevice();
+    backends.m_renderState = GetGLRenderState();
+    backends.m_skinnedMeshDevice = GetGLSkinnedMeshDevice();
     return backends;
 }
 
@@ -173,6 +179,8 @@ GameProgram::~GameProgram() = default;
 void GameProgram::Start(int argc, const char* const* argv)
 {
     OnThreadStart(1);
+    // Dialogs reach the screen through SDL's message box from here on.
+    AlertDialog::SetWindowPresenter(PresentAlertWithSdl);
     System::SetGameHooks(m_hooks);
     System::SetErrorHandler([](const std::string& text) {
         throw MainError("Error while loading: " + text + "\n\nPlease verify game cache integrity.");

@@ -1,6 +1,8 @@
 #include "DynamicTexture.h"
 
 #include "GLStateCache.h"
+#include "GLTextureDevice.h"
+#include "GLTextureSampling.h"
 
 #include <GL/glew.h>
 
@@ -65,6 +67,7 @@ std::shared_ptr<DynamicTexture> DynamicTexture::Create(int32_t format, const iVe
     GLuint name = 0;
     glGenTextures(1, &name);
     texture->m_glName = name;
+    texture->m_device = GetGLTextureDevice();
     BindTextureOnActiveUnit(name);
     ApplyTextureSampling(sampling);
     texture->Specify(pixels);
@@ -80,7 +83,8 @@ void DynamicTexture::Update(const void* pixels)
 void DynamicTexture::Specify(const void* pixels)
 {
     // GL would read rows padded to its current alignment; ours are packed.
-    SetUnpackAlignment(BytesPerPixel(m_format) * m_pixelSize.x);
+    const int64_t rowBytes = int64_t{BytesPerPixel(m_format)} * m_pixelSize.x;
+    glPixelStorei(GL_UNPACK_ALIGNMENT, rowBytes % 4 == 0 ? 4 : 1);
     GLint internalFormat = GL_RGBA;
     GLenum pixelFormat = GL_RGBA;
     if (m_channels == 1) {

@@ -1,6 +1,7 @@
 #include "GLTextureDevice.h"
 
 #include "GLStateCache.h"
+#include "GLTextureSampling.h"
 #include "TextureSampling.h"
 #include "iVector2.h"
 

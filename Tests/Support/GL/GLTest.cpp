@@ -1,6 +1,9 @@
 #include "GLTest.h"
 
+#include "GLRenderState.h"
+#include "GLSkinnedMeshDevice.h"
 #include "GLTestContext.h"
+#include "GLTextureDevice.h"
 #include "TestEnvironment.h"
 #include "ThreadInfo.h"
 
@@ -39,6 +42,10 @@ void GLTest::SetUp()
         GTEST_SKIP() << "No OpenGL context: " << context.GetError();
     }
     ASSERT_TRUE(context.MakeCurrent());
+    // An earlier test may have left other back ends (or none) behind.
+    SetTextureDevice(GetGLTextureDevice());
+    SetRenderState(GetGLRenderState());
+    SetSkinnedMeshDevice(GetGLSkinnedMeshDevice());
     // Errors left by an earlier test are not this test's.
     while (glGetError() != GL_NO_ERROR) {}
 }

@@ -1,6 +1,9 @@
 #include "GLTestContext.h"
 
+#include "GLRenderState.h"
+#include "GLSkinnedMeshDevice.h"
 #include "GLStateCache.h"
+#include "GLTextureDevice.h"
 
 #include <GL/glew.h>
 #include <SDL.h>
@@ -90,6 +93,10 @@ GLTestContext::GLTestContext(int width, int height)
     }
     // glewInit may leave an error behind on some drivers.
     while (glGetError() != GL_NO_ERROR) {}
+    // Textures uploaded from here on become GL images, as in the program.
+    SetTextureDevice(GetGLTextureDevice());
+    SetRenderState(GetGLRenderState());
+    SetSkinnedMeshDevice(GetGLSkinnedMeshDevice());
     m_valid = true;
 }
 

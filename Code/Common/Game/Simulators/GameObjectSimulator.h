@@ -122,8 +122,23 @@ private:
     void UpdateGameObjectEffectSteps();
     void UpdateVictoryStep(float dt);
 
-    // Damage resolution.
+    // Damage resolution. The steps of ApplyDamage, in its order:
+    // passive abilities and the actor's reaction see the damage, then the hit points
+    // drop (not below the definition's floor) and the actor barks.
+    void TakeHitPoints(GameObject& target, Actor* targetActor, const DamageSource& source, HitResult& result);
+    // A hit that did damage: the "hit" signal, the hit timer and shake, the camera.
+    void ReactToHit(GameObject& target, const Actor* targetActor, int32_t damage);
+    // The death, critical or hurt sound.
+    void PlayHitSound(GameObject& target, bool critical);
     bool KillIfDead(GameObject& target, int32_t damage, bool explosive, const DamageSource& source);
+    // Combat ends with the last active actor outside the player's faction.
+    void EndCombatIfNoEnemyLeft(const Actor& killed);
+    // The damage number, when the target's definition and the settings show one.
+    void ShowDamageNumber(GameObject& target, const BodyPartDefinition& part, const Actor* attacker,
+                          const DamageSource& source, const HitResult& result, bool killed);
+    // The attacker's passive abilities, then the player's damage and flanker-kill counters.
+    void CountDamageDealt(Actor& attacker, GameObject& target, const DamageInfo& info, const DamageSource& source,
+                          const HitResult& result, bool killed);
     void TryApplyModifier(GameObject& target, mapped_const_string_ref modifier, Actor* attacker, float chance);
 
     Simulator& m_simulator;

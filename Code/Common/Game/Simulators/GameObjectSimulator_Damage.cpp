@@ -44,6 +44,25 @@ constexpr uint32_t kDamageCritZeroWord = 0x2545F491u;
 // Seconds of the hit timer a damaged entity gets.
 constexpr float kDamageHitTimer = 0.4f;
 
+// What a hit sends to the target's behaviour machine, and the states (by name
+// prefix) in which an aiming actor takes it anyway.
+constexpr const char* kDamageHitSignal = "hit";
+constexpr std::string_view kDamageFiringStatePrefix = "Fire";
+// The sound of a critical hit that does not kill.
+constexpr const char* kCriticalHitSound = "crit_hit";
+// World-text styles of the damage number, and the icon beside a critical one.
+constexpr const char* kDamageNoneText = "damage_none";
+constexpr const char* kDamageBonusText = "damage_actor_bonus";
+constexpr const char* kCriticalHitIcon = "Icons/Symbols/hit_critical";
+// Modifiers of the attacker that show its damage in the bonus style; the first
+// only on a kill.
+constexpr const char* kKillBonusModifier = "killer";
+constexpr const char* kDamageBonusModifiers[] = {"camper", "leader", "soaker"};
+// Achievement counters of the player's damage, and the perk class whose kills count.
+constexpr const char* kDealDamageCounter = "cntr_deal_damage";
+constexpr const char* kFlankerKillCounter = "cntr_flanker_kill";
+constexpr const char* kFlankerPerkClass = "flanker";
+
 bool DamageIsPlayerFaction(const WorldState& world, mapped_const_string_ref faction)
 {
     return !faction.empty() && world.GetPlayerFaction() == faction.c_str();
@@ -67,6 +86,15 @@ bool DamageShowNumbers()
 {
     const SettingsHandler* settings = SettingsHandler::TryGet();
     return settings != nullptr && settings->HasKey("Game.ShowDamage") && settings->GetBool("Game.ShowDamage");
+}
+
+bool HasDamageBonusModifier(const Actor& attacker, bool killed)
+{
+    if (killed && ActorModifierSimulator::HasModifier(attacker, kKillBonusModifier)) {
+        return true;
+    }
+    return std::any_of(std::begin(kDamageBonusModifiers), std::end(kDamageBonusModifiers),
+                       [&attacker](const char* name) { return ActorModifierSimulator::HasModifier(attacker, name); });
 }
 
 } // namespace
@@ -246,9 +274,44 @@ bool GameObjectSimulator::ApplyDamage(int32_t targetId, const DamageInfo& info, 
         return false;
     }
     GameObject& target = *found;
-    const GameObjectDefinition& definition = target.GetDefinition();
     Actor* targetActor = target.IsActor() ? static_cast<Actor*>(&target) : nullptr;
 
+    TakeHitPoints(target, targetActor, source, result);
+    if (result.damage > 0) {
+        ReactToHit(target, targetActor, result.damage);
+    }
+    PlayHitSound(target, result.critical);
+    const bool killed = KillIfDead(target, result.damage, info.m_damageRadius > 0.0f, source);
+    if (killed && targetActor != nullptr) {
+        EndCombatIfNoEnemyLeft(*targetActor);
+    }
+
+    const BodyPartDefinition& part = *GetHitBodyPart(target, source.bodyPart);
+    Actor* attacker = source.attackerId != 0 ? m_world.FindActor(static_cast<uint32_t>(source.attackerId)) : nullptr;
+    // A flank hit adds its perks and bonus before the number shows them.
+    if (attacker != nullptr) {
+        m_simulator.GetPassiveAbilitySimulator().OnFlankHit(*attacker, target, result.perkNames, result.bonus);
+    }
+    ShowDamageNumber(target, part, attacker, source, result, killed);
+
+    bool canApply = true;
+    if (attacker != nullptr) {
+        canApply = attacker->GetActorDefinition().m_canApplyModifiers;
+        CountDamageDealt(*attacker, target, info, source, result, killed);
+    }
+    if (!killed && canApply && !result.noEffect) {
+        for (const OnHitModifier& onHit : info.m_onHit) {
+            TryApplyModifier(target, onHit.m_modifier, attacker, onHit.m_chance * info.m_modifierFactor);
+        }
+        TryApplyModifier(target, part.m_applyModifier, attacker, part.m_applyModifierChance * info.m_modifierFactor);
+    }
+    return true;
+}
+
+void GameObjectSimulator::TakeHitPoints(GameObject& target, Actor* targetActor, const DamageSource& source,
+                                        HitResult& result)
+{
+    // Passive abilities may change the damage before the actor reacts to it.
     if (targetActor != nullptr) {
         m_simulator.GetPassiveAbilitySimulator().OnActorDamaged(*targetActor, source, result);
         result.damage = std::max(result.damage, 0);
@@ -256,7 +319,7 @@ bool GameObjectSimulator::ApplyDamage(int32_t targetId, const DamageInfo& info, 
             m_simulator.GetActorSimulator().OnActorDamaged(*targetActor, result.damage);
         }
     }
-
+    const GameObjectDefinition& definition = target.GetDefinition();
     target.m_hitPoints = std::max(target.m_hitPoints - result.damage, 0);
     if (definition.m_hitPointsMin > 0) {
         target.m_hitPoints = std::max(target.m_hitPoints, definition.m_hitPointsMin);
@@ -265,120 +328,113 @@ bool GameObjectSimulator::ApplyDamage(int32_t targetId, const DamageInfo& info, 
     if (targetActor != nullptr) {
         m_simulator.GetActorSimulator().GetBarks().OnDamaged(*targetActor, result.damage);
     }
+}
 
-    if (result.damage > 0) {
-        if (BehaviorMachine* machine = target.GetBehaviorMachine()) {
-            // An aiming actor keeps its aim pose unless it is in a firing state.
-            const bool keepAim =
-                targetActor != nullptr && targetActor->m_aiming && !machine->GetCurrentStateName().starts_with("Fire");
-            if (!keepAim) {
-                machine->Signal("hit");
-            }
+void GameObjectSimulator::ReactToHit(GameObject& target, const Actor* targetActor, int32_t damage)
+{
+    if (BehaviorMachine* machine = target.GetBehaviorMachine()) {
+        // An aiming actor keeps its aim pose unless it is in a firing state.
+        const bool keepAim = targetActor != nullptr && targetActor->m_aiming &&
+                             !machine->GetCurrentStateName().starts_with(kDamageFiringStatePrefix);
+        if (!keepAim) {
+            machine->Signal(kDamageHitSignal);
         }
-        if (targetActor == nullptr) {
-            target.m_animationRefresh = true;
-        }
-        ShakeSimulator& shakes = m_simulator.GetShakeSimulator();
-        shakes.SetTimer(target.m_id, kDamageHitTimer);
-        if (definition.m_shakeOnDamageAmplitude > 0.0f) {
-            const float share =
-                definition.m_hitPoints > 0
-                    ? std::clamp(static_cast<float>(result.damage) / static_cast<float>(definition.m_hitPoints), 0.0f,
-                                 1.0f)
-                    : 1.0f;
-            shakes.AddShake(target.m_id, CurveType::Quadratic, definition.m_shakeOnDamageAmplitude * share,
-                            definition.m_shakeOnDamageDuration * share);
-        }
-        m_simulator.GetTacticsCamera().OnObjectHit(target);
     }
+    if (targetActor == nullptr) {
+        target.m_animationRefresh = true;
+    }
+    const GameObjectDefinition& definition = target.GetDefinition();
+    ShakeSimulator& shakes = m_simulator.GetShakeSimulator();
+    shakes.SetTimer(target.m_id, kDamageHitTimer);
+    if (definition.m_shakeOnDamageAmplitude > 0.0f) {
+        const float share =
+            definition.m_hitPoints > 0
+                ? std::clamp(static_cast<float>(damage) / static_cast<float>(definition.m_hitPoints), 0.0f, 1.0f)
+                : 1.0f;
+        shakes.AddShake(target.m_id, CurveType::Quadratic, definition.m_shakeOnDamageAmplitude * share,
+                        definition.m_shakeOnDamageDuration * share);
+    }
+    m_simulator.GetTacticsCamera().OnObjectHit(target);
+}
 
+void GameObjectSimulator::PlayHitSound(GameObject& target, bool critical)
+{
+    const GameObjectDefinition& definition = target.GetDefinition();
     mapped_const_string_ref sound;
     if (target.m_hitPoints == 0) {
         sound = definition.m_deathSound;
-    } else if (result.critical) {
-        sound = InternString("crit_hit");
+    } else if (critical) {
+        sound = InternString(kCriticalHitSound);
     } else {
         sound = definition.m_hurtSound;
     }
     if (!sound.empty()) {
         m_world.PlaySoundAtEntity(sound, target, 1.0f, 1.0f);
     }
+}
 
-    const bool killed = KillIfDead(target, result.damage, info.m_damageRadius > 0.0f, source);
-
-    if (killed && targetActor != nullptr) {
-        bool enemyLeft = false;
-        for (const auto& [id, entity] : m_world.GetRegistry().GetActorView()) {
-            const auto& other = static_cast<const Actor&>(*entity);
-            if (&other != targetActor && !DamageIsPlayerFaction(m_world, other.m_faction) && other.m_activated) {
-                enemyLeft = true;
-                break;
-            }
-        }
-        if (!enemyLeft) {
-            m_world.m_missionFlags[MissionFlag_Combat] = false;
+void GameObjectSimulator::EndCombatIfNoEnemyLeft(const Actor& killed)
+{
+    for (const auto& [id, entity] : m_world.GetRegistry().GetActorView()) {
+        const auto& other = static_cast<const Actor&>(*entity);
+        if (&other != &killed && !DamageIsPlayerFaction(m_world, other.m_faction) && other.m_activated) {
+            return;
         }
     }
+    m_world.m_missionFlags[MissionFlag_Combat] = false;
+}
 
-    const BodyPartDefinition& part = *GetHitBodyPart(target, source.bodyPart);
-    Actor* attacker = source.attackerId != 0 ? m_world.FindActor(static_cast<uint32_t>(source.attackerId)) : nullptr;
-    if (attacker != nullptr) {
-        m_simulator.GetPassiveAbilitySimulator().OnFlankHit(*attacker, target, result.perkNames, result.bonus);
+void GameObjectSimulator::ShowDamageNumber(GameObject& target, const BodyPartDefinition& part, const Actor* attacker,
+                                           const DamageSource& source, const HitResult& result, bool killed)
+{
+    const GameObjectDefinition& definition = target.GetDefinition();
+    if (!definition.m_showDamageOnHit || !DamageShowNumbers()) {
+        return;
     }
+    // The text style: none for a hit that did nothing, the bonus style when the
+    // attacker's bonus or one of its damage modifiers counted, else the body part's.
+    std::string key;
+    if (result.damage == 0) {
+        key = kDamageNoneText;
+    } else if (attacker != nullptr && (result.bonus || HasDamageBonusModifier(*attacker, killed))) {
+        key = kDamageBonusText;
+    }
+    if (key.empty()) {
+        key = part.m_worldTextDefinition.c_str();
+    }
+    if (key.empty()) {
+        return;
+    }
+    const std::string text = std::to_string(result.damage);
+    const std::string icon = result.critical ? kCriticalHitIcon : "";
+    WorldTextSimulator& texts = m_simulator.GetWorldTextSimulator();
+    if (definition.m_showDamageAtPosition) {
+        texts.ShowAt(source.position, key, text, icon);
+    } else {
+        texts.ShowAboveEntity(target, key, text, icon);
+    }
+}
 
-    if (definition.m_showDamageOnHit && DamageShowNumbers()) {
-        std::string key;
-        if (result.damage == 0) {
-            key = "damage_none";
-        } else if (attacker != nullptr) {
-            if ((killed && ActorModifierSimulator::HasModifier(*attacker, "killer")) || result.bonus ||
-                ActorModifierSimulator::HasModifier(*attacker, "camper") ||
-                ActorModifierSimulator::HasModifier(*attacker, "leader") ||
-                ActorModifierSimulator::HasModifier(*attacker, "soaker")) {
-                key = "damage_actor_bonus";
-            }
-        }
-        if (key.empty()) {
-            key = part.m_worldTextDefinition.c_str();
-        }
-        if (!key.empty()) {
-            const std::string text = std::to_string(result.damage);
-            const std::string icon = result.critical ? "Icons/Symbols/hit_critical" : "";
-            WorldTextSimulator& texts = m_simulator.GetWorldTextSimulator();
-            if (definition.m_showDamageAtPosition) {
-                texts.ShowAt(source.position, key, text, icon);
-            } else {
-                texts.ShowAboveEntity(target, key, text, icon);
-            }
+void GameObjectSimulator::CountDamageDealt(Actor& attacker, GameObject& target, const DamageInfo& info,
+                                           const DamageSource& source, const HitResult& result, bool killed)
+{
+    m_simulator.GetPassiveAbilitySimulator().OnDamageDealt(attacker, target, result.damage, info, source, killed);
+    // The player's counters count damage to actors of another faction only.
+    if (!DamageIsPlayerFaction(m_world, attacker.m_faction) || !target.IsActor() ||
+        target.m_faction == attacker.m_faction) {
+        return;
+    }
+    AchievementTracker::UpdateCounter(kDealDamageCounter, result.damage, false, true);
+    if (!killed) {
+        return;
+    }
+    for (const std::string& perkName : result.perkNames) {
+        const PerkDefinition* perk = PerkDefinition::GetTable().Find(std::string_view(perkName));
+        if (perk != nullptr && std::strcmp(perk->GetClass().c_str(), kFlankerPerkClass) == 0) {
+            AchievementTracker::UpdateCounter(kFlankerKillCounter, 1, false, true);
+            return;
         }
     }
-
-    bool canApply = true;
-    if (attacker != nullptr) {
-        canApply = attacker->GetActorDefinition().m_canApplyModifiers;
-        m_simulator.GetPassiveAbilitySimulator().OnDamageDealt(*attacker, target, result.damage, info, source, killed);
-        if (DamageIsPlayerFaction(m_world, attacker->m_faction) && targetActor != nullptr &&
-            !(targetActor->m_faction == attacker->m_faction)) {
-            AchievementTracker::UpdateCounter("cntr_deal_damage", result.damage, false, true);
-            if (killed) {
-                for (const std::string& perkName : result.perkNames) {
-                    const PerkDefinition* perk = PerkDefinition::GetTable().Find(std::string_view(perkName));
-                    if (perk != nullptr && std::strcmp(perk->GetClass().c_str(), "flanker") == 0) {
-                        AchievementTracker::UpdateCounter("cntr_flanker_kill", 1, false, true);
-                        break;
-                    }
-                }
-            }
-        }
-    }
-
-    if (!killed && canApply && !result.noEffect) {
-        for (const OnHitModifier& onHit : info.m_onHit) {
-            TryApplyModifier(target, onHit.m_modifier, attacker, onHit.m_chance * info.m_modifierFactor);
-        }
-        TryApplyModifier(target, part.m_applyModifier, attacker, part.m_applyModifierChance * info.m_modifierFactor);
-    }
-    return true;
 }
 
 bool GameObjectSimulator::KillIfDead(GameObject& target, int32_t damage, bool explosive, const DamageSource& source)

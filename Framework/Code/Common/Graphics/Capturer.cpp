@@ -2,9 +2,8 @@
 
 #include "Assert.h"
 #include "FileHandler.h"
-#include "FrameReadback.h"
-#include "GLState.h"
 #include "IDebugDraw.h"
+#include "IRenderState.h"
 #include "LogHandler.h"
 #include "PackedColor.h"
 #include "RenderContext.h"
@@ -165,13 +164,14 @@ void Capturer::CaptureFrame()
             const StereoModeEnum stereoEyes[] = {kStereoLeft, kStereoRight};
             const StereoModeEnum* eyes = m_mono ? monoEyes : stereoEyes;
             const int eyeCount = m_mono ? 1 : 2;
+            IRenderState& state = GetRenderState();
             for (int e = 0; e < eyeCount; ++e) {
                 const StereoModeEnum eye = eyes[e];
-                ClearColorAndDepth();
+                state.ClearColorAndDepth();
                 RenderContext context;
                 context.screenIndex = 0;
                 context.stereoEye = eye;
-                SetViewport(layout);
+                state.SetViewport(layout);
                 if (m_renderView) {
                     m_renderView(context);
                 }
@@ -182,7 +182,7 @@ void Capturer::CaptureFrame()
                     image = std::make_shared<uint32_t[]>(m_pixelCount);
                     target = image.get();
                 }
-                ReadViewportPixelsBGRA(GetScreenLayout(0), target);
+                state.ReadViewportPixelsBGRA(GetScreenLayout(0), target);
 
                 if (averaging) {
                     const int pair = eye == kStereoLeft ? 0 : 1;

@@ -2,13 +2,12 @@
 
 #include "ByteBuffer.h"
 #include "FileHandler.h"
+#include "ISkinnedMeshDevice.h"
 #include "Paths.h"
 #include "PhysicalTexture.h"
-#include "SkinnedCharacterShader.h"
 #include "TextureHandler.h"
 #include "TextureSet.h"
 #include "ThreadInfo.h"
-#include "VertexBuffer.h"
 #include "WorkQueues.h"
 
 #include <cstring>
@@ -259,11 +258,10 @@ std::shared_ptr<SkinnedCharacterResource> SkinnedCharacterResource::LoadFromMemo
 
 void SkinnedCharacterResource::UploadMesh(const std::vector<Vertex>& vertices, const std::vector<uint16_t>& indices)
 {
-    m_vertexBuffer = std::make_unique<VertexBuffer>(0);
-    m_vertexBuffer->Upload(vertices.data(), vertices.size() * sizeof(Vertex), true);
-    m_indexBuffer = std::make_unique<VertexBuffer>(0);
-    m_indexBuffer->Upload(indices.data(), indices.size() * sizeof(uint16_t), true);
-    EnsureSkinnedCharacterShader();
+    const std::shared_ptr<ISkinnedMeshDevice> device = GetSkinnedMeshDevice();
+    if (device) {
+        m_mesh = device->CreateMesh(vertices.data(), vertices.size() * sizeof(Vertex), indices.data(), indices.size());
+    }
 }
 
 } // namespace zov

@@ -13,7 +13,7 @@ namespace zov {
 class ByteBuffer;
 class TextureHandler;
 class TextureSet;
-class VertexBuffer;
+class ISkinnedMesh;
 
 // The shared part of a skinned character, read from one "ISC" file: mesh
 // parts, vertices, triangle indices, bones and keyframed animations. Loaded on
@@ -92,8 +92,8 @@ public:
                                                                     const std::string& folder = {},
                                                                     TextureHandler* textures = nullptr);
 
-    // Main thread only: makes the vertex and index buffers from the bytes
-    // given, then the shared shader when there is none.
+    // Main thread only: hands the vertices and indices to the skinned-mesh
+    // device for drawing; nothing without a device (runs without a window).
     void UploadMesh(const std::vector<Vertex>& vertices, const std::vector<uint16_t>& indices);
 
     float GetFrameRate() const { return m_frameRate; }
@@ -105,9 +105,8 @@ public:
     // -1 when absent.
     int32_t FindBone(const std::string& name) const;
     int32_t FindAnimation(const std::string& name) const;
-    // Null until the upload has run.
-    const VertexBuffer* GetVertexBuffer() const { return m_vertexBuffer.get(); }
-    const VertexBuffer* GetIndexBuffer() const { return m_indexBuffer.get(); }
+    // The device's copy of the mesh; null until the upload has run.
+    const ISkinnedMesh* GetMesh() const { return m_mesh.get(); }
 
 private:
     // Reads a whole file; false on any read failure or inconsistency.
@@ -115,8 +114,7 @@ private:
 
     float m_frameRate = 60.0f;
     std::unique_ptr<TextureSet> m_textures;
-    std::unique_ptr<VertexBuffer> m_vertexBuffer;
-    std::unique_ptr<VertexBuffer> m_indexBuffer;
+    std::unique_ptr<ISkinnedMesh> m_mesh;
     std::vector<MeshPart> m_meshParts;
     std::vector<Vertex> m_vertices;
     std::vector<uint16_t> m_indices;

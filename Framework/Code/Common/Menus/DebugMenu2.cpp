@@ -2,8 +2,8 @@
 
 #include "BlendMode.h"
 #include "FontSet.h"
-#include "GLState.h"
 #include "IPrimitiveBatch.h"
+#include "IRenderState.h"
 #include "ITextureBatch.h"
 #include "Matrix4.h"
 #include "MenuActions.h"
@@ -108,11 +108,11 @@ void DebugMenu2::DebugList::Render(RenderContext& context)
     }
     ApplyScrollOffset();
     FlushDebugPasses(context);
-    EnableScissor(GetAbsoluteRect(), context.GetScreenLayout());
+    GetRenderState().EnableScissor(GetAbsoluteRect(), context.GetScreenLayout());
     BeginDebugPasses(context);
     MenuItem::Render(context);
     FlushDebugPasses(context);
-    DisableScissor();
+    GetRenderState().DisableScissor();
     BeginDebugPasses(context);
     DrawDebugBox(context, GetAbsoluteRect(), false, false, false, false, m_outline);
 }

@@ -2,7 +2,7 @@
 
 #include "FocusNavigator.h"
 #include "FrameTime.h"
-#include "GLState.h"
+#include "IRenderState.h"
 #include "ITextureBatch.h"
 #include "Matrix4.h"
 #include "PointerState.h"
@@ -215,7 +215,7 @@ void ScrollArea::Render(RenderContext& context)
         }
     }
 
-    EnableScissor(GetAbsoluteRect(), context.GetScreenLayout());
+    GetRenderState().EnableScissor(GetAbsoluteRect(), context.GetScreenLayout());
     BeginDefaultPass(batch);
     MenuItem::Render(context);
     if (onTop) {
@@ -223,7 +223,7 @@ void ScrollArea::Render(RenderContext& context)
         onTop->Render(context);
     }
     batch.Flush();
-    DisableScissor();
+    GetRenderState().DisableScissor();
     BeginDefaultPass(batch);
 }
 

@@ -12,11 +12,12 @@ namespace zov {
 // after the dialog is closed; by then the pressed button's block and the
 // completion have run, in that order, on the calling (main) thread.
 //
-// It is shown through SDL's message box. Without a display, or with the
+// It is shown through the window presenter the program entry installs (the
+// desktop's message box). Without one, without a display, or with the
 // environment variable ZOV_HEADLESS set to 1, it prints its title and message
 // to the standard error and answers its default button at once: it never blocks.
-// SDL's box has no text field: the field keeps the text it was given and that
-// text is shown under the message.
+// The box has no text field: the field keeps the text it was given and that
+// text is shown under the message (GetShownText).
 class AlertDialog
 {
 public:
@@ -50,10 +51,22 @@ public:
     // The text field's text; empty without a field.
     std::string TextFieldText() const;
 
+    // The message with the text field's text under it: what a box shows.
+    std::string GetShownText() const;
+
+    // A window presenter's answer when it could not put the dialog up.
+    static constexpr int kNotShown = -2;
+
     // Replaces how dialogs are put before the user, for the whole process, and
-    // returns the previous presenter; an empty one restores the SDL/headless
-    // default. Lets tests stand in for the user. Main thread only.
+    // returns the previous presenter; an empty one restores the default (the
+    // window presenter, or headless). Lets tests stand in for the user. Main
+    // thread only.
     static Presenter SetPresenter(Presenter presenter);
+
+    // The default's way to the screen, installed by the program entry (which
+    // owns the window library); returns the previous one. Used only when a
+    // display is there and no presenter is set. Main thread only.
+    static Presenter SetWindowPresenter(Presenter presenter);
 
     // Dialogs answer at once without the user: ZOV_HEADLESS=1, or no display.
     static bool IsHeadless();

@@ -28,8 +28,9 @@ public:
     virtual void DeleteImage(uint32_t name) = 0;
 };
 
-// The device new textures are made on. Null (the default) leaves the choice
-// to the renderer, which then uses the GL.
+// The device new textures are made on. Null (the default) makes them on a
+// null device: without a window nothing is drawn. Whoever makes the GL context
+// sets the GL's device.
 void SetTextureDevice(std::shared_ptr<ITextureDevice> device);
 std::shared_ptr<ITextureDevice> GetTextureDevice();
 

@@ -14,6 +14,8 @@
 #include "IMusicPlayer.h"
 #include "ISoundPlayer.h"
 #include "IPrimitiveBatch.h"
+#include "IRenderState.h"
+#include "ISkinnedMeshDevice.h"
 #include "ITextureBatch.h"
 #include "ITextureDevice.h"
 #include "InputDeviceType.h"
@@ -231,6 +233,8 @@ void Startup()
     }
     // Asset cache and texture manager; textures are made on the platform's device.
     SetTextureDevice(module.m_backends.m_textureDevice);
+    SetRenderState(module.m_backends.m_renderState);
+    SetSkinnedMeshDevice(module.m_backends.m_skinnedMeshDevice);
     module.m_assetHandler = std::make_unique<AssetHandler>();
     // Sound player and the two music players.
     module.m_backends.m_createAudio(module.m_soundPlayer, module.m_musicPlayers);
@@ -310,6 +314,8 @@ void Shutdown()
     module.m_assetHandler.reset();
     // Textures still held elsewhere keep the device they were made on.
     SetTextureDevice(nullptr);
+    SetRenderState(nullptr);
+    SetSkinnedMeshDevice(nullptr);
 
     module.m_inputConnection.reset();
     module.m_platform.reset();

@@ -1,7 +1,5 @@
 #include "AlertDialog.h"
 
-#include <SDL_messagebox.h>
-
 #include <cstdlib>
 #include <iostream>
 #include <string_view>
@@ -11,6 +9,12 @@ namespace zov {
 namespace {
 
 AlertDialog::Presenter& CurrentPresenter()
+{
+    static AlertDialog::Presenter presenter;
+    return presenter;
+}
+
+AlertDialog::Presenter& CurrentWindowPresenter()
 {
     static AlertDialog::Presenter presenter;
     return presenter;
@@ -33,57 +37,24 @@ bool ShouldStayHeadless()
     return EnvironmentIs("ZOV_HEADLESS", "1") || (!EnvironmentSet("DISPLAY") && !EnvironmentSet("WAYLAND_DISPLAY"));
 }
 
-std::string ShownText(const AlertDialog& dialog)
-{
-    std::string text = dialog.GetMessage();
-    if (dialog.HasTextField()) {
-        if (!text.empty()) {
-            text += "\n\n";
-        }
-        text += dialog.TextFieldText();
-    }
-    return text;
-}
-
 int AnswerHeadless(const AlertDialog& dialog, const std::string& text)
 {
     std::cerr << dialog.GetTitle() << '\n' << text << std::endl;
     return 0;
 }
 
-int PresentWithSdl(const AlertDialog& dialog)
+// Headless unless the program entry installed a window presenter and a
+// display is there; a window presenter that cannot open its box falls back too.
+int PresentByDefault(const AlertDialog& dialog)
 {
-    const std::string text = ShownText(dialog);
-    if (ShouldStayHeadless()) {
-        return AnswerHeadless(dialog, text);
+    const AlertDialog::Presenter& window = CurrentWindowPresenter();
+    if (!ShouldStayHeadless() && window) {
+        const int pressed = window(dialog);
+        if (pressed != AlertDialog::kNotShown) {
+            return pressed;
+        }
     }
-
-    // The platform's alert shows an "OK" button when none was added.
-    std::vector<std::string> titles = dialog.GetButtonTitles();
-    if (titles.empty()) {
-        titles.emplace_back("OK");
-    }
-    std::vector<SDL_MessageBoxButtonData> buttons(titles.size());
-    for (std::size_t i = 0; i < titles.size(); ++i) {
-        buttons[i].flags = i == 0 ? SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT : 0;
-        buttons[i].buttonid = static_cast<int>(i);
-        buttons[i].text = titles[i].c_str();
-    }
-    SDL_MessageBoxData data{};
-    data.flags = SDL_MESSAGEBOX_INFORMATION | SDL_MESSAGEBOX_BUTTONS_LEFT_TO_RIGHT;
-    data.window = nullptr;
-    data.title = dialog.GetTitle().c_str();
-    data.message = text.c_str();
-    data.numbuttons = static_cast<int>(buttons.size());
-    data.buttons = buttons.data();
-    data.colorScheme = nullptr;
-
-    int pressed = -1;
-    if (SDL_ShowMessageBox(&data, &pressed) < 0) {
-        // No display could be opened after all.
-        return AnswerHeadless(dialog, text);
-    }
-    return pressed;
+    return AnswerHeadless(dialog, dialog.GetShownText());
 }
 
 } // namespace
@@ -113,7 +84,7 @@ void AlertDialog::Show(Completion completion)
 {
     m_completion = std::move(completion);
     const Presenter& presenter = CurrentPresenter();
-    const int index = presenter ? presenter(*this) : PresentWithSdl(*this);
+    const int index = presenter ? presenter(*this) : PresentByDefault(*this);
     FinishedWithButtonIndex(index);
 }
 
@@ -141,6 +112,25 @@ AlertDialog::Presenter AlertDialog::SetPresenter(Presenter presenter)
     Presenter previous = std::move(CurrentPresenter());
     CurrentPresenter() = std::move(presenter);
     return previous;
+}
+
+AlertDialog::Presenter AlertDialog::SetWindowPresenter(Presenter presenter)
+{
+    Presenter previous = std::move(CurrentWindowPresenter());
+    CurrentWindowPresenter() = std::move(presenter);
+    return previous;
+}
+
+std::string AlertDialog::GetShownText() const
+{
+    std::string text = m_message;
+    if (HasTextField()) {
+        if (!text.empty()) {
+            text += "\n\n";
+        }
+        text += TextFieldText();
+    }
+    return text;
 }
 
 bool AlertDialog::IsHeadless()

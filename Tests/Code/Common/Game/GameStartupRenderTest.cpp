@@ -5,6 +5,7 @@
 #include "GameEngineRun.h"
 #include "GameRenderResources.h"
 #include "RenderTarget.h"
+#include "GLRenderState.h"
 #include "GLTest.h"
 #include "GLTestTarget.h"
 #include "GLTextureDevice.h"
@@ -41,6 +42,7 @@ protected:
         backends.m_createQuadBatch = [](int maxQuads) { return std::make_unique<QuadBatch>(maxQuads); };
         backends.m_createPrimitiveBatch = [] { return std::make_unique<PrimitiveBatch>(); };
         backends.m_textureDevice = GetGLTextureDevice();
+        backends.m_renderState = GetGLRenderState();
         m_run.Start("GameStartupRenderTest", kSize, std::move(backends));
         ASSERT_TRUE(m_run.errors.empty()) << m_run.errors.front();
     }

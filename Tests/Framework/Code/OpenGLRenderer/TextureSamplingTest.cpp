@@ -1,4 +1,5 @@
 #include "GLStateCache.h"
+#include "GLTextureSampling.h"
 #include "TextureSampling.h"
 
 #include "GLTest.h"

@@ -9,6 +9,8 @@ namespace zov {
 class IInputHandler;
 class IMusicPlayer;
 class IPrimitiveBatch;
+class IRenderState;
+class ISkinnedMeshDevice;
 class ISoundPlayer;
 class ITextureBatch;
 class ITextureDevice;
@@ -35,6 +37,10 @@ struct PlatformBackends
     std::function<std::unique_ptr<IPrimitiveBatch>()> m_createPrimitiveBatch;
     // Where the textures the engine loads are made (SetTextureDevice).
     std::shared_ptr<ITextureDevice> m_textureDevice;
+    // Blending, clipping, viewport and read-back of the window (SetRenderState).
+    std::shared_ptr<IRenderState> m_renderState;
+    // Where skinned characters' meshes are uploaded (SetSkinnedMeshDevice).
+    std::shared_ptr<ISkinnedMeshDevice> m_skinnedMeshDevice;
 };
 
 // What the program entry hands the engine of the platform it runs on: the

@@ -1,5 +1,6 @@
 #include "Capturer.h"
 
+#include "IRenderState.h"
 #include "LogHandler.h"
 #include "RenderContext.h"
 #include "RenderTarget.h"
@@ -9,6 +10,7 @@
 #include "TextureSampling.h"
 
 #include "GLTest.h"
+#include "GLTestImage.h"
 #include "RecordingDebugDraw.h"
 
 #include <GL/glew.h>
@@ -38,6 +40,37 @@ struct FrameColors
     Rgba top;
     Rgba bottom;
 };
+
+// A TGA the way an image viewer reads it: the header's origin bit says whether
+// the rows run from the top or from the bottom. Gives RGBA rows, top first.
+bool ReadTgaAsShown(const std::filesystem::path& path, test::GLTestImage& image)
+{
+    std::ifstream file(path, std::ios::binary);
+    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    if (bytes.size() < 18 || bytes[2] != 2 || bytes[16] != 32) {
+        return false;
+    }
+    const int w = bytes[12] | bytes[13] << 8;
+    const int h = bytes[14] | bytes[15] << 8;
+    const bool topFirst = (bytes[17] & 0x20) != 0;
+    const size_t start = 18 + bytes[0];
+    if (bytes.size() < start + static_cast<size_t>(w) * h * 4) {
+        return false;
+    }
+    image = test::GLTestImage(w, h);
+    for (int row = 0; row < h; ++row) {
+        const int y = topFirst ? row : h - 1 - row;
+        for (int x = 0; x < w; ++x) {
+            const uint8_t* bgra = &bytes[start + (static_cast<size_t>(row) * w + x) * 4];
+            uint8_t* rgba = image.At(x, y);
+            rgba[0] = bgra[2];
+            rgba[1] = bgra[1];
+            rgba[2] = bgra[0];
+            rgba[3] = bgra[3];
+        }
+    }
+    return true;
+}
 
 void ClearScissored(int x, int y, int w, int h, const Rgba& color)
 {
@@ -182,6 +215,39 @@ TEST_F(CapturerTest, MonoCaptureWritesEverySecondFrameAsATga)
     EXPECT_EQ(first.size(), 18u + kWidth * kHeight * 4);
     EXPECT_EQ(first, ExpectedTga(kWidth, kHeight, m_colors[0]));
     EXPECT_EQ(ReadCapture("capture0000001.tga"), ExpectedTga(kWidth, kHeight, m_colors[1]));
+}
+
+// Read as a viewer reads it, a capture is the frame the window shows: the same
+// pixels as a read-back of that frame, the top of the screen at the top.
+TEST_F(CapturerTest, ACaptureShowsTheFrameAsTheWindowDoes)
+{
+    GetMutableScreenLayout(0).SetVirtualSize(fpVector2(kWidth, kHeight), 4, 1.0f);
+    const Rgba background{5, 100, 250, 255};
+    const Rgba corner{200, 10, 30, 255};
+    m_capturer = std::make_unique<Capturer>(1, 0, true, [&](RenderContext& context) {
+        ClearScissored(0, 0, kWidth, kHeight, background);
+        // The top-left quarter in the screen's own units (y downward).
+        GetRenderState().EnableScissor(fpRect(0.0f, 0.0f, kWidth / 2.0f, kHeight / 4.0f),
+                                       context.GetScreenLayout());
+        glClearColor(corner[0] / 255.0f, corner[1] / 255.0f, corner[2] / 255.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        GetRenderState().DisableScissor();
+    });
+    Capture(1);
+    const test::GLTestImage window = test::ReadFramebuffer(0, 0, kWidth, kHeight);
+    Finish();
+
+    test::GLTestImage captured;
+    ASSERT_TRUE(ReadTgaAsShown(m_captures / "capture0000000.tga", captured));
+    EXPECT_TRUE(test::ImagesMatch("capture_as_shown", captured, window));
+    const auto colorAt = [&captured](int x, int y) {
+        const uint8_t* p = captured.At(x, y);
+        return Rgba{p[0], p[1], p[2], p[3]};
+    };
+    EXPECT_EQ(colorAt(0, 0), corner);
+    EXPECT_EQ(colorAt(kWidth / 2 - 1, kHeight / 4 - 1), corner);
+    EXPECT_EQ(colorAt(0, kHeight - 1), background);
+    EXPECT_EQ(colorAt(kWidth - 1, 0), background);
 }
 
 TEST_F(CapturerTest, StereoNumbersFollowTheHighestLeftEyeFile)

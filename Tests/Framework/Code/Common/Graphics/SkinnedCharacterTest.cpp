@@ -1,10 +1,10 @@
 #include "SkinnedCharacter.h"
 
 #include "GLTest.h"
+#include "ISkinnedMeshDevice.h"
 #include "SkinnedCharacterResource.h"
 #include "SkinnedCharacterShader.h"
 #include "TempBundle.h"
-#include "VertexBuffer.h"
 #include "WorkQueues.h"
 
 #include <gtest/gtest.h>
@@ -172,7 +172,7 @@ TEST_F(SkinnedCharacterTest, LoadsTheScriptedCharacter)
     // No texture handler: texture coordinates stay as stored.
     EXPECT_FLOAT_EQ(resource->GetVertices()[2].u, 1.0f);
     // Not on the main thread and no queues: nothing uploaded.
-    EXPECT_EQ(resource->GetVertexBuffer(), nullptr);
+    EXPECT_EQ(resource->GetMesh(), nullptr);
 }
 
 TEST_F(SkinnedCharacterTest, OnePathGivesOneResourceWhileItLives)
@@ -383,14 +383,13 @@ TEST_F(SkinnedCharacterUploadTest, LoadOnAWorkerPostsItsUploadToTheMainThread)
     std::thread worker([&] { resource = SkinnedCharacterResource::Load("Characters/waver.isc"); });
     worker.join();
     ASSERT_NE(resource, nullptr);
-    EXPECT_EQ(resource->GetVertexBuffer(), nullptr);
+    EXPECT_EQ(resource->GetMesh(), nullptr);
     EXPECT_TRUE(GetPumpedWorkQueue()->HasWork());
 
     PumpWorkQueues();
-    ASSERT_NE(resource->GetVertexBuffer(), nullptr);
-    ASSERT_NE(resource->GetIndexBuffer(), nullptr);
-    EXPECT_EQ(resource->GetVertexBuffer()->GetCapacity(), 8 * sizeof(SkinnedCharacterResource::Vertex));
-    EXPECT_EQ(resource->GetIndexBuffer()->GetCapacity(), 12 * sizeof(uint16_t));
+    ASSERT_NE(resource->GetMesh(), nullptr);
+    EXPECT_EQ(resource->GetMesh()->GetVertexBytes(), 8 * sizeof(SkinnedCharacterResource::Vertex));
+    EXPECT_EQ(resource->GetMesh()->GetIndexBytes(), 12 * sizeof(uint16_t));
 
     SkinnedCharacterShader* shader = GetSkinnedCharacterShader();
     ASSERT_NE(shader, nullptr);
@@ -405,7 +404,7 @@ TEST_F(SkinnedCharacterUploadTest, LoadOnTheMainThreadUploadsAtOnce)
 {
     auto resource = SkinnedCharacterResource::Load("Characters/waver.isc");
     ASSERT_NE(resource, nullptr);
-    EXPECT_NE(resource->GetVertexBuffer(), nullptr);
+    EXPECT_NE(resource->GetMesh(), nullptr);
     EXPECT_NE(GetSkinnedCharacterShader(), nullptr);
 }
 

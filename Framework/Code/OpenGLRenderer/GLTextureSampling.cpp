@@ -1,8 +1,8 @@
+#include "GLTextureSampling.h"
+
 #include "TextureSampling.h"
 
 #include <GL/glew.h>
-
-#include <boost/container_hash/hash.hpp>
 
 namespace zov {
 
@@ -34,18 +34,6 @@ void ApplyTextureSampling(const TextureSampling& sampling)
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, MinFilter(sampling));
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, sampling.wrapU != 0 ? GL_REPEAT : GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, sampling.wrapV != 0 ? GL_REPEAT : GL_CLAMP_TO_EDGE);
-}
-
-std::size_t HashTextureSampling(const TextureSampling& sampling)
-{
-    std::size_t seed = 0;
-    boost::hash_combine(seed, sampling.filter);
-    boost::hash_combine(seed, sampling.mipmap);
-    boost::hash_combine(seed, sampling.wrapU);
-    boost::hash_combine(seed, sampling.wrapV);
-    boost::hash_combine(seed, boost::hash<float>()(sampling.lodBias));
-    boost::hash_combine(seed, boost::hash<float>()(sampling.maxLod));
-    return seed;
 }
 
 } // namespace zov

@@ -1,11 +1,9 @@
 #pragma once
 
+#include "ISkinnedMeshDevice.h"
 #include "OGLShader.h"
 
 namespace zov {
-
-// Size of the shader's bone array; a skinned character with more bones is refused at load.
-constexpr uint32_t kSkinnedCharacterMaxBones = 24;
 
 // The GLSL program that draws skinned characters, with the locations of its
 // uniforms and attributes (-1 when the program lacks one). Main thread, GL
@@ -25,7 +23,7 @@ public:
     int weightsAttribute = -1;
 };
 
-// The one instance the first mesh upload creates; null before it. It is never
+// The one instance the first mesh upload (GLSkinnedMeshDevice) creates; null before it. It is never
 // released, so it outlives every resource.
 SkinnedCharacterShader* GetSkinnedCharacterShader();
 // Creates that instance when there is none yet; main thread only.

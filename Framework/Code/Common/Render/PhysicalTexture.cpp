@@ -1,12 +1,10 @@
 #include "PhysicalTexture.h"
 
 #include "Assert.h"
-#include "GLStateCache.h"
-#include "GLTextureDevice.h"
+#include "ITextureDevice.h"
+#include "NullTextureDevice.h"
 #include "ThreadInfo.h"
 #include "WorkQueues.h"
-
-#include <GL/glew.h>
 
 #include <utility>
 
@@ -27,11 +25,10 @@ PhysicalTexture::PhysicalTexture(std::string name, const fpVector2& size, const 
 
 PhysicalTexture::~PhysicalTexture()
 {
-    if (m_glName == 0) {
+    if (m_glName == 0 || !m_device) {
         return;
     }
-    // An image the renderer made itself (m_device unset) is a GL one.
-    std::shared_ptr<ITextureDevice> device = m_device ? m_device : GetGLTextureDevice();
+    std::shared_ptr<ITextureDevice> device = m_device;
     if (IsMainThread()) {
         device->DeleteImage(m_glName);
         return;
@@ -44,11 +41,6 @@ PhysicalTexture::~PhysicalTexture()
     }
 }
 
-void PhysicalTexture::SetUnpackAlignment(int64_t rowBytes)
-{
-    glPixelStorei(GL_UNPACK_ALIGNMENT, rowBytes % 4 == 0 ? 4 : 1);
-}
-
 void PhysicalTexture::Upload(const uint8_t* pixels, const TextureSampling& sampling)
 {
     if (!ASSERT_PROGRAMMER(m_glName == 0, "Texture uploaded twice: " << m_name)) {
@@ -57,7 +49,9 @@ void PhysicalTexture::Upload(const uint8_t* pixels, const TextureSampling& sampl
     m_sampling = sampling;
     m_device = GetTextureDevice();
     if (!m_device) {
-        m_device = GetGLTextureDevice();
+        // No window: the image is a name only.
+        static const std::shared_ptr<ITextureDevice> nullDevice = std::make_shared<NullTextureDevice>();
+        m_device = nullDevice;
     }
     m_glName = m_device->CreateImage(m_pixelSize, m_channels, pixels, sampling);
 
@@ -80,9 +74,6 @@ void PhysicalTexture::SetSampling(const TextureSampling& sampling)
     m_sampling = sampling;
     if (m_device) {
         m_device->SetSampling(m_glName, sampling);
-    } else {
-        BindTextureOnActiveUnit(m_glName);
-        ApplyTextureSampling(sampling);
     }
 }
 

@@ -1,0 +1,18 @@
+# Fails when a library that must run without a window links a back end: prints
+# each chain of links that reaches one (written at configure time).
+if(NOT EXISTS "${REPORT}")
+  message(FATAL_ERROR "No link report at ${REPORT}: configure the build again")
+endif()
+file(STRINGS "${REPORT}" lines)
+set(failed)
+foreach(line IN LISTS lines)
+  if(line MATCHES "^forbidden ")
+    list(APPEND failed "${line}")
+  endif()
+endforeach()
+if(failed)
+  list(JOIN failed "\n" text)
+  message(FATAL_ERROR "Links to a back end from a library that runs without a window:\n${text}")
+endif()
+list(LENGTH lines count)
+message(STATUS "${count} libraries link no back end")
