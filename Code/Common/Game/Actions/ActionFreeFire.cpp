@@ -19,6 +19,7 @@
 #include "PerkData.h"
 #include "ProjectileSimulator.h"
 #include "Random.h"
+#include "RigidCharacterSimulator.h"
 #include "SequenceQueue.h"
 #include "SettingsHandler.h"
 #include "SimplexNoise.h"
@@ -165,6 +166,10 @@ void ActionFreeFire::OnSelect(ActionContext& context)
     }
     if (m_classChanged) {
         ResetAimPoint(context);
+    }
+    // Only the player's crew are told; the popup itself refuses other actors.
+    if (weapon != nullptr && !weapon->m_moveAndShoot && context.simulator != nullptr) {
+        context.simulator->GetTutorialSimulator().TryShowActorPopup(actor, "sniper_no_move_shoot");
     }
 }
 
@@ -556,7 +561,9 @@ void ActionFreeFire::UpdateSelected(const FrameTime& time, ActionContext& contex
     }
 
     if (m_waitingForAim) {
-        if (actor.CheckAnimationState("Aim") == 0) {
+        // The shot leaves from the aim pose: not while the character still fades into it.
+        const RigidCharacterSimulator* characters = context.world->m_characterSimulator.get();
+        if (actor.CheckAnimationState("Aim") == 0 || (characters != nullptr && characters->IsBlending(actor.m_id))) {
             return;
         }
         m_waitingForAim = false;

@@ -324,6 +324,11 @@ void ActionWalk::Perform(const FrameTime& /*time*/, ActionContext& context)
         context.simulator->GetActorSimulator().GetAI().ShareKnownTarget(actor.m_id);
         UseTarget(context);
     }
+    // An enemy that walked its last move stands facing the fight, not the way it came.
+    ActorSimulator& actors = context.simulator->GetActorSimulator();
+    if (actor.m_actionsLeft < 1 && !actors.IsPlayerActor(actor)) {
+        actors.GetAI().FaceNearestTarget(*context.actor);
+    }
 }
 
 void ActionWalk::OnEnd(ActionContext& context)

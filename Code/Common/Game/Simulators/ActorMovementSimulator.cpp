@@ -158,6 +158,11 @@ void ActorMovementSimulator::UpdateWaitFlag(Actor& actor)
                           MovementStateBeginsWith(actor, "Hit") || actor.m_holdTimer > 0.0f;
 }
 
+bool ActorMovementSimulator::IsStandable(const GraphNode* node)
+{
+    return MovementIsStandable(node);
+}
+
 bool ActorMovementSimulator::IsOnLadder(const Actor& actor) const
 {
     return actor.m_pathCursor.IsValid() && actor.m_pathCursor.GetEdge().m_type == kEdgeLadder;

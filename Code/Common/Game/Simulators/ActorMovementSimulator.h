@@ -85,6 +85,8 @@ public:
     void UpdateTileMap(Actor& actor);
 
     bool IsOnLadder(const Actor& actor) const;
+    // A node an actor can stand on: a floor or slope, neither solid nor air.
+    static bool IsStandable(const GraphNode* node);
     // Opens for the actor the closed doors (not locked, not docking) that overlap box.
     void OpenDoorsAhead(Actor& actor, const fpRect& box);
 

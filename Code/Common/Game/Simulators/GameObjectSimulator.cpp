@@ -10,7 +10,9 @@
 #include "FrameTime.h"
 #include "GameContext.h"
 #include "GameObject.h"
+#include "GameDebugDraw.h"
 #include "GameObjectDefinition.h"
+#include "IDebugDraw.h"
 #include "PathFinder.h"
 #include "PathTree.h"
 #include "PhysicsSimulator.h"
@@ -57,6 +59,18 @@ constexpr uint32_t kSpreadBlockingCategory = 4096;
 constexpr uint32_t kSpreadFloorCategory = 4;
 constexpr uint32_t kSlopeUp = 7;
 constexpr uint32_t kSlopeDown = 3;
+
+// The debug texts: laid out in a 1000 x 1000 box from the point, anchor 8, opaque white;
+// the use mask of "takeAll".
+constexpr float kObjectDebugTextBox = 1000.0f;
+constexpr int32_t kObjectDebugTextAnchor = 8;
+constexpr uint32_t kObjectDebugTextColor = 0xffffffff;
+constexpr uint32_t kObjectTakeAllMask = 8;
+
+fpRect ObjectDebugTextBox(const fpVector2& point)
+{
+    return fpRect(point.x, point.y, kObjectDebugTextBox, kObjectDebugTextBox);
+}
 
 fpRect ObjectWorldBox(const Entity& entity)
 {
@@ -160,9 +174,46 @@ void GameObjectSimulator::UpdateDebugToggles()
             m_simulator.GetEntitySimulator().RemoveEntity(*actor, 0);
         }
     }
-    // "takeAll" needs the interaction rules' loot run, and the texts need the debug
-    // drawing; neither is reachable from the game yet, so those flags only clear.
-    debug.takeAll = false;
+    if (debug.takeAll && m_world.GetCurrentFaction() == m_world.GetPlayerFaction()) {
+        debug.takeAll = false;
+        if (Actor* taker = m_world.GetCurrentActor()) {
+            // Ids first: a use may remove the object or add others to the table.
+            std::vector<uint32_t> loot;
+            for (const auto& [id, entity] : m_world.GetRegistry().GetView(EntityType::GameObject)) {
+                const auto& object = static_cast<const GameObject&>(*entity);
+                if (object.GetDefinition().m_interactable.m_function == InteractableFunction::Loot) {
+                    loot.push_back(id);
+                }
+            }
+            for (uint32_t id : loot) {
+                m_simulator.GetInteractionSimulator().InteractWith(*taker, id, kObjectTakeAllMask, true);
+            }
+        }
+    }
+    if (debug.ids || debug.names) {
+        DrawDebugTexts(debug);
+    }
+}
+
+void GameObjectSimulator::DrawDebugTexts(const GameObjectDebugToggles& debug) const
+{
+    IDebugDraw* draw = FindGameDebugDraw();
+    if (draw == nullptr) {
+        return;
+    }
+    for (const auto& [id, entity] : m_world.GetRegistry().GetView(EntityType::GameObject)) {
+        const auto& object = static_cast<const GameObject&>(*entity);
+        const fpVector2 position = object.m_physics.GetPosition();
+        if (debug.ids) {
+            draw->DrawMessage(std::to_string(id), ObjectDebugTextBox(position), kObjectDebugTextAnchor,
+                              kObjectDebugTextColor, 0.0f);
+        }
+        if (debug.names) {
+            const fpRect box = ObjectWorldBox(object);
+            draw->DrawMessage(object.GetDefinition().GetName().c_str(), ObjectDebugTextBox({box.x, box.y + box.h}),
+                              kObjectDebugTextAnchor, kObjectDebugTextColor, 0.0f);
+        }
+    }
 }
 
 bool GameObjectSimulator::UpdateLifetime(GameObject& object, float dt)

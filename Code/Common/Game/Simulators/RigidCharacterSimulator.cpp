@@ -2,6 +2,7 @@
 
 #include "Actor.h"
 #include "ActorDefinition.h"
+#include "AnimationPlayer.h"
 #include "AnimationMarkerDefinition.h"
 #include "BehaviorMachine.h"
 #include "Constants.h"
@@ -70,6 +71,18 @@ const CharacterState* RigidCharacterSimulator::FindCharacterState(uint32_t entit
 {
     const auto found = m_characters.find(entityId);
     return found == m_characters.end() ? nullptr : &found->second;
+}
+
+bool RigidCharacterSimulator::IsBlending(uint32_t entityId) const
+{
+    const CharacterState* state = FindCharacterState(entityId);
+    if (state == nullptr || state->character == nullptr) {
+        return false;
+    }
+    const AnimationPlayer& player = state->character->player;
+    const std::vector<AnimationTrack>& tracks = player.GetTracks();
+    return std::any_of(tracks.begin(), tracks.end(),
+                       [&player](const AnimationTrack& track) { return player.HasFadingTrack(track.layer); });
 }
 
 void RigidCharacterSimulator::Update(const FrameTime& time)

@@ -156,6 +156,9 @@ public:
 
     CharacterState* FindCharacterState(uint32_t entityId);
     const CharacterState* FindCharacterState(uint32_t entityId) const;
+    // The entity's character is fading between two animations (a track of its own player
+    // fades in or out); false without a character.
+    bool IsBlending(uint32_t entityId) const;
     double GetClock() const { return m_clock; }
     uint32_t GetTalkingActorId() const { return m_talkingActorId; }
     // The speaker of the conversation line the talk box shows, 0 when it shows none.

@@ -394,16 +394,7 @@ void Simulator::UpdateDebug()
         s_debugRequests.m_unfreezeInput = false;
         m_world.m_blockingRequests.Reset();
     }
-    if (m_placementEntityId != 0 && m_world.FindGameObject(m_placementEntityId) == nullptr) {
-        m_placementEntityId = 0;
-    }
-}
-
-void Simulator::HandlePlacementInput(UserInput& /*input*/)
-{
-    if (m_placementEntityId != 0 && m_world.FindGameObject(m_placementEntityId) == nullptr) {
-        m_placementEntityId = 0;
-    }
+    UpdatePlacement();
 }
 
 PhysicsSimulator& Simulator::GetPhysicsSimulator() const

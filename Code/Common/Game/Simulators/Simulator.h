@@ -3,9 +3,11 @@
 #include "ConnectionTag.h"
 #include "InputPass.h"
 #include "fpVector2.h"
+#include "iVector2.h"
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,6 +25,7 @@ class EncounterSimulator;
 class EntitySimulator;
 class EvacuationSimulator;
 class ExperienceSimulator;
+class GameObject;
 class GameObjectSimulator;
 class IUserInterface;
 class InputArchive;
@@ -136,8 +139,12 @@ public:
     // name (0 when the campaign holds none). An unknown weapon changes nothing.
     void DebugSetWeapon(std::string_view weaponName);
     void DebugSetHat(std::string_view hatName);
-    // Spawn by name (added at the next flush) at the current actor's feet, or at the
-    // start position without one. An unknown name spawns nothing.
+    // Spawn by name (added at the next flush) on the first free standable tile of the
+    // 10 x 10 tiles around the current actor, else the captain; nothing without such a
+    // tile or for an unknown name. A spawned actor is ready to act, and joins the party
+    // when it has no faction or the player's. With "spawnManual" on, the new entity is
+    // then placed by hand: the move keys step it a tile, "activate" confirms (an actor
+    // off the walk graph is removed), "skip" removes it.
     void DebugSpawnActor(std::string_view name);
     void DebugSpawnGameObject(std::string_view name);
     // The current actor when it is in the world and alive; null otherwise.
@@ -204,8 +211,14 @@ private:
     void StopWalkOnBlock(bool wasUnblocked);
     // The current faction's current actor when it exists and stays in the world.
     Actor* FindLiveCurrentActor() const;
-    // Where the debug spawns appear.
-    fpVector2 GetDebugSpawnPosition() const;
+    // Where the debug spawns appear; none without a free standable tile.
+    std::optional<fpVector2> FindDebugSpawnPosition();
+    // Manual placement of a debug spawn: the entity placed, null (and no id) once it is
+    // gone; an unconfirmed actor that cannot stand where it was left goes.
+    void StartPlacement(uint32_t entityId);
+    GameObject* FindPlacedObject();
+    void DropUnplaceableActor();
+    void UpdatePlacement();
     // Load in roaming: the crew walk to their stations, an extra captain leaves.
     void SendCrewToStations();
     // First in the update: clears a stale busy flag, carries out the debug menu's
@@ -217,8 +230,7 @@ private:
     // Keeps the defeat popup's result handler connected.
     EventConnections m_connections;
     uint32_t m_placementEntityId = 0;
-    int32_t m_placementStepX = 0;
-    int32_t m_placementStepY = 0;
+    iVector2 m_placementStep{0, 0};
     bool m_placementConfirm = false;
     InputPass m_inputPass;
     WorldState& m_world;

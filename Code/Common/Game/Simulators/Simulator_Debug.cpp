@@ -1,31 +1,48 @@
 // The Simulator's operations for the game's debug menus: spawnable and conversation
-// lists, replacing the captain, and the current actor's weapon and hat.
+// lists, debug spawns and their manual placement, replacing the captain, and the
+// current actor's weapon and hat.
 
 #include "Simulator.h"
 
 #include "Actor.h"
 #include "ActorDefinition.h"
 #include "ActorModifierSimulator.h"
+#include "ActorMovementSimulator.h"
 #include "ActorSimulator.h"
 #include "ConversationSimulator.h"
+#include "CrewSimulator.h"
 #include "CrewRoster.h"
 #include "EncounterDefinition.h"
 #include "EntitySimulator.h"
 #include "GameContext.h"
+#include "GameDebugDraw.h"
 #include "GameObjectDefinition.h"
+#include "IDebugDraw.h"
 #include "Inventory.h"
 #include "ItemList.h"
 #include "Persistent.h"
 #include "PersonaDefinition.h"
+#include "TacticsCursor.h"
+#include "TileMapSimulator.h"
+#include "TurnSimulator.h"
+#include "UserInput.h"
 #include "WeaponDefinition.h"
 #include "WorldState.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 
 namespace zov {
 
 namespace {
+
+// The debug spawn tries the 10 x 10 tiles around its reference's tile.
+constexpr int32_t kDebugSpawnReach = 5;
+constexpr float kDebugTileWidth = 120.0f;
+constexpr float kDebugTileHeight = 60.0f;
+// The manually placed entity's outline: opaque red.
+constexpr uint32_t kPlacementOutlineColor = 0xff0000ff;
 
 template <class Definition>
 void AppendDebugSpawnable(const DefinitionTable<Definition>& table, std::vector<std::string>& names)
@@ -151,12 +168,25 @@ void Simulator::DebugSetHat(std::string_view hatName)
     }
 }
 
-fpVector2 Simulator::GetDebugSpawnPosition() const
+std::optional<fpVector2> Simulator::FindDebugSpawnPosition()
 {
-    if (const Actor* actor = FindLiveCurrentActor()) {
-        return actor->m_physics.GetPosition();
+    const Actor* reference = FindLiveCurrentActor();
+    if (reference == nullptr) {
+        reference = &GetCaptain();
     }
-    return GetStartPosition();
+    const iVector2 centre = reference->GetTile();
+    TileMapSimulator& tiles = GetTileMapSimulator();
+    ActorSimulator& actors = GetActorSimulator();
+    for (int32_t y = centre.y - kDebugSpawnReach; y < centre.y + kDebugSpawnReach; ++y) {
+        for (int32_t x = centre.x - kDebugSpawnReach; x < centre.x + kDebugSpawnReach; ++x) {
+            const iVector2 tile{x, y};
+            if (ActorMovementSimulator::IsStandable(tiles.GetNode(tile)) &&
+                actors.FindStandingActor(tile, nullptr) == nullptr) {
+                return fpVector2(x * kDebugTileWidth + kDebugTileWidth * 0.5f, y * kDebugTileHeight + kDebugTileHeight);
+            }
+        }
+    }
+    return std::nullopt;
 }
 
 void Simulator::DebugSpawnActor(std::string_view name)
@@ -164,7 +194,23 @@ void Simulator::DebugSpawnActor(std::string_view name)
     if (ActorDefinition::GetTable().Find(name) == nullptr) {
         return;
     }
-    GetEntitySimulator().SpawnActor(name, GetDebugSpawnPosition(), true);
+    DropUnplaceableActor();
+    const std::optional<fpVector2> position = FindDebugSpawnPosition();
+    if (!position) {
+        return;
+    }
+    Actor* actor = GetEntitySimulator().SpawnActor(name, *position, true);
+    if (actor == nullptr) {
+        return;
+    }
+    TurnSimulator::ResetActorTurn(*actor);
+    actor->m_activated = true;
+    const std::string& playerFaction = m_world.GetPlayerFaction();
+    if (actor->m_faction.empty() || playerFaction == actor->m_faction.c_str()) {
+        actor->m_faction = InternString(playerFaction);
+        GetCrewSimulator().AddToParty(name);
+    }
+    StartPlacement(actor->m_id);
 }
 
 void Simulator::DebugSpawnGameObject(std::string_view name)
@@ -172,7 +218,96 @@ void Simulator::DebugSpawnGameObject(std::string_view name)
     if (GameObjectDefinition::GetTable().Find(name) == nullptr) {
         return;
     }
-    GetEntitySimulator().SpawnGameObject(GetDebugSpawnPosition(), name, true);
+    DropUnplaceableActor();
+    const std::optional<fpVector2> position = FindDebugSpawnPosition();
+    if (!position) {
+        return;
+    }
+    if (GameObject* object = GetEntitySimulator().SpawnGameObject(*position, name, true)) {
+        StartPlacement(object->m_id);
+    }
+}
+
+void Simulator::StartPlacement(uint32_t entityId)
+{
+    if (s_debugRequests.m_spawnManual) {
+        m_placementEntityId = entityId;
+        m_placementConfirm = false;
+    }
+}
+
+GameObject* Simulator::FindPlacedObject()
+{
+    if (m_placementEntityId == 0) {
+        return nullptr;
+    }
+    // A debug spawn waits for the next add flush; it is placed meanwhile all the same.
+    Entity* entity = m_world.FindEntity(m_placementEntityId);
+    if (entity == nullptr) {
+        entity = m_world.FindPendingEntity(m_placementEntityId);
+    }
+    auto* object = dynamic_cast<GameObject*>(entity);
+    if (object == nullptr || object->GetRemovalState() != 0) {
+        m_placementEntityId = 0;
+        return nullptr;
+    }
+    return object;
+}
+
+void Simulator::DropUnplaceableActor()
+{
+    auto* actor = dynamic_cast<Actor*>(FindPlacedObject());
+    if (actor != nullptr && !m_placementConfirm && !GetActorSimulator().GetMovement().SnapToGraph(*actor)) {
+        GetEntitySimulator().RemoveEntity(*actor, EntitySimulator::kRemoveSilent);
+    }
+}
+
+void Simulator::HandlePlacementInput(UserInput& input)
+{
+    GameObject* object = FindPlacedObject();
+    if (object == nullptr) {
+        return;
+    }
+    if (input.IsDown("activate")) {
+        m_placementConfirm = true;
+    } else if (input.IsDown("skip")) {
+        GetEntitySimulator().RemoveEntity(*object, EntitySimulator::kRemoveSilent);
+        m_placementEntityId = 0;
+    } else {
+        m_placementStep = GetMoveDirectionRepeat(input);
+    }
+}
+
+void Simulator::UpdatePlacement()
+{
+    GameObject* object = FindPlacedObject();
+    if (object == nullptr) {
+        return;
+    }
+    const fpVector2 position = object->m_physics.GetPosition();
+    if (IDebugDraw* draw = FindGameDebugDraw()) {
+        const fpRect& box = object->m_physics.m_bounds;
+        draw->DrawRectOutline(fpRect(position.x + box.x, position.y + box.y, box.w, box.h), kPlacementOutlineColor,
+                              0.0f);
+    }
+    auto* actor = dynamic_cast<Actor*>(object);
+    if (m_placementStep.x != 0 || m_placementStep.y != 0) {
+        object->m_physics.SetPosition(fpVector2(position.x + m_placementStep.x * kDebugTileWidth,
+                                                position.y + m_placementStep.y * kDebugTileHeight));
+        if (actor != nullptr) {
+            actor->m_currentNode = nullptr;
+            if (actor->GetActorDefinition().m_directionMode == DirectionMode::FlipX && m_placementStep.x != 0) {
+                actor->m_facing.x = m_placementStep.x < 0 ? -1.0f : 1.0f;
+            }
+        }
+        m_placementStep = {0, 0};
+    }
+    if (m_placementConfirm) {
+        if (actor != nullptr && !GetActorSimulator().GetMovement().SnapToGraph(*actor)) {
+            GetEntitySimulator().RemoveEntity(*actor, EntitySimulator::kRemoveSilent);
+        }
+        m_placementEntityId = 0;
+    }
 }
 
 Actor* Simulator::FindDebugActor() const

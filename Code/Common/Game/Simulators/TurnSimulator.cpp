@@ -21,6 +21,7 @@
 #include "SequenceSimulator.h"
 #include "TacticsCamera.h"
 #include "TrapSimulator.h"
+#include "WeaponDefinition.h"
 #include "WorldTextSimulator.h"
 #include "QuestSimulator.h"
 #include "Simulator.h"
@@ -207,6 +208,12 @@ void TurnSimulator::ResetActorTurn(Actor& actor)
     // Per-turn: without this an actor's turn could be ended only once a mission.
     actor.m_turnEnded = false;
     actor.m_postCharged = false;
+    if (definition.m_weaponSecondary.empty()) {
+        actor.m_weaponChoice = mapped_const_string_ref();
+    }
+    if (WeaponDefinition::GetTable().Find(actor.m_weapon) != nullptr) {
+        actor.m_weaponCounter = 0;
+    }
     actor.m_newTurn = true;
 }
 
@@ -346,6 +353,8 @@ void TurnSimulator::GatherFactionActors(const std::string& faction)
                 continue;
             }
             m_world.m_activeActors.push_back(id);
+            // The crew mend at every turn start; the AI mends its own actors as they act.
+            m_simulator.GetActorSimulator().ApplyDamageShrug(*actor);
             if (IsActorExhausted(actor)) {
                 EndTurnOf(*actor);
             }
@@ -361,6 +370,8 @@ void TurnSimulator::GatherFactionActors(const std::string& faction)
             m_world.m_activeActors.push_back(id);
         }
         if (IsActorExhausted(&actor)) {
+            // A spent actor never reaches the AI step, which mends the others.
+            m_simulator.GetActorSimulator().ApplyDamageShrug(actor);
             EndTurnOf(actor);
         }
     }
@@ -475,6 +486,8 @@ void TurnSimulator::ActivateActor(Actor& actor)
     m_simulator.GetPassiveAbilitySimulator().OnActorSelected(actor);
     m_simulator.GetTacticsCamera().FocusOn(&actor);
     m_world.m_tacticsCursor.Reset();
+    // The camera frames the new actor before an action may hold it there.
+    m_world.m_cameraOnActor = false;
     m_simulator.GetUserInterface().Refresh();
 }
 

@@ -14,7 +14,7 @@ namespace zov {
 
 namespace {
 
-constexpr uint8_t kActorVersion = 3;
+constexpr uint8_t kActorVersion = 4;
 constexpr uint8_t kModifierVersion = 0;
 // A saved action is at least its name's length byte and its id.
 constexpr uint64_t kMinActionBytes = 5;
@@ -118,6 +118,65 @@ mapped_const_string_ref Actor::GetShownWeapon() const
     return m_weaponOverride.empty() ? m_weapon : m_weaponOverride;
 }
 
+// From version 4: the turn state, so that a game saved in the middle of a round (an
+// enemy carrying out its order among them) plays on as it would have.
+void Actor::WriteTurnState(OutputArchive& archive) const
+{
+    ArchiveWriteU32(archive, static_cast<uint32_t>(m_actionState));
+    ArchiveWriteBool(archive, m_committed);
+    ArchiveWriteBool(archive, m_newTurn);
+    ArchiveWriteU32(archive, static_cast<uint32_t>(m_aiState));
+    ArchiveWriteCString(archive, m_weaponChoice);
+    ArchiveWriteU32(archive, static_cast<uint32_t>(m_weaponCounter));
+    ArchiveWriteU32(archive, static_cast<uint32_t>(m_aiOrder.kind));
+    ArchiveWriteBool(archive, m_aiOrder.pending);
+    ArchiveWriteFloat(archive, m_aiOrder.score);
+    ArchiveWriteFloat(archive, m_aiOrder.factor);
+    ArchiveWriteU32(archive, static_cast<uint32_t>(m_aiOrder.tile.x));
+    ArchiveWriteU32(archive, static_cast<uint32_t>(m_aiOrder.tile.y));
+    ArchiveWriteFloat(archive, m_aiOrder.aimAngle);
+    ArchiveWriteU32(archive, m_aiOrder.targetId);
+    ArchiveWriteU32(archive, static_cast<uint32_t>(m_aiOrder.abilityIndex));
+}
+
+void Actor::ReadTurnState(InputArchive& archive, uint32_t version)
+{
+    // Older records: the values a fresh actor starts with.
+    m_actionState = kActionNone;
+    m_committed = false;
+    m_newTurn = false;
+    m_aiState = 0;
+    m_weaponChoice = mapped_const_string_ref();
+    m_weaponCounter = 0;
+    m_aiOrder = AIOrder::Settled();
+    if (version < 4) {
+        return;
+    }
+    const auto readInt = [&archive](int32_t& value) {
+        uint32_t raw = 0;
+        ArchiveReadU32(archive, raw);
+        value = static_cast<int32_t>(raw);
+    };
+    readInt(m_actionState);
+    ArchiveCheck(archive, m_actionState >= kActionNone && m_actionState <= kActionPerforming, "Invalid action state");
+    ArchiveReadBool(archive, m_committed);
+    ArchiveReadBool(archive, m_newTurn);
+    readInt(m_aiState);
+    ArchiveCheck(archive, m_aiState >= 0 && m_aiState <= 2, "Invalid AI state");
+    ArchiveReadString(archive, m_weaponChoice);
+    readInt(m_weaponCounter);
+    readInt(m_aiOrder.kind);
+    ArchiveCheck(archive, !GetAIOrderKindName(m_aiOrder.kind).empty(), "Invalid AI order");
+    ArchiveReadBool(archive, m_aiOrder.pending);
+    ArchiveReadFloat(archive, m_aiOrder.score);
+    ArchiveReadFloat(archive, m_aiOrder.factor);
+    readInt(m_aiOrder.tile.x);
+    readInt(m_aiOrder.tile.y);
+    ArchiveReadFloat(archive, m_aiOrder.aimAngle);
+    ArchiveReadU32(archive, m_aiOrder.targetId);
+    readInt(m_aiOrder.abilityIndex);
+}
+
 void Actor::Save(OutputArchive& archive) const
 {
     GameObject::Save(archive);
@@ -162,6 +221,7 @@ void Actor::Save(OutputArchive& archive) const
     ArchiveWriteVector64(archive, m_pairs);
     ArchiveWriteSet(archive, m_names,
                     [](OutputArchive& out, mapped_const_string_ref name) { ArchiveWriteCString(out, name); });
+    WriteTurnState(archive);
 
     ArchiveWriteU32(archive, static_cast<uint32_t>(m_perks.size()));
     for (const std::shared_ptr<PerkData>& perk : m_perks) {
@@ -228,6 +288,7 @@ void Actor::Load(InputArchive& archive)
     m_names.clear();
     ArchiveReadSet(archive, m_names,
                    [](InputArchive& in, mapped_const_string_ref& name) { ArchiveReadString(in, name); });
+    ReadTurnState(archive, version);
 
     if (m_hasPerformedAnyAction && GetBehaviorMachine() != nullptr) {
         GetBehaviorMachine()->Signal(kHasPerformedAnyActionEvent);

@@ -78,9 +78,9 @@ public:
     ~Actor() override;
 
     void Save(OutputArchive& archive) const override;
-    // Reads records of versions 0 to 3. Throws InputArchive::CorruptData; an unknown
-    // perk type fails ("Invalid Perk type.") while an action whose definition is
-    // unknown is dropped.
+    // Reads records of versions 0 to 4; before 4 the turn state takes a fresh actor's
+    // values. Throws InputArchive::CorruptData; an unknown perk type fails ("Invalid
+    // Perk type.") while an action whose definition is unknown is dropped.
     void Load(InputArchive& archive) override;
 
     const ActorDefinition& GetActorDefinition() const { return *m_actorDefinition; }
@@ -131,9 +131,9 @@ public:
     int32_t m_actionsLeft = 0;
     float m_movementLeft = 0.0f;
 
-    // Turn state of the action rules; not saved yet. An actor with an action selected
-    // or performing is never exhausted, and one that has committed to an action loses
-    // the rest of its turn when the player switches away from it.
+    // Turn state of the action and turn rules, saved so a game saved mid-round plays on.
+    // An actor with an action selected or performing is never exhausted, and one that has
+    // committed to an action loses the rest of its turn when the player switches away.
     static constexpr int32_t kActionNone = 0;
     static constexpr int32_t kActionSelected = 1;
     static constexpr int32_t kActionPerforming = 2;
@@ -142,6 +142,10 @@ public:
     // Set when its turn is refilled, for the actor rules to start the turn's look.
     bool m_newTurn = false;
     int32_t m_aiState = 0;
+    // The weapon picked for this turn (kept across turns only by actors with a secondary
+    // weapon) and the turn's count of its uses; the turn rules reset both.
+    mapped_const_string_ref m_weaponChoice;
+    int32_t m_weaponCounter = 0;
 
     // Status modifiers by their definition's name; each list holds its instances, oldest
     // first, and is never left empty by the modifier rules.
@@ -291,6 +295,10 @@ public:
     uint32_t m_barkTextId = 0;
 
 private:
+    // The action and AI turn state of the record, with the AI's order.
+    void WriteTurnState(OutputArchive& archive) const;
+    void ReadTurnState(InputArchive& archive, uint32_t version);
+
     std::shared_ptr<const ActorDefinition> m_actorDefinition;
 };
 

@@ -8,11 +8,18 @@
 #include "ActorSimulator.h"
 #include "DefinitionLoader.h"
 #include "EntitySimulator.h"
+#include "AnimationPlayer.h"
 #include "FrameTime.h"
+#include "IRigidCharacterFactory.h"
 #include "Projectile.h"
+#include "RigidCharacter.h"
+#include "RigidCharacterDefinition.h"
+#include "RigidCharacterSimulator.h"
 #include "RunningAverage.h"
+#include "SequenceKinds.h"
 #include "SettingsHandler.h"
 #include "TestEnvironment.h"
+#include "TutorialPopupDefinition.h"
 #include "UserInput.h"
 #include "WeaponDefinition.h"
 #include "WorldState.h"
@@ -77,10 +84,51 @@ void LoadFreeFireTestDefinitions()
                 <Weapon>fft_pair</Weapon><WeaponSecondary>fft_burst</WeaponSecondary></Actor>
         </ActorDefinitions>)");
         LoadDefinitionEntries(ActorDefinition::GetTable(), actors.document_element(), "fft_actors.xml");
+        pugi::xml_document popups;
+        popups.load_string(R"(<TutorialPopups>
+            <TutorialPopup><Name>sniper_no_move_shoot</Name><HeaderId>fft_sniper_header</HeaderId></TutorialPopup>
+        </TutorialPopups>)");
+        LoadDefinitionEntries(TutorialPopupDefinition::GetTable(), popups.document_element(), "fft_popups.xml");
         return true;
     }();
     (void)loaded;
 }
+
+// A character with one bone and two one-key animations, "Idle" and "Aim".
+class FftCharacterFactory : public IRigidCharacterFactory
+{
+public:
+    FftCharacterFactory()
+    {
+        RigidCharacterData data;
+        data.frameRate = 10.0f;
+        data.linears.push_back(RigidLinear{{1, 0, 0, 0, 1, 0, 0, 0, 1}});
+        data.translations.push_back(RigidTranslation{{0.0f, 0.0f, 0.0f}});
+        data.bones.push_back({0, InternString("Root")});
+        data.poseRecords.push_back({0, 0});
+        data.visibilitySets.emplace_back();
+        for (const char* name : {"Idle", "Aim"}) {
+            data.animations.push_back({InternString(name), 0.0f, static_cast<uint32_t>(data.keys.size()), 1});
+            data.keys.push_back(RigidKey{});
+        }
+        auto definition = std::make_shared<RigidCharacterDefinition>();
+        definition->Assign(std::move(data));
+        m_definition = std::move(definition);
+    }
+
+    std::shared_ptr<RigidCharacter> Create(mapped_const_string_ref) override
+    {
+        return std::make_shared<RigidCharacter>(m_definition);
+    }
+    void Update(RigidCharacter& character, const fpVector2&, float dt, float) override { character.Update(dt); }
+    fpRect GetBounds(const RigidCharacter& character, uint32_t mask) const override
+    {
+        return character.GetBounds(mask);
+    }
+
+private:
+    std::shared_ptr<const RigidCharacterDefinition> m_definition;
+};
 
 class ActionFreeFireTest : public ::testing::Test
 {
@@ -487,6 +535,79 @@ TEST_F(ActionFreeFireTest, AnAIActorFiresItsHoldDelayAfterItsAimArrives)
         EXPECT_EQ(gunner.m_shotsFired, 1);
         EXPECT_EQ(gunner.m_actionState, Actor::kActionPerforming);
     }
+}
+
+// A weapon that may not fire after a move tells the player's crew so, once; other
+// weapons and other factions' actors say nothing.
+TEST_F(ActionFreeFireTest, AWeaponThatCannotFireAfterAMoveShowsItsPopupToTheCrewOnce)
+{
+    const auto popups = [this] {
+        int count = 0;
+        for (const SequencePtr& step : Mission().World().m_sequenceQueue.m_sequences) {
+            if (step->m_type == SequenceActorEffect::kTypeName) {
+                count += static_cast<const SequenceActorEffect&>(*step).m_tutorialPopup == "sniper_no_move_shoot";
+            }
+        }
+        return count;
+    };
+    struct Case
+    {
+        const char* label;
+        Actor* actor;
+        const char* weapon;
+        int popupsAfter;
+    };
+    const Case cases[] = {
+        {"enemy, stationary weapon", &Mission().Enemy(), "fft_pair", 0},
+        {"crew, weapon that moves and shoots", &Mission().Crew(), "fft_burst", 0},
+        {"crew, stationary weapon", &Mission().Crew(), "fft_pair", 1},
+        {"crew again", &Mission().Crew(), "fft_pair", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        Actors().SetWeapon(*c.actor, c.weapon);
+        ActionFreeFire& action = Give(*c.actor, "fft_fire");
+        ActionContext context = Context(*c.actor);
+        action.OnSelect(context);
+        EXPECT_EQ(popups(), c.popupsAfter);
+    }
+}
+
+// The shot leaves from the aim pose: while the character still fades into it, the
+// action keeps waiting even though the animation machine already says "Aim".
+TEST_F(ActionFreeFireTest, TheWeaponComesUpOnlyOnceTheCharacterHasBlendedIntoItsAim)
+{
+    Actor& crew = Mission().Crew();
+    WorldState& world = Mission().World();
+    world.m_characterSimulator =
+        std::make_unique<RigidCharacterSimulator>(std::make_shared<FftCharacterFactory>(), world, &Mission().Sim());
+    RigidCharacterSimulator& characters = *world.m_characterSimulator;
+    CharacterState* state = characters.CreateCharacter(crew.m_id, InternString("fft_body"));
+    ASSERT_NE(state, nullptr);
+    AnimationPlayer& player = state->character->player;
+    AnimationPlayRequest idle;
+    idle.name = "Idle";
+    idle.mode = AnimationPlayMode::Loop;
+    player.Play(idle);
+    player.Update(0.1f);
+    EXPECT_FALSE(characters.IsBlending(crew.m_id));
+    AnimationPlayRequest aim = idle;
+    aim.name = "Aim";
+    aim.fadeIn = 0.5f;
+    player.Play(aim);
+    player.Update(0.1f);
+    ASSERT_TRUE(characters.IsBlending(crew.m_id));
+    EXPECT_FALSE(characters.IsBlending(Mission().Enemy().m_id)) << "no character, no blend";
+
+    ActionFreeFire& action = SelectOnCrew("fft_pair");
+    ActionContext context = Context(crew);
+    action.UpdateSelected(FrameOfStep(0.1f), context);
+    EXPECT_TRUE(action.m_waitingForAim);
+    player.Update(0.5f);
+    ASSERT_FALSE(characters.IsBlending(crew.m_id));
+    action.UpdateSelected(FrameOfStep(0.1f), context);
+    EXPECT_FALSE(action.m_waitingForAim);
+    world.m_characterSimulator.reset();
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "ActionDefinition.h"
 #include "CollectedLoot.h"
+#include "FrameTime.h"
 #include "TileGraphBuilder.h"
 #include "ActorTestShip.h"
 #include "ScriptedWalk.h"
@@ -285,6 +286,40 @@ TEST(ActionWalkRun, TheCaptainWalksOverTheLadderTheDoorAndADrop)
     EXPECT_TRUE(walked(ActorTestShip::kLadderBottomCell, GraphEdge::kClimb)) << "up the ladder";
     EXPECT_TRUE(walked({4, 2}, GraphEdge::kWalk)) << "through the door";
     EXPECT_TRUE(walked(ActorTestShip::kDeckEndCell, GraphEdge::kDrop)) << "down the drop";
+}
+
+// An enemy that has walked its last move turns to the foe nearest to it, whichever way
+// it walked; with an action left, or on the player's side, the walk leaves the facing.
+TEST_F(ActionWalkTest, AnAIActorWithNoActionLeftFacesItsClosestTargetOnArrival)
+{
+    Actor& enemy = *m_mission.fixture.enemy;
+    m_captain->m_activated = true;
+    enemy.m_knownTargets.insert(m_captain->m_id);
+    ASSERT_LT(m_captain->m_physics.GetPosition().x, enemy.m_physics.GetPosition().x);
+    struct Case
+    {
+        const char* label;
+        Actor* walker;
+        int32_t actionsLeft;
+        // Away from the other actor.
+        float facingBefore;
+        float facingAfter;
+    };
+    const Case cases[] = {
+        {"enemy, spent", &enemy, 0, 1.0f, -1.0f},
+        {"enemy, an action left", &enemy, 1, 1.0f, 1.0f},
+        {"player's actor, spent", m_captain, 0, -1.0f, -1.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        c.walker->m_facing.x = c.facingBefore;
+        c.walker->m_actionsLeft = c.actionsLeft;
+        ActionWalk walk(ActionDefinition::GetTable().FindShared("walk"));
+        ActionContext context{&m_mission.simulator, &World(), c.walker};
+        walk.Perform(FrameTime{}, context);
+        ASSERT_TRUE(context.done) << "arrived: nothing left to walk";
+        EXPECT_EQ(c.walker->m_facing.x, c.facingAfter);
+    }
 }
 
 } // namespace

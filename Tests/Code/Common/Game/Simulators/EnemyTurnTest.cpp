@@ -6,11 +6,16 @@
 #include "ActorTestShip.h"
 #include "BehaviorMachine.h"
 #include "BehaviorMachineState.h"
+#include "ArchiveBytes.h"
 #include "EntitySimulator.h"
 #include "FrameTime.h"
+#include "GameContext.h"
 #include "HeadlessAnimations.h"
+#include "InputArchive.h"
+#include "OutputArchive.h"
 #include "Persistent.h"
 #include "Random.h"
+#include "RecordingUserInterface.h"
 #include "SequenceQueue.h"
 #include "Simulator.h"
 #include "StateMachineDefinition.h"
@@ -38,6 +43,7 @@ struct EnemyTurnTrace
     std::set<int32_t> ordersCarriedOut;
     std::string log;
     bool backToPlayer = false;
+    bool reloaded = false;
 
     int Count(const std::string& kind, bool finishedOnly) const
     {
@@ -61,11 +67,22 @@ protected:
 
     EnemyTurnTest()
     {
-        CreateGlobalRandom(kSeed);
         RegisterActionClasses();
         test::InstallPointerConstants();
+        BuildMission();
+    }
+
+    ~EnemyTurnTest() override { DestroyGlobalRandom(); }
+
+    // The mission, built afresh with a freshly seeded generator.
+    void BuildMission()
+    {
+        m_reloaded.reset();
+        m_mission.reset();
+        CreateGlobalRandom(kSeed);
         m_mission = std::make_unique<test::ActorTestShipMission>();
         m_mission->fixture.Base().Campaign().SetDifficultyName("Regular");
+        m_captainId = m_mission->fixture.captain->m_id;
 
         // The fixture's own enemy has no weapon and no orders: the sample gunner stands in.
         Simulator& simulator = Sim();
@@ -99,21 +116,54 @@ protected:
         simulator.GetActorSimulator().GetActions().AddAction(Captain(), "guard");
     }
 
-    ~EnemyTurnTest() override { DestroyGlobalRandom(); }
+    // Play goes on in the reloaded mission once there is one.
+    Simulator& Sim() { return m_reloaded ? *m_reloaded->simulator : m_mission->simulator; }
+    WorldState& World() { return m_reloaded ? *m_reloaded->world : m_mission->World(); }
+    Actor& Captain() { return *World().FindActor(m_captainId); }
 
-    Simulator& Sim() { return m_mission->simulator; }
-    WorldState& World() { return m_mission->World(); }
-    Actor& Captain() { return *m_mission->fixture.captain; }
+    // Saves the mission as the game does (the context, then the world) and reads it back
+    // into a world of its own, where play goes on. What the save does not hold and the
+    // test set up by hand (the tuned definitions, the aim rigs) is carried over.
+    void SaveAndReload()
+    {
+        OutputArchive out(4096);
+        GameContext& oldContext = *World().GetContext();
+        oldContext.Save(out);
+        Sim().Save(out);
+        const test::Bytes bytes = test::WrittenBytes(out);
+        const Actor& oldGunner = *m_gunner;
+        const Actor& oldCaptain = Captain();
+
+        auto reloaded = std::make_unique<ReloadedMission>();
+        reloaded->context = std::make_unique<GameContext>(oldContext.GetCampaignPointer());
+        reloaded->world = std::make_unique<WorldState>(reloaded->context.get());
+        reloaded->simulator = std::make_unique<Simulator>(*reloaded->world, reloaded->ui);
+        reloaded->simulator->Init();
+        InputArchive in = test::ArchiveOver(bytes);
+        reloaded->context->Load(in);
+        reloaded->simulator->Load(in);
+        ASSERT_EQ(in.Remaining(), 0u);
+        reloaded->simulator->GetEntitySimulator().FlushAdds();
+        Actor* gunner = reloaded->world->FindActor(oldGunner.m_id);
+        Actor* captain = reloaded->world->FindActor(m_captainId);
+        ASSERT_NE(gunner, nullptr);
+        ASSERT_NE(captain, nullptr);
+        gunner->SetActorDefinition(oldGunner.GetActorDefinitionShared());
+        gunner->m_aimRig = oldGunner.m_aimRig;
+        captain->SetActorDefinition(oldCaptain.GetActorDefinitionShared());
+        captain->m_aimRig = oldCaptain.m_aimRig;
+        m_gunner = gunner;
+        m_reloaded = std::move(reloaded);
+    }
 
     // Runs the turns from their start: the captain guards once its turn is idle, then the
-    // enemy's turn runs until the captain's next turn is idle again.
-    EnemyTurnTrace RunEnemyTurn(int32_t maxUpdates)
+    // enemy's turn runs until the captain's next turn is idle again. With reload set, the
+    // game is saved and loaded once in the enemy's turn, when the gunner stands where
+    // its order sends it, the order's attack still to come.
+    EnemyTurnTrace RunEnemyTurn(int32_t maxUpdates, bool reload = false)
     {
         EnemyTurnTrace trace;
-        WorldState& world = World();
-        Simulator& simulator = Sim();
-        ActorActionSimulator& actions = simulator.GetActorSimulator().GetActions();
-        simulator.GetTurnSimulator().StartTurns();
+        Sim().GetTurnSimulator().StartTurns();
         std::set<const Sequence*> kept;
         bool guarded = false;
         bool enemyTurnSeen = false;
@@ -121,6 +171,17 @@ protected:
         FrameTime frame;
         frame.m_step = 1.0f / 30.0f;
         for (int32_t update = 0; update < maxUpdates; ++update) {
+            if (reload && !trace.reloaded && IsBetweenWalkAndAttack()) {
+                SaveAndReload();
+                trace.reloaded = true;
+                // The steps read back were seen before the save.
+                for (const SequencePtr& step : World().m_sequenceQueue.m_sequences) {
+                    kept.insert(step.get());
+                }
+            }
+            WorldState& world = World();
+            Simulator& simulator = Sim();
+            ActorActionSimulator& actions = simulator.GetActorSimulator().GetActions();
             frame.m_totalTime += frame.m_step;
             const bool idle = !HasUnfinishedSequence(world.m_sequenceQueue) && !actions.IsBlocking() &&
                               world.GetCurrentActor() == &Captain();
@@ -161,8 +222,29 @@ protected:
         return trace;
     }
 
+    // The gunner, current in the enemy's turn, has walked to its order's tile and waits
+    // to carry out the order's attack; nothing is queued.
+    bool IsBetweenWalkAndAttack()
+    {
+        return World().GetCurrentActor() == m_gunner && m_gunner->m_aiState == 2 && m_gunner->m_aiOrder.pending &&
+               m_gunner->m_aiOrder.kind == kAIOrderFire && m_gunner->GetTile() == m_gunner->m_aiOrder.tile &&
+               m_gunner->m_currentAction == nullptr && m_gunner->m_path.IsEmpty() &&
+               !HasUnfinishedSequence(World().m_sequenceQueue);
+    }
+
+    struct ReloadedMission
+    {
+        std::unique_ptr<GameContext> context;
+        std::unique_ptr<WorldState> world;
+        test::RecordingUserInterface ui;
+        std::unique_ptr<Simulator> simulator;
+    };
+
     std::unique_ptr<test::ActorTestShipMission> m_mission;
+    uint32_t m_captainId = 0;
     Actor* m_gunner = nullptr;
+    // Destroyed before the mission whose campaign it shares.
+    std::unique_ptr<ReloadedMission> m_reloaded;
 };
 
 TEST_F(EnemyTurnTest, TheSampleGunnerWakesAimsFiresAndHandsTheTurnBack)
@@ -208,6 +290,46 @@ TEST_F(EnemyTurnTest, AnAIAimTurnsWithoutALock)
     m_gunner->m_targetAimAngle = 1.0f;
     Sim().GetActorSimulator().Update(frame);
     EXPECT_FLOAT_EQ(m_gunner->m_aimAngle, 0.4f);
+}
+
+// A game saved in the middle of the enemy's turn, the gunner behind its cover with its
+// attack still to come, plays on exactly as the unsaved game does.
+TEST_F(EnemyTurnTest, ASaveInTheMiddleOfTheEnemysTurnPlaysOnAsTheUnsavedGame)
+{
+    struct Outcome
+    {
+        bool backToPlayer = false;
+        std::set<int32_t> orders;
+        iVector2 gunnerTile;
+        float gunnerFacing = 0.0f;
+        int32_t captainHitPoints = 0;
+        int shots = 0;
+        int hurts = 0;
+
+        bool operator==(const Outcome&) const = default;
+    };
+    const auto play = [this](bool reload) {
+        const EnemyTurnTrace trace = RunEnemyTurn(3000, reload);
+        EXPECT_EQ(trace.reloaded, reload) << trace.log;
+        Outcome outcome;
+        outcome.backToPlayer = trace.backToPlayer;
+        outcome.orders = trace.ordersCarriedOut;
+        outcome.gunnerTile = m_gunner->GetTile();
+        outcome.gunnerFacing = m_gunner->m_facing.x;
+        outcome.captainHitPoints = Captain().m_hitPoints;
+        outcome.shots = trace.Count("projectile", false);
+        outcome.hurts = trace.Count("hurt", false);
+        return outcome;
+    };
+    const Outcome unsaved = play(false);
+    ASSERT_TRUE(unsaved.backToPlayer);
+    ASSERT_EQ(unsaved.orders.count(kAIOrderFire), 1u);
+
+    // The same mission afresh, this time saved and loaded on the way.
+    BuildMission();
+    const Outcome saved = play(true);
+    EXPECT_TRUE(saved == unsaved) << "captain " << saved.captainHitPoints << " vs " << unsaved.captainHitPoints
+                                  << ", shots " << saved.shots << " vs " << unsaved.shots;
 }
 
 } // namespace

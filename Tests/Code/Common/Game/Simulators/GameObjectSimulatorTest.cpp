@@ -2,13 +2,16 @@
 #include "Assert.h"
 #include "DefinitionLoader.h"
 #include "EntitySimulator.h"
+#include "CollectedLoot.h"
 #include "FrameTime.h"
+#include "GameDebugDraw.h"
 #include "GameContext.h"
 #include "GameObject.h"
 #include "GameObjectDefinition.h"
 #include "GameObjectSimulator.h"
 #include "Projectile.h"
 #include "Random.h"
+#include "RecordingDebugDraw.h"
 #include "RecordingUserInterface.h"
 #include "ReleaseErrorText.h"
 #include "SequenceKinds.h"
@@ -55,6 +58,11 @@ constexpr const char* kObjectRulesDefinitions = R"(<Root>
     <GameObject><Name>gos_popup</Name><SpecialType>CoverPopup</SpecialType><HitPoints>0</HitPoints>
         <CollisionType>cover_hard</CollisionType><CollisionBox>-50;-15;100;15</CollisionBox></GameObject>
     <GameObject><Name>gos_spawner</Name><HitPoints>0</HitPoints><SpawnPointHoldTime>1</SpawnPointHoldTime></GameObject>
+    <GameObject><Name>gos_plate</Name><SpecialType>Loot</SpecialType><LootDefinition>gos_coins</LootDefinition>
+        <Interactable Type="auto" Function="loot"/></GameObject>
+    <GameObject><Name>gos_chest</Name><SpecialType>Loot</SpecialType><LootDefinition>gos_gems</LootDefinition>
+        <Interactable Type="use" Function="loot"/></GameObject>
+    <GameObject><Name>gos_switch</Name><Interactable Type="auto" Function="button"/></GameObject>
 </Root>)";
 
 // The fight of TestMission in tactics, with objects of the game-object rules' own.
@@ -85,6 +93,12 @@ protected:
         m_mission.Context().SetState(GameState::Tactics);
         // No scripted step plays: the triggers run.
         World().m_sequenceQueue.m_sequences.clear();
+    }
+
+    ~GameObjectSimulatorTest() override
+    {
+        GameObjectSimulator::s_debug = {};
+        SetGameDebugDraw(nullptr);
     }
 
     EntitySimulator& Entities() { return m_simulator.GetEntitySimulator(); }
@@ -402,6 +416,73 @@ TEST_F(GameObjectSimulatorTest, AnObjectEffectInFogCompletesWithinOneUpdate)
     EXPECT_EQ(doomed.GetRemovalState(), EntitySimulator::kRemoveSilent + 1);
     EXPECT_TRUE(lever.m_activation.active);
     World().m_sequenceQueue.m_sequences.clear();
+}
+
+// "takeAll" waits for the player's turn, then has the current actor take every loot
+// object that answers an automatic use.
+TEST_F(GameObjectSimulatorTest, TakeAllHasTheCurrentActorTakeTheLootInThePlayersTurn)
+{
+    GameObject& plate = Spawn("gos_plate", {3, 4});
+    GameObject& chest = Spawn("gos_chest", {7, 4});
+    GameObject& button = Spawn("gos_switch", {9, 4});
+    Actor& taker = *m_mission.crew[0];
+    World().m_turnOrder = {World().GetPlayerFaction(), "enemy"};
+    World().m_activeActors = {taker.m_id};
+    World().m_currentActorIndex = 0;
+    World().m_currentFactionIndex = 1;
+    GameObjectSimulator::s_debug.takeAll = true;
+    Step(0.1f);
+    EXPECT_TRUE(World().m_collectedLoot.empty());
+    EXPECT_TRUE(GameObjectSimulator::s_debug.takeAll) << "kept for the player's turn";
+
+    World().m_currentFactionIndex = 0;
+    Step(0.1f);
+    EXPECT_FALSE(GameObjectSimulator::s_debug.takeAll);
+    EXPECT_EQ(World().m_collectedLoot, (std::vector<CollectedLoot>{{"gos_coins", -1}}));
+    EXPECT_NE(plate.GetRemovalState(), 0);
+    EXPECT_EQ(chest.GetRemovalState(), 0);
+    EXPECT_EQ(button.GetRemovalState(), 0);
+}
+
+TEST_F(GameObjectSimulatorTest, IdsAndNamesAreWrittenAtEachObject)
+{
+    test::RecordingDebugDraw draw;
+    SetGameDebugDraw(&draw);
+    const GameObject& popup = Spawn("gos_popup", {5, 4});
+    const fpVector2 at = popup.m_physics.GetPosition();
+    // The popup's box runs from 50 left of its position to its feet.
+    const fpVector2 bottomLeft(at.x - 50.0f, at.y);
+    struct Case
+    {
+        bool ids;
+        bool names;
+        std::string text;
+        fpVector2 corner;
+    };
+    const Case cases[] = {
+        {true, false, std::to_string(popup.m_id), at},
+        {false, true, "gos_popup", bottomLeft},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        draw.Clear();
+        GameObjectSimulator::s_debug.ids = c.ids;
+        GameObjectSimulator::s_debug.names = c.names;
+        Step(0.1f);
+        const auto messages = draw.GetShapes(test::RecordingDebugDraw::Kind::Message);
+        const auto mine = std::find_if(messages.begin(), messages.end(),
+                                       [&c](const test::RecordingDebugDraw::Shape& shape) { return shape.text == c.text; });
+        ASSERT_NE(mine, messages.end());
+        EXPECT_EQ(mine->rect, fpRect(c.corner.x, c.corner.y, 1000.0f, 1000.0f));
+        EXPECT_EQ(mine->anchor, 8);
+        EXPECT_EQ(mine->color, 0xffffffffu);
+        const size_t objects = World().GetRegistry().GetView(EntityType::GameObject).size();
+        EXPECT_EQ(messages.size(), objects) << "one text per object";
+    }
+    GameObjectSimulator::s_debug = {};
+    draw.Clear();
+    Step(0.1f);
+    EXPECT_TRUE(draw.GetShapes().empty());
 }
 
 } // namespace

@@ -1,9 +1,14 @@
 #include "Actor.h"
 #include "ActorDefinition.h"
+#include "ActorMovementSimulator.h"
+#include "ActorSimulator.h"
+#include "ActorTestShip.h"
 #include "Constants.h"
 #include "DefinitionLoader.h"
 #include "EncounterDefinition.h"
 #include "EntitySimulator.h"
+#include "FrameTime.h"
+#include "GameDebugDraw.h"
 #include "GameContext.h"
 #include "GameObjectDefinition.h"
 #include "Inventory.h"
@@ -12,9 +17,12 @@
 #include "Persistent.h"
 #include "PersonaDefinition.h"
 #include "Random.h"
+#include "RecordingDebugDraw.h"
 #include "RecordingUserInterface.h"
 #include "Simulator.h"
 #include "TestWorld.h"
+#include "TileMapSimulator.h"
+#include "UserInput.h"
 #include "WorldState.h"
 
 #include <gtest/gtest.h>
@@ -22,6 +30,7 @@
 #include <pugixml.hpp>
 
 #include <algorithm>
+#include <string_view>
 #include <memory>
 #include <string>
 #include <vector>
@@ -33,6 +42,11 @@ namespace {
 // tables: the sample content flags nothing for the debug menus.
 void LoadDebugEntries()
 {
+    static bool loaded = false;
+    if (loaded) {
+        return;
+    }
+    loaded = true;
     struct Extra
     {
         DefinitionTableBase& table;
@@ -51,6 +65,7 @@ void LoadDebugEntries()
             <Persona><Name>debug_talker</Name>
               <Conversations><Conversation Type="Personal">c_debug</Conversation></Conversations></Persona>
             <Persona><Name>debug_silent</Name></Persona>
+            <Persona><Name>debug_spawnable</Name></Persona>
             </Personas>)"},
         {EncounterDefinition::GetTable(), R"(<EncounterDefinitions>
             <Encounter><Name>debug_ending</Name><EndConversation>c_debug</EndConversation></Encounter>
@@ -210,6 +225,168 @@ TEST_F(SimulatorDebugTest, WeaponAndHatEquipTheCurrentActorAndACrewMembersLoadou
     m_world.m_currentActorIndex = 2;
     m_simulator.DebugSetHat("Crew_Helmet");
     EXPECT_EQ(std::string(stranger.m_hat.c_str()), "Crew_Cap");
+}
+
+// Debug spawns on the fixture ship: the captain stands on the floor at (1, 6); the
+// deck's cells on row 2 are the first standable ones of the 10 x 10 window around him.
+class DebugSpawnTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        test::LoadActorTestShipDefinitions();
+        LoadDebugEntries();
+    }
+
+    DebugSpawnTest()
+    {
+        CreateGlobalRandom(5);
+        m_mission.fixture.Base().Campaign().SetDifficultyName("Regular");
+        SetGameDebugDraw(&m_draw);
+        Simulator::s_debugRequests.m_spawnManual = false;
+    }
+
+    ~DebugSpawnTest() override
+    {
+        Simulator::s_debugRequests.m_spawnManual = false;
+        SetGameDebugDraw(nullptr);
+        DestroyGlobalRandom();
+    }
+
+    Simulator& Sim() { return m_mission.simulator; }
+    WorldState& World() { return m_mission.World(); }
+
+    // The actor spawned last, once the adds are flushed.
+    Actor* Spawn(const char* name)
+    {
+        const uint32_t before = LastActorId();
+        Sim().DebugSpawnActor(name);
+        Sim().GetEntitySimulator().FlushAdds();
+        const uint32_t after = LastActorId();
+        return after != before ? World().FindActor(after) : nullptr;
+    }
+
+    uint32_t LastActorId()
+    {
+        uint32_t last = 0;
+        for (const auto& [id, entity] : World().GetRegistry().GetActorView()) {
+            last = std::max(last, id);
+        }
+        return last;
+    }
+
+    // One step of play with these inputs held down (and repeating) this step.
+    void Step(const std::vector<std::string>& pressed)
+    {
+        UserInput input;
+        for (const std::string& action : pressed) {
+            input.Press(action, true);
+        }
+        Sim().HandleInput(input);
+        FrameTime frame;
+        frame.m_step = 1.0f / 30.0f;
+        Sim().Update(frame);
+    }
+
+    int CountOutlines() const
+    {
+        int count = 0;
+        for (const auto& shape : m_draw.GetShapes(test::RecordingDebugDraw::Kind::RectOutline)) {
+            count += shape.color == 0xff0000ffu ? 1 : 0;
+        }
+        return count;
+    }
+
+    test::RecordingDebugDraw m_draw;
+    test::ActorTestShipMission m_mission;
+};
+
+TEST_F(DebugSpawnTest, ActorLandsOnTheFirstFreeStandableTileReadyToAct)
+{
+    Actor* crew = Spawn("debug_spawnable");
+    ASSERT_NE(crew, nullptr);
+    const iVector2 deck = test::ActorTestShip::Tile({1, 2});
+    EXPECT_EQ(crew->GetTile(), deck);
+    EXPECT_TRUE(crew->m_activated);
+    EXPECT_EQ(crew->m_actionsLeft, crew->GetActorDefinition().m_actionsPerTurn);
+    EXPECT_TRUE(crew->m_newTurn);
+    EXPECT_EQ(std::string(crew->m_faction.c_str()), World().GetPlayerFaction());
+    Inventory& inventory = m_mission.fixture.Base().Campaign().GetInventory();
+    const int32_t crewId = inventory.GetCrewList().FindId("debug_spawnable");
+    ASSERT_NE(crewId, 0);
+    EXPECT_EQ(std::count(inventory.GetParty().begin(), inventory.GetParty().end(), crewId), 1);
+
+    // The tile is taken now: the next spawn stands elsewhere, on a standable node.
+    Actor* enemy = Spawn("ats_enemy");
+    ASSERT_NE(enemy, nullptr);
+    EXPECT_NE(enemy->GetTile(), deck);
+    EXPECT_GE(enemy->GetTile().y, deck.y) << "the window is scanned row by row";
+    EXPECT_TRUE(ActorMovementSimulator::IsStandable(Sim().GetTileMapSimulator().GetNode(enemy->GetTile())));
+    EXPECT_EQ(std::string(enemy->m_faction.c_str()), "enemy") << "another faction keeps its own";
+    EXPECT_TRUE(enemy->m_activated);
+    EXPECT_EQ(std::count(inventory.GetParty().begin(), inventory.GetParty().end(), crewId), 1);
+    EXPECT_EQ(inventory.GetCrewList().FindId("ats_enemy"), 0) << "nor joins the party";
+
+    // An object looks for a tile no actor stands on as well.
+    Sim().DebugSpawnGameObject("ats_crate");
+    Sim().GetEntitySimulator().FlushAdds();
+    const GameObject* crate = nullptr;
+    for (const auto& [id, entity] : World().GetRegistry().GetView(EntityType::GameObject)) {
+        const auto* object = static_cast<const GameObject*>(entity);
+        if (std::string_view(object->GetDefinition().GetName().c_str()) == "ats_crate") {
+            crate = object;
+        }
+    }
+    ASSERT_NE(crate, nullptr);
+    EXPECT_NE(crate->GetTile(), deck);
+    EXPECT_NE(crate->GetTile(), enemy->GetTile());
+}
+
+TEST_F(DebugSpawnTest, ManualPlacementStepsShowsAndConfirmsOrDropsTheSpawn)
+{
+    Simulator::s_debugRequests.m_spawnManual = true;
+    struct Case
+    {
+        const char* label;
+        std::vector<std::vector<std::string>> steps;
+        int32_t tilesRight;
+        bool kept;
+    };
+    // From the deck's first cell: one step right stays on the deck; a step left puts it
+    // into the hull's wall, where the confirmed actor cannot stand.
+    const Case cases[] = {
+        {"stepped and confirmed", {{"move_right"}, {"activate"}}, 1, true},
+        {"confirmed in the wall", {{"move_left"}, {"activate"}}, -1, false},
+        {"skipped", {{"move_right"}, {"skip"}}, 1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        Sim().DebugSpawnActor("ats_enemy");
+        m_draw.Clear();
+        Step({});
+        Actor* placed = World().FindActor(LastActorId());
+        ASSERT_NE(placed, nullptr);
+        const uint32_t id = placed->m_id;
+        const fpVector2 start = placed->m_physics.GetPosition();
+        EXPECT_EQ(CountOutlines(), 1) << "the placed spawn is outlined";
+        for (const auto& pressed : c.steps) {
+            Step(pressed);
+        }
+        Sim().GetEntitySimulator().FlushRemovals();
+        Actor* after = World().FindActor(id);
+        EXPECT_EQ(after != nullptr, c.kept);
+        if (after != nullptr) {
+            EXPECT_FLOAT_EQ(after->m_physics.GetPosition().x, start.x + 120.0f * c.tilesRight);
+            EXPECT_EQ(after->m_facing.x, 1.0f);
+        }
+        m_draw.Clear();
+        Step({});
+        EXPECT_EQ(CountOutlines(), 0) << "placement is over";
+        if (after != nullptr) {
+            Sim().GetEntitySimulator().RemoveEntity(*after, EntitySimulator::kRemoveSilent);
+            Sim().GetEntitySimulator().FlushRemovals();
+        }
+    }
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "Actor.h"
 #include "ActorModifierSimulator.h"
+#include "ActorDefinition.h"
 #include "ActorMovementSimulator.h"
 #include "ActorSimulator.h"
 #include "EntitySimulator.h"
@@ -14,6 +15,7 @@
 #include "Simulator.h"
 #include "TestMission.h"
 #include "TileMapSimulator.h"
+#include "WeaponDefinition.h"
 #include "WorldState.h"
 #include "WorldText.h"
 #include "WorldTextDefinition.h"
@@ -21,6 +23,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
+#include <utility>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -138,6 +142,40 @@ protected:
             count += isName(entity) ? 1 : 0;
         }
         return count;
+    }
+
+    // The actor mends up to shrug points of what it lost since its last turn: it has
+    // lost `pending` points of which `missing` are still missing.
+    static void GiveShrug(Actor& actor, int32_t shrug, int32_t pending, int32_t missing)
+    {
+        auto definition = std::make_shared<ActorDefinition>(actor.GetActorDefinition());
+        definition->m_damageShrug = shrug;
+        actor.SetActorDefinition(definition);
+        actor.m_pendingShrugDamage = pending;
+        actor.m_hitPoints = definition->m_hitPoints - missing;
+    }
+
+    // The mends queued and not yet played: actor id and points, in queue order.
+    std::vector<std::pair<uint32_t, int32_t>> QueuedMends() const
+    {
+        std::vector<std::pair<uint32_t, int32_t>> mends;
+        for (const SequencePtr& step : m_world.m_sequenceQueue.m_sequences) {
+            if (!step->m_finished && step->m_type == SequenceActorEffect::kTypeName) {
+                const auto& effect = static_cast<const SequenceActorEffect&>(*step);
+                mends.emplace_back(static_cast<uint32_t>(effect.m_actorId), effect.m_hitPointChange);
+            }
+        }
+        return mends;
+    }
+
+    // Plays the queued mends at once.
+    void PlayMends()
+    {
+        for (const SequencePtr& step : m_world.m_sequenceQueue.m_sequences) {
+            if (step->m_type == SequenceActorEffect::kTypeName) {
+                step->m_finished = true;
+            }
+        }
     }
 
     // Unfinished "turn" steps of that event.
@@ -444,6 +482,84 @@ TEST_F(TurnSimulatorTest, FactionTurnsCountTheirActorsModifiersDown)
     EXPECT_TRUE(modifiers.HasModifier(enemy, "taunt"));
     PassTurn();
     EXPECT_FALSE(modifiers.HasModifier(enemy, "taunt"));
+}
+
+// The crew mend at every turn start of theirs; of the other factions only the actors
+// already spent when their turn starts do, since the AI mends the others as they act.
+TEST_F(TurnSimulatorTest, CrewAndSpentEnemiesMendWhenTheirTurnStarts)
+{
+    Actor& crew = *m_mission.crew[0];
+    // Lost 4 and still missing 5: mends min(4 - 1, 2, 5) = 2.
+    GiveShrug(crew, 2, 4, 5);
+    Turns().StartTurns();
+    for (int i = 0; i < 20 && QueuedMends().empty(); ++i) {
+        Advance();
+    }
+    EXPECT_EQ(QueuedMends(), (std::vector<std::pair<uint32_t, int32_t>>{{crew.m_id, 2}}));
+    EXPECT_EQ(crew.m_pendingShrugDamage, 0);
+    PlayMends();
+    AdvanceToTurnOf("rangers");
+
+    Actor& spent = *m_mission.enemies[0];
+    Actor& fresh = *m_mission.enemies[1];
+    ASSERT_EQ(fresh.m_faction, spent.m_faction);
+    // Lost 3, only 1 still missing: mends 1.
+    GiveShrug(spent, 5, 3, 1);
+    GiveShrug(fresh, 5, 3, 1);
+    Exhaust(spent);
+    PassTurn();
+    for (int i = 0; i < 20 && QueuedMends().empty(); ++i) {
+        Advance();
+    }
+    EXPECT_EQ(World().GetCurrentFaction(), std::string(spent.m_faction.c_str()));
+    EXPECT_EQ(QueuedMends(), (std::vector<std::pair<uint32_t, int32_t>>{{spent.m_id, 1}}));
+    EXPECT_EQ(spent.m_pendingShrugDamage, 0);
+    EXPECT_EQ(fresh.m_pendingShrugDamage, 3) << "left to the AI step";
+}
+
+TEST(TurnSimulatorReset, KeepsAWeaponChoiceOnlyWithASecondaryAndZeroesTheCounterOfAKnownWeapon)
+{
+    test::LoadTestMissionDefinitions();
+    ASSERT_NE(WeaponDefinition::GetTable().Find("gun_plain"), nullptr);
+    struct Case
+    {
+        const char* secondary;
+        const char* weapon;
+        const char* choiceAfter;
+        int32_t counterAfter;
+    };
+    const Case cases[] = {
+        {"", "gun_plain", "", 0},
+        {"gun_plain", "gun_plain", "gun_plain", 0},
+        {"", "no_such_gun", "", 3},
+        {"gun_plain", "", "gun_plain", 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.secondary) + "/" + c.weapon);
+        auto definition = std::make_shared<ActorDefinition>(ActorDefinition::GetTable().Get("tm_ranger"));
+        definition->m_weaponSecondary = InternString(c.secondary);
+        Actor actor(definition);
+        actor.m_weapon = InternString(c.weapon);
+        actor.m_weaponChoice = InternString("gun_plain");
+        actor.m_weaponCounter = 3;
+        TurnSimulator::ResetActorTurn(actor);
+        EXPECT_EQ(std::string(actor.m_weaponChoice.c_str()), c.choiceAfter);
+        EXPECT_EQ(actor.m_weaponCounter, c.counterAfter);
+        EXPECT_TRUE(actor.m_newTurn);
+    }
+}
+
+// The action's hold-camera test reads the flag: left set from the previous actor, the
+// camera would be held on the new one before it was ever framed.
+TEST_F(TurnSimulatorTest, SelectingAnotherActorClearsTheActorCameraFlag)
+{
+    Turns().StartTurns();
+    AdvanceToTurnOf("rangers");
+    World().m_cameraOnActor = true;
+    ASSERT_TRUE(Turns().RequestSelectActor(m_mission.crew[1]->m_id));
+    Advance();
+    ASSERT_EQ(World().GetCurrentActor(), m_mission.crew[1]);
+    EXPECT_FALSE(World().m_cameraOnActor);
 }
 
 } // namespace

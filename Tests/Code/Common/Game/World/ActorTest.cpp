@@ -279,6 +279,60 @@ TEST_F(ActorTest, RecordKeepsTheTurnStateActionsAndPerks)
     EXPECT_EQ(Record(*loaded), record);
 }
 
+// Saved in the middle of a round, an actor comes back with its place in the turn: its
+// action and AI state, the AI's order and the turn's weapon values. Records from before
+// they were kept give a fresh actor's values.
+TEST_F(ActorTest, TheTurnStateIsKeptAndOlderRecordsStartItFresh)
+{
+    const auto setTurnState = [](Actor& actor) {
+        actor.m_actionState = Actor::kActionPerforming;
+        actor.m_committed = true;
+        actor.m_newTurn = true;
+        actor.m_aiState = 2;
+        actor.m_weaponChoice = InternString("gun_borrowed");
+        actor.m_weaponCounter = 2;
+        actor.m_aiOrder.kind = kAIOrderFire;
+        actor.m_aiOrder.pending = true;
+        actor.m_aiOrder.score = 4.5f;
+        actor.m_aiOrder.factor = 0.5f;
+        actor.m_aiOrder.tile = {-3, 7};
+        actor.m_aiOrder.aimAngle = -0.25f;
+        actor.m_aiOrder.targetId = 40;
+        actor.m_aiOrder.abilityIndex = 1;
+    };
+    const std::unique_ptr<Actor> original = Make();
+    setTurnState(*original);
+    const std::vector<uint8_t> record = Record(*original);
+    const std::unique_ptr<Actor> loaded = Make();
+    ASSERT_EQ(ErrorOfLoad(*loaded, record), "");
+    EXPECT_EQ(loaded->m_actionState, Actor::kActionPerforming);
+    EXPECT_TRUE(loaded->m_committed);
+    EXPECT_TRUE(loaded->m_newTurn);
+    EXPECT_EQ(loaded->m_aiState, 2);
+    EXPECT_STREQ(loaded->m_weaponChoice.c_str(), "gun_borrowed");
+    EXPECT_EQ(loaded->m_weaponCounter, 2);
+    EXPECT_EQ(loaded->m_aiOrder.kind, kAIOrderFire);
+    EXPECT_TRUE(loaded->m_aiOrder.pending);
+    EXPECT_EQ(loaded->m_aiOrder.tile, (iVector2{-3, 7}));
+    EXPECT_EQ(loaded->m_aiOrder.aimAngle, -0.25f);
+    EXPECT_EQ(loaded->m_aiOrder.targetId, 40u);
+    EXPECT_EQ(loaded->m_aiOrder.abilityIndex, 1);
+    EXPECT_EQ(Record(*loaded), record);
+
+    const std::unique_ptr<Actor> base = Make();
+    const std::unique_ptr<Actor> older = Make();
+    setTurnState(*older);
+    ASSERT_EQ(ErrorOfLoad(*older, ActorRecord(*base, Fields{})), "");
+    EXPECT_EQ(older->m_actionState, Actor::kActionNone);
+    EXPECT_FALSE(older->m_committed);
+    EXPECT_FALSE(older->m_newTurn);
+    EXPECT_EQ(older->m_aiState, 0);
+    EXPECT_TRUE(older->m_weaponChoice.empty());
+    EXPECT_EQ(older->m_weaponCounter, 0);
+    EXPECT_EQ(older->m_aiOrder.kind, kAIOrderIdle);
+    EXPECT_FALSE(older->m_aiOrder.pending) << "an old AI actor plans afresh";
+}
+
 TEST_F(ActorTest, Version0RecordHasNoBusyOrFlag9AndWideCounts)
 {
     const std::unique_ptr<Actor> base = Make();
@@ -339,7 +393,7 @@ TEST_F(ActorTest, DamagedRecordsFailWithTheirTexts)
         const char* error;
     };
     const Case cases[] = {
-        {"later version", with([](Fields& f) { f.version = 4; }), "Invalid version"},
+        {"later version", with([](Fields& f) { f.version = 5; }), "Invalid version"},
         {"unregistered perk class", with([](Fields& f) { f.perks = {"test_orphan"}; }), "Invalid Perk type."},
         {"perk record naming another perk", with([](Fields& f) {
              f.perks = {"test_vampire"};
