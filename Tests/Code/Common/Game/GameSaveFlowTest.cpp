@@ -14,6 +14,7 @@
 #include "PatchsetLibrary.h"
 #include "Persistent.h"
 #include "PersistentHeader.h"
+#include "PopupQueue.h"
 #include "SaveSlots.h"
 #include "SettingsHandler.h"
 #include "System.h"
@@ -184,6 +185,12 @@ TEST_F(GameSaveFlow, DamagedSlotsLoadTheirBackupOrSayWhy)
         }
         EXPECT_EQ(m_loadFailures, 0) << c.name;
         EXPECT_TRUE(game->IsLoadedFromBackup()) << c.name;
+        // The player is told once the game is finished on the main thread.
+        game->FinishOnMainThread();
+        ASSERT_EQ(GetPopupQueue().size(), 1u) << c.name;
+        EXPECT_EQ(GetPopupQueue().front()->text, "The last save could not be read. The save before it was loaded.")
+            << c.name;
+        GetPopupQueue().clear();
         EXPECT_NE(m_log.find("World loaded from " + kFlowBackup), std::string::npos) << c.name << "\n" << m_log;
         EXPECT_DOUBLE_EQ(game->GetContext().GetCampaign().GetPlayTime(), 100.0) << c.name;
         // Saved at once: the slot holds the backup's campaign again, the damaged file is aside.

@@ -158,7 +158,7 @@ TEST_F(GameStartupTest, MenusAndIngameLoadTheLateGroupsFromTheGameData)
     EXPECT_EQ(CurrentName(), "Ingame");
 }
 
-TEST_F(GameStartupTest, TheMenusShowTheBrokenProfileTextOnce)
+TEST_F(GameStartupTest, TheMenusShowTheBrokenOrNewerProfileTextOnce)
 {
     Settle();
     SettingsHandler::GetInstance()->SetValue("Menus.TriggerMenu", std::string("profiles_menu_profile_broken"));
@@ -177,6 +177,16 @@ TEST_F(GameStartupTest, TheMenusShowTheBrokenProfileTextOnce)
     Settle();
     ASSERT_EQ(CurrentName(), "Menus");
     EXPECT_EQ(dynamic_cast<const Menus&>(*System::GetCurrentState()).GetNotice(), "");
+
+    // A save of a newer version is told apart from a damaged one.
+    PressAccept();
+    Settle();
+    SettingsHandler::GetInstance()->SetValue("Menus.TriggerMenu", std::string("profiles_menu_profile_newer"));
+    QuitToMenusEvent.Emit();
+    Settle();
+    ASSERT_EQ(CurrentName(), "Menus");
+    EXPECT_EQ(dynamic_cast<const Menus&>(*System::GetCurrentState()).GetNotice(),
+              "This profile was saved by a newer version of the game and cannot be loaded.");
 }
 
 TEST_F(GameStartupTest, TheMenusFocusMovesDownToQuitWhichEndsTheProgram)
