@@ -17,7 +17,6 @@
 #include "Persistent.h"
 #include "RecordingUserInterface.h"
 #include "RigidCharacterSimulator.h"
-#include "SequenceKinds.h"
 #include "Simulator.h"
 #include "StillRig.h"
 #include "WorldState.h"
@@ -38,11 +37,7 @@ constexpr int kChildUpdates = 100;
 
 struct ChildFuzzFixture
 {
-    ChildFuzzFixture()
-    {
-        fuzz::LoadMissionContent();
-        RegisterSequenceKinds();
-    }
+    ChildFuzzFixture() { fuzz::LoadMissionContent(); }
 };
 
 bool ChildEntriesAreLive(const WorldState& world)

@@ -1,7 +1,6 @@
 // Drives the entity record readers over arbitrary bytes. The first byte picks the entity
 // class, which is made from a small definition like the sample content's; the rest is
-// handed to its Load. Damaged records may only end in a run-time error (the archive's
-// CorruptData, or a data error of the definitions). A record that loads must save and
+// handed to its Load. Damaged records may only end in the reader's CorruptData. A record that loads must save and
 // load again to the same bytes. Actor records find their actions, perks and modifiers
 // in the game's own tables and registries, which the fixture fills once.
 
@@ -261,7 +260,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const std::unique_ptr<Entity> entity = fixture.Make(kind);
     try {
         entity->Load(in);
-    } catch (const std::runtime_error&) {
+    } catch (const InputArchive::CorruptData&) {
         return 0; // damaged input is reported, never crashes
     }
 

@@ -3,11 +3,13 @@
 #include "Assert.h"
 #include "DefinitionLoader.h"
 #include "DefinitionTable.h"
+#include "FuzzInput.h"
 #include "Xml.h"
 
 #include <pugixml.hpp>
 
 #include <cstddef>
+#include <cstdint>
 #include <utility>
 
 namespace zov::fuzz {
@@ -39,6 +41,19 @@ void LoadDefinitionsLeniently(DefinitionTable<T>& table, const pugi::xml_node& r
         } catch (const AssertReleaseError&) {
         }
     }
+}
+
+// The entries of the input, taken as a definition file, loaded into table as above;
+// false, with nothing loaded, when the bytes are no XML document.
+template <class T>
+bool LoadDefinitionInput(DefinitionTable<T>& table, const uint8_t* data, size_t size)
+{
+    Xml::FileInputDocument document;
+    if (!ParseDefinitionFile(document, CopyInput(data, size), size)) {
+        return false;
+    }
+    LoadDefinitionsLeniently(table, document.GetRoot());
+    return true;
 }
 
 } // namespace zov::fuzz

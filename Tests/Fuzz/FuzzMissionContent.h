@@ -1,36 +1,22 @@
 #pragma once
 
-#include "Action.h"
-#include "ActionDefinition.h"
 #include "AnimationDefinition.h"
 #include "CampaignFuzzDefinitions.h"
-#include "PerkData.h"
 #include "Random.h"
-
-#include <cstddef>
+#include "RegisterMissionTypes.h"
 
 namespace zov::fuzz {
 
-// Stands in for the game's action classes.
-class PlaceholderAction : public Action
-{
-public:
-    using Action::Action;
-};
-
-// The sample content for a mission read from outside input: the global random stream
-// (seed 1), the campaign's definitions with their animation machines, a placeholder
-// creator for every action class they name (a class already entered keeps its first)
-// and the perk classes.
+// The sample content for a mission read from outside input, as the game's start-up
+// prepares it: the global random stream (seed 1), the campaign's definitions with their
+// animation machines, and the game's registries of the kinds a mission makes by name
+// (perks, actions, script nodes, queued steps).
 inline void LoadMissionContent()
 {
     CreateGlobalRandom(1);
     LoadCampaignDefinitions();
     BuildAnimationMachines();
-    for (size_t i = 0; i < ActionDefinition::GetTable().GetCount(); ++i) {
-        RegisterActionClass<PlaceholderAction>(ActionDefinition::GetTable().GetAt(i).m_class.c_str());
-    }
-    RegisterPerkDataClasses();
+    RegisterMissionTypes();
 }
 
 } // namespace zov::fuzz

@@ -14,7 +14,7 @@
 #include "PhysicsSimulator.h"
 #include "Random.h"
 #include "RecordingUserInterface.h"
-#include "RegisterScriptNodes.h"
+#include "RegisterMissionTypes.h"
 #include "ScriptPlacement.h"
 #include "ScriptSimulator.h"
 #include "SequenceKinds.h"
@@ -114,8 +114,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     setenv("ZOV_SOURCE_DIR", ZOV_SOURCE_DIR, 0);
     LogHandler::CreateInstance();
     LogHandler::GetInstance()->RemoveSink(1);
-    RegisterSequenceKinds();
-    RegisterScriptNodes();
+    RegisterMissionTypes();
     return 0;
 }
 

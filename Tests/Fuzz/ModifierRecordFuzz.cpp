@@ -3,7 +3,7 @@
 // input-chosen bytes and loaded into a scratch actor. A list that loads is handed to the
 // actors of the actor test ship, which then play 20 rounds: both factions' turn ticks,
 // action hooks of several Types, area applications, actor-done ticks and updates.
-// Damaged records may only end in the archive's run-time error; nothing may crash, the
+// Damaged records may only end in the reader's CorruptData; nothing may crash, the
 // ships and actors stay in the world, and a tick never leaves an empty list behind.
 
 #include "Actor.h"
@@ -110,7 +110,7 @@ bool LoadDamaged(FuzzedDataProvider& input, std::vector<uint8_t> record, Actor& 
     InputArchive in(bytes, record.size());
     try {
         into.Load(in);
-    } catch (const std::runtime_error&) {
+    } catch (const InputArchive::CorruptData&) {
         return false; // damaged input is reported, never crashes
     }
     return true;

@@ -8,6 +8,7 @@
 #include "DefinitionLoader.h"
 #include "PerkData.h"
 #include "PerkDefinition.h"
+#include "RegisterMissionTypes.h"
 
 #include <pugixml.hpp>
 
@@ -55,7 +56,7 @@ void Prepare()
         std::abort();
     }
     LoadDefinitionEntries(PerkDefinition::GetTable(), document.document_element(), "perks_fuzz.xml");
-    RegisterPerkDataClasses();
+    RegisterMissionTypes();
 }
 
 // The record read may carry any name; the copy is made under the class-picking name.

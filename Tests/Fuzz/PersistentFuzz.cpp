@@ -1,6 +1,6 @@
 // Drives the whole campaign reader (header, roster, quest state, locations, inventory,
-// both deck sets, generator) over arbitrary bytes. Damaged records may only end in a
-// run-time error (the archive's CorruptData, or a record's own); a campaign that loads
+// both deck sets, generator) over arbitrary bytes. Damaged records may only end in the
+// reader's CorruptData; a campaign that loads
 // must save and load again to a record of the same size.
 
 #include "ArchiveIO.h"
@@ -24,7 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     InputArchive in(fuzz::CopyInput(data, size), size);
     try {
         campaign.Load(in);
-    } catch (const std::runtime_error&) {
+    } catch (const InputArchive::CorruptData&) {
         return 0;
     }
     OutputArchive out(1024);

@@ -8,7 +8,7 @@
 #include "FuzzInput.h"
 #include "GameScriptNodes.h"
 #include "LogHandler.h"
-#include "RegisterScriptNodes.h"
+#include "RegisterMissionTypes.h"
 #include "ScriptNode_WithCallback.h"
 #include "ScriptSystem.h"
 
@@ -43,7 +43,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     LogHandler::CreateInstance();
     LogHandler::GetInstance()->RemoveSink(1);
-    RegisterScriptNodes();
+    RegisterMissionTypes();
     return 0;
 }
 

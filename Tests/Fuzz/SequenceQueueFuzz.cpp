@@ -5,6 +5,7 @@
 #include "ArchiveIO.h"
 #include "FuzzInput.h"
 #include "MessageQueue.h"
+#include "RegisterMissionTypes.h"
 #include "SequenceKinds.h"
 
 #include <cstddef>
@@ -31,7 +32,7 @@ std::vector<uint8_t> SavedSequenceQueue(const MessageQueue& queue)
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    RegisterSequenceKinds();
+    RegisterMissionTypes();
     return 0;
 }
 

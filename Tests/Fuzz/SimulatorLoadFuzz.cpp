@@ -11,7 +11,6 @@
 #include "InputArchive.h"
 #include "PatchsetLibrary.h"
 #include "Persistent.h"
-#include "SequenceKinds.h"
 #include "RecordingUserInterface.h"
 #include "Simulator.h"
 #include "WorldState.h"
@@ -30,11 +29,7 @@ using namespace zov;
 
 struct LoadFuzzFixture
 {
-    LoadFuzzFixture()
-    {
-        fuzz::LoadMissionContent();
-        RegisterSequenceKinds();
-    }
+    LoadFuzzFixture() { fuzz::LoadMissionContent(); }
 };
 
 } // namespace

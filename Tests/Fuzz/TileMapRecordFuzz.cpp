@@ -1,7 +1,7 @@
 // Drives the tile-map record reader over arbitrary bytes: up to two tile maps read from
 // one archive, so layers, tilesets and script graphs may be shared between them or
-// referenced wrongly. Damaged records may only end in a run-time error. Maps that load
-// must save and load again to the same bytes.
+// referenced wrongly. Damaged records may only end in the reader's CorruptData. Maps
+// that load must save and load again to the same bytes.
 
 #include "FuzzInput.h"
 #include "ArchiveIO.h"
@@ -63,7 +63,7 @@ bool Read(const uint8_t* data, size_t size, Maps& maps)
             maps.push_back(std::make_unique<TileMap>());
             maps.back()->Load(in);
         }
-    } catch (const std::runtime_error&) {
+    } catch (const InputArchive::CorruptData&) {
         return false;
     }
     return !maps.empty();

@@ -2,7 +2,7 @@
 // gets its body as it joins, the ships their walk graphs, linked, and the world runs 30
 // frames.
 // A save's tile words drive the outlines, the graphs and the bodies, so damaged input
-// may only end in a run-time error of the reader, never in a crash later on. Saves name
+// may only end in the reader's CorruptData, never in a crash later on. Saves name
 // the sample content's definitions.
 
 #include "EntitySimulator.h"
@@ -54,7 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     InputArchive in(fuzz::CopyInput(data, size), size);
     try {
         simulator.GetEntitySimulator().ReadEntityStream(in);
-    } catch (const std::runtime_error&) {
+    } catch (const InputArchive::CorruptData&) {
         return 0; // damaged input is reported, never crashes
     }
     // The stream built and rebuilt the graphs; link them as the docking does.

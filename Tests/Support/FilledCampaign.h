@@ -3,7 +3,8 @@
 // A campaign with every set and list filled, and a field-by-field comparison of two
 // campaigns, for the campaign's tests, fuzz seeds and benchmark. Header-only: the
 // program links GameCommon itself. The definitions the campaign names (the sample
-// content's difficulties, personas, quests and pickups) must be loaded first.
+// content's difficulties, personas, quests, pickups, loot and territories) must be
+// loaded first.
 
 #include "DefinitionLoader.h"
 #include "GameDefinitions.h"
@@ -71,7 +72,7 @@ inline void FillCampaign(Persistent& campaign, int scale, int deckCards)
         location.m_conversationsSeen = i % 3 == 0;
         location.m_attainableReputation = 10 + i;
         location.SetValue(i % 10 + 1, campaign);
-        campaign.GetQuestLoot().push_back("quest_loot_" + n);
+        campaign.GetQuestLoot().push_back(i % 2 == 0 ? "supply_crate" : "coin_pouch");
         inventory.GetItemList().Add("gun_plain");
         campaign.GetTipNames().insert("tip_" + n);
         campaign.GetShownPopupNames().insert("popup_" + n);

@@ -1,6 +1,9 @@
 #include "Persistent.h"
 
+#include "ArchiveDefinitionCheck.h"
 #include "ArchiveIO.h"
+#include "LootDefinition.h"
+#include "TerritoryDefinition.h"
 
 #include <utility>
 
@@ -123,6 +126,10 @@ void Persistent::LoadBody(InputArchive& archive)
     ArchiveReadVersion(archive, kPurseVersion);
     ArchiveReadInt32(archive, m_money);
     ArchiveReadStringVector(archive, m_questLoot);
+    // The quest rules look each one up to complete its quest.
+    for (const std::string& loot : m_questLoot) {
+        ArchiveCheckDefinition(LootDefinition::GetTable(), loot);
+    }
 
     m_inventory.Load(archive);
     ArchiveReadVersion(archive, kTipNamesVersion);
@@ -133,6 +140,8 @@ void Persistent::LoadBody(InputArchive& archive)
     m_lootDecks.Load(archive);
 
     ArchiveReadStdString(archive, m_currentTerritory);
+    // Empty until a new campaign is given its first territory.
+    ArchiveCheckOptionalDefinition(TerritoryDefinition::GetTable(), m_currentTerritory);
     ArchiveReadInt32(archive, m_currentNode);
     ReadCampaignNameSet(archive, m_playedStartCutscenes);
     ReadCampaignNameSet(archive, m_playedPersonaConversations);

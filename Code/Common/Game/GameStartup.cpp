@@ -1,6 +1,5 @@
 #include "GameStartup.h"
 
-#include "Action.h"
 #include "Assert.h"
 #include "BlurScreen.h"
 #include "DebugDraw.h"
@@ -23,12 +22,10 @@
 #include "Logos.h"
 #include "Menus.h"
 #include "ParticleEffect.h"
-#include "PerkData.h"
 #include "PhysicsSimulator.h"
-#include "RegisterScriptNodes.h"
+#include "RegisterMissionTypes.h"
 #include "SaveInfo.h"
 #include "SaveSlots.h"
-#include "SequenceKinds.h"
 #include "ScreenLayout.h"
 #include "ScreenTable.h"
 #include "SettingsHandler.h"
@@ -119,12 +116,8 @@ GameHooks MakeGameHooks()
 void RegisterGameTypes()
 {
     RegisterGameDefinitions();
-    // Saved actors make their perks by class through this registry.
-    RegisterPerkDataClasses();
-    // Actors make their actions by class name through this registry.
-    RegisterActionClasses();
-    // Level scripts and saved graphs make their nodes by type name.
-    RegisterScriptNodes();
+    // Perks, actions, script nodes and queued steps, made by name in missions and saves.
+    RegisterMissionTypes();
     System::RegisterState<Logos>(System::kStateLogos);
     System::RegisterState<GamepadInfo>(System::kStateGamepadInfo);
     System::RegisterState<SaveInfo>(System::kStateSaveInfo);
@@ -133,7 +126,6 @@ void RegisterGameTypes()
     System::RegisterState<Ingame>(System::kStateIngame);
     // The in-game state plays a whole Game.
     SetIngameGameBuilder(BuildGameSession);
-    RegisterSequenceKinds();
     // Declared before the command line runs, which may raise them.
     PhysicsSimulator::DeclareDebugToggles();
     Game::DeclareDebugRequests();

@@ -2,11 +2,13 @@
 
 #include "ActionDefinition.h"
 #include "ActorDefinition.h"
+#include "ArchiveDefinitionCheck.h"
 #include "ArchiveIO.h"
 #include "Assert.h"
 #include "BehaviorMachine.h"
 #include "ModifierDefinition.h"
 #include "PerkData.h"
+#include "WeaponDefinition.h"
 
 #include <utility>
 
@@ -270,6 +272,10 @@ void Actor::Load(InputArchive& archive)
     ArchiveReadString(archive, m_hat);
     ArchiveReadString(archive, m_weapon);
     ArchiveReadString(archive, m_weaponOverride);
+    // The stream equips the weapon right after the load, and the rules look it up. A
+    // hat the tables lack is only not shown, as when the rules put one on.
+    ArchiveCheckOptionalDefinition(WeaponDefinition::GetTable(), m_weapon.c_str());
+    ArchiveCheckOptionalDefinition(WeaponDefinition::GetTable(), m_weaponOverride.c_str());
     ReadCounters(archive, m_cooldowns);
     ReadCounters(archive, m_uses);
     ArchiveReadBool(archive, m_actorFlag10);

@@ -1,6 +1,8 @@
 #include "SequenceKinds.h"
 
+#include "ArchiveDefinitionCheck.h"
 #include "ArchiveIO.h"
+#include "EncounterDefinition.h"
 #include "InputArchive.h"
 #include "OutputArchive.h"
 
@@ -218,6 +220,8 @@ void SequenceEvac::Read(InputArchive& archive)
 {
     SequenceWithFields::Read(archive);
     CheckEnumRange(archive, m_phase, kEvacStateCount, "Invalid EvacState");
+    // The evacuation ship is built from this encounter's faction when it is missing.
+    ArchiveCheckOptionalDefinition(EncounterDefinition::GetTable(), m_shipName);
 }
 
 template <class Archiver>

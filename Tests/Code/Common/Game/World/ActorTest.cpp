@@ -14,6 +14,7 @@
 #include "PerkData.h"
 #include "PerkDefinition.h"
 #include "Random.h"
+#include "WeaponDefinition.h"
 
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
@@ -54,6 +55,12 @@ constexpr const char* kActorTestActors = R"(<Root>
         <Name>test_drone</Name>
         <HitPoints>2</HitPoints>
     </Actor>
+</Root>)";
+
+// The weapons the records name: a reader refuses names the table lacks.
+constexpr const char* kWeapons = R"(<Root>
+    <Weapon><Name>gun_test</Name></Weapon>
+    <Weapon><Name>gun_borrowed</Name></Weapon>
 </Root>)";
 
 constexpr const char* kActions = R"(<ActionDefinitions>
@@ -202,6 +209,7 @@ protected:
             LoadGlobal(PerkDefinition::GetTable(), kPerks);
             LoadGlobal(ModifierDefinition::GetTable(), kModifiers);
             LoadGlobal(ActorDefinition::GetTable(), kActorTestActors);
+            LoadGlobal(WeaponDefinition::GetTable(), kWeapons);
             RegisterActionClass<TestMove>("TestMove");
             RegisterPerkDataClasses();
         }
