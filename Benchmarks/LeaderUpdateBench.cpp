@@ -16,6 +16,7 @@
 #include "PerkData.h"
 #include "PerkDefinition.h"
 #include "Random.h"
+#include "WorldRecordAccess.h"
 
 #include <benchmark/benchmark.h>
 
@@ -56,7 +57,7 @@ class LeaderWorld : public bench::DeckShipWorld
 public:
     LeaderWorld() : DeckShipWorld(LoadLeaderDefinitions)
     {
-        World().m_encounterState = EncounterState::Finished;
+        test::Encounter(World()).m_encounterState = EncounterState::Finished;
         Random random(2026, 28);
         while (static_cast<int>(leaders.size()) < kLeaders + kOthers) {
             const iVector2 cell = RandomDeckCell(random);

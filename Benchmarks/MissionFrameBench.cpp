@@ -31,6 +31,7 @@
 #include "Simulator.h"
 #include "TestMission.h"
 #include "WorldState.h"
+#include "WorldRecordAccess.h"
 
 #include <benchmark/benchmark.h>
 #include <pugixml.hpp>
@@ -114,12 +115,12 @@ public:
         WorldState& world = m_mission.World();
         world.GetContext()->SetState(GameState::Roaming);
         // The first crew member is the current actor.
-        world.m_activeActors.assign(world.m_crew.begin(), world.m_crew.end());
-        world.m_currentActorIndex = 0;
+        test::Turns(world).m_activeActors.assign(world.m_crew.begin(), world.m_crew.end());
+        test::Turns(world).m_currentActorIndex = 0;
         QuestState& quests = world.GetContext()->GetCampaign().GetQuestState();
-        AddMissionObjective(world.m_objectives, quests, InternString("mf_kill_gunners"), 0);
-        AddMissionObjective(world.m_objectives, quests, InternString("mf_kill_raiders"), 0);
-        for (ObjectiveState& objective : world.m_objectives) {
+        AddMissionObjective(test::Encounter(world).m_objectives, quests, InternString("mf_kill_gunners"), 0);
+        AddMissionObjective(test::Encounter(world).m_objectives, quests, InternString("mf_kill_raiders"), 0);
+        for (ObjectiveState& objective : test::Encounter(world).m_objectives) {
             objective.m_state = 1;
             objective.m_values = std::string(objective.m_name.c_str()) == "mf_kill_gunners" ? gunners : raiders;
             objective.m_targetCount = static_cast<int32_t>(objective.m_values.size());
@@ -150,7 +151,7 @@ public:
     size_t CountPointerTargets()
     {
         size_t targets = 0;
-        for (const ObjectiveState& objective : m_mission.World().m_objectives) {
+        for (const ObjectiveState& objective : test::Encounter(m_mission.World()).m_objectives) {
             targets += objective.m_values.size();
         }
         return targets;

@@ -16,6 +16,7 @@
 #include "TestMission.h"
 #include "TestPointerConstants.h"
 #include "WorldState.h"
+#include "WorldRecordAccess.h"
 
 #include <benchmark/benchmark.h>
 
@@ -43,8 +44,8 @@ void BM_TacticsCameraFollowingBurst(benchmark::State& state)
     world.m_cameraView.m_viewport = fpRect(0.0f, 0.0f, 1280.0f, 720.0f);
 
     Actor& shooter = *mission.crew[0];
-    world.m_activeActors = {shooter.m_id};
-    world.m_currentActorIndex = 0;
+    test::Turns(world).m_activeActors = {shooter.m_id};
+    test::Turns(world).m_currentActorIndex = 0;
     Actor& bullet = *mission.enemies[0];
     const fpVector2 from = shooter.m_physics.GetPosition();
     const fpVector2 to = mission.enemies[1]->m_physics.GetPosition();

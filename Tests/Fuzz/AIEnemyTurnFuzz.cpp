@@ -32,6 +32,7 @@
 #include "TurnSimulator.h"
 #include "WorldState.h"
 #include "Xml.h"
+#include "WorldRecordAccess.h"
 
 #include <pugixml.hpp>
 
@@ -142,7 +143,7 @@ private:
 [[noreturn]] void Fail(const char* what, const WorldState& world, int update)
 {
     std::fprintf(stderr, "AIEnemyTurnFuzz: %s at update %d (faction '%s', round %d, %zu queued steps)\n", what,
-                 update, world.GetCurrentFaction().c_str(), static_cast<int>(world.m_round),
+                 update, world.GetCurrentFaction().c_str(), static_cast<int>(test::Turns(world).m_round),
                  world.m_sequenceQueue.m_sequences.size());
     std::abort();
 }

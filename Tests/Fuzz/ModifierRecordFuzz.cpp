@@ -19,6 +19,7 @@
 #include "Random.h"
 #include "Simulator.h"
 #include "WorldState.h"
+#include "WorldRecordAccess.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
 
@@ -150,7 +151,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     Simulator& simulator = mission.simulator;
     WorldState& world = mission.World();
     ActorModifierSimulator& modifiers = simulator.GetActorSimulator().GetModifiers();
-    world.m_turnOrder.assign(kFactions.begin(), kFactions.end());
+    test::Turns(world).m_turnOrder.assign(kFactions.begin(), kFactions.end());
     const uint32_t shipId = mission.fixture.ship->m_id;
 
     for (const auto& [id, entity] : world.GetRegistry().GetActorView()) {
@@ -170,7 +171,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     frame.m_step = 1.0f / 30.0f;
     for (int round = 0; round < kRounds; ++round) {
         for (size_t f = 0; f < kFactions.size(); ++f) {
-            world.m_currentFactionIndex = static_cast<int32_t>(f);
+            test::Turns(world).m_currentFactionIndex = static_cast<int32_t>(f);
             const std::vector<Actor*> actors = FactionActors(world, kFactions[f]);
             modifiers.TickModifiers(kFactions[f], ModifierTick::TurnStart);
             if (AnyEmptyList(actors)) {

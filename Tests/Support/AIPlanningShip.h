@@ -15,6 +15,7 @@
 #include "FrameTime.h"
 #include "WorldState.h"
 #include "DefinitionLoader.h"
+#include "WorldRecordAccess.h"
 
 #include <pugixml.hpp>
 
@@ -92,8 +93,8 @@ public:
         gunner->m_actionsLeft = definition.m_actionsPerTurn;
         gunner->m_movementLeft = definition.m_walkDistance;
         WorldState& world = m_mission->World();
-        world.m_activeActors = {gunner->m_id};
-        world.m_currentActorIndex = 0;
+        test::Turns(world).m_activeActors = {gunner->m_id};
+        test::Turns(world).m_currentActorIndex = 0;
         // Nothing scripted runs, and the first update lifts the action rules' start-up block.
         world.m_sequenceQueue.m_sequences.clear();
         simulator.GetActorSimulator().GetActions().Update(FrameTime{});

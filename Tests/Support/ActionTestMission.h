@@ -20,6 +20,7 @@
 #include "Simulator.h"
 #include "TestMission.h"
 #include "WorldState.h"
+#include "WorldRecordAccess.h"
 
 #include <pugixml.hpp>
 
@@ -105,8 +106,8 @@ public:
         m_simulator.Init();
         m_mission.Populate(m_simulator.GetEntitySimulator());
         m_mission.Context().SetState(GameState::Tactics);
-        World().m_activeActors = {Crew().m_id};
-        World().m_currentActorIndex = 0;
+        test::Turns(World()).m_activeActors = {Crew().m_id};
+        test::Turns(World()).m_currentActorIndex = 0;
         for (Actor* actor : m_mission.crew) {
             actor->m_activated = true;
             actor->m_actionsLeft = 2;

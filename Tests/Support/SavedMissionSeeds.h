@@ -14,6 +14,7 @@
 #include "TestWorld.h"
 #include "WorldState.h"
 #include "iVector2.h"
+#include "WorldRecordAccess.h"
 
 #include <gtest/gtest.h>
 
@@ -66,11 +67,11 @@ public:
         WorldState& world = World();
         world.m_captainId = captain.m_id;
         world.m_crew = {captain.m_id};
-        world.m_turnOrder = {world.GetPlayerFaction(), "enemy"};
-        world.m_activeActors = {captain.m_id};
-        world.m_currentFactionIndex = 0;
-        world.m_currentActorIndex = 0;
-        world.m_round = 2;
+        test::Turns(world).m_turnOrder = {world.GetPlayerFaction(), "enemy"};
+        test::Turns(world).m_activeActors = {captain.m_id};
+        test::Turns(world).m_currentFactionIndex = 0;
+        test::Turns(world).m_currentActorIndex = 0;
+        test::Turns(world).m_round = 2;
     }
 
     // Saves the mission into file, making its folder.

@@ -15,6 +15,7 @@
 #include "TacticsCursor.h"
 #include "TestPointerConstants.h"
 #include "UserInput.h"
+#include "WorldRecordAccess.h"
 
 #include <functional>
 #include <string>
@@ -49,10 +50,10 @@ inline ScriptedWalkResult RunScriptedWalk(ActorTestShipMission& mission, const s
     Simulator& simulator = mission.simulator;
     Actor& captain = *mission.fixture.captain;
     world.m_cameraView.m_inverseViewMatrix = Matrix4::Identity();
-    world.m_turnOrder = {world.GetPlayerFaction()};
-    world.m_currentFactionIndex = 0;
-    world.m_activeActors = {captain.m_id};
-    world.m_currentActorIndex = 0;
+    test::Turns(world).m_turnOrder = {world.GetPlayerFaction()};
+    test::Turns(world).m_currentFactionIndex = 0;
+    test::Turns(world).m_activeActors = {captain.m_id};
+    test::Turns(world).m_currentActorIndex = 0;
     ActorActionSimulator& actions = simulator.GetActorSimulator().GetActions();
     actions.AddAction(captain, "walk");
     captain.m_actionsLeft = 2;

@@ -93,7 +93,7 @@ void Game::ApplyOutset(std::string_view name)
 {
     // The name comes from data: a missing outset names the table and itself.
     const OutsetDefinition& outset = OutsetDefinition::GetTable().Get(name);
-    if (m_world->m_encounter != nullptr) {
+    if (m_world->GetEncounterRecord().m_encounter != nullptr) {
         return;
     }
     std::vector<Entity*> crew;

@@ -396,8 +396,8 @@ void ActionRoam::UpdateSelected(const FrameTime& time, ActionContext& context)
     Actor& actor = *context.actor;
     WorldState& world = *context.world;
     const bool encounterRunsElsewhere =
-        world.m_encounterState != EncounterState::None &&
-        (world.m_encounter == nullptr || world.m_encounter->m_missionType != MissionType_Bar);
+        world.GetEncounterRecord().m_encounterState != EncounterState::None &&
+        (world.GetEncounterRecord().m_encounter == nullptr || world.GetEncounterRecord().m_encounter->m_missionType != MissionType_Bar);
     if ((RoamIsOnJumpOrDrop(actor) && m_path.IsEmpty()) || encounterRunsElsewhere) {
         return;
     }

@@ -54,7 +54,7 @@ void ActionSpawnChildObjects::OnTurnStart(ActionContext& context)
         context.simulator != nullptr && context.simulator->GetChildObjectSimulator().HasChildObjects(actor);
     // The turn start counts the cooldown down right after this: it only starts to run
     // after the first round, once the children are gone.
-    if (context.world->m_round <= 1 || hasChildren) {
+    if (context.world->GetTurnRecord().m_round <= 1 || hasChildren) {
         actor.m_cooldowns[m_id] = cooldown + 1;
     }
 }

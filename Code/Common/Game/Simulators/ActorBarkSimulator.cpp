@@ -240,7 +240,7 @@ void ActorBarkSimulator::BarkRecruited(Actor& actor, bool yes)
 
 void ActorBarkSimulator::BarkMissionStart()
 {
-    const EncounterDefinition* encounter = m_world.m_encounter.get();
+    const EncounterDefinition* encounter = m_world.GetEncounterRecord().m_encounter.get();
     if (encounter == nullptr || encounter->m_disableStartBark || m_simulator == nullptr) {
         return;
     }

@@ -309,7 +309,7 @@ void ActorSimulator::Update(const FrameTime& time)
     GameContext* context = m_world.GetContext();
     const int32_t state = context != nullptr ? static_cast<int32_t>(context->GetState()) : -1;
     if (state == static_cast<int32_t>(GameState::Roaming) && !queueBusy &&
-        (m_world.m_encounter == nullptr || m_world.m_encounter->m_missionType == MissionType_Bar)) {
+        (m_world.GetEncounterRecord().m_encounter == nullptr || m_world.GetEncounterRecord().m_encounter->m_missionType == MissionType_Bar)) {
         const Actor* active = GetActiveActor();
         if (m_world.m_captainId == 0 || active == nullptr || active->m_id != m_world.m_captainId) {
             MakeLeaderActive();
@@ -725,14 +725,13 @@ void ActorSimulator::MakeLeaderActive()
     }
     const Actor& leader = m_simulator->GetCaptain();
     m_world.m_crew = {leader.m_id};
-    m_world.m_activeActors = {leader.m_id};
-    m_world.m_currentActorIndex = 0;
+    m_simulator->GetTurnSimulator().SetActiveActors({leader.m_id}, 0);
 }
 
 void ActorSimulator::ActivateTurrets()
 {
-    if (m_world.m_turretState == TurretState::Armed) {
-        m_world.m_turretState = TurretState::Active;
+    if (m_world.GetAlarmRecord().m_turretState == TurretState::Armed && m_simulator != nullptr) {
+        m_simulator->GetTurnSimulator().SetTurretState(TurretState::Active);
     }
     for (const auto& [id, entity] : m_world.GetRegistry().GetActorView()) {
         Actor& actor = static_cast<Actor&>(*entity);

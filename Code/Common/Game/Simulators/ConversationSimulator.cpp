@@ -92,7 +92,7 @@ bool ConversationSimulator::StartConversation(mapped_const_string_ref name, Conv
         return false;
     }
     // A scored location played through before skips its conversations but keeps their effect.
-    const EncounterDefinition* encounter = m_world.m_encounter.get();
+    const EncounterDefinition* encounter = m_world.GetEncounterRecord().m_encounter.get();
     GameContext* context = m_world.GetContext();
     if (encounter != nullptr && context != nullptr && encounter->m_missionType == MissionType_Tarvo &&
         context->GetCampaign().GetLocationState(encounter->m_sharedLocationName.c_str()).m_conversationsSeen) {

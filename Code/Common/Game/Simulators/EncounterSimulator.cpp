@@ -52,7 +52,7 @@ const ConstantsValues& EncounterConstants()
 EncounterSimulator::DebugCommands EncounterSimulator::s_debug;
 
 EncounterSimulator::EncounterSimulator(Simulator& simulator, WorldState& world)
-    : m_simulator(simulator), m_world(world), m_alive(std::make_shared<EncounterSimulator*>(this))
+    : m_simulator(simulator), m_world(world), m_record(world.m_encounterRecord), m_alive(std::make_shared<EncounterSimulator*>(this))
 {
     m_tags.push_back(m_world.EncounterResetRequested.Connect(this, &EncounterSimulator::OnRestartEncounter));
 }
@@ -74,7 +74,7 @@ void EncounterSimulator::WaitForSwitchJob() const
 void EncounterSimulator::OnRestartEncounter()
 {
     GameContext* context = m_world.GetContext();
-    if (m_world.m_encounter == nullptr || context == nullptr ||
+    if (m_record.m_encounter == nullptr || context == nullptr ||
         context->m_missionEnd.m_state != GameContext::MissionEnd::kNone) {
         return;
     }
@@ -102,7 +102,7 @@ void EncounterSimulator::Update(const FrameTime& /*time*/)
         return;
     }
     // Choosing the node of the ship one is on returns to it.
-    if (m_world.m_encounter != nullptr && m_world.m_encounter->GetName() == definition->GetName() &&
+    if (m_record.m_encounter != nullptr && m_record.m_encounter->GetName() == definition->GetName() &&
         !request->m_restart) {
         context->m_encounterTrigger.reset();
         context->CloseSpaceMap();
@@ -242,12 +242,12 @@ TileMap* EncounterSimulator::StartEncounterNow(const std::string& encounterName,
 
 TileMap* EncounterSimulator::GetEncounterShip() const
 {
-    return m_world.m_encounterShipId != 0 ? m_world.FindTileMap(m_world.m_encounterShipId) : nullptr;
+    return m_record.m_encounterShipId != 0 ? m_world.FindTileMap(m_record.m_encounterShipId) : nullptr;
 }
 
 void EncounterSimulator::PlaceCrew()
 {
-    const EncounterDefinition* definition = m_world.m_encounter.get();
+    const EncounterDefinition* definition = m_record.m_encounter.get();
     GameContext* context = m_world.GetContext();
     if (definition == nullptr || context == nullptr) {
         return;
@@ -259,8 +259,8 @@ void EncounterSimulator::PlaceCrew()
     CrewSimulator& crew = m_simulator.GetCrewSimulator();
 
     m_world.m_crew.clear();
-    m_world.m_activeActors.clear();
-    m_world.m_currentActorIndex = -1;
+    m_world.m_turns.m_activeActors.clear();
+    m_world.m_turns.m_currentActorIndex = -1;
 
     const std::vector<std::string>& mission = campaign.GetMissionCrew();
     std::vector<uint32_t>& actorIds = campaign.GetMissionCrewActorIds();
@@ -281,7 +281,7 @@ void EncounterSimulator::PlaceCrew()
             continue;
         }
         actorIds[i] = actor->m_id;
-        m_world.m_activeActors.push_back(actor->m_id);
+        m_world.m_turns.m_activeActors.push_back(actor->m_id);
         if (!docked) {
             m_simulator.GetActorSimulator().GetMovement().PlaceActor(*actor, actor->m_physics.GetPosition());
         }
@@ -316,13 +316,13 @@ void EncounterSimulator::PlaceCrew()
     for (const std::string& tag : hatTags) {
         OnMainThread([tag] { AchievementTracker::UpdateCounter(tag, 1, false, true); });
     }
-    if (!m_world.m_activeActors.empty()) {
-        m_world.m_currentActorIndex = 0;
+    if (!m_world.m_turns.m_activeActors.empty()) {
+        m_world.m_turns.m_currentActorIndex = 0;
     }
     if (docked) {
         crew.PlaceCrewAtMarkers();
-        if (!m_world.m_activeActors.empty()) {
-            if (const Actor* first = m_world.FindActor(m_world.m_activeActors.front())) {
+        if (!m_world.m_turns.m_activeActors.empty()) {
+            if (const Actor* first = m_world.FindActor(m_world.m_turns.m_activeActors.front())) {
                 m_world.m_cameraView.m_centre = m_simulator.GetTacticsCamera().GetFocusPoint(*first);
             }
         }
@@ -331,18 +331,18 @@ void EncounterSimulator::PlaceCrew()
 
 void EncounterSimulator::UpdatePhase()
 {
-    const EncounterDefinition* definition = m_world.m_encounter.get();
+    const EncounterDefinition* definition = m_record.m_encounter.get();
     const bool bar = definition != nullptr && definition->m_missionType == EncounterDefinition::kMissionTypeBar;
     TacticsCamera& camera = m_simulator.GetTacticsCamera();
-    if (!bar && (m_world.m_encounterState == EncounterState::Pending ||
-                 m_world.m_encounterState == EncounterState::Active)) {
+    if (!bar && (m_record.m_encounterState == EncounterState::Pending ||
+                 m_record.m_encounterState == EncounterState::Active)) {
         camera.FocusOn(nullptr);
     }
 
-    if (m_world.m_encounterState == EncounterState::Pending) {
+    if (m_record.m_encounterState == EncounterState::Pending) {
         const TileMap* ship = GetEncounterShip();
         if (ship != nullptr && definition != nullptr && ship->m_dockingState == TileMap::DockingState::Docked) {
-            m_world.m_encounterState = EncounterState::Active;
+            m_record.m_encounterState = EncounterState::Active;
             if (definition->m_missionType == EncounterDefinition::kMissionTypeTarvo) {
                 m_simulator.GetActorSimulator().GetBarks().BarkMissionStart();
                 if (GameContext* context = m_world.GetContext()) {
@@ -353,7 +353,7 @@ void EncounterSimulator::UpdatePhase()
         return;
     }
 
-    if (m_world.m_encounterState == EncounterState::Active) {
+    if (m_record.m_encounterState == EncounterState::Active) {
         if (!bar) {
             if (!m_simulator.GetActorSimulator().IsSettled()) {
                 return;
@@ -374,7 +374,7 @@ void EncounterSimulator::UpdatePhase()
             }
         }
         SaveGameEvent.Emit(kAutosaveBoarding);
-        m_world.m_encounterState = EncounterState::Finished;
+        m_record.m_encounterState = EncounterState::Finished;
         m_world.m_blockingRequests.Set(0, 0);
         m_world.m_tipState.Clear();
         if (definition != nullptr && !definition->m_startConversation.empty()) {
@@ -384,7 +384,7 @@ void EncounterSimulator::UpdatePhase()
         return;
     }
 
-    if (m_world.m_encounterState == EncounterState::Finished) {
+    if (m_record.m_encounterState == EncounterState::Finished) {
         if (SequenceBoard* board = CurrentSequence<SequenceBoard>(m_world.m_sequenceQueue)) {
             if (m_simulator.GetActorSimulator().IsSettled()) {
                 board->m_finished = true;

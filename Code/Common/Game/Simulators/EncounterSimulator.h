@@ -1,12 +1,14 @@
 #pragma once
 
 #include <atomic>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "ConnectionTag.h"
+#include "ObjectiveList.h"
 
 namespace zov {
 
@@ -17,6 +19,32 @@ struct EncounterTrigger;
 struct FrameTime;
 class TileMap;
 class WorldState;
+
+enum class EncounterState : uint8_t
+{
+    None = 0,
+    Pending = 1, // becomes Active when the encounter's actors are activated
+    Active = 2,
+    Finished = 3,
+};
+
+// The running encounter: its definition, phase and text, the stamp of its start, its
+// ship, the pause of the ship docking while docking doors move, its objectives, and the
+// flag the turns take when it has just started. Saved with the world, apart from the
+// dock timer. Written by the EncounterSimulator; the quest rules keep the objectives, the
+// mission's completion ends the encounter, the docking counts the dock timer down and the
+// turns take the flag.
+struct EncounterRecord
+{
+    std::shared_ptr<const EncounterDefinition> m_encounter;
+    EncounterState m_encounterState = EncounterState::None;
+    std::string m_encounterText;
+    uint64_t m_encounterStamp = 0;
+    uint32_t m_encounterShipId = 0;
+    float m_dockTimer = 0.0f;
+    ObjectiveList m_objectives;
+    bool m_encounterFlag = false;
+};
 
 // Turns the game context's pending encounter request into a running encounter: asks the
 // player through the mission and loadout menus, builds the encounter's ship on the worker
@@ -107,6 +135,8 @@ private:
 
     Simulator& m_simulator;
     WorldState& m_world;
+    // The world's record, written here.
+    EncounterRecord& m_record;
     std::vector<ConnectionTagPtr> m_tags;
 
     std::atomic<bool> m_switching = false;

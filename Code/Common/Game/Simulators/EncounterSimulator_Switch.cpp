@@ -76,7 +76,7 @@ void EncounterSimulator::BeginSwitch()
     if (definition != nullptr && !IsBar(definition.get())) {
         m_simulator.GetCrewSimulator().ReplaceAbsentCrew();
     }
-    if (m_world.m_encounter != nullptr) {
+    if (m_record.m_encounter != nullptr) {
         m_world.EncounterSwitching.Emit();
     }
 
@@ -98,7 +98,7 @@ void EncounterSimulator::SwitchJob()
     const EncounterTrigger request = *context->m_encounterTrigger;
     m_inSwitchJob.store(true, std::memory_order_relaxed);
 
-    if (m_world.m_encounter != nullptr) {
+    if (m_record.m_encounter != nullptr) {
         if (!request.m_restart) {
             TileMap& playerShip = m_simulator.GetPlayerShip(0.0f);
             playerShip.SetDockingMotion(TileMap::DockingState::Docked, 0.0f, 0.0f);
@@ -149,17 +149,17 @@ TileMap* EncounterSimulator::StartEncounter(const EncounterTrigger& request, con
         return nullptr;
     }
     GameContext* context = m_world.GetContext();
-    m_world.m_encounter = definition;
-    m_world.m_encounterText = nodeName;
-    m_world.m_objectives.clear();
-    m_world.m_encounterStamp = context != nullptr ? static_cast<uint64_t>(context->m_gameClock) : 0;
+    m_record.m_encounter = definition;
+    m_record.m_encounterText = nodeName;
+    m_record.m_objectives.clear();
+    m_record.m_encounterStamp = context != nullptr ? static_cast<uint64_t>(context->m_gameClock) : 0;
     m_world.m_missionFlags[MissionFlag_Combat] = false;
     if (context != nullptr) {
         Persistent& campaign = context->GetCampaign();
         campaign.GetLocationState(definition->m_sharedLocationName.c_str()).m_visited = true;
         // The encounter's objectives start afresh, pending, in their groups.
         for (const EncounterDefinition::EncounterObjective& objective : definition->m_objectives) {
-            AddMissionObjective(m_world.m_objectives, campaign.GetQuestState(), objective.m_name, objective.m_group);
+            AddMissionObjective(m_record.m_objectives, campaign.GetQuestState(), objective.m_name, objective.m_group);
         }
     }
 
@@ -174,16 +174,17 @@ TileMap* EncounterSimulator::StartEncounter(const EncounterTrigger& request, con
     const float offset = approach ? kApproachOffset : 0.0f;
     TileMap& ship = m_simulator.GetEntitySimulator().BuildShip(definition->m_generator, requests, false, offset);
 
-    m_world.m_encounterShipId = ship.m_id;
+    m_record.m_encounterShipId = ship.m_id;
     m_simulator.GetQuestSimulator().SetupObjectives();
     SetupEncounter();
     if (approach || IsBar(definition.get())) {
         OnMainThread([this] { m_world.PlaySound(InternString("docking_ambience"), 1.0f, 1.0f); });
     }
-    m_world.m_turretState = TurretState::Off;
+    TurnSimulator& turns = m_simulator.GetTurnSimulator();
+    turns.SetTurretState(TurretState::Off);
     for (const auto& [id, entity] : m_world.GetRegistry().GetView(EntityType::GameObject)) {
         if (static_cast<const GameObject&>(*entity).GetDefinition().m_specialType == GameObjectType::Turret) {
-            m_world.m_turretState = TurretState::Armed;
+            turns.SetTurretState(TurretState::Armed);
             break;
         }
     }
@@ -195,8 +196,8 @@ TileMap* EncounterSimulator::StartEncounter(const EncounterTrigger& request, con
 
 void EncounterSimulator::SetupEncounter()
 {
-    const EncounterDefinition* definition = m_world.m_encounter.get();
-    m_world.m_encounterState = EncounterState::Pending;
+    const EncounterDefinition* definition = m_record.m_encounter.get();
+    m_record.m_encounterState = EncounterState::Pending;
     m_world.m_collectedLoot.clear();
     m_world.m_casualties = 0;
     // Lost means lost on this mission: the rewards list their death loot and the crew's
@@ -219,21 +220,21 @@ void EncounterSimulator::SetupEncounter()
     if (ship != nullptr && ship->m_dockingState != TileMap::DockingState::Docked) {
         m_simulator.GetCrewSimulator().SendCrewToShipPositions();
         // The turns place the crew on board once they start.
-        m_world.m_encounterFlag = true;
+        m_record.m_encounterFlag = true;
         m_simulator.GetTipSimulator().StartTip();
     }
 }
 
 void EncounterSimulator::EndEncounter(bool removeShip)
 {
-    const std::shared_ptr<const EncounterDefinition> definition = m_world.m_encounter;
+    const std::shared_ptr<const EncounterDefinition> definition = m_record.m_encounter;
     if (definition == nullptr) {
         return;
     }
     const bool bar = IsBar(definition.get());
     m_simulator.GetTurnSimulator().ResetAlarm();
-    m_world.m_dockTimer = 0.0f;
-    m_world.m_turretState = TurretState::Off;
+    m_record.m_dockTimer = 0.0f;
+    m_simulator.GetTurnSimulator().SetTurretState(TurretState::Off);
 
     ActorSimulator& actors = m_simulator.GetActorSimulator();
     CrewSimulator& crew = m_simulator.GetCrewSimulator();
@@ -258,7 +259,7 @@ void EncounterSimulator::EndEncounter(bool removeShip)
     m_simulator.GetQuestSimulator().CompleteFinishedQuests();
     OnMainThread([this] { m_simulator.GetUserInterface().ResetTurnDisplay(); });
     m_simulator.GetMissionCompleteSimulator().OnEncounterEnd(removeShip);
-    m_world.m_encounterState = EncounterState::None;
+    m_record.m_encounterState = EncounterState::None;
     m_world.m_missionFlags[MissionFlag_Combat] = false;
     // A completed mission turns the collected loot into rewards after this, and the reward
     // rule empties the list itself; an encounter left for another pays nothing.
@@ -278,13 +279,13 @@ void EncounterSimulator::EndEncounter(bool removeShip)
     OnMainThread([] { AchievementTracker::ResetCounters(2); });
 
     if (removeShip) {
-        m_world.m_encounter.reset();
+        m_record.m_encounter.reset();
         if (TileMap* ship = GetEncounterShip()) {
             EntitySimulator& entities = m_simulator.GetEntitySimulator();
             entities.RemoveEntity(*ship, EntitySimulator::kRemoveSilent);
             entities.FlushRemovals();
         }
-        m_world.m_encounterShipId = 0;
+        m_record.m_encounterShipId = 0;
     }
 }
 

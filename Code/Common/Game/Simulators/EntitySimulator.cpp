@@ -244,7 +244,7 @@ void EntitySimulator::Destroy(Entity& entity)
             crew.erase(member);
             m_world.m_lostCrew.insert(static_cast<const Actor&>(entity).GetActorDefinition().GetName().c_str());
             // A crew member lost on a mission costs that mission's score.
-            if (m_world.m_encounter != nullptr) {
+            if (m_world.GetEncounterRecord().m_encounter != nullptr) {
                 ++m_world.m_casualties;
             }
         }

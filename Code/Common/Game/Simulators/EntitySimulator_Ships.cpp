@@ -105,7 +105,7 @@ std::string ShipLoadoutWeapon(const WorldState& world, std::string_view definiti
 // loot index. Only looks: a missing location record is not made here.
 bool ShipMasterLootTaken(const WorldState& world, int32_t index)
 {
-    const EncounterDefinition* encounter = world.m_encounter.get();
+    const EncounterDefinition* encounter = world.GetEncounterRecord().m_encounter.get();
     if (encounter == nullptr || world.GetContext() == nullptr) {
         return false;
     }
@@ -440,7 +440,7 @@ void EntitySimulator::PopulateSecondPass(TileMap& tileMap, const std::vector<Spa
     }
 
     // Recruits stand where the ship's empty "crew" markers are, in order.
-    const EncounterDefinition* encounter = m_world.m_encounter.get();
+    const EncounterDefinition* encounter = m_world.GetEncounterRecord().m_encounter.get();
     if (encounter != nullptr && !recruitPlaceholders.empty()) {
         const size_t count = std::min(recruitPlaceholders.size(), encounter->m_recruits.size());
         for (size_t i = 0; i < count; ++i) {

@@ -161,7 +161,7 @@ void EvacuationSimulator::Update(const FrameTime& time)
         m_world.m_missionFlags[MissionFlag_TurnEvac] = false;
         if (available && m_world.GetContext()->GetState() == GameState::Tactics) {
             const std::string name =
-                m_world.m_encounter != nullptr ? std::string(m_world.m_encounter->GetName().c_str()) : std::string();
+                m_world.GetEncounterRecord().m_encounter != nullptr ? std::string(m_world.GetEncounterRecord().m_encounter->GetName().c_str()) : std::string();
             SequenceEvac* step = m_simulator.GetSequenceSimulator().PushEvac(name);
             const fpVector2 cameraPosition = m_world.m_cameraView.m_centre;
             const GameObject* nearest = NearestEvacuationObject(cameraPosition);
@@ -359,7 +359,7 @@ void EvacuationSimulator::WaitForFade(SequenceEvac& step, float dt)
 
 void EvacuationSimulator::Undock(SequenceEvac& step)
 {
-    if (TileMap* ship = m_world.FindTileMap(m_world.m_encounterShipId)) {
+    if (TileMap* ship = m_world.FindTileMap(m_world.GetEncounterRecord().m_encounterShipId)) {
         m_simulator.GetEncounterSimulator().EndEncounter(false);
         TacticsCameraState& camera = m_world.m_tacticsCamera;
         camera.m_shakeRemaining = std::max(camera.m_shakeRemaining, 0.7f);
@@ -379,7 +379,7 @@ void EvacuationSimulator::Undock(SequenceEvac& step)
 
 void EvacuationSimulator::FlyOff(SequenceEvac& step, float dt)
 {
-    TileMap* ship = m_world.FindTileMap(m_world.m_encounterShipId);
+    TileMap* ship = m_world.FindTileMap(m_world.GetEncounterRecord().m_encounterShipId);
     if (ship == nullptr) {
         step.m_phase = kEvacStageArrive;
         return;
@@ -438,7 +438,7 @@ void EvacuationSimulator::BringEvacuationShip(SequenceEvac& step)
         actor->m_path.Clear();
     }
     EntitySimulator& entities = m_simulator.GetEntitySimulator();
-    if (TileMap* boarded = m_world.FindTileMap(m_world.m_encounterShipId)) {
+    if (TileMap* boarded = m_world.FindTileMap(m_world.GetEncounterRecord().m_encounterShipId)) {
         entities.RemoveEntity(*boarded, EntitySimulator::kRemoveSilent);
         entities.FlushRemovals();
     }

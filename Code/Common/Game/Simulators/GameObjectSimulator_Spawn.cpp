@@ -65,25 +65,6 @@ GraphNode* SpawnNodeAt(const WorldState& world, const iVector2& tile)
     return tileMap != nullptr ? tileMap->GetNodeAt(tile) : nullptr;
 }
 
-// A new actor of the faction whose turn it is acts right after the current actor; one of
-// a faction not yet in the order joins it and first acts next round.
-void JoinTurnOrder(WorldState& world, const Actor& actor)
-{
-    const std::string faction = actor.m_faction.c_str();
-    const auto& order = world.m_turnOrder;
-    if (std::find(order.begin(), order.end(), faction) == order.end()) {
-        world.m_turnOrder.push_back(faction);
-        return;
-    }
-    if (faction != world.GetCurrentFaction()) {
-        return;
-    }
-    std::vector<uint32_t>& actors = world.m_activeActors;
-    const int32_t count = static_cast<int32_t>(actors.size());
-    const int32_t at = std::min(count, std::max(world.m_currentActorIndex + 1, 0));
-    actors.insert(actors.begin() + at, actor.m_id);
-}
-
 // Sends a freshly spawned actor on its walk off the spawn tile; false when no path leads there.
 bool WalkSpawnedActorTo(Simulator& simulator, const WorldState& world, Actor& actor, const iVector2& target)
 {
@@ -134,7 +115,7 @@ GameObject* GameObjectSimulator::PickSpawnPoint(const fpVector2& position)
 
 float GameObjectSimulator::SpawnReinforcements(int32_t tier, uint32_t tileMapId, int32_t specificPriority, float budget)
 {
-    const EncounterDefinition* encounter = m_world.m_encounter.get();
+    const EncounterDefinition* encounter = m_world.GetEncounterRecord().m_encounter.get();
     const TileMap* tileMap = m_world.FindTileMap(tileMapId);
     if (encounter == nullptr || !encounter->HasAlarmTier(tier) || tileMap == nullptr || tileMap->m_rooms.empty()) {
         return 0.0f;
@@ -246,7 +227,7 @@ void GameObjectSimulator::SpawnAtSpawnPoint(const std::vector<mapped_const_strin
     const TurnSimulator& turns = m_simulator.GetTurnSimulator();
     bool canAct = false;
     if (m_world.GetCurrentFaction() == m_world.GetPlayerFaction()) {
-        for (const uint32_t id : m_world.m_activeActors) {
+        for (const uint32_t id : m_world.GetTurnRecord().m_activeActors) {
             const Actor* actor = m_world.FindActor(id);
             canAct = canAct || (actor != nullptr && !turns.IsActorExhausted(actor));
         }
@@ -278,7 +259,7 @@ void GameObjectSimulator::SpawnAtSpawnPoint(const std::vector<mapped_const_strin
             actor->m_fadeAmount = 1.0f;
             actor->m_holdTimer = 100.0f;
         }
-        JoinTurnOrder(m_world, *actor);
+        m_simulator.GetTurnSimulator().JoinAfterCurrentActor(*actor);
         movement.PlaceActor(*actor, stand);
         spawnedIds.push_back(static_cast<int32_t>(actor->m_id));
 
@@ -331,7 +312,7 @@ Actor* GameObjectSimulator::SpawnActiveActor(std::string_view name, const fpVect
     if (!keepActions) {
         actor->m_actionsLeft = 0;
     }
-    JoinTurnOrder(m_world, *actor);
+    m_simulator.GetTurnSimulator().JoinAfterCurrentActor(*actor);
     actors.GetMovement().PlaceActor(*actor, position);
     return actor;
 }

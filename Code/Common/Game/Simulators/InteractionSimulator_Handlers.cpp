@@ -165,7 +165,7 @@ bool InteractionSimulator::HandleConsoleMap(GameObject& object, uint32_t actorId
             }
         }
     }
-    if (refusal == nullptr && m_world.m_encounterState == EncounterState::Pending) {
+    if (refusal == nullptr && m_world.GetEncounterRecord().m_encounterState == EncounterState::Pending) {
         refusal = "interact_failed_wait_docking";
     }
     if (refusal == nullptr) {

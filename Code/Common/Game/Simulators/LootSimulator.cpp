@@ -151,7 +151,7 @@ void LootSimulator::Update(const FrameTime& /*time*/)
 void LootSimulator::RollRewards(RewardCallback callback)
 {
     Persistent& campaign = m_world.GetContext()->GetCampaign();
-    const EncounterDefinition* encounter = m_world.m_encounter.get();
+    const EncounterDefinition* encounter = m_world.GetEncounterRecord().m_encounter.get();
     LocationState* location =
         encounter != nullptr ? &campaign.GetLocationState(encounter->m_sharedLocationName.c_str()) : nullptr;
 

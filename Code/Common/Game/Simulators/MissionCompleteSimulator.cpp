@@ -36,7 +36,7 @@ struct ObjectiveReputation
 ObjectiveReputation SumObjectiveReputation(const WorldState& world)
 {
     ObjectiveReputation sum;
-    for (const ObjectiveState& objective : world.m_objectives) {
+    for (const ObjectiveState& objective : world.GetEncounterRecord().m_objectives) {
         const MissionObjectiveDefinition* definition =
             MissionObjectiveDefinition::GetTable().Find(objective.m_name);
         if (definition == nullptr) {
@@ -71,26 +71,26 @@ MissionCompleteSimulator::MissionCompleteSimulator(Simulator& simulator, WorldSt
 
 void MissionCompleteSimulator::Update(const FrameTime& /*time*/)
 {
-    if (!m_world.m_missionFlags[MissionFlag_Complete] || m_world.m_encounter == nullptr ||
+    if (!m_world.m_missionFlags[MissionFlag_Complete] || m_world.m_encounterRecord.m_encounter == nullptr ||
         m_simulator.GetUserInterface().IsBannerQueued(kMissionCompleteBanner)) {
         return;
     }
     // Held by the callback: the world lets go of it right below.
-    std::shared_ptr<const EncounterDefinition> encounter = m_world.m_encounter;
+    std::shared_ptr<const EncounterDefinition> encounter = m_world.m_encounterRecord.m_encounter;
     m_simulator.GetLootSimulator().RollRewards(
         [this, alive = std::weak_ptr<int>(m_lifetime), encounter](int32_t masterLootGained) {
             if (!alive.expired()) {
                 OnLootScreenClosed(encounter, masterLootGained);
             }
         });
-    m_world.m_encounter.reset();
+    m_world.m_encounterRecord.m_encounter.reset();
 }
 
 void MissionCompleteSimulator::HandleInput(UserInput& /*input*/) {}
 
 void MissionCompleteSimulator::OnEncounterEnd(bool removeShip)
 {
-    std::shared_ptr<const EncounterDefinition> encounter = m_world.m_encounter;
+    std::shared_ptr<const EncounterDefinition> encounter = m_world.m_encounterRecord.m_encounter;
     if (encounter == nullptr) {
         return;
     }
@@ -101,7 +101,7 @@ void MissionCompleteSimulator::OnEncounterEnd(bool removeShip)
         if (!removeShip) {
             ResetEncounterState(encounter);
         }
-        m_world.m_encounter.reset();
+        m_world.m_encounterRecord.m_encounter.reset();
         return;
     }
     m_world.m_missionFlags[MissionFlag_Complete] = true;
@@ -188,10 +188,10 @@ void MissionCompleteSimulator::ResetEncounterState(const std::shared_ptr<const E
         m_world.GetContext()->GetCampaign().GetLocationState(encounter->m_sharedLocationName.c_str());
     location.m_conversationsSeen = true;
     m_world.m_missionFlags[MissionFlag_Complete] = false;
-    m_world.m_encounterText.clear();
+    m_world.m_encounterRecord.m_encounterText.clear();
     m_world.m_lootTier = 0.0f;
     m_world.m_collectedLoot.clear();
-    m_world.m_objectives.clear();
+    m_world.m_encounterRecord.m_objectives.clear();
 }
 
 } // namespace zov

@@ -89,7 +89,7 @@ void MusicSimulator::ChooseTrack(GameContext& context, float dt)
         return;
     }
 
-    const EncounterDefinition* encounter = m_world.m_encounter.get();
+    const EncounterDefinition* encounter = m_world.GetEncounterRecord().m_encounter.get();
     const EncounterTrigger* trigger = context.m_encounterTrigger.get();
     const bool loading = trigger != nullptr && m_simulator.GetEncounterSimulator().IsLoading();
     if (!loading) {
@@ -97,9 +97,9 @@ void MusicSimulator::ChooseTrack(GameContext& context, float dt)
             SetTerritoryMusic(false);
             return;
         }
-        if (static_cast<int32_t>(m_world.m_encounterState) != kPhaseApproaching) {
+        if (static_cast<int32_t>(m_world.GetEncounterRecord().m_encounterState) != kPhaseApproaching) {
             if (encounter->m_missionType == EncounterDefinition::kMissionTypeTarvo) {
-                const bool combat = m_world.m_missionFlags[MissionFlag_Combat] || m_world.m_alarmRaised;
+                const bool combat = m_world.m_missionFlags[MissionFlag_Combat] || m_world.GetAlarmRecord().m_alarmRaised;
                 const mapped_const_string_ref current = context.m_musicRequest.m_currentTrack;
                 if (combat) {
                     if (current != encounter->m_combatMusic) {
@@ -146,7 +146,7 @@ void MusicSimulator::MixByDistance(GameContext& context, const EncounterDefiniti
         ChangeTrack(context, encounter.m_tensionMusic, kBarMixFade, 0.0f, true, 1);
     }
     float weight = 0.01f;
-    if (static_cast<int32_t>(m_world.m_encounterState) == kPhaseRunning) {
+    if (static_cast<int32_t>(m_world.GetEncounterRecord().m_encounterState) == kPhaseRunning) {
         iVector2 startTile;
         if (const TileMap* ship = m_world.FindTileMap(m_world.m_playerShipId)) {
             startTile = ship->m_originTile;

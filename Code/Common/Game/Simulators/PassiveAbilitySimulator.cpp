@@ -95,7 +95,7 @@ bool PassiveAbilitySimulator::IsActive() const
         return false;
     }
     // The boarding is over and the encounter runs.
-    if (m_world.m_encounterState != EncounterState::Finished) {
+    if (m_world.GetEncounterRecord().m_encounterState != EncounterState::Finished) {
         return false;
     }
     for (const SequencePtr& sequence : m_world.m_sequenceQueue.m_sequences) {

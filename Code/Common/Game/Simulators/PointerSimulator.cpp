@@ -45,9 +45,9 @@ void PointerSimulator::ShowPointer(uint32_t entityId, const fpVector2& position,
 
 bool PointerSimulator::IsSuppressed() const
 {
-    const EncounterDefinition* encounter = m_world.m_encounter.get();
+    const EncounterDefinition* encounter = m_world.GetEncounterRecord().m_encounter.get();
     if (encounter != nullptr && encounter->m_missionType == kTarvoMissionType &&
-        m_world.m_encounterState != EncounterState::Active) {
+        m_world.GetEncounterRecord().m_encounterState != EncounterState::Active) {
         return true;
     }
     if (m_world.m_missionFlags[MissionFlag_Complete]) {

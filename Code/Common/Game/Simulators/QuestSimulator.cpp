@@ -97,21 +97,21 @@ void QuestSimulator::ActivateObjectives()
 {
     QuestState& quests = QuestStateOf(m_world);
     const std::vector<QuestState::StatePtr> available = quests.GetAvailableQuests();
-    const EncounterDefinition* encounter = m_world.m_encounter.get();
+    const EncounterDefinition* encounter = m_world.GetEncounterRecord().m_encounter.get();
     for (const QuestState::StatePtr& entry : available) {
         const QuestDefinition& definition = QuestState::GetDefinition(*entry);
         if (QuestNamesEncounter(definition, encounter)) {
             ActivateObjectiveList(entry->m_objectives);
         }
     }
-    ActivateObjectiveList(m_world.m_objectives);
+    ActivateObjectiveList(m_world.m_encounterRecord.m_objectives);
 }
 
 void QuestSimulator::CompleteFinishedQuests()
 {
     QuestState& quests = QuestStateOf(m_world);
     const std::vector<QuestState::StatePtr> available = quests.GetAvailableQuests();
-    const EncounterDefinition* encounter = m_world.m_encounter.get();
+    const EncounterDefinition* encounter = m_world.GetEncounterRecord().m_encounter.get();
     for (const QuestState::StatePtr& entry : available) {
         const QuestDefinition& definition = QuestState::GetDefinition(*entry);
         // A quest of no particular encounter completes wherever its objectives are done.
@@ -194,7 +194,7 @@ void QuestSimulator::OnEvacuated()
 
 void QuestSimulator::OnPlayerTurnEnded()
 {
-    if (m_world.m_round <= 0) {
+    if (m_world.GetTurnRecord().m_round <= 0) {
         return;
     }
     const std::vector<ObjectiveState*> objectives = m_world.GetCurrentObjectives();
@@ -383,7 +383,7 @@ void QuestSimulator::ActivateObjective(ObjectiveState& objective)
             break;
         }
         OnZoneReached(definition.m_target.c_str(), true);
-        for (const ObjectiveState& other : m_world.m_objectives) {
+        for (const ObjectiveState& other : m_world.m_encounterRecord.m_objectives) {
             const MissionObjectiveDefinition* otherDefinition =
                 MissionObjectiveDefinition::GetTable().Find(other.m_name);
             if (otherDefinition == nullptr || !otherDefinition->m_lockedRoom) {
@@ -399,9 +399,9 @@ void QuestSimulator::ActivateObjective(ObjectiveState& objective)
     }
     case MissionObjectiveType::Evacuate:
     case MissionObjectiveType::EvacuateAuto: {
-        const EncounterDefinition* encounter = m_world.m_encounter.get();
+        const EncounterDefinition* encounter = m_world.GetEncounterRecord().m_encounter.get();
         m_simulator.GetEvacuationSimulator().PlaceEvacuationPoints(
-            m_world.m_encounterShipId, encounter != nullptr ? encounter->m_evacMode : 0,
+            m_world.GetEncounterRecord().m_encounterShipId, encounter != nullptr ? encounter->m_evacMode : 0,
             encounter != nullptr ? encounter->m_evacAmount : 0.0f);
         std::vector<uint32_t> zoneObjects;
         for (const auto& [id, entity] : m_world.GetRegistry().GetView(EntityType::TileMap)) {

@@ -36,7 +36,7 @@ bool QuestRoomMarked(const RoomInfo& room)
 
 void QuestSimulator::AddSpawnRequests(MissionSpawnRequests& request)
 {
-    for (const ObjectiveState& objective : m_world.m_objectives) {
+    for (const ObjectiveState& objective : m_world.m_encounterRecord.m_objectives) {
         const MissionObjectiveDefinition& definition = MissionObjectiveDefinition::GetTable().Get(objective.m_name);
         switch (definition.m_type) {
         case MissionObjectiveType::Kill:
@@ -77,9 +77,9 @@ std::vector<Door*> QuestSimulator::DoorsOfRoomAt(uint32_t entityId) const
 
 void QuestSimulator::SetupObjectives()
 {
-    ResolveTargets(m_world.m_objectives);
+    ResolveTargets(m_world.m_encounterRecord.m_objectives);
     InteractionSimulator& interaction = m_simulator.GetInteractionSimulator();
-    for (const ObjectiveState& objective : m_world.m_objectives) {
+    for (const ObjectiveState& objective : m_world.m_encounterRecord.m_objectives) {
         const MissionObjectiveDefinition* definition = MissionObjectiveDefinition::GetTable().Find(objective.m_name);
         if (definition == nullptr) {
             continue;
@@ -107,7 +107,7 @@ void QuestSimulator::SetupObjectives()
         }
     }
     OpenRandomDoors();
-    const EncounterDefinition* encounter = m_world.m_encounter.get();
+    const EncounterDefinition* encounter = m_world.GetEncounterRecord().m_encounter.get();
     if (encounter != nullptr && encounter->m_missionType == MissionType_Bar) {
         ActivateObjectives();
     }

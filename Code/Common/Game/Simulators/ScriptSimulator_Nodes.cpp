@@ -69,11 +69,11 @@ std::string Localized(const std::string& key)
 
 Actor* ScriptSimulator::GetActiveActor() const
 {
-    const int32_t index = m_world.m_currentActorIndex;
-    if (index < 0 || static_cast<size_t>(index) >= m_world.m_activeActors.size()) {
+    const int32_t index = m_world.GetTurnRecord().m_currentActorIndex;
+    if (index < 0 || static_cast<size_t>(index) >= m_world.GetTurnRecord().m_activeActors.size()) {
         return nullptr;
     }
-    Actor* actor = m_world.FindActor(m_world.m_activeActors[static_cast<size_t>(index)]);
+    Actor* actor = m_world.FindActor(m_world.GetTurnRecord().m_activeActors[static_cast<size_t>(index)]);
     return actor != nullptr && actor->GetRemovalState() == 0 ? actor : nullptr;
 }
 
@@ -338,12 +338,12 @@ bool ScriptSimulator::OnNewRound(ScriptNode_WithCallback& node)
 {
     auto& watch = As<ScriptNodeOnNewRound>(node);
     if (watch.m_lastRound == -1) {
-        watch.m_lastRound = m_world.m_round;
+        watch.m_lastRound = m_world.GetTurnRecord().m_round;
     }
-    if (watch.m_lastRound == m_world.m_round) {
+    if (watch.m_lastRound == m_world.GetTurnRecord().m_round) {
         return false;
     }
-    watch.m_lastRound = m_world.m_round;
+    watch.m_lastRound = m_world.GetTurnRecord().m_round;
     return true;
 }
 

@@ -40,7 +40,7 @@ int32_t ShopSimulator::GetShopIndex(const GameObject& object)
 
 bool ShopSimulator::IsIndexUsed(int32_t index) const
 {
-    const EncounterDefinition* encounter = m_world.m_encounter.get();
+    const EncounterDefinition* encounter = m_world.GetEncounterRecord().m_encounter.get();
     if (encounter == nullptr || m_world.GetContext() == nullptr) {
         return false;
     }
@@ -52,7 +52,7 @@ bool ShopSimulator::IsIndexUsed(int32_t index) const
 const LootTableEntry& ShopSimulator::GetShopItem(GameObject& object, bool checkStock)
 {
     const LootTableEntry& none = LootTableLookup::GetEmptyEntry();
-    const EncounterDefinition* encounter = m_world.m_encounter.get();
+    const EncounterDefinition* encounter = m_world.GetEncounterRecord().m_encounter.get();
     if (encounter == nullptr) {
         return none;
     }
@@ -119,7 +119,7 @@ void ShopSimulator::UpdateShopObject(GameObject& object)
 
 void ShopSimulator::Purchase(GameObject& object)
 {
-    const EncounterDefinition* encounter = m_world.m_encounter.get();
+    const EncounterDefinition* encounter = m_world.GetEncounterRecord().m_encounter.get();
     GameContext* context = m_world.GetContext();
     if (encounter == nullptr || context == nullptr) {
         return;

@@ -347,11 +347,11 @@ void Simulator::SendCrewToStations()
 
 Actor* Simulator::FindLiveCurrentActor() const
 {
-    const int32_t index = m_world.m_currentActorIndex;
-    if (index < 0 || static_cast<size_t>(index) >= m_world.m_activeActors.size()) {
+    const int32_t index = m_world.GetTurnRecord().m_currentActorIndex;
+    if (index < 0 || static_cast<size_t>(index) >= m_world.GetTurnRecord().m_activeActors.size()) {
         return nullptr;
     }
-    Actor* actor = m_world.FindActor(m_world.m_activeActors[static_cast<size_t>(index)]);
+    Actor* actor = m_world.FindActor(m_world.GetTurnRecord().m_activeActors[static_cast<size_t>(index)]);
     if (actor == nullptr || actor->GetRemovalState() != 0) {
         return nullptr;
     }
@@ -366,7 +366,7 @@ void Simulator::StopWalkOnBlock(bool wasUnblocked)
         return;
     }
     // While the ships approach or dock, the crew's walk belongs to the docking.
-    const auto phase = static_cast<int32_t>(m_world.m_encounterState);
+    const auto phase = static_cast<int32_t>(m_world.GetEncounterRecord().m_encounterState);
     if (phase == 1 || phase == 2) {
         return;
     }

@@ -136,7 +136,7 @@ void Simulator::DebugReplaceCaptain(std::string_view name)
     }
     const uint32_t oldId = old.m_id;
     m_world.m_captainId = captain->m_id;
-    std::replace(m_world.m_activeActors.begin(), m_world.m_activeActors.end(), oldId, captain->m_id);
+    GetTurnSimulator().ReplaceActiveActor(oldId, captain->m_id);
     entities.RemoveEntity(old, EntitySimulator::kRemoveSilent);
 }
 

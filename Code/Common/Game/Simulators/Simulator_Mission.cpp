@@ -202,7 +202,7 @@ void Simulator::UpdateDefeat(const FrameTime& time)
             end.m_state = GameContext::MissionEnd::kDone;
             end.m_delay = 0.0f;
             if (endedState == GameContext::MissionEnd::kRestart) {
-                if (const EncounterDefinition* encounter = m_world.m_encounter.get()) {
+                if (const EncounterDefinition* encounter = m_world.GetEncounterRecord().m_encounter.get()) {
                     if (encounter->m_skipsTutorial) {
                         context->GetCampaign().SetTutorialSkipped(true);
                         context->GetCampaign().SetTutorialSkipNoted(true);

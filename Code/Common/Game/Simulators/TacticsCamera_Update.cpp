@@ -250,8 +250,8 @@ void TacticsCamera::UpdateAutomaticFocus(float dt)
     const bool visible = actor != nullptr && actors.IsActorVisible(*actor);
 
     const bool approaching =
-        m_world.m_encounterState == EncounterState::Pending &&
-        (m_world.m_encounter == nullptr || m_world.m_encounter->m_missionType != MissionType_Bar);
+        m_world.GetEncounterRecord().m_encounterState == EncounterState::Pending &&
+        (m_world.GetEncounterRecord().m_encounter == nullptr || m_world.GetEncounterRecord().m_encounter->m_missionType != MissionType_Bar);
     if (!approaching) {
         if (actor != nullptr && (player || visible)) {
             if (IsRoaming()) {

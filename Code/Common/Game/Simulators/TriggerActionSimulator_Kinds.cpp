@@ -94,8 +94,8 @@ void TriggerActionSimulator::ExecuteEvent(const EventDefinition& event)
             !context->GetCampaign().GetDifficultyName().empty()) {
             units *= context->GetDifficulty().m_enemyReinforcementMultiplier;
         }
-        m_simulator.GetGameObjectSimulator().SpawnReinforcements(event.m_intValue, m_world.m_encounterShipId, INT_MAX,
-                                                                 units);
+        m_simulator.GetGameObjectSimulator().SpawnReinforcements(
+            event.m_intValue, m_world.GetEncounterRecord().m_encounterShipId, INT_MAX, units);
         m_simulator.GetEntitySimulator().FlushAdds();
         m_simulator.GetActorSimulator().GetAlert().ActivateAlertedActors();
         break;
@@ -170,7 +170,7 @@ void TriggerActionSimulator::ExecuteEvent(const EventDefinition& event)
         m_simulator.GetTurnSimulator().GotoAlarmLabel(text1);
         break;
     case EventType::SetAlarmTimer:
-        m_world.m_alarmCountdown = event.m_intValue;
+        m_simulator.GetTurnSimulator().SetAlarmCountdown(event.m_intValue);
         break;
     case EventType::ChangeAlarmTimer:
         if (event.m_intValue > 0) {
@@ -178,8 +178,8 @@ void TriggerActionSimulator::ExecuteEvent(const EventDefinition& event)
                           "");
         }
         // Widened: a saved record may carry any int.
-        m_world.m_alarmCountdown = static_cast<int32_t>(
-            std::clamp<int64_t>(int64_t(m_world.m_alarmCountdown) + event.m_intValue, 0, INT32_MAX));
+        m_simulator.GetTurnSimulator().SetAlarmCountdown(static_cast<int32_t>(
+            std::clamp<int64_t>(int64_t(m_world.GetAlarmRecord().m_alarmCountdown) + event.m_intValue, 0, INT32_MAX)));
         break;
     case EventType::UnlockAll:
         UnlockAll();

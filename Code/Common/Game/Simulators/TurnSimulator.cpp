@@ -64,7 +64,8 @@ void EndTurnOf(Actor& actor)
 
 } // namespace
 
-TurnSimulator::TurnSimulator(Simulator& simulator, WorldState& world) : m_simulator(simulator), m_world(world)
+TurnSimulator::TurnSimulator(Simulator& simulator, WorldState& world)
+    : m_simulator(simulator), m_world(world), m_turns(world.m_turns), m_alarm(world.m_alarm)
 {
     m_tags.push_back(m_world.EntityRemoved.Connect(this, &TurnSimulator::OnEntityRemoved));
     m_simulator.GetUserInterface().SetSelectActorCallback(
@@ -124,11 +125,11 @@ void TurnSimulator::SelectNextActor(int32_t delta)
 
 void TurnSimulator::SelectActorAtIndex(int32_t index)
 {
-    if (index < 0 || static_cast<size_t>(index) >= m_world.m_activeActors.size() ||
+    if (index < 0 || static_cast<size_t>(index) >= m_turns.m_activeActors.size() ||
         IsTurnEventPending(kEventSelectActor)) {
         return;
     }
-    QueueTurn(kEventSelectActor, static_cast<int32_t>(m_world.m_activeActors[static_cast<size_t>(index)]), 0,
+    QueueTurn(kEventSelectActor, static_cast<int32_t>(m_turns.m_activeActors[static_cast<size_t>(index)]), 0,
               "next actor index");
 }
 
@@ -156,16 +157,16 @@ bool TurnSimulator::IsActorExhausted(const Actor* actor)
 
 bool TurnSimulator::HasActionsLeftAt(int32_t index) const
 {
-    if (index < 0 || static_cast<size_t>(index) >= m_world.m_activeActors.size()) {
+    if (index < 0 || static_cast<size_t>(index) >= m_turns.m_activeActors.size()) {
         return false;
     }
-    const Actor* actor = m_world.FindActor(m_world.m_activeActors[static_cast<size_t>(index)]);
+    const Actor* actor = m_world.FindActor(m_turns.m_activeActors[static_cast<size_t>(index)]);
     return actor != nullptr && HasActionsLeft(*actor);
 }
 
 bool TurnSimulator::AnyActorHasActionsLeft() const
 {
-    return std::any_of(m_world.m_activeActors.begin(), m_world.m_activeActors.end(), [this](uint32_t id) {
+    return std::any_of(m_turns.m_activeActors.begin(), m_turns.m_activeActors.end(), [this](uint32_t id) {
         const Actor* actor = m_world.FindActor(id);
         return actor != nullptr && HasActionsLeft(*actor);
     });
@@ -173,12 +174,12 @@ bool TurnSimulator::AnyActorHasActionsLeft() const
 
 void TurnSimulator::EndFactionTurn()
 {
-    for (uint32_t id : m_world.m_activeActors) {
+    for (uint32_t id : m_turns.m_activeActors) {
         if (Actor* actor = m_world.FindActor(id)) {
             EndTurnOf(*actor);
         }
     }
-    m_world.m_currentFactionIndex = static_cast<int32_t>(m_world.m_turnOrder.size());
+    m_turns.m_currentFactionIndex = static_cast<int32_t>(m_turns.m_turnOrder.size());
 }
 
 void TurnSimulator::AddActorToTurnOrder(uint32_t actorId)
@@ -189,13 +190,41 @@ void TurnSimulator::AddActorToTurnOrder(uint32_t actorId)
     }
     ResetActorTurn(*actor);
     const std::string faction = actor->m_faction.c_str();
-    const auto& order = m_world.m_turnOrder;
+    const auto& order = m_turns.m_turnOrder;
     if (std::find(order.begin(), order.end(), faction) == order.end()) {
-        m_world.m_turnOrder.push_back(faction);
-    } else if (faction == m_world.GetCurrentFaction() && !IsListed(m_world.m_activeActors, actorId)) {
+        m_turns.m_turnOrder.push_back(faction);
+    } else if (faction == m_world.GetCurrentFaction() && !IsListed(m_turns.m_activeActors, actorId)) {
         // Listed twice, it would get two turns in this round.
-        m_world.m_activeActors.push_back(actorId);
+        m_turns.m_activeActors.push_back(actorId);
     }
+}
+
+void TurnSimulator::JoinAfterCurrentActor(const Actor& actor)
+{
+    const std::string faction = actor.m_faction.c_str();
+    const auto& order = m_turns.m_turnOrder;
+    if (std::find(order.begin(), order.end(), faction) == order.end()) {
+        m_turns.m_turnOrder.push_back(faction);
+        return;
+    }
+    if (faction != m_world.GetCurrentFaction()) {
+        return;
+    }
+    std::vector<uint32_t>& actors = m_turns.m_activeActors;
+    const int32_t count = static_cast<int32_t>(actors.size());
+    const int32_t at = std::min(count, std::max(m_turns.m_currentActorIndex + 1, 0));
+    actors.insert(actors.begin() + at, actor.m_id);
+}
+
+void TurnSimulator::SetActiveActors(std::vector<uint32_t> actorIds, int32_t currentIndex)
+{
+    m_turns.m_activeActors = std::move(actorIds);
+    m_turns.m_currentActorIndex = currentIndex;
+}
+
+void TurnSimulator::ReplaceActiveActor(uint32_t oldId, uint32_t newId)
+{
+    std::replace(m_turns.m_activeActors.begin(), m_turns.m_activeActors.end(), oldId, newId);
 }
 
 void TurnSimulator::ResetActorTurn(Actor& actor)
@@ -226,15 +255,15 @@ void TurnSimulator::HandleStart()
 {
     // Set by an encounter whose ship approached: the crew waited aboard the player's
     // ship until the turns began.
-    if (m_world.m_encounterFlag) {
-        m_world.m_encounterFlag = false;
+    if (m_world.m_encounterRecord.m_encounterFlag) {
+        m_world.m_encounterRecord.m_encounterFlag = false;
         m_simulator.GetCrewSimulator().SendCrewToBoardingPositions();
     }
-    if (m_world.m_encounter != nullptr) {
+    if (m_world.GetEncounterRecord().m_encounter != nullptr) {
         m_simulator.GetSequenceSimulator().PushBoard();
     }
-    m_world.m_turnOrder.assign(1, m_world.GetPlayerFaction());
-    m_world.m_round = 0;
+    m_turns.m_turnOrder.assign(1, m_world.GetPlayerFaction());
+    m_turns.m_round = 0;
     RequestNextRound();
     m_simulator.GetActorSimulator().GetAlert().ActivateAlertedActors();
 }
@@ -247,12 +276,12 @@ void TurnSimulator::HandleNewRound()
         ResetActorTurn(actor);
         const std::string faction = actor.m_faction.c_str();
         if (!faction.empty() &&
-            std::find(m_world.m_turnOrder.begin(), m_world.m_turnOrder.end(), faction) == m_world.m_turnOrder.end()) {
-            m_world.m_turnOrder.push_back(faction);
+            std::find(m_turns.m_turnOrder.begin(), m_turns.m_turnOrder.end(), faction) == m_turns.m_turnOrder.end()) {
+            m_turns.m_turnOrder.push_back(faction);
         }
     }
-    m_world.m_currentFactionIndex = -1;
-    ++m_world.m_round;
+    m_turns.m_currentFactionIndex = -1;
+    ++m_turns.m_round;
     m_world.GetContext()->GetCampaign().AddRound();
     RequestNextFaction(true);
 }
@@ -289,7 +318,7 @@ void TurnSimulator::HandleNextFaction()
         return;
     }
     bool playerTurnEnded = false;
-    if (m_world.m_encounter != nullptr && m_world.GetCurrentFaction() == m_world.GetPlayerFaction()) {
+    if (m_world.GetEncounterRecord().m_encounter != nullptr && m_world.GetCurrentFaction() == m_world.GetPlayerFaction()) {
         playerTurnEnded = true;
         if (!m_world.m_missionFlags[MissionFlag_Saved]) {
             // Once per player turn: whatever the quest check queues plays out before the
@@ -305,16 +334,16 @@ void TurnSimulator::HandleNextFaction()
     m_world.m_missionFlags[MissionFlag_Saved] = false;
 
     // The faction whose turn ends counts its modifiers down first.
-    if (m_world.m_currentFactionIndex >= 0 &&
-        static_cast<size_t>(m_world.m_currentFactionIndex) < m_world.m_turnOrder.size()) {
-        const std::string ending = m_world.m_turnOrder[static_cast<size_t>(m_world.m_currentFactionIndex)];
+    if (m_turns.m_currentFactionIndex >= 0 &&
+        static_cast<size_t>(m_turns.m_currentFactionIndex) < m_turns.m_turnOrder.size()) {
+        const std::string ending = m_turns.m_turnOrder[static_cast<size_t>(m_turns.m_currentFactionIndex)];
         m_simulator.GetActorSimulator().GetModifiers().TickModifiers(ending, ModifierTick::TurnEnd);
         m_simulator.GetPassiveAbilitySimulator().OnFactionTurnEnd(ending);
     }
     // Clamped first: a loaded index may lie anywhere.
-    m_world.m_currentFactionIndex =
-        std::clamp(m_world.m_currentFactionIndex, -1, static_cast<int32_t>(m_world.m_turnOrder.size())) + 1;
-    if (static_cast<size_t>(m_world.m_currentFactionIndex) >= m_world.m_turnOrder.size()) {
+    m_turns.m_currentFactionIndex =
+        std::clamp(m_turns.m_currentFactionIndex, -1, static_cast<int32_t>(m_turns.m_turnOrder.size())) + 1;
+    if (static_cast<size_t>(m_turns.m_currentFactionIndex) >= m_turns.m_turnOrder.size()) {
         SaveGameEvent.Emit(m_autosaveLevel);
         m_autosaveLevel = kAutosaveRound;
         RequestNextRound();
@@ -329,14 +358,14 @@ void TurnSimulator::HandleNextFaction()
         }
     }
 
-    m_world.m_activeActors.clear();
-    m_world.m_currentActorIndex = -1;
+    m_turns.m_activeActors.clear();
+    m_turns.m_currentActorIndex = -1;
     if (playerTurnEnded) {
         AdvanceAlarmRound();
     }
     GatherFactionActors(faction);
     m_simulator.GetActorSimulator().GetModifiers().TickModifiers(faction, ModifierTick::TurnStart);
-    if (m_world.m_activeActors.empty()) {
+    if (m_turns.m_activeActors.empty()) {
         RequestNextFaction(true);
     } else {
         m_simulator.GetUserInterface().SetTurn(faction);
@@ -352,7 +381,7 @@ void TurnSimulator::GatherFactionActors(const std::string& faction)
             if (actor == nullptr || !actor->m_activated || actor->GetRemovalState() != 0) {
                 continue;
             }
-            m_world.m_activeActors.push_back(id);
+            m_turns.m_activeActors.push_back(id);
             // The crew mend at every turn start; the AI mends its own actors as they act.
             m_simulator.GetActorSimulator().ApplyDamageShrug(*actor);
             if (IsActorExhausted(actor)) {
@@ -366,8 +395,8 @@ void TurnSimulator::GatherFactionActors(const std::string& faction)
         if (!actor.m_activated || actor.GetRemovalState() != 0 || actor.m_faction.c_str() != faction) {
             continue;
         }
-        if (!IsListed(m_world.m_activeActors, id)) {
-            m_world.m_activeActors.push_back(id);
+        if (!IsListed(m_turns.m_activeActors, id)) {
+            m_turns.m_activeActors.push_back(id);
         }
         if (IsActorExhausted(&actor)) {
             // A spent actor never reaches the AI step, which mends the others.
@@ -383,12 +412,12 @@ void TurnSimulator::HandleSelectById(uint32_t actorId)
     if (!CanAct(actor)) {
         return;
     }
-    const auto& actives = m_world.m_activeActors;
+    const auto& actives = m_turns.m_activeActors;
     const auto slot = std::find(actives.begin(), actives.end(), actorId);
     if (slot == actives.end()) {
         return;
     }
-    if (Actor* current = GetActorAt(m_world.m_currentActorIndex)) {
+    if (Actor* current = GetActorAt(m_turns.m_currentActorIndex)) {
         if (current == actor) {
             m_simulator.GetTacticsCamera().FocusOn(actor);
             m_world.m_tacticsCursor.Reset();
@@ -396,21 +425,21 @@ void TurnSimulator::HandleSelectById(uint32_t actorId)
         }
         ReleaseActor(*current);
     }
-    m_world.m_currentActorIndex = static_cast<int32_t>(slot - actives.begin());
+    m_turns.m_currentActorIndex = static_cast<int32_t>(slot - actives.begin());
     ActivateActor(*actor);
 }
 
 void TurnSimulator::HandleSelectByDelta(int32_t delta)
 {
-    const auto& actives = m_world.m_activeActors;
+    const auto& actives = m_turns.m_activeActors;
     const bool anyCanAct =
         std::any_of(actives.begin(), actives.end(), [this](uint32_t id) { return CanAct(m_world.FindActor(id)); });
-    Actor* current = GetActorAt(m_world.m_currentActorIndex);
+    Actor* current = GetActorAt(m_turns.m_currentActorIndex);
     Actor* found = nullptr;
     // A delta from a damaged save may step past actors that can act; one lap at most.
     for (size_t tries = 0; anyCanAct && found == nullptr && tries <= actives.size(); ++tries) {
         StepActorIndex(delta);
-        Actor* candidate = GetActorAt(m_world.m_currentActorIndex);
+        Actor* candidate = GetActorAt(m_turns.m_currentActorIndex);
         if (CanAct(candidate)) {
             found = candidate;
         }
@@ -431,29 +460,29 @@ void TurnSimulator::HandleSelectByDelta(int32_t delta)
     }
     // Between factions of a round the "next faction" wait plays; after the last one only
     // the round's wait does.
-    RequestNextFaction(static_cast<size_t>(m_world.m_currentFactionIndex) + 1 >= m_world.m_turnOrder.size());
+    RequestNextFaction(static_cast<size_t>(m_turns.m_currentFactionIndex) + 1 >= m_turns.m_turnOrder.size());
 }
 
 void TurnSimulator::StepActorIndex(int32_t delta)
 {
     // Wide, so an index and a delta from a damaged save cannot overflow.
-    const auto count = static_cast<int64_t>(m_world.m_activeActors.size());
-    int64_t index = int64_t{m_world.m_currentActorIndex} + delta;
+    const auto count = static_cast<int64_t>(m_turns.m_activeActors.size());
+    int64_t index = int64_t{m_turns.m_currentActorIndex} + delta;
     if (index < 0) {
         index += count;
     }
     if (index >= count) {
         index -= count;
     }
-    m_world.m_currentActorIndex = static_cast<int32_t>(std::clamp<int64_t>(index, 0, count));
+    m_turns.m_currentActorIndex = static_cast<int32_t>(std::clamp<int64_t>(index, 0, count));
 }
 
 Actor* TurnSimulator::GetActorAt(int32_t index) const
 {
-    if (index < 0 || static_cast<size_t>(index) >= m_world.m_activeActors.size()) {
+    if (index < 0 || static_cast<size_t>(index) >= m_turns.m_activeActors.size()) {
         return nullptr;
     }
-    Actor* actor = m_world.FindActor(m_world.m_activeActors[static_cast<size_t>(index)]);
+    Actor* actor = m_world.FindActor(m_turns.m_activeActors[static_cast<size_t>(index)]);
     return actor != nullptr && actor->GetRemovalState() == 0 ? actor : nullptr;
 }
 
@@ -493,9 +522,9 @@ void TurnSimulator::ActivateActor(Actor& actor)
 
 void TurnSimulator::OnEntityRemoved(Entity& entity)
 {
-    const int32_t index = m_world.m_currentActorIndex;
-    if (index >= 0 && static_cast<size_t>(index) < m_world.m_activeActors.size() &&
-        m_world.m_activeActors[static_cast<size_t>(index)] == entity.m_id) {
+    const int32_t index = m_turns.m_currentActorIndex;
+    if (index >= 0 && static_cast<size_t>(index) < m_turns.m_activeActors.size() &&
+        m_turns.m_activeActors[static_cast<size_t>(index)] == entity.m_id) {
         SelectNextActor(1);
     }
 }

@@ -16,10 +16,45 @@ class UserInput;
 class WorldState;
 struct FrameTime;
 
+enum class TurretState : uint8_t
+{
+    Off = 0,
+    Armed = 1,
+    Active = 2,
+};
+
+// The turns: the round, the faction order (the player's first) and whose turn it is, the
+// actors of that faction and which of them is current. Saved with the world, so a loaded
+// mission resumes mid-round. Written by the TurnSimulator (the encounter's start and the
+// tile-map rules also set the current actors); read by everyone through the world.
+struct TurnRecord
+{
+    int32_t m_round = 0;
+    std::vector<std::string> m_turnOrder;
+    int32_t m_currentFactionIndex = 0;
+    std::vector<uint32_t> m_activeActors;
+    int32_t m_currentActorIndex = 0;
+};
+
+// The alarm: raised or not, the step of the encounter's alarm script and its countdown,
+// the turrets, and the reinforcement clock with its tier, threat and spawn-priority limit
+// (INT32_MAX for none). Saved with the world. Written by the TurnSimulator.
+struct AlarmRecord
+{
+    bool m_alarmRaised = false;
+    int32_t m_alarmStage = -1;
+    int32_t m_alarmCountdown = -1;
+    TurretState m_turretState = TurretState::Off;
+    int32_t m_threatLevel = 0;
+    int32_t m_roundsToReinforcement = 0;
+    float m_threat = 0.0f;
+    int32_t m_threatLimit = INT32_MAX;
+};
+
 // Passes the turns between the factions in rounds while the game state is tactics: the
 // faction order (the player's first), the round counter, the actors of the faction whose
-// turn it is and which of them is current. The turn record itself lives in the world
-// state, so a loaded mission resumes mid-round.
+// turn it is and which of them is current. Its TurnRecord and AlarmRecord are held by
+// the world state, so a loaded mission resumes mid-round.
 //
 // Nothing changes turns directly: every start, new round, faction change and actor
 // selection is queued as a "turn" step and carried out when that step reaches the head
@@ -85,6 +120,9 @@ public:
     void GotoAlarmLabel(std::string_view label);
     // Queues an "alarm" step unless the alarm is already raised or there is no encounter.
     void TriggerAlarm();
+    // Sets the alarm's countdown (the trigger actions' timers).
+    void SetAlarmCountdown(int32_t countdown);
+    void SetTurretState(TurretState state);
 
     // Ends the turn of every current actor; the next faction change ends the round.
     void EndFactionTurn();
@@ -92,6 +130,14 @@ public:
     // joins this turn, one of a new faction joins the order and acts from the next
     // round. An actor already listed is not listed again.
     void AddActorToTurnOrder(uint32_t actorId);
+    // A spawned actor of the faction whose turn it is acts right after the current actor;
+    // one of a faction not yet in the order joins it and first acts next round.
+    void JoinAfterCurrentActor(const Actor& actor);
+    // The actors the player moves outside the turns (the roaming leader): they become the
+    // current ones, that slot current.
+    void SetActiveActors(std::vector<uint32_t> actorIds, int32_t currentIndex);
+    // The replacement takes the old actor's slots among the current actors.
+    void ReplaceActiveActor(uint32_t oldId, uint32_t newId);
     // Fills the actor's actions and walk distance for a new turn.
     static void ResetActorTurn(Actor& actor);
     // Raises the level of the autosave asked for at the end of this round.
@@ -123,6 +169,9 @@ private:
 
     Simulator& m_simulator;
     WorldState& m_world;
+    // The world's records, written here only.
+    TurnRecord& m_turns;
+    AlarmRecord& m_alarm;
     std::vector<ConnectionTagPtr> m_tags;
     int32_t m_autosaveLevel = kAutosaveRound;
 };

@@ -66,22 +66,22 @@ void ShakeScreen(TacticsCameraState& camera, float duration, float magnitude)
 
 void TurnSimulator::RunAlarmScript()
 {
-    const EncounterDefinition* encounter = m_world.m_encounter.get();
+    const EncounterDefinition* encounter = m_world.GetEncounterRecord().m_encounter.get();
     if (encounter == nullptr || !InTactics(m_world) || CurrentSequence<SequenceEvac>(m_world.m_sequenceQueue)) {
         return;
     }
     const std::vector<EncounterDefinition::AlarmStep>& steps = encounter->m_alarmSteps;
-    while (m_world.m_alarmStage < static_cast<int32_t>(steps.size())) {
-        const int32_t index = m_world.m_alarmStage;
+    while (m_alarm.m_alarmStage < static_cast<int32_t>(steps.size())) {
+        const int32_t index = m_alarm.m_alarmStage;
         if (index >= 0) {
             const EncounterDefinition::AlarmStep& step = steps[static_cast<size_t>(index)];
             switch (step.m_type) {
             case EncounterDefinition::AlarmStep_Reinforcements: {
                 const EncounterDefinition::ReinforcementTier& tier = encounter->GetAlarmTier(step.m_value);
-                m_world.m_roundsToReinforcement = 0;
-                m_world.m_threat = tier.m_startUnits;
-                m_world.m_threatLimit = tier.m_specificPriority;
-                m_world.m_threatLevel = tier.m_tier;
+                m_alarm.m_roundsToReinforcement = 0;
+                m_alarm.m_threat = tier.m_startUnits;
+                m_alarm.m_threatLimit = tier.m_specificPriority;
+                m_alarm.m_threatLevel = tier.m_tier;
                 const int32_t shown = std::clamp(tier.m_displayTier, 1, 5);
                 const std::string text =
                     (LocalizedFormat(InternString("banner_threat_change")) % tier.m_displayTier).Str();
@@ -96,17 +96,17 @@ void TurnSimulator::RunAlarmScript()
                 WakeTurrets();
                 break;
             case EncounterDefinition::AlarmStep_Timer:
-                if (m_world.m_alarmCountdown > 0) {
+                if (m_alarm.m_alarmCountdown > 0) {
                     return;
                 }
-                if (m_world.m_alarmCountdown < 0) {
-                    m_world.m_alarmCountdown = step.m_value;
+                if (m_alarm.m_alarmCountdown < 0) {
+                    m_alarm.m_alarmCountdown = step.m_value;
                     return;
                 }
-                m_world.m_alarmCountdown = -1;
+                m_alarm.m_alarmCountdown = -1;
                 break;
             case EncounterDefinition::AlarmStep_WaitForAlarm:
-                if (!m_world.m_alarmRaised) {
+                if (!m_alarm.m_alarmRaised) {
                     return;
                 }
                 break;
@@ -115,14 +115,14 @@ void TurnSimulator::RunAlarmScript()
                 return;
             }
         }
-        ++m_world.m_alarmStage;
+        ++m_alarm.m_alarmStage;
     }
 }
 
 void TurnSimulator::WakeTurrets()
 {
-    if (m_world.m_turretState == TurretState::Armed) {
-        m_world.m_turretState = TurretState::Active;
+    if (m_alarm.m_turretState == TurretState::Armed) {
+        m_alarm.m_turretState = TurretState::Active;
     }
     ShowKeyBanner(m_simulator, "banner_turrets_activated");
     for (const auto& [id, entity] : m_world.GetRegistry().GetActorView()) {
@@ -150,72 +150,72 @@ void TurnSimulator::WakeTurrets()
 
 void TurnSimulator::AdvanceAlarmRound()
 {
-    const EncounterDefinition* encounter = m_world.m_encounter.get();
+    const EncounterDefinition* encounter = m_world.GetEncounterRecord().m_encounter.get();
     if (encounter == nullptr || !InTactics(m_world)) {
         return;
     }
     // A timer counts player turns only while the alarm is raised; the turn it runs out
     // moves no reinforcement clock.
-    if (m_world.m_alarmCountdown > 0 && m_world.m_alarmRaised) {
-        if (--m_world.m_alarmCountdown == 0) {
+    if (m_alarm.m_alarmCountdown > 0 && m_alarm.m_alarmRaised) {
+        if (--m_alarm.m_alarmCountdown == 0) {
             RunAlarmScript();
             return;
         }
     }
-    --m_world.m_roundsToReinforcement;
+    --m_alarm.m_roundsToReinforcement;
     const GameContext* context = m_world.GetContext();
     const float multiplier = context != nullptr ? context->GetDifficulty().m_enemyReinforcementMultiplier : 1.0f;
-    m_world.m_threat += multiplier * encounter->GetAlarmTier(m_world.m_threatLevel).m_roundUnits;
+    m_alarm.m_threat += multiplier * encounter->GetAlarmTier(m_alarm.m_threatLevel).m_roundUnits;
     SpawnReinforcements(false, true);
 }
 
 void TurnSimulator::SpawnReinforcements(bool force, bool flush)
 {
-    const EncounterDefinition* encounter = m_world.m_encounter.get();
+    const EncounterDefinition* encounter = m_world.GetEncounterRecord().m_encounter.get();
     if (encounter == nullptr) {
         return;
     }
-    if (m_world.m_roundsToReinforcement < 1) {
+    if (m_alarm.m_roundsToReinforcement < 1) {
         if (encounter->m_alarmManualSpawnTrigger && !force) {
             return;
         }
     } else if (!force) {
         return;
     }
-    if (!encounter->HasAlarmTier(m_world.m_threatLevel)) {
+    if (!encounter->HasAlarmTier(m_alarm.m_threatLevel)) {
         return;
     }
     const float spent = m_simulator.GetGameObjectSimulator().SpawnReinforcements(
-        m_world.m_threatLevel, m_world.m_encounterShipId, m_world.m_threatLimit, m_world.m_threat);
-    m_world.m_threat -= spent;
+        m_alarm.m_threatLevel, m_world.GetEncounterRecord().m_encounterShipId, m_alarm.m_threatLimit, m_alarm.m_threat);
+    m_alarm.m_threat -= spent;
     if (flush) {
         m_simulator.GetEntitySimulator().FlushAdds();
     }
     Random* random = GetGlobalRandom();
     const float r = random != nullptr ? random->NextFloat() : 0.0f;
     if (spent <= 0.0f || r < 0.25f) {
-        m_world.m_roundsToReinforcement = 1;
+        m_alarm.m_roundsToReinforcement = 1;
     } else if (r < 0.5f) {
-        m_world.m_roundsToReinforcement = 3;
+        m_alarm.m_roundsToReinforcement = 3;
     } else {
-        m_world.m_roundsToReinforcement = 2;
+        m_alarm.m_roundsToReinforcement = 2;
     }
 }
 
 void TurnSimulator::ResetAlarm()
 {
-    m_world.m_alarmRaised = false;
-    m_world.m_alarmStage = -1;
-    m_world.m_alarmCountdown = -1;
-    m_world.m_threatLevel = 0;
-    m_world.m_threat = 0.0f;
-    m_world.m_roundsToReinforcement = 0;
-    m_world.m_threatLimit = INT32_MAX;
+    m_alarm.m_alarmRaised = false;
+    m_alarm.m_alarmStage = -1;
+    m_alarm.m_alarmCountdown = -1;
+    m_alarm.m_threatLevel = 0;
+    m_alarm.m_threat = 0.0f;
+    m_alarm.m_roundsToReinforcement = 0;
+    m_alarm.m_threatLimit = INT32_MAX;
 }
 
 void TurnSimulator::GotoAlarmLabel(std::string_view label)
 {
-    const EncounterDefinition* encounter = m_world.m_encounter.get();
+    const EncounterDefinition* encounter = m_world.GetEncounterRecord().m_encounter.get();
     if (encounter == nullptr) {
         return;
     }
@@ -223,16 +223,26 @@ void TurnSimulator::GotoAlarmLabel(std::string_view label)
     const auto found = std::find_if(steps.begin(), steps.end(),
                                     [&](const EncounterDefinition::AlarmStep& step) { return step.m_label == label; });
     if (found != steps.end()) {
-        m_world.m_alarmStage = static_cast<int32_t>(found - steps.begin());
-        m_world.m_alarmCountdown = -1;
+        m_alarm.m_alarmStage = static_cast<int32_t>(found - steps.begin());
+        m_alarm.m_alarmCountdown = -1;
     }
 }
 
 void TurnSimulator::TriggerAlarm()
 {
-    if (m_world.m_encounter != nullptr && !m_world.m_alarmRaised) {
+    if (m_world.GetEncounterRecord().m_encounter != nullptr && !m_alarm.m_alarmRaised) {
         m_simulator.GetSequenceSimulator().PushAlarm();
     }
+}
+
+void TurnSimulator::SetAlarmCountdown(int32_t countdown)
+{
+    m_alarm.m_alarmCountdown = countdown;
+}
+
+void TurnSimulator::SetTurretState(TurretState state)
+{
+    m_alarm.m_turretState = state;
 }
 
 void TurnSimulator::UpdateAlarmStep(float dt)
@@ -241,13 +251,13 @@ void TurnSimulator::UpdateAlarmStep(float dt)
     if (step == nullptr) {
         return;
     }
-    const bool encounter = m_world.m_encounter != nullptr;
+    const bool encounter = m_world.GetEncounterRecord().m_encounter != nullptr;
     if (!step->m_started && encounter) {
         step->m_started = true;
         step->m_timer = kAlarmStepTime;
         ShowKeyBanner(m_simulator, "banner_alarm_activated");
         m_simulator.GetAttachmentSimulator().OnAnimationEvent("alarm");
-        m_world.m_alarmRaised = true;
+        m_alarm.m_alarmRaised = true;
     }
     step->m_timer -= dt;
     if (step->m_timer <= 0.0f || step->m_skipped || !encounter) {

@@ -183,7 +183,7 @@ bool ZoneActivationSimulator::IsZoneObject(uint32_t entityId) const
 
 bool ZoneActivationSimulator::HasRoom(const std::vector<iVector2>& tiles) const
 {
-    const EncounterDefinition* encounter = m_world.m_encounter.get();
+    const EncounterDefinition* encounter = m_world.GetEncounterRecord().m_encounter.get();
     const int32_t required = encounter != nullptr ? encounter->m_characterLimit : kZoneRoomWithoutEncounter;
     if (required <= 0) {
         return true;

@@ -81,7 +81,7 @@ void UserInterface::DropClosedMenus()
 void UserInterface::ShowMissionObjectivesMenu(MenuCallback accept, MenuCallback decline)
 {
     // The encounter asked about is the pending one; otherwise the one being played.
-    const EncounterDefinition* encounter = m_world.m_encounter.get();
+    const EncounterDefinition* encounter = m_world.GetEncounterRecord().m_encounter.get();
     if (GameContext* context = m_world.GetContext(); context != nullptr && context->m_encounterTrigger) {
         encounter = EncounterDefinition::GetTable().Find(context->m_encounterTrigger->m_encounterName);
     }

@@ -110,9 +110,9 @@ void PhysicsSimulator::CollectActiveObjects()
             addOwners(fpRect(area.x - moved.x, area.y - moved.y, area.w, area.h));
         }
     }
-    const int32_t index = m_world.m_currentActorIndex;
-    if (index != -1 && index >= 0 && static_cast<size_t>(index) < m_world.m_activeActors.size()) {
-        const Entity* current = m_world.FindEntity(m_world.m_activeActors[static_cast<size_t>(index)]);
+    const int32_t index = m_world.GetTurnRecord().m_currentActorIndex;
+    if (index != -1 && index >= 0 && static_cast<size_t>(index) < m_world.GetTurnRecord().m_activeActors.size()) {
+        const Entity* current = m_world.FindEntity(m_world.GetTurnRecord().m_activeActors[static_cast<size_t>(index)]);
         if (current != nullptr && current->GetRemovalState() == 0) {
             active.push_back(current->m_id);
         }

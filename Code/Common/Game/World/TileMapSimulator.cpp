@@ -266,7 +266,7 @@ void TileMapSimulator::ApplyObjectToTiles(GameObject& object)
 
 void TileMapSimulator::ResetFogOfWar()
 {
-    TileMap* ship = m_world->FindTileMap(m_world->m_encounterShipId);
+    TileMap* ship = m_world->FindTileMap(m_world->GetEncounterRecord().m_encounterShipId);
     if (ship == nullptr || !ship->HasCurrentLayer()) {
         return;
     }
@@ -314,7 +314,7 @@ void TileMapSimulator::HideUnflaggedRooms()
         }
     }
     ActivateAlertedActors();
-    m_world->m_activeActors.clear();
+    m_world->m_turns.m_activeActors.clear();
 }
 
 void TileMapSimulator::RemoveLeavingShips()
@@ -411,7 +411,7 @@ void TileMapSimulator::Update(const FrameTime& time)
 {
     const float dt = time.m_step;
     GameContext* context = m_world->GetContext();
-    if (m_world->m_encounter == nullptr && context->m_travelSpeed < m_shipSpeed) {
+    if (m_world->GetEncounterRecord().m_encounter == nullptr && context->m_travelSpeed < m_shipSpeed) {
         context->m_travelSpeed = std::min(context->m_travelSpeed + m_shipAcceleration * dt, m_shipSpeed);
     }
     if (!m_world->m_missionFlags[MissionFlag_Complete]) {
@@ -427,10 +427,10 @@ void TileMapSimulator::UpdateDocking(float dt)
         UndockShips(true);
     }
     bool timerExpired = false;
-    if (m_world->m_dockTimer > 0.0f) {
-        m_world->m_dockTimer -= dt;
-        if (m_world->m_dockTimer <= 0.0f) {
-            m_world->m_dockTimer = 0.0f;
+    if (m_world->m_encounterRecord.m_dockTimer > 0.0f) {
+        m_world->m_encounterRecord.m_dockTimer -= dt;
+        if (m_world->m_encounterRecord.m_dockTimer <= 0.0f) {
+            m_world->m_encounterRecord.m_dockTimer = 0.0f;
             timerExpired = true;
         }
     }
@@ -438,7 +438,7 @@ void TileMapSimulator::UpdateDocking(float dt)
         if (tileMap->m_dockingState == TileMap::DockingState::Docked) {
             continue;
         }
-        if (m_world->m_dockTimer <= 0.0f) {
+        if (m_world->m_encounterRecord.m_dockTimer <= 0.0f) {
             tileMap->m_dockingTimeLeft -= dt;
         }
         if (tileMap->m_dockingState == TileMap::DockingState::Leaving) {
@@ -446,7 +446,7 @@ void TileMapSimulator::UpdateDocking(float dt)
             // doors counts as all open) it would start again every frame and hold the
             // ship at its berth for good.
             if (AreDockingDoorsActive() && CountDockingDoors(true) > 0) {
-                m_world->m_dockTimer = kDockPause;
+                m_world->m_encounterRecord.m_dockTimer = kDockPause;
                 SetDockingDoorsActive(false);
             }
             if (tileMap->m_dockingTimeLeft <= 0.0f) {
@@ -469,17 +469,17 @@ void TileMapSimulator::UpdateDocking(float dt)
                 tileMap->m_referencePosition = tileMap->m_dockingEnd;
                 if (timerExpired) {
                     tileMap->m_dockingState = TileMap::DockingState::Docked;
-                } else if (m_world->m_dockTimer <= 0.0f) {
+                } else if (m_world->m_encounterRecord.m_dockTimer <= 0.0f) {
                     if (tileMap->m_dockingDuration != 0.0f) {
                         m_world->PlaySound(InternString("docking_impact"), 1.0f, 1.0f);
                         Shake(0.1f, true);
                     }
-                    m_world->m_dockTimer = kDockPause;
+                    m_world->m_encounterRecord.m_dockTimer = kDockPause;
                     SetDockingDoorsActive(true);
                 }
             }
         }
-        if (m_world->m_dockTimer > 0.0f || tileMap->m_dockingState == TileMap::DockingState::Docked) {
+        if (m_world->m_encounterRecord.m_dockTimer > 0.0f || tileMap->m_dockingState == TileMap::DockingState::Docked) {
             continue;
         }
         // A zero duration docks at once; it never glides.

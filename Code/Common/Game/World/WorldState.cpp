@@ -249,7 +249,7 @@ bool WorldState::IsConversationActive() const
 
 bool WorldState::MatchesEncounter(mapped_const_string_ref name, bool allowEmpty) const
 {
-    const EncounterDefinition* encounter = m_encounter.get();
+    const EncounterDefinition* encounter = m_encounterRecord.m_encounter.get();
     // An encounter without a replacement must not match the empty name through its
     // empty replacement field.
     const bool match = encounter != nullptr &&
@@ -268,7 +268,7 @@ const std::vector<ObjectiveState*>& WorldState::GetCurrentObjectives() const
 {
     static std::vector<ObjectiveState*> objectives;
     objectives.clear();
-    for (const ObjectiveState& objective : m_objectives) {
+    for (const ObjectiveState& objective : m_encounterRecord.m_objectives) {
         objectives.push_back(const_cast<ObjectiveState*>(&objective));
     }
     const QuestState& quests = m_context->GetCampaign().GetQuestState();
@@ -319,18 +319,18 @@ void WorldState::PlaySoundAtEntity(mapped_const_string_ref name, const Entity& e
 
 const std::string& WorldState::GetCurrentFaction() const
 {
-    if (m_currentFactionIndex < 0 || size_t(m_currentFactionIndex) >= m_turnOrder.size()) {
+    if (m_turns.m_currentFactionIndex < 0 || size_t(m_turns.m_currentFactionIndex) >= m_turns.m_turnOrder.size()) {
         return m_emptyFaction;
     }
-    return m_turnOrder[size_t(m_currentFactionIndex)];
+    return m_turns.m_turnOrder[size_t(m_turns.m_currentFactionIndex)];
 }
 
 Actor* WorldState::GetCurrentActor() const
 {
-    if (m_currentActorIndex < 0 || size_t(m_currentActorIndex) >= m_activeActors.size()) {
+    if (m_turns.m_currentActorIndex < 0 || size_t(m_turns.m_currentActorIndex) >= m_turns.m_activeActors.size()) {
         return nullptr;
     }
-    return FindActor(m_activeActors[size_t(m_currentActorIndex)]);
+    return FindActor(m_turns.m_activeActors[size_t(m_turns.m_currentActorIndex)]);
 }
 
 } // namespace zov

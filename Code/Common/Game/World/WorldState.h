@@ -4,16 +4,17 @@
 #include "CameraView.h"
 #include "CollectedLoot.h"
 #include "EntityRegistry.h"
+#include "EncounterSimulator.h"
 #include "EntityShakeRecords.h"
 #include "Event.h"
 #include "MessageQueue.h"
-#include "ObjectiveList.h"
 #include "PathTree.h"
 #include "PhysicsWorld.h"
 #include "ShopOffer.h"
 #include "SpawnCounts.h"
 #include "TacticsCursor.h"
 #include "TipState.h"
+#include "TurnSimulator.h"
 #include "ZoneStatusRecord.h"
 #include "fpRect.h"
 #include "fpVector2.h"
@@ -32,6 +33,10 @@
 #include <vector>
 
 namespace zov {
+
+namespace test {
+struct WorldRecordAccess;
+}
 
 class Actor;
 class CrewMember;
@@ -56,9 +61,7 @@ struct TacticsCameraState
 {
     fpVector2 m_focus{0.0f, 0.0f};
     fpVector2 m_pan{0.0f, 0.0f};
-    fpVector2 m_panTarget{0.0f, 0.0f};
     bool m_focusSet = false;
-    bool m_panning = false;
     float m_targetZoom = 1.0f;
     // Where the camera heads, how far it follows its focus, and whether the player
     // moved it by hand.
@@ -106,15 +109,6 @@ struct DeferredObjectSpawn
     uint32_t m_queryMask = 0;
 };
 
-// Per-entity records of the character rules: a blend weight as a ratio of two numbers,
-// and an offset added to the entity's position.
-struct CharacterBlendRecord
-{
-    uint32_t m_entityId = 0;
-    float m_numerator = 0.0f;
-    float m_denominator = 0.0f;
-};
-
 // Aiming and firing: the camera's push back along a shot, played by the camera.
 struct CameraRecoilRecord
 {
@@ -124,33 +118,12 @@ struct CameraRecoilRecord
     int32_t m_curve = 0;
 };
 
-struct CharacterOffsetRecord
-{
-    uint32_t m_entityId = 0;
-    fpVector2 m_offset{0.0f, 0.0f};
-};
-
 struct PointerKeyHash
 {
     size_t operator()(const std::pair<std::string, int32_t>& key) const noexcept
     {
         return std::hash<std::string>()(key.first) * 31u + static_cast<size_t>(key.second);
     }
-};
-
-enum class EncounterState : uint8_t
-{
-    None = 0,
-    Pending = 1, // becomes Active when the encounter's actors are activated
-    Active = 2,
-    Finished = 3,
-};
-
-enum class TurretState : uint8_t
-{
-    Off = 0,
-    Armed = 1,
-    Active = 2,
 };
 
 // Which of the world's mission flags is which (indices into m_missionFlags).
@@ -166,9 +139,12 @@ enum MissionFlag : size_t
 };
 
 // The mission world while it is played: every entity by id and kind, the physics world,
-// the camera view, the queue of scripted steps, the turn order, the encounter and alarm
-// state, the spawn bookkeeping and the signals for entities coming and going. Most
-// members are plain data the simulators read and write directly.
+// the camera view, the queue of scripted steps, the records of the rule simulators (the
+// turns, the alarm, the encounter), the spawn bookkeeping and the signals for entities
+// coming and going. Each rule simulator's record is declared in that simulator's header
+// and held here by value; the simulator (and the few rules named at the record) writes
+// it, everyone else reads it through the const accessors. The remaining public members
+// are plain data the simulators read and write directly.
 //
 // Entities enter only through the pending additions and leave only through the pending
 // removals, both flushed by the entity simulation at fixed points of the update, so the
@@ -256,6 +232,10 @@ public:
     Actor* GetCurrentActor() const;
     const std::string& GetPlayerFaction() const { return m_playerFaction; }
 
+    const TurnRecord& GetTurnRecord() const { return m_turns; }
+    const AlarmRecord& GetAlarmRecord() const { return m_alarm; }
+    const EncounterRecord& GetEncounterRecord() const { return m_encounterRecord; }
+
     Event<Entity&> EntityAdded;
     Event<Entity&> EntityRemoved;
     Event<> EncounterStarted;
@@ -284,7 +264,6 @@ public:
     PhysicsWorld m_physicsWorld;
     std::unordered_map<std::string, std::shared_ptr<Tileset>> m_tilesets;
     CameraView m_cameraView;
-    bool m_turnFlag = false;
     TacticsCameraState m_tacticsCamera;
     float m_actionDelay = 0.0f;
     TacticsCursor m_tacticsCursor;
@@ -297,13 +276,8 @@ public:
     uint32_t m_evacuationShipId = 0;
     std::vector<uint32_t> m_crew;
     std::unordered_set<std::string> m_lostCrew;
-    int32_t m_round = 0;
     MessageQueue m_sequenceQueue;
     std::string m_text;
-    std::vector<std::string> m_turnOrder;
-    int32_t m_currentFactionIndex = 0;
-    std::vector<uint32_t> m_activeActors;
-    int32_t m_currentActorIndex = 0;
     // Actors every alerted enemy learns as known targets at the end of the reveal update.
     std::vector<uint32_t> m_pendingKnownTargets;
     // Made by the tile-map simulator over itself.
@@ -311,28 +285,8 @@ public:
     PathTreePtr m_walkRange;
     std::vector<iVector2> m_extraPathTiles;
     std::unordered_set<mapped_const_string_ref> m_worldFlags;
-    std::shared_ptr<const EncounterDefinition> m_encounter;
-    std::string m_encounterText;
-    ObjectiveList m_objectives;
-    uint64_t m_encounterStamp = 0;
-    uint32_t m_encounterShipId = 0;
     ShopOffer m_shopOffer;
-    EncounterState m_encounterState = EncounterState::None;
-    // Pause of the ship docking while docking doors move.
-    float m_dockTimer = 0.0f;
-    bool m_encounterFlag = false;
-    bool m_alarmRaised = false;
-    int32_t m_alarmStage = -1;
-    int32_t m_alarmCountdown = -1;
-    TurretState m_turretState = TurretState::Off;
-    int32_t m_threatLevel = 0;
-    int32_t m_roundsToReinforcement = 0;
-    float m_threat = 0.0f;
-    // The spawn-point priority reinforcements are kept to; INT32_MAX for none.
-    int32_t m_threatLimit = INT32_MAX;
     std::array<bool, MissionFlag_Count> m_missionFlags{};
-    int32_t m_interfaceValue = 0;
-    bool m_passiveAbilityFlag = false;
     bool m_loadoutFlag = false;
     int32_t m_nextActionId = 0;
     // Action rules: names the scripts suppress, and whether the tactics camera frames
@@ -340,17 +294,12 @@ public:
     std::set<std::string, std::less<>> m_suppressedActions;
     bool m_cameraOnActor = false;
     BlockingRequests m_blockingRequests;
-    std::vector<CharacterBlendRecord> m_characterBlends;
-    std::vector<CharacterOffsetRecord> m_characterOffsets;
     TipState m_tipState;
-    bool m_presentationFlag = false;
     // Per input pass: the tactics input and the pointer were taken by a member.
     bool m_inputTaken = false;
     bool m_inputPointerTaken = false;
     // The player holds the camera pan.
     bool m_panHold = false;
-    float m_presentationRamp1 = 0.0f;
-    float m_presentationRamp2 = 0.0f;
     std::unordered_map<uint32_t, ZoneStatusRecord> m_zoneStatuses;
     SpawnCounts m_spawnCounts;
     std::vector<DeferredObjectSpawn> m_deferredObjectSpawns;
@@ -358,7 +307,6 @@ public:
     std::unordered_map<std::pair<std::string, int32_t>, std::unique_ptr<Pointer>, PointerKeyHash> m_pointers;
     // (game object, entity the interaction rules created for it).
     std::vector<std::pair<uint32_t, uint32_t>> m_createdForObjects;
-    std::vector<uint32_t> m_zoneStatusScratch;
     // Shield generators: the (generator id, actor id) pairs in range at the last
     // evaluation, sorted; drawn by the presentation, not saved.
     std::vector<std::pair<uint32_t, uint32_t>> m_inRangePairs;
@@ -406,6 +354,18 @@ public:
     bool m_lootDetection = false;
 
 private:
+    // The records' writers: their simulators, and the rules named at each record.
+    friend class TurnSimulator;
+    friend class EncounterSimulator;
+    friend class QuestSimulator;
+    friend class MissionCompleteSimulator;
+    friend class TileMapSimulator;
+    // Tests and benchmarks set worlds up through it; the game never does.
+    friend struct test::WorldRecordAccess;
+
+    TurnRecord m_turns;
+    EncounterRecord m_encounterRecord;
+    AlarmRecord m_alarm;
     EntityRegistry m_registry;
 
 public:

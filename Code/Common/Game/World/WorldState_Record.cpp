@@ -53,27 +53,27 @@ void WorldState::Save(OutputArchive& archive) const
     ArchiveWriteU32(archive, m_evacuationShipId);
     ArchiveWriteIntVector(archive, WorldRecordIds(m_crew));
     WorldRecordWriteTexts(archive, m_lostCrew);
-    ArchiveWriteInt32(archive, m_round);
+    ArchiveWriteInt32(archive, m_turns.m_round);
     m_sequenceQueue.Write(archive);
-    ArchiveWriteStringVector(archive, m_turnOrder);
-    ArchiveWriteInt32(archive, m_currentFactionIndex);
-    ArchiveWriteIntVector(archive, WorldRecordIds(m_activeActors));
-    ArchiveWriteInt32(archive, m_currentActorIndex);
+    ArchiveWriteStringVector(archive, m_turns.m_turnOrder);
+    ArchiveWriteInt32(archive, m_turns.m_currentFactionIndex);
+    ArchiveWriteIntVector(archive, WorldRecordIds(m_turns.m_activeActors));
+    ArchiveWriteInt32(archive, m_turns.m_currentActorIndex);
     WorldRecordWriteTexts(archive, m_worldFlags);
-    ArchiveWriteString(archive, m_encounterText);
-    SaveObjectiveList(m_objectives, archive);
-    ArchiveWriteU32(archive, m_encounterShipId);
+    ArchiveWriteString(archive, m_encounterRecord.m_encounterText);
+    SaveObjectiveList(m_encounterRecord.m_objectives, archive);
+    ArchiveWriteU32(archive, m_encounterRecord.m_encounterShipId);
     m_shopOffer.Save(archive);
-    ArchiveWriteByte(archive, static_cast<uint8_t>(m_encounterState));
-    ArchiveWriteBool(archive, m_encounterFlag);
-    ArchiveWriteBool(archive, m_alarmRaised);
-    ArchiveWriteInt32(archive, m_alarmStage);
-    ArchiveWriteInt32(archive, m_alarmCountdown);
-    ArchiveWriteByte(archive, static_cast<uint8_t>(m_turretState));
-    ArchiveWriteInt32(archive, m_threatLevel);
-    ArchiveWriteInt32(archive, m_roundsToReinforcement);
-    ArchiveWriteFloat(archive, m_threat);
-    ArchiveWriteInt32(archive, m_threatLimit);
+    ArchiveWriteByte(archive, static_cast<uint8_t>(m_encounterRecord.m_encounterState));
+    ArchiveWriteBool(archive, m_encounterRecord.m_encounterFlag);
+    ArchiveWriteBool(archive, m_alarm.m_alarmRaised);
+    ArchiveWriteInt32(archive, m_alarm.m_alarmStage);
+    ArchiveWriteInt32(archive, m_alarm.m_alarmCountdown);
+    ArchiveWriteByte(archive, static_cast<uint8_t>(m_alarm.m_turretState));
+    ArchiveWriteInt32(archive, m_alarm.m_threatLevel);
+    ArchiveWriteInt32(archive, m_alarm.m_roundsToReinforcement);
+    ArchiveWriteFloat(archive, m_alarm.m_threat);
+    ArchiveWriteInt32(archive, m_alarm.m_threatLimit);
     ArchiveWriteBool(archive, m_missionFlags[MissionFlag_Saved]);
     ArchiveWriteInt32(archive, m_nextActionId);
     ArchiveWriteBool(archive, m_forcedMoveTarget.has_value());
@@ -93,8 +93,8 @@ void WorldState::Save(OutputArchive& archive) const
         m_zoneStatuses.at(id).Save(archive);
     }
     m_spawnCounts.Save(archive);
-    ArchiveWriteFixed64(archive, m_encounterStamp);
-    ArchiveWriteString(archive, m_encounter != nullptr ? std::string_view(m_encounter->GetName().c_str()) : "");
+    ArchiveWriteFixed64(archive, m_encounterRecord.m_encounterStamp);
+    ArchiveWriteString(archive, m_encounterRecord.m_encounter != nullptr ? std::string_view(m_encounterRecord.m_encounter->GetName().c_str()) : "");
     ArchiveWriteVector(archive, m_collectedLoot, [](OutputArchive& out, const CollectedLoot& loot) {
         ArchiveWriteString(out, loot.m_name);
         ArchiveWriteInt32(out, loot.m_masterLootIndex);
@@ -125,33 +125,33 @@ void WorldState::Load(InputArchive& archive)
     WorldRecordReadIds(archive, m_crew);
     m_lostCrew.clear();
     ArchiveReadSet(archive, m_lostCrew, [](InputArchive& in, std::string& text) { ArchiveReadStdString(in, text); });
-    ArchiveReadInt32(archive, m_round);
+    ArchiveReadInt32(archive, m_turns.m_round);
     m_sequenceQueue.Read(archive);
-    ArchiveReadStringVector(archive, m_turnOrder);
-    ArchiveReadInt32(archive, m_currentFactionIndex);
-    WorldRecordReadIds(archive, m_activeActors);
-    ArchiveReadInt32(archive, m_currentActorIndex);
+    ArchiveReadStringVector(archive, m_turns.m_turnOrder);
+    ArchiveReadInt32(archive, m_turns.m_currentFactionIndex);
+    WorldRecordReadIds(archive, m_turns.m_activeActors);
+    ArchiveReadInt32(archive, m_turns.m_currentActorIndex);
     m_worldFlags.clear();
     ArchiveReadSet(archive, m_worldFlags,
                    [](InputArchive& in, mapped_const_string_ref& name) { ArchiveReadString(in, name); });
-    ArchiveReadStdString(archive, m_encounterText);
-    LoadObjectiveList(m_objectives, archive);
-    ArchiveReadU32(archive, m_encounterShipId);
+    ArchiveReadStdString(archive, m_encounterRecord.m_encounterText);
+    LoadObjectiveList(m_encounterRecord.m_objectives, archive);
+    ArchiveReadU32(archive, m_encounterRecord.m_encounterShipId);
     m_shopOffer.Load(archive);
     uint8_t encounterState = 0;
     ArchiveReadByte(archive, encounterState);
-    m_encounterState = static_cast<EncounterState>(encounterState);
-    ArchiveReadBool(archive, m_encounterFlag);
-    ArchiveReadBool(archive, m_alarmRaised);
-    ArchiveReadInt32(archive, m_alarmStage);
-    ArchiveReadInt32(archive, m_alarmCountdown);
+    m_encounterRecord.m_encounterState = static_cast<EncounterState>(encounterState);
+    ArchiveReadBool(archive, m_encounterRecord.m_encounterFlag);
+    ArchiveReadBool(archive, m_alarm.m_alarmRaised);
+    ArchiveReadInt32(archive, m_alarm.m_alarmStage);
+    ArchiveReadInt32(archive, m_alarm.m_alarmCountdown);
     uint8_t turretState = 0;
     ArchiveReadByte(archive, turretState);
-    m_turretState = static_cast<TurretState>(turretState);
-    ArchiveReadInt32(archive, m_threatLevel);
-    ArchiveReadInt32(archive, m_roundsToReinforcement);
-    ArchiveReadFloat(archive, m_threat);
-    ArchiveReadInt32(archive, m_threatLimit);
+    m_alarm.m_turretState = static_cast<TurretState>(turretState);
+    ArchiveReadInt32(archive, m_alarm.m_threatLevel);
+    ArchiveReadInt32(archive, m_alarm.m_roundsToReinforcement);
+    ArchiveReadFloat(archive, m_alarm.m_threat);
+    ArchiveReadInt32(archive, m_alarm.m_threatLimit);
     if (version >= 1) {
         ArchiveReadBool(archive, m_missionFlags[MissionFlag_Saved]);
     }
@@ -171,7 +171,7 @@ void WorldState::Load(InputArchive& archive)
         archive, m_zoneStatuses, [](InputArchive& in, uint32_t& id) { ArchiveReadU32(in, id); },
         [](InputArchive& in, ZoneStatusRecord& status) { status.Load(in); });
     m_spawnCounts.Load(archive);
-    ArchiveReadFixed64(archive, m_encounterStamp);
+    ArchiveReadFixed64(archive, m_encounterRecord.m_encounterStamp);
     std::string encounterName;
     ArchiveReadStdString(archive, encounterName);
     m_collectedLoot.clear();
@@ -200,11 +200,11 @@ void WorldState::Load(InputArchive& archive)
     }
 
     // The enumerations are checked only once the whole record has been read.
-    m_encounter.reset();
+    m_encounterRecord.m_encounter.reset();
     if (!encounterName.empty()) {
-        m_encounter = EncounterDefinition::GetTable().FindShared(encounterName);
+        m_encounterRecord.m_encounter = EncounterDefinition::GetTable().FindShared(encounterName);
     }
-    ArchiveCheck(archive, encounterName.empty() || m_encounter != nullptr, "Invalid encounter definition");
+    ArchiveCheck(archive, encounterName.empty() || m_encounterRecord.m_encounter != nullptr, "Invalid encounter definition");
     ArchiveCheck(archive, encounterState < 4, "Invalid EncounterState");
     ArchiveCheck(archive, turretState < 3, "Invalid TurretState");
     // The score subtracts it: a negative count from a damaged save would overflow it.

@@ -27,6 +27,7 @@
 #include "Variant.h"
 #include "WorldSaveFile.h"
 #include "WorldState.h"
+#include "WorldRecordAccess.h"
 
 #include <gtest/gtest.h>
 
@@ -251,7 +252,7 @@ TEST_F(GameWorldSave, EncounterWorldsFromOneSeedSaveAlikeAndLoadBackDuringAndAft
     PatchsetLibrary::Clear();
     auto loaded = Build(true);
     EXPECT_EQ(m_loadFailures, 0);
-    ASSERT_NE(loaded->GetWorld().m_encounter, nullptr);
+    ASSERT_NE(test::Encounter(loaded->GetWorld()).m_encounter, nullptr);
     EXPECT_NE(loaded->GetSimulator().GetEncounterSimulator().GetEncounterShip(), nullptr);
     loaded->SaveWorld();
     const WorldSaveBytes again = Pending(*loaded);
@@ -268,7 +269,7 @@ TEST_F(GameWorldSave, EncounterWorldsFromOneSeedSaveAlikeAndLoadBackDuringAndAft
     auto resumed = Build(true);
     EXPECT_EQ(m_loadFailures, 0);
     EXPECT_EQ(resumed->GetContext().GetState(), GameState::Roaming);
-    EXPECT_EQ(resumed->GetWorld().m_encounter, nullptr);
+    EXPECT_EQ(test::Encounter(resumed->GetWorld()).m_encounter, nullptr);
     EXPECT_EQ(resumed->GetSimulator().GetEncounterSimulator().GetEncounterShip(), nullptr);
 }
 

@@ -28,6 +28,7 @@
 #include "TestEnvironment.h"
 #include "TileMap.h"
 #include "WorldState.h"
+#include "WorldRecordAccess.h"
 
 #include <gtest/gtest.h>
 
@@ -122,10 +123,10 @@ protected:
         }
         const WorldState& world = game->GetWorld();
         saves.emplace_back("approach", test::SampleGameHost::SaveBytes(*game));
-        if (!RunUntil(*game, [&] { return world.m_encounterState == EncounterState::Active; }, 3000)) {
+        if (!RunUntil(*game, [&] { return test::Encounter(world).m_encounterState == EncounterState::Active; }, 3000)) {
             const TileMap* ship = encounters.GetEncounterShip();
             ADD_FAILURE() << "the encounter ship never docked: loading " << game->IsLoading() << ", phase "
-                          << static_cast<int>(world.m_encounterState) << ", docking "
+                          << static_cast<int>(test::Encounter(world).m_encounterState) << ", docking "
                           << (ship != nullptr ? static_cast<int>(ship->m_dockingState) : -1) << ", left "
                           << (ship != nullptr ? ship->m_dockingTimeLeft : -1.0f) << ", popups";
             for (const std::shared_ptr<BasicPopup>& popup : GetPopupQueue()) {
@@ -134,7 +135,7 @@ protected:
             return saves;
         }
         saves.emplace_back("boarding", test::SampleGameHost::SaveBytes(*game));
-        if (!RunUntil(*game, [&] { return world.m_encounterState == EncounterState::Finished; }, 3000)) {
+        if (!RunUntil(*game, [&] { return test::Encounter(world).m_encounterState == EncounterState::Finished; }, 3000)) {
             ADD_FAILURE() << "the crew never settled aboard";
             return saves;
         }
@@ -195,7 +196,7 @@ TEST_F(MissionSaveSeeds, StagesOfTheFirstMissionLoadBackAndPlayOn)
         m_loadFailures = 0;
         std::unique_ptr<Game> game = s_host->Build(true);
         EXPECT_EQ(m_loadFailures, 0);
-        EXPECT_NE(game->GetWorld().m_encounter, nullptr) << "the mission is under way again";
+        EXPECT_NE(test::Encounter(game->GetWorld()).m_encounter, nullptr) << "the mission is under way again";
         for (int i = 0; i < 30; ++i) {
             Step(*game);
         }

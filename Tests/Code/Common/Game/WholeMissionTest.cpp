@@ -51,6 +51,7 @@
 #include "TurnSimulator.h"
 #include "Tileset.h"
 #include "WorldState.h"
+#include "WorldRecordAccess.h"
 
 #include <gtest/gtest.h>
 
@@ -161,14 +162,14 @@ protected:
             out << " [" << id << " " << static_cast<const Actor&>(*entity).GetActorDefinition().GetName().c_str() << "]";
         }
         out << ", state " << static_cast<int>(m_context.GetState()) << ", faction '" << m_world.GetCurrentFaction()
-            << "', encounter " << (m_world.m_encounter != nullptr ? m_world.m_encounter->GetName().c_str() : "-")
+            << "', encounter " << (test::Encounter(m_world).m_encounter != nullptr ? test::Encounter(m_world).m_encounter->GetName().c_str() : "-")
             << ", steps";
         for (const SequencePtr& step : m_world.m_sequenceQueue.m_sequences) {
             out << " " << step->m_type << (step->m_finished ? "(done)" : "");
         }
-        out << ", place-crew " << m_world.m_encounterFlag << ", phase " << static_cast<int>(m_world.m_encounterState)
-            << ", ship " << m_world.m_encounterShipId << ", player ship " << m_world.m_playerShipId;
-        if (const TileMap* ship = m_world.FindTileMap(m_world.m_encounterShipId)) {
+        out << ", place-crew " << test::Encounter(m_world).m_encounterFlag << ", phase " << static_cast<int>(test::Encounter(m_world).m_encounterState)
+            << ", ship " << test::Encounter(m_world).m_encounterShipId << ", player ship " << m_world.m_playerShipId;
+        if (const TileMap* ship = m_world.FindTileMap(test::Encounter(m_world).m_encounterShipId)) {
             out << " docking " << static_cast<int>(ship->m_dockingState) << " at " << ship->GetTile().x << ","
                 << ship->GetTile().y << " markers";
             for (const TileMapMarker& marker : ship->m_markers) {
@@ -268,13 +269,13 @@ TEST_F(WholeMission, FirstMissionPlaysFromRequestToRewardAndSaves)
     m_userInterface.m_objectivesAccept();
     ASSERT_EQ(m_userInterface.m_loadoutMenuShown, 1);
     m_userInterface.m_loadoutConfirm();
-    ASSERT_NE(m_world.m_encounter, nullptr) << Trace();
+    ASSERT_NE(test::Encounter(m_world).m_encounter, nullptr) << Trace();
     TileMap* ship = m_simulator.GetEncounterSimulator().GetEncounterShip();
     ASSERT_NE(ship, nullptr);
     const uint32_t boardedShipId = ship->m_id;
-    EXPECT_STREQ(m_world.m_encounter->GetName().c_str(), kWholeMissionEncounter);
+    EXPECT_STREQ(test::Encounter(m_world).m_encounter->GetName().c_str(), kWholeMissionEncounter);
     // The score the space map would give the location: the mission summary shows then.
-    const std::string locationName = m_world.m_encounter->m_sharedLocationName.c_str();
+    const std::string locationName = test::Encounter(m_world).m_encounter->m_sharedLocationName.c_str();
     m_campaign->GetLocationState(locationName).m_attainableReputation = 3;
 
     // Approach, docking, boarding: turns start in tactics with the crew on board.
@@ -291,7 +292,7 @@ TEST_F(WholeMission, FirstMissionPlaysFromRequestToRewardAndSaves)
                 }
             }
             return !m_world.m_crew.empty() && m_world.GetCurrentFaction() == m_world.GetPlayerFaction() &&
-                   m_world.m_encounterState == EncounterState::Finished &&
+                   test::Encounter(m_world).m_encounterState == EncounterState::Finished &&
                    !HasUnfinishedSequence(m_world.m_sequenceQueue) && m_simulator.GetActorSimulator().IsSettled();
         },
         3000, "crew on board"));
@@ -300,8 +301,8 @@ TEST_F(WholeMission, FirstMissionPlaysFromRequestToRewardAndSaves)
     // conversation of its own.
     EXPECT_EQ(m_talks, (std::vector<std::string>{"conversation_hauler_start", "refused", "conversation_hauler_refused"}));
     EXPECT_EQ(m_world.m_blockingRequests.m_levels[0], 0);
-    ASSERT_FALSE(m_world.m_objectives.empty());
-    EXPECT_EQ(m_world.m_objectives.front().m_state, 1) << "\"kill_any\" is active";
+    ASSERT_FALSE(test::Encounter(m_world).m_objectives.empty());
+    EXPECT_EQ(test::Encounter(m_world).m_objectives.front().m_state, 1) << "\"kill_any\" is active";
 
     // The captain opens the crate holding the master loot; when the generated ship holds
     // a hat, the other crew member puts it on.
@@ -337,7 +338,7 @@ TEST_F(WholeMission, FirstMissionPlaysFromRequestToRewardAndSaves)
         info.m_canCrit = false;
         EXPECT_TRUE(m_simulator.GetGameObjectSimulator().ApplyDamage(static_cast<int32_t>(enemy->m_id), info, {}, 0));
     }
-    ASSERT_TRUE(RunUntil([&] { return m_world.m_objectives.front().m_state == ObjectiveState::kCompleted; }, 600,
+    ASSERT_TRUE(RunUntil([&] { return test::Encounter(m_world).m_objectives.front().m_state == ObjectiveState::kCompleted; }, 600,
                          "\"kill_any\" done"));
     EXPECT_TRUE(Enemies().empty());
 
@@ -384,7 +385,7 @@ TEST_F(WholeMission, FirstMissionPlaysFromRequestToRewardAndSaves)
     // The crew fades out, the boarded ship undocks and the mission is complete.
     ASSERT_TRUE(RunUntil([&] { return m_userInterface.IsBannerQueued("banner_mission_complete"); }, 1200,
                          "the mission-complete banner"));
-    EXPECT_FALSE(m_world.m_missionFlags[MissionFlag_Complete] && m_world.m_encounter == nullptr)
+    EXPECT_FALSE(m_world.m_missionFlags[MissionFlag_Complete] && test::Encounter(m_world).m_encounter == nullptr)
         << "the rewards wait for the banner";
     m_userInterface.HideBanner("banner_mission_complete");
     ASSERT_TRUE(RunUntil([&] { return m_userInterface.m_lootMenuShown == 1; }, 60, "the loot screen"));
@@ -410,7 +411,7 @@ TEST_F(WholeMission, FirstMissionPlaysFromRequestToRewardAndSaves)
     // Home, the end conversation plays; its end finishes the evacuation.
     ASSERT_TRUE(RunUntil([&] { return !HasUnfinishedSequence(m_world.m_sequenceQueue); }, 600, "the end conversation"));
     EXPECT_EQ(m_talks.back(), "conversation_hauler_end");
-    EXPECT_EQ(m_world.m_encounter, nullptr);
+    EXPECT_EQ(test::Encounter(m_world).m_encounter, nullptr);
     EXPECT_EQ(m_context.GetState(), GameState::Roaming);
     EXPECT_EQ(autosaves, std::vector<SaveGameFrequency>{3});
 
@@ -456,7 +457,7 @@ TEST_F(WholeMission, FirstMissionPlaysFromRequestToRewardAndSaves)
         ASSERT_NE(member, nullptr) << name;
         EXPECT_EQ(upgrades(*member), value) << name;
     }
-    EXPECT_EQ(readWorld.m_encounter, nullptr);
+    EXPECT_EQ(test::Encounter(readWorld).m_encounter, nullptr);
     EXPECT_EQ(readWorld.m_playerShipId, m_world.m_playerShipId);
     readSimulator.GetEntitySimulator().Clear();
 }

@@ -19,6 +19,7 @@
 #include "TileMapSimulator.h"
 #include "TileSize.h"
 #include "UserInput.h"
+#include "WorldRecordAccess.h"
 
 #include <gtest/gtest.h>
 
@@ -113,7 +114,7 @@ protected:
     {
         m.Mission().Campaign().GetCrewRoster().Fill();
         m.Context().SetState(GameState::Roaming);
-        World().m_encounter = EncounterDefinition::GetTable().FindShared("aa_bar");
+        test::Encounter(World()).m_encounter = EncounterDefinition::GetTable().FindShared("aa_bar");
         activate = &m.GiveAs<ActionActivate>(m.Crew(), "aa_activate");
     }
 

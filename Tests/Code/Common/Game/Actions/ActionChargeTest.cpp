@@ -15,6 +15,7 @@
 #include "WorldState.h"
 #include "WorldText.h"
 #include "WorldTextDefinition.h"
+#include "WorldRecordAccess.h"
 
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
@@ -78,7 +79,7 @@ protected:
     void Restart()
     {
         m_mission.emplace();
-        Mission().World().m_encounterState = EncounterState::Finished;
+        test::Encounter(Mission().World()).m_encounterState = EncounterState::Finished;
         ASSERT_TRUE(Mission().Sim().GetPassiveAbilitySimulator().IsActive());
     }
 

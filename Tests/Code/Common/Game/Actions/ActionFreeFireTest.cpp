@@ -23,6 +23,7 @@
 #include "UserInput.h"
 #include "WeaponDefinition.h"
 #include "WorldState.h"
+#include "WorldRecordAccess.h"
 
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
@@ -394,8 +395,8 @@ TEST_F(ActionFreeFireTest, ASecondaryWeaponTakesTurnsWithTheFirstAtEveryEnd)
 {
     Actor& swapper = Mission().Mission().SpawnActor(Mission().Sim().GetEntitySimulator(), "fft_swapper",
                                                     test::TestMission::kCrewCells[1], false);
-    Mission().World().m_activeActors = {swapper.m_id};
-    Mission().World().m_currentActorIndex = 0;
+    test::Turns(Mission().World()).m_activeActors = {swapper.m_id};
+    test::Turns(Mission().World()).m_currentActorIndex = 0;
     swapper.m_actionsLeft = 2;
     swapper.m_activated = true;
     Give(swapper, "fft_fire");
@@ -519,8 +520,8 @@ TEST_F(ActionFreeFireTest, AnAIActorFiresItsHoldDelayAfterItsAimArrives)
         m_mission = std::make_unique<ActionTestMission>();
         Actor& gunner = Mission().Mission().SpawnActor(Mission().Sim().GetEntitySimulator(), c.definition,
                                                        test::TestMission::kEnemyCells[1], false);
-        Mission().World().m_activeActors = {gunner.m_id};
-        Mission().World().m_currentActorIndex = 0;
+        test::Turns(Mission().World()).m_activeActors = {gunner.m_id};
+        test::Turns(Mission().World()).m_currentActorIndex = 0;
         gunner.m_actionsLeft = 1;
         gunner.m_activated = true;
         Give(gunner, "fft_fire");

@@ -18,6 +18,7 @@
 #include "WorldState.h"
 #include "WorldText.h"
 #include "WorldTextDefinition.h"
+#include "WorldRecordAccess.h"
 
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
@@ -229,7 +230,7 @@ TEST_F(ActionGuardHealTest, AnAIGuardNeedsNoWindowAndAnUprightActorDoesNotCrouch
     Actor& enemy = Mission().Enemy();
     enemy.m_actionsLeft = 1;
     enemy.m_movementLeft = 3.0f;
-    Mission().World().m_activeActors = {enemy.m_id};
+    test::Turns(Mission().World()).m_activeActors = {enemy.m_id};
     Give<ActionGuard>(enemy, "guard");
     ASSERT_TRUE(Mission().Actions().SelectActionByName(enemy, "guard"));
     Mission().Actions().UpdateActor(enemy, FrameOfStep(0.001f));

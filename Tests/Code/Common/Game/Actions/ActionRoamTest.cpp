@@ -10,6 +10,7 @@
 #include "TacticsCursor.h"
 #include "TestPointerConstants.h"
 #include "UserInput.h"
+#include "WorldRecordAccess.h"
 
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
@@ -81,8 +82,8 @@ protected:
         m_mission.fixture.Context().SetState(GameState::Roaming);
         World().m_cameraView.m_inverseViewMatrix = Matrix4::Identity();
         m_captain = m_mission.fixture.captain;
-        World().m_activeActors = {m_captain->m_id};
-        World().m_currentActorIndex = 0;
+        test::Turns(World()).m_activeActors = {m_captain->m_id};
+        test::Turns(World()).m_currentActorIndex = 0;
         ActorActionSimulator& actions = m_mission.simulator.GetActorSimulator().GetActions();
         actions.AddAction(*m_captain, "roam");
         ASSERT_EQ(m_captain->m_actions.size(), 1u) << "the sample content defines \"roam\"";

@@ -16,6 +16,7 @@
 #include "ModifierDefinition.h"
 #include "ReleaseErrorText.h"
 #include "WorldState.h"
+#include "WorldRecordAccess.h"
 
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
@@ -312,7 +313,7 @@ TEST_F(ActionSpawnTest, AChildObjectActionCoolsDownOnlyOnceItsChildrenAreGone)
     const auto cooldown = [&] { return Spawner().m_cooldowns[drones.m_id]; };
 
     // First round: held at Cooldown + 1 and counted down to Cooldown by the turn start.
-    world.m_round = 1;
+    test::Turns(world).m_round = 1;
     actions.OnNewTurn("enemy");
     EXPECT_EQ(cooldown(), 2);
     EXPECT_FALSE(drones.CanUse(context));
@@ -320,7 +321,7 @@ TEST_F(ActionSpawnTest, AChildObjectActionCoolsDownOnlyOnceItsChildrenAreGone)
     // With a child alive it keeps being held; the action is refused.
     world.m_childObjects[9999] = WorldState::ChildObjectLink{Spawner().m_id, InternString("sat_bone")};
     Spawner().m_cooldowns[drones.m_id] = 0;
-    world.m_round = 4;
+    test::Turns(world).m_round = 4;
     EXPECT_FALSE(drones.CanUse(context));
     actions.OnNewTurn("enemy");
     EXPECT_EQ(cooldown(), 2);

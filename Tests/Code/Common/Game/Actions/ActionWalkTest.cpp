@@ -9,6 +9,7 @@
 #include "TacticsCursor.h"
 #include "TestPointerConstants.h"
 #include "UserInput.h"
+#include "WorldRecordAccess.h"
 
 #include <gtest/gtest.h>
 
@@ -33,8 +34,8 @@ protected:
         m_captain = m_mission.fixture.captain;
         m_captain->m_actionsLeft = 2;
         m_captain->m_movementLeft = 6.0f;
-        World().m_activeActors = {m_captain->m_id};
-        World().m_currentActorIndex = 0;
+        test::Turns(World()).m_activeActors = {m_captain->m_id};
+        test::Turns(World()).m_currentActorIndex = 0;
         std::shared_ptr<const ActionDefinition> definition = ActionDefinition::GetTable().FindShared("walk");
         ASSERT_NE(definition, nullptr);
         m_walk = std::make_unique<ActionWalk>(definition);

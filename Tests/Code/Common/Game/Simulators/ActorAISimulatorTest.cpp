@@ -19,6 +19,7 @@
 #include "TacticsCamera.h"
 #include "TileMap.h"
 #include "WorldState.h"
+#include "WorldRecordAccess.h"
 
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
@@ -89,8 +90,8 @@ protected:
     void SetUp() override
     {
         World().m_sequenceQueue.m_sequences.clear();
-        World().m_turnOrder = {"rangers", "enemy"};
-        World().m_currentFactionIndex = 1;
+        test::Turns(World()).m_turnOrder = {"rangers", "enemy"};
+        test::Turns(World()).m_currentFactionIndex = 1;
         Captain().m_activated = true;
         // Blocking starts true until the first update looks at the actors.
         Actors().GetActions().Update(FrameTime{});
@@ -117,8 +118,8 @@ protected:
         Give(actor, CreateActionByName("walk"));
         actor.m_actionsLeft = 1;
         actor.m_movementLeft = 4.0f;
-        World().m_activeActors = {actor.m_id};
-        World().m_currentActorIndex = 0;
+        test::Turns(World()).m_activeActors = {actor.m_id};
+        test::Turns(World()).m_currentActorIndex = 0;
         return actor;
     }
 

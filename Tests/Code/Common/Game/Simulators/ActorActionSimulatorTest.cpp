@@ -13,6 +13,7 @@
 #include "TestPointerConstants.h"
 #include "UserInput.h"
 #include "WorldState.h"
+#include "WorldRecordAccess.h"
 
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
@@ -272,7 +273,7 @@ TEST_F(ActorActionSimulatorTest, CameraHoldNeedsTheCameraOnTheActorAndNotTakenBy
 TEST_F(ActorActionSimulatorTest, AIActorConfirmsPerformsAndPlansAgainAfterAFreeAction)
 {
     Actor& enemy = m_mission.Enemy();
-    World().m_activeActors = {enemy.m_id};
+    test::Turns(World()).m_activeActors = {enemy.m_id};
     enemy.m_actionsLeft = 1;
     enemy.m_movementLeft = 3.0f;
     enemy.m_aiState = 2;
@@ -290,7 +291,7 @@ TEST_F(ActorActionSimulatorTest, SelectionEndsWhenTheActorIsNoLongerActive)
     m_mission.Give(Crew(), "aat_shot");
     Step();
     ASSERT_TRUE(Actions().SelectActionByName(Crew(), "aat_shot"));
-    World().m_activeActors = {m_mission.Mission().crew[1]->m_id};
+    test::Turns(World()).m_activeActors = {m_mission.Mission().crew[1]->m_id};
     Step();
     EXPECT_EQ(Crew().m_currentAction, nullptr);
     EXPECT_EQ(Crew().m_actionState, Actor::kActionNone);

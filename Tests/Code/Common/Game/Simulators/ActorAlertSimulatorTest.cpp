@@ -19,6 +19,7 @@
 #include "TileMap.h"
 #include "TileMapLayer.h"
 #include "WorldState.h"
+#include "WorldRecordAccess.h"
 
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
@@ -109,8 +110,8 @@ protected:
 
     void MakeActive(const Actor& actor)
     {
-        World().m_activeActors = {actor.m_id};
-        World().m_currentActorIndex = 0;
+        test::Turns(World()).m_activeActors = {actor.m_id};
+        test::Turns(World()).m_currentActorIndex = 0;
     }
 
     std::vector<SequenceEnemyIntro*> Intros() const

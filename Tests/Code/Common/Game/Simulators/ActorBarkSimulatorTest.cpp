@@ -24,6 +24,7 @@
 #include "TileSize.h"
 #include "WorldState.h"
 #include "WorldText.h"
+#include "WorldRecordAccess.h"
 
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
@@ -440,11 +441,11 @@ TEST_F(ActorBarks, MissionStartIsTheCrewsUnlessTheEncounterSilencesIt)
         SCOPED_TRACE(c.name);
         Forget(crew);
         Draws().SetState(0, 0);
-        World().m_encounter = c.encounter;
+        test::Encounter(World()).m_encounter = c.encounter;
         Barks().BarkMissionStart();
         EXPECT_STREQ(crew.m_barkEvent.c_str(), c.event);
     }
-    World().m_encounter = nullptr;
+    test::Encounter(World()).m_encounter = nullptr;
 
     // Evacuation reaches every actor of the world, enemies too.
     Forget(crew);

@@ -11,6 +11,7 @@
 #include "SequenceKinds.h"
 #include "SequenceQueue.h"
 #include "WorldState.h"
+#include "WorldRecordAccess.h"
 
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
@@ -64,14 +65,14 @@ protected:
     {
         mission = std::make_unique<test::ActorTestShipMission>();
         enemy = mission->fixture.enemy;
-        World().m_turnOrder = {"rangers", "enemy"};
+        test::Turns(World()).m_turnOrder = {"rangers", "enemy"};
         SetTurn("rangers");
     }
 
     WorldState& World() { return mission->World(); }
     ActorModifierSimulator& Modifiers() { return mission->simulator.GetActorSimulator().GetModifiers(); }
 
-    void SetTurn(const std::string& faction) { World().m_currentFactionIndex = faction == "rangers" ? 0 : 1; }
+    void SetTurn(const std::string& faction) { test::Turns(World()).m_currentFactionIndex = faction == "rangers" ? 0 : 1; }
 
     size_t Count(const Actor& actor, const std::string& name) const
     {

@@ -17,6 +17,7 @@
 #include "WeaponDefinition.h"
 #include "TurnSimulator.h"
 #include "WorldState.h"
+#include "WorldRecordAccess.h"
 
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
@@ -49,10 +50,10 @@ protected:
         }();
         (void)effects;
         Queue().clear();
-        World().m_turnOrder = {"rangers", "enemy"};
-        World().m_currentFactionIndex = 0;
-        World().m_activeActors = {Captain().m_id};
-        World().m_currentActorIndex = 0;
+        test::Turns(World()).m_turnOrder = {"rangers", "enemy"};
+        test::Turns(World()).m_currentFactionIndex = 0;
+        test::Turns(World()).m_activeActors = {Captain().m_id};
+        test::Turns(World()).m_currentActorIndex = 0;
     }
 
     WorldState& World() { return m_mission.World(); }
@@ -332,7 +333,7 @@ TEST_F(ActorSimulatorTest, SelectingACrewMemberThatCannotActSelectsNobody)
     Actor& second = m_mission.fixture.SpawnActor(m_mission.simulator, "ats_captain", {3, 6});
     Actor& third = m_mission.fixture.SpawnActor(m_mission.simulator, "ats_captain", {4, 6});
     World().m_crew = {Captain().m_id, second.m_id, third.m_id};
-    World().m_activeActors = World().m_crew;
+    test::Turns(World()).m_activeActors = World().m_crew;
     struct Case
     {
         const char* label;

@@ -20,6 +20,7 @@
 #include "TestMission.h"
 #include "TileMap.h"
 #include "WorldState.h"
+#include "WorldRecordAccess.h"
 
 #include <gtest/gtest.h>
 
@@ -108,7 +109,7 @@ protected:
         m_world.m_sequenceQueue.m_sequences.clear();
 
         TileMap& ship = *m_mission.Base().ship;
-        m_world.m_encounterShipId = ship.m_id;
+        test::Encounter(m_world).m_encounterShipId = ship.m_id;
         GameObject* point = Entities().SpawnGameObject(
             fpVector2(test::TestWorld::ShipTile({8, 4}).x * 120.0f + 60.0f, 5 * 60.0f), "spawn_point", false);
         ship.m_rooms.emplace_back().m_lists[1].push_back(point->m_id);
@@ -118,7 +119,7 @@ protected:
 
     void UseEncounter(const char* name)
     {
-        m_world.m_encounter = EncounterDefinition::GetTable().FindShared(name);
+        test::Encounter(m_world).m_encounter = EncounterDefinition::GetTable().FindShared(name);
         m_simulator.GetTurnSimulator().ResetAlarm();
     }
 
@@ -162,48 +163,48 @@ TEST_F(AlarmTest, TimerCountsOnlyOnceTheAlarmIsRaisedThenBothTiersSpawnInOneCall
 {
     UseEncounter("al_script");
     Turns().RunAlarmScript();
-    EXPECT_EQ(m_world.m_alarmStage, 0);
-    EXPECT_EQ(m_world.m_alarmCountdown, 2);
+    EXPECT_EQ(test::Alarm(m_world).m_alarmStage, 0);
+    EXPECT_EQ(test::Alarm(m_world).m_alarmCountdown, 2);
 
     // Player turns without the alarm leave the timer where it is.
     Turns().AdvanceAlarmRound();
     Turns().AdvanceAlarmRound();
-    EXPECT_EQ(m_world.m_alarmCountdown, 2);
+    EXPECT_EQ(test::Alarm(m_world).m_alarmCountdown, 2);
     EXPECT_EQ(CountActors("al_grunt"), 0);
 
-    m_world.m_alarmRaised = true;
+    test::Alarm(m_world).m_alarmRaised = true;
     Turns().AdvanceAlarmRound();
-    EXPECT_EQ(m_world.m_alarmCountdown, 1);
+    EXPECT_EQ(test::Alarm(m_world).m_alarmCountdown, 1);
     EXPECT_EQ(CountActors("al_grunt"), 0);
     Turns().AdvanceAlarmRound();
 
     // Tier 1's two start units, then tier 2 (its entries copied) with one more.
-    EXPECT_EQ(m_world.m_alarmCountdown, -1);
-    EXPECT_EQ(m_world.m_threatLevel, 2);
-    EXPECT_EQ(m_world.m_alarmStage, 4);
+    EXPECT_EQ(test::Alarm(m_world).m_alarmCountdown, -1);
+    EXPECT_EQ(test::Alarm(m_world).m_threatLevel, 2);
+    EXPECT_EQ(test::Alarm(m_world).m_alarmStage, 4);
     EXPECT_EQ(CountActors("al_grunt"), 3);
     EXPECT_EQ(BannerNames(), (std::vector<std::string>{"banner_threat_level_1", "banner_threat_level_2"}));
     EXPECT_EQ(m_ui.m_banners.back().m_body, "Threat 2");
-    EXPECT_GE(m_world.m_roundsToReinforcement, 1);
+    EXPECT_GE(test::Alarm(m_world).m_roundsToReinforcement, 1);
 
     // Stop holds the script.
     Turns().RunAlarmScript();
-    EXPECT_EQ(m_world.m_alarmStage, 4);
+    EXPECT_EQ(test::Alarm(m_world).m_alarmStage, 4);
     EXPECT_EQ(CountActors("al_grunt"), 3);
 }
 
 TEST_F(AlarmTest, UndefinedTierZeroesTheValuesAndNeverSpawns)
 {
     UseEncounter("al_undefined");
-    m_world.m_threat = 4.0f;
-    m_world.m_threatLevel = 1;
+    test::Alarm(m_world).m_threat = 4.0f;
+    test::Alarm(m_world).m_threatLevel = 1;
     Turns().RunAlarmScript();
-    EXPECT_EQ(m_world.m_threatLevel, 0);
-    EXPECT_EQ(m_world.m_threat, 0.0f);
+    EXPECT_EQ(test::Alarm(m_world).m_threatLevel, 0);
+    EXPECT_EQ(test::Alarm(m_world).m_threat, 0.0f);
     for (int turn = 0; turn < 3; ++turn) {
         Turns().AdvanceAlarmRound();
     }
-    EXPECT_EQ(m_world.m_threat, 0.0f);
+    EXPECT_EQ(test::Alarm(m_world).m_threat, 0.0f);
     EXPECT_EQ(CountActors("al_grunt"), 0);
 }
 
@@ -213,13 +214,13 @@ TEST_F(AlarmTest, ManualTriggerSpawnsOnlyWhenForcedWhileTheClockStillMoves)
     Turns().RunAlarmScript();
     Turns().AdvanceAlarmRound();
     Turns().AdvanceAlarmRound();
-    EXPECT_EQ(m_world.m_roundsToReinforcement, -2);
-    EXPECT_FLOAT_EQ(m_world.m_threat, 2.0f);
+    EXPECT_EQ(test::Alarm(m_world).m_roundsToReinforcement, -2);
+    EXPECT_FLOAT_EQ(test::Alarm(m_world).m_threat, 2.0f);
     EXPECT_EQ(CountActors("al_grunt"), 0);
 
     Turns().SpawnReinforcements(true, true);
     EXPECT_EQ(CountActors("al_grunt"), 2);
-    EXPECT_FLOAT_EQ(m_world.m_threat, 0.0f);
+    EXPECT_FLOAT_EQ(test::Alarm(m_world).m_threat, 0.0f);
 }
 
 TEST_F(AlarmTest, SpawnThatPlacesNothingIsTriedAgainAfterTheNextPlayerTurn)
@@ -228,8 +229,8 @@ TEST_F(AlarmTest, SpawnThatPlacesNothingIsTriedAgainAfterTheNextPlayerTurn)
     UseEncounter("al_dear");
     Turns().RunAlarmScript();
     EXPECT_EQ(CountActors("al_heavy"), 0);
-    EXPECT_EQ(m_world.m_roundsToReinforcement, 1);
-    EXPECT_FLOAT_EQ(m_world.m_threat, 1.0f);
+    EXPECT_EQ(test::Alarm(m_world).m_roundsToReinforcement, 1);
+    EXPECT_FLOAT_EQ(test::Alarm(m_world).m_threat, 1.0f);
 }
 
 TEST_F(AlarmTest, DisplayTierIsClampedToTheFiveThreatBanners)
@@ -282,14 +283,14 @@ TEST_F(AlarmTest, SelfDestructTurnsOnlyAnOpenEndingIntoDefeat)
 TEST_F(AlarmTest, AlarmStepsQueuedBeforeTheFirstPlaysBothShowTheBanner)
 {
     UseEncounter("al_destruct");
-    m_world.m_alarmStage = 1; // held at Stop
+    test::Alarm(m_world).m_alarmStage = 1; // held at Stop
     Turns().TriggerAlarm();
     Turns().TriggerAlarm();
     ASSERT_EQ(m_world.m_sequenceQueue.m_sequences.size(), 2u);
     for (int i = 0; i < 10 && !m_world.m_sequenceQueue.m_sequences.empty(); ++i) {
         Tick(1.0f);
     }
-    EXPECT_TRUE(m_world.m_alarmRaised);
+    EXPECT_TRUE(test::Alarm(m_world).m_alarmRaised);
     EXPECT_EQ(BannerNames(), (std::vector<std::string>{"banner_alarm_activated", "banner_alarm_activated"}));
 
     // Once raised, nothing more is queued.
@@ -304,11 +305,11 @@ TEST_F(AlarmTest, WakingTheTurretsLetsDormantOnesBeAlertedButLeavesActivatedOnes
     dormant.m_blockAlert = true;
     activated.m_blockAlert = true;
     activated.m_activation.active = true;
-    m_world.m_turretState = TurretState::Armed;
+    test::Alarm(m_world).m_turretState = TurretState::Armed;
     UseEncounter("al_turrets");
     Turns().RunAlarmScript();
 
-    EXPECT_EQ(m_world.m_turretState, TurretState::Active);
+    EXPECT_EQ(test::Alarm(m_world).m_turretState, TurretState::Active);
     EXPECT_EQ(BannerNames(), std::vector<std::string>{"banner_turrets_activated"});
     EXPECT_FALSE(dormant.m_blockAlert);
     EXPECT_EQ(dormant.m_properties.GetInt("DoNotActivateOnAlert", 0), 1);
@@ -325,11 +326,11 @@ TEST_F(AlarmTest, LabelJumpMovesTheScriptAndAnUnknownLabelChangesNothing)
     UseEncounter("al_labels");
     Turns().RunAlarmScript();
     Turns().GotoAlarmLabel("nowhere");
-    EXPECT_EQ(m_world.m_alarmStage, 0);
-    EXPECT_EQ(m_world.m_alarmCountdown, 3);
+    EXPECT_EQ(test::Alarm(m_world).m_alarmStage, 0);
+    EXPECT_EQ(test::Alarm(m_world).m_alarmCountdown, 3);
     Turns().GotoAlarmLabel("boom");
-    EXPECT_EQ(m_world.m_alarmStage, 2);
-    EXPECT_EQ(m_world.m_alarmCountdown, -1);
+    EXPECT_EQ(test::Alarm(m_world).m_alarmStage, 2);
+    EXPECT_EQ(test::Alarm(m_world).m_alarmCountdown, -1);
 }
 
 } // namespace

@@ -26,6 +26,7 @@
 #include "SequenceQueue.h"
 #include "Simulator.h"
 #include "WorldState.h"
+#include "WorldRecordAccess.h"
 
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
@@ -328,7 +329,7 @@ TEST_F(ConversationSimulatorTest, AReplayedScoredLocationSkipsItsConversations)
     auto encounter = std::make_shared<EncounterDefinition>();
     encounter->m_missionType = MissionType_Tarvo;
     encounter->m_sharedLocationName = InternString("cvt_location");
-    World().m_encounter = encounter;
+    test::Encounter(World()).m_encounter = encounter;
     mission->fixture.Base().Campaign().GetLocationState("cvt_location").m_conversationsSeen = true;
     EXPECT_FALSE(Conversations().StartConversation(InternString("cvt_lines"), ConversationPostTrigger::None, false));
     EXPECT_EQ(PendingSequence<SequenceConversation>(World().m_sequenceQueue), nullptr);
@@ -359,7 +360,7 @@ TEST_F(ConversationSimulatorTest, CharactersOfferTheirConversationsUnlessASpeakO
     ObjectiveState objective;
     objective.m_name = InternString("cvt_speak_bo");
     objective.m_state = 1;
-    World().m_objectives.push_back(objective);
+    test::Encounter(World()).m_objectives.push_back(objective);
     EXPECT_TRUE(talk.Talk(id(bo), 0, ConversationPostTrigger::None, true));
     EXPECT_EQ(PendingSequence<SequenceConversation>(World().m_sequenceQueue), nullptr);
     EXPECT_TRUE(talk.Talk(id(bo), 1, ConversationPostTrigger::None, false));

@@ -26,6 +26,7 @@
 #include "TileMap.h"
 #include "WorkQueues.h"
 #include "WorldState.h"
+#include "WorldRecordAccess.h"
 
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
@@ -197,13 +198,13 @@ TEST_F(EncounterSimulatorTest, ObjectivesMenuShowsOncePerRequestAndAgainWhenTheL
     EXPECT_EQ(m_userInterface.m_objectivesMenuShown, 2);
     Run(2);
     EXPECT_EQ(m_userInterface.m_objectivesMenuShown, 2);
-    EXPECT_EQ(m_world.m_encounter, nullptr);
+    EXPECT_EQ(test::Encounter(m_world).m_encounter, nullptr);
 
     m_userInterface.m_objectivesAccept();
     m_userInterface.m_loadoutConfirm();
     EXPECT_FALSE(Encounters().IsLoading()) << "without the engine's queues the switch runs at once";
-    ASSERT_NE(m_world.m_encounter, nullptr);
-    EXPECT_STREQ(m_world.m_encounter->GetName().c_str(), kApproach);
+    ASSERT_NE(test::Encounter(m_world).m_encounter, nullptr);
+    EXPECT_STREQ(test::Encounter(m_world).m_encounter->GetName().c_str(), kApproach);
     EXPECT_EQ(m_context.m_encounterTrigger, nullptr);
     EXPECT_TRUE(m_campaign->GetLocationState(kApproach).m_visited);
 }
@@ -216,15 +217,15 @@ TEST_F(EncounterSimulatorTest, DecliningTheMissionDropsTheRequest)
     EXPECT_EQ(m_context.m_encounterTrigger, nullptr);
     Run(2);
     EXPECT_EQ(m_userInterface.m_objectivesMenuShown, 1);
-    EXPECT_EQ(m_world.m_encounter, nullptr);
+    EXPECT_EQ(test::Encounter(m_world).m_encounter, nullptr);
 }
 
 TEST_F(EncounterSimulatorTest, TheCurrentNodeAgainClosesTheMapAndWithRestartReplays)
 {
     Request(kDocked);
     Run(1);
-    ASSERT_NE(m_world.m_encounter, nullptr);
-    const uint32_t firstShip = m_world.m_encounterShipId;
+    ASSERT_NE(test::Encounter(m_world).m_encounter, nullptr);
+    const uint32_t firstShip = test::Encounter(m_world).m_encounterShipId;
     ASSERT_NE(firstShip, 0u);
 
     m_context.OpenSpaceMap();
@@ -232,7 +233,7 @@ TEST_F(EncounterSimulatorTest, TheCurrentNodeAgainClosesTheMapAndWithRestartRepl
     Run(1);
     EXPECT_EQ(m_context.m_encounterTrigger, nullptr);
     EXPECT_FALSE(m_context.IsSpaceMapOpen());
-    EXPECT_EQ(m_world.m_encounterShipId, firstShip) << "no switch";
+    EXPECT_EQ(test::Encounter(m_world).m_encounterShipId, firstShip) << "no switch";
     EXPECT_EQ(m_userInterface.m_objectivesMenuShown, 0);
 
     // Walk the crew off its positions: the replay sets it down there again.
@@ -242,7 +243,7 @@ TEST_F(EncounterSimulatorTest, TheCurrentNodeAgainClosesTheMapAndWithRestartRepl
     Request(kDocked, true);
     Run(1);
     EXPECT_EQ(m_context.m_encounterTrigger, nullptr);
-    EXPECT_NE(m_world.m_encounterShipId, firstShip) << "the ship is rebuilt";
+    EXPECT_NE(test::Encounter(m_world).m_encounterShipId, firstShip) << "the ship is rebuilt";
     EXPECT_EQ(m_world.FindTileMap(firstShip), nullptr);
     EXPECT_EQ(CrewTiles(), MarkerTiles());
 }
@@ -253,8 +254,8 @@ TEST_F(EncounterSimulatorTest, DockedFromStartPlacesTheCrewAtOnceElseTheShipAppr
     Run(1);
     ASSERT_EQ(MarkerTiles().size(), 2u);
     EXPECT_EQ(CrewTiles(), MarkerTiles());
-    EXPECT_EQ(m_world.m_activeActors.size(), 2u);
-    EXPECT_EQ(m_world.m_currentActorIndex, 0);
+    EXPECT_EQ(test::Turns(m_world).m_activeActors.size(), 2u);
+    EXPECT_EQ(test::Turns(m_world).m_currentActorIndex, 0);
 
     Request(kOther);
     Run(1);
@@ -262,10 +263,10 @@ TEST_F(EncounterSimulatorTest, DockedFromStartPlacesTheCrewAtOnceElseTheShipAppr
     m_userInterface.m_loadoutConfirm();
     const TileMap* ship = Encounters().GetEncounterShip();
     ASSERT_NE(ship, nullptr);
-    EXPECT_STREQ(m_world.m_encounter->GetName().c_str(), kOther);
+    EXPECT_STREQ(test::Encounter(m_world).m_encounter->GetName().c_str(), kOther);
     EXPECT_FLOAT_EQ(ship->m_dockingDuration, 5.0f) << "the approach offset";
     EXPECT_EQ(ship->m_dockingState, TileMap::DockingState::Arriving);
-    EXPECT_EQ(m_world.m_encounterState, EncounterState::Pending);
+    EXPECT_EQ(test::Encounter(m_world).m_encounterState, EncounterState::Pending);
     EXPECT_NE(CrewTiles(), MarkerTiles()) << "the crew stays on its own ship while the other approaches";
     EXPECT_EQ(m_world.m_blockingRequests.m_levels[0], 2);
 }
@@ -276,13 +277,13 @@ TEST_F(EncounterSimulatorTest, PhasesRunApproachDockedRunningAndTheBoardStepEnds
     Run(1);
     m_userInterface.m_objectivesAccept();
     m_userInterface.m_loadoutConfirm();
-    ASSERT_EQ(m_world.m_encounterState, EncounterState::Pending);
+    ASSERT_EQ(test::Encounter(m_world).m_encounterState, EncounterState::Pending);
 
-    std::vector<EncounterState> seen{m_world.m_encounterState};
-    for (int i = 0; i < 400 && m_world.m_encounterState != EncounterState::Finished; ++i) {
+    std::vector<EncounterState> seen{test::Encounter(m_world).m_encounterState};
+    for (int i = 0; i < 400 && test::Encounter(m_world).m_encounterState != EncounterState::Finished; ++i) {
         Run(1);
-        if (seen.back() != m_world.m_encounterState) {
-            seen.push_back(m_world.m_encounterState);
+        if (seen.back() != test::Encounter(m_world).m_encounterState) {
+            seen.push_back(test::Encounter(m_world).m_encounterState);
         }
     }
     EXPECT_EQ(seen, (std::vector<EncounterState>{EncounterState::Pending, EncounterState::Active,
@@ -321,21 +322,21 @@ TEST_F(EncounterSimulatorTest, BoardingShowsTheStartTipUntilAboardAndRaisesAnAct
         Run(1);
         m_userInterface.m_objectivesAccept();
         m_userInterface.m_loadoutConfirm();
-        ASSERT_EQ(m_world.m_encounterState, EncounterState::Pending);
+        ASSERT_EQ(test::Encounter(m_world).m_encounterState, EncounterState::Pending);
         EXPECT_FALSE(m_world.m_tipState.m_text.empty()) << "the tip starts with the approach";
         EXPECT_EQ(PendingSequence<SequenceAlarm>(m_world.m_sequenceQueue), nullptr);
 
-        for (int i = 0; i < 400 && m_world.m_encounterState != EncounterState::Finished; ++i) {
+        for (int i = 0; i < 400 && test::Encounter(m_world).m_encounterState != EncounterState::Finished; ++i) {
             Run(1);
         }
-        ASSERT_EQ(m_world.m_encounterState, EncounterState::Finished);
+        ASSERT_EQ(test::Encounter(m_world).m_encounterState, EncounterState::Finished);
         EXPECT_TRUE(m_world.m_tipState.m_text.empty()) << "cleared once aboard";
         EXPECT_EQ(m_world.m_tipState.m_state, 0);
         EXPECT_EQ(PendingSequence<SequenceAlarm>(m_world.m_sequenceQueue) != nullptr, alarm);
-        for (int i = 0; i < 200 && !m_world.m_alarmRaised && alarm; ++i) {
+        for (int i = 0; i < 200 && !test::Alarm(m_world).m_alarmRaised && alarm; ++i) {
             Run(1);
         }
-        EXPECT_EQ(m_world.m_alarmRaised, alarm);
+        EXPECT_EQ(test::Alarm(m_world).m_alarmRaised, alarm);
         Encounters().EndEncounter(true);
     }
 }
@@ -344,13 +345,13 @@ TEST_F(EncounterSimulatorTest, EndingWithTheShipForgetsTheEncounterAndReturnsToR
 {
     Request(kDocked);
     Run(1);
-    const uint32_t shipId = m_world.m_encounterShipId;
+    const uint32_t shipId = test::Encounter(m_world).m_encounterShipId;
     m_context.SetState(GameState::Tactics);
 
     Encounters().EndEncounter(true);
-    EXPECT_EQ(m_world.m_encounter, nullptr);
+    EXPECT_EQ(test::Encounter(m_world).m_encounter, nullptr);
     EXPECT_EQ(m_world.FindTileMap(shipId), nullptr);
-    EXPECT_EQ(m_world.m_encounterState, EncounterState::None);
+    EXPECT_EQ(test::Encounter(m_world).m_encounterState, EncounterState::None);
     EXPECT_EQ(m_context.GetState(), GameState::Roaming);
     EXPECT_EQ(m_userInterface.m_turnResets, 1);
 
@@ -377,7 +378,7 @@ TEST_F(EncounterSimulatorTest, EncounterStartAndEndKeepTheRewardInputs)
         m_world.m_collectedLoot.assign(1, CollectedLoot{"stale", -1});
         Request(name);
         Run(1);
-        ASSERT_NE(m_world.m_encounter, nullptr) << name;
+        ASSERT_NE(test::Encounter(m_world).m_encounter, nullptr) << name;
         EXPECT_EQ(m_world.m_lootTier, tier) << name << ": a generator without a tier rolls at 0";
         EXPECT_EQ(m_world.m_casualties, 0) << name;
         EXPECT_TRUE(m_world.m_lostCrew.empty()) << name << ": lost on an earlier mission";
@@ -402,7 +403,7 @@ TEST_F(EncounterSimulatorTest, EncounterStartAndEndKeepTheRewardInputs)
     EXPECT_TRUE(m_world.m_lostCrew.contains(lostName)) << "its death loot is still to be listed";
 
     // Outside an encounter nobody is a casualty.
-    m_world.m_encounter.reset();
+    test::Encounter(m_world).m_encounter.reset();
     m_world.m_casualties = 0;
     Actor* ashore = m_world.FindActor(m_world.m_crew.front());
     m_simulator.GetEntitySimulator().RemoveEntity(*ashore, EntitySimulator::kRemoveDestroy);
@@ -547,8 +548,8 @@ TEST_F(EncounterSimulatorTest, RepeatedSwitchesAndRestartsOnTheWorker)
         }
         ASSERT_FALSE(Encounters().IsLoading());
         EXPECT_TRUE(Encounters().GetLoadingEncounterName().empty());
-        ASSERT_NE(m_world.m_encounter, nullptr);
-        EXPECT_STREQ(m_world.m_encounter->GetName().c_str(), order[i]);
+        ASSERT_NE(test::Encounter(m_world).m_encounter, nullptr);
+        EXPECT_STREQ(test::Encounter(m_world).m_encounter->GetName().c_str(), order[i]);
         EXPECT_NE(Encounters().GetEncounterShip(), nullptr);
         // Put back at its berth for the next boarding, built again when it had gone (a
         // restart replays the boarding without it).
@@ -591,8 +592,8 @@ TEST_F(EncounterSimulatorTest, InLockstepTheSwitchEndsAtTheFirstPumpHoweverSlowT
     DestroyWorkQueues();
     EXPECT_TRUE(loadingAtTheRequest);
     EXPECT_FALSE(loadingAfterThePump);
-    ASSERT_NE(m_world.m_encounter, nullptr);
-    EXPECT_STREQ(m_world.m_encounter->GetName().c_str(), kOther);
+    ASSERT_NE(test::Encounter(m_world).m_encounter, nullptr);
+    EXPECT_STREQ(test::Encounter(m_world).m_encounter->GetName().c_str(), kOther);
 }
 } // namespace
 } // namespace zov

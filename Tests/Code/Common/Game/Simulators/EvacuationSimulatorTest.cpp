@@ -21,6 +21,7 @@
 #include "TileMap.h"
 #include "TileMapZone.h"
 #include "WorldState.h"
+#include "WorldRecordAccess.h"
 
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
@@ -46,10 +47,10 @@ protected:
         m_simulator.Init();
         m_mission.Populate(m_simulator.GetEntitySimulator());
         m_mission.Context().SetState(GameState::Tactics);
-        World().m_turnOrder = {test::TestMission::kPlayerFaction, test::TestMission::kEnemyFaction};
-        World().m_currentFactionIndex = 0;
+        test::Turns(World()).m_turnOrder = {test::TestMission::kPlayerFaction, test::TestMission::kEnemyFaction};
+        test::Turns(World()).m_currentFactionIndex = 0;
         World().m_playerShipId = 0;
-        World().m_encounterShipId = Ship().m_id;
+        test::Encounter(World()).m_encounterShipId = Ship().m_id;
         for (Actor* actor : m_mission.crew) {
             actor->m_currentNode = Ship().GetNodeAt(actor->GetTile());
             actor->m_tileMap = Ship().m_id;
@@ -117,9 +118,9 @@ TEST_F(EvacuationSimulatorTest, OfferedAtTheEndOfThePlayersTurnOnceTheWholeCrewS
     EXPECT_FALSE(Evacuation().IsEvacuationAvailable()) << "still walking";
     m_mission.crew[1]->m_moving = false;
 
-    World().m_currentFactionIndex = 1;
+    test::Turns(World()).m_currentFactionIndex = 1;
     EXPECT_FALSE(Evacuation().IsEvacuationAvailable()) << "not in the enemy's turn";
-    World().m_currentFactionIndex = 0;
+    test::Turns(World()).m_currentFactionIndex = 0;
 
     EndPlayerTurn();
     ASSERT_NE(PendingEvac(), nullptr);

@@ -15,6 +15,7 @@
 #include "Simulator.h"
 #include "TreasureDefinition.h"
 #include "WorldState.h"
+#include "WorldRecordAccess.h"
 
 #include <gtest/gtest.h>
 
@@ -124,7 +125,7 @@ protected:
         m_simulator->Init();
     }
 
-    void EnterEncounter() { m_world->m_encounter = EncounterDefinition::GetTable().FindShared("lt_encounter"); }
+    void EnterEncounter() { test::Encounter(*m_world).m_encounter = EncounterDefinition::GetTable().FindShared("lt_encounter"); }
 
     LootSimulator& Loot() { return m_simulator->GetLootSimulator(); }
 

@@ -21,6 +21,7 @@
 #include "Simulator.h"
 #include "TestMission.h"
 #include "WorldState.h"
+#include "WorldRecordAccess.h"
 
 #include <gtest/gtest.h>
 
@@ -95,8 +96,8 @@ protected:
         encounter->m_expRewardLoot = 10;
         encounter->m_masterLoot.clear();
         m_encounter = encounter;
-        World().m_encounter = m_encounter;
-        World().m_objectives = {Objective("mct_done", ObjectiveState::kCompleted), Objective("mct_open", 1)};
+        test::Encounter(World()).m_encounter = m_encounter;
+        test::Encounter(World()).m_objectives = {Objective("mct_done", ObjectiveState::kCompleted), Objective("mct_open", 1)};
         m_scoreTag = m_mission.Context().ScoreChanged.Connect([this](bool) { ++m_scoreEvents; });
     }
     ~MissionCompleteSimulatorTest() override { GetPopupQueue().clear(); }
@@ -137,14 +138,14 @@ TEST_F(MissionCompleteSimulatorTest, CompletedMissionRunsBannerLootSummaryAndExp
     Completion().OnEncounterEnd(false);
     ASSERT_TRUE(World().m_missionFlags[MissionFlag_Complete]);
     ASSERT_TRUE(m_ui.IsBannerQueued("banner_mission_complete"));
-    EXPECT_EQ(World().m_encounter, m_encounter) << "kept until the banner has gone";
+    EXPECT_EQ(test::Encounter(World()).m_encounter, m_encounter) << "kept until the banner has gone";
 
     Tick();
     EXPECT_TRUE(m_ui.m_summaries.empty()) << "the rewards wait for the banner";
     m_ui.ClearBanners();
     // Nothing was collected: the reward roll closes at once and the summary follows.
     Tick();
-    EXPECT_EQ(World().m_encounter, nullptr);
+    EXPECT_EQ(test::Encounter(World()).m_encounter, nullptr);
     Tick();
     ASSERT_EQ(m_ui.m_summaries.size(), 1u);
     const test::RecordingUserInterface::Summary& summary = m_ui.m_summaries[0];
@@ -161,7 +162,7 @@ TEST_F(MissionCompleteSimulatorTest, CompletedMissionRunsBannerLootSummaryAndExp
     ASSERT_TRUE(test::RecordingUserInterface::Answer(m_ui.m_experienceClosed));
     EXPECT_TRUE(Location().m_conversationsSeen);
     EXPECT_FALSE(World().m_missionFlags[MissionFlag_Complete]);
-    EXPECT_TRUE(World().m_objectives.empty());
+    EXPECT_TRUE(test::Encounter(World()).m_objectives.empty());
 }
 
 TEST_F(MissionCompleteSimulatorTest, OtherEndingsShowNothing)
@@ -182,19 +183,19 @@ TEST_F(MissionCompleteSimulatorTest, OtherEndingsShowNothing)
         SCOPED_TRACE(c.label);
         auto encounter = std::make_shared<EncounterDefinition>(*m_encounter);
         encounter->m_missionType = c.missionType;
-        World().m_encounter = encounter;
-        World().m_objectives = {Objective("mct_done", ObjectiveState::kCompleted)};
+        test::Encounter(World()).m_encounter = encounter;
+        test::Encounter(World()).m_objectives = {Objective("mct_done", ObjectiveState::kCompleted)};
         Location().m_conversationsSeen = false;
 
         Completion().OnEncounterEnd(c.removeShip);
         Tick();
-        EXPECT_EQ(World().m_encounter, nullptr);
+        EXPECT_EQ(test::Encounter(World()).m_encounter, nullptr);
         EXPECT_FALSE(World().m_missionFlags[MissionFlag_Complete]);
         EXPECT_TRUE(m_ui.m_banners.empty());
         EXPECT_EQ(m_ui.m_lootMenuShown, 0);
         EXPECT_TRUE(m_ui.m_experienceScreens.empty());
         EXPECT_EQ(Location().m_conversationsSeen, c.completed);
-        EXPECT_EQ(World().m_objectives.empty(), c.completed) << "a switch leaves the objectives alone";
+        EXPECT_EQ(test::Encounter(World()).m_objectives.empty(), c.completed) << "a switch leaves the objectives alone";
     }
 }
 

@@ -16,6 +16,7 @@
 #include "TestMission.h"
 #include "TileMap.h"
 #include "WorldState.h"
+#include "WorldRecordAccess.h"
 
 #include <gtest/gtest.h>
 
@@ -84,8 +85,8 @@ protected:
 
     void Enter(std::shared_ptr<const EncounterDefinition> encounter, int32_t phase)
     {
-        World().m_encounter = std::move(encounter);
-        World().m_encounterState = static_cast<EncounterState>(phase);
+        test::Encounter(World()).m_encounter = std::move(encounter);
+        test::Encounter(World()).m_encounterState = static_cast<EncounterState>(phase);
     }
 
     void Tick(float dt = 0.1f, int count = 1)
@@ -116,7 +117,7 @@ protected:
 TEST_F(MusicSimulatorTest, OverridePlaysOnceOverEverythingThenTheTerritoryFadesBackIn)
 {
     Enter(Encounter(EncounterDefinition::kMissionTypeTarvo), 3);
-    World().m_alarmRaised = true;
+    test::Alarm(World()).m_alarmRaised = true;
     Tick();
     ASSERT_EQ(Current(), kCombat);
 
@@ -157,18 +158,18 @@ TEST_F(MusicSimulatorTest, CombatMusicOutlastsAlertAndAlarmByTheOutroDelay)
         SCOPED_TRACE(c.name);
         Enter(Encounter(EncounterDefinition::kMissionTypeTarvo), 3);
         World().m_missionFlags[MissionFlag_Combat] = false;
-        World().m_alarmRaised = false;
+        test::Alarm(World()).m_alarmRaised = false;
         Tick();
         ASSERT_EQ(Current(), kTension);
 
         World().m_missionFlags[MissionFlag_Combat] = c.alerted;
-        World().m_alarmRaised = c.alarm;
+        test::Alarm(World()).m_alarmRaised = c.alarm;
         Tick();
         EXPECT_EQ(Current(), kCombat);
         EXPECT_FLOAT_EQ(Request().m_fadeDuration, 0.5f);
 
         World().m_missionFlags[MissionFlag_Combat] = false;
-        World().m_alarmRaised = false;
+        test::Alarm(World()).m_alarmRaised = false;
         Tick(1.0f, 3);
         EXPECT_EQ(Current(), kCombat) << "3 of the 4 s outro delay";
         Tick(1.0f);
@@ -184,8 +185,8 @@ TEST_F(MusicSimulatorTest, BarBlendFollowsTheCurrentActorsDistanceFromTheStartTi
     playerShip.m_originTile = {2, 1};
     const fpVector2 start(2 * 120.0f + 60.0f, 1 * 60.0f + 30.0f);
     Actor& actor = *m_mission.crew[0];
-    World().m_activeActors = {actor.m_id};
-    World().m_currentActorIndex = 0;
+    test::Turns(World()).m_activeActors = {actor.m_id};
+    test::Turns(World()).m_currentActorIndex = 0;
 
     struct Case
     {

@@ -19,6 +19,7 @@
 #include "NavigationFlags.h"
 #include "SequenceSimulator.h"
 #include "WeaponDefinition.h"
+#include "WorldRecordAccess.h"
 
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
@@ -111,7 +112,7 @@ protected:
         captain = mission->fixture.captain;
         enemy = mission->fixture.enemy;
         // Boarded and running: passive abilities are in force.
-        World().m_encounterState = EncounterState::Finished;
+        test::Encounter(World()).m_encounterState = EncounterState::Finished;
     }
 
     WorldState& World() { return mission->World(); }
@@ -187,7 +188,7 @@ TEST_F(PassiveAbilitySimulatorTest, NothingIsAppliedOutsideRunningTacticsButRemo
         captain->m_modifiers.clear();
         World().m_sequenceQueue.m_sequences.clear();
         mission->fixture.Context().SetState(c.state);
-        World().m_encounterState = c.phase;
+        test::Encounter(World()).m_encounterState = c.phase;
         if (c.evacuating) {
             mission->simulator.GetSequenceSimulator().PushEvac("evac");
         }

@@ -14,6 +14,7 @@
 #include "PerkDataQuicklooter.h"
 #include "PerkDataSoaker.h"
 #include "PerkDefinition.h"
+#include "WorldRecordAccess.h"
 
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
@@ -83,7 +84,7 @@ protected:
         mission = std::make_unique<test::ActorTestShipMission>();
         captain = mission->fixture.captain;
         enemy = mission->fixture.enemy;
-        World().m_encounterState = EncounterState::Finished;
+        test::Encounter(World()).m_encounterState = EncounterState::Finished;
     }
 
     WorldState& World() { return mission->World(); }
@@ -168,7 +169,7 @@ TEST_F(PassivePerkRulesTest, CamperStaysWhileAbilitiesAreOffAndGoesWithAGameStat
     ASSERT_EQ(Applied(*captain, "ppr_mod_camp"), 1u);
 
     // While the encounter is not running, selections change nothing.
-    World().m_encounterState = EncounterState::Active;
+    test::Encounter(World()).m_encounterState = EncounterState::Active;
     Passive().OnActorSelected(*enemy);
     EXPECT_TRUE(camper->m_active);
     EXPECT_EQ(Applied(*captain, "ppr_mod_camp"), 1u);
@@ -240,10 +241,10 @@ TEST_F(PassivePerkRulesTest, QuicklooterAppliesAtTheFirstLootOfEachTurn)
 
     // Loot picked up while abilities are off neither applies nor uses up the turn's go.
     Passive().OnFactionTurnEnd("rangers");
-    World().m_encounterState = EncounterState::Active;
+    test::Encounter(World()).m_encounterState = EncounterState::Active;
     Passive().OnLootCollected(*captain);
     EXPECT_EQ(looter->m_uses, 0);
-    World().m_encounterState = EncounterState::Finished;
+    test::Encounter(World()).m_encounterState = EncounterState::Finished;
     Passive().OnLootCollected(*captain);
     EXPECT_EQ(Applied(*captain, "ppr_mod_loot"), 3u);
 }

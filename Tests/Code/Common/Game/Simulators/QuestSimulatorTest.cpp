@@ -17,6 +17,7 @@
 #include "TestMission.h"
 #include "TriggerActionSimulator.h"
 #include "WorldState.h"
+#include "WorldRecordAccess.h"
 
 #include <gtest/gtest.h>
 
@@ -74,10 +75,10 @@ public:
     // Returns the objective's index in the encounter's list.
     size_t Add(const char* name, int32_t group = 0)
     {
-        AddMissionObjective(World().m_objectives, m_mission.Campaign().GetQuestState(), InternString(name), group);
-        return World().m_objectives.size() - 1;
+        AddMissionObjective(test::Encounter(World()).m_objectives, m_mission.Campaign().GetQuestState(), InternString(name), group);
+        return test::Encounter(World()).m_objectives.size() - 1;
     }
-    ObjectiveState& Objective(size_t index) { return World().m_objectives[index]; }
+    ObjectiveState& Objective(size_t index) { return test::Encounter(World()).m_objectives[index]; }
     WorldState& World() { return m_mission.World(); }
     QuestSimulator& Quests() { return m_simulator.GetQuestSimulator(); }
 
@@ -328,11 +329,11 @@ TEST(QuestObjectives, WaitObjectiveCountsPlayerTurnsFromTheFirstRound)
     QuestWorld quest;
     const size_t index = quest.Add("qt_wait");
     quest.Quests().ActivateObjectives();
-    quest.World().m_round = 0;
+    test::Turns(quest.World()).m_round = 0;
     quest.Quests().OnPlayerTurnEnded();
     EXPECT_EQ(quest.Objective(index).m_progress, 0);
     for (int32_t round = 1; round <= 2; ++round) {
-        quest.World().m_round = round;
+        test::Turns(quest.World()).m_round = round;
         quest.Quests().OnPlayerTurnEnded();
         EXPECT_EQ(quest.Objective(index).m_progress, round);
     }

@@ -27,6 +27,7 @@
 #include "TileMapSimulator.h"
 #include "Graph.h"
 #include "WorldState.h"
+#include "WorldRecordAccess.h"
 
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
@@ -280,9 +281,9 @@ TEST_F(ScriptSimulatorTest, ActionNodesWithoutTheirTargetOrModeChangeNothing)
 
     // Roaming: the turn stays and the node still answers true.
     m_mission.Context().SetState(GameState::Roaming);
-    World().m_currentFactionIndex = 0;
+    test::Turns(World()).m_currentFactionIndex = 0;
     EXPECT_TRUE(Scripts().EndTurn(static_cast<ScriptNode_WithCallback&>(*NodeNamed("EndTurn_1"))));
-    EXPECT_EQ(World().m_currentFactionIndex, 0);
+    EXPECT_EQ(test::Turns(World()).m_currentFactionIndex, 0);
 
     // A conversation nobody defined starts nothing and reports its end on the next run.
     auto& talk = static_cast<ScriptNode_WithCallback&>(*NodeNamed("Conversation_2"));
@@ -319,7 +320,7 @@ TEST_F(ScriptSimulatorTest, CaptainEnteringTheScriptedShapeSpawnsAndMovesTheCame
     Tick();
     EXPECT_EQ(World().GetRegistry().GetActorView().size(), actorsBefore + 1);
     // In the world at once, so the turn rules take it.
-    EXPECT_NE(std::find(World().m_turnOrder.begin(), World().m_turnOrder.end(), "enemy"), World().m_turnOrder.end());
+    EXPECT_NE(std::find(test::Turns(World()).m_turnOrder.begin(), test::Turns(World()).m_turnOrder.end(), "enemy"), test::Turns(World()).m_turnOrder.end());
     SequenceCamera* camera = CurrentSequence<SequenceCamera>(World().m_sequenceQueue);
     ASSERT_NE(camera, nullptr);
     EXPECT_EQ(World().m_blockingRequests.m_levels[BlockingRequests::kScripts], 2);

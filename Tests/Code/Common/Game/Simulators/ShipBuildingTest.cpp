@@ -22,6 +22,7 @@
 #include "TileMap.h"
 #include "TileMapLayer.h"
 #include "WorldState.h"
+#include "WorldRecordAccess.h"
 
 #include <gtest/gtest.h>
 
@@ -286,7 +287,7 @@ TEST_F(ShipBuilding, ATakenMasterLootSpawnsItsPlaceholder)
 {
     auto encounter = std::make_shared<EncounterDefinition>();
     encounter->m_sharedLocationName = InternString("ship_test_station");
-    m_world.m_encounter = encounter;
+    test::Encounter(m_world).m_encounter = encounter;
     TileMap& ship = Build(kShipBuildingRows, "", true);
     const fpVector2 map = ship.m_physics.GetPosition();
     auto record = [&](int32_t index, float x) {
@@ -313,7 +314,7 @@ TEST_F(ShipBuilding, CrewMarkersTakeTheEncountersRecruitsInOrderAndLoadoutWeapon
 {
     auto encounter = std::make_shared<EncounterDefinition>();
     encounter->m_recruits = {InternString("crew_robot"), InternString("marlow")};
-    m_world.m_encounter = encounter;
+    test::Encounter(m_world).m_encounter = encounter;
     Inventory& inventory = m_context.GetCampaign().GetInventory();
     // marlow already serves; crew_robot's loadout holds the plain gun.
     inventory.GetCrewList().GetOrAddId("marlow");

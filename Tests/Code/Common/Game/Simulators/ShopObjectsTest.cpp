@@ -24,6 +24,7 @@
 #include "TreasureDefinition.h"
 #include "VectorExpect.h"
 #include "WorldState.h"
+#include "WorldRecordAccess.h"
 
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
@@ -109,7 +110,7 @@ protected:
         m_simulator.Init();
         m_mission.Populate(m_simulator.GetEntitySimulator());
         m_mission.Context().SetState(GameState::Roaming);
-        World().m_encounter = EncounterDefinition::GetTable().FindShared("st_bar");
+        test::Encounter(World()).m_encounter = EncounterDefinition::GetTable().FindShared("st_bar");
     }
 
     WorldState& World() { return m_mission.World(); }
@@ -177,7 +178,7 @@ TEST_F(ShopObjectsTest, AShelfSellsTheMasterLootEntryAtItsIndexOnlyWhileThereIsO
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
-        World().m_encounter = c.inEncounter ? EncounterDefinition::GetTable().FindShared("st_bar") : nullptr;
+        test::Encounter(World()).m_encounter = c.inEncounter ? EncounterDefinition::GetTable().FindShared("st_bar") : nullptr;
         Place().m_boughtShopEntries.clear();
         if (c.hatSold) {
             Place().m_boughtShopEntries.insert(kHatIndex);
@@ -280,7 +281,7 @@ TEST_F(ShopObjectsTest, ALoadedWorldShowsWhatIsForSaleNow)
     // The hat was found elsewhere since the save.
     Campaign().GetInventory().GetHatList().Add("st_hat");
     WorldState world(&m_mission.Context());
-    world.m_encounter = World().m_encounter;
+    test::Encounter(world).m_encounter = test::Encounter(World()).m_encounter;
     Simulator simulator(world, m_userInterface);
     simulator.Init();
     InputArchive in(test::SharedCopy(bytes), bytes.size());

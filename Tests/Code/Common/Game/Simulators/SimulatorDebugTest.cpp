@@ -24,6 +24,7 @@
 #include "TileMapSimulator.h"
 #include "UserInput.h"
 #include "WorldState.h"
+#include "WorldRecordAccess.h"
 
 #include <gtest/gtest.h>
 
@@ -147,7 +148,7 @@ TEST_F(SimulatorDebugTest, ReplacedCaptainGivesItsPlaceCrewAndTurnSlotToTheNewOn
     Actor& other = AddActor("crew_robot", fpVector2(60.0f, 120.0f));
     m_world.m_captainId = old.m_id;
     const uint32_t oldId = old.m_id;
-    m_world.m_activeActors = {other.m_id, oldId};
+    test::Turns(m_world).m_activeActors = {other.m_id, oldId};
 
     m_simulator.DebugReplaceCaptain("debug_spawnable");
     const uint32_t newId = m_world.m_captainId;
@@ -158,7 +159,7 @@ TEST_F(SimulatorDebugTest, ReplacedCaptainGivesItsPlaceCrewAndTurnSlotToTheNewOn
     EXPECT_EQ(std::string(captain->GetActorDefinition().GetName().c_str()), "debug_spawnable");
     EXPECT_FLOAT_EQ(captain->m_physics.GetPosition().x, 300.0f);
     EXPECT_FLOAT_EQ(captain->m_physics.GetPosition().y, 120.0f);
-    EXPECT_EQ(m_world.m_activeActors, (std::vector<uint32_t>{other.m_id, newId}));
+    EXPECT_EQ(test::Turns(m_world).m_activeActors, (std::vector<uint32_t>{other.m_id, newId}));
     EXPECT_TRUE(m_campaign->GetInventory().GetCrewList().ContainsName("debug_spawnable"));
 
     m_simulator.GetEntitySimulator().FlushRemovals();
@@ -193,10 +194,10 @@ TEST_F(SimulatorDebugTest, WeaponAndHatEquipTheCurrentActorAndACrewMembersLoadou
     }
     ASSERT_NE(inventory.FindLoadout(captainName), nullptr);
     ASSERT_NE(inventory.FindLoadout("enemy_gunner"), nullptr);
-    m_world.m_activeActors = {crew.m_id, stranger.m_id};
+    test::Turns(m_world).m_activeActors = {crew.m_id, stranger.m_id};
 
     // The crew member: the actor and its loadout, with the ids of the campaign's lists.
-    m_world.m_currentActorIndex = 0;
+    test::Turns(m_world).m_currentActorIndex = 0;
     m_simulator.DebugSetWeapon("gun_plain");
     m_simulator.DebugSetHat("Crew_Cap");
     EXPECT_EQ(std::string(crew.m_weaponOverride.c_str()), "gun_plain");
@@ -213,7 +214,7 @@ TEST_F(SimulatorDebugTest, WeaponAndHatEquipTheCurrentActorAndACrewMembersLoadou
     EXPECT_EQ(inventory.FindLoadout(captainName)->m_weaponId, gunId);
 
     // Not a crew member: only the actor changes, even with a loadout of its name.
-    m_world.m_currentActorIndex = 1;
+    test::Turns(m_world).m_currentActorIndex = 1;
     m_simulator.DebugSetWeapon("gun_plain");
     m_simulator.DebugSetHat("Crew_Cap");
     EXPECT_EQ(std::string(stranger.m_weaponOverride.c_str()), "gun_plain");
@@ -222,7 +223,7 @@ TEST_F(SimulatorDebugTest, WeaponAndHatEquipTheCurrentActorAndACrewMembersLoadou
     EXPECT_EQ(inventory.FindLoadout("enemy_gunner")->m_hatId, 0);
 
     // No current actor: nothing to equip.
-    m_world.m_currentActorIndex = 2;
+    test::Turns(m_world).m_currentActorIndex = 2;
     m_simulator.DebugSetHat("Crew_Helmet");
     EXPECT_EQ(std::string(stranger.m_hat.c_str()), "Crew_Cap");
 }

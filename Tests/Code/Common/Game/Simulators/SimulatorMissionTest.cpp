@@ -19,6 +19,7 @@
 #include "TileMap.h"
 #include "Tileset.h"
 #include "WorldState.h"
+#include "WorldRecordAccess.h"
 
 #include <gtest/gtest.h>
 
@@ -245,7 +246,7 @@ TEST_F(SimulatorMissionTest, EncounterRestartCostsMoneyOnlyInATarvoMissionThatCa
         encounter->m_skipsTutorial = c.skipsTutorial;
         encounter->m_canRestart = c.canRestart;
         encounter->m_missionType = c.missionType;
-        m_world.m_encounter = encounter;
+        test::Encounter(m_world).m_encounter = encounter;
         m_campaign->SetMoney(1000);
         m_campaign->SetTutorialSkipped(false);
         m_campaign->SetTutorialSkipNoted(false);

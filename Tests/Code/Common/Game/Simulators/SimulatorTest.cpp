@@ -25,6 +25,7 @@
 #include "TestWorld.h"
 #include "UserInput.h"
 #include "WorldState.h"
+#include "WorldRecordAccess.h"
 
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
@@ -109,8 +110,8 @@ protected:
     // The actor is the current one of the current faction.
     void MakeCurrent(const Actor& actor)
     {
-        m_world.m_activeActors = {actor.m_id};
-        m_world.m_currentActorIndex = 0;
+        test::Turns(m_world).m_activeActors = {actor.m_id};
+        test::Turns(m_world).m_currentActorIndex = 0;
     }
 
     void Step()
@@ -240,7 +241,7 @@ TEST_F(SimulatorTest, RoamingWalkStopsOnlyWhenTheBlockingLevelTurnsOn)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
         m_context.SetState(c.state);
-        m_world.m_encounterState = c.phase;
+        test::Encounter(m_world).m_encounterState = c.phase;
         m_world.m_blockingRequests = BlockingRequests{};
         Actor& walker = AddActor("sim_ranger");
         MakeCurrent(walker);
@@ -422,10 +423,10 @@ TEST_F(SimulatorLoadTest, TheCameraSnapsToTheCurrentActorElseToTheFirstCrewMembe
         {"index past the list", 1, false, crewman.m_id},
         {"no current actor", -1, false, crewman.m_id},
     };
-    m_world.m_activeActors = {current.m_id};
+    test::Turns(m_world).m_activeActors = {current.m_id};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
-        m_world.m_currentActorIndex = c.currentIndex;
+        test::Turns(m_world).m_currentActorIndex = c.currentIndex;
         std::unique_ptr<Loaded> loaded = SaveAndLoad(GameState::Tactics);
         const Actor* target = loaded->world->FindActor(c.expected);
         ASSERT_NE(target, nullptr);

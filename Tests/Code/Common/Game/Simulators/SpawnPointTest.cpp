@@ -26,6 +26,7 @@
 #include "Variant.h"
 #include "Persistent.h"
 #include "WorldState.h"
+#include "WorldRecordAccess.h"
 
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
@@ -86,10 +87,10 @@ protected:
         m_mission.Populate(Entities());
         m_mission.Context().SetState(GameState::Tactics);
         m_world.m_sequenceQueue.m_sequences.clear();
-        m_world.m_turnOrder = {test::TestMission::kPlayerFaction, test::TestMission::kEnemyFaction};
-        m_world.m_currentFactionIndex = 0;
-        m_world.m_activeActors = {m_mission.crew[0]->m_id, m_mission.crew[1]->m_id};
-        m_world.m_currentActorIndex = 0;
+        test::Turns(m_world).m_turnOrder = {test::TestMission::kPlayerFaction, test::TestMission::kEnemyFaction};
+        test::Turns(m_world).m_currentFactionIndex = 0;
+        test::Turns(m_world).m_activeActors = {m_mission.crew[0]->m_id, m_mission.crew[1]->m_id};
+        test::Turns(m_world).m_currentActorIndex = 0;
         for (Actor* actor : m_mission.crew) {
             TurnSimulator::ResetActorTurn(*actor);
         }
@@ -97,7 +98,7 @@ protected:
         auto pocket = test::MakeTestShip(m_mission.Base().GetTileset(), kPocketOrigin, {"WWWW", "W..W", "WWWW"});
         m_pocket = &Entities().AddLevelTileMap(std::move(pocket));
         m_pocket->m_rooms.emplace_back();
-        m_world.m_encounterShipId = m_pocket->m_id;
+        test::Encounter(m_world).m_encounterShipId = m_pocket->m_id;
     }
 
     ~SpawnPointTest() override { DestroyGlobalRandom(); }
@@ -178,11 +179,11 @@ TEST_F(SpawnPointTest, SpecificPriorityWithoutItsBucketUsesTheHighestPriorityFir
     };
     GameObject& low = AddSpawnPoint(kPocketLeft, 1);
     GameObject& high = AddSpawnPoint(kPocketRight, 5);
-    m_world.m_encounter = EncounterDefinition::GetTable().FindShared("sp_one_door");
+    test::Encounter(m_world).m_encounter = EncounterDefinition::GetTable().FindShared("sp_one_door");
     for (const auto& c : cases) {
         RevealPocket();
         m_world.m_sequenceQueue.m_sequences.clear();
-        const EncounterDefinition::ReinforcementTier& tier = m_world.m_encounter->GetAlarmTier(c.tier);
+        const EncounterDefinition::ReinforcementTier& tier = test::Encounter(m_world).m_encounter->GetAlarmTier(c.tier);
         EXPECT_FLOAT_EQ(Objects().SpawnReinforcements(c.tier, m_pocket->m_id, tier.m_specificPriority, 1.0f), 1.0f);
         const auto* step = CurrentSequence<SequenceSpawn>(m_world.m_sequenceQueue);
         ASSERT_NE(step, nullptr) << c.tier;
@@ -201,7 +202,7 @@ TEST_F(SpawnPointTest, DoorsShareTheBudgetAndCarryWhatTheFormerLeft)
     // 10 units over two doors: 5 buy one brute (2 left), then 2 + 5 buy two.
     GameObject& first = AddSpawnPoint(kPocketLeft, 0);
     GameObject& second = AddSpawnPoint(kPocketRight, 0);
-    m_world.m_encounter = EncounterDefinition::GetTable().FindShared("sp_two_doors");
+    test::Encounter(m_world).m_encounter = EncounterDefinition::GetTable().FindShared("sp_two_doors");
     RevealPocket();
     EXPECT_FLOAT_EQ(Objects().SpawnReinforcements(1, m_pocket->m_id, INT_MAX, 10.0f), 9.0f);
     ASSERT_EQ(m_world.m_sequenceQueue.m_sequences.size(), 2u);
@@ -267,8 +268,8 @@ TEST_F(SpawnPointTest, ActorsJoinTheTurnsAndHaveActionsOnlyWhenThePlayerCanStill
         {"enemy's turn", 1, false, 0},
     };
     for (const auto& c : cases) {
-        m_world.m_currentFactionIndex = c.faction;
-        m_world.m_activeActors = {m_mission.crew[0]->m_id, m_mission.crew[1]->m_id};
+        test::Turns(m_world).m_currentFactionIndex = c.faction;
+        test::Turns(m_world).m_activeActors = {m_mission.crew[0]->m_id, m_mission.crew[1]->m_id};
         for (Actor* actor : m_mission.crew) {
             TurnSimulator::ResetActorTurn(*actor);
             if (c.crewExhausted) {
@@ -280,12 +281,12 @@ TEST_F(SpawnPointTest, ActorsJoinTheTurnsAndHaveActionsOnlyWhenThePlayerCanStill
         Actor& actor = *Spawned().at(0);
         EXPECT_EQ(actor.m_actionsLeft, c.actionsLeft) << c.name;
         EXPECT_TRUE(actor.m_activated) << c.name;
-        const bool listed = std::find(m_world.m_activeActors.begin(), m_world.m_activeActors.end(), actor.m_id) !=
-                            m_world.m_activeActors.end();
+        const bool listed = std::find(test::Turns(m_world).m_activeActors.begin(), test::Turns(m_world).m_activeActors.end(), actor.m_id) !=
+                            test::Turns(m_world).m_activeActors.end();
         // Joins the current actors only in its own faction's turn, right after the current one.
         EXPECT_EQ(listed, c.faction == 1) << c.name;
         if (listed) {
-            EXPECT_EQ(m_world.m_activeActors[1], actor.m_id);
+            EXPECT_EQ(test::Turns(m_world).m_activeActors[1], actor.m_id);
         }
         Entities().FlushAdds();
         Entities().RemoveEntity(actor, EntitySimulator::kRemoveSilent);
@@ -311,7 +312,7 @@ TEST_F(SpawnPointTest, UnknownNamesAreSkippedAndReportedOnce)
 TEST_F(SpawnPointTest, TheReinforcementEventSpawnsOnItsStepScaledByTheDifficulty)
 {
     AddSpawnPoint(kPocketLeft, 0);
-    m_world.m_encounter = EncounterDefinition::GetTable().FindShared("sp_one_door");
+    test::Encounter(m_world).m_encounter = EncounterDefinition::GetTable().FindShared("sp_one_door");
     m_mission.Context().GetCampaign().SetDifficultyName("sp_double");
     const struct
     {

@@ -21,6 +21,7 @@
 #include "TileMapLayer.h"
 #include "UserInput.h"
 #include "WeaponDefinition.h"
+#include "WorldRecordAccess.h"
 
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
@@ -85,8 +86,8 @@ protected:
 
     void MakeCurrent(const Actor& actor)
     {
-        World().m_activeActors = {actor.m_id};
-        World().m_currentActorIndex = 0;
+        test::Turns(World()).m_activeActors = {actor.m_id};
+        test::Turns(World()).m_currentActorIndex = 0;
     }
 
     // Lifts the fog from the actor's tile.

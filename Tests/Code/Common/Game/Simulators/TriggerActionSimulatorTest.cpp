@@ -23,6 +23,7 @@
 #include "Simulator.h"
 #include "TestMission.h"
 #include "WorldState.h"
+#include "WorldRecordAccess.h"
 
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
@@ -134,7 +135,7 @@ TEST_F(TriggerActionSimulatorTest, AWaitBetweenTwoBannersHoldsTheSecondForItsTim
 
 TEST_F(TriggerActionSimulatorTest, TriggerAlarmActsAtOnceWhileStopAlarmWaitsForItsStep)
 {
-    World().m_encounter = std::make_shared<EncounterDefinition>();
+    test::Encounter(World()).m_encounter = std::make_shared<EncounterDefinition>();
     Triggers().RunEvents(TriggerActionList(R"(<Wait Time="1"/><TriggerAlarm/>)"));
     std::vector<std::string> kinds;
     for (const SequencePtr& step : World().m_sequenceQueue.m_sequences) {
@@ -143,19 +144,19 @@ TEST_F(TriggerActionSimulatorTest, TriggerAlarmActsAtOnceWhileStopAlarmWaitsForI
     EXPECT_EQ(kinds, (std::vector<std::string>{"wait", "alarm"})) << "the alarm's own step, queued at once";
     World().m_sequenceQueue.m_sequences.clear();
 
-    World().m_alarmRaised = true;
-    World().m_alarmCountdown = 3;
+    test::Alarm(World()).m_alarmRaised = true;
+    test::Alarm(World()).m_alarmCountdown = 3;
     Triggers().RunEvents(TriggerActionList(R"(<Wait Time="1"/><StopAlarm/>)"));
     Tick(0.5f);
-    EXPECT_TRUE(World().m_alarmRaised) << "behind the wait";
+    EXPECT_TRUE(test::Alarm(World()).m_alarmRaised) << "behind the wait";
     Tick(0.5f);
     Tick(0.5f);
-    EXPECT_FALSE(World().m_alarmRaised);
-    EXPECT_EQ(World().m_alarmCountdown, -1);
+    EXPECT_FALSE(test::Alarm(World()).m_alarmRaised);
+    EXPECT_EQ(test::Alarm(World()).m_alarmCountdown, -1);
 
-    World().m_alarmRaised = true;
+    test::Alarm(World()).m_alarmRaised = true;
     Triggers().RunEvents(TriggerActionList(R"(<Wait Time="1"/><StopAlarm Instant="true"/>)"));
-    EXPECT_FALSE(World().m_alarmRaised) << "instant: at once";
+    EXPECT_FALSE(test::Alarm(World()).m_alarmRaised) << "instant: at once";
 }
 
 TEST_F(TriggerActionSimulatorTest, ChangeAlarmTimerNeverGoesBelowZeroAndAnnouncesOnlyMoreTime)
@@ -175,11 +176,11 @@ TEST_F(TriggerActionSimulatorTest, ChangeAlarmTimerNeverGoesBelowZeroAndAnnounce
         {3, R"(<SetAlarmTimer Timer="7"/>)", 7, false},
     };
     for (const Case& c : cases) {
-        World().m_alarmCountdown = c.wait;
+        test::Alarm(World()).m_alarmCountdown = c.wait;
         m_ui.m_banners.clear();
         Triggers().RunEvents(TriggerActionList(c.actions));
         Tick(0.1f);
-        EXPECT_EQ(World().m_alarmCountdown, c.expected) << c.actions;
+        EXPECT_EQ(test::Alarm(World()).m_alarmCountdown, c.expected) << c.actions;
         EXPECT_EQ(m_ui.IsBannerQueued("banner_alarm_time_increase"), c.banner) << c.actions;
     }
 }
@@ -234,8 +235,8 @@ TEST_F(TriggerActionSimulatorTest, TeleportPerformsTheActorsOwnActionAtOnce)
     ActorActionSimulator& actions = m_simulator.GetActorSimulator().GetActions();
     gunner.m_activated = true;
     gunner.m_actionsLeft = 1;
-    World().m_activeActors = {gunner.m_id};
-    World().m_currentActorIndex = 0;
+    test::Turns(World()).m_activeActors = {gunner.m_id};
+    test::Turns(World()).m_currentActorIndex = 0;
     actions.AddAction(gunner, "aat_free");
     actions.AddAction(gunner, "aat_shot");
     auto& shot = static_cast<ActionTestAction&>(*gunner.m_actions.back());

@@ -19,6 +19,7 @@
 #include "WorldState.h"
 #include "WorldText.h"
 #include "WorldTextDefinition.h"
+#include "WorldRecordAccess.h"
 
 #include <gtest/gtest.h>
 
@@ -109,17 +110,17 @@ protected:
     // queue plays until another faction's actor is current.
     void PassTurn()
     {
-        for (uint32_t id : World().m_activeActors) {
+        for (uint32_t id : test::Turns(World()).m_activeActors) {
             if (Actor* actor = World().FindActor(id)) {
                 Exhaust(*actor);
             }
         }
         const std::string faction = World().GetCurrentFaction();
-        const int32_t round = World().m_round;
+        const int32_t round = test::Turns(World()).m_round;
         Turns().SelectNextActor(1);
         for (int i = 0; i < 20; ++i) {
             Advance();
-            const bool moved = World().GetCurrentFaction() != faction || World().m_round != round;
+            const bool moved = World().GetCurrentFaction() != faction || test::Turns(World()).m_round != round;
             if (moved && !World().GetCurrentFaction().empty() && World().GetCurrentActor() != nullptr) {
                 break;
             }
@@ -215,14 +216,14 @@ TEST_F(TurnSimulatorTest, PlayerFactionActsFirstAndTheFirstCrewActorIsSelected)
     EXPECT_EQ(CountTurnSteps(TurnSimulator::kEventStart), 1);
     AdvanceToTurnOf("rangers");
 
-    ASSERT_EQ(World().m_turnOrder.size(), 3u);
-    EXPECT_EQ(World().m_turnOrder[0], "rangers");
-    EXPECT_NE(std::find(World().m_turnOrder.begin(), World().m_turnOrder.end(), "enemy"), World().m_turnOrder.end());
-    EXPECT_NE(std::find(World().m_turnOrder.begin(), World().m_turnOrder.end(), "tm_raiders"),
-              World().m_turnOrder.end());
-    EXPECT_EQ(World().m_round, 1);
+    ASSERT_EQ(test::Turns(World()).m_turnOrder.size(), 3u);
+    EXPECT_EQ(test::Turns(World()).m_turnOrder[0], "rangers");
+    EXPECT_NE(std::find(test::Turns(World()).m_turnOrder.begin(), test::Turns(World()).m_turnOrder.end(), "enemy"), test::Turns(World()).m_turnOrder.end());
+    EXPECT_NE(std::find(test::Turns(World()).m_turnOrder.begin(), test::Turns(World()).m_turnOrder.end(), "tm_raiders"),
+              test::Turns(World()).m_turnOrder.end());
+    EXPECT_EQ(test::Turns(World()).m_round, 1);
     EXPECT_EQ(m_mission.Campaign().GetRounds(), 1);
-    EXPECT_EQ(World().m_activeActors, World().m_crew);
+    EXPECT_EQ(test::Turns(World()).m_activeActors, World().m_crew);
     EXPECT_EQ(World().GetCurrentActor(), m_mission.crew[0]);
     EXPECT_EQ(m_ui.m_turn, "rangers");
     // The round starts after the round's wait; the faction change needs none.
@@ -241,9 +242,9 @@ TEST_F(TurnSimulatorTest, EachFactionTakesOneTurnPerRoundAndTheRoundEndsWithAnAu
         factions.push_back(World().GetCurrentFaction());
         PassTurn();
     }
-    EXPECT_EQ(factions, World().m_turnOrder);
+    EXPECT_EQ(factions, test::Turns(World()).m_turnOrder);
     EXPECT_EQ(m_saves, (std::vector<SaveGameFrequency>{1}));
-    EXPECT_EQ(World().m_round, 2);
+    EXPECT_EQ(test::Turns(World()).m_round, 2);
     EXPECT_EQ(World().GetCurrentFaction(), "rangers");
 }
 
@@ -262,7 +263,7 @@ TEST_F(TurnSimulatorTest, RoundWithoutOtherActorsEndsAtOnceWithOnlyTheRoundWait)
     EXPECT_EQ(CountTurnSteps(TurnSimulator::kEventNewRound), 1);
     Advance();
     EXPECT_EQ(m_waits, (std::vector<std::string>{"next round"}));
-    EXPECT_EQ(World().m_round, 2);
+    EXPECT_EQ(test::Turns(World()).m_round, 2);
 }
 
 TEST_F(TurnSimulatorTest, FactionFirstSeenMidRoundActsFromTheNextRound)
@@ -279,7 +280,7 @@ TEST_F(TurnSimulatorTest, FactionFirstSeenMidRoundActsFromTheNextRound)
         PassTurn();
     }
     EXPECT_EQ(factions, (std::vector<std::string>{"rangers", "enemy", "rangers"}));
-    EXPECT_EQ(World().m_turnOrder, (std::vector<std::string>{"rangers", "enemy", "tm_raiders"}));
+    EXPECT_EQ(test::Turns(World()).m_turnOrder, (std::vector<std::string>{"rangers", "enemy", "tm_raiders"}));
 }
 
 TEST_F(TurnSimulatorTest, TwoSelectRequestsInOneTickLeaveOneTurnStep)
@@ -312,7 +313,7 @@ TEST_F(TurnSimulatorTest, SwitchingAwayEndsTheTurnOnlyOfAnActorThatCommitted)
     for (const Case& c : {Case{true, 0}, Case{false, 2}}) {
         SCOPED_TRACE(c.committed);
         World().m_sequenceQueue.m_sequences.clear();
-        World().m_currentActorIndex = -1;
+        test::Turns(World()).m_currentActorIndex = -1;
         Turns().StartTurns();
         AdvanceToTurnOf("rangers");
         Actor& first = *m_mission.crew[0];
@@ -344,12 +345,12 @@ TEST_F(TurnSimulatorTest, TurnsStartWithTheCrewWalkingAboardOnlyWhenTheEncounter
             actor->m_crewFlag = false;
             m_simulator.GetActorSimulator().GetMovement().PlaceActor(*actor, actor->m_physics.m_position);
         }
-        World().m_encounterFlag = placeCrew;
+        test::Encounter(World()).m_encounterFlag = placeCrew;
 
         Turns().StartTurns();
         Advance();
 
-        EXPECT_FALSE(World().m_encounterFlag);
+        EXPECT_FALSE(test::Encounter(World()).m_encounterFlag);
         const Actor& first = *m_mission.crew[0];
         EXPECT_EQ(first.m_crewFlag, placeCrew);
         ASSERT_EQ(first.m_path.IsEmpty(), !placeCrew);
@@ -384,7 +385,7 @@ TEST_F(TurnSimulatorTest, ActorAddedToTheTurnOrderIsListedOnce)
     Turns().AddActorToTurnOrder(recruit.m_id);
     Turns().AddActorToTurnOrder(recruit.m_id);
     Turns().AddActorToTurnOrder(m_mission.crew[0]->m_id);
-    EXPECT_EQ(World().m_activeActors,
+    EXPECT_EQ(test::Turns(World()).m_activeActors,
               (std::vector<uint32_t>{m_mission.crew[0]->m_id, m_mission.crew[1]->m_id, recruit.m_id}));
     EXPECT_EQ(recruit.m_actionsLeft, 2);
 
@@ -392,8 +393,8 @@ TEST_F(TurnSimulatorTest, ActorAddedToTheTurnOrderIsListedOnce)
     Actor& gunner = m_mission.SpawnActor(Entities(), "tm_gunner", {9, 4}, false);
     gunner.m_activated = true;
     Turns().AddActorToTurnOrder(gunner.m_id);
-    EXPECT_EQ(World().m_activeActors.size(), 3u);
-    EXPECT_EQ(World().m_turnOrder.size(), 3u);
+    EXPECT_EQ(test::Turns(World()).m_activeActors.size(), 3u);
+    EXPECT_EQ(test::Turns(World()).m_turnOrder.size(), 3u);
 }
 
 TEST_F(TurnSimulatorTest, RemovingTheCurrentActorSelectsTheNext)
@@ -440,7 +441,7 @@ TEST_F(TurnSimulatorTest, SelectedCrewMemberShowsItsNameUnlessTheGameIsBlocked)
     for (const Case& c : {Case{0, 1}, Case{1, 0}}) {
         SCOPED_TRACE(c.blocking);
         World().m_sequenceQueue.m_sequences.clear();
-        World().m_currentActorIndex = -1;
+        test::Turns(World()).m_currentActorIndex = -1;
         Actor& marlow = m_mission.SpawnActor(Entities(), "marlow", {4, 4}, false);
         marlow.m_activated = true;
         World().m_crew = {marlow.m_id, m_mission.crew[0]->m_id};

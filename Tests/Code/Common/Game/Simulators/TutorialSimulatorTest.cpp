@@ -10,6 +10,7 @@
 #include "TutorialDefinition.h"
 #include "TutorialPopupDefinition.h"
 #include "TutorialSimulator.h"
+#include "WorldRecordAccess.h"
 
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
@@ -65,8 +66,8 @@ protected:
     TutorialSimulatorTest()
     {
         LoadTutorialTestDefinitions();
-        World().m_turnOrder = {World().GetPlayerFaction()};
-        World().m_currentFactionIndex = 0;
+        test::Turns(World()).m_turnOrder = {World().GetPlayerFaction()};
+        test::Turns(World()).m_currentFactionIndex = 0;
         m_tutorials.SetInputDeviceType(InputDeviceMouseAndKeyboard);
     }
 
@@ -166,9 +167,9 @@ TEST_F(TutorialSimulatorTest, IndicatorReportsChangeByTutorialAndDevice)
 
 TEST_F(TutorialSimulatorTest, NothingShowsOutsideThePlayersTurnOrWhileTheQueueIsBusy)
 {
-    World().m_turnOrder = {"enemy"};
+    test::Turns(World()).m_turnOrder = {"enemy"};
     m_tutorials.ShowIndicator("tutt_move");
-    World().m_turnOrder = {World().GetPlayerFaction()};
+    test::Turns(World()).m_turnOrder = {World().GetPlayerFaction()};
     m_mission.Sim().GetSequenceSimulator().PushActorEffect(m_mission.Crew(), "busy");
     m_tutorials.ShowIndicator("tutt_move");
     m_tutorials.ShowIndicatorsAt("tutt_pair", fpVector2{0.0f, 0.0f});

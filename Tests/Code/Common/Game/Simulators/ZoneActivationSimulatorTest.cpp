@@ -22,6 +22,7 @@
 #include "TileMap.h"
 #include "TileMapSimulator.h"
 #include "WorldState.h"
+#include "WorldRecordAccess.h"
 
 #include <gtest/gtest.h>
 
@@ -134,10 +135,10 @@ TEST(ZoneActivation, BannerWaitsForTheWholeCrewToStandStillInsideAndShowsAgainAf
 TEST(ZoneActivation, ReachedZoneIsReportedOnceAtTheEndOfThePlayersTurn)
 {
     ZoneWorld zone;
-    AddMissionObjective(zone.World().m_objectives, zone.m_mission.Campaign().GetQuestState(), InternString("zt_reach"),
+    AddMissionObjective(test::Encounter(zone.World()).m_objectives, zone.m_mission.Campaign().GetQuestState(), InternString("zt_reach"),
                         0);
     zone.m_simulator.GetQuestSimulator().ActivateObjectives();
-    ObjectiveState& objective = zone.World().m_objectives.back();
+    ObjectiveState& objective = test::Encounter(zone.World()).m_objectives.back();
     ASSERT_EQ(objective.m_state, 1);
     ASSERT_EQ(zone.Ship().m_zones.size(), 1u);
     EXPECT_EQ(zone.Ship().m_zones[0].m_name, "zt_zone");
@@ -203,14 +204,14 @@ TEST(ZoneActivation, CrampedZoneGrowsWithTheLargerBudgetsUntilTheCrewFits)
         ZoneWorld zone;
         auto encounter = std::make_shared<EncounterDefinition>();
         encounter->m_characterLimit = c.limit;
-        zone.World().m_encounter = encounter;
+        test::Encounter(zone.World()).m_encounter = encounter;
         zone.Zones().ActivateZone(*zone.m_marker, ZoneActivationSimulator::kObjectiveZone, "zt_zone");
         ASSERT_EQ(zone.Ship().m_zones.size(), 1u);
         EXPECT_EQ(zone.Ship().m_zones[0].m_tiles, trees[c.growth]);
         EXPECT_EQ(zone.Zones().ZoneAt(zone.m_marker->GetTile(), ZoneActivationSimulator::kObjectiveZone),
                   zone.m_marker->m_id);
         EXPECT_EQ(zone.Zones().ZoneAt(zone.m_marker->GetTile(), ZoneActivationSimulator::kEvacuationZone), 0u);
-        zone.World().m_encounter.reset();
+        test::Encounter(zone.World()).m_encounter.reset();
     }
 }
 

@@ -11,6 +11,7 @@
 #include "UserInput.h"
 #include "UserInterface.h"
 #include "WorldState.h"
+#include "WorldRecordAccess.h"
 
 #include <gtest/gtest.h>
 
@@ -31,8 +32,8 @@ public:
     void SetUp() override
     {
         RegisterActionClasses();
-        World().m_turnOrder = {test::TestMission::kPlayerFaction, test::TestMission::kEnemyFaction};
-        World().m_currentFactionIndex = 0;
+        test::Turns(World()).m_turnOrder = {test::TestMission::kPlayerFaction, test::TestMission::kEnemyFaction};
+        test::Turns(World()).m_currentFactionIndex = 0;
         m_guard = &m_mission.GiveAs<ActionGuard>(Crew(), "guard");
         m_ui.SetSelectActionCallback([this](uint32_t id, const ActionHandle& action) {
             m_selected.push_back(id);
@@ -85,7 +86,7 @@ TEST_F(ActionsUITest, EndTurnIsRefusedWhileTheBarOffersSomethingElse)
         std::function<void(ActionsUITest&)> arrange;
     };
     const std::vector<Case> cases = {
-        {"the enemy's turn", [](ActionsUITest& t) { t.World().m_currentFactionIndex = 1; }},
+        {"the enemy's turn", [](ActionsUITest& t) { test::Turns(t.World()).m_currentFactionIndex = 1; }},
         {"roaming", [](ActionsUITest& t) { t.m_mission.Context().SetState(GameState::Roaming); }},
         {"performing", [](ActionsUITest& t) { t.Crew().m_actionState = Actor::kActionPerforming; }},
         {"a suppressed guard", [](ActionsUITest& t) { t.m_guard->m_suppressed = true; }},
@@ -109,7 +110,7 @@ TEST_F(ActionsUITest, EndTurnIsRefusedWhileTheBarOffersSomethingElse)
         EXPECT_FALSE(Press("end_turn"));
         EXPECT_TRUE(m_selected.empty());
         // Back to the idle player's turn for the next case.
-        World().m_currentFactionIndex = 0;
+        test::Turns(World()).m_currentFactionIndex = 0;
         m_mission.Context().SetState(state);
         Crew().m_actionState = Actor::kActionNone;
         Crew().m_currentAction = current;
@@ -142,7 +143,7 @@ TEST_F(ActionsUITest, ActivateConfirmsAPlannedWalk)
         walk.m_interactTargetId = c.target;
         walk.m_confirmRequested = false;
         World().m_tacticsCursor.m_atTarget = c.atTarget;
-        World().m_currentFactionIndex = c.faction;
+        test::Turns(World()).m_currentFactionIndex = c.faction;
         EXPECT_EQ(Press("activate"), c.confirmed);
         EXPECT_EQ(walk.m_confirmRequested, c.confirmed);
         EXPECT_TRUE(m_selected.empty()) << "activate never selects the guard";

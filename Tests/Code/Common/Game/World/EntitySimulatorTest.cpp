@@ -34,6 +34,7 @@
 #include "RecordingUserInterface.h"
 #include "Simulator.h"
 #include "WorldState.h"
+#include "WorldRecordAccess.h"
 
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
@@ -682,27 +683,27 @@ TEST_F(SimulatorCallsTest, EndingAnEncounterKeepsOrDropsItsShip)
         Actor& aboard = AddActor(false, "es_raider");
         aboard.m_tileMap = shipId;
         const uint32_t aboardId = aboard.m_id;
-        m_world.m_encounter = EncounterDefinition::GetTable().FindShared("encounter_first");
-        ASSERT_NE(m_world.m_encounter, nullptr);
-        m_world.m_encounterShipId = shipId;
-        m_world.m_encounterState = EncounterState::Finished;
-        m_world.m_turretState = TurretState::Active;
-        m_world.m_dockTimer = 1.5f;
+        test::Encounter(m_world).m_encounter = EncounterDefinition::GetTable().FindShared("encounter_first");
+        ASSERT_NE(test::Encounter(m_world).m_encounter, nullptr);
+        test::Encounter(m_world).m_encounterShipId = shipId;
+        test::Encounter(m_world).m_encounterState = EncounterState::Finished;
+        test::Alarm(m_world).m_turretState = TurretState::Active;
+        test::Encounter(m_world).m_dockTimer = 1.5f;
         m_context.SetState(GameState::Tactics);
 
         m_simulator.GetEncounterSimulator().EndEncounter(removeShip);
-        EXPECT_EQ(m_world.m_encounterState, EncounterState::None);
-        EXPECT_EQ(m_world.m_turretState, TurretState::Off);
-        EXPECT_EQ(m_world.m_dockTimer, 0.0f);
+        EXPECT_EQ(test::Encounter(m_world).m_encounterState, EncounterState::None);
+        EXPECT_EQ(test::Alarm(m_world).m_turretState, TurretState::Off);
+        EXPECT_EQ(test::Encounter(m_world).m_dockTimer, 0.0f);
         EXPECT_EQ(m_context.GetState(), GameState::Roaming);
-        EXPECT_EQ(m_world.m_encounter == nullptr, removeShip);
+        EXPECT_EQ(test::Encounter(m_world).m_encounter == nullptr, removeShip);
         EXPECT_EQ(m_world.FindTileMap(shipId) == nullptr, removeShip);
         EXPECT_EQ(m_world.FindEntity(aboardId) == nullptr, removeShip); // gone with the ship, at once
         Entities().Clear();
     }
     // Without an encounter nothing happens.
     m_context.SetState(GameState::Tactics);
-    m_world.m_encounter.reset();
+    test::Encounter(m_world).m_encounter.reset();
     m_simulator.GetEncounterSimulator().EndEncounter(true);
     EXPECT_EQ(m_context.GetState(), GameState::Tactics);
 }

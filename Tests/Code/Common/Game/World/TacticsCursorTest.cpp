@@ -11,6 +11,7 @@
 #include "TestPointerConstants.h"
 #include "TileMapSimulator.h"
 #include "UserInput.h"
+#include "WorldRecordAccess.h"
 
 #include <gtest/gtest.h>
 
@@ -40,8 +41,8 @@ protected:
         m_tileMaps->BuildGraph(*m_test->ship);
         m_tileMaps->RebuildGraphs();
         PlaceActor(TestWorld::ShipTile({5, 4}));
-        World().m_activeActors = {m_actor->m_id};
-        World().m_currentActorIndex = 0;
+        test::Turns(World()).m_activeActors = {m_actor->m_id};
+        test::Turns(World()).m_currentActorIndex = 0;
     }
 
     WorldState& World() { return m_test->World(); }

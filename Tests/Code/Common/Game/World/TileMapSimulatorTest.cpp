@@ -22,6 +22,7 @@
 #include "Simulator.h"
 #include "TestWorld.h"
 #include "WorldState.h"
+#include "WorldRecordAccess.h"
 
 #include <box2d/box2d.h>
 #include <gtest/gtest.h>
@@ -200,7 +201,7 @@ TEST_F(TileMapSimulatorTest, ArrivingShipGlidesBumpsOpensAndDocks)
     Step(0.5f);
     EXPECT_EQ(ship.m_referencePosition, ship.m_dockingEnd);
     EXPECT_EQ(CountSounds("docking_impact"), 1);
-    EXPECT_FLOAT_EQ(m_world->m_dockTimer, 1.5f);
+    EXPECT_FLOAT_EQ(test::Encounter(*m_world).m_dockTimer, 1.5f);
     EXPECT_EQ(m_context.m_travelSpeed, 0.0f);
     Step(0.5f, 2);
     EXPECT_EQ(ship.m_dockingState, TileMap::DockingState::Arriving);
@@ -276,7 +277,7 @@ TEST_F(TileMapSimulatorTest, LeavingShipWithoutDockingDoorsGetsUnderWay)
     ship.SetDockingMotion(TileMap::DockingState::Leaving, 10.0f, 10.0f);
     Step(0.5f, 4);
     EXPECT_FLOAT_EQ(ship.m_dockingTimeLeft, 8.0f);
-    EXPECT_EQ(m_world->m_dockTimer, 0.0f);
+    EXPECT_EQ(test::Encounter(*m_world).m_dockTimer, 0.0f);
     EXPECT_LT(ship.m_referencePosition.x, 0.0f) << "on its way back to the start";
 
     // Set docked again, it stands at its berth at once.
@@ -316,11 +317,11 @@ TEST_F(TileMapSimulatorTest, DoorFlagsFollowTheDoorAndBlockingActorsTheirFaction
     Actor& brute = AddActor("sim_brute", {6, 3}, 1, 6);
     ASSERT_NE(m_simulator->GetNodeOf(brute), nullptr);
     GraphNode& bruteNode = *m_simulator->GetNodeOf(brute);
-    m_world->m_turnOrder = {"rangers", "raiders"};
-    m_world->m_currentFactionIndex = 0;
+    test::Turns(*m_world).m_turnOrder = {"rangers", "raiders"};
+    test::Turns(*m_world).m_currentFactionIndex = 0;
     m_simulator->ApplyActorsToGraph();
     EXPECT_NE(bruteNode.m_dynamicFlags & NodeFlag::kOccupied, 0);
-    m_world->m_currentFactionIndex = 1;
+    test::Turns(*m_world).m_currentFactionIndex = 1;
     m_simulator->ApplyActorsToGraph();
     EXPECT_EQ(bruteNode.m_dynamicFlags & NodeFlag::kOccupied, 0);
 }
@@ -376,13 +377,13 @@ TEST_F(TileMapSimulatorTest, HidingUnflaggedRoomsPutsThemBackUnderTheFog)
             }
         }
     }
-    m_world->m_activeActors = {6, 7};
+    test::Turns(*m_world).m_activeActors = {6, 7};
     m_simulator->HideUnflaggedRooms();
     EXPECT_EQ(layer.GetCell(2, 3) & TileWord::kRevealed, 0u);
     EXPECT_NE(ship.GetGraph().GetNode({2, 3})->m_dynamicFlags & NodeFlag::kHidden, 0);
     EXPECT_NE(layer.GetCell(6, 3) & TileWord::kRevealed, 0u);
     EXPECT_NE(layer.GetCell(4, 3) & TileWord::kRevealed, 0u) << "the doorway belongs to the visible room";
-    EXPECT_TRUE(m_world->m_activeActors.empty());
+    EXPECT_TRUE(test::Turns(*m_world).m_activeActors.empty());
 }
 
 TEST_F(TileMapSimulatorTest, WithoutALadderAboveThereIsNoClimbEdgeAndTheAreaIsTheCell)
@@ -520,7 +521,7 @@ TEST(TileMapSimulatorOnTestWorld, ArrivingShipOpensTheDockingDoors)
     EXPECT_EQ(ship->m_dockingState, TileMap::DockingState::Leaving);
     tileMaps.Update(time);
     EXPECT_FALSE(door->m_activation.active);
-    EXPECT_FLOAT_EQ(world.m_dockTimer, 1.5f);
+    EXPECT_FLOAT_EQ(test::Encounter(world).m_dockTimer, 1.5f);
 }
 
 TEST(DockingImpactSound, CueNamesASampleOfTheBundle)

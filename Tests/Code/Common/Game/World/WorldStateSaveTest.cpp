@@ -4,6 +4,7 @@
 #include "NoteSequence.h"
 #include "TestWorld.h"
 #include "WorldState.h"
+#include "WorldRecordAccess.h"
 
 #include <gtest/gtest.h>
 
@@ -36,7 +37,7 @@ protected:
         world.m_evacuationShipId = 2;
         world.m_crew = {7, 8, 9};
         world.m_lostCrew = {"crew_robot", "marlow"};
-        world.m_round = 4;
+        test::Turns(world).m_round = 4;
         for (int32_t value : {11, 12}) {
             std::shared_ptr<Sequence> step = CreateSequence("note");
             step->m_name = "step";
@@ -44,38 +45,38 @@ protected:
             static_cast<NoteStep&>(*step).m_value = value;
             world.m_sequenceQueue.m_sequences.push_back(step);
         }
-        world.m_turnOrder = {"rangers", "enemy"};
-        world.m_currentFactionIndex = 1;
-        world.m_activeActors = {8, 9};
-        world.m_currentActorIndex = 1;
+        test::Turns(world).m_turnOrder = {"rangers", "enemy"};
+        test::Turns(world).m_currentFactionIndex = 1;
+        test::Turns(world).m_activeActors = {8, 9};
+        test::Turns(world).m_currentActorIndex = 1;
         world.m_worldFlags = {InternString("noWalk"), InternString("lightsOut")};
-        world.m_encounterText = "hello";
+        test::Encounter(world).m_encounterText = "hello";
         ObjectiveState objective;
         objective.m_name = InternString("kill_any");
         objective.m_id = 5;
         objective.m_value = 2;
-        world.m_objectives = {objective};
-        world.m_encounterShipId = 3;
+        test::Encounter(world).m_objectives = {objective};
+        test::Encounter(world).m_encounterShipId = 3;
         world.m_shopOffer.m_value = 9;
         world.m_shopOffer.m_entries = {{"item", 4}};
-        world.m_encounterState = EncounterState::Active;
-        world.m_encounterFlag = true;
-        world.m_alarmRaised = true;
-        world.m_alarmStage = 2;
-        world.m_alarmCountdown = 3;
-        world.m_turretState = TurretState::Armed;
-        world.m_threatLevel = 1;
-        world.m_roundsToReinforcement = 5;
-        world.m_threat = 2.5f;
-        world.m_threatLimit = 40;
+        test::Encounter(world).m_encounterState = EncounterState::Active;
+        test::Encounter(world).m_encounterFlag = true;
+        test::Alarm(world).m_alarmRaised = true;
+        test::Alarm(world).m_alarmStage = 2;
+        test::Alarm(world).m_alarmCountdown = 3;
+        test::Alarm(world).m_turretState = TurretState::Armed;
+        test::Alarm(world).m_threatLevel = 1;
+        test::Alarm(world).m_roundsToReinforcement = 5;
+        test::Alarm(world).m_threat = 2.5f;
+        test::Alarm(world).m_threatLimit = 40;
         world.m_missionFlags[MissionFlag_Saved] = true;
         world.m_nextActionId = 77;
         world.m_forcedMoveTarget = iVector2(-3, 12);
         world.m_zoneStatuses[4] = ZoneStatusRecord{6, InternString("zone")};
         world.m_zoneStatuses[2] = ZoneStatusRecord{1, InternString("other")};
         world.m_spawnCounts.Register(InternString("enemy_gunner"), 8, 3);
-        world.m_encounterStamp = 0x0102030405060708ull;
-        world.m_encounter = EncounterDefinition::GetTable().FindShared("encounter_first");
+        test::Encounter(world).m_encounterStamp = 0x0102030405060708ull;
+        test::Encounter(world).m_encounter = EncounterDefinition::GetTable().FindShared("encounter_first");
         world.m_collectedLoot = {{"crate", 2}, {"", -1}};
         world.m_lootTier = 2.5f;
         world.m_casualties = 2;
@@ -129,11 +130,11 @@ TEST_F(WorldStateSaveTest, RecordRoundTripsEverySavedMember)
     EXPECT_EQ(loaded.m_lostCrew, m_world.m_lostCrew);
     EXPECT_EQ(loaded.m_worldFlags, m_world.m_worldFlags);
     EXPECT_EQ(loaded.m_zoneStatuses, m_world.m_zoneStatuses);
-    EXPECT_EQ(loaded.m_objectives, m_world.m_objectives);
+    EXPECT_EQ(test::Encounter(loaded).m_objectives, test::Encounter(m_world).m_objectives);
     EXPECT_EQ(loaded.m_shopOffer, m_world.m_shopOffer);
     EXPECT_EQ(loaded.m_forcedMoveTarget, m_world.m_forcedMoveTarget);
-    EXPECT_EQ(loaded.m_encounter, m_world.m_encounter);
-    EXPECT_EQ(loaded.m_encounterStamp, m_world.m_encounterStamp);
+    EXPECT_EQ(test::Encounter(loaded).m_encounter, test::Encounter(m_world).m_encounter);
+    EXPECT_EQ(test::Encounter(loaded).m_encounterStamp, test::Encounter(m_world).m_encounterStamp);
     EXPECT_EQ(loaded.m_collectedLoot, m_world.m_collectedLoot);
     EXPECT_EQ(loaded.m_lootTier, m_world.m_lootTier);
     EXPECT_EQ(loaded.m_casualties, 2);
@@ -153,7 +154,7 @@ TEST_F(WorldStateSaveTest, RecordRoundTripsEverySavedMember)
     EXPECT_EQ(LoadError(Saved(empty), loaded), "");
     EXPECT_EQ(Saved(loaded), Saved(empty));
     EXPECT_FALSE(loaded.m_forcedMoveTarget.has_value());
-    EXPECT_EQ(loaded.m_encounter, nullptr);
+    EXPECT_EQ(test::Encounter(loaded).m_encounter, nullptr);
 }
 
 TEST_F(WorldStateSaveTest, VersionZeroRecordKeepsTheSixthMissionFlag)
@@ -179,7 +180,7 @@ TEST_F(WorldStateSaveTest, VersionZeroRecordKeepsTheSixthMissionFlag)
         EXPECT_EQ(LoadError(versionZero, loaded), "");
         EXPECT_EQ(loaded.m_missionFlags[MissionFlag_Saved], before);
         EXPECT_EQ(loaded.m_nextActionId, 77) << "what follows the flag is still in step";
-        EXPECT_EQ(loaded.m_encounter, m_world.m_encounter);
+        EXPECT_EQ(test::Encounter(loaded).m_encounter, test::Encounter(m_world).m_encounter);
         EXPECT_EQ(loaded.m_lootTier, 0.0f);
     }
 
@@ -217,19 +218,19 @@ TEST_F(WorldStateSaveTest, BadValuesFailWithTheirTextAfterTheWholeRecord)
 {
     Fill(m_world);
     const Bytes saved = Saved(m_world);
-    m_world.m_turretState = TurretState::Active;
+    test::Alarm(m_world).m_turretState = TurretState::Active;
     const size_t turretAt = FirstDifference(saved, Saved(m_world));
-    m_world.m_turretState = TurretState::Armed;
-    m_world.m_encounterState = EncounterState::Finished;
+    test::Alarm(m_world).m_turretState = TurretState::Armed;
+    test::Encounter(m_world).m_encounterState = EncounterState::Finished;
     const size_t encounterStateAt = FirstDifference(saved, Saved(m_world));
-    m_world.m_encounterState = EncounterState::Active;
+    test::Encounter(m_world).m_encounterState = EncounterState::Active;
 
     Bytes turret = saved;
     turret[turretAt] = 3;
     WorldState loaded(&m_test.Context());
     EXPECT_EQ(LoadError(turret, loaded), "Invalid TurretState");
-    EXPECT_EQ(loaded.m_encounterStamp, m_world.m_encounterStamp) << "read before the check";
-    EXPECT_EQ(loaded.m_encounter, m_world.m_encounter);
+    EXPECT_EQ(test::Encounter(loaded).m_encounterStamp, test::Encounter(m_world).m_encounterStamp) << "read before the check";
+    EXPECT_EQ(test::Encounter(loaded).m_encounter, test::Encounter(m_world).m_encounter);
 
     Bytes both = turret;
     both[encounterStateAt] = 4;
@@ -237,12 +238,12 @@ TEST_F(WorldStateSaveTest, BadValuesFailWithTheirTextAfterTheWholeRecord)
 
     auto nowhere = std::make_shared<EncounterDefinition>();
     nowhere->SetName(InternString("encounter_nowhere"));
-    m_world.m_encounter = nowhere;
+    test::Encounter(m_world).m_encounter = nowhere;
     Bytes unknown = Saved(m_world);
     unknown[encounterStateAt] = 4;
     EXPECT_EQ(LoadError(unknown, loaded), "Invalid encounter definition");
 
-    m_world.m_encounter = EncounterDefinition::GetTable().FindShared("encounter_first");
+    test::Encounter(m_world).m_encounter = EncounterDefinition::GetTable().FindShared("encounter_first");
     m_world.m_casualties = -1;
     EXPECT_EQ(LoadError(Saved(m_world), loaded), "Invalid casualty count");
 

@@ -9,6 +9,7 @@
 #include "TestWorld.h"
 #include "TileMapLayer.h"
 #include "WorldState.h"
+#include "WorldRecordAccess.h"
 
 #include <gtest/gtest.h>
 
@@ -55,10 +56,10 @@ protected:
 TEST_F(WorldStateTest, NewWorldStartsEmptyWithTheContentsPlayerFaction)
 {
     EXPECT_EQ(m_world.GetPlayerFaction(), "rangers");
-    EXPECT_EQ(m_world.m_alarmStage, -1);
-    EXPECT_EQ(m_world.m_alarmCountdown, -1);
-    EXPECT_EQ(m_world.m_encounterState, EncounterState::None);
-    EXPECT_EQ(m_world.m_turretState, TurretState::Off);
+    EXPECT_EQ(test::Alarm(m_world).m_alarmStage, -1);
+    EXPECT_EQ(test::Alarm(m_world).m_alarmCountdown, -1);
+    EXPECT_EQ(test::Encounter(m_world).m_encounterState, EncounterState::None);
+    EXPECT_EQ(test::Alarm(m_world).m_turretState, TurretState::Off);
     EXPECT_EQ(m_world.m_tacticsCamera.m_targetZoom, 1.0f);
     EXPECT_EQ(m_world.m_tacticsCursor.GetWorld(), &m_world);
     EXPECT_TRUE(m_world.GetRegistry().GetAll().empty());
@@ -261,31 +262,31 @@ TEST_F(WorldStateTest, MatchesEncounterByNameReplacementOrEmptyName)
         {"empty name elsewhere", Encounter("encounter_first", 1), empty, true, false},
     };
     for (const Case& c : cases) {
-        m_world.m_encounter = c.encounter;
+        test::Encounter(m_world).m_encounter = c.encounter;
         EXPECT_EQ(m_world.MatchesEncounter(c.name, c.allowEmpty), c.expected) << c.what;
     }
 }
 
 TEST_F(WorldStateTest, CurrentObjectivesAddThoseOfAvailableQuestsOfTheEncounter)
 {
-    m_world.m_objectives.resize(2);
-    m_world.m_objectives[0].m_id = 1;
-    m_world.m_objectives[1].m_id = 2;
+    test::Encounter(m_world).m_objectives.resize(2);
+    test::Encounter(m_world).m_objectives[0].m_id = 1;
+    test::Encounter(m_world).m_objectives[1].m_id = 2;
     QuestState& quests = m_test.Campaign().GetQuestState();
     const QuestState::StatePtr quest = quests.Find("quest_hauler");
     ASSERT_NE(quest, nullptr);
     quest->m_objectives.resize(1);
     quest->m_objectives[0].m_id = 3;
 
-    m_world.m_encounter = Encounter("encounter_elsewhere", 0);
+    test::Encounter(m_world).m_encounter = Encounter("encounter_elsewhere", 0);
     std::vector<int32_t> ids;
     for (const ObjectiveState* objective : m_world.GetCurrentObjectives()) {
         ids.push_back(objective->m_id);
     }
     EXPECT_EQ(ids, (std::vector<int32_t>{1, 2}));
 
-    m_world.m_encounter = EncounterDefinition::GetTable().FindShared("encounter_first");
-    ASSERT_NE(m_world.m_encounter, nullptr);
+    test::Encounter(m_world).m_encounter = EncounterDefinition::GetTable().FindShared("encounter_first");
+    ASSERT_NE(test::Encounter(m_world).m_encounter, nullptr);
     ids.clear();
     for (const ObjectiveState* objective : m_world.GetCurrentObjectives()) {
         ids.push_back(objective->m_id);
