@@ -161,6 +161,9 @@ void Game::UpdateNewGamePlus(const FrameTime& frame)
         campaign.SetTutorialSkipped(true);
         campaign.SetNewCampaign(true);
         campaign.SetNewGamePlus(true);
+        // Once: the restart happens outside this update, and until then this step is
+        // still current.
+        step->m_state = 5;
         RestartGameEvent.Emit();
         break;
     }

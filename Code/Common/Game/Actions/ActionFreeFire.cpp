@@ -286,8 +286,9 @@ bool ActionFreeFire::HandleInput(UserInput& input, ActionContext& context)
     const fpVector2 p = FreeFireScreenToWorld(world, pointer.GetPosition());
     const MenuDefinition* menu = FreeFireMenu();
     const bool mouseControl = menu == nullptr || menu->m_aimMouseControl;
+    // Only a click starts the delay; restarting it here, every update of a pointer aim,
+    // would keep it from ever running out.
     if (mouseControl && world.m_actionDelay > 0.0f) {
-        world.StartActionDelay();
         world.m_aimHandleShown = CanPointerAim(context);
         if (!world.m_aimHandleShown && !actor.m_aimPointSet) {
             ResetAimPoint(context);

@@ -68,6 +68,12 @@ void ActionSpawnGroup::Perform(const FrameTime& time, ActionContext& context)
     }
 }
 
+void ActionSpawnGroup::OnEnd(ActionContext& context)
+{
+    m_animTimer = 0.0f;
+    Action::OnEnd(context);
+}
+
 void ActionSpawnGroup::AddAIOrders(ActorContext& context, int32_t abilityIndex, std::vector<AIOrder>& orders)
 {
     AddAbilityOrder(context, abilityIndex, orders, true, true);

@@ -19,6 +19,8 @@ public:
 
     bool CanUse(ActorContext& context) override;
     void Perform(const FrameTime& time, ActionContext& context) override;
+    // A use cut off before its activation ran out leaves the next one a whole activation.
+    void OnEnd(ActionContext& context) override;
     // An ability order with the distance and cover terms.
     void AddAIOrders(ActorContext& context, int32_t abilityIndex, std::vector<AIOrder>& orders) override;
 

@@ -39,6 +39,12 @@ void ActionSpawnReinforcements::Perform(const FrameTime& time, ActionContext& co
     }
 }
 
+void ActionSpawnReinforcements::OnEnd(ActionContext& context)
+{
+    m_animTimer = 0.0f;
+    Action::OnEnd(context);
+}
+
 void ActionSpawnReinforcements::OnTurnStart(ActionContext& context)
 {
     Actor& actor = *context.actor;

@@ -22,6 +22,8 @@ public:
     ~ActionSpawnReinforcements() override;
 
     void Perform(const FrameTime& time, ActionContext& context) override;
+    // A use cut off before its activation ran out leaves the next one a whole activation.
+    void OnEnd(ActionContext& context) override;
     void OnTurnStart(ActionContext& context) override;
     void AddAIOrders(ActorContext& context, int32_t abilityIndex, std::vector<AIOrder>& orders) override;
 

@@ -1,5 +1,6 @@
 #include "EntityGenerator.h"
 
+#include "ActorDefinition.h"
 #include "GameObjectDefinition.h"
 #include "Graph.h"
 #include "PathFinder.h"
@@ -185,6 +186,8 @@ int32_t EntityGenerator::SpawnInRoom(TileMap& tileMap, std::vector<iVector2>& ro
     ComputeEntityFootprint(name.c_str(), nullptr, fpVector2(0.0f, 0.0f), data);
     const GameObjectDefinition* definition = data.m_definition;
     const bool flying = definition != nullptr && definition->m_isFlying;
+    // The crew comes aboard on the entrance tile: no actor may stand there waiting.
+    const bool actor = ActorDefinition::GetTable().Find(name) != nullptr;
     Random& random = *GetGlobalRandom();
 
     int32_t placed = 0;
@@ -207,7 +210,8 @@ int32_t EntityGenerator::SpawnInRoom(TileMap& tileMap, std::vector<iVector2>& ro
                        CanPlaceAt(tileMap, occupancy, data, tile);
             position = {120.0f * tile.x + 60.0f, 60.0f * tile.y + 30.0f};
         } else {
-            accepted = !(depth < minDepth) && CanPlaceGround(tileMap, occupancy, data, tile, analysis, spawnList);
+            accepted = !(depth < minDepth) && !(actor && tile == tileMap.m_originTile) &&
+                       CanPlaceGround(tileMap, occupancy, data, tile, analysis, spawnList);
             if (accepted) {
                 roomTiles.erase(roomTiles.begin() + static_cast<std::ptrdiff_t>(k));
             }

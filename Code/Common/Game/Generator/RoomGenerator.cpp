@@ -37,6 +37,16 @@ iVector2 RoomGeneratorSub(iVector2 a, iVector2 b)
     return iVector2(a.x - b.x, a.y - b.y);
 }
 
+// The compartment across a portal's wall from the room. A slot lies on the grid line
+// before its compartment: a wall facing left or up has the outside compartment one step
+// along the normal, a wall facing right or down has it on the line itself (one step
+// further would skip it, and a one-compartment room could not find its right or lower
+// neighbour).
+iVector2 RoomGeneratorOutside(iVector2 wall, iVector2 normal)
+{
+    return iVector2(wall.x + std::min(normal.x, 0), wall.y + std::min(normal.y, 0));
+}
+
 // A portal overlapping a connected one is taken too: their slots are shared.
 bool RoomGeneratorPortalFree(const RoomPortal& portal, uint64_t usedMask)
 {
@@ -491,7 +501,7 @@ int32_t RoomGenerator::CountConnectableNeighbours(const GeneratedRoom& room, iVe
             continue;
         }
         const iVector2 wall = RoomGeneratorAdd(position, portal.m_start);
-        const iVector2 outside = RoomGeneratorAdd(wall, portal.m_normal);
+        const iVector2 outside = RoomGeneratorOutside(wall, portal.m_normal);
         if (!IsRoomCell(outside.x, outside.y)) {
             continue;
         }
@@ -521,7 +531,7 @@ void RoomGenerator::AddSideConnections(GeneratedRoom& room, float chance)
             continue;
         }
         const iVector2 wall = RoomGeneratorAdd(room.position, portal.m_start);
-        const iVector2 outside = RoomGeneratorAdd(wall, portal.m_normal);
+        const iVector2 outside = RoomGeneratorOutside(wall, portal.m_normal);
         if (!IsRoomCell(outside.x, outside.y)) {
             continue;
         }

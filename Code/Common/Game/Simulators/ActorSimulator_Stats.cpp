@@ -74,6 +74,26 @@ private:
     const Actor& m_actor;
 };
 
+// Whether the rebuild owns actions of this name: the old or new definition lists it, or
+// some status modifier can give it. Actions of any other name came from elsewhere (a
+// save, a script, a debug command) and the rebuild leaves them alone.
+bool IsStatSourceAction(const ActorDefinition& previous, const ActorDefinition& next, mapped_const_string_ref name)
+{
+    const auto lists = [name](const std::vector<mapped_const_string_ref>& actions) {
+        return std::find(actions.begin(), actions.end(), name) != actions.end();
+    };
+    if (lists(previous.m_actions) || lists(next.m_actions)) {
+        return true;
+    }
+    const DefinitionTable<ModifierDefinition>& modifiers = ModifierDefinition::GetTable();
+    for (size_t i = 0; i < modifiers.GetCount(); ++i) {
+        if (lists(modifiers.GetAt(i).GetStatChanges().m_actions)) {
+            return true;
+        }
+    }
+    return false;
+}
+
 // The kind a property's value counts as when merged: held numbers by their kind, texts
 // (as data gives every value) by what they spell.
 enum class StatsPropertyKind
@@ -332,6 +352,8 @@ void ActorSimulator::RefreshActorStats(Actor& actor)
         auto entry = std::find_if(left.begin(), left.end(), [name](const auto& item) { return item.first == name; });
         if (entry != left.end() && entry->second > 0) {
             --entry->second;
+            kept.push_back(std::move(action));
+        } else if (entry == left.end() && !IsStatSourceAction(previous, *definition, name)) {
             kept.push_back(std::move(action));
         } else if (actor.m_currentAction == action) {
             actor.m_currentAction.reset();

@@ -8,6 +8,7 @@
 #include "PopupQueue.h"
 #include "SaveGameEvent.h"
 #include "SaveSlots.h"
+#include "SequenceKinds.h"
 #include "SettingsHandler.h"
 #include "SystemComponents.h"
 #include "TestWorld.h"
@@ -112,6 +113,22 @@ TEST_F(GameTest, QueuedPopupHoldsThePlayTime)
     ShowOkPopup("paused", "", -1.0f);
     game->Update(FrameTime{0.5f, 1.0, false});
     EXPECT_EQ(campaign.GetPlayTime(), played);
+}
+
+TEST_F(GameTest, NewGamePlusAsksForItsRestartOnce)
+{
+    auto game = BuildFromSlot();
+    auto step = std::make_shared<SequenceNewGamePlus>();
+    step->m_type = SequenceNewGamePlus::kTypeName;
+    step->m_state = 3; // the difficulty is chosen
+    game->GetWorld().m_sequenceQueue.m_sequences.push_back(step);
+    int restarts = 0;
+    const ConnectionTagPtr restart = RestartGameEvent.Connect([&restarts] { ++restarts; });
+    for (int frame = 0; frame < 10; ++frame) {
+        game->Update(FrameTime{1.0f, 1.0 + frame, false});
+    }
+    EXPECT_EQ(restarts, 1);
+    EXPECT_TRUE(game->GetContext().GetCampaign().IsNewGamePlus());
 }
 
 TEST_F(GameTest, DestroyedGameNoLongerHearsSaveRequests)

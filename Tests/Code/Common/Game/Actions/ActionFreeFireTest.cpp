@@ -456,6 +456,21 @@ TEST_F(ActionFreeFireTest, HeldKeysRampTheAimSpeedUpToThreeTimes)
     EXPECT_NEAR(crew.m_keyAimRamp, 0.2f, 1e-5f);
 }
 
+TEST_F(ActionFreeFireTest, AimingByPointerLetsTheActionDelayRunOut)
+{
+    Actor& crew = Mission().Crew();
+    ActionFreeFire& action = SelectOnCrew("fft_pair");
+    WorldState& world = Mission().World();
+    world.StartActionDelay();
+    for (int frame = 0; frame < 12; ++frame) {
+        UserInput input;
+        ActionContext context = Context(crew);
+        action.HandleInput(input, context);
+        Actors().Update(FrameOfStep(0.1f));
+    }
+    EXPECT_EQ(world.m_actionDelay, 0.0f);
+}
+
 class ActionFreeFireStickTest : public ActionFreeFireTest
 {
 protected:

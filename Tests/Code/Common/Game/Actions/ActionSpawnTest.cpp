@@ -1,5 +1,6 @@
 #include "ActionSpawnActor.h"
 #include "ActionSpawnChildObjects.h"
+#include "ActionSpawnGroup.h"
 #include "ActionSpawnReinforcements.h"
 
 #include "AIDefinition.h"
@@ -69,6 +70,7 @@ void LoadSpawnActionTestDefinitions()
                 <Property Spawn="sat_no_such_actor"/></Action>
             <Action><Name>sat_empty</Name><Class>SpawnActor</Class><HoldCamera>0</HoldCamera></Action>
             <Action><Name>sat_call</Name><Class>SpawnReinforcements</Class><HoldCamera>0</HoldCamera></Action>
+            <Action><Name>sat_call_pack</Name><Class>SpawnGroup</Class><HoldCamera>0</HoldCamera></Action>
             <Action><Name>sat_drones</Name><Class>SpawnChildObjects</Class><HoldCamera>0</HoldCamera>
                 <Cooldown>2</Cooldown></Action>
         </ActionDefinitions>)");
@@ -301,6 +303,21 @@ TEST_F(ActionSpawnTest, AnUnusedReinforcementCallWeighsItsTurnsAndAUseStartsTheC
     EXPECT_TRUE(context.done);
     EXPECT_EQ(call.m_animTimer, 0.0f);
     EXPECT_EQ(baseInput(), 0.0f);
+}
+
+TEST_F(ActionSpawnTest, AUseCutOffDuringItsActivationLeavesTheNextUseAWholeActivation)
+{
+    Action* calls[] = {&Give<ActionSpawnReinforcements>("sat_call"), &Give<ActionSpawnGroup>("sat_call_pack")};
+    for (Action* call : calls) {
+        const char* name = call->GetDefinition().GetName().c_str();
+        EXPECT_FALSE(PerformFrame(*call, 0.5f)) << name;
+        ActionContext context = Mission().ContextFor(Spawner());
+        call->OnEnd(context); // the turn or the actor ended mid-activation
+
+        // The next use plays its activation again rather than going off at once.
+        EXPECT_FALSE(PerformFrame(*call, 2.0f)) << name;
+        EXPECT_TRUE(PerformFrame(*call, 2.0f)) << name;
+    }
 }
 
 TEST_F(ActionSpawnTest, AChildObjectActionCoolsDownOnlyOnceItsChildrenAreGone)

@@ -185,6 +185,27 @@ TEST(EntityGeneratorPlacement, GroundPlacementTakesTheTileAndOccupiesIt)
     EXPECT_EQ(ship.spawnList[0].m_entity->position.y, 120.0f);
 }
 
+TEST(EntityGeneratorPlacement, NoActorStandsOnTheEntranceTile)
+{
+    // Seeds draw the entrance tile first or second; either way it stays free of actors.
+    for (const int32_t seed : {1, 2, 3, 4}) {
+        test::SpawnTestShip ship({"WWWW", "W..W", "WWWW"}, {"0000", "0110", "0000"}, {{}, {2, -1}}, {1, 1}, seed);
+        EntityGenerator::Analysis analysis;
+        EntityGenerator::Analyse(*ship.map, analysis);
+        EntityGenerator::Occupancy occupancy;
+        std::vector<iVector2> tiles = analysis.m_rooms[1].m_reachable;
+        const mapped_const_string_ref grunt = InternString("egtest_grunt");
+        int32_t placed = 0;
+        for (int32_t i = 0; i < 2; ++i) {
+            placed += EntityGenerator::SpawnInRoom(*ship.map, tiles, 1, occupancy, 1, 0.0f, grunt, 0, -1, analysis,
+                                                   ship.spawnList);
+        }
+        EXPECT_EQ(placed, 1) << "seed " << seed;
+        ASSERT_EQ(ship.spawnList.size(), 1u);
+        EXPECT_EQ(ship.spawnList[0].m_footprint.m_tile, iVector2(2, 1)) << "seed " << seed;
+    }
+}
+
 TEST(EntityGeneratorPlacement, CanPlaceAtChecksSolidTilesAndConflictingLayers)
 {
     test::SpawnTestShip ship = MakePlacementShip({{0, 0}, {300, -1}, {10, -1}});

@@ -207,6 +207,28 @@ TEST_F(RoomGeneratorTest, ConnectorOnlyWhereTwoNeighboursConnect)
     }
 }
 
+// A one-compartment connector with a west and a south door fills the corner between the
+// start room's east door and the door of the room below on its right half.
+TEST_F(RoomGeneratorTest, AOneCompartmentConnectorFindsItsRightAndLowerNeighbours)
+{
+    GeneratorDefinition definition = Grid(2, 2);
+    definition.m_startRooms = Names({"rg.eastSouth"});
+    definition.m_mainRouteRooms = Names({"rg.pair"});
+    definition.m_mainRouteCount = 1;
+    definition.m_connectorRooms = Names({"rg.westSouth"});
+    definition.m_connectorCount = 1;
+    RoomGenerator generator(definition, m_random);
+    std::vector<GeneratedRoom> rooms;
+    generator.Generate(rooms);
+
+    ASSERT_GE(rooms.size(), 2u);
+    ASSERT_EQ(rooms[1].position, iVector2(0, 1));
+    ASSERT_EQ(rooms.size(), 3u) << "connector failures: " << generator.GetFailures().connectors;
+    EXPECT_EQ(rooms[2].type, RoomType_Connector);
+    EXPECT_EQ(rooms[2].position, iVector2(1, 0));
+    EXPECT_EQ(rooms[2].usedPortalIds.size(), 2u) << "both doors joined";
+}
+
 TEST_F(RoomGeneratorTest, FillerFillsAGapBetweenRoomsEvenWhenReserved)
 {
     const struct

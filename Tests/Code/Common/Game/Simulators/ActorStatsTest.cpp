@@ -52,6 +52,7 @@ void LoadActorStatsDefinitions()
             <Action><Name>st_heal</Name><Class>StatsProbe</Class><Cooldown>1</Cooldown>
                 <Damage><Amount>2</Amount></Damage></Action>
             <Action><Name>st_jab</Name><Class>StatsProbe</Class></Action>
+            <Action><Name>st_given</Name><Class>StatsProbe</Class></Action>
         </ActionDefinitions>)",
                   "actions.xml");
         StatsLoad(WeaponDefinition::GetTable(), R"(<WeaponDefinitions>
@@ -172,6 +173,21 @@ TEST_F(ActorStats, AModifierAddsASecondActionAndItsRemovalDropsTheLaterOne)
     ASSERT_EQ(CountActions(*pilot, "st_heal"), 1);
     EXPECT_EQ(pilot->m_actions.front(), first);
     EXPECT_EQ(CountActions(*pilot, "st_jab"), 1);
+}
+
+TEST_F(ActorStats, ARebuildKeepsActionsNoDefinitionOrModifierGives)
+{
+    // Given from elsewhere (a script, a save of an older definition): no stat source owns it.
+    Actors().GetActions().AddAction(*pilot, "st_given");
+    AddModifier(*pilot, "st_sturdy");
+    RemoveModifier(*pilot, "st_sturdy");
+    EXPECT_EQ(CountActions(*pilot, "st_given"), 1);
+    EXPECT_EQ(pilot->m_actions.size(), 3u);
+
+    // One a modifier gives still goes with the modifier.
+    AddModifier(*pilot, "st_second_heal");
+    RemoveModifier(*pilot, "st_second_heal");
+    EXPECT_EQ(CountActions(*pilot, "st_heal"), 1);
 }
 
 TEST_F(ActorStats, HitPointsFollowARaisedMaximumAndAreClampedWhenItFalls)
