@@ -32,6 +32,7 @@
 #include "TurnSimulator.h"
 #include "WorldState.h"
 #include "Xml.h"
+#include "FuzzTempFolder.h"
 
 #include <pugixml.hpp>
 
@@ -201,6 +202,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     // The fixture ship loads the sample content from the source tree.
     setenv("ZOV_SOURCE_DIR", ZOV_SOURCE_DIR, 0);
+    zov::fuzz::UseOwnFixtureScratchFolder();
     return 0;
 }
 

@@ -21,6 +21,7 @@
 #include "Simulator.h"
 #include "StillRig.h"
 #include "WorldState.h"
+#include "FuzzTempFolder.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -60,6 +61,7 @@ bool ChildEntriesAreLive(const WorldState& world)
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     setenv("ZOV_SOURCE_DIR", ZOV_SOURCE_DIR, 0);
+    zov::fuzz::UseOwnFixtureScratchFolder();
     return 0;
 }
 
