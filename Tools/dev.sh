@@ -74,11 +74,16 @@ check_content() {
 
 # Runs one fuzz target for a bounded time; new inputs go to a scratch corpus beside it.
 fuzz_one() {
-  local target=$1 seconds=$2 name work seeds=()
+  local target=$1 seconds=$2 name work scratch seeds=()
   name=$(basename "$target")
   work="$(dirname "$target")/corpus-run/$name"
   rm -rf "$work"
   mkdir -p "$work"
+  # An interrupted run skips its own clean-up: whatever it puts in the temporary
+  # folder goes into one of its own, removed afterwards.
+  scratch="$(dirname "$target")/tmp-run/$name"
+  rm -rf "$scratch"
+  mkdir -p "$scratch"
   [ -d "$root/Tests/Fuzz/corpus/$name" ] && seeds=("$root/Tests/Fuzz/corpus/$name")
   # libFuzzer counts its time limit in whole seconds and stops a second late, so
   # an interrupt ends the run on time instead. Being interrupted is no finding: the
@@ -86,8 +91,9 @@ fuzz_one() {
   # before the fuzzer has its handler. The input it was running when interrupted may
   # still report after that line, so the whole log is searched.
   local status=0
-  timeout --preserve-status -s INT "$seconds" "$target" -rss_limit_mb=2048 \
+  TMPDIR="$scratch" timeout --preserve-status -s INT "$seconds" "$target" -rss_limit_mb=2048 \
     -artifact_prefix="$(dirname "$target")/" "$work" "${seeds[@]}" >"$target.log" 2>&1 || status=$?
+  rm -rf "$scratch"
   if [ "$status" -eq 72 ] && grep -q 'libFuzzer: run interrupted' "$target.log"; then
     status=0
   fi

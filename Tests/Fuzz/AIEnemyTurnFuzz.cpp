@@ -33,6 +33,7 @@
 #include "WorldState.h"
 #include "Xml.h"
 #include "WorldRecordAccess.h"
+#include "FuzzTempFolder.h"
 
 #include <pugixml.hpp>
 
@@ -202,6 +203,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     // The fixture ship loads the sample content from the source tree.
     setenv("ZOV_SOURCE_DIR", ZOV_SOURCE_DIR, 0);
+    zov::fuzz::UseOwnFixtureScratchFolder();
     return 0;
 }
 

@@ -6,6 +6,7 @@
 
 #include "DefinitionLoader.h"
 #include "FileHandler.h"
+#include "FuzzTempFolder.h"
 #include "GameDefinitions.h"
 #include "LootTableLookup.h"
 
@@ -17,10 +18,9 @@ namespace zov::fuzz {
 inline void LoadCampaignDefinitions()
 {
     static const bool loaded = [] {
-        const std::filesystem::path user = std::filesystem::temp_directory_path() / "zov_campaign_fuzz_user";
-        std::filesystem::create_directories(user);
+        static const FuzzTempFolder user("zov_campaign_fuzz_user");
         setenv("ZOV_RESOURCE_DIR", (std::filesystem::path(ZOV_SOURCE_DIR) / "Resources").c_str(), 1);
-        setenv("ZOV_USER_DIR", user.c_str(), 1);
+        setenv("ZOV_USER_DIR", user.Path().c_str(), 1);
         FileHandler::Init("Bundle");
         RegisterGameDefinitions();
         LoadDefinitionGroup(2);

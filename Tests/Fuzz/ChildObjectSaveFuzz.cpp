@@ -20,6 +20,7 @@
 #include "Simulator.h"
 #include "StillRig.h"
 #include "WorldState.h"
+#include "FuzzTempFolder.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -55,6 +56,7 @@ bool ChildEntriesAreLive(const WorldState& world)
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     setenv("ZOV_SOURCE_DIR", ZOV_SOURCE_DIR, 0);
+    zov::fuzz::UseOwnFixtureScratchFolder();
     return 0;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "FileHandler.h"
+#include "FuzzTempFolder.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -14,19 +15,15 @@
 namespace zov::fuzz {
 
 // A resource folder with an empty bundle, and a user folder, of this fuzz
-// process's own below /tmp; the file layer is pointed at them. Files written
+// process's own below the temporary folder (removed with the bundle); the file
+// layer is pointed at them. Files written
 // into the bundle are seen once Mount runs again (a loose file's bytes are read
 // from the disk at each read, so rewriting a mounted file needs no new Mount).
 class FuzzBundle
 {
 public:
-    explicit FuzzBundle(const std::string& name)
+    explicit FuzzBundle(const std::string& name) : m_folder(name), m_root(m_folder.Path())
     {
-        std::string pattern = "/tmp/" + name + ".XXXXXX";
-        if (mkdtemp(pattern.data()) == nullptr) {
-            std::abort();
-        }
-        m_root = pattern;
         std::filesystem::create_directories(BundleFolder());
         std::filesystem::create_directories(m_root / "User");
         setenv("ZOV_RESOURCE_DIR", (m_root / "Resources").c_str(), 1);
@@ -69,6 +66,7 @@ public:
     }
 
 private:
+    FuzzTempFolder m_folder;
     std::filesystem::path m_root;
 };
 

@@ -26,6 +26,7 @@
 #include "TileMapSimulator.h"
 #include "WorldState.h"
 #include "Xml.h"
+#include "FuzzTempFolder.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -112,6 +113,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     // The fixture mission loads the sample content's definitions from the source tree.
     setenv("ZOV_SOURCE_DIR", ZOV_SOURCE_DIR, 0);
+    zov::fuzz::UseOwnFixtureScratchFolder();
     LogHandler::CreateInstance();
     LogHandler::GetInstance()->RemoveSink(1);
     RegisterMissionTypes();

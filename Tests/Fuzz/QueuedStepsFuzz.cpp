@@ -17,6 +17,7 @@
 #include "Simulator.h"
 #include "WorldSaveFile.h"
 #include "WorldState.h"
+#include "FuzzTempFolder.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -91,6 +92,7 @@ void SplitBaseSave(QueuedStepsFuzzState& state)
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     setenv("ZOV_SOURCE_DIR", ZOV_SOURCE_DIR, 0);
+    zov::fuzz::UseOwnFixtureScratchFolder();
     g_steps = new QueuedStepsFuzzState();
     g_steps->loadFailed = LoadFailedEvent.Connect([] { ++g_steps->loadFailures; });
     SplitBaseSave(*g_steps);

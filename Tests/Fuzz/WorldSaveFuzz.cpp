@@ -20,6 +20,7 @@
 #include "SystemComponents.h"
 #include "Variant.h"
 #include "WorldSaveFile.h"
+#include "FuzzTempFolder.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -52,6 +53,7 @@ WorldSaveFuzzState* g_state = nullptr;
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     setenv("ZOV_SOURCE_DIR", ZOV_SOURCE_DIR, 0);
+    zov::fuzz::UseOwnFixtureScratchFolder();
     // The engine stays up for the whole run: the Game needs its settings, assets and
     // every definition group.
     g_state = new WorldSaveFuzzState();

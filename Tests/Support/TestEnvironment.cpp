@@ -21,6 +21,12 @@ std::filesystem::path FreshTempDir(const std::string& name)
     const char* base = std::getenv("ZOV_TEST_BINARY_DIR");
     std::filesystem::path dir = base ? std::filesystem::path(base) : std::filesystem::temp_directory_path();
     dir /= "tmp";
+    // The test entries of one folder share its build folder and run side by side:
+    // a shared fixture's name (one every world test mounts) must not let one entry
+    // empty another's folder while it reads it.
+    if (const char* test = std::getenv("ZOV_TEST_NAME"); test != nullptr && *test != '\0') {
+        dir /= test;
+    }
     dir /= name;
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);

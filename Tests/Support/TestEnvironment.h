@@ -8,8 +8,9 @@ namespace zov::test {
 // The repository root, as CTest hands it to every test program.
 std::filesystem::path SourceDir();
 
-// A fresh, empty folder for this test, below the test's binary folder. Any
-// previous content of the same name is removed first.
+// A fresh, empty folder for this test, below the test's binary folder and, under
+// CTest, below a folder of the test entry's own (ZOV_TEST_NAME). Any previous
+// content of the same name is removed first.
 std::filesystem::path FreshTempDir(const std::string& name);
 
 // The whole file, byte for byte; empty when it cannot be read.

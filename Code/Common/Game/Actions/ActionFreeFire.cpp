@@ -161,6 +161,11 @@ void ActionFreeFire::OnSelect(ActionContext& context)
     }
     ShowAimGuide(context);
     const WeaponDefinition* weapon = FindWeapon(actor);
+    if (weapon != nullptr) {
+        // The perform hooks run before the first shot: the flanker's split must see
+        // this weapon's projectiles, not the previous shot's.
+        actor.m_shotProjectileCount = std::max(weapon->m_projectileCount, 1);
+    }
     if (weapon != nullptr && !weapon->m_aimSound.empty() && !actor.m_chargeHeld) {
         context.world->PlaySoundAtEntity(weapon->m_aimSound, actor, 1.0f, 1.0f);
     }

@@ -219,10 +219,13 @@ void ActorModifierSimulator::ApplyAreaModifier(Actor& source, std::string_view n
         }
         const fpVector2 position = actor->m_physics.GetPosition();
         const float distance = std::hypot(position.x - sourcePosition.x, position.y - sourcePosition.y);
-        // Beyond the radius only what sees the source takes it, by the AI's own line test.
-        if (distance > radius &&
-            GetLineOfFire(context, *actor, actor->GetTile(), source, sourceTile, lineRange) == kLineOfFireBlocked) {
-            continue;
+        // Beyond the radius only what sees the source within the line range takes
+        // it, by the AI's own line test: out of range is no line at all.
+        if (distance > radius) {
+            const LineOfFire line = GetLineOfFire(context, *actor, actor->GetTile(), source, sourceTile, lineRange);
+            if (line == kLineOfFireOutOfRange || line == kLineOfFireBlocked) {
+                continue;
+            }
         }
         if (Instance* instance = Refresh(*actor, name)) {
             instance->source = source.m_id;

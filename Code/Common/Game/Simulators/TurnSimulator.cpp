@@ -1,6 +1,7 @@
 #include "TurnSimulator.h"
 
 #include "Actor.h"
+#include "ActorActionSimulator.h"
 #include "ActorDefinition.h"
 #include "ActorSimulator.h"
 #include "AchievementTracker.h"
@@ -357,6 +358,10 @@ void TurnSimulator::HandleNextFaction()
             actor.m_busy = false;
         }
     }
+
+    // The faction's actions count their cooldowns down: without it a used action (the
+    // guard behind the end-turn key) would stay spent for the rest of the mission.
+    m_simulator.GetActorSimulator().GetActions().OnNewTurn(faction);
 
     m_turns.m_activeActors.clear();
     m_turns.m_currentActorIndex = -1;

@@ -42,7 +42,8 @@ namespace {
 using test::ActionTestMission;
 using test::FrameOfStep;
 
-// Weapons: a three-shot burst, a six-shot symmetric burst, a two-shot pistol that may not
+// Weapons: a three-shot burst, a six-shot symmetric burst, a three-projectile scatter
+// gun, a two-shot pistol that may not
 // fire after moving; an action without the sample's Stationary rule so the weapon's own
 // move-and-shoot rule is what decides; an AI gunner that holds its aim 0.25 s, and a
 // crew member with a secondary weapon.
@@ -58,6 +59,9 @@ void LoadFreeFireTestDefinitions()
                 <Damage><Amount>3</Amount></Damage></Weapon>
             <Weapon><Name>fft_fan</Name><Projectile>bullet_plain</Projectile><Ammo>1</Ammo>
                 <RapidFire Shots="6" Time="0.25" AngleOffsetMin="-0.1" AngleOffsetMax="0.1" AngleReset="true"/>
+                <Damage><Amount>3</Amount></Damage></Weapon>
+            <Weapon><Name>fft_scatter</Name><Projectile>bullet_plain</Projectile><Ammo>1</Ammo>
+                <ProjectileCount>3</ProjectileCount><RapidFire Shots="1"/>
                 <Damage><Amount>3</Amount></Damage></Weapon>
             <Weapon><Name>fft_pair</Name><Projectile>bullet_plain</Projectile><Ammo>2</Ammo>
                 <MoveAndShoot>false</MoveAndShoot><RapidFire Shots="1"/>
@@ -411,6 +415,16 @@ TEST_F(ActionFreeFireTest, ASecondaryWeaponTakesTurnsWithTheFirstAtEveryEnd)
         EXPECT_STREQ(Actors().GetWeaponDefinition(swapper).GetName().c_str(), weapon);
         EXPECT_STREQ(swapper.GetShownWeapon().c_str(), weapon);
     }
+}
+
+TEST_F(ActionFreeFireTest, SelectingSetsTheShotsProjectileCountBeforeThePerformHooksRun)
+{
+    // The passive hooks of a confirmed attack (the flanker's split) run before its
+    // first shot, so the count must already be this weapon's, not the last shot's.
+    Actor& crew = Mission().Crew();
+    crew.m_shotProjectileCount = 1;
+    SelectOnCrew("fft_scatter");
+    EXPECT_EQ(crew.m_shotProjectileCount, 3);
 }
 
 TEST_F(ActionFreeFireTest, AStaleFireRequestIsDropped)

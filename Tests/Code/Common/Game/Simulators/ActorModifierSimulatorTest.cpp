@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
 
+#include <cmath>
 #include <string>
 
 namespace zov {
@@ -267,6 +268,26 @@ TEST_F(ActorModifierSimulatorTest, AreaReachesBeyondItsRadiusOnlyWhatSeesTheSour
     for (const Actor* skipped : {&asleep, &upstairs, ship.captain, ship.enemy}) {
         EXPECT_EQ(Count(*skipped, "mst_pair"), 0u);
     }
+}
+
+TEST_F(ActorModifierSimulatorTest, AreaBeyondItsRadiusSkipsWhatIsOutOfLineRange)
+{
+    // The square of the line range holds its corners, farther than the range itself:
+    // the line test answers "out of range" there, which is no line either.
+    test::ActorTestShip& ship = mission->fixture;
+    Actor& source = ship.SpawnActor(mission->simulator, "ats_enemy", {5, 6});
+    Actor& corner = ship.SpawnActor(mission->simulator, "ats_enemy", {7, 4});
+    source.m_activated = true;
+    corner.m_activated = true;
+    const float distance = std::hypot(corner.m_physics.GetPosition().x - source.m_physics.GetPosition().x,
+                                      corner.m_physics.GetPosition().y - source.m_physics.GetPosition().y);
+    ASSERT_GT(distance, 250.0f);
+
+    Modifiers().ApplyAreaModifier(source, "mst_pair", true, 50.0f, 250.0f);
+    EXPECT_EQ(Count(source, "mst_pair"), 1u);
+    EXPECT_EQ(Count(corner, "mst_pair"), 0u);
+    Modifiers().ApplyAreaModifier(source, "mst_pair", true, 50.0f, distance + 60.0f);
+    EXPECT_EQ(Count(corner, "mst_pair"), 1u) << "within the range the clear line reaches it";
 }
 
 TEST_F(ActorModifierSimulatorTest, RoamingTakesEveryActorsModifiers)

@@ -459,6 +459,30 @@ TEST_F(TurnSimulatorTest, SelectedCrewMemberShowsItsNameUnlessTheGameIsBlocked)
     }
 }
 
+TEST_F(TurnSimulatorTest, AFactionsTurnStartCountsOnlyItsActorsCooldownsDown)
+{
+    // A guard used this turn (cooldown 1) is usable again at the crew's next turn: the
+    // end-turn key rests on it.
+    Turns().StartTurns();
+    AdvanceToTurnOf("rangers");
+    Actor& crew = *m_mission.crew[0];
+    Actor& enemy = *m_mission.enemies[0];
+    crew.m_cooldowns = {{7, 1}, {8, 2}};
+    enemy.m_cooldowns = {{7, 1}};
+
+    PassTurn();
+    ASSERT_EQ(World().GetCurrentFaction(), std::string(enemy.m_faction.c_str()));
+    EXPECT_EQ(enemy.m_cooldowns[7], 0);
+    EXPECT_EQ(crew.m_cooldowns[7], 1) << "another faction's turn leaves the crew's counters";
+    for (int i = 0; i < 8 && World().GetCurrentFaction() != "rangers"; ++i) {
+        PassTurn();
+    }
+    ASSERT_EQ(World().GetCurrentFaction(), "rangers");
+    EXPECT_EQ(crew.m_cooldowns[7], 0);
+    EXPECT_EQ(crew.m_cooldowns[8], 1);
+    EXPECT_EQ(crew.m_cooldownsJustCompleted, std::vector<uint32_t>{7});
+}
+
 TEST_F(TurnSimulatorTest, FactionTurnsCountTheirActorsModifiersDown)
 {
     Turns().StartTurns();
