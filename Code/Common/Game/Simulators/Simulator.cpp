@@ -247,10 +247,10 @@ bool Simulator::HandleInput(UserInput& input)
     GetEncounterSimulator().HandleInput(input);
     GetMissionCompleteSimulator().HandleInput(input);
     GetSequenceSimulator().HandleInput(input);
-    const bool panHeld = m_world.m_panHold;
+    const bool panHeld = m_world.m_tacticsCamera.m_panHold;
     m_world.m_tacticsCursor.HandleInput(input);
     // The pan has just been let go: the camera stops following whatever it followed.
-    if (panHeld && !m_world.m_panHold) {
+    if (panHeld && !m_world.m_tacticsCamera.m_panHold) {
         GetTacticsCamera().FocusOn(nullptr);
     }
     return false;
