@@ -138,7 +138,7 @@ public:
 
     size_t CountEntities() { return m_mission.World().GetRegistry().GetAll().size(); }
     size_t CountProjectiles() { return m_mission.World().GetRegistry().GetView(EntityType::Projectile).size(); }
-    size_t CountGlows() { return m_mission.World().m_createdForObjects.size(); }
+    size_t CountGlows() { return m_simulator.GetInteractionSimulator().GetCreatedForObjects().size(); }
     // The objects the glow step queries: the usable ones in the camera's view.
     size_t CountVisibleUsable()
     {

@@ -143,8 +143,8 @@ private:
 
 [[noreturn]] void Fail(const char* what, const WorldState& world, int update)
 {
-    std::fprintf(stderr, "AIEnemyTurnFuzz: %s at update %d (faction '%s', round %d, %zu queued steps)\n", what,
-                 update, world.GetCurrentFaction().c_str(), static_cast<int>(test::Turns(world).m_round),
+    std::fprintf(stderr, "AIEnemyTurnFuzz: %s at update %d (faction '%s', round %d, %zu queued steps)\n", what, update,
+                 world.GetCurrentFaction().c_str(), static_cast<int>(test::Turns(world).m_round),
                  world.m_sequenceQueue.m_sequences.size());
     std::abort();
 }

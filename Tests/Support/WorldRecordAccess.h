@@ -11,6 +11,7 @@ struct WorldRecordAccess
     static TurnRecord& Turns(WorldState& world) { return world.m_turns; }
     static AlarmRecord& Alarm(WorldState& world) { return world.m_alarm; }
     static EncounterRecord& Encounter(WorldState& world) { return world.m_encounterRecord; }
+    static CollectedLootRecord& Loot(WorldState& world) { return world.m_loot; }
 };
 
 inline TurnRecord& Turns(WorldState& world)
@@ -25,6 +26,10 @@ inline EncounterRecord& Encounter(WorldState& world)
 {
     return WorldRecordAccess::Encounter(world);
 }
+inline CollectedLootRecord& Loot(WorldState& world)
+{
+    return WorldRecordAccess::Loot(world);
+}
 // Reads of a const world go through the world's own accessors.
 inline const TurnRecord& Turns(const WorldState& world)
 {
@@ -37,6 +42,10 @@ inline const AlarmRecord& Alarm(const WorldState& world)
 inline const EncounterRecord& Encounter(const WorldState& world)
 {
     return world.GetEncounterRecord();
+}
+inline const CollectedLootRecord& Loot(const WorldState& world)
+{
+    return world.GetLootRecord();
 }
 
 } // namespace zov::test

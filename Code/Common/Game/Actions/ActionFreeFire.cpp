@@ -149,7 +149,7 @@ void ActionFreeFire::OnSelect(ActionContext& context)
     actor.m_aiming = true;
     actor.m_aimTimer = 0.0f;
     if (m_classChanged) {
-        context.world->m_resetAimFilter = true;
+        context.world->m_tacticsCamera.m_resetAimFilter = true;
     }
     m_muzzleEffect = GetDefinition().m_properties.GetString("MuzzleEffect", std::string());
     if (context.simulator != nullptr) {
@@ -294,21 +294,21 @@ bool ActionFreeFire::HandleInput(UserInput& input, ActionContext& context)
     // Only a click starts the delay; restarting it here, every update of a pointer aim,
     // would keep it from ever running out.
     if (mouseControl && world.m_actionDelay > 0.0f) {
-        world.m_aimHandleShown = CanPointerAim(context);
-        if (!world.m_aimHandleShown && !actor.m_aimPointSet) {
+        world.m_tacticsCamera.m_aimHandleShown = CanPointerAim(context);
+        if (!world.m_tacticsCamera.m_aimHandleShown && !actor.m_aimPointSet) {
             ResetAimPoint(context);
         }
     }
 
     ActorAimingSimulator& aiming = context.simulator->GetActorSimulator().GetAiming();
     bool used = false;
-    if (world.m_aimHandleShown) {
+    if (world.m_tacticsCamera.m_aimHandleShown) {
         if (!pointer.IsDown()) {
             actor.m_aimDragging = false;
         }
         const float radius = kAimHandleRadius * actor.m_aimHandleScale;
         const bool hovered = (p - actor.m_aimPoint).LengthSquared() < radius * radius;
-        world.m_aimHandleHovered = hovered && !(menu != nullptr && menu->m_noAimGizmoMouseHover);
+        world.m_tacticsCamera.m_aimHandleHovered = hovered && !(menu != nullptr && menu->m_noAimGizmoMouseHover);
         if (pointer.IsTap() && hovered) {
             context.simulator->GetActorSimulator().GetActions().PressCurrentActionButton(actor);
             return true;
@@ -342,7 +342,7 @@ bool ActionFreeFire::HandleInput(UserInput& input, ActionContext& context)
     }
     if (pointer.IsTap() && CanPointerAim(context)) {
         world.m_tacticsCamera.m_manualCamera = true;
-        world.m_aimHandleShown = true;
+        world.m_tacticsCamera.m_aimHandleShown = true;
         actor.m_aimPoint = p;
         actor.m_aimGrabOffset = fpVector2(0.0f, 0.0f);
         actor.m_aimPointSet = true;
@@ -397,7 +397,7 @@ void ActionFreeFire::UpdateStickAim(float dt, ActionContext& context)
             average = average < 0.0f ? -kFreeFirePi - average : kFreeFirePi - average;
         }
     }
-    world.m_stickAimHold = 0.5f;
+    world.m_tacticsCamera.m_stickAimHold = 0.5f;
 
     const float target = actor.m_targetAimAngle;
     const float distance = std::fabs(average - target);
@@ -411,7 +411,7 @@ void ActionFreeFire::UpdateStickAim(float dt, ActionContext& context)
     }
     actor.m_targetAimAngle = FreeFireClampAim(next);
     if (std::fabs(actor.m_facing.x - oldFacing) > 1e-5f) {
-        world.m_resetAimFilter = true;
+        world.m_tacticsCamera.m_resetAimFilter = true;
     }
 }
 
@@ -419,7 +419,7 @@ void ActionFreeFire::UpdatePlayerAim(float dt, ActionContext& context)
 {
     Actor& actor = *context.actor;
     WorldState& world = *context.world;
-    world.m_cameraOffset += m_edgePan * (kFreeFireEdgePanSpeed * dt);
+    world.m_tacticsCamera.m_cameraOffset += m_edgePan * (kFreeFireEdgePanSpeed * dt);
     if (actor.m_aimDragging) {
         actor.m_aimPoint += m_edgePan * (kFreeFireEdgePanSpeed * dt);
     }
@@ -594,7 +594,7 @@ void ActionFreeFire::UpdateSelected(const FrameTime& time, ActionContext& contex
         ClearAimInput();
         return;
     }
-    if (!world.m_aimHandleShown) {
+    if (!world.m_tacticsCamera.m_aimHandleShown) {
         context.simulator->GetTacticsCamera().FocusOn(&actor);
     }
 

@@ -293,7 +293,7 @@ void ActionRoam::HandleHold(UserInput& input, ActionContext& context)
         m_holdActive = false;
     }
     WorldState& world = *context.world;
-    if (!m_holdActive || m_holdTime <= kHoldDelay || world.m_panHold || m_keysActive) {
+    if (!m_holdActive || m_holdTime <= kHoldDelay || world.m_tacticsCamera.m_panHold || m_keysActive) {
         return;
     }
     world.m_tacticsCursor.Reset();
@@ -395,9 +395,9 @@ void ActionRoam::UpdateSelected(const FrameTime& time, ActionContext& context)
 {
     Actor& actor = *context.actor;
     WorldState& world = *context.world;
-    const bool encounterRunsElsewhere =
-        world.GetEncounterRecord().m_encounterState != EncounterState::None &&
-        (world.GetEncounterRecord().m_encounter == nullptr || world.GetEncounterRecord().m_encounter->m_missionType != MissionType_Bar);
+    const bool encounterRunsElsewhere = world.GetEncounterRecord().m_encounterState != EncounterState::None &&
+                                        (world.GetEncounterRecord().m_encounter == nullptr ||
+                                         world.GetEncounterRecord().m_encounter->m_missionType != MissionType_Bar);
     if ((RoamIsOnJumpOrDrop(actor) && m_path.IsEmpty()) || encounterRunsElsewhere) {
         return;
     }
@@ -407,7 +407,7 @@ void ActionRoam::UpdateSelected(const FrameTime& time, ActionContext& context)
     if (world.m_blockingRequests.m_current <= 0) {
         if (m_path.IsEmpty()) {
             if (m_moveDir != iVector2(0, 0) && !RoamMiniMapBusy(context.simulator->GetUserInterface()) &&
-                !world.m_panHold) {
+                !world.m_tacticsCamera.m_panHold) {
                 context.simulator->GetTacticsCamera().FocusOn(&actor);
             }
         } else {

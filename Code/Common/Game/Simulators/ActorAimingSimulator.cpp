@@ -239,10 +239,10 @@ Projectile* ActorAimingSimulator::SpawnShotProjectile(Actor& actor, const fpVect
     std::unique_ptr<Projectile> made;
     Projectile* projectile = nullptr;
     if (scratch) {
-        if (m_world.m_scratchProjectile == nullptr) {
-            m_world.m_scratchProjectile = std::make_shared<Projectile>();
+        if (m_scratchProjectile == nullptr) {
+            m_scratchProjectile = std::make_shared<Projectile>();
         }
-        projectile = m_world.m_scratchProjectile.get();
+        projectile = m_scratchProjectile.get();
         projectile->Initialize(definition);
     } else {
         made = std::make_unique<Projectile>(definition);

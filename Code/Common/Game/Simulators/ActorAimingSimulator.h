@@ -4,6 +4,7 @@
 #include "mapped_const_string_ref.h"
 
 #include <cstdint>
+#include <memory>
 
 namespace zov {
 
@@ -92,6 +93,9 @@ public:
 private:
     Simulator* m_simulator;
     WorldState& m_world;
+    // The one projectile predictions are made with, never in the registry (shared so
+    // this header needs no complete type).
+    std::shared_ptr<Projectile> m_scratchProjectile;
 };
 
 } // namespace zov

@@ -392,7 +392,7 @@ bool ActorAimingSimulator::Fire(Actor& actor, const DamageInfo* bonus, uint32_t 
         const CameraShakeInfo& recoil = weapon.m_cameraRecoil;
         if (recoil.m_distance != 0.0f && recoil.m_time != 0.0f) {
             const fpVector2 offset = aimDirection * recoil.m_distance;
-            CameraRecoilRecord& current = m_world.m_cameraRecoil;
+            CameraRecoilRecord& current = m_world.m_tacticsCamera.m_cameraRecoil;
             if (offset != fpVector2(0.0f, 0.0f) && (recoil.m_time == 0.0f || recoil.m_time > current.m_timeLeft)) {
                 current.m_timeLeft = recoil.m_time;
                 current.m_total = recoil.m_time;

@@ -309,7 +309,8 @@ void ActorSimulator::Update(const FrameTime& time)
     GameContext* context = m_world.GetContext();
     const int32_t state = context != nullptr ? static_cast<int32_t>(context->GetState()) : -1;
     if (state == static_cast<int32_t>(GameState::Roaming) && !queueBusy &&
-        (m_world.GetEncounterRecord().m_encounter == nullptr || m_world.GetEncounterRecord().m_encounter->m_missionType == MissionType_Bar)) {
+        (m_world.GetEncounterRecord().m_encounter == nullptr ||
+         m_world.GetEncounterRecord().m_encounter->m_missionType == MissionType_Bar)) {
         const Actor* active = GetActiveActor();
         if (m_world.m_captainId == 0 || active == nullptr || active->m_id != m_world.m_captainId) {
             MakeLeaderActive();

@@ -297,8 +297,8 @@ void ActorSimulator::RefreshActorStats(Actor& actor)
         }
     }
 
-    const bool settled =
-        m_world.GetEncounterRecord().m_encounterState == EncounterState::Finished && actor.m_lifecycle == Entity::Lifecycle::Added;
+    const bool settled = m_world.GetEncounterRecord().m_encounterState == EncounterState::Finished &&
+                         actor.m_lifecycle == Entity::Lifecycle::Added;
     for (const auto& entry : required) {
         const mapped_const_string_ref name = entry.first;
         const int32_t count = entry.second;

@@ -132,7 +132,7 @@ void CameraPanController::SetManualControl(bool manual)
     if (m_world) {
         m_world->m_tacticsCamera.m_manualCamera = manual;
         if (!manual) {
-            m_world->m_panHold = false;
+            m_world->m_tacticsCamera.m_panHold = false;
         }
     } else {
         *m_spaceManual = manual;
@@ -142,7 +142,7 @@ void CameraPanController::SetManualControl(bool manual)
 void CameraPanController::SetPanHold(bool hold)
 {
     if (m_world) {
-        m_world->m_panHold = hold;
+        m_world->m_tacticsCamera.m_panHold = hold;
     }
 }
 
@@ -171,7 +171,7 @@ float CameraPanController::GetZoom() const
 void CameraPanController::SetCameraOffset(const fpVector2& offset)
 {
     if (m_world) {
-        m_world->m_cameraOffset = offset;
+        m_world->m_tacticsCamera.m_cameraOffset = offset;
     }
 }
 

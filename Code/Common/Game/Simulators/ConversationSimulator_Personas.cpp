@@ -179,7 +179,8 @@ void ConversationSimulator::UpdateTalkMarkers()
     if (context == nullptr || context->GetState() != GameState::Roaming || context->IsSpaceMapOpen()) {
         return;
     }
-    if (m_world.GetEncounterRecord().m_encounter != nullptr && m_world.GetEncounterRecord().m_encounter->m_missionType != MissionType_Bar) {
+    if (m_world.GetEncounterRecord().m_encounter != nullptr &&
+        m_world.GetEncounterRecord().m_encounter->m_missionType != MissionType_Bar) {
         return;
     }
     if (HasUnfinishedSequence(m_world.m_sequenceQueue)) {

@@ -52,7 +52,10 @@ const ConstantsValues& EncounterConstants()
 EncounterSimulator::DebugCommands EncounterSimulator::s_debug;
 
 EncounterSimulator::EncounterSimulator(Simulator& simulator, WorldState& world)
-    : m_simulator(simulator), m_world(world), m_record(world.m_encounterRecord), m_alive(std::make_shared<EncounterSimulator*>(this))
+    : m_simulator(simulator)
+    , m_world(world)
+    , m_record(world.m_encounterRecord)
+    , m_alive(std::make_shared<EncounterSimulator*>(this))
 {
     m_tags.push_back(m_world.EncounterResetRequested.Connect(this, &EncounterSimulator::OnRestartEncounter));
 }
@@ -334,8 +337,8 @@ void EncounterSimulator::UpdatePhase()
     const EncounterDefinition* definition = m_record.m_encounter.get();
     const bool bar = definition != nullptr && definition->m_missionType == EncounterDefinition::kMissionTypeBar;
     TacticsCamera& camera = m_simulator.GetTacticsCamera();
-    if (!bar && (m_record.m_encounterState == EncounterState::Pending ||
-                 m_record.m_encounterState == EncounterState::Active)) {
+    if (!bar &&
+        (m_record.m_encounterState == EncounterState::Pending || m_record.m_encounterState == EncounterState::Active)) {
         camera.FocusOn(nullptr);
     }
 

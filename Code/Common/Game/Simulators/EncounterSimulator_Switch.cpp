@@ -198,14 +198,15 @@ void EncounterSimulator::SetupEncounter()
 {
     const EncounterDefinition* definition = m_record.m_encounter.get();
     m_record.m_encounterState = EncounterState::Pending;
-    m_world.m_collectedLoot.clear();
     m_world.m_casualties = 0;
     // Lost means lost on this mission: the rewards list their death loot and the crew's
     // experience passes them over. Members replaced by dummies when the switch began
     // (and any lost before) are not this mission's.
     m_world.m_lostCrew.clear();
     // The rewards roll at this tier; a generator that names none (negative) rolls at 0.
-    m_world.m_lootTier = definition != nullptr ? std::max(0.0f, definition->m_generator.m_lootTier) : 0.0f;
+    // The collected loot starts empty.
+    m_simulator.GetLootSimulator().ResetCollected(
+        definition != nullptr ? std::max(0.0f, definition->m_generator.m_lootTier) : 0.0f);
 
     m_simulator.GetTacticsCamera().FocusOn(nullptr);
     m_world.m_blockingRequests.Reset();
@@ -264,7 +265,7 @@ void EncounterSimulator::EndEncounter(bool removeShip)
     // A completed mission turns the collected loot into rewards after this, and the reward
     // rule empties the list itself; an encounter left for another pays nothing.
     if (removeShip) {
-        m_world.m_collectedLoot.clear();
+        m_simulator.GetLootSimulator().ClearCollected();
     }
 
     if (GameContext* context = m_world.GetContext()) {

@@ -72,17 +72,15 @@ size_t GetDifficultyIndex(const WorldState& world)
 
 } // namespace
 
-EntitySimulator::EntitySimulator(Simulator& simulator, WorldState& world) : m_simulator(simulator), m_world(world)
+EntitySimulator::EntitySimulator(Simulator& simulator, WorldState& world)
+    : m_simulator(simulator), m_world(world), m_templateEntity(std::make_unique<Projectile>())
 {
-    if (m_world.m_templateEntity == nullptr) {
-        m_world.m_templateEntity = std::make_unique<Projectile>();
-    }
 }
 
 EntitySimulator::~EntitySimulator()
 {
     Clear();
-    m_world.m_templateEntity.reset();
+    m_templateEntity.reset();
 }
 
 uint32_t EntitySimulator::AssignId(Entity& entity)
@@ -508,7 +506,7 @@ Projectile& EntitySimulator::PrepareProjectilePreview(std::string_view name, con
 {
     std::shared_ptr<const ProjectileDefinition> definition = ProjectileDefinition::GetTable().FindShared(name);
     ASSERT_RELEASE(definition != nullptr, "Missing definition '" << name << "' in projectiles");
-    auto& preview = static_cast<Projectile&>(*m_world.m_templateEntity);
+    auto& preview = static_cast<Projectile&>(*m_templateEntity);
     preview.Initialize(std::move(definition));
     preview.m_physics.SetPosition(position);
     preview.Launch(direction);

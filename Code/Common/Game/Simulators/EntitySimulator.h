@@ -171,6 +171,8 @@ private:
 
     Simulator& m_simulator;
     WorldState& m_world;
+    // The projectile previews are made with, never in the registry.
+    std::unique_ptr<Entity> m_templateEntity;
     // One per kind of flush, reused so a flush allocates nothing in the steady state.
     std::vector<Entity*> m_addScratch;
     std::vector<Entity*> m_removeScratch;

@@ -144,24 +144,25 @@ void EvacuationSimulator::Update(const FrameTime& time)
 {
     const float dt = time.m_step;
     const bool evacuating = m_world.m_missionFlags[MissionFlag_Evacuation];
-    m_world.m_evacuationFade = std::clamp(m_world.m_evacuationFade + (evacuating ? dt : -dt), 0.0f, 1.0f);
+    m_fade = std::clamp(m_fade + (evacuating ? dt : -dt), 0.0f, 1.0f);
 
     const bool available = IsEvacuationAvailable();
-    if (available && !m_world.m_evacuationBanner) {
+    if (available && !m_bannerShown) {
         if (m_simulator.GetTurnSimulator().AnyActorHasActionsLeft()) {
-            m_world.m_evacuationBanner = true;
+            m_bannerShown = true;
             m_simulator.GetUserInterface().ShowBanner(
                 "banner_evac", LocalizationHandler::GetTextOrKey("banner_evacuate_header"), std::string());
         }
-    } else if (!available && m_world.m_evacuationBanner) {
-        m_world.m_evacuationBanner = false;
+    } else if (!available && m_bannerShown) {
+        m_bannerShown = false;
     }
 
     if (m_world.m_missionFlags[MissionFlag_TurnEvac] && m_simulator.GetActorSimulator().IsSettled()) {
         m_world.m_missionFlags[MissionFlag_TurnEvac] = false;
         if (available && m_world.GetContext()->GetState() == GameState::Tactics) {
-            const std::string name =
-                m_world.GetEncounterRecord().m_encounter != nullptr ? std::string(m_world.GetEncounterRecord().m_encounter->GetName().c_str()) : std::string();
+            const std::string name = m_world.GetEncounterRecord().m_encounter != nullptr
+                                         ? std::string(m_world.GetEncounterRecord().m_encounter->GetName().c_str())
+                                         : std::string();
             SequenceEvac* step = m_simulator.GetSequenceSimulator().PushEvac(name);
             const fpVector2 cameraPosition = m_world.m_cameraView.m_centre;
             const GameObject* nearest = NearestEvacuationObject(cameraPosition);
@@ -211,7 +212,7 @@ void EvacuationSimulator::ShowConfirmation()
     }
     const int32_t left = m_simulator.GetLootSimulator().CountLootLeft();
     int32_t collected = 0;
-    for (const CollectedLoot& loot : m_world.m_collectedLoot) {
+    for (const CollectedLoot& loot : m_world.GetLootRecord().m_collectedLoot) {
         collected += HatDefinition::GetTable().Find(loot.m_name) == nullptr ? 1 : 0;
     }
     std::string message = LocalizationHandler::GetTextOrKey("evacuation_confirm_message");
@@ -502,7 +503,7 @@ void EvacuationSimulator::Return(SequenceEvac& step)
             actors.MoveActorTo(*actor, crew.FindShipPosition(*actor), true);
         }
     }
-    m_world.m_crewReturned = true;
+    m_crewReturned = true;
     step.m_phase = kEvacStageClose;
     m_simulator.GetTacticsCamera().FocusOn(nullptr);
 }

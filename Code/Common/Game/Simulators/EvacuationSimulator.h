@@ -77,6 +77,12 @@ private:
     Simulator& m_simulator;
     WorldState& m_world;
     EventConnections m_connections; // the confirmation popup's result
+    // Not saved: a loaded evacuation resumes from its step. The fade follows the
+    // evacuation flag (0 to 1); the banner flag keeps the evacuation banner to once per
+    // availability; the crew is back aboard the player's ship.
+    float m_fade = 0.0f;
+    bool m_bannerShown = false;
+    bool m_crewReturned = false;
 };
 
 } // namespace zov

@@ -310,7 +310,7 @@ void InteractionSimulator::SetDoorOpen(Door& door, bool open, bool locked, bool 
 
 void InteractionSimulator::SetHintText(const std::string& text)
 {
-    m_world.m_interactionHint = text;
+    m_hintText = text;
 }
 
 void InteractionSimulator::OnEntityAdded(Entity& entity)
@@ -347,7 +347,7 @@ void InteractionSimulator::Update(const FrameTime& /*time*/)
     const bool playerTurn = roaming || m_world.GetCurrentFaction() == m_world.GetPlayerFaction();
     const Actor* current = m_world.GetCurrentActor();
     EntitySimulator& entities = m_simulator.GetEntitySimulator();
-    std::vector<std::pair<uint32_t, uint32_t>>& glows = m_world.m_createdForObjects;
+    std::vector<std::pair<uint32_t, uint32_t>>& glows = m_createdForObjects;
 
     for (GameObject* object : found) {
         const GameObjectDefinition::InteractableInfo& info = object->GetDefinition().m_interactable;

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace zov {
@@ -64,8 +65,11 @@ public:
     // player's kills it; a player actor in the doorway is left alone.
     void SetDoorOpen(Door& door, bool open, bool locked, bool animate);
 
-    // The interaction hint the tactics HUD shows.
+    // The interaction hint the tactics HUD shows (not saved).
     void SetHintText(const std::string& text);
+    const std::string& GetHintText() const { return m_hintText; }
+    // The glows made for game objects: (game object, the entity made for it).
+    const std::vector<std::pair<uint32_t, uint32_t>>& GetCreatedForObjects() const { return m_createdForObjects; }
 
 private:
     using Handler = bool (InteractionSimulator::*)(GameObject& object, uint32_t actorId, bool activate,
@@ -96,6 +100,8 @@ private:
     WorldState& m_world;
     std::unordered_map<int32_t, HandlerRecord> m_handlers;
     EventConnections m_connections;
+    std::string m_hintText;
+    std::vector<std::pair<uint32_t, uint32_t>> m_createdForObjects;
 };
 
 } // namespace zov

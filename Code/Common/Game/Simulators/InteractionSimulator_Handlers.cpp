@@ -187,7 +187,7 @@ bool InteractionSimulator::HandleLoot(GameObject& object, uint32_t actorId, bool
         return true;
     }
     m_simulator.GetQuestSimulator().OnLootCollected(object.m_id, actorId);
-    m_world.m_collectedLoot.push_back(
+    m_simulator.GetLootSimulator().AddCollected(
         {object.GetDefinition().m_lootDefinition.c_str(), HandlersMasterLootIndex(object)});
     if (Actor* actor = m_world.FindActor(actorId)) {
         actor->m_turnEndLinger = kLootPickupLinger;
@@ -210,8 +210,9 @@ bool InteractionSimulator::HandleLootHat(GameObject& object, uint32_t actorId, b
     const std::string& hat = static_cast<const Loot&>(object).m_content;
     const Persistent* campaign = HandlersCampaign(m_world);
     const bool owned = campaign != nullptr && campaign->GetInventory().GetHatList().ContainsName(hat);
-    const bool collected = std::any_of(m_world.m_collectedLoot.begin(), m_world.m_collectedLoot.end(),
-                                       [&hat](const CollectedLoot& loot) { return loot.m_name == hat; });
+    const std::vector<CollectedLoot>& loot = m_world.GetLootRecord().m_collectedLoot;
+    const bool collected =
+        std::any_of(loot.begin(), loot.end(), [&hat](const CollectedLoot& entry) { return entry.m_name == hat; });
     const bool known = owned || collected;
     const bool wearsHat = !wearer->m_hat.empty();
     const bool blocked = known && wearsHat;
@@ -219,7 +220,7 @@ bool InteractionSimulator::HandleLootHat(GameObject& object, uint32_t actorId, b
         return !blocked;
     }
     if (!known) {
-        m_world.m_collectedLoot.push_back({hat, HandlersMasterLootIndex(object)});
+        m_simulator.GetLootSimulator().AddCollected({hat, HandlersMasterLootIndex(object)});
     }
     if (!wearsHat) {
         m_simulator.GetActorSimulator().SetHat(*wearer, hat);

@@ -130,7 +130,8 @@ const mapped_const_string_ref* FindMasterLoot(const EncounterDefinition& encount
 
 } // namespace
 
-LootSimulator::LootSimulator(Simulator& simulator, WorldState& world) : m_simulator(simulator), m_world(world)
+LootSimulator::LootSimulator(Simulator& simulator, WorldState& world)
+    : m_simulator(simulator), m_world(world), m_loot(world.m_loot)
 {
     // The "game" debug entries: the commands "reward" and "items", the toggle
     // "disableItemLimit". Their menu records live with the debug menus.
@@ -158,7 +159,7 @@ void LootSimulator::RollRewards(RewardCallback callback)
     DeckExclusions& exclusions = LootExclusions();
     exclusions.clear();
     if (encounter != nullptr) {
-        for (const CollectedLoot& entry : m_world.m_collectedLoot) {
+        for (const CollectedLoot& entry : m_loot.m_collectedLoot) {
             const int32_t index = entry.m_masterLootIndex;
             if (index >= 0 && size_t(index) < encounter->m_masterLoot.size() &&
                 !location->m_boughtShopEntries.contains(index)) {
@@ -170,8 +171,8 @@ void LootSimulator::RollRewards(RewardCallback callback)
     auto list = std::make_shared<LootList>();
     int32_t count = 0;
     // By index: a grant never touches the collected list, but the list is the world's.
-    for (size_t i = 0; i < m_world.m_collectedLoot.size(); ++i) {
-        const CollectedLoot entry = m_world.m_collectedLoot[i];
+    for (size_t i = 0; i < m_loot.m_collectedLoot.size(); ++i) {
+        const CollectedLoot entry = m_loot.m_collectedLoot[i];
         std::string name = entry.m_name;
         if (name.empty() && encounter != nullptr) {
             name = campaign.GetPickupDecks().Draw(encounter->m_generator.m_pickups.c_str());
@@ -196,7 +197,7 @@ void LootSimulator::RollRewards(RewardCallback callback)
             }
             ++count;
         } else {
-            GiveItem(LootTableLookup::Get().FindLootObject(name), list.get(), m_world.m_lootTier);
+            GiveItem(LootTableLookup::Get().FindLootObject(name), list.get(), m_loot.m_lootTier);
         }
     }
 
@@ -253,6 +254,22 @@ void LootSimulator::GiveItem(const LootTableEntry& object, LootList* records, fl
 void LootSimulator::GiveItemByName(std::string_view name)
 {
     GiveItem(LootTableLookup::Get().FindLootObject(name), nullptr, 0.0f);
+}
+
+void LootSimulator::AddCollected(CollectedLoot loot)
+{
+    m_loot.m_collectedLoot.push_back(std::move(loot));
+}
+
+void LootSimulator::ResetCollected(float tier)
+{
+    m_loot.m_collectedLoot.clear();
+    m_loot.m_lootTier = tier;
+}
+
+void LootSimulator::ClearCollected()
+{
+    m_loot.m_collectedLoot.clear();
 }
 
 int32_t LootSimulator::CountLootLeft() const
@@ -387,12 +404,12 @@ void LootSimulator::ServeRewardRequest()
     if (containers.empty() || random == nullptr) {
         return;
     }
-    m_world.m_collectedLoot.clear();
+    m_loot.m_collectedLoot.clear();
     for (int32_t i = 0; i < kLootDebugRewardEntries; ++i) {
         const int32_t pick = random->NextInt(int32_t(containers.size()));
-        m_world.m_collectedLoot.push_back({containers[size_t(pick)], -1});
+        m_loot.m_collectedLoot.push_back({containers[size_t(pick)], -1});
     }
-    m_world.m_lootTier = float(random->NextIntRange(1, 4));
+    m_loot.m_lootTier = float(random->NextIntRange(1, 4));
     RollRewards({});
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CollectedLoot.h"
 #include "LootDefinition.h"
 #include "LootList.h"
 
@@ -7,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <string_view>
+#include <vector>
 
 namespace zov {
 
@@ -14,6 +16,15 @@ struct FrameTime;
 class LootTableEntry;
 class Simulator;
 class WorldState;
+
+// What the crew picked up this encounter, in pick-up order, and the tier its containers
+// roll at. Saved with the world; emptied at each encounter start. Written through the
+// LootSimulator; read by everyone through the world.
+struct CollectedLootRecord
+{
+    std::vector<CollectedLoot> m_collectedLoot;
+    float m_lootTier = 0.0f;
+};
 
 // Turns the world's collected loot into rewards at the end of a mission, and grants
 // single loot objects for the shop. Draws come from the campaign's decks and generator,
@@ -48,6 +59,13 @@ public:
     // The same by unique name; an unknown name grants nothing.
     void GiveItemByName(std::string_view name);
 
+    // Notes a pick-up for the rewards.
+    void AddCollected(CollectedLoot loot);
+    // Empties the collected loot; the containers roll at tier from now on.
+    void ResetCollected(float tier);
+    // Empties the collected loot and keeps the tier.
+    void ClearCollected();
+
     // Game objects in the world whose loot has not been picked up.
     int32_t CountLootLeft() const;
 
@@ -65,6 +83,8 @@ private:
 
     Simulator& m_simulator;
     WorldState& m_world;
+    // The world's record, written here only.
+    CollectedLootRecord& m_loot;
     // The menus keep our continuations; they check this is still alive before running.
     std::shared_ptr<int> m_lifetime = std::make_shared<int>(0);
 };

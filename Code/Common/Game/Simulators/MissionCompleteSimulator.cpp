@@ -54,7 +54,7 @@ ObjectiveReputation SumObjectiveReputation(const WorldState& world)
 int32_t CountNonHatLoot(const WorldState& world)
 {
     int32_t count = 0;
-    for (const CollectedLoot& loot : world.m_collectedLoot) {
+    for (const CollectedLoot& loot : world.GetLootRecord().m_collectedLoot) {
         if (HatDefinition::GetTable().Find(loot.m_name) == nullptr) {
             ++count;
         }
@@ -189,8 +189,7 @@ void MissionCompleteSimulator::ResetEncounterState(const std::shared_ptr<const E
     location.m_conversationsSeen = true;
     m_world.m_missionFlags[MissionFlag_Complete] = false;
     m_world.m_encounterRecord.m_encounterText.clear();
-    m_world.m_lootTier = 0.0f;
-    m_world.m_collectedLoot.clear();
+    m_simulator.GetLootSimulator().ResetCollected(0.0f);
     m_world.m_encounterRecord.m_objectives.clear();
 }
 

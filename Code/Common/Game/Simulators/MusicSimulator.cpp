@@ -99,7 +99,8 @@ void MusicSimulator::ChooseTrack(GameContext& context, float dt)
         }
         if (static_cast<int32_t>(m_world.GetEncounterRecord().m_encounterState) != kPhaseApproaching) {
             if (encounter->m_missionType == EncounterDefinition::kMissionTypeTarvo) {
-                const bool combat = m_world.m_missionFlags[MissionFlag_Combat] || m_world.GetAlarmRecord().m_alarmRaised;
+                const bool combat =
+                    m_world.m_missionFlags[MissionFlag_Combat] || m_world.GetAlarmRecord().m_alarmRaised;
                 const mapped_const_string_ref current = context.m_musicRequest.m_currentTrack;
                 if (combat) {
                     if (current != encounter->m_combatMusic) {

@@ -31,6 +31,8 @@ PointerSimulator::PointerSimulator(Simulator& simulator, WorldState& world) : m_
     (void)m_simulator;
 }
 
+PointerSimulator::~PointerSimulator() = default;
+
 void PointerSimulator::ShowPointer(std::string_view name, const fpVector2& position, std::string_view definition,
                                    bool announce)
 {
@@ -66,7 +68,7 @@ void PointerSimulator::ShowPointer(std::pair<std::string, int32_t> key, const fp
     std::shared_ptr<const PointerDefinition> wanted = PointerDefinition::GetTable().FindShared(definition);
     ASSERT_RELEASE(wanted != nullptr, "Missing definition '" << definition << "' in pointers");
 
-    std::unique_ptr<Pointer>& entry = m_world.m_pointers[std::move(key)];
+    std::unique_ptr<Pointer>& entry = m_pointers[std::move(key)];
     if (entry != nullptr && &entry->GetDefinition() != wanted.get()) {
         if (wanted->m_priority <= entry->GetDefinition().m_priority) {
             return; // the old pointer is not marked either
@@ -89,12 +91,12 @@ void PointerSimulator::ShowPointer(std::pair<std::string, int32_t> key, const fp
 
 void PointerSimulator::Update(const FrameTime& time)
 {
-    for (auto it = m_world.m_pointers.begin(); it != m_world.m_pointers.end();) {
+    for (auto it = m_pointers.begin(); it != m_pointers.end();) {
         Pointer& pointer = *it->second;
         pointer.m_view = m_world.m_cameraView;
         const bool asked = pointer.m_shown;
         pointer.Update(time);
-        it = asked ? std::next(it) : m_world.m_pointers.erase(it);
+        it = asked ? std::next(it) : m_pointers.erase(it);
     }
 }
 

@@ -2,24 +2,41 @@
 
 #include "fpVector2.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 
 namespace zov {
 
+class Pointer;
 class Simulator;
 class WorldState;
 struct FrameTime;
 
-// The world pointers: a pointer lives in the world's pointer table only while some rule
-// asks for it on every update. It ticks late in the update, so requests made earlier in
-// the same update keep their pointers. Keeps only its two references. Main thread only.
+struct PointerKeyHash
+{
+    size_t operator()(const std::pair<std::string, int32_t>& key) const noexcept
+    {
+        return std::hash<std::string>()(key.first) * 31u + static_cast<size_t>(key.second);
+    }
+};
+
+// The world pointers: a pointer lives in the pointer table only while some rule asks for
+// it on every update. It ticks late in the update, so requests made earlier in
+// the same update keep their pointers. Main thread only.
 class PointerSimulator
 {
 public:
+    // The pointers by key: a name (id 0) or an entity id (empty name).
+    using PointerTable = std::unordered_map<std::pair<std::string, int32_t>, std::unique_ptr<Pointer>, PointerKeyHash>;
+
     PointerSimulator(Simulator& simulator, WorldState& world);
+    ~PointerSimulator();
 
     PointerSimulator(const PointerSimulator&) = delete;
     PointerSimulator& operator=(const PointerSimulator&) = delete;
@@ -37,6 +54,8 @@ public:
     // since the last update (after that last update).
     void Update(const FrameTime& time);
 
+    const PointerTable& GetPointers() const { return m_pointers; }
+
 private:
     void ShowPointer(std::pair<std::string, int32_t> key, const fpVector2& position, std::string_view definition,
                      bool announce);
@@ -44,6 +63,7 @@ private:
 
     Simulator& m_simulator;
     WorldState& m_world;
+    PointerTable m_pointers;
 };
 
 } // namespace zov

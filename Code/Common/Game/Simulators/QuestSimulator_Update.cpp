@@ -95,7 +95,8 @@ void QuestSimulator::Update(const FrameTime& time)
 
     Sequence* current = QuestCurrentStep(m_world);
     // The encounter's phases none and running (Finished: the boarding is over and play runs).
-    bool show = m_world.GetEncounterRecord().m_encounterState == EncounterState::None || m_world.GetEncounterRecord().m_encounterState == EncounterState::Finished;
+    bool show = m_world.GetEncounterRecord().m_encounterState == EncounterState::None ||
+                m_world.GetEncounterRecord().m_encounterState == EncounterState::Finished;
     if (const SequenceEvac* evac = QuestStepAs<SequenceEvac>(current); evac != nullptr && evac->m_phase > kQuestEvacHudStage) {
         show = false;
     }

@@ -257,10 +257,10 @@ const InputPass& Simulator::BeginInputPass(UserInput& input)
     // the click arrives in. It stays on for this pass when an action kept it on in the
     // last one; an action that wants it calls Activate again during this pass.
     TacticsCursor& cursor = m_world.m_tacticsCursor;
-    const bool panHeld = m_world.m_panHold;
+    const bool panHeld = m_world.m_tacticsCamera.m_panHold;
     cursor.HandleInput(input);
     // The pan has just been let go: the camera stops following whatever it followed.
-    if (panHeld && !m_world.m_panHold) {
+    if (panHeld && !m_world.m_tacticsCamera.m_panHold) {
         GetTacticsCamera().FocusOn(nullptr);
     }
     m_inputPass.m_cursorActive = cursor.m_active;

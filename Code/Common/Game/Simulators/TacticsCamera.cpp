@@ -141,7 +141,6 @@ void TacticsCamera::SnapTo(const GameObject& actor)
     TacticsCameraState& camera = m_world.m_tacticsCamera;
     camera.m_cameraTarget = GetFocusPoint(actor);
     camera.m_focus = camera.m_cameraTarget;
-    camera.m_focusSet = true;
     camera.m_followBlend = 0.0f;
 }
 

@@ -21,6 +21,65 @@ class Simulator;
 class UserInput;
 class WorldState;
 
+// The camera's push back along a shot: started by the aiming rules, played by the camera.
+struct CameraRecoilRecord
+{
+    float m_timeLeft = 0.0f;
+    float m_total = 0.0f;
+    fpVector2 m_offset{0.0f, 0.0f};
+    int32_t m_curve = 0;
+};
+
+// The tactics camera's record, held by the world state: the focus, its pans, the target
+// zoom, the shake and kick that the rules start and the camera plays, the recoil of a
+// shot, and the free-fire aim handle. Not saved. The camera plays it; the rules that
+// shake, kick, aim or take the camera by hand write their parts.
+struct TacticsCameraState
+{
+    fpVector2 m_focus{0.0f, 0.0f};
+    fpVector2 m_pan{0.0f, 0.0f};
+    float m_targetZoom = 1.0f;
+    // Where the camera heads, how far it follows its focus, and whether the player
+    // moved it by hand.
+    fpVector2 m_cameraTarget{0.0f, 0.0f};
+    float m_followBlend = 0.0f;
+    bool m_manualCamera = false;
+
+    float m_shakeRemaining = 0.0f;
+    float m_shakeDuration = 0.0f;
+    float m_shakeAmplitude = 0.0f;
+    int32_t m_shakeCurve = 0;
+
+    float m_kickRemaining = 0.0f;
+    float m_kickDuration = 0.0f;
+    float m_kickOffset = 0.0f;
+    float m_kickValue = 0.0f;
+    int32_t m_kickCurve = 0;
+
+    // Written by the tactics camera: the menu's default zoom; the last interest rectangle
+    // of its focus; bullet time (end in frame time, blend 0 to 1, kind 1 kill shot, 2
+    // ordinary, 3 forced).
+    float m_defaultZoom = 1.0f;
+    fpRect m_focusRect;
+    float m_bulletTimeCooldown = 0.0f;
+    double m_bulletTimeEnd = 0.0;
+    float m_bulletTimeBlend = 0.0f;
+    int32_t m_bulletTimeKind = 0;
+
+    // Aiming and firing: the camera's push back along a shot.
+    CameraRecoilRecord m_cameraRecoil;
+    // Free fire: the aim handle is shown and hovered; the camera's aim filter starts over;
+    // the camera offset the aim handle's edge pan moves; a short hold of the camera's own
+    // stick handling while the stick aims.
+    bool m_aimHandleShown = false;
+    bool m_aimHandleHovered = false;
+    bool m_resetAimFilter = false;
+    fpVector2 m_cameraOffset{0.0f, 0.0f};
+    float m_stickAimHold = 0.0f;
+    // The player holds the camera pan.
+    bool m_panHold = false;
+};
+
 // Decides every update where the mission's camera looks and how far it is zoomed, and
 // writes the world's CameraView. It reads the state of play (the current actor and its
 // aim, the cursor, the head of the step queue), the player's zoom and pan input (through
@@ -101,6 +160,16 @@ private:
     WorldState& m_world;
     CameraPanController m_panController;
     std::unique_ptr<RunningMedian> m_aimDistanceWindow;
+    // The aim-distance filter: its sample timer, the target and the filtered distance,
+    // the ramp of the filter and its short hold after a reset.
+    float m_aimSampleTimer = 0.0f;
+    float m_aimDistanceTarget = 0.0f;
+    float m_aimDistance = 0.0f;
+    float m_aimFilterRamp = 0.0f;
+    float m_aimFilterHold = 0.0f;
+    // The cooldown of the shakes; how long the target has sat on the focus point.
+    float m_shakeCooldown = 0.0f;
+    float m_cameraSettledTime = 0.0f;
     DebugSwitches m_debug;
 
     int32_t m_smoothingPause = 0;

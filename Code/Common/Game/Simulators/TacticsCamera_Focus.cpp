@@ -195,7 +195,6 @@ void TacticsCamera::UpdateTacticsFocus(Actor& actor, bool player, float dt)
 
 void TacticsCamera::AddPlayerAim(Actor& actor, fpRect& interest, float dt)
 {
-    TacticsCameraState& camera = m_world.m_tacticsCamera;
     const float angle = actor.GetAimAngle();
     const fpVector2 origin = GetFocusPoint(actor);
     fpVector2 aimPoint = origin + FocusDirection(angle) * kFallbackAimDistance;
@@ -209,36 +208,36 @@ void TacticsCamera::AddPlayerAim(Actor& actor, fpRect& interest, float dt)
     }
 
     RunningMedian& window = *m_aimDistanceWindow;
-    if (camera.m_aimSampleTimer <= 0.0f) {
+    if (m_aimSampleTimer <= 0.0f) {
         const float sample = aimPoint.DistanceTo(origin) + m_focusDistanceBias;
-        if (m_world.m_resetAimFilter) {
-            m_world.m_resetAimFilter = false;
-            camera.m_aimDistanceTarget = sample;
-            camera.m_aimDistance = sample;
+        if (m_world.m_tacticsCamera.m_resetAimFilter) {
+            m_world.m_tacticsCamera.m_resetAimFilter = false;
+            m_aimDistanceTarget = sample;
+            m_aimDistance = sample;
             window.Clear();
         }
         window.Add(sample);
-        camera.m_aimSampleTimer += kAimSampleInterval;
+        m_aimSampleTimer += kAimSampleInterval;
     } else {
-        camera.m_aimSampleTimer -= dt;
+        m_aimSampleTimer -= dt;
     }
 
     float mean = 0.0f;
     if (window.FilteredMean(mean, kAimFilterDeviation, kAimFilterFraction)) {
-        camera.m_aimDistanceTarget = mean;
-        if (camera.m_aimFilterHold > 0.0f) {
-            camera.m_aimFilterHold -= dt;
+        m_aimDistanceTarget = mean;
+        if (m_aimFilterHold > 0.0f) {
+            m_aimFilterHold -= dt;
         } else {
-            camera.m_aimFilterRamp = std::min(camera.m_aimFilterRamp + dt, 2.0f);
-            const float gap = camera.m_aimDistanceTarget - camera.m_aimDistance;
+            m_aimFilterRamp = std::min(m_aimFilterRamp + dt, 2.0f);
+            const float gap = m_aimDistanceTarget - m_aimDistance;
             const float e = std::clamp(std::fabs(gap) / 400.0f, 0.0f, 1.0f);
-            camera.m_aimDistance += gap * camera.m_aimFilterRamp * 5.0f * dt * (3.0f * e * e - 2.0f * e * e * e);
+            m_aimDistance += gap * m_aimFilterRamp * 5.0f * dt * (3.0f * e * e - 2.0f * e * e * e);
         }
     } else {
-        camera.m_aimFilterRamp = 0.0f;
-        camera.m_aimFilterHold = 0.1f - dt;
+        m_aimFilterRamp = 0.0f;
+        m_aimFilterHold = 0.1f - dt;
     }
-    interest = Include(interest, actor.GetMuzzlePosition() + FocusDirection(angle) * camera.m_aimDistance);
+    interest = Include(interest, actor.GetMuzzlePosition() + FocusDirection(angle) * m_aimDistance);
 }
 
 } // namespace zov

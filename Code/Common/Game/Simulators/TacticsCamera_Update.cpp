@@ -141,9 +141,9 @@ void TacticsCamera::Update(const FrameTime& time)
 
     const fpVector2 gap = camera.m_cameraTarget - camera.m_focus;
     if (std::fabs(gap.x) <= 1.0f && std::fabs(gap.y) <= 1.0f) {
-        camera.m_cameraSettledTime += dt;
+        m_cameraSettledTime += dt;
     } else {
-        camera.m_cameraSettledTime = 0.0f;
+        m_cameraSettledTime = 0.0f;
     }
 
     ApplyView(shake, dt);
@@ -221,8 +221,8 @@ fpVector2 TacticsCamera::UpdateShakes(float dt)
             offset = CameraUnitVector() * (camera.m_shakeAmplitude * curve);
         }
     }
-    if (camera.m_shakeCooldown > 0.0f) {
-        camera.m_shakeCooldown -= dt;
+    if (m_shakeCooldown > 0.0f) {
+        m_shakeCooldown -= dt;
     }
     // The directional shake: the kick record, its offset and second value as the push.
     if (camera.m_kickRemaining > 0.0f) {
@@ -249,9 +249,9 @@ void TacticsCamera::UpdateAutomaticFocus(float dt)
     const bool player = actor != nullptr && actors.IsPlayerActor(*actor);
     const bool visible = actor != nullptr && actors.IsActorVisible(*actor);
 
-    const bool approaching =
-        m_world.GetEncounterRecord().m_encounterState == EncounterState::Pending &&
-        (m_world.GetEncounterRecord().m_encounter == nullptr || m_world.GetEncounterRecord().m_encounter->m_missionType != MissionType_Bar);
+    const bool approaching = m_world.GetEncounterRecord().m_encounterState == EncounterState::Pending &&
+                             (m_world.GetEncounterRecord().m_encounter == nullptr ||
+                              m_world.GetEncounterRecord().m_encounter->m_missionType != MissionType_Bar);
     if (!approaching) {
         if (actor != nullptr && (player || visible)) {
             if (IsRoaming()) {
@@ -387,7 +387,7 @@ void TacticsCamera::ApplyView(const fpVector2& shake, float dt)
 {
     TacticsCameraState& camera = m_world.m_tacticsCamera;
     CameraView& view = m_world.m_cameraView;
-    fpVector2 centre = camera.m_cameraTarget + shake + m_world.m_cameraOffset;
+    fpVector2 centre = camera.m_cameraTarget + shake + m_world.m_tacticsCamera.m_cameraOffset;
     const float current = view.m_zoom.y;
     float zoom = current + (camera.m_targetZoom - current) * (1.0f - std::pow(0.0001f, dt));
 

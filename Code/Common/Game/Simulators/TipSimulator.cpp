@@ -97,7 +97,8 @@ bool TipSimulator::IsAvailable(const TipDefinition& tip) const
             LogTipProblem("Tip '" + tip.m_name + "' names the unknown encounter '" + tip.m_startEncounter + "'");
             return false;
         }
-        const bool current = m_world.GetEncounterRecord().m_encounter != nullptr && m_world.GetEncounterRecord().m_encounter->GetName() == encounter->GetName();
+        const bool current = m_world.GetEncounterRecord().m_encounter != nullptr &&
+                             m_world.GetEncounterRecord().m_encounter->GetName() == encounter->GetName();
         bool seen = false;
         if (!current && context != nullptr) {
             const std::string location = encounter->m_sharedLocationName.empty()
@@ -173,7 +174,8 @@ void TipSimulator::StartTip()
     tip.m_text = std::string(kTipColour) + LocalizationHandler::GetTextOrKey(kTipPrefixKey) + "{color reset} " +
                  LocalizationHandler::GetTextOrKey(InternString(key.c_str()));
     tip.m_timer = kStartWait;
-    if (m_world.GetEncounterRecord().m_encounter != nullptr && !m_world.GetEncounterRecord().m_encounter->m_localizedNameId.empty()) {
+    if (m_world.GetEncounterRecord().m_encounter != nullptr &&
+        !m_world.GetEncounterRecord().m_encounter->m_localizedNameId.empty()) {
         tip.m_title = LocalizationHandler::GetTextOrKey(m_world.GetEncounterRecord().m_encounter->m_localizedNameId);
     }
 }

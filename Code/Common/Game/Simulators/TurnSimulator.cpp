@@ -319,7 +319,8 @@ void TurnSimulator::HandleNextFaction()
         return;
     }
     bool playerTurnEnded = false;
-    if (m_world.GetEncounterRecord().m_encounter != nullptr && m_world.GetCurrentFaction() == m_world.GetPlayerFaction()) {
+    if (m_world.GetEncounterRecord().m_encounter != nullptr &&
+        m_world.GetCurrentFaction() == m_world.GetPlayerFaction()) {
         playerTurnEnded = true;
         if (!m_world.m_missionFlags[MissionFlag_Saved]) {
             // Once per player turn: whatever the quest check queues plays out before the

@@ -300,7 +300,7 @@ bool TutorialSimulator::AimsAtEnemy(const Actor& actor) const
 void TutorialSimulator::ShowAimIndicators(std::string_view tutorialName)
 {
     const TutorialDefinition* definition = TutorialDefinition::GetTable().Find(tutorialName);
-    if (definition == nullptr || !m_world.m_aimHandleShown) {
+    if (definition == nullptr || !m_world.m_tacticsCamera.m_aimHandleShown) {
         return;
     }
     const Actor* actor = GetLiveCurrentActor();

@@ -66,7 +66,7 @@ void ZoneStatusSimulator::Update()
     if (m_activeGenerators.empty() && !m_dirty) {
         return;
     }
-    std::vector<Pair>& pairs = m_world.m_inRangePairs;
+    std::vector<Pair>& pairs = m_inRangePairs;
     pairs.swap(m_previousPairs);
     pairs.clear();
     ActorModifierSimulator& modifiers = m_simulator.GetActorSimulator().GetModifiers();

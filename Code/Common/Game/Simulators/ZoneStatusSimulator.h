@@ -39,6 +39,9 @@ public:
     // True when the actor is in range of at least one active generator; appends its
     // pairs to out (a generator of Range 0 riding on the actor shields it without a pair).
     bool IsInRange(const Actor& actor, std::vector<Pair>& out) const;
+    // The (generator id, actor id) pairs in range at the last evaluation, sorted; drawn by
+    // the presentation, not saved.
+    const std::vector<Pair>& GetInRangePairs() const { return m_inRangePairs; }
 
 private:
     void OnEntityAdded(Entity& entity);
@@ -47,6 +50,7 @@ private:
     Simulator& m_simulator;
     WorldState& m_world;
     EventConnections m_connections;
+    std::vector<Pair> m_inRangePairs;
     // The pairs of the last evaluation, during an evaluation.
     std::vector<Pair> m_previousPairs;
     std::vector<uint32_t> m_shieldGenerators;

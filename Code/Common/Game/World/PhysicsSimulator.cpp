@@ -88,7 +88,7 @@ fpRect PhysicsSimulator::GetViewRectGrownBy(float margin) const
 
 void PhysicsSimulator::CollectActiveObjects()
 {
-    std::vector<uint32_t>& active = m_world.m_activeObjects;
+    std::vector<uint32_t>& active = m_activeObjects;
     active.clear();
     const fpRect& view = m_world.m_cameraView.m_visibleRect;
     const fpRect area(view.x - view.w / 2.0f, view.y - view.h / 2.0f, 2.0f * view.w, 2.0f * view.h);

@@ -152,6 +152,8 @@ private:
 
     std::vector<DeferredRadialForce> m_deferredRadialForces;
     std::vector<DeferredForce> m_deferredForces;
+    // The entities near the view that the physics keeps awake, gathered each update.
+    std::vector<uint32_t> m_activeObjects;
     Simulator* m_simulator;
     WorldState& m_world;
     // Reused by the tile queries.

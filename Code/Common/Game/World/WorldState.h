@@ -2,7 +2,7 @@
 
 #include "BlockingRequests.h"
 #include "CameraView.h"
-#include "CollectedLoot.h"
+#include "LootSimulator.h"
 #include "EntityRegistry.h"
 #include "EncounterSimulator.h"
 #include "EntityShakeRecords.h"
@@ -12,6 +12,7 @@
 #include "PhysicsWorld.h"
 #include "ShopOffer.h"
 #include "SpawnCounts.h"
+#include "TacticsCamera.h"
 #include "TacticsCursor.h"
 #include "TipState.h"
 #include "TurnSimulator.h"
@@ -55,50 +56,6 @@ class TileMap;
 class Tileset;
 class WorldText;
 
-// The tactics camera's working state: the focus, its pans, the target zoom, and the
-// shake and kick that the tile-map rules start and the camera plays.
-struct TacticsCameraState
-{
-    fpVector2 m_focus{0.0f, 0.0f};
-    fpVector2 m_pan{0.0f, 0.0f};
-    bool m_focusSet = false;
-    float m_targetZoom = 1.0f;
-    // Where the camera heads, how far it follows its focus, and whether the player
-    // moved it by hand.
-    fpVector2 m_cameraTarget{0.0f, 0.0f};
-    float m_followBlend = 0.0f;
-    bool m_manualCamera = false;
-
-    float m_shakeRemaining = 0.0f;
-    float m_shakeDuration = 0.0f;
-    float m_shakeAmplitude = 0.0f;
-    int32_t m_shakeCurve = 0;
-
-    float m_kickRemaining = 0.0f;
-    float m_kickDuration = 0.0f;
-    float m_kickOffset = 0.0f;
-    float m_kickValue = 0.0f;
-    int32_t m_kickCurve = 0;
-
-    // Owned by the tactics camera (not saved): the menu's default zoom; the last
-    // interest rectangle of its focus; the aim-distance filter; the cooldown of the
-    // shakes; bullet time (end in frame time, blend 0 to 1, kind 1 kill shot, 2
-    // ordinary, 3 forced); how long the target has sat on the focus point.
-    float m_defaultZoom = 1.0f;
-    fpRect m_focusRect;
-    float m_aimFilterRamp = 0.0f;
-    float m_aimDistanceTarget = 0.0f;
-    float m_aimDistance = 0.0f;
-    float m_aimFilterHold = 0.0f;
-    float m_aimSampleTimer = 0.0f;
-    float m_shakeCooldown = 0.0f;
-    float m_bulletTimeCooldown = 0.0f;
-    double m_bulletTimeEnd = 0.0;
-    float m_bulletTimeBlend = 0.0f;
-    int32_t m_bulletTimeKind = 0;
-    float m_cameraSettledTime = 0.0f;
-};
-
 // A create-on-end request the game-object rules carry out at their next update: the
 // objects to spread, where, how far (path cost) and the physics mask of the start object.
 struct DeferredObjectSpawn
@@ -107,23 +64,6 @@ struct DeferredObjectSpawn
     fpVector2 m_position{0.0f, 0.0f};
     int32_t m_range = 0;
     uint32_t m_queryMask = 0;
-};
-
-// Aiming and firing: the camera's push back along a shot, played by the camera.
-struct CameraRecoilRecord
-{
-    float m_timeLeft = 0.0f;
-    float m_total = 0.0f;
-    fpVector2 m_offset{0.0f, 0.0f};
-    int32_t m_curve = 0;
-};
-
-struct PointerKeyHash
-{
-    size_t operator()(const std::pair<std::string, int32_t>& key) const noexcept
-    {
-        return std::hash<std::string>()(key.first) * 31u + static_cast<size_t>(key.second);
-    }
 };
 
 // Which of the world's mission flags is which (indices into m_missionFlags).
@@ -140,11 +80,12 @@ enum MissionFlag : size_t
 
 // The mission world while it is played: every entity by id and kind, the physics world,
 // the camera view, the queue of scripted steps, the records of the rule simulators (the
-// turns, the alarm, the encounter), the spawn bookkeeping and the signals for entities
-// coming and going. Each rule simulator's record is declared in that simulator's header
-// and held here by value; the simulator (and the few rules named at the record) writes
-// it, everyone else reads it through the const accessors. The remaining public members
-// are plain data the simulators read and write directly.
+// turns, the alarm, the encounter, the collected loot, the tactics camera), the spawn
+// bookkeeping and the signals for entities coming and going. Each rule simulator's record
+// is declared in that simulator's header and held here by value; the simulator (and the
+// few rules named at the record) writes it, everyone else reads it through the const
+// accessors. The tactics camera's record, which many rules nudge, and the remaining
+// public members are plain data the simulators read and write directly.
 //
 // Entities enter only through the pending additions and leave only through the pending
 // removals, both flushed by the entity simulation at fixed points of the update, so the
@@ -235,6 +176,7 @@ public:
     const TurnRecord& GetTurnRecord() const { return m_turns; }
     const AlarmRecord& GetAlarmRecord() const { return m_alarm; }
     const EncounterRecord& GetEncounterRecord() const { return m_encounterRecord; }
+    const CollectedLootRecord& GetLootRecord() const { return m_loot; }
 
     Event<Entity&> EntityAdded;
     Event<Entity&> EntityRemoved;
@@ -268,7 +210,6 @@ public:
     float m_actionDelay = 0.0f;
     TacticsCursor m_tacticsCursor;
     std::optional<iVector2> m_forcedMoveTarget;
-    std::vector<uint32_t> m_activeObjects;
     // Game objects that replaced a physical object at rest, ascending.
     std::vector<uint32_t> m_replacedObjects;
     uint32_t m_captainId = 0;
@@ -298,27 +239,14 @@ public:
     // Per input pass: the tactics input and the pointer were taken by a member.
     bool m_inputTaken = false;
     bool m_inputPointerTaken = false;
-    // The player holds the camera pan.
-    bool m_panHold = false;
     std::unordered_map<uint32_t, ZoneStatusRecord> m_zoneStatuses;
     SpawnCounts m_spawnCounts;
     std::vector<DeferredObjectSpawn> m_deferredObjectSpawns;
-    // The world pointers by key: a name (id 0) or an entity id (empty name).
-    std::unordered_map<std::pair<std::string, int32_t>, std::unique_ptr<Pointer>, PointerKeyHash> m_pointers;
-    // (game object, entity the interaction rules created for it).
-    std::vector<std::pair<uint32_t, uint32_t>> m_createdForObjects;
-    // Shield generators: the (generator id, actor id) pairs in range at the last
-    // evaluation, sorted; drawn by the presentation, not saved.
-    std::vector<std::pair<uint32_t, uint32_t>> m_inRangePairs;
     // Installed by the Game; told of every entity added and removed.
     std::unique_ptr<RigidCharacterSimulator> m_characterSimulator;
     // Shakes and timers: per-entity hit timers and jitters, not saved.
     std::vector<EntityTimerRecord> m_entityTimers;
     std::vector<EntityShakeRecord> m_entityShakes;
-    // Aiming and firing: the one projectile predictions are made with, never in the
-    // registry (shared so the world needs no complete type), and the camera recoil.
-    std::shared_ptr<Projectile> m_scratchProjectile;
-    CameraRecoilRecord m_cameraRecoil;
     // Character rules: child objects on their parents' bones (child id to its parent and
     // bone); saved with the world.
     struct ChildObjectLink
@@ -327,30 +255,11 @@ public:
         mapped_const_string_ref m_bone;
     };
     std::unordered_map<uint32_t, ChildObjectLink> m_childObjects;
-    // Free fire: the aim handle is shown and hovered; the camera's aim filter starts over;
-    // the camera offset the aim handle's edge pan moves; a short hold of the camera's own
-    // stick handling while the stick aims.
-    bool m_aimHandleShown = false;
-    bool m_aimHandleHovered = false;
-    bool m_resetAimFilter = false;
-    fpVector2 m_cameraOffset{0.0f, 0.0f};
-    float m_stickAimHold = 0.0f;
-    // Loot rewards: what the crew picked up this encounter, in pick-up order, and the
-    // tier its containers roll at. Both emptied at each encounter start; saved.
-    std::vector<CollectedLoot> m_collectedLoot;
-    float m_lootTier = 0.0f;
-    // Evacuation and mission completion. The fade follows the evacuation flag (0 to 1);
-    // the banner flag keeps the evacuation banner to once per availability; the crew is
-    // back aboard the player's ship; the casualty counter lowers the mission's score. Not
-    // saved: a loaded evacuation resumes from its step. The completion screens hold the
-    // evacuation through MissionFlag_Complete.
-    float m_evacuationFade = 0.0f;
-    bool m_evacuationBanner = false;
-    bool m_crewReturned = false;
+    // Mission completion: the casualty counter lowers the mission's score (saved). The
+    // completion screens hold the evacuation through MissionFlag_Complete.
     int32_t m_casualties = 0;
-    // Interaction rules: the hint the tactics HUD shows, and whether glows show through
-    // the fog (a crew member detects loot). Neither is saved.
-    std::string m_interactionHint;
+    // Interaction rules: whether glows show through the fog (a crew member detects loot).
+    // Not saved.
     bool m_lootDetection = false;
 
 private:
@@ -360,18 +269,19 @@ private:
     friend class QuestSimulator;
     friend class MissionCompleteSimulator;
     friend class TileMapSimulator;
+    friend class LootSimulator;
     // Tests and benchmarks set worlds up through it; the game never does.
     friend struct test::WorldRecordAccess;
 
     TurnRecord m_turns;
     EncounterRecord m_encounterRecord;
     AlarmRecord m_alarm;
+    CollectedLootRecord m_loot;
     EntityRegistry m_registry;
 
 public:
     // The last id given; the next entity gets this plus one, skipping 0.
     uint32_t m_nextEntityId = 0;
-    std::unique_ptr<Entity> m_templateEntity;
     std::vector<Entity*> m_pendingRemovals;
     std::vector<Entity*> m_pendingAdditions;
 

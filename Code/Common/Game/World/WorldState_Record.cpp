@@ -94,12 +94,14 @@ void WorldState::Save(OutputArchive& archive) const
     }
     m_spawnCounts.Save(archive);
     ArchiveWriteFixed64(archive, m_encounterRecord.m_encounterStamp);
-    ArchiveWriteString(archive, m_encounterRecord.m_encounter != nullptr ? std::string_view(m_encounterRecord.m_encounter->GetName().c_str()) : "");
-    ArchiveWriteVector(archive, m_collectedLoot, [](OutputArchive& out, const CollectedLoot& loot) {
+    ArchiveWriteString(archive, m_encounterRecord.m_encounter != nullptr
+                                    ? std::string_view(m_encounterRecord.m_encounter->GetName().c_str())
+                                    : "");
+    ArchiveWriteVector(archive, m_loot.m_collectedLoot, [](OutputArchive& out, const CollectedLoot& loot) {
         ArchiveWriteString(out, loot.m_name);
         ArchiveWriteInt32(out, loot.m_masterLootIndex);
     });
-    ArchiveWriteFloat(archive, m_lootTier);
+    ArchiveWriteFloat(archive, m_loot.m_lootTier);
     ArchiveWriteInt32(archive, m_casualties);
     std::vector<uint32_t> childIds;
     childIds.reserve(m_childObjects.size());
@@ -174,14 +176,14 @@ void WorldState::Load(InputArchive& archive)
     ArchiveReadFixed64(archive, m_encounterRecord.m_encounterStamp);
     std::string encounterName;
     ArchiveReadStdString(archive, encounterName);
-    m_collectedLoot.clear();
-    m_lootTier = 0.0f;
+    m_loot.m_collectedLoot.clear();
+    m_loot.m_lootTier = 0.0f;
     if (version >= 2) {
-        ArchiveReadVector(archive, m_collectedLoot, [](InputArchive& in, CollectedLoot& loot) {
+        ArchiveReadVector(archive, m_loot.m_collectedLoot, [](InputArchive& in, CollectedLoot& loot) {
             ArchiveReadStdString(in, loot.m_name);
             ArchiveReadInt32(in, loot.m_masterLootIndex);
         });
-        ArchiveReadFloat(archive, m_lootTier);
+        ArchiveReadFloat(archive, m_loot.m_lootTier);
     }
     m_casualties = 0;
     if (version >= 3) {
@@ -204,7 +206,8 @@ void WorldState::Load(InputArchive& archive)
     if (!encounterName.empty()) {
         m_encounterRecord.m_encounter = EncounterDefinition::GetTable().FindShared(encounterName);
     }
-    ArchiveCheck(archive, encounterName.empty() || m_encounterRecord.m_encounter != nullptr, "Invalid encounter definition");
+    ArchiveCheck(archive, encounterName.empty() || m_encounterRecord.m_encounter != nullptr,
+                 "Invalid encounter definition");
     ArchiveCheck(archive, encounterState < 4, "Invalid EncounterState");
     ArchiveCheck(archive, turretState < 3, "Invalid TurretState");
     // The score subtracts it: a negative count from a damaged save would overflow it.

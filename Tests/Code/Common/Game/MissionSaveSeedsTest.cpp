@@ -123,7 +123,8 @@ protected:
         }
         const WorldState& world = game->GetWorld();
         saves.emplace_back("approach", test::SampleGameHost::SaveBytes(*game));
-        if (!RunUntil(*game, [&] { return test::Encounter(world).m_encounterState == EncounterState::Active; }, 3000)) {
+        if (!RunUntil(
+                *game, [&] { return test::Encounter(world).m_encounterState == EncounterState::Active; }, 3000)) {
             const TileMap* ship = encounters.GetEncounterShip();
             ADD_FAILURE() << "the encounter ship never docked: loading " << game->IsLoading() << ", phase "
                           << static_cast<int>(test::Encounter(world).m_encounterState) << ", docking "
@@ -135,7 +136,8 @@ protected:
             return saves;
         }
         saves.emplace_back("boarding", test::SampleGameHost::SaveBytes(*game));
-        if (!RunUntil(*game, [&] { return test::Encounter(world).m_encounterState == EncounterState::Finished; }, 3000)) {
+        if (!RunUntil(
+                *game, [&] { return test::Encounter(world).m_encounterState == EncounterState::Finished; }, 3000)) {
             ADD_FAILURE() << "the crew never settled aboard";
             return saves;
         }

@@ -162,13 +162,17 @@ protected:
             out << " [" << id << " " << static_cast<const Actor&>(*entity).GetActorDefinition().GetName().c_str() << "]";
         }
         out << ", state " << static_cast<int>(m_context.GetState()) << ", faction '" << m_world.GetCurrentFaction()
-            << "', encounter " << (test::Encounter(m_world).m_encounter != nullptr ? test::Encounter(m_world).m_encounter->GetName().c_str() : "-")
+            << "', encounter "
+            << (test::Encounter(m_world).m_encounter != nullptr
+                    ? test::Encounter(m_world).m_encounter->GetName().c_str()
+                    : "-")
             << ", steps";
         for (const SequencePtr& step : m_world.m_sequenceQueue.m_sequences) {
             out << " " << step->m_type << (step->m_finished ? "(done)" : "");
         }
-        out << ", place-crew " << test::Encounter(m_world).m_encounterFlag << ", phase " << static_cast<int>(test::Encounter(m_world).m_encounterState)
-            << ", ship " << test::Encounter(m_world).m_encounterShipId << ", player ship " << m_world.m_playerShipId;
+        out << ", place-crew " << test::Encounter(m_world).m_encounterFlag << ", phase "
+            << static_cast<int>(test::Encounter(m_world).m_encounterState) << ", ship "
+            << test::Encounter(m_world).m_encounterShipId << ", player ship " << m_world.m_playerShipId;
         if (const TileMap* ship = m_world.FindTileMap(test::Encounter(m_world).m_encounterShipId)) {
             out << " docking " << static_cast<int>(ship->m_dockingState) << " at " << ship->GetTile().x << ","
                 << ship->GetTile().y << " markers";
@@ -189,7 +193,7 @@ protected:
             }
         }
         out << ", collected";
-        for (const CollectedLoot& loot : m_world.m_collectedLoot) {
+        for (const CollectedLoot& loot : test::Loot(m_world).m_collectedLoot) {
             out << " " << loot.m_name << "#" << loot.m_masterLootIndex;
         }
         out << ", flags turn-evac " << m_world.m_missionFlags[MissionFlag_TurnEvac] << ", settled " << m_simulator.GetActorSimulator().IsSettled() << ", crew";
@@ -312,16 +316,16 @@ TEST_F(WholeMission, FirstMissionPlaysFromRequestToRewardAndSaves)
     ASSERT_NE(captain, nullptr);
     const int32_t masterIndex = crate->m_properties.GetInt("MasterLootIndex", -1);
     EXPECT_TRUE(m_simulator.GetInteractionSimulator().InteractWith(*captain, crate->m_id, InteractionType::kUse, true));
-    ASSERT_EQ(m_world.m_collectedLoot.size(), 1u);
-    EXPECT_EQ(m_world.m_collectedLoot[0].m_masterLootIndex, masterIndex);
+    ASSERT_EQ(test::Loot(m_world).m_collectedLoot.size(), 1u);
+    EXPECT_EQ(test::Loot(m_world).m_collectedLoot[0].m_masterLootIndex, masterIndex);
     if (GameObject* hat = FindObject("hat_pickup", false)) {
         Actor* other = m_world.FindActor(m_world.m_crew.back());
         ASSERT_NE(other, captain);
         m_simulator.GetActorSimulator().SetHat(*other, "");
         EXPECT_TRUE(m_simulator.GetInteractionSimulator().InteractWith(*other, hat->m_id, InteractionType::kUse, true));
         EXPECT_STREQ(other->m_hat.c_str(), "Crew_Cap") << "the level names the hat";
-        ASSERT_EQ(m_world.m_collectedLoot.size(), 2u);
-        EXPECT_EQ(m_world.m_collectedLoot[1].m_name, "Crew_Cap");
+        ASSERT_EQ(test::Loot(m_world).m_collectedLoot.size(), 2u);
+        EXPECT_EQ(test::Loot(m_world).m_collectedLoot[1].m_name, "Crew_Cap");
     }
 
     // "kill_any": the crew has seen the whole ship, and every enemy gunner dies to damage.
@@ -338,8 +342,9 @@ TEST_F(WholeMission, FirstMissionPlaysFromRequestToRewardAndSaves)
         info.m_canCrit = false;
         EXPECT_TRUE(m_simulator.GetGameObjectSimulator().ApplyDamage(static_cast<int32_t>(enemy->m_id), info, {}, 0));
     }
-    ASSERT_TRUE(RunUntil([&] { return test::Encounter(m_world).m_objectives.front().m_state == ObjectiveState::kCompleted; }, 600,
-                         "\"kill_any\" done"));
+    ASSERT_TRUE(
+        RunUntil([&] { return test::Encounter(m_world).m_objectives.front().m_state == ObjectiveState::kCompleted; },
+                 600, "\"kill_any\" done"));
     EXPECT_TRUE(Enemies().empty());
 
     // "evacuate" opens an evacuation zone; the crew walks into it.

@@ -7,6 +7,7 @@
 #include "DefinitionText.h"
 #include "EncounterDefinition.h"
 #include "GameObjectDefinition.h"
+#include "InteractionSimulator.h"
 #include "LocalizationHandler.h"
 #include "LootDefinition.h"
 #include "LootTableEntry.h"
@@ -204,7 +205,7 @@ TEST_F(ActionActivateTest, ShopPromptShowsVerbPriceAndItem)
         EXPECT_EQ(PromptTexts(), c.prompts);
         if (c.prompts.size() == 2) {
             EXPECT_EQ(m.UI().m_prompts[0].inputAction, "activate");
-            EXPECT_EQ(World().m_interactionHint, c.prompts[0]);
+            EXPECT_EQ(m.Sim().GetInteractionSimulator().GetHintText(), c.prompts[0]);
         }
         EXPECT_EQ(m.UI().m_statusBarRequests, c.statusBarRequests);
         m.Sim().GetEntitySimulator().RemoveEntity(shop, EntitySimulator::kRemoveSilent);

@@ -190,10 +190,10 @@ TEST_F(ActionWalkTest, ACrateBesideTheActorIsUsedAtOnceWithoutWalking)
     EXPECT_EQ(m_walk->m_interactTargetId, crate);
     EXPECT_TRUE(m_walk->m_path.IsEmpty()) << "the captain stands where it is used from";
     EXPECT_FALSE(m_walk->IsReady());
-    EXPECT_TRUE(World().m_collectedLoot.empty()) << "planning uses nothing";
+    EXPECT_TRUE(test::Loot(World()).m_collectedLoot.empty()) << "planning uses nothing";
 
     EXPECT_TRUE(Tap({2, 6}));
-    EXPECT_EQ(World().m_collectedLoot, (std::vector<CollectedLoot>{{"ats_coins", -1}}));
+    EXPECT_EQ(test::Loot(World()).m_collectedLoot, (std::vector<CollectedLoot>{{"ats_coins", -1}}));
     EXPECT_FALSE(m_context.done) << "nothing to walk";
     EXPECT_TRUE(m_captain->m_path.IsEmpty());
     EXPECT_EQ(m_captain->m_movementLeft, 6.0f) << "using costs no movement";
@@ -260,7 +260,7 @@ TEST(ActionWalkRun, TappingACrateWalksUpToItAndCollectsIt)
         const test::ScriptedWalkResult result = test::RunScriptedWalk(mission, {{3, 6}}, 6.0f, 600, nullptr);
         EXPECT_EQ(result.committed, 1);
         EXPECT_EQ(mission.fixture.captain->GetTile(), ActorTestShip::Tile({2, 6}));
-        EXPECT_EQ(mission.World().m_collectedLoot, (std::vector<CollectedLoot>{{"ats_coins", -1}}));
+        EXPECT_EQ(test::Loot(mission.World()).m_collectedLoot, (std::vector<CollectedLoot>{{"ats_coins", -1}}));
     }
 }
 

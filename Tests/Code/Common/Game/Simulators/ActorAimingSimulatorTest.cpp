@@ -278,7 +278,7 @@ TEST_F(ActorAimingTest, ShotStartsOneCameraStepAndCombinesTheShake)
     // A longer shake under way keeps its time and the larger distance.
     EXPECT_EQ(camera.m_shakeRemaining, 1.0f);
     EXPECT_EQ(camera.m_shakeAmplitude, 8.0f);
-    const CameraRecoilRecord& recoil = mission.World().m_cameraRecoil;
+    const CameraRecoilRecord& recoil = mission.World().m_tacticsCamera.m_cameraRecoil;
     EXPECT_EQ(recoil.m_timeLeft, 0.2f);
     EXPECT_NEAR(recoil.m_offset.x, 4.0f, 1e-5f);
     EXPECT_NEAR(recoil.m_offset.y, 0.0f, 1e-5f);

@@ -73,7 +73,10 @@ protected:
     WorldState& World() { return mission->World(); }
     ActorModifierSimulator& Modifiers() { return mission->simulator.GetActorSimulator().GetModifiers(); }
 
-    void SetTurn(const std::string& faction) { test::Turns(World()).m_currentFactionIndex = faction == "rangers" ? 0 : 1; }
+    void SetTurn(const std::string& faction)
+    {
+        test::Turns(World()).m_currentFactionIndex = faction == "rangers" ? 0 : 1;
+    }
 
     size_t Count(const Actor& actor, const std::string& name) const
     {

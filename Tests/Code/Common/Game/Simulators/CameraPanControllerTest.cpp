@@ -135,12 +135,12 @@ TEST_F(CameraPanControllerTest, DragOvercomesAShrinkingResistanceThenFollowsTheP
         ++updates;
     }
     EXPECT_EQ(Target(), kStart) << "held back at 1.5 s";
-    EXPECT_NEAR(World().m_cameraOffset.x, 20.0f, 1e-3f) << "the view leans by the drag, in world units";
+    EXPECT_NEAR(World().m_tacticsCamera.m_cameraOffset.x, 20.0f, 1e-3f) << "the view leans by the drag, in world units";
     EXPECT_FALSE(World().m_tacticsCamera.m_manualCamera);
 
     Step(dragged, PanButton::Held, 0.05f);
     EXPECT_NEAR(Target().x, kStart.x + 20.0f, 1e-3f) << "through at 1.55 s: the drag over the zoom";
-    EXPECT_EQ(World().m_cameraOffset, fpVector2(0.0f, 0.0f));
+    EXPECT_EQ(World().m_tacticsCamera.m_cameraOffset, fpVector2(0.0f, 0.0f));
     EXPECT_TRUE(World().m_tacticsCamera.m_manualCamera);
 
     Step(dragged - fpVector2(50.0f, 20.0f), PanButton::Held, 0.05f);
@@ -150,7 +150,7 @@ TEST_F(CameraPanControllerTest, DragOvercomesAShrinkingResistanceThenFollowsTheP
     pan.StopDrag();
     EXPECT_FALSE(pan.IsDragging());
     EXPECT_FALSE(World().m_tacticsCamera.m_manualCamera);
-    EXPECT_FALSE(World().m_panHold);
+    EXPECT_FALSE(World().m_tacticsCamera.m_panHold);
     const fpVector2 stopped = Target();
     Step(dragged, PanButton::Held, 0.05f);
     EXPECT_EQ(Target(), stopped) << "a held button after StopDrag is no new press";
@@ -177,13 +177,13 @@ TEST_F(CameraPanControllerTest, ResistanceFallsToNothingAfterTwoSecondsAndTheBan
     Step(press, PanButton::Up, 0.1f);
     Step(press, PanButton::Press, 0.1f);
     Step(press - fpVector2(10.0f, 0.0f), PanButton::Held, 0.1f);
-    EXPECT_NEAR(World().m_cameraOffset.x, 12.0f, 1e-3f);
+    EXPECT_NEAR(World().m_tacticsCamera.m_cameraOffset.x, 12.0f, 1e-3f);
     Step(press - fpVector2(10.0f, 0.0f), PanButton::Up, 0.5f);
-    EXPECT_NEAR(World().m_cameraOffset.x, 12.0f * std::pow(0.001f, 0.5f), 1e-3f);
+    EXPECT_NEAR(World().m_tacticsCamera.m_cameraOffset.x, 12.0f * std::pow(0.001f, 0.5f), 1e-3f);
     for (int i = 0; i < 10; ++i) {
         Step(press, PanButton::Up, 0.5f);
     }
-    EXPECT_EQ(World().m_cameraOffset, fpVector2(0.0f, 0.0f));
+    EXPECT_EQ(World().m_tacticsCamera.m_cameraOffset, fpVector2(0.0f, 0.0f));
     EXPECT_EQ(Target().x, kStart.x);
 }
 
@@ -202,9 +202,9 @@ TEST_F(CameraPanControllerTest, NoResistanceDragsAtTheFirstMovement)
         Step(press, PanButton::Press, 0.1f);
         Step(press - fpVector2(5.0f, 0.0f), PanButton::Held, 0.1f);
         const bool resisted = resistance > 0.0f;
-        EXPECT_TRUE(std::isfinite(Target().x) && std::isfinite(World().m_cameraOffset.x));
+        EXPECT_TRUE(std::isfinite(Target().x) && std::isfinite(World().m_tacticsCamera.m_cameraOffset.x));
         EXPECT_NEAR(Target().x, kStart.x + (resisted ? 0.0f : 6.0f), 1e-3f);
-        EXPECT_NEAR(World().m_cameraOffset.x, resisted ? 6.0f : 0.0f, 1e-3f)
+        EXPECT_NEAR(World().m_tacticsCamera.m_cameraOffset.x, resisted ? 6.0f : 0.0f, 1e-3f)
             << "no decrement keeps the full resistance";
     }
 
@@ -220,7 +220,7 @@ TEST_F(CameraPanControllerTest, NoResistanceDragsAtTheFirstMovement)
     pan.SetResistance(100.0f);
     Step(press - fpVector2(5.0f, 0.0f), PanButton::Held, 0.1f);
     EXPECT_EQ(Target(), kStart) << "the new resistance holds the drag back";
-    EXPECT_NEAR(World().m_cameraOffset.x, 6.0f, 1e-3f);
+    EXPECT_NEAR(World().m_tacticsCamera.m_cameraOffset.x, 6.0f, 1e-3f);
 }
 
 TEST_F(CameraPanControllerTest, ReleasedDragGlidesOnWithDecayingInertia)
@@ -285,7 +285,7 @@ TEST_F(CameraPanControllerTest, KeysAndStickMoveTheCameraByTheirDirection)
         SCOPED_TRACE(c.name);
         World().m_tacticsCamera.m_cameraTarget = kStart;
         World().m_tacticsCamera.m_manualCamera = false;
-        World().m_panHold = false;
+        World().m_tacticsCamera.m_panHold = false;
         CameraPanController& pan = MakePan();
         pan.SetAxisSnap(c.axisSnap);
         Step({600.0f, 300.0f}, PanButton::Up, 1.0f, c.keys);
@@ -294,7 +294,7 @@ TEST_F(CameraPanControllerTest, KeysAndStickMoveTheCameraByTheirDirection)
         EXPECT_NEAR(moved.y, c.move.y, 1e-3f);
         const bool moving = c.move != fpVector2(0.0f, 0.0f);
         EXPECT_EQ(World().m_tacticsCamera.m_manualCamera, moving);
-        EXPECT_EQ(World().m_panHold, moving);
+        EXPECT_EQ(World().m_tacticsCamera.m_panHold, moving);
     }
 }
 

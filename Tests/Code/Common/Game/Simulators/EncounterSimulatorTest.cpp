@@ -372,17 +372,17 @@ TEST_F(EncounterSimulatorTest, EncounterStartAndEndKeepTheRewardInputs)
     EncounterDefinition::GetTable().Add(tiered);
 
     for (const auto& [name, tier] : {std::pair{kDocked, 0.0f}, std::pair{"encounter_test_tiered", 2.0f}}) {
-        m_world.m_lootTier = 7.0f;
+        test::Loot(m_world).m_lootTier = 7.0f;
         m_world.m_casualties = 3;
         m_world.m_lostCrew = {"crew_robot"};
-        m_world.m_collectedLoot.assign(1, CollectedLoot{"stale", -1});
+        test::Loot(m_world).m_collectedLoot.assign(1, CollectedLoot{"stale", -1});
         Request(name);
         Run(1);
         ASSERT_NE(test::Encounter(m_world).m_encounter, nullptr) << name;
-        EXPECT_EQ(m_world.m_lootTier, tier) << name << ": a generator without a tier rolls at 0";
+        EXPECT_EQ(test::Loot(m_world).m_lootTier, tier) << name << ": a generator without a tier rolls at 0";
         EXPECT_EQ(m_world.m_casualties, 0) << name;
         EXPECT_TRUE(m_world.m_lostCrew.empty()) << name << ": lost on an earlier mission";
-        EXPECT_TRUE(m_world.m_collectedLoot.empty()) << name;
+        EXPECT_TRUE(test::Loot(m_world).m_collectedLoot.empty()) << name;
         Encounters().EndEncounter(true);
     }
 
@@ -396,9 +396,9 @@ TEST_F(EncounterSimulatorTest, EncounterStartAndEndKeepTheRewardInputs)
     EXPECT_EQ(m_world.m_casualties, 1);
     EXPECT_TRUE(m_world.m_lostCrew.contains(lostName));
 
-    m_world.m_collectedLoot.assign(1, CollectedLoot{"crate", 0});
+    test::Loot(m_world).m_collectedLoot.assign(1, CollectedLoot{"crate", 0});
     Encounters().EndEncounter(false);
-    EXPECT_EQ(m_world.m_collectedLoot.size(), 1u) << "the rewards are still to be rolled";
+    EXPECT_EQ(test::Loot(m_world).m_collectedLoot.size(), 1u) << "the rewards are still to be rolled";
     EXPECT_EQ(m_world.m_casualties, 1);
     EXPECT_TRUE(m_world.m_lostCrew.contains(lostName)) << "its death loot is still to be listed";
 

@@ -139,7 +139,7 @@ TEST_F(EvacuationSimulatorTest, NoKeepsTheCrewAndAsksAgainNextTurn)
 
     // Withdrawn by code rather than answered: nothing happens and the question comes back,
     // now with the share of loot collected.
-    World().m_collectedLoot = {{"evt_bolt", -1}};
+    test::Loot(World()).m_collectedLoot = {{"evt_bolt", -1}};
     Answer(-1);
     ASSERT_NE(PendingEvac(), nullptr);
     EXPECT_EQ(PendingEvac()->m_phase, 0);

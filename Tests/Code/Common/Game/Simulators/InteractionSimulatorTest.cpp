@@ -18,6 +18,7 @@
 #include "Simulator.h"
 #include "TestWorld.h"
 #include "WorldState.h"
+#include "WorldRecordAccess.h"
 
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
@@ -221,13 +222,13 @@ TEST_F(InteractionSimulatorTest, AHatNeedsSomeoneToWearIt)
 
     // Forced without an actor: nothing is picked up and the hat stays.
     Interactions().ActivateObject(cap.m_id, true);
-    EXPECT_TRUE(m_world.m_collectedLoot.empty());
+    EXPECT_TRUE(test::Loot(m_world).m_collectedLoot.empty());
     EXPECT_EQ(cap.GetRemovalState(), 0);
 
     Actor& ranger = AddActor("it_ranger");
     EXPECT_TRUE(Interactions().InteractWith(ranger, cap.m_id, InteractionType::kUse, true));
-    ASSERT_EQ(m_world.m_collectedLoot.size(), 1u);
-    EXPECT_EQ(m_world.m_collectedLoot[0], (CollectedLoot{"it_cap_hat", 3}));
+    ASSERT_EQ(test::Loot(m_world).m_collectedLoot.size(), 1u);
+    EXPECT_EQ(test::Loot(m_world).m_collectedLoot[0], (CollectedLoot{"it_cap_hat", 3}));
     EXPECT_STREQ(ranger.m_hat.c_str(), "it_cap_hat");
     EXPECT_NE(cap.GetRemovalState(), 0);
 
@@ -246,7 +247,7 @@ TEST_F(InteractionSimulatorTest, PickedUpLootIsListedWithItsMasterLootIndex)
 
     EXPECT_TRUE(Interactions().InteractWith(ranger, crate.m_id, InteractionType::kUse, true));
     EXPECT_TRUE(Interactions().InteractWith(ranger, plain.m_id, InteractionType::kUse, true));
-    EXPECT_EQ(m_world.m_collectedLoot, (std::vector<CollectedLoot>{{"it_coins", 0}, {"it_coins", -1}}));
+    EXPECT_EQ(test::Loot(m_world).m_collectedLoot, (std::vector<CollectedLoot>{{"it_coins", 0}, {"it_coins", -1}}));
     EXPECT_NE(crate.GetRemovalState(), 0);
     EXPECT_FLOAT_EQ(ranger.m_turnEndLinger, 0.5f);
 }
@@ -263,7 +264,7 @@ TEST_F(InteractionSimulatorTest, WalkingOverUsesOnlyWalkOverObjectsOnTheActorsTi
     EXPECT_NE(underfoot.GetRemovalState(), 0);
     EXPECT_EQ(beside.GetRemovalState(), 0);
     EXPECT_EQ(crate.GetRemovalState(), 0);
-    EXPECT_EQ(m_world.m_collectedLoot.size(), 1u);
+    EXPECT_EQ(test::Loot(m_world).m_collectedLoot.size(), 1u);
 }
 
 TEST_F(InteractionSimulatorTest, AClosingDoorKillsAnEnemyInTheDoorwayQuietly)
@@ -334,10 +335,10 @@ TEST_F(InteractionSimulatorTest, AGlowFollowsItsObjectAndGoesWithIt)
     GameObject& crate = Spawn("it_crate");
     FrameTime frame;
     Interactions().Update(frame);
-    ASSERT_EQ(m_world.m_createdForObjects.size(), 1u);
-    EXPECT_EQ(m_world.m_createdForObjects[0].first, crate.m_id);
+    ASSERT_EQ(Interactions().GetCreatedForObjects().size(), 1u);
+    EXPECT_EQ(Interactions().GetCreatedForObjects()[0].first, crate.m_id);
     Entities().FlushAdds();
-    const uint32_t glowId = m_world.m_createdForObjects[0].second;
+    const uint32_t glowId = Interactions().GetCreatedForObjects()[0].second;
     const Entity* glow = m_world.FindEntity(glowId);
     ASSERT_NE(glow, nullptr);
 
@@ -345,12 +346,12 @@ TEST_F(InteractionSimulatorTest, AGlowFollowsItsObjectAndGoesWithIt)
     const fpRect& box = crate.m_physics.m_bounds;
     const fpVector2 centre = crate.m_physics.GetPosition() + fpVector2(box.x + box.w / 2.0f, box.y + box.h / 2.0f);
     EXPECT_EQ(glow->m_physics.GetPosition(), centre + fpVector2(0.0f, -30.0f));
-    EXPECT_EQ(m_world.m_createdForObjects.size(), 1u) << "one glow per object";
+    EXPECT_EQ(Interactions().GetCreatedForObjects().size(), 1u) << "one glow per object";
 
     Entities().RemoveEntity(crate, EntitySimulator::kRemoveSilent);
     Entities().FlushRemovals();
     Interactions().Update(frame);
-    EXPECT_TRUE(m_world.m_createdForObjects.empty());
+    EXPECT_TRUE(Interactions().GetCreatedForObjects().empty());
     Entities().FlushRemovals();
     EXPECT_EQ(m_world.FindEntity(glowId), nullptr);
 }

@@ -125,7 +125,10 @@ protected:
         m_simulator->Init();
     }
 
-    void EnterEncounter() { test::Encounter(*m_world).m_encounter = EncounterDefinition::GetTable().FindShared("lt_encounter"); }
+    void EnterEncounter()
+    {
+        test::Encounter(*m_world).m_encounter = EncounterDefinition::GetTable().FindShared("lt_encounter");
+    }
 
     LootSimulator& Loot() { return m_simulator->GetLootSimulator(); }
 
@@ -149,7 +152,7 @@ protected:
 
 TEST_F(LootSimulatorTest, RewardRollListsCollectedLootThenDeathLootAndGrantsOnlyTheCollected)
 {
-    m_world->m_collectedLoot = {{"lt_crate", -1}, {"lt_hat", -1}, {"not_loot", -1}};
+    test::Loot(*m_world).m_collectedLoot = {{"lt_crate", -1}, {"lt_hat", -1}, {"not_loot", -1}};
     m_world->m_lostCrew = {"lt_lost"};
 
     const std::optional<int32_t>& counted = Roll();
@@ -171,7 +174,7 @@ TEST_F(LootSimulatorTest, RewardRollListsCollectedLootThenDeathLootAndGrantsOnly
     EXPECT_TRUE(m_campaign->GetInventory().GetHatList().ContainsName("lt_hat"));
     // The death loot is shown only: its money and quest item are not granted.
     EXPECT_TRUE(m_campaign->GetQuestLoot().empty());
-    EXPECT_EQ(m_world->m_collectedLoot.size(), 3u);
+    EXPECT_EQ(test::Loot(*m_world).m_collectedLoot.size(), 3u);
 
     EXPECT_FALSE(counted.has_value());
     m_ui.m_lootClosed();
@@ -181,7 +184,7 @@ TEST_F(LootSimulatorTest, RewardRollListsCollectedLootThenDeathLootAndGrantsOnly
 TEST_F(LootSimulatorTest, MasterLootIsGrantedOncePerLocationAndStillListedAndCounted)
 {
     EnterEncounter();
-    m_world->m_collectedLoot = {{"lt_crate", 0}};
+    test::Loot(*m_world).m_collectedLoot = {{"lt_crate", 0}};
     Roll();
     ASSERT_EQ(m_ui.m_lootMenuShown, 1);
     ASSERT_EQ(m_ui.m_lootList->size(), 1u);
@@ -194,7 +197,7 @@ TEST_F(LootSimulatorTest, MasterLootIsGrantedOncePerLocationAndStillListedAndCou
 
     StartWorld();
     EnterEncounter();
-    m_world->m_collectedLoot = {{"lt_crate", 0}};
+    test::Loot(*m_world).m_collectedLoot = {{"lt_crate", 0}};
     Roll();
     ASSERT_EQ(m_ui.m_lootMenuShown, 2);
     ASSERT_EQ(m_ui.m_lootList->size(), 1u);
@@ -211,7 +214,7 @@ TEST_F(LootSimulatorTest, MasterLootIndexOutsideTheListGrantsAndListsNothing)
 {
     test::LogCapture log;
     EnterEncounter();
-    m_world->m_collectedLoot = {{"lt_crate", 1}, {"lt_crate", 1000}};
+    test::Loot(*m_world).m_collectedLoot = {{"lt_crate", 1}, {"lt_crate", 1000}};
 
     const std::optional<int32_t>& counted = Roll();
 
@@ -290,7 +293,7 @@ TEST_F(LootSimulatorTest, InventoryOverLimitIsClearedBeforeTheCallback)
         m_campaign->GetInventory().GetItemList().Clear();
         m_campaign->GetInventory().GetItemList().SetCapacity(c.capacity);
         m_ui.m_overLimitShown = 0;
-        m_world->m_collectedLoot = {{"lt_crate", -1}};
+        test::Loot(*m_world).m_collectedLoot = {{"lt_crate", -1}};
         const std::optional<int32_t>& counted = Roll();
         m_ui.m_lootClosed();
         EXPECT_EQ(m_ui.m_overLimitShown, c.overLimitMenus);
@@ -304,7 +307,7 @@ TEST_F(LootSimulatorTest, InventoryOverLimitIsClearedBeforeTheCallback)
 
 TEST_F(LootSimulatorTest, LootMenuClosingAfterTheMissionWentAwayDoesNothing)
 {
-    m_world->m_collectedLoot = {{"lt_crate", -1}};
+    test::Loot(*m_world).m_collectedLoot = {{"lt_crate", -1}};
     const std::optional<int32_t>& counted = Roll();
     ASSERT_EQ(m_ui.m_lootMenuShown, 1);
     m_simulator.reset();

@@ -97,7 +97,8 @@ protected:
         encounter->m_masterLoot.clear();
         m_encounter = encounter;
         test::Encounter(World()).m_encounter = m_encounter;
-        test::Encounter(World()).m_objectives = {Objective("mct_done", ObjectiveState::kCompleted), Objective("mct_open", 1)};
+        test::Encounter(World()).m_objectives = {Objective("mct_done", ObjectiveState::kCompleted),
+                                                 Objective("mct_open", 1)};
         m_scoreTag = m_mission.Context().ScoreChanged.Connect([this](bool) { ++m_scoreEvents; });
     }
     ~MissionCompleteSimulatorTest() override { GetPopupQueue().clear(); }
@@ -237,7 +238,7 @@ TEST_F(MissionCompleteSimulatorTest, ExperienceSkipsHatsAndLostCrew)
 {
     // Two pieces of loot and a hat: 100 + 2 * 10 = 120, bonus 60 at 1.5; 180 shared by the
     // two listed for the mission, the gunner's multiplier doubling its 90.
-    World().m_collectedLoot = {{"mct_hat", -1}, {"mct_crate", 0}, {"mct_box", -1}};
+    test::Loot(World()).m_collectedLoot = {{"mct_hat", -1}, {"mct_crate", 0}, {"mct_box", -1}};
     Completion().ShowExperience(m_encounter);
     ASSERT_EQ(m_ui.m_experienceScreens.size(), 1u);
     EXPECT_EQ(m_ui.m_experienceScreens[0].m_lootCount, 2);

@@ -75,7 +75,8 @@ public:
     // Returns the objective's index in the encounter's list.
     size_t Add(const char* name, int32_t group = 0)
     {
-        AddMissionObjective(test::Encounter(World()).m_objectives, m_mission.Campaign().GetQuestState(), InternString(name), group);
+        AddMissionObjective(test::Encounter(World()).m_objectives, m_mission.Campaign().GetQuestState(),
+                            InternString(name), group);
         return test::Encounter(World()).m_objectives.size() - 1;
     }
     ObjectiveState& Objective(size_t index) { return test::Encounter(World()).m_objectives[index]; }

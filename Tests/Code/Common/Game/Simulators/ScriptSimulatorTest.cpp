@@ -320,7 +320,8 @@ TEST_F(ScriptSimulatorTest, CaptainEnteringTheScriptedShapeSpawnsAndMovesTheCame
     Tick();
     EXPECT_EQ(World().GetRegistry().GetActorView().size(), actorsBefore + 1);
     // In the world at once, so the turn rules take it.
-    EXPECT_NE(std::find(test::Turns(World()).m_turnOrder.begin(), test::Turns(World()).m_turnOrder.end(), "enemy"), test::Turns(World()).m_turnOrder.end());
+    EXPECT_NE(std::find(test::Turns(World()).m_turnOrder.begin(), test::Turns(World()).m_turnOrder.end(), "enemy"),
+              test::Turns(World()).m_turnOrder.end());
     SequenceCamera* camera = CurrentSequence<SequenceCamera>(World().m_sequenceQueue);
     ASSERT_NE(camera, nullptr);
     EXPECT_EQ(World().m_blockingRequests.m_levels[BlockingRequests::kScripts], 2);

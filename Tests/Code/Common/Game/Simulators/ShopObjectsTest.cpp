@@ -178,7 +178,8 @@ TEST_F(ShopObjectsTest, AShelfSellsTheMasterLootEntryAtItsIndexOnlyWhileThereIsO
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
-        test::Encounter(World()).m_encounter = c.inEncounter ? EncounterDefinition::GetTable().FindShared("st_bar") : nullptr;
+        test::Encounter(World()).m_encounter =
+            c.inEncounter ? EncounterDefinition::GetTable().FindShared("st_bar") : nullptr;
         Place().m_boughtShopEntries.clear();
         if (c.hatSold) {
             Place().m_boughtShopEntries.insert(kHatIndex);

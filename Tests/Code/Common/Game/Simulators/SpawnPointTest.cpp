@@ -281,8 +281,9 @@ TEST_F(SpawnPointTest, ActorsJoinTheTurnsAndHaveActionsOnlyWhenThePlayerCanStill
         Actor& actor = *Spawned().at(0);
         EXPECT_EQ(actor.m_actionsLeft, c.actionsLeft) << c.name;
         EXPECT_TRUE(actor.m_activated) << c.name;
-        const bool listed = std::find(test::Turns(m_world).m_activeActors.begin(), test::Turns(m_world).m_activeActors.end(), actor.m_id) !=
-                            test::Turns(m_world).m_activeActors.end();
+        const bool listed =
+            std::find(test::Turns(m_world).m_activeActors.begin(), test::Turns(m_world).m_activeActors.end(),
+                      actor.m_id) != test::Turns(m_world).m_activeActors.end();
         // Joins the current actors only in its own faction's turn, right after the current one.
         EXPECT_EQ(listed, c.faction == 1) << c.name;
         if (listed) {

@@ -218,7 +218,8 @@ TEST_F(TurnSimulatorTest, PlayerFactionActsFirstAndTheFirstCrewActorIsSelected)
 
     ASSERT_EQ(test::Turns(World()).m_turnOrder.size(), 3u);
     EXPECT_EQ(test::Turns(World()).m_turnOrder[0], "rangers");
-    EXPECT_NE(std::find(test::Turns(World()).m_turnOrder.begin(), test::Turns(World()).m_turnOrder.end(), "enemy"), test::Turns(World()).m_turnOrder.end());
+    EXPECT_NE(std::find(test::Turns(World()).m_turnOrder.begin(), test::Turns(World()).m_turnOrder.end(), "enemy"),
+              test::Turns(World()).m_turnOrder.end());
     EXPECT_NE(std::find(test::Turns(World()).m_turnOrder.begin(), test::Turns(World()).m_turnOrder.end(), "tm_raiders"),
               test::Turns(World()).m_turnOrder.end());
     EXPECT_EQ(test::Turns(World()).m_round, 1);

@@ -234,7 +234,7 @@ TEST_F(TutorialSimulatorTest, AimIndicatorsFollowWhatTheAimPointCovers)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
         UI().m_prompts.clear();
-        World().m_aimHandleShown = c.handleShown;
+        World().m_tacticsCamera.m_aimHandleShown = c.handleShown;
         crew.m_aimPoint = c.aimPoint;
         m_tutorials.ShowAimIndicators("tutt_aim");
         if (c.expectedText == nullptr) {

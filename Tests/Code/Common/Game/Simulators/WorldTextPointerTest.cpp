@@ -86,8 +86,8 @@ protected:
 
     Pointer* FindPointer(const char* name)
     {
-        const auto it = m_world.m_pointers.find({name, 0});
-        return it == m_world.m_pointers.end() ? nullptr : it->second.get();
+        const auto it = m_pointers.GetPointers().find({name, 0});
+        return it == m_pointers.GetPointers().end() ? nullptr : it->second.get();
     }
 
     GameContext m_context{std::make_shared<Persistent>()};
@@ -195,8 +195,8 @@ TEST_F(WorldMarkersTest, APointerLivesOneUpdatePastItsLastRequest)
     EXPECT_EQ(FindPointer("target"), nullptr);
 
     m_pointers.ShowPointer(7u, {0.0f, 0.0f}, "wp_low", true);
-    const auto byId = m_world.m_pointers.find({"", 7});
-    ASSERT_NE(byId, m_world.m_pointers.end());
+    const auto byId = m_pointers.GetPointers().find({"", 7});
+    ASSERT_NE(byId, m_pointers.GetPointers().end());
     EXPECT_FLOAT_EQ(byId->second->m_scale, 4.0f); // announced: grows from its start scale
     Step(0.1f);
     EXPECT_LT(byId->second->m_scale, 4.0f);
@@ -214,25 +214,24 @@ TEST_F(WorldMarkersTest, OnlyAHigherPriorityReplacesAPointer)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.second);
-        m_world.m_pointers.clear();
-        m_pointers.ShowPointer("key", {0.0f, 0.0f}, "wp_high", false);
-        m_pointers.ShowPointer("key", {5.0f, 0.0f}, c.second, false);
-        EXPECT_STREQ(FindPointer("key")->GetDefinition().GetName().c_str(), c.kept);
+        // A key of its own per case, so no pointer of an earlier case is in the way.
+        m_pointers.ShowPointer(c.second, {0.0f, 0.0f}, "wp_high", false);
+        m_pointers.ShowPointer(c.second, {5.0f, 0.0f}, c.second, false);
+        EXPECT_STREQ(FindPointer(c.second)->GetDefinition().GetName().c_str(), c.kept);
     }
 
     // Equal priority does not replace either, and the refused request does not keep the
     // old pointer alive.
-    m_world.m_pointers.clear();
-    m_pointers.ShowPointer("key", {0.0f, 0.0f}, "wp_low", false);
+    m_pointers.ShowPointer("other", {0.0f, 0.0f}, "wp_low", false);
     Step(0.1f);
-    m_pointers.ShowPointer("key", {0.0f, 0.0f}, "wp_low_too", false);
-    EXPECT_STREQ(FindPointer("key")->GetDefinition().GetName().c_str(), "wp_low");
+    m_pointers.ShowPointer("other", {0.0f, 0.0f}, "wp_low_too", false);
+    EXPECT_STREQ(FindPointer("other")->GetDefinition().GetName().c_str(), "wp_low");
     Step(0.1f);
-    EXPECT_EQ(FindPointer("key"), nullptr);
+    EXPECT_EQ(FindPointer("other"), nullptr);
 
-    m_pointers.ShowPointer("key", {0.0f, 0.0f}, "wp_low", false);
-    m_pointers.ShowPointer("key", {0.0f, 0.0f}, "wp_high", false);
-    EXPECT_STREQ(FindPointer("key")->GetDefinition().GetName().c_str(), "wp_high");
+    m_pointers.ShowPointer("other", {0.0f, 0.0f}, "wp_low", false);
+    m_pointers.ShowPointer("other", {0.0f, 0.0f}, "wp_high", false);
+    EXPECT_STREQ(FindPointer("other")->GetDefinition().GetName().c_str(), "wp_high");
 }
 
 TEST_F(WorldMarkersTest, NoPointerDuringAnEvacuationOrAfterTheMissionIsComplete)

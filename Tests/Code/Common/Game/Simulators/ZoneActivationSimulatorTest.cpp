@@ -135,8 +135,8 @@ TEST(ZoneActivation, BannerWaitsForTheWholeCrewToStandStillInsideAndShowsAgainAf
 TEST(ZoneActivation, ReachedZoneIsReportedOnceAtTheEndOfThePlayersTurn)
 {
     ZoneWorld zone;
-    AddMissionObjective(test::Encounter(zone.World()).m_objectives, zone.m_mission.Campaign().GetQuestState(), InternString("zt_reach"),
-                        0);
+    AddMissionObjective(test::Encounter(zone.World()).m_objectives, zone.m_mission.Campaign().GetQuestState(),
+                        InternString("zt_reach"), 0);
     zone.m_simulator.GetQuestSimulator().ActivateObjectives();
     ObjectiveState& objective = test::Encounter(zone.World()).m_objectives.back();
     ASSERT_EQ(objective.m_state, 1);

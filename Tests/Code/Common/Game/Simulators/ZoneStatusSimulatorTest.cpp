@@ -81,7 +81,7 @@ protected:
 
     WorldState& World() { return m_mission.World(); }
     ZoneStatusSimulator& Zones() { return m_simulator.GetZoneStatusSimulator(); }
-    const Pairs& InRange() { return World().m_inRangePairs; }
+    const Pairs& InRange() { return Zones().GetInRangePairs(); }
 
     static fpVector2 GeneratorCentre()
     {

@@ -77,8 +77,8 @@ protected:
         world.m_spawnCounts.Register(InternString("enemy_gunner"), 8, 3);
         test::Encounter(world).m_encounterStamp = 0x0102030405060708ull;
         test::Encounter(world).m_encounter = EncounterDefinition::GetTable().FindShared("encounter_first");
-        world.m_collectedLoot = {{"crate", 2}, {"", -1}};
-        world.m_lootTier = 2.5f;
+        test::Loot(world).m_collectedLoot = {{"crate", 2}, {"", -1}};
+        test::Loot(world).m_lootTier = 2.5f;
         world.m_casualties = 2;
         world.m_childObjects[31] = WorldState::ChildObjectLink{30, InternString("Hat")};
         world.m_childObjects[12] = WorldState::ChildObjectLink{30, InternString("")};
@@ -121,7 +121,7 @@ TEST_F(WorldStateSaveTest, RecordRoundTripsEverySavedMember)
     loaded.m_lostCrew = {"stale"};
     loaded.m_worldFlags = {InternString("stale")};
     loaded.m_zoneStatuses[99] = ZoneStatusRecord{};
-    loaded.m_collectedLoot = {{"stale", 0}};
+    test::Loot(loaded).m_collectedLoot = {{"stale", 0}};
     loaded.m_childObjects[99] = WorldState::ChildObjectLink{1, InternString("stale")};
     EXPECT_EQ(LoadError(saved, loaded), "");
     EXPECT_EQ(Saved(loaded), saved);
@@ -135,8 +135,8 @@ TEST_F(WorldStateSaveTest, RecordRoundTripsEverySavedMember)
     EXPECT_EQ(loaded.m_forcedMoveTarget, m_world.m_forcedMoveTarget);
     EXPECT_EQ(test::Encounter(loaded).m_encounter, test::Encounter(m_world).m_encounter);
     EXPECT_EQ(test::Encounter(loaded).m_encounterStamp, test::Encounter(m_world).m_encounterStamp);
-    EXPECT_EQ(loaded.m_collectedLoot, m_world.m_collectedLoot);
-    EXPECT_EQ(loaded.m_lootTier, m_world.m_lootTier);
+    EXPECT_EQ(test::Loot(loaded).m_collectedLoot, test::Loot(m_world).m_collectedLoot);
+    EXPECT_EQ(test::Loot(loaded).m_lootTier, test::Loot(m_world).m_lootTier);
     EXPECT_EQ(loaded.m_casualties, 2);
     ASSERT_EQ(loaded.m_childObjects.size(), 2u);
     EXPECT_EQ(loaded.m_childObjects.at(31).m_parentId, 30u);
@@ -163,7 +163,7 @@ TEST_F(WorldStateSaveTest, VersionZeroRecordKeepsTheSixthMissionFlag)
     // Older records end before the collected loot: an empty list (one count byte), the
     // tier and the casualty counter (four bytes each) and an empty child list (one count
     // byte) are cut off below.
-    m_world.m_collectedLoot.clear();
+    test::Loot(m_world).m_collectedLoot.clear();
     m_world.m_childObjects.clear();
     m_world.m_missionFlags[MissionFlag_Saved] = false;
     const Bytes without = Saved(m_world);
@@ -181,7 +181,7 @@ TEST_F(WorldStateSaveTest, VersionZeroRecordKeepsTheSixthMissionFlag)
         EXPECT_EQ(loaded.m_missionFlags[MissionFlag_Saved], before);
         EXPECT_EQ(loaded.m_nextActionId, 77) << "what follows the flag is still in step";
         EXPECT_EQ(test::Encounter(loaded).m_encounter, test::Encounter(m_world).m_encounter);
-        EXPECT_EQ(loaded.m_lootTier, 0.0f);
+        EXPECT_EQ(test::Loot(loaded).m_lootTier, 0.0f);
     }
 
     versionZero[0] = 5;
@@ -210,8 +210,8 @@ TEST_F(WorldStateSaveTest, VersionTwoRecordLoadsWithoutCasualties)
     loaded.m_casualties = 5;
     EXPECT_EQ(LoadError(versionTwo, loaded), "");
     EXPECT_EQ(loaded.m_casualties, 0) << "none recorded, none counted";
-    EXPECT_EQ(loaded.m_lootTier, m_world.m_lootTier);
-    EXPECT_EQ(loaded.m_collectedLoot, m_world.m_collectedLoot);
+    EXPECT_EQ(test::Loot(loaded).m_lootTier, test::Loot(m_world).m_lootTier);
+    EXPECT_EQ(test::Loot(loaded).m_collectedLoot, test::Loot(m_world).m_collectedLoot);
 }
 
 TEST_F(WorldStateSaveTest, BadValuesFailWithTheirTextAfterTheWholeRecord)
@@ -229,7 +229,8 @@ TEST_F(WorldStateSaveTest, BadValuesFailWithTheirTextAfterTheWholeRecord)
     turret[turretAt] = 3;
     WorldState loaded(&m_test.Context());
     EXPECT_EQ(LoadError(turret, loaded), "Invalid TurretState");
-    EXPECT_EQ(test::Encounter(loaded).m_encounterStamp, test::Encounter(m_world).m_encounterStamp) << "read before the check";
+    EXPECT_EQ(test::Encounter(loaded).m_encounterStamp, test::Encounter(m_world).m_encounterStamp)
+        << "read before the check";
     EXPECT_EQ(test::Encounter(loaded).m_encounter, test::Encounter(m_world).m_encounter);
 
     Bytes both = turret;
