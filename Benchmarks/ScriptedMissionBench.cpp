@@ -50,6 +50,7 @@ void BM_ScriptedFirstMission(benchmark::State& state)
     const int updates = LastScriptedUpdate(script) + kUpdatesAfterScript;
     const fs::path root = fs::temp_directory_path() / ("zov_scripted_mission_" + std::to_string(getpid()));
     fs::remove_all(root);
+    fs::create_directories(root);
     fs::copy(source / "Resources", root / "Resources", fs::copy_options::recursive);
 
     int run = 0;

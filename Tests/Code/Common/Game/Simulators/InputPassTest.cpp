@@ -8,6 +8,7 @@
 #include "GameObjectSimulator.h"
 #include "MissionCompleteSimulator.h"
 #include "PhysicsSimulator.h"
+#include "SequenceQueue.h"
 #include "SequenceSimulator.h"
 #include "Simulator.h"
 #include "TacticsCamera.h"
@@ -45,13 +46,23 @@ public:
         actions.AddAction(*m_captain, "walk");
         m_captain->m_actionsLeft = 2;
         m_captain->m_activated = true;
-        m_captain->m_movementLeft = 6.0f;
-        ASSERT_TRUE(actions.SelectActionByName(*m_captain, "walk"));
-        m_walk = dynamic_cast<ActionWalk*>(m_captain->m_currentAction.get());
+        // Quiet updates: the turn's opening steps end, the player picks the walk, the walk
+        // turns the cursor on and the next pass keeps it.
+        const FrameTime frame{1.0f / 60.0f, 0.0, false};
+        int32_t quietAfterSelection = 2;
+        for (int32_t update = 0; update < 300 && quietAfterSelection > 0; ++update) {
+            if (m_walk != nullptr) {
+                --quietAfterSelection;
+            } else if (update > 0 && !HasUnfinishedSequence(world.m_sequenceQueue) && !actions.IsBlocking()) {
+                m_captain->m_movementLeft = 6.0f;
+                if (actions.SelectActionByName(*m_captain, "walk")) {
+                    m_walk = dynamic_cast<ActionWalk*>(m_captain->m_currentAction.get());
+                }
+            }
+            Pass(nullptr, SimulatorOrder());
+            m_mission.simulator.Update(frame);
+        }
         ASSERT_NE(m_walk, nullptr);
-        // Two quiet passes: the walk turns the cursor on, the next pass keeps it.
-        Pass(nullptr, SimulatorOrder());
-        Pass(nullptr, SimulatorOrder());
         ASSERT_TRUE(world.m_tacticsCursor.m_active);
     }
 
