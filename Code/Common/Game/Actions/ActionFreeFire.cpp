@@ -19,7 +19,6 @@
 #include "PerkData.h"
 #include "ProjectileSimulator.h"
 #include "Random.h"
-#include "RigidCharacterSimulator.h"
 #include "SequenceQueue.h"
 #include "SettingsHandler.h"
 #include "SimplexNoise.h"
@@ -567,9 +566,7 @@ void ActionFreeFire::UpdateSelected(const FrameTime& time, ActionContext& contex
     }
 
     if (m_waitingForAim) {
-        // The shot leaves from the aim pose: not while the character still fades into it.
-        const RigidCharacterSimulator* characters = context.world->m_characterSimulator.get();
-        if (actor.CheckAnimationState("Aim") == 0 || (characters != nullptr && characters->IsBlending(actor.m_id))) {
+        if (actor.CheckAnimationState("Aim") == 0) {
             return;
         }
         m_waitingForAim = false;
