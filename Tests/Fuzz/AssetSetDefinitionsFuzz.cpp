@@ -31,6 +31,7 @@ struct Services
         const std::string grey = test::PngTestFile::Grey(8, 8, 0x40);
         fuzz::FuzzBundle::Open("AssetSetDefinitionsFuzz",
                                {{"Definitions/textures.xml", "<TextureDefinitions><Rule Pattern=\"*\"/></TextureDefinitions>"},
+                                {"Atlases/atlases.map", ""},
                                 {"UI/Cursors/cursor.png", grey},
                                 {"UI/Icons/one.png", grey},
                                 {"UI/Icons/two.png", grey},

@@ -511,7 +511,10 @@ void TileMapSimulator::RevealCell(TileMap& tileMap, const iVector2& cell)
     const iVector2 neighbours[4] = {
         {cell.x, cell.y - 1}, {cell.x - 1, cell.y}, {cell.x + 1, cell.y}, {cell.x, cell.y + 1}};
     for (const iVector2& n : neighbours) {
-        if (layer.HasCell(n.x, n.y) && (layer.GetCell(n.x, n.y) & tileMap.m_blockingMask) == 0) {
+        // A revealed cell is never queued again, whatever the saved mask says: the fill
+        // then ends after each cell once.
+        const uint32_t done = tileMap.m_blockingMask | TileWord::kRevealed;
+        if (layer.HasCell(n.x, n.y) && (layer.GetCell(n.x, n.y) & done) == 0) {
             tileMap.m_revealQueue.push_back(n);
         }
     }
@@ -564,7 +567,8 @@ void TileMapSimulator::UpdateReveal()
         while (!tileMap->m_revealQueue.empty()) {
             const iVector2 cell = tileMap->m_revealQueue.back();
             tileMap->m_revealQueue.pop_back();
-            if (!layer.HasCell(cell.x, cell.y) || (layer.GetCell(cell.x, cell.y) & tileMap->m_blockingMask) != 0) {
+            if (!layer.HasCell(cell.x, cell.y) ||
+                (layer.GetCell(cell.x, cell.y) & (tileMap->m_blockingMask | TileWord::kRevealed)) != 0) {
                 continue;
             }
             const uint32_t near = layer.GetCell(cell.x, cell.y - 1) | layer.GetCell(cell.x, cell.y + 1) |

@@ -1,6 +1,7 @@
 #include "Actor.h"
 #include "ActorDefinition.h"
 #include "ArchiveBytes.h"
+#include "EntitySimulator.h"
 #include "GameContext.h"
 #include "GameObjectDefinition.h"
 #include "InputArchive.h"

@@ -1,10 +1,13 @@
 #include "ArchiveBytes.h"
 #include "ArchiveIO.h"
 #include "CameraMove.h"
+#include "DefinitionLoader.h"
+#include "EncounterDefinition.h"
 #include "MessageQueue.h"
 #include "SequenceKinds.h"
 
 #include <gtest/gtest.h>
+#include <pugixml.hpp>
 
 #include <functional>
 #include <memory>
@@ -276,6 +279,17 @@ std::vector<FilledKind> FilledKinds()
 class SequenceRecordsTest : public ::testing::Test
 {
 protected:
+    static void SetUpTestSuite()
+    {
+        // The evacuation step names the encounter whose ship it flies to; its reader
+        // refuses a name the table lacks.
+        if (EncounterDefinition::GetTable().Find("evac_ship") == nullptr) {
+            pugi::xml_document document;
+            ASSERT_TRUE(document.load_string("<Root><Encounter><Name>evac_ship</Name></Encounter></Root>"));
+            LoadDefinitionEntries(EncounterDefinition::GetTable(), document.document_element(), "test.xml");
+        }
+    }
+
     void SetUp() override
     {
         ClearSequenceTypes();
