@@ -22,6 +22,7 @@
 #include "TileMap.h"
 #include "TileMapLayer.h"
 #include "TileMapSimulator.h"
+#include "WorldRecordAccess.h"
 #include "WorldState.h"
 
 #include <gtest/gtest.h>
@@ -426,19 +427,19 @@ TEST_F(GameObjectSimulatorTest, TakeAllHasTheCurrentActorTakeTheLootInThePlayers
     GameObject& chest = Spawn("gos_chest", {7, 4});
     GameObject& button = Spawn("gos_switch", {9, 4});
     Actor& taker = *m_mission.crew[0];
-    World().m_turnOrder = {World().GetPlayerFaction(), "enemy"};
-    World().m_activeActors = {taker.m_id};
-    World().m_currentActorIndex = 0;
-    World().m_currentFactionIndex = 1;
+    test::Turns(World()).m_turnOrder = {World().GetPlayerFaction(), "enemy"};
+    test::Turns(World()).m_activeActors = {taker.m_id};
+    test::Turns(World()).m_currentActorIndex = 0;
+    test::Turns(World()).m_currentFactionIndex = 1;
     GameObjectSimulator::s_debug.takeAll = true;
     Step(0.1f);
-    EXPECT_TRUE(World().m_collectedLoot.empty());
+    EXPECT_TRUE(test::Loot(World()).m_collectedLoot.empty());
     EXPECT_TRUE(GameObjectSimulator::s_debug.takeAll) << "kept for the player's turn";
 
-    World().m_currentFactionIndex = 0;
+    test::Turns(World()).m_currentFactionIndex = 0;
     Step(0.1f);
     EXPECT_FALSE(GameObjectSimulator::s_debug.takeAll);
-    EXPECT_EQ(World().m_collectedLoot, (std::vector<CollectedLoot>{{"gos_coins", -1}}));
+    EXPECT_EQ(test::Loot(World()).m_collectedLoot, (std::vector<CollectedLoot>{{"gos_coins", -1}}));
     EXPECT_NE(plate.GetRemovalState(), 0);
     EXPECT_EQ(chest.GetRemovalState(), 0);
     EXPECT_EQ(button.GetRemovalState(), 0);

@@ -16,6 +16,7 @@
 #include "TestPointerConstants.h"
 #include "TurnSimulator.h"
 #include "UserInput.h"
+#include "WorldRecordAccess.h"
 
 #include <gtest/gtest.h>
 
@@ -38,10 +39,10 @@ public:
         RegisterActionClasses();
         WorldState& world = m_mission.World();
         m_captain = m_mission.fixture.captain;
-        world.m_turnOrder = {world.GetPlayerFaction()};
-        world.m_currentFactionIndex = 0;
-        world.m_activeActors = {m_captain->m_id};
-        world.m_currentActorIndex = 0;
+        test::Turns(world).m_turnOrder = {world.GetPlayerFaction()};
+        test::Turns(world).m_currentFactionIndex = 0;
+        test::Turns(world).m_activeActors = {m_captain->m_id};
+        test::Turns(world).m_currentActorIndex = 0;
         ActorActionSimulator& actions = m_mission.simulator.GetActorSimulator().GetActions();
         actions.AddAction(*m_captain, "walk");
         m_captain->m_actionsLeft = 2;
