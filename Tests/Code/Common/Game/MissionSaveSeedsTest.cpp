@@ -10,6 +10,7 @@
 // and during the crew's departure (the turns, the alarm, the encounter, the loot and the
 // queued steps all hold values there), each as that build wrote it after one load: a slot
 // fresh from play differs from its reload by a byte of the campaign's quest record.
+// ZOV_WRITE_STORED_SLOTS rewrites them, for a deliberate change of a record's version only.
 
 #include "BasicPopup.h"
 #include "ConversationSimulator.h"
@@ -220,6 +221,12 @@ TEST_F(MissionSaveSeeds, StoredSlotsLoadAndSaveAgainToTheSameBytes)
         std::unique_ptr<Game> game = s_host->Build(true);
         EXPECT_EQ(m_loadFailures, 0);
         const std::vector<uint8_t> saved = test::SampleGameHost::SaveBytes(*game);
+        // Only when a record's version changes on purpose: the slots are then written
+        // again from this build's load and save, and checked against from then on.
+        if (std::getenv("ZOV_WRITE_STORED_SLOTS")) {
+            std::ofstream(test::SourceDir() / "Tests" / "Fixtures" / "Saves" / name, std::ios::binary)
+                .write(reinterpret_cast<const char*>(saved.data()), static_cast<std::streamsize>(saved.size()));
+        }
         EXPECT_EQ(saved.size(), stored.size());
         const auto mismatch = std::mismatch(saved.begin(), saved.end(), stored.begin(), stored.end()).first;
         EXPECT_TRUE(mismatch == saved.end()) << "first difference at byte " << (mismatch - saved.begin());

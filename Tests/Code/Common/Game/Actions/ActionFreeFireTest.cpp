@@ -473,7 +473,9 @@ TEST_F(ActionFreeFireTest, HeldKeysRampTheAimSpeedUpToThreeTimes)
 TEST_F(ActionFreeFireTest, AimingByPointerLetsTheActionDelayRunOut)
 {
     Actor& crew = Mission().Crew();
-    ActionFreeFire& action = SelectOnCrew("fft_pair");
+    // A weapon that may move and shoot: the stationary one's tutorial popup would hold
+    // the delay while it shows.
+    ActionFreeFire& action = SelectOnCrew("fft_scatter");
     WorldState& world = Mission().World();
     world.StartActionDelay();
     for (int frame = 0; frame < 12; ++frame) {
