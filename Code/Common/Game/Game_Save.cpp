@@ -9,6 +9,7 @@
 #include "LocalizationHandler.h"
 #include "LogHandler.h"
 #include "MenuDefinition.h"
+#include "Menus.h"
 #include "Notifications.h"
 #include "OutputArchive.h"
 #include "Persistent.h"
@@ -42,9 +43,6 @@ void SaveFileShowFailure()
     ShowTextNotification(LocalizationHandler::GetTextOrKey("notification_game_saved_failed"), 0);
 }
 
-constexpr const char* kBackupSuffix = ".backup";
-constexpr const char* kProfileBroken = "profiles_menu_profile_broken";
-constexpr const char* kProfileNewer = "profiles_menu_profile_newer";
 
 // Which world a run plays, and why a slot file was passed over, are worth a line in
 // the log: the player only sees that a profile did not load.

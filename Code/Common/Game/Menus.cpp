@@ -28,8 +28,6 @@ namespace {
 constexpr const char* kSpriteSet = "Menus/game_menus";
 constexpr const char* kMenuSprite = "main_menu";
 constexpr const char* kTriggerMenuKey = "Menus.TriggerMenu";
-constexpr const char* kProfileBroken = "profiles_menu_profile_broken";
-constexpr const char* kProfileNewer = "profiles_menu_profile_newer";
 const uint32_t kBackground = Color4(0.10f, 0.30f, 0.30f, 1.0f).ToPackedRGBA8();
 
 } // namespace

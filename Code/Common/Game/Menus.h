@@ -27,6 +27,9 @@ class SystemComponents;
 // "profiles_menu_profile_broken" (a save that could not be read) or
 // "profiles_menu_profile_newer" (a save of a newer version) shows that key's
 // text above the menu until the state is left.
+inline constexpr const char* kProfileBroken = "profiles_menu_profile_broken";
+inline constexpr const char* kProfileNewer = "profiles_menu_profile_newer";
+
 class Menus : public StateSurface
 {
 public:

@@ -64,7 +64,7 @@ bool WriteSaveFileSafely(ISaveFileStore& store, const std::string& path, const S
         SharedByteArray old;
         const uint32_t oldLength = store.Read(path, old);
         const bool loadable = oldLength != 0 && isLoadable && isLoadable(old, oldLength);
-        if (!store.Link(path, path + (loadable ? ".backup" : ".damaged"))) {
+        if (!store.Link(path, path + (loadable ? kBackupSuffix : ".damaged"))) {
             // The old file is still in place and whole.
             store.Delete(fresh);
             return false;

@@ -44,6 +44,9 @@ public:
     uint32_t Commit() override;
 };
 
+// The second name a slot's previous save keeps (see WriteSaveFileSafely).
+inline constexpr const char* kBackupSuffix = ".backup";
+
 // Whether the bytes of a slot file would load (the checks a load makes before
 // the records: version, checksum, campaign header).
 using SaveFileCheck = std::function<bool(const SharedByteArray& bytes, uint64_t length)>;

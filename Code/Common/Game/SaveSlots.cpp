@@ -16,7 +16,6 @@ namespace zov {
 namespace {
 
 constexpr const char* kCurrentProfileSetting = "Session.CurrentProfile";
-constexpr const char* kBackupSuffix = ".backup";
 
 void AppendSaveSlotsTimePart(std::string& text, double value)
 {
