@@ -264,10 +264,9 @@ bool WorldState::MatchesEncounter(mapped_const_string_ref name, bool allowEmpty)
     return false;
 }
 
-const std::vector<ObjectiveState*>& WorldState::GetCurrentObjectives() const
+std::vector<ObjectiveState*> WorldState::GetCurrentObjectives() const
 {
-    static std::vector<ObjectiveState*> objectives;
-    objectives.clear();
+    std::vector<ObjectiveState*> objectives;
     for (const ObjectiveState& objective : m_encounterRecord.m_objectives) {
         objectives.push_back(const_cast<ObjectiveState*>(&objective));
     }

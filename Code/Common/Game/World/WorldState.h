@@ -152,8 +152,9 @@ public:
     bool IsConversationActive() const;
     bool MatchesEncounter(mapped_const_string_ref name, bool allowEmpty) const;
     // The world's objectives, then those of the campaign's available quests placed in the
-    // current encounter. One shared list, valid until the next call; main thread only.
-    const std::vector<ObjectiveState*>& GetCurrentObjectives() const;
+    // current encounter. A list of its own per call, so a caller walking it may ask again
+    // (a completion that checks the others, a second world on the worker).
+    std::vector<ObjectiveState*> GetCurrentObjectives() const;
 
     // Queue a sound request in the game context; nothing for a volume not above 0 or
     // an empty name.

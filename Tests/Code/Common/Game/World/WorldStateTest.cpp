@@ -297,6 +297,21 @@ TEST_F(WorldStateTest, CurrentObjectivesAddThoseOfAvailableQuestsOfTheEncounter)
     EXPECT_EQ(m_world.GetCurrentObjectives().size(), 2u) << "a completed quest is not available";
 }
 
+TEST_F(WorldStateTest, CurrentObjectivesAreNotOverwrittenByALaterCall)
+{
+    test::Encounter(m_world).m_objectives.resize(1);
+    const QuestState::StatePtr quest = m_test.Campaign().GetQuestState().Find("quest_hauler");
+    ASSERT_NE(quest, nullptr);
+    quest->m_objectives.resize(1);
+    test::Encounter(m_world).m_encounter = EncounterDefinition::GetTable().FindShared("encounter_first");
+
+    const std::vector<ObjectiveState*>& walked = m_world.GetCurrentObjectives();
+    ASSERT_EQ(walked.size(), 2u);
+    test::Encounter(m_world).m_encounter = Encounter("encounter_elsewhere", 0);
+    EXPECT_EQ(m_world.GetCurrentObjectives().size(), 1u);
+    EXPECT_EQ(walked.size(), 2u) << "a list being walked stays as it was";
+}
+
 TEST_F(WorldStateTest, SoundsNeedANameAndAVolume)
 {
     const Actor* actor = AddActor("marlow", TestWorld::ShipTile({5, 2}));
