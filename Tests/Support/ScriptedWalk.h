@@ -10,6 +10,7 @@
 #include "ActorActionSimulator.h"
 #include "ActorSimulator.h"
 #include "ActorTestShip.h"
+#include "PointerTap.h"
 #include "SequenceQueue.h"
 #include "FrameTime.h"
 #include "TacticsCursor.h"
@@ -77,11 +78,7 @@ inline ScriptedWalkResult RunScriptedWalk(ActorTestShipMission& mission, const s
             }
         }
         if (selectedAt >= 0 && (update == selectedAt + 3 || update == selectedAt + 8)) {
-            input.SetAxis(kInputAxisMouseHover, 1.0f);
-            input.SetAxis(kInputAxisMouseX, at.x);
-            input.SetAxis(kInputAxisMouseY, at.y);
-            input.Press("mouse_left", true);
-            input.SetReleased("mouse_left");
+            TapAt(input, at);
         }
         input.GetPointerState().Update(input);
         // The tactics camera moves the view every update; taps stay in world units.

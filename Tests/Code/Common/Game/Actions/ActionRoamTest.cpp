@@ -7,6 +7,7 @@
 #include "FrameTime.h"
 #include "GameObjectDefinition.h"
 #include "MenuDefinition.h"
+#include "PointerTap.h"
 #include "TacticsCursor.h"
 #include "TestPointerConstants.h"
 #include "UserInput.h"
@@ -285,12 +286,7 @@ TEST(ActionRoamRun, AClickedConsoleIsWalkedToAndUsedOnArrival)
             tapAt = update + 2;
         }
         if (update == tapAt) {
-            const fpVector2 at = TacticsCursor::GetTileCentre(tile);
-            input.SetAxis(kInputAxisMouseHover, 1.0f);
-            input.SetAxis(kInputAxisMouseX, at.x);
-            input.SetAxis(kInputAxisMouseY, at.y);
-            input.Press("mouse_left", true);
-            input.SetReleased("mouse_left");
+            test::TapAt(input, TacticsCursor::GetTileCentre(tile));
         }
         input.AdvanceTime(frame.m_step);
         input.GetPointerState().Update(input);

@@ -3,6 +3,7 @@
 #include "ActionDefinition.h"
 #include "CollectedLoot.h"
 #include "FrameTime.h"
+#include "PointerTap.h"
 #include "TileGraphBuilder.h"
 #include "ActorTestShip.h"
 #include "ScriptedWalk.h"
@@ -50,12 +51,7 @@ protected:
     bool Step(const iVector2* cell = nullptr)
     {
         if (cell != nullptr) {
-            const fpVector2 at = TacticsCursor::GetTileCentre(ActorTestShip::Tile(*cell));
-            m_input.SetAxis(kInputAxisMouseHover, 1.0f);
-            m_input.SetAxis(kInputAxisMouseX, at.x);
-            m_input.SetAxis(kInputAxisMouseY, at.y);
-            m_input.Press("mouse_left", true);
-            m_input.SetReleased("mouse_left");
+            test::TapAt(m_input, TacticsCursor::GetTileCentre(ActorTestShip::Tile(*cell)));
         }
         m_input.GetPointerState().Update(m_input);
         m_mission.simulator.BeginInputPass(m_input);

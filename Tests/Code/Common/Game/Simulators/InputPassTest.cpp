@@ -8,6 +8,7 @@
 #include "GameObjectSimulator.h"
 #include "MissionCompleteSimulator.h"
 #include "PhysicsSimulator.h"
+#include "PointerTap.h"
 #include "SequenceQueue.h"
 #include "SequenceSimulator.h"
 #include "Simulator.h"
@@ -98,12 +99,7 @@ public:
         WorldState& world = m_mission.World();
         world.m_cameraView.m_inverseViewMatrix = Matrix4::Identity();
         if (cell != nullptr) {
-            const fpVector2 at = TacticsCursor::GetTileCentre(ActorTestShip::Tile(*cell));
-            m_input.SetAxis(kInputAxisMouseHover, 1.0f);
-            m_input.SetAxis(kInputAxisMouseX, at.x);
-            m_input.SetAxis(kInputAxisMouseY, at.y);
-            m_input.Press("mouse_left", true);
-            m_input.SetReleased("mouse_left");
+            test::TapAt(m_input, TacticsCursor::GetTileCentre(ActorTestShip::Tile(*cell)));
         }
         m_input.GetPointerState().Update(m_input);
         for (const auto& handler : handlers) {
