@@ -325,7 +325,11 @@ void TileGraphBuilder::ApplyLadder(TileMap& tileMap, const Ladder& ladder) const
     } else {
         GraphBuildMarkCell(tileMap, iVector2{rect.x, rect.y} - tileMap.GetTile());
     }
-    for (int32_t s = rect.y + 1; s < rect.y + rect.h; ++s) {
+    // Only the rows of the ladder's own ship can hold its shaft, however tall it claims to be.
+    const int32_t firstRow = std::max(rect.y + 1, tileMap.GetTile().y);
+    const int32_t endRow = static_cast<int32_t>(
+        std::min(int64_t(rect.y) + rect.h, int64_t(tileMap.GetTile().y) + tileMap.GetSize().y));
+    for (int32_t s = firstRow; s < endRow; ++s) {
         GraphNode& shaft = NodeAt({rect.x, s});
         if (&shaft == &m_dummy) {
             continue;

@@ -251,6 +251,8 @@ TEST_F(SmallEntityTest, DamagedRecordsFailWithTheirTexts)
     const std::vector<uint8_t> effect = Record(*MakeEffect());
     const std::vector<uint8_t> shape = Record(ShapeObject(ShapeObject::kPoint));
     const std::vector<uint8_t> ladder = Record(Ladder());
+    Ladder tallLadder;
+    tallLadder.m_height = (uint32_t(1) << 24) + 1;
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const float inf = std::numeric_limits<float>::infinity();
     const auto with = [](std::vector<uint8_t> bytes, size_t at, uint8_t value) {
@@ -310,6 +312,7 @@ TEST_F(SmallEntityTest, DamagedRecordsFailWithTheirTexts)
         {"shape height NaN", std::make_unique<ShapeObject>(0), WithFloat(shape, kShapeSizeAt + 4, nan),
          "Invalid shape size"},
         {"ladder version 1", std::make_unique<Ladder>(), with(ladder, kSmallEntityVersionAt, 1), "Invalid version"},
+        {"ladder taller than any ship", std::make_unique<Ladder>(), Record(tallLadder), "CorruptData"},
     };
     for (Case& c : cases) {
         EXPECT_EQ(ErrorOfLoad(*c.entity, c.bytes), c.error) << c.what;

@@ -288,6 +288,35 @@ TEST(TileGraphBuilder, LadderMakesAFloorAtItsTopAndClimbEdgesBothWays)
     EXPECT_EQ(up->m_flags, GraphEdge::kClimbFlag);
 }
 
+// A saved ladder may claim any height: the build walks only the rows of its own ship,
+// and the ship ends up as under a ladder that reaches just past its top.
+TEST(TileGraphBuilder, ALadderTallerThanItsShipBuildsAsOneToTheShipsTop)
+{
+    auto build = [](uint32_t height) {
+        std::unique_ptr<TileMap> ship = MakeShip(kLedgeShip);
+        ship->m_id = 7;
+        Ladder ladder;
+        ladder.m_tileMap = 7;
+        ladder.m_height = height;
+        ladder.m_physics.SetPosition({7 * 120.0f + 60.0f, 6 * 60.0f});
+        Ships world;
+        world.m_maps = {ship.get()};
+        world.Build({&ladder});
+        return ship;
+    };
+    const std::unique_ptr<TileMap> tall = build(uint32_t(1) << 24);
+    const std::unique_ptr<TileMap> justPast = build(6);
+    for (int32_t y = 0; y < 7; ++y) {
+        const GraphNode& a = *tall->GetGraph().GetNode({7, y});
+        const GraphNode& b = *justPast->GetGraph().GetNode({7, y});
+        EXPECT_EQ(a.m_kind, b.m_kind) << y;
+        EXPECT_EQ(a.m_ladder, b.m_ladder) << y;
+        EXPECT_EQ(a.m_dynamicFlags2, b.m_dynamicFlags2) << y;
+        EXPECT_EQ(a.m_edges.size(), b.m_edges.size()) << y;
+    }
+    EXPECT_EQ(tall->GetCurrentLayer().m_cells, justPast->GetCurrentLayer().m_cells);
+}
+
 TEST(TileGraphBuilder, EdgesIntoAnotherShipCarryTheCrossMapFlag)
 {
     std::unique_ptr<TileMap> left = MakeShip({"####", "#..o", "####"});
