@@ -50,7 +50,7 @@ public:
     {
         switch (m_kind) {
         case Kind::Child: {
-            const pugi::xml_node child = Xml::Child(entry, m_name.c_str());
+            const pugi::xml_node child = entry.child(m_name.c_str());
             if (child) {
                 return child.child_value();
             }
@@ -105,11 +105,8 @@ void LoadDefinitionEntries(DefinitionTableBase& table, const pugi::xml_node& roo
     }
     table.Reserve(children);
     for (const pugi::xml_node entry : root.children(entryTag.c_str())) {
-        // One index of the entry's children serves the key, the template and every
-        // field that Read looks up.
-        const Xml::ScopedChildIndex index(entry);
         const mapped_const_string_ref name = InternString(key.Select(entry));
-        const char* templateName = Xml::Child(entry, "Template").child_value();
+        const char* templateName = entry.child("Template").child_value();
         const bool isAbstract = Xml::ReadAttributeBool(entry, "Abstract", false);
         const bool isOverride = Xml::ReadAttributeBool(entry, "Override", false);
 
@@ -126,6 +123,7 @@ void LoadDefinitionEntries(DefinitionTableBase& table, const pugi::xml_node& roo
             ASSERT_RELEASE(existing, "Override definitions must specify an existing definition to modify. Definition "
                                          << where());
             // The entry's fields replace and extend the earlier ones; nothing else changes.
+            const Xml::ScopedChildIndex index(entry);
             existing->Read(entry);
             continue;
         }
@@ -133,7 +131,10 @@ void LoadDefinitionEntries(DefinitionTableBase& table, const pugi::xml_node& roo
         std::shared_ptr<DefinitionBase> definition = table.Create(templateDefinition);
         definition->SetAbstract(isAbstract);
         definition->SetName(name);
-        definition->Read(entry);
+        {
+            const Xml::ScopedChildIndex index(entry);
+            definition->Read(entry);
+        }
         table.Add(std::move(definition));
     }
 }

@@ -31,36 +31,60 @@ namespace Xml {
 namespace {
 
 // The innermost index of this thread, if any.
-thread_local ScopedChildIndex* t_childIndex = nullptr;
+thread_local const ScopedChildIndex* t_childIndex = nullptr;
 
-// How far below its entry an element is still looked for: deeper ones read plainly.
-constexpr int kDeepestIndexed = 6;
-
-uint64_t BloomBit(uint32_t hash)
+// Cheap rather than thorough: the length and three characters tell most field names
+// apart, and a full compare settles every match.
+uint32_t NameHash(const char* name)
 {
-    return uint64_t{1} << (hash >> 26);
+    const size_t length = std::strlen(name);
+    if (length == 0) {
+        return 0;
+    }
+    const auto at = [name](size_t i) { return static_cast<uint32_t>(static_cast<unsigned char>(name[i])); };
+    uint32_t hash = static_cast<uint32_t>(length) * 0x9E3779B1u;
+    hash ^= at(0) * 0x85EBCA77u;
+    hash ^= at(length / 2) * 0xC2B2AE3Du;
+    hash ^= at(length - 1) * 0x27D4EB2Fu;
+    return hash ^ (hash >> 15);
 }
 
 } // namespace
 
-namespace detail {
-
-pugi::xml_node ChildHashed(const pugi::xml_node& node, const char* name, uint32_t hash)
-{
-    ScopedChildIndex* index = t_childIndex;
-    return index ? index->Find(node, name, hash) : node.child(name);
-}
-
-} // namespace detail
-
 ScopedChildIndex::ScopedChildIndex(const pugi::xml_node& entry) : m_previous(t_childIndex)
 {
     t_childIndex = this;
-    for (uint32_t i = 0; i < kInnerTables; ++i) {
-        m_inner[i].slots = m_innerSlots[i];
+    uint32_t count = 0;
+    for (pugi::xml_node child = entry.first_child(); child; child = child.next_sibling()) {
+        ++count;
     }
-    m_entry.slots = m_entrySlots;
-    Build(m_entry, entry.internal_object(), kEntrySlots);
+    if (count < kMinChildren || count > kSlots / 2) {
+        return; // a walk is as quick over a few children; too many do not fit
+    }
+    // At most half full, and only as large as the entry needs: most entries are small.
+    m_used = 8;
+    while (m_used < 2 * count) {
+        m_used *= 2;
+    }
+    std::memset(m_slots, 0, m_used * sizeof(Slot));
+    for (pugi::xml_node child = entry.first_child(); child; child = child.next_sibling()) {
+        const char* name = child.name();
+        if (!*name) {
+            continue; // text and other unnamed nodes are never found by name
+        }
+        const uint32_t hash = NameHash(name);
+        for (uint32_t i = hash & (m_used - 1);; i = (i + 1) & (m_used - 1)) {
+            Slot& slot = m_slots[i];
+            if (!slot.node) {
+                slot = {hash, child.internal_object()};
+                break;
+            }
+            if (slot.hash == hash && std::strcmp(pugi::xml_node(slot.node).name(), name) == 0) {
+                break; // the first child of a name is the one found
+            }
+        }
+    }
+    m_entry = entry.internal_object();
 }
 
 ScopedChildIndex::~ScopedChildIndex()
@@ -68,103 +92,27 @@ ScopedChildIndex::~ScopedChildIndex()
     t_childIndex = m_previous;
 }
 
-void ScopedChildIndex::Build(Table& table, pugi::xml_node_struct* element, uint32_t capacity)
+pugi::xml_node ScopedChildIndex::Find(const char* name) const
 {
-    table.element = element;
-    table.bloom = 0;
-    table.used = 0;
-    if (table.slots == nullptr) {
-        return;
-    }
-    const pugi::xml_node parent(element);
-    uint32_t count = 0;
-    for (pugi::xml_node child = parent.first_child(); child; child = child.next_sibling()) {
-        ++count;
-    }
-    if (count < kMinChildren || count > capacity / 2) {
-        return; // a walk is as quick over one child; too many do not fit
-    }
-    // At most half full, and only as large as the element needs: most are small.
-    uint32_t used = 4;
-    while (used < 2 * count) {
-        used *= 2;
-    }
-    std::memset(table.slots, 0, used * sizeof(Slot));
-    for (pugi::xml_node child = parent.first_child(); child; child = child.next_sibling()) {
-        const char* name = child.name();
-        if (!*name) {
-            continue; // text and other unnamed nodes are never found by name
-        }
-        const uint32_t hash = detail::FieldNameHash(name);
-        const auto length = static_cast<uint32_t>(std::strlen(name));
-        for (uint32_t i = hash & (used - 1);; i = (i + 1) & (used - 1)) {
-            Slot& slot = table.slots[i];
-            if (!slot.node) {
-                slot = {hash, length, name, child.internal_object()};
-                break;
-            }
-            if (slot.hash == hash && slot.length == length && std::memcmp(slot.name, name, length) == 0) {
-                break; // the first child of a name is the one found
-            }
-        }
-        table.bloom |= BloomBit(hash);
-    }
-    table.used = used;
-}
-
-pugi::xml_node ScopedChildIndex::Lookup(const Table& table, const char* name, uint32_t hash)
-{
-    if (table.used == 0) {
-        return pugi::xml_node(table.element).child(name);
-    }
-    if ((table.bloom & BloomBit(hash)) == 0) {
-        return pugi::xml_node();
-    }
-    for (uint32_t i = hash & (table.used - 1);; i = (i + 1) & (table.used - 1)) {
-        const Slot& slot = table.slots[i];
+    const uint32_t hash = NameHash(name);
+    for (uint32_t i = hash & (m_used - 1);; i = (i + 1) & (m_used - 1)) {
+        const Slot& slot = m_slots[i];
         if (!slot.node) {
             return pugi::xml_node();
         }
-        if (slot.hash == hash && std::strcmp(slot.name, name) == 0) {
+        if (slot.hash == hash && std::strcmp(pugi::xml_node(slot.node).name(), name) == 0) {
             return pugi::xml_node(slot.node);
         }
     }
 }
 
-bool ScopedChildIndex::Contains(const pugi::xml_node& node) const
+pugi::xml_node Child(const pugi::xml_node& node, const char* name)
 {
-    pugi::xml_node parent = node.parent();
-    for (int depth = 0; parent && depth < kDeepestIndexed; ++depth, parent = parent.parent()) {
-        if (parent.internal_object() == m_entry.element) {
-            return true;
-        }
+    const ScopedChildIndex* index = t_childIndex;
+    if (index && index->Indexes(node)) {
+        return index->Find(name);
     }
-    return false;
-}
-
-pugi::xml_node ScopedChildIndex::Find(const pugi::xml_node& node, const char* name, uint32_t hash)
-{
-    pugi::xml_node_struct* element = node.internal_object();
-    if (element == nullptr) {
-        return pugi::xml_node();
-    }
-    if (element == m_entry.element) {
-        return Lookup(m_entry, name, hash);
-    }
-    for (const Table& table : m_inner) {
-        if (table.element == element) {
-            return Lookup(table, name, hash);
-        }
-    }
-    // Only elements inside the entry are indexed: the scope's rule keeps them alive
-    // and unchanged, so an index can never outlive the node it was built for.
-    if (!Contains(node)) {
-        return node.child(name);
-    }
-    Table& table = m_inner[m_nextInner];
-    m_nextInner = (m_nextInner + 1) % kInnerTables;
-    Build(table, element, kInnerSlots);
-    return Lookup(table, name, hash);
+    return node.child(name);
 }
 
 FileInputDocument::FileInputDocument() = default;

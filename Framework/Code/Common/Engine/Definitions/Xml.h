@@ -72,43 +72,15 @@ private:
     bool m_loaded = false;
 };
 
-namespace detail {
-
-// Cheap rather than thorough: the length and three characters tell most field names
-// apart, and a full compare settles every match. Inline, so the hash of a literal
-// name given to Child folds to a constant.
-inline uint32_t FieldNameHash(const char* name)
-{
-    const size_t length = std::char_traits<char>::length(name);
-    if (length == 0) {
-        return 0;
-    }
-    const auto at = [name](size_t i) { return static_cast<uint32_t>(static_cast<unsigned char>(name[i])); };
-    uint32_t hash = static_cast<uint32_t>(length) * 0x9E3779B1u;
-    hash ^= at(0) * 0x85EBCA77u;
-    hash ^= at(length / 2) * 0xC2B2AE3Du;
-    hash ^= at(length - 1) * 0x27D4EB2Fu;
-    return hash ^ (hash >> 15);
-}
-
-pugi::xml_node ChildHashed(const pugi::xml_node& node, const char* name, uint32_t hash);
-
-} // namespace detail
-
 // The first child named `name`, exactly as node.child(name). Inside a ScopedChildIndex
-// whose entry holds `node` (or is it) the answer comes from an index of node's children
-// built once, instead of a walk over them: definition entries have a hundred optional
-// fields and each read looks one up.
-inline pugi::xml_node Child(const pugi::xml_node& node, const char* name)
-{
-    return detail::ChildHashed(node, name, detail::FieldNameHash(name));
-}
+// for `node` the answer comes from the index instead of a walk over the children:
+// definition entries have a hundred optional fields and each read looks one up.
+pugi::xml_node Child(const pugi::xml_node& node, const char* name);
 
-// While alive, Child (and every child reader here) finds the children of `entry`, and
-// of the elements inside it, by name through small hash indexes, each built on the
-// first lookup in its element. Scopes nest (the innermost serves); the document that
-// holds `entry` must not change while the scope lives. An element with too many
-// children to index is read plainly, and so is every node outside `entry`.
+// While alive, Child (and every child reader here) finds the children of `entry` by name
+// through a small hash index built once. Scopes nest (the innermost serves); `entry`
+// must not gain or lose children while its scope lives. An entry with few children, or
+// too many to index, is read plainly.
 class ScopedChildIndex
 {
 public:
@@ -118,42 +90,23 @@ public:
     ScopedChildIndex(const ScopedChildIndex&) = delete;
     ScopedChildIndex& operator=(const ScopedChildIndex&) = delete;
 
-    // The child of that name of `node`, or null: the index's answer for the entry and
-    // the elements inside it, a plain walk for any other node.
-    pugi::xml_node Find(const pugi::xml_node& node, const char* name, uint32_t hash);
+    // The child of that name, or null; valid only for the indexed entry.
+    pugi::xml_node Find(const char* name) const;
+    bool Indexes(const pugi::xml_node& node) const { return m_entry && m_entry == node.internal_object(); }
 
 private:
+    static constexpr uint32_t kSlots = 128; // a power of two
+    static constexpr uint32_t kMinChildren = 8;
     struct Slot
     {
         uint32_t hash;
-        uint32_t length;
-        const char* name;
         pugi::xml_node_struct* node;
     };
-    // The children of one element; no slots in use means "walk it plainly".
-    struct Table
-    {
-        pugi::xml_node_struct* element = nullptr;
-        uint64_t bloom = 0; // one bit per child's hash: most fields asked for are absent
-        uint32_t used = 0;  // a power of two, at least twice the children, or 0
-        Slot* slots = nullptr;
-    };
 
-    static constexpr uint32_t kEntrySlots = 128; // powers of two
-    static constexpr uint32_t kInnerSlots = 32;
-    static constexpr uint32_t kInnerTables = 4;
-    static constexpr uint32_t kMinChildren = 2;
-
-    static void Build(Table& table, pugi::xml_node_struct* element, uint32_t capacity);
-    static pugi::xml_node Lookup(const Table& table, const char* name, uint32_t hash);
-    bool Contains(const pugi::xml_node& node) const;
-
-    ScopedChildIndex* m_previous;
-    Table m_entry;
-    Table m_inner[kInnerTables];
-    uint32_t m_nextInner = 0; // the inner table to reuse next, round robin
-    Slot m_entrySlots[kEntrySlots];
-    Slot m_innerSlots[kInnerTables][kInnerSlots];
+    pugi::xml_node_struct* m_entry = nullptr;
+    const ScopedChildIndex* m_previous;
+    uint32_t m_used = 0; // slots in use: a power of two, twice the children or more
+    Slot m_slots[kSlots];
 };
 
 // The first child element of node called name. Throws AssertReleaseError

@@ -42,10 +42,9 @@ void CollectElements(const pugi::xml_node& element, int depth, std::vector<pugi:
 }
 
 // Whatever a definition's Read asks for inside its entry, the indexed answer is the
-// answer of today's plain walk: over every entry of every shipped definition file, each
+// answer of a plain walk: over every entry of every shipped definition file, each
 // element inside it is asked for every element name of its entry and a few absent or
-// near-miss ones, and the entry between them, in document order and then backwards, so
-// the inner indexes are built, reused and replaced as a long Read does.
+// near-miss ones, and the entry between them, in document order and then backwards.
 TEST(ChildIndexContent, EveryLookupInTheShippedDefinitionsAnswersAsAPlainWalk)
 {
     const std::filesystem::path folder = test::SourceDir() / "Resources" / "Bundle" / "Definitions";
