@@ -1,9 +1,11 @@
 // HashMapRH against std::unordered_map and absl::flat_hash_map: insert,
 // find-hit, find-miss and erase of random 32-bit ids, and find-hit and
 // find-miss of names, at 10^3, 10^5 and 10^6 keys. Every timed loop touches
-// each key once, in shuffled order.
+// each key once, in shuffled order. After the table, each HashMapRH case's time
+// over std::unordered_map's and absl::flat_hash_map's.
 
 #include "HashMapRH.h"
+#include "RatioReporter.h"
 
 #include <absl/container/flat_hash_map.h>
 #include <benchmark/benchmark.h>
@@ -182,3 +184,9 @@ ZOV_NAME_HASH_BENCH(BM_FindHit);
 ZOV_NAME_HASH_BENCH(BM_FindMiss);
 
 } // namespace
+
+int main(int argc, char** argv)
+{
+    return zov::bench::RunWithRatios(
+        argc, argv, {{"<RH>", "<Std>"}, {"<RH>", "<Absl>"}, {"<RHName>", "<StdName>"}, {"<RHName>", "<AbslName>"}});
+}

@@ -1,6 +1,8 @@
 // Interning names that are already in the table, from 1 and from 4 threads:
-// InternString against a std::unordered_set<std::string> behind a std::mutex.
+// InternString against a std::unordered_set<std::string> behind a std::mutex,
+// with InternString's time over the set's after the table.
 
+#include "RatioReporter.h"
 #include "mapped_const_string_ref.h"
 
 #include <benchmark/benchmark.h>
@@ -73,3 +75,8 @@ BENCHMARK(BM_InternString)->Threads(1)->Threads(4)->UseRealTime();
 BENCHMARK(BM_StdUnorderedSetWithMutex)->Threads(1)->Threads(4)->UseRealTime();
 
 } // namespace
+
+int main(int argc, char** argv)
+{
+    return zov::bench::RunWithRatios(argc, argv, {{"BM_InternString", "BM_StdUnorderedSetWithMutex"}});
+}

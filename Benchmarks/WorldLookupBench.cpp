@@ -1,13 +1,15 @@
 // WorldState::FindEntity, the registry's hash lookup by id, against a
 // std::unordered_map<uint32_t, Entity*> holding the same ids. The ids are the
 // consecutive ones the entity simulation hands out; the lookups come in a fixed
-// pseudo-random order, one in eight asking for an id that is not there.
+// pseudo-random order, one in eight asking for an id that is not there. After
+// the table, FindEntity's time over the plain map's.
 
 #include "DefinitionLoader.h"
 #include "GameContext.h"
 #include "Ladder.h"
 #include "Persistent.h"
 #include "QuestDefinition.h"
+#include "RatioReporter.h"
 #include "WorldState.h"
 
 #include <benchmark/benchmark.h>
@@ -111,3 +113,8 @@ void BM_UnorderedMapFind(benchmark::State& state)
 
 BENCHMARK(BM_WorldStateFindEntity)->Arg(100)->Arg(2000)->Arg(20000);
 BENCHMARK(BM_UnorderedMapFind)->Arg(100)->Arg(2000)->Arg(20000);
+
+int main(int argc, char** argv)
+{
+    return zov::bench::RunWithRatios(argc, argv, {{"BM_WorldStateFindEntity", "BM_UnorderedMapFind"}});
+}

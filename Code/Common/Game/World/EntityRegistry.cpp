@@ -64,11 +64,6 @@ Entity* EntityRegistry::FindIn(const EntityMap& map, uint32_t id)
     return found != map.end() ? found->second : nullptr;
 }
 
-Entity* EntityRegistry::Find(uint32_t id) const
-{
-    return FindIn(m_all, id);
-}
-
 Entity* EntityRegistry::Find(EntityType type, uint32_t id) const
 {
     return FindIn(m_byType[RegistryTypeIndex(type)], id);

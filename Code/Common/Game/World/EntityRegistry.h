@@ -44,7 +44,12 @@ public:
     // Takes the entity's id out of its tables. The entity must be registered.
     void Erase(Entity& entity);
 
-    Entity* Find(uint32_t id) const;
+    // Inline: the lookup by id is the world's most frequent call.
+    Entity* Find(uint32_t id) const
+    {
+        const auto found = m_all.find(id);
+        return found != m_all.end() ? found->second : nullptr;
+    }
     Entity* Find(EntityType type, uint32_t id) const;
     Entity* FindActor(uint32_t id) const;
 

@@ -156,7 +156,9 @@ public:
         std::vector<int32_t> playerProxyIds;
     };
 
-    using PatchMap = HashMapRH<std::string, Patch>;
+    // The level generator lists a room's patches in this map's order and draws from the
+    // list by the mission's seed, so the order (and with it the byte hash) stays fixed.
+    using PatchMap = HashMapRH<std::string, Patch, ByteHashRH>;
 
     // The largest tile grid a layer may declare; larger ones are refused before the
     // grid is allocated.

@@ -52,11 +52,6 @@ WorldState::WorldState(GameContext* context)
 
 WorldState::~WorldState() = default;
 
-Entity* WorldState::FindEntity(uint32_t id) const
-{
-    return m_registry.Find(id);
-}
-
 TileMap* WorldState::FindTileMap(uint32_t id) const
 {
     return static_cast<TileMap*>(m_registry.Find(EntityType::TileMap, id));

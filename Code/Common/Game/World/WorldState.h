@@ -107,7 +107,7 @@ public:
     GameContext* GetContext() const { return m_context; }
 
     // Registry lookups: null when the id is absent from that table.
-    Entity* FindEntity(uint32_t id) const;
+    Entity* FindEntity(uint32_t id) const { return m_registry.Find(id); }
     TileMap* FindTileMap(uint32_t id) const;
     // Game objects, doors, loot and actors.
     GameObject* FindGameObject(uint32_t id) const;

@@ -298,20 +298,15 @@ protected:
             return 0;
         }
         const uint64_t home = Home(hash);
-        uint32_t matches = TagMatches(m_tags + home, TagOf(hash));
-        if constexpr (!std::is_integral_v<K>) {
-            // Most keys sit in their home bucket. Testing it by a branch rather
-            // than by the tag bits lets the processor start reading that
-            // element before the tags arrive, which pays where the comparison
-            // reads further memory (texts); integer keys gain more from never
-            // mispredicting.
-            if ((matches & 1u) != 0) {
-                if (m_equal(KeyOf::Get(m_elements[home]), key)) {
-                    return home;
-                }
-                matches &= ~1u;
-            }
+#if defined(__GNUC__)
+        // Most keys sit in their home bucket: in a table larger than the
+        // caches, reading that element alongside the tags overlaps the two
+        // misses. Texts always gain, as their comparison waits on the element.
+        if (!std::is_integral_v<K> || m_numBuckets > kPrefetchBuckets) {
+            __builtin_prefetch(&m_elements[home]);
         }
+#endif
+        uint32_t matches = TagMatches(m_tags + home, TagOf(hash));
         for (; matches != 0; matches &= matches - 1) {
             uint64_t b = home + static_cast<uint64_t>(std::countr_zero(matches));
             if (b >= m_numBuckets) {
@@ -441,6 +436,8 @@ protected:
     // Buckets whose tags one lookup tests at once, starting at the home bucket.
     static constexpr uint32_t kTagWindow = 16;
     static constexpr uint8_t kEmptyTag = 0;
+    // Buckets past which the element array outgrows a core's own caches.
+    static constexpr uint64_t kPrefetchBuckets = (uint64_t(1) << 20) / sizeof(Element);
 
     // Eight bits of the hash that the home bucket does not decide: the top
     // byte of a multiplicative mix (integer ids are their own hash, so their

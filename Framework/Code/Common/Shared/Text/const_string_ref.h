@@ -47,8 +47,10 @@ struct HashRH<const_string_ref>
 
 } // namespace zov
 
+// The byte hash: standard sets of names are saved in their iteration order (the
+// campaign's name sets), so this hash must give the order earlier builds wrote.
 template <>
 struct std::hash<zov::const_string_ref>
 {
-    size_t operator()(zov::const_string_ref key) const noexcept { return zov::StringHashRH(key.c_str()); }
+    size_t operator()(zov::const_string_ref key) const noexcept { return zov::ByteStringHashRH(key.c_str()); }
 };

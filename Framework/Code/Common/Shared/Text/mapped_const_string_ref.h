@@ -73,8 +73,10 @@ struct HashRH<mapped_const_string_ref>
 
 } // namespace zov
 
+// The byte hash: standard sets of names are saved in their iteration order (the
+// campaign's name sets), so this hash must give the order earlier builds wrote.
 template <>
 struct std::hash<zov::mapped_const_string_ref>
 {
-    size_t operator()(zov::mapped_const_string_ref key) const noexcept { return zov::StringHashRH(key.c_str()); }
+    size_t operator()(zov::mapped_const_string_ref key) const noexcept { return zov::ByteStringHashRH(key.c_str()); }
 };

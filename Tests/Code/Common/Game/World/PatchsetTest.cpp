@@ -209,6 +209,25 @@ TEST(Patchset, RepeatedAreaJoinsTheEarlierPatchAndIsLogged)
     EXPECT_TRUE(Logged(log, {"Patchsets/twice.le", "hold"}));
 }
 
+// The level generator lists a room's patches in this order and draws from the
+// list by the mission's seed: the order earlier builds gave must hold.
+TEST(Patchset, PatchesKeepTheOrderEarlierBuildsGave)
+{
+    std::string areas;
+    for (const char* name :
+         {"hold", "bridge", "engine", "cargo_a", "cargo_b", "corridor_long_name_01", "lab", "airlock"}) {
+        areas += AreaXml(name, "<Layer><Name>floor</Name></Layer>");
+    }
+    const auto patchset = ReadPatchsetText(LevelXml(areas));
+    std::vector<std::string> order;
+    for (const auto& entry : patchset->GetPatches()) {
+        order.push_back(entry.first);
+    }
+    const std::vector<std::string> expected = {
+        "engine", "corridor_long_name_01", "lab", "airlock", "hold", "bridge", "cargo_b", "cargo_a"};
+    EXPECT_EQ(order, expected);
+}
+
 TEST(Patchset, RefusesBadSizesAndMissingElements)
 {
     const struct

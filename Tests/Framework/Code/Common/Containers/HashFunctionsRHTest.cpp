@@ -12,7 +12,9 @@
 namespace zov {
 namespace {
 
-TEST(HashFunctionsRH, StringHashMatchesKnownValues)
+// The byte hash decides the order of tables that are saved in iteration order,
+// so its values are pinned.
+TEST(HashFunctionsRH, ByteStringHashMatchesKnownValues)
 {
     struct Case
     {
@@ -29,10 +31,51 @@ TEST(HashFunctionsRH, StringHashMatchesKnownValues)
         {"\xff", 0x9e3779b8ull},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(StringHashRH(c.text.c_str()), c.hash) << c.text;
-        EXPECT_EQ(StringHashRH(c.text.data(), c.text.size()), c.hash) << c.text;
-        EXPECT_EQ(HashRH<const char*>{}(std::string_view(c.text)), c.hash) << c.text;
-        EXPECT_EQ(HashRH<std::string>{}(c.text), c.hash) << c.text;
+        EXPECT_EQ(ByteStringHashRH(c.text.c_str()), c.hash) << c.text;
+        EXPECT_EQ(ByteStringHashRH(c.text.data(), c.text.size()), c.hash) << c.text;
+        EXPECT_EQ(ByteHashRH{}(std::string_view(c.text)), c.hash) << c.text;
+        EXPECT_EQ(ByteHashRH{}(c.text), c.hash) << c.text;
+        EXPECT_EQ(ByteHashRH{}(c.text.c_str()), c.hash) << c.text;
+    }
+}
+
+// Every length from empty to past two blocks, so each way the hash reads a text
+// (bytes, half words, overlapping words, blocks) is covered.
+TEST(HashFunctionsRH, StringHashIsTheSameForEveryFormOfTheBytes)
+{
+    std::mt19937 random(7);
+    for (size_t length = 0; length <= 40; ++length) {
+        std::string text(length, ' ');
+        for (char& c : text) {
+            c = static_cast<char>(1 + random() % 255);
+        }
+        const uint64_t hash = StringHashRH(text.data(), text.size());
+        EXPECT_EQ(StringHashRH(text.c_str()), hash) << length;
+        EXPECT_EQ(HashRH<const char*>{}(text.c_str()), hash) << length;
+        EXPECT_EQ(HashRH<const char*>{}(std::string_view(text)), hash) << length;
+        EXPECT_EQ(HashRH<std::string>{}(text), hash) << length;
+        EXPECT_EQ(HashRH<std::string>{}(std::string_view(text)), hash) << length;
+        // A range inside a longer buffer reads none of the bytes after it.
+        const std::string longer = text + "tail";
+        EXPECT_EQ(StringHashRH(longer.data(), length), hash) << length;
+    }
+}
+
+TEST(HashFunctionsRH, StringHashSeesEveryByteAndTheLength)
+{
+    for (size_t length = 1; length <= 40; ++length) {
+        std::string text;
+        for (size_t i = 0; i < length; ++i) {
+            text += static_cast<char>('a' + i % 26);
+        }
+        const uint64_t hash = StringHashRH(text.data(), text.size());
+        EXPECT_NE(StringHashRH(text.data(), length - 1), hash) << "prefix of " << length;
+        EXPECT_NE(StringHashRH((text + '\0').data(), length + 1), hash) << "NUL after " << length;
+        for (size_t i = 0; i < length; ++i) {
+            std::string changed = text;
+            changed[i] = static_cast<char>(changed[i] ^ 0x20);
+            EXPECT_NE(StringHashRH(changed.data(), length), hash) << "byte " << i << " of " << length;
+        }
     }
 }
 

@@ -182,5 +182,16 @@ TEST(InternString, HandlesKeyTablesAndStreamTheirText)
     EXPECT_FALSE(const_string_ref("same") == const_string_ref("sam"));
 }
 
+// Standard sets of names are saved in their iteration order, which their hash
+// decides: it stays the byte hash earlier saves were written with.
+TEST(InternString, StandardSetsHashNamesAsEarlierSavesDid)
+{
+    for (const char* text : {"", "abc", "Screen.VSync", "\xff"}) {
+        EXPECT_EQ(std::hash<mapped_const_string_ref>{}(InternString(text)), ByteStringHashRH(text)) << text;
+        EXPECT_EQ(std::hash<const_string_ref>{}(const_string_ref(text)), ByteStringHashRH(text)) << text;
+    }
+    EXPECT_EQ(std::hash<mapped_const_string_ref>{}(InternString("Screen.VSync")), 0x41879f23700934e0ull);
+}
+
 } // namespace
 } // namespace zov
