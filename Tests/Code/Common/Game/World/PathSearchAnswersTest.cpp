@@ -191,6 +191,7 @@ std::string WriteAnswers(Graph& graph, IGraphMap& map, int32_t seed)
     WriteAnswersRound(out, finder, graph, random);
     out << "the graph changes\n";
     ShutAnswersEdges(graph, random);
+    graph.MarkEdgesChanged();
     PlaceAnswersBlockers(graph, random);
     WriteAnswersRound(out, finder, graph, random);
     return out.str();
@@ -202,7 +203,7 @@ class AnswersShip : public IGraphMap
 public:
     explicit AnswersShip(TileMap& map) : m_map(map) {}
     GraphNode* GetNode(const iVector2& tile) override { return m_map.GetNodeAt(tile); }
-    void ResetSearch() override { m_map.GetGraph().ResetSearch(); }
+    void CollectGraphs(std::vector<Graph*>& out) override { out.push_back(&m_map.GetGraph()); }
 
 private:
     TileMap& m_map;
