@@ -6,6 +6,10 @@
 // the search; cover and occupancy also on their own). Then path-length queries between
 // deck tiles per second. The set-up checks that the Dijkstra reaches as many nodes as
 // the tree and reports a run where they differ as an error.
+//
+// The "vs Dijkstra" runs time the range update and the path tree turn about with the
+// Dijkstra in one loop, for the walker and for a flyer hovering between the decks, and
+// give the Dijkstra's time over ours as "speed" (the goal: at least 1).
 
 #include "DeckShipWorld.h"
 
@@ -14,6 +18,7 @@
 #include "NavigationFlags.h"
 #include "PathFinder.h"
 #include "Random.h"
+#include "SideBySide.h"
 
 #include <benchmark/benchmark.h>
 
@@ -32,6 +37,7 @@ namespace {
 using namespace zov;
 
 constexpr iVector2 kWalkerCell{40, 43};
+constexpr iVector2 kFlyerCell{28, 41};
 
 void LoadWalkerDefinition()
 {
@@ -41,6 +47,9 @@ void LoadWalkerDefinition()
             <Actor><Name>bench_walker</Name><Faction>rangers</Faction><HitPoints>5</HitPoints>
                 <CollisionBox>-20;-90;40;90</CollisionBox><PathBlock>air|door_locked</PathBlock>
                 <JumpHeight>4</JumpHeight></Actor>
+            <Actor><Name>bench_flyer</Name><Faction>rangers</Faction><HitPoints>5</HitPoints>
+                <CollisionBox>-20;-90;40;90</CollisionBox><PathBlock>door_locked</PathBlock>
+                <IsFlying>true</IsFlying></Actor>
         </ActorDefinitions>)");
         LoadDefinitionEntries(ActorDefinition::GetTable(), actors.document_element(), "bench_actors.xml");
     }
@@ -53,10 +62,11 @@ public:
     BenchWorld() : DeckShipWorld(LoadWalkerDefinition)
     {
         walker = &Spawn("bench_walker", kWalkerCell);
+        flyer = &Spawn("bench_flyer", kFlyerCell);
         Random random(2026, 23);
         for (int32_t n = 0; n < 12; ++n) {
             const iVector2 cell = RandomDeckCell(random);
-            if (IsDeckCell(cell) && cell != kWalkerCell) {
+            if (IsDeckCell(cell) && cell != kWalkerCell && cell != kFlyerCell) {
                 Spawn("ats_enemy", cell);
             }
         }
@@ -71,17 +81,19 @@ public:
 
     ActorMovementSimulator& Movement() { return simulator.GetActorSimulator().GetMovement(); }
 
-    PathRequest RangeRequest(float budget) const
+    PathRequest RangeRequest(float budget, bool flying = false) const
     {
+        const Actor& mover = flying ? *flyer : *walker;
         PathRequest request;
-        request.m_start = kWalkerCell;
+        request.m_start = flying ? kFlyerCell : kWalkerCell;
         request.m_budget = budget;
-        request.m_forbidden = walker->GetActorDefinition().m_pathBlock;
-        request.m_jumpHeight = walker->GetActorDefinition().m_jumpHeight;
+        request.m_forbidden = mover.GetActorDefinition().m_pathBlock;
+        request.m_jumpHeight = mover.GetActorDefinition().m_jumpHeight;
         return request;
     }
 
     Actor* walker = nullptr;
+    Actor* flyer = nullptr;
 };
 
 BenchWorld& Bench()
@@ -90,7 +102,7 @@ BenchWorld& Bench()
     return world;
 }
 
-// The competitor's view of the graph: flat arrays of the edges the walker may use.
+// The competitor's view of the graph: flat arrays of the edges a mover may use.
 struct BenchArc
 {
     int32_t to;
@@ -103,36 +115,39 @@ struct BenchArcs
     int32_t start = 0;
 };
 
-const BenchArcs& Arcs()
+BenchArcs MakeArcs(bool flying)
 {
-    static const BenchArcs table = [] {
-        BenchWorld& world = Bench();
-        const PathRequest request = world.RangeRequest(0.0f);
-        std::vector<GraphNode>& nodes = world.ship->GetGraph().GetNodes();
-        BenchArcs built;
-        built.arcs.resize(nodes.size());
-        for (GraphNode& node : nodes) {
-            const auto from = static_cast<size_t>(&node - nodes.data());
-            for (const PathEdge& edge : node.m_edges) {
-                const bool jumpTooHigh =
-                    edge.m_type == 4 && std::abs(edge.m_to->m_tile.y - edge.m_from->m_tile.y) > request.m_jumpHeight;
-                if ((edge.m_flags & request.m_forbidden) == 0 && !jumpTooHigh &&
-                    (edge.m_to->m_dynamicFlags & request.m_forbidden) == 0) {
-                    built.arcs[from].push_back(
-                        {static_cast<int32_t>(edge.m_to - nodes.data()), Path::GetEdgeCost(request, edge)});
-                }
+    BenchWorld& world = Bench();
+    const PathRequest request = world.RangeRequest(0.0f, flying);
+    std::vector<GraphNode>& nodes = world.ship->GetGraph().GetNodes();
+    BenchArcs built;
+    built.arcs.resize(nodes.size());
+    for (GraphNode& node : nodes) {
+        const auto from = static_cast<size_t>(&node - nodes.data());
+        for (const PathEdge& edge : node.m_edges) {
+            const bool jumpTooHigh =
+                edge.m_type == 4 && std::abs(edge.m_to->m_tile.y - edge.m_from->m_tile.y) > request.m_jumpHeight;
+            if ((edge.m_flags & request.m_forbidden) == 0 && !jumpTooHigh &&
+                (edge.m_to->m_dynamicFlags & request.m_forbidden) == 0) {
+                built.arcs[from].push_back(
+                    {static_cast<int32_t>(edge.m_to - nodes.data()), Path::GetEdgeCost(request, edge)});
             }
         }
-        built.start = static_cast<int32_t>(world.ship->GetNodeAt(kWalkerCell) - nodes.data());
-        return built;
-    }();
-    return table;
+    }
+    built.start = static_cast<int32_t>(world.ship->GetNodeAt(request.m_start) - nodes.data());
+    return built;
+}
+
+const BenchArcs& Arcs(bool flying = false)
+{
+    static const BenchArcs tables[2] = {MakeArcs(false), MakeArcs(true)};
+    return tables[flying ? 1 : 0];
 }
 
 // Reached node count within budget.
-size_t Dijkstra(float budget, std::vector<float>& distance)
+size_t Dijkstra(float budget, std::vector<float>& distance, bool flying = false)
 {
-    const BenchArcs& table = Arcs();
+    const BenchArcs& table = Arcs(flying);
     using Entry = std::pair<float, int32_t>;
     distance.assign(table.arcs.size(), std::numeric_limits<float>::infinity());
     std::priority_queue<Entry, std::vector<Entry>, std::greater<Entry>> open;
@@ -252,6 +267,44 @@ void BM_GetPathLength(benchmark::State& state)
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations()));
 }
 
+// The range update, or the bare path tree, against the Dijkstra, for the walker or the flyer.
+void BM_VsDijkstra(benchmark::State& state, bool flying, bool wholeUpdate)
+{
+    BenchWorld& world = Bench();
+    Actor& mover = flying ? *world.flyer : *world.walker;
+    const float budget = static_cast<float>(state.range(0));
+    mover.m_movementLeft = budget;
+    mover.m_actionsLeft = 0;
+    const PathRequest request = world.RangeRequest(budget, flying);
+    std::vector<float> distance;
+    size_t entries = 0;
+    zov::bench::SideBySide(
+        state,
+        [&] {
+            if (wholeUpdate) {
+                world.Movement().Invalidate();
+                world.Movement().UpdateMoveRange(mover);
+                entries = world.World().m_walkRange->GetEntries().size();
+            } else {
+                PathTreePtr tree = world.World().m_pathFinder->BuildPathTree(request);
+                entries = tree->GetEntries().size();
+                benchmark::DoNotOptimize(tree.get());
+            }
+        },
+        [&] {
+            Dijkstra(budget, distance, flying);
+            benchmark::DoNotOptimize(distance.data());
+        });
+    if (Dijkstra(budget, distance, flying) != entries) {
+        state.SkipWithError("the Dijkstra and the path tree reach different node counts");
+    }
+    state.counters["entries"] = static_cast<double>(entries);
+}
+
+BENCHMARK_CAPTURE(BM_VsDijkstra, range_ground, false, true)->DenseRange(10, 40, 10)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_VsDijkstra, range_flyer, true, true)->DenseRange(10, 40, 10)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_VsDijkstra, tree_ground, false, false)->DenseRange(10, 40, 10)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_VsDijkstra, tree_flyer, true, false)->DenseRange(10, 40, 10)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_UpdateMoveRange)->DenseRange(10, 40, 10)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BuildPathTree)->DenseRange(10, 40, 10)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PriorityQueueDijkstra)->DenseRange(10, 40, 10)->Unit(benchmark::kMicrosecond);

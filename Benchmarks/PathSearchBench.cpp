@@ -9,6 +9,8 @@
 //
 // FindPath runs from corner to corner; BuildPathTree from the middle within a budget,
 // against the same Dijkstra stopped at the budget and astar_search stopped by a visitor.
+// The "vs Dijkstra" runs time ours and the Dijkstra turn about in one loop and give the
+// Dijkstra's time over ours as "speed" (the goal: at least 1).
 
 #include "Graph.h"
 #include "NavigationFlags.h"
@@ -16,6 +18,7 @@
 #include "PathFinder.h"
 #include "PathTree.h"
 #include "Random.h"
+#include "SideBySide.h"
 
 #include <benchmark/benchmark.h>
 #include <boost/graph/adjacency_list.hpp>
@@ -391,17 +394,32 @@ void BM_PriorityQueueDijkstraWithinBudget(benchmark::State& state, uint32_t forb
     }
 }
 
-// What every search of ours pays before it starts: the whole graph's search state reset.
-void BM_ResetSearch(benchmark::State& state)
+void BM_FindPathVsDijkstra(benchmark::State& state, uint32_t forbidden)
 {
-    Graph& graph = WalkGraph();
-    for (auto _ : state) {
-        graph.ResetSearch();
-        benchmark::ClobberMemory();
+    if (!FindPathCostsAgree(state, forbidden)) {
+        return;
     }
+    PathFinder finder(&WalkGraph());
+    zov::bench::SideBySide(
+        state, [&] { benchmark::DoNotOptimize(FindPathCost(finder, forbidden)); },
+        [&] { benchmark::DoNotOptimize(Dijkstra(forbidden, Index(kStart), Index(kGoal), 1.0e6f)[Index(kGoal)]); });
 }
 
-BENCHMARK(BM_ResetSearch)->Unit(benchmark::kMicrosecond);
+void BM_BuildPathTreeVsDijkstra(benchmark::State& state, uint32_t forbidden)
+{
+    if (!TreeCostsAgree(state, forbidden)) {
+        return;
+    }
+    PathFinder finder(&WalkGraph());
+    zov::bench::SideBySide(
+        state, [&] { benchmark::DoNotOptimize(finder.BuildPathTree(Request(kTreeStart, {}, forbidden, kTreeBudget))); },
+        [&] { benchmark::DoNotOptimize(Dijkstra(forbidden, Index(kTreeStart), -1, kTreeBudget)); });
+}
+
+BENCHMARK_CAPTURE(BM_FindPathVsDijkstra, ground, kGroundForbidden)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_FindPathVsDijkstra, flyer, kFlyerForbidden)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_BuildPathTreeVsDijkstra, ground, kGroundForbidden)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_BuildPathTreeVsDijkstra, flyer, kFlyerForbidden)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_FindPath, ground, kGroundForbidden)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_BoostAStar, ground, kGroundForbidden)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_PriorityQueueDijkstra, ground, kGroundForbidden)->Unit(benchmark::kMicrosecond);

@@ -25,7 +25,7 @@ class ShipGenSingleShip : public IGraphMap
 public:
     explicit ShipGenSingleShip(TileMap& map) : m_map(map) {}
     GraphNode* GetNode(const iVector2& tile) override { return m_map.GetNodeAt(tile); }
-    void ResetSearch() override { m_map.GetGraph().ResetSearch(); }
+    void CollectGraphs(std::vector<Graph*>& out) override { out.push_back(&m_map.GetGraph()); }
 
 private:
     TileMap& m_map;

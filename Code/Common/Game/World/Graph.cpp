@@ -2,6 +2,7 @@
 
 #include "Assert.h"
 
+#include <atomic>
 #include <cstdint>
 #include <limits>
 
@@ -13,6 +14,9 @@ int32_t Sign(int32_t v)
 {
     return (v > 0) - (v < 0);
 }
+
+// Graphs are built on the worker thread too, hence the atomic.
+std::atomic<uint64_t> g_graphVersions{0};
 
 } // namespace
 
@@ -33,22 +37,22 @@ IGraphMap::~IGraphMap() = default;
 
 Graph::~Graph() = default;
 
+void Graph::CollectGraphs(std::vector<Graph*>& out)
+{
+    out.push_back(this);
+}
+
+void Graph::MarkEdgesChanged()
+{
+    m_version = g_graphVersions.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
 GraphNode* Graph::GetNode(const iVector2& tile)
 {
     if (tile.x < 0 || tile.y < 0 || tile.x >= m_size.x || tile.y >= m_size.y) {
         return nullptr;
     }
     return &m_nodes[static_cast<size_t>(tile.y) * static_cast<size_t>(m_size.x) + static_cast<size_t>(tile.x)];
-}
-
-void Graph::ResetSearch()
-{
-    for (GraphNode& node : m_nodes) {
-        node.m_backLink = {};
-        node.m_closed = false;
-        node.m_g = 0.0f;
-        node.m_f = 0.0f;
-    }
 }
 
 void Graph::Rebuild(const iVector2& size, const iVector2& originTile)
@@ -65,6 +69,7 @@ void Graph::Rebuild(const iVector2& size, const iVector2& originTile)
     if (!fits(originTile.x, m_size.x) || !fits(originTile.y, m_size.y)) {
         m_size = {};
     }
+    MarkEdgesChanged();
     m_nodes.clear();
     m_nodes.resize(static_cast<size_t>(m_size.x) * static_cast<size_t>(m_size.y));
     for (int32_t y = 0; y < m_size.y; ++y) {

@@ -41,8 +41,8 @@ struct PathEdge
     iVector2 GetDirection() const;
 };
 
-// One cell of a tile map's walk graph. The builder fills everything above the search
-// state; the search state belongs to whichever search ran last on the graph.
+// One cell of a tile map's walk graph, filled by the builder. Searches keep their own
+// state apart (PathFinder), so a node holds only what the graph says.
 struct GraphNode
 {
     std::vector<PathEdge> m_edges;
@@ -58,12 +58,6 @@ struct GraphNode
     uint8_t m_dynamicFlags2 = 0;
     int32_t m_clearance = 0; // free cells upward, the node included
     uint8_t m_ladder = 0;
-
-    // Search state, reset by IGraphMap::ResetSearch.
-    PathCursor m_backLink;
-    bool m_closed = false;
-    float m_g = 0.0f;
-    float m_f = 0.0f;
 };
 
 // How a path search sees a walk graph: a single tile map's graph, or the whole world's
@@ -78,13 +72,16 @@ public:
 
     // The node of a tile, or null when the tile has none.
     virtual GraphNode* GetNode(const iVector2& tile) = 0;
-    // Clears every node's back-link, closed flag, g and f.
-    virtual void ResetSearch() = 0;
+    // Appends every graph whose nodes a search may reach, each once. A path finder keeps
+    // what it learnt of them while each graph's version stays the same.
+    virtual void CollectGraphs(std::vector<Graph*>& out) = 0;
 };
 
 // A tile map's walk graph: one node per cell of its current layer, row by row, so a
 // node's address orders nodes the way y * width + x does. Nodes point at each other and
-// at the graph, so a graph never moves or copies.
+// at the graph, so a graph never moves or copies. Whoever changes edges (adds, clears
+// or reflags them) calls MarkEdgesChanged, so path finders drop what they cached of the
+// old ones; Rebuild does so itself.
 class Graph : public IGraphMap
 {
 public:
@@ -95,7 +92,7 @@ public:
 
     // Tiles here are the map's own: (0, 0) is its top-left cell.
     GraphNode* GetNode(const iVector2& tile) override;
-    void ResetSearch() override;
+    void CollectGraphs(std::vector<Graph*>& out) override;
 
     // Sets the size and replaces every node with a fresh one without edges, its cell set
     // and its world tile at originTile + cell. Pointers to the old nodes die.
@@ -107,8 +104,14 @@ public:
     // 0 without an owner.
     uint32_t GetOwnerId() const { return m_ownerId ? *m_ownerId : 0; }
 
+    // Gives the graph a version no graph had before.
+    void MarkEdgesChanged();
+    // Equal versions mean the same nodes with the same edges.
+    uint64_t GetVersion() const { return m_version; }
+
 private:
     std::vector<GraphNode> m_nodes;
+    uint64_t m_version = 0;
     iVector2 m_size;
     const uint32_t* m_ownerId = nullptr;
 };

@@ -3,6 +3,7 @@
 #include "Graph.h"
 #include "NavigationFlags.h"
 #include "Path.h"
+#include "WalkArcs.h"
 
 #include <algorithm>
 #include <cmath>
@@ -13,207 +14,405 @@ namespace zov {
 
 namespace {
 
+constexpr uint32_t kNoNode = WalkArcs::kNoNode;
 constexpr int32_t kJumpUpEdge = 4;
+// Few movers share one world (a walker, a flyer, their variants); a search for one more
+// drops the one left unused longest.
+constexpr size_t kMaxMovers = 8;
+// Trees handed out and still held stay out of the pool; a range, a preview and an AI
+// query at once are the most a frame holds.
+constexpr size_t kTreePoolSize = 4;
 
-enum class EdgeUse
+bool IsGroundMover(const PathRequest& request)
 {
-    Use,
-    Skip,
-    SkipRest,
-};
-
-// The checks both searches make before costing an edge.
-EdgeUse CheckEdge(const PathRequest& request, const PathEdge& edge)
-{
-    if ((edge.m_flags & request.m_forbidden) != 0) {
-        // The builder lists flying moves last, so a forbidden one ends the node's list.
-        return (edge.m_flags & NavigationFlags::kAir) != 0 ? EdgeUse::SkipRest : EdgeUse::Skip;
-    }
-    if (edge.m_type == kJumpUpEdge && std::abs(edge.m_to->m_tile.y - edge.m_from->m_tile.y) > request.m_jumpHeight) {
-        return EdgeUse::Skip;
-    }
-    const GraphNode& to = *edge.m_to;
-    if (to.m_closed || (to.m_dynamicFlags & request.m_forbidden) != 0) {
-        return EdgeUse::Skip;
-    }
-    return EdgeUse::Use;
+    return (request.m_forbidden & NavigationFlags::kAir) != 0;
 }
 
-float Heuristic(const PathRequest& request, const GraphNode& node, const GraphNode& goal)
+// The flyer's estimate: the distance to the goal in tile widths.
+float Heuristic(const iVector2& node, const iVector2& goal)
 {
-    if ((request.m_forbidden & NavigationFlags::kAir) != 0) {
-        return 0.0f;
-    }
-    const float dx = static_cast<float>(goal.m_tile.x - node.m_tile.x);
-    const float dy = 0.5f * static_cast<float>(goal.m_tile.y - node.m_tile.y);
+    const float dx = static_cast<float>(goal.x - node.x);
+    const float dy = 0.5f * static_cast<float>(goal.y - node.y);
     return std::sqrt(dx * dx + dy * dy);
 }
 
-// A node is open when something reached it and it has not been expanded yet; the start
-// is expanded first, before anything could reach it.
-bool IsOpen(const GraphNode& node)
+// A max-heap of this order pops the smallest f first, then the smaller node number. A
+// type rather than a function, so the heap's calls inline.
+struct OpenOrder
 {
-    return node.m_backLink.IsValid() && !node.m_closed;
-}
+    bool operator()(const std::pair<float, uint32_t>& a, const std::pair<float, uint32_t>& b) const
+    {
+        if (a.first != b.first) {
+            return a.first > b.first;
+        }
+        return a.second > b.second;
+    }
+};
 
 } // namespace
 
-bool PathFinder::OpenOrder::operator()(const OpenEntry& a, const OpenEntry& b) const
+WalkArcs::Mover::Mover(WalkArcs& owner, uint32_t forbidden, int32_t jumpHeight)
+    : m_owner(&owner), m_forbidden(forbidden), m_jumpHeight(jumpHeight), m_slots(owner.m_nodes.size())
 {
-    // A max-heap of this order pops the smallest f first, then the smaller address.
-    if (a.first != b.first) {
-        return a.first > b.first;
-    }
-    return std::greater<const GraphNode*>()(a.second, b.second);
 }
 
-void PathFinder::Push(GraphNode* node)
+void WalkArcs::Mover::Grow(size_t nodeCount)
 {
-    m_open.emplace_back(node->m_f, node);
+    if (m_slots.size() < nodeCount) {
+        m_slots.resize(nodeCount);
+    }
+}
+
+void WalkArcs::Mover::Make(uint32_t node)
+{
+    // The checks every search made of each edge before costing it, made once: they
+    // depend on the edge and the mover only.
+    PathRequest mover;
+    mover.m_forbidden = m_forbidden;
+    mover.m_jumpHeight = m_jumpHeight;
+    const GraphNode& from = *m_owner->m_nodes[node];
+    const auto begin = static_cast<uint32_t>(m_arcs.size());
+    for (size_t i = 0; i < from.m_edges.size(); ++i) {
+        const PathEdge& edge = from.m_edges[i];
+        if ((edge.m_flags & m_forbidden) != 0) {
+            // The builder lists flying moves last, so a forbidden one ends the node's list.
+            if ((edge.m_flags & NavigationFlags::kAir) != 0) {
+                break;
+            }
+            continue;
+        }
+        if (edge.m_type == kJumpUpEdge && std::abs(edge.m_to->m_tile.y - edge.m_from->m_tile.y) > m_jumpHeight) {
+            continue;
+        }
+        // May number a stray node, which grows every mover's slots (this one's too).
+        const uint32_t to = m_owner->IndexOf(edge.m_to);
+        m_arcs.push_back({to, Path::GetEdgeCost(mover, edge), static_cast<uint32_t>(i)});
+    }
+    Slot& slot = m_slots[node];
+    slot.begin = begin;
+    slot.end = static_cast<uint32_t>(m_arcs.size());
+    slot.edges = from.m_edges.data();
+    slot.edgeCount = from.m_edges.size();
+}
+
+void WalkArcs::Sync(IGraphMap& map)
+{
+    m_collected.clear();
+    map.CollectGraphs(m_collected);
+    std::erase_if(m_collected, [](const Graph* graph) { return graph->GetNodes().empty(); });
+    bool same = m_collected.size() == m_spans.size();
+    for (size_t i = 0; same && i < m_collected.size(); ++i) {
+        const Graph* graph = m_collected[i];
+        const auto span =
+            std::find_if(m_spans.begin(), m_spans.end(), [graph](const Span& s) { return s.graph == graph; });
+        same = span != m_spans.end() && span->version == graph->GetVersion() &&
+               span->first == graph->GetNodes().data() && span->count == graph->GetNodes().size();
+    }
+    if (same) {
+        return;
+    }
+
+    // Node arrays never overlap, so ordering the graphs by their first node orders all
+    // nodes by address.
+    std::sort(m_collected.begin(), m_collected.end(), [](const Graph* a, const Graph* b) {
+        return std::less<const GraphNode*>()(a->GetNodes().data(), b->GetNodes().data());
+    });
+    m_collected.erase(std::unique(m_collected.begin(), m_collected.end()), m_collected.end());
+    m_spans.clear();
+    m_nodes.clear();
+    m_tiles.clear();
+    m_strays.clear();
+    m_movers.clear();
+    for (Graph* graph : m_collected) {
+        std::vector<GraphNode>& nodes = graph->GetNodes();
+        m_spans.push_back(
+            {graph, nodes.data(), nodes.size(), graph->GetVersion(), static_cast<uint32_t>(m_nodes.size())});
+        for (GraphNode& node : nodes) {
+            m_nodes.push_back(&node);
+            m_tiles.push_back(node.m_tile);
+        }
+    }
+}
+
+WalkArcs::Mover& WalkArcs::GetMover(const PathRequest& request)
+{
+    ++m_useClock;
+    for (Mover& mover : m_movers) {
+        if (mover.Matches(request.m_forbidden, request.m_jumpHeight)) {
+            mover.m_lastUse = m_useClock;
+            return mover;
+        }
+    }
+    if (m_movers.size() >= kMaxMovers) {
+        m_movers.erase(std::min_element(m_movers.begin(), m_movers.end(),
+                                        [](const Mover& a, const Mover& b) { return a.m_lastUse < b.m_lastUse; }));
+    }
+    Mover& mover = m_movers.emplace_back(*this, request.m_forbidden, request.m_jumpHeight);
+    mover.m_lastUse = m_useClock;
+    return mover;
+}
+
+uint32_t WalkArcs::IndexOf(const GraphNode* node)
+{
+    for (const Span& span : m_spans) {
+        if (std::greater_equal<const GraphNode*>()(node, span.first) &&
+            std::less<const GraphNode*>()(node, span.first + span.count)) {
+            return span.offset + static_cast<uint32_t>(node - span.first);
+        }
+    }
+    if (node == nullptr) {
+        return kNoNode;
+    }
+    const auto found = m_strays.find(node);
+    return found != m_strays.end() ? found->second : AddStray(const_cast<GraphNode*>(node));
+}
+
+uint32_t WalkArcs::AddStray(GraphNode* node)
+{
+    const auto index = static_cast<uint32_t>(m_nodes.size());
+    m_strays.emplace(node, index);
+    m_nodes.push_back(node);
+    m_tiles.push_back(node->m_tile);
+    for (Mover& mover : m_movers) {
+        mover.Grow(m_nodes.size());
+    }
+    return index;
+}
+
+PathFinder::PathFinder(IGraphMap* graph)
+    : m_graph(graph), m_arcsOwned(std::make_unique<WalkArcs>()), m_arcs(*m_arcsOwned)
+{
+}
+
+PathFinder::~PathFinder() = default;
+
+void PathFinder::Grow()
+{
+    const size_t count = m_arcs.GetNodeCount();
+    if (m_mark.size() < count) {
+        m_mark.resize(count, 0);
+        m_g.resize(count, 0.0f);
+        m_back.resize(count, Back{kNoNode, 0});
+    }
+}
+
+void PathFinder::BeginSearch()
+{
+    Grow();
+    if (m_openMark >= UINT32_MAX - 2) {
+        std::fill(m_mark.begin(), m_mark.end(), 0);
+        m_openMark = 0;
+    }
+    // Marks of earlier searches fall below the new stamp: no pass over the nodes.
+    m_openMark += 2;
+    m_open.clear();
+    for (std::vector<uint32_t>& bucket : m_buckets) {
+        bucket.clear();
+    }
+    m_bucketCost = 0;
+    m_bucketAt = 0;
+    m_bucketEntries = 0;
+}
+
+PathCursor PathFinder::BackLinkOf(uint32_t node) const
+{
+    const Back& back = m_back[node];
+    if (back.from == kNoNode) {
+        return {};
+    }
+    return {&m_arcs.NodeAt(back.from)->m_edges, static_cast<int32_t>(back.edge)};
+}
+
+void PathFinder::Push(float f, uint32_t node)
+{
+    m_open.emplace_back(f, node);
     std::push_heap(m_open.begin(), m_open.end(), OpenOrder());
 }
 
-GraphNode* PathFinder::PopOpen()
+uint32_t PathFinder::PopOpen()
 {
-    // A node whose f fell since it was pushed, or that was expanded, left stale entries.
+    // A node improved since it was pushed, or expanded, left stale entries behind; the
+    // improved entry always comes up first.
     while (!m_open.empty()) {
         std::pop_heap(m_open.begin(), m_open.end(), OpenOrder());
-        const OpenEntry top = m_open.back();
+        const uint32_t node = m_open.back().second;
         m_open.pop_back();
-        if (!top.second->m_closed && top.first == top.second->m_f) {
-            return top.second;
+        if (!IsClosed(node)) {
+            return node;
         }
     }
-    return nullptr;
+    return kNoNode;
 }
 
-void PathFinder::BeginSearch(GraphNode* start)
+void PathFinder::PushBucket(float g, uint32_t node)
 {
-    // Only the first search clears the whole graph; every search after that leaves the
-    // nodes it wrote clean again, so a small search costs no pass over a large graph.
-    if (!m_graphClean) {
-        m_graph->ResetSearch();
-        m_graphClean = true;
-    }
-    m_touched.clear();
-    Touch(start);
+    m_buckets[static_cast<uint32_t>(g) & 3u].push_back(node);
+    ++m_bucketEntries;
 }
 
-void PathFinder::Touch(GraphNode* node)
+uint32_t PathFinder::PopBucket()
 {
-    if (!node->m_backLink.IsValid() && !node->m_closed && node->m_g == 0.0f && node->m_f == 0.0f) {
-        m_touched.push_back(node);
+    for (;;) {
+        std::vector<uint32_t>& bucket = m_buckets[m_bucketCost & 3u];
+        while (m_bucketAt < bucket.size()) {
+            const uint32_t node = bucket[m_bucketAt++];
+            --m_bucketEntries;
+            if (!IsClosed(node)) {
+                return node;
+            }
+        }
+        bucket.clear();
+        m_bucketAt = 0;
+        if (m_bucketEntries == 0) {
+            return kNoNode;
+        }
+        // Steps cost 1 to 3, so nothing joins a bucket once the one before it is
+        // taken: sorted now, it pops in the order of node addresses.
+        ++m_bucketCost;
+        std::vector<uint32_t>& next = m_buckets[m_bucketCost & 3u];
+        if (next.size() > 1) {
+            std::sort(next.begin(), next.end());
+        }
     }
 }
 
-void PathFinder::EndSearch()
+void PathFinder::OpenStart(uint32_t start)
 {
-    for (GraphNode* node : m_touched) {
-        node->m_backLink = {};
-        node->m_closed = false;
-        node->m_g = 0.0f;
-        node->m_f = 0.0f;
+    m_mark[start] = m_openMark;
+    m_g[start] = 0.0f;
+    m_back[start] = {kNoNode, 0};
+}
+
+template <bool Ground>
+void PathFinder::PushNext(float f, uint32_t node)
+{
+    if constexpr (Ground) {
+        PushBucket(f, node);
+    } else {
+        Push(f, node);
     }
-    m_touched.clear();
+}
+
+template <bool Ground>
+uint32_t PathFinder::PopNext()
+{
+    if constexpr (Ground) {
+        return PopBucket();
+    } else {
+        return PopOpen();
+    }
+}
+
+template <bool Ground, bool Tree, class Mover>
+void PathFinder::Search(const PathRequest& request, uint32_t start, uint32_t goal, Mover& mover, PathTree* tree)
+{
+    // A tree has no goal and so no estimate; a ground mover's estimate is 0.
+    const iVector2 goalTile = Tree ? iVector2() : m_arcs.TileAt(goal);
+    const auto estimate = [&](uint32_t node) {
+        return Ground || Tree ? 0.0f : Heuristic(m_arcs.TileAt(node), goalTile);
+    };
+    const uint32_t forbidden = request.m_forbidden;
+    const float budget = request.m_budget;
+    const uint32_t openMark = m_openMark;
+
+    OpenStart(start);
+    PushNext<Ground>(0.0f + estimate(start), start);
+    for (uint32_t n = PopNext<Ground>(); n != kNoNode && (Tree || n != goal); n = PopNext<Ground>()) {
+        m_mark[n] = openMark + 1;
+        const float gn = m_g[n];
+        if constexpr (Tree) {
+            tree->AddEntry(m_arcs.NodeAt(n), BackLinkOf(n), gn);
+        }
+        const WalkArcs::ArcRange arcs = mover.ArcsOf(n);
+        if (m_mark.size() < m_arcs.GetNodeCount()) [[unlikely]] {
+            Grow();
+        }
+        for (const WalkArcs::Arc* arc = arcs.begin; arc != arcs.end; ++arc) {
+            const uint32_t m = arc->to;
+            const uint32_t mark = m_mark[m];
+            if (mark == openMark + 1 || (m_arcs.NodeAt(m)->m_dynamicFlags & forbidden) != 0) {
+                continue;
+            }
+            const float g = gn + arc->cost;
+            // The tree keeps within the budget and takes only a strictly better way; the
+            // path search cuts to the budget only when it walks back.
+            const bool open = mark == openMark;
+            const bool skip = Tree ? g > budget || (open && g >= m_g[m]) : open && m_g[m] <= g;
+            if (skip) {
+                continue;
+            }
+            m_mark[m] = openMark;
+            m_back[m] = {n, arc->edge};
+            m_g[m] = g;
+            PushNext<Ground>(g + estimate(m), m);
+        }
+    }
 }
 
 void PathFinder::FindPath(const PathRequest& request, Path& out)
 {
-    GraphNode* start = m_graph->GetNode(request.m_start);
-    GraphNode* goal = m_graph->GetNode(request.m_goal);
-    if (start == nullptr || goal == nullptr) {
+    GraphNode* startNode = m_graph->GetNode(request.m_start);
+    GraphNode* goalNode = m_graph->GetNode(request.m_goal);
+    if (startNode == nullptr || goalNode == nullptr) {
         return;
     }
     out.Clear();
     out.m_request = request;
     out.m_request.m_marker = 0;
-    m_open.clear();
-    BeginSearch(start);
-
-    start->m_f = start->m_g + Heuristic(request, *start, *goal);
-    Push(start);
-    while (GraphNode* n = PopOpen()) {
-        if (n == goal) {
-            for (GraphNode* m = goal; m->m_backLink.IsValid(); m = m->m_backLink.GetEdge().m_from) {
-                if (m->m_g <= request.m_budget) {
-                    out.AppendEdge(m->m_backLink);
-                }
-            }
-            break;
-        }
-        n->m_closed = true;
-        for (size_t i = 0; i < n->m_edges.size(); ++i) {
-            const PathEdge& edge = n->m_edges[i];
-            const EdgeUse use = CheckEdge(request, edge);
-            if (use == EdgeUse::SkipRest) {
-                break;
-            }
-            if (use == EdgeUse::Skip) {
-                continue;
-            }
-            GraphNode* m = edge.m_to;
-            const float g = n->m_g + Path::GetEdgeCost(request, edge);
-            const bool open = IsOpen(*m);
-            if (open && m->m_g <= g) {
-                continue;
-            }
-            Touch(m);
-            m->m_backLink = {&n->m_edges, static_cast<int32_t>(i)};
-            m->m_g = g;
-            m->m_f = g + Heuristic(request, *m, *goal);
-            Push(m);
+    m_arcs.Sync(*m_graph);
+    const uint32_t start = m_arcs.IndexOf(startNode);
+    const uint32_t goal = m_arcs.IndexOf(goalNode);
+    WalkArcs::Mover& mover = m_arcs.GetMover(request);
+    BeginSearch();
+    if (IsGroundMover(request)) {
+        Search<true, false>(request, start, goal, mover, nullptr);
+    } else {
+        Search<false, false>(request, start, goal, mover, nullptr);
+    }
+    if (!IsSeen(goal)) {
+        return;
+    }
+    // The goal was taken from the open set: back to the start, keeping the steps whose
+    // end lies within the budget.
+    for (uint32_t m = goal; m_back[m].from != kNoNode; m = m_back[m].from) {
+        if (m_g[m] <= request.m_budget) {
+            out.AppendEdge(BackLinkOf(m));
         }
     }
-    m_open.clear();
-    EndSearch();
+}
+
+PathTreePtr PathFinder::AcquireTree(const PathRequest& request)
+{
+    for (const PathTreePtr& pooled : m_treePool) {
+        if (pooled.use_count() == 1) {
+            pooled->Reset(request, m_graph);
+            return pooled;
+        }
+    }
+    auto tree = std::make_shared<PathTree>(request, m_graph);
+    if (m_treePool.size() < kTreePoolSize) {
+        m_treePool.push_back(tree);
+    }
+    return tree;
 }
 
 PathTreePtr PathFinder::BuildPathTree(const PathRequest& request)
 {
-    auto tree = std::make_shared<PathTree>(request, m_graph);
-    GraphNode* start = m_graph->GetNode(request.m_start);
-    if (start == nullptr) {
+    PathTreePtr tree = AcquireTree(request);
+    GraphNode* startNode = m_graph->GetNode(request.m_start);
+    if (startNode == nullptr) {
         return tree;
     }
-    m_open.clear();
-    BeginSearch(start);
-    // Room for what the last tree reached spares most regrowth of the entry list.
-    tree->m_sorted.reserve(m_lastTreeSize);
-
-    start->m_f = start->m_g;
-    Push(start);
-    while (GraphNode* n = PopOpen()) {
-        n->m_closed = true;
-        tree->AddEntry(n, n->m_backLink, n->m_g);
-        for (size_t i = 0; i < n->m_edges.size(); ++i) {
-            const PathEdge& edge = n->m_edges[i];
-            const EdgeUse use = CheckEdge(request, edge);
-            if (use == EdgeUse::SkipRest) {
-                break;
-            }
-            if (use == EdgeUse::Skip) {
-                continue;
-            }
-            GraphNode* m = edge.m_to;
-            const float g = n->m_g + Path::GetEdgeCost(request, edge);
-            if (g > request.m_budget) {
-                continue;
-            }
-            const bool open = IsOpen(*m);
-            if (open && g >= m->m_g) {
-                continue;
-            }
-            Touch(m);
-            m->m_backLink = {&n->m_edges, static_cast<int32_t>(i)};
-            m->m_g = g;
-            m->m_f = g;
-            Push(m);
-        }
+    m_arcs.Sync(*m_graph);
+    const uint32_t start = m_arcs.IndexOf(startNode);
+    WalkArcs::Mover& mover = m_arcs.GetMover(request);
+    BeginSearch();
+    if (IsGroundMover(request)) {
+        Search<true, true>(request, start, kNoNode, mover, tree.get());
+    } else {
+        Search<false, true>(request, start, kNoNode, mover, tree.get());
     }
-    m_open.clear();
-    EndSearch();
     tree->Finish();
-    m_lastTreeSize = tree->m_sorted.size();
     return tree;
 }
 

@@ -3,6 +3,8 @@
 #include "PathTree.h"
 
 #include <cstddef>
+#include <cstdint>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -10,18 +12,23 @@ namespace zov {
 
 class IGraphMap;
 class Path;
+class WalkArcs;
 struct GraphNode;
 struct PathRequest;
 
 // The two searches over one walk graph: a cheapest path to one goal (A*), and a tree of
-// everything reachable within a budget (Dijkstra). The search state lives in the graph's
-// nodes and the open set here, so searches on one graph must not overlap (main thread).
-// A search leaves the nodes' search state clean when it ends.
+// everything reachable within a budget (Dijkstra). Among open nodes of equal f the one
+// at the smaller address (the smaller row-major index within one graph) goes first.
+// The finder keeps each mover's edge lists (WalkArcs) and its search state in arrays
+// indexed by node number, so searches on one graph must not overlap (main thread).
 class PathFinder
 {
 public:
     // The graph is not owned and must outlive the finder.
-    explicit PathFinder(IGraphMap* graph) : m_graph(graph) {}
+    explicit PathFinder(IGraphMap* graph);
+    ~PathFinder();
+    PathFinder(const PathFinder&) = delete;
+    PathFinder& operator=(const PathFinder&) = delete;
 
     // Cheapest path from the request's start tile to its goal tile, its edges listed
     // from the goal back toward the start and only those ending within the budget. A
@@ -29,33 +36,68 @@ public:
     // with the request only (an empty node list means no path).
     void FindPath(const PathRequest& request, Path& out);
     // Every node reachable from the start tile within the budget; no entries when the
-    // start tile has no node.
+    // start tile has no node. The tree may be one this finder made before and nobody
+    // holds any more.
     PathTreePtr BuildPathTree(const PathRequest& request);
 
 private:
-    // The open set: a binary heap of (f, node) with smallest f first, then the smaller
-    // address, which is the smaller row-major index within one graph. An improved node
-    // is pushed again; its older entries go stale and are skipped when they come up.
-    using OpenEntry = std::pair<float, GraphNode*>;
-    struct OpenOrder
+    // One search's state of a node: unseen, open (reached) or closed (expanded), by the
+    // search's stamp; its cost so far and the edge that reached it.
+    struct Back
     {
-        bool operator()(const OpenEntry& a, const OpenEntry& b) const;
+        uint32_t from;
+        uint32_t edge;
     };
-    void Push(GraphNode* node);
-    // The next node to expand, or null when the open set is spent.
-    GraphNode* PopOpen();
+    // Makes the arrays fit the numbering and starts a new stamp.
+    void BeginSearch();
+    void Grow();
+    bool IsSeen(uint32_t node) const { return m_mark[node] >= m_openMark; }
+    bool IsClosed(uint32_t node) const { return m_mark[node] == m_openMark + 1; }
+    PathCursor BackLinkOf(uint32_t node) const;
 
-    // Clears the graph once, then remembers the start; every node a search writes is
-    // touched first and cleaned by EndSearch.
-    void BeginSearch(GraphNode* start);
-    void Touch(GraphNode* node);
-    void EndSearch();
+    // The open set of a flyer: a binary heap of (f, node) with the smallest f first,
+    // then the smaller node number. An improved node is pushed again; its older entries
+    // go stale and are skipped when they come up.
+    using OpenEntry = std::pair<float, uint32_t>;
+    void Push(float f, uint32_t node);
+    uint32_t PopOpen();
+
+    // The open set of a ground mover, whose every step costs 1 (2 or 3 up a long
+    // ladder) and whose estimate is 0: one bucket per cost, four in a ring. A bucket is
+    // complete before its turn comes, so sorting it once gives the heap's order.
+    void PushBucket(float g, uint32_t node);
+    uint32_t PopBucket();
+    // The open set of the mover's kind.
+    template <bool Ground>
+    void PushNext(float f, uint32_t node);
+    template <bool Ground>
+    uint32_t PopNext();
+    // The start: reached at no cost, by no edge.
+    void OpenStart(uint32_t start);
+
+    // The search loop of both: a path to the goal, or a tree of everything within the
+    // budget (the goal then unused).
+    template <bool Ground, bool Tree, class Mover>
+    void Search(const PathRequest& request, uint32_t start, uint32_t goal, Mover& mover, PathTree* tree);
+    // A pooled tree nobody else holds, or a new one.
+    PathTreePtr AcquireTree(const PathRequest& request);
 
     IGraphMap* m_graph;
+    std::unique_ptr<WalkArcs> m_arcsOwned;
+    WalkArcs& m_arcs;
+
+    std::vector<uint32_t> m_mark;
+    std::vector<float> m_g;
+    std::vector<Back> m_back;
+    uint32_t m_openMark = 0;
+
     std::vector<OpenEntry> m_open;
-    std::vector<GraphNode*> m_touched;
-    bool m_graphClean = false;
-    size_t m_lastTreeSize = 0;
+    std::vector<uint32_t> m_buckets[4];
+    uint32_t m_bucketCost = 0;
+    size_t m_bucketAt = 0;
+    size_t m_bucketEntries = 0;
+
+    std::vector<PathTreePtr> m_treePool;
 };
 
 } // namespace zov

@@ -17,6 +17,15 @@ PathTree::PathTree(const PathRequest& request, IGraphMap* graph) : m_request(req
     m_request.m_marker = 0;
 }
 
+void PathTree::Reset(const PathRequest& request, IGraphMap* graph)
+{
+    m_request = request;
+    m_request.m_marker = 0;
+    m_graph = graph;
+    m_sorted.clear();
+    m_tileIndexMade = false;
+}
+
 bool PathTree::BuildPath(const iVector2& tile, Path& out) const
 {
     out.Clear();
@@ -52,6 +61,9 @@ uint32_t PathTree::IndexOf(const GraphNode* node) const
 {
     if (node == nullptr) {
         return kNoEntry;
+    }
+    if (!m_tileIndexMade) {
+        BuildTileIndex();
     }
     const int32_t x = node->m_tile.x - m_boxOrigin.x;
     const int32_t y = node->m_tile.y - m_boxOrigin.y;
@@ -105,15 +117,6 @@ void PathTree::DebugDraw(IDebugDraw& draw, float lifetime) const
     }
 }
 
-void PathTree::AddEntry(GraphNode* node, const PathCursor& backLink, float cost)
-{
-    // A search reaches each node once.
-    Entry& entry = m_sorted.emplace_back();
-    entry.m_node = node;
-    entry.m_backLink = backLink;
-    entry.m_cost = cost;
-}
-
 void PathTree::Finish()
 {
     // Reaching order already runs by cost; stable keeps ties in that order.
@@ -121,6 +124,12 @@ void PathTree::Finish()
     if (!std::is_sorted(m_sorted.begin(), m_sorted.end(), byCost)) {
         std::stable_sort(m_sorted.begin(), m_sorted.end(), byCost);
     }
+    m_tileIndexMade = false;
+}
+
+void PathTree::BuildTileIndex() const
+{
+    m_tileIndexMade = true;
     m_byTile.clear();
     m_sharedTiles.clear();
     m_boxWidth = 0;

@@ -12,8 +12,9 @@ namespace zov {
 class IDebugDraw;
 
 // Everything a path-tree search reached within its budget, with the cheapest way there.
-// It copies what it needs out of the nodes' search state, so later searches leave it
-// valid; it dies with the graph's nodes (a rebuild). Shared through PathTreePtr.
+// It copies what it needs out of the search, so later searches leave it valid; it dies
+// with the graph's nodes (a rebuild). Shared through PathTreePtr; the finder that made
+// it may refill it once nobody else holds it.
 class PathTree
 {
 public:
@@ -64,12 +65,23 @@ public:
     void DebugDraw(IDebugDraw& draw, float lifetime = 0.0f) const;
 
 private:
-    // The search fills the tree: entries in reaching order, then sorted.
+    // The search fills the tree: emptied for a new request, entries in reaching order,
+    // then sorted.
     friend class PathFinder;
-    void AddEntry(GraphNode* node, const PathCursor& backLink, float cost);
+    void Reset(const PathRequest& request, IGraphMap* graph);
+    void AddEntry(GraphNode* node, const PathCursor& backLink, float cost)
+    {
+        // A search reaches each node once.
+        Entry& entry = m_sorted.emplace_back();
+        entry.m_node = node;
+        entry.m_backLink = backLink;
+        entry.m_cost = cost;
+    }
     void Finish();
     // Index of the node's entry in m_sorted, or kNoEntry.
     uint32_t IndexOf(const GraphNode* node) const;
+    // The tile index, made at the first lookup: many trees are only walked in order.
+    void BuildTileIndex() const;
 
     static constexpr uint32_t kNoEntry = UINT32_MAX;
 
@@ -77,13 +89,15 @@ private:
     IGraphMap* m_graph = nullptr;
     std::vector<Entry> m_sorted;
     // Entry index by tile over the box of the reached tiles, row by row: one flat array
-    // instead of a node-keyed map, as lookups run per edge in the range marking.
-    std::vector<uint32_t> m_byTile;
-    iVector2 m_boxOrigin;
-    int32_t m_boxWidth = 0;
-    int32_t m_boxHeight = 0;
+    // instead of a node-keyed map, as lookups run per edge in the range marking. Made
+    // by the first lookup after the search.
+    mutable bool m_tileIndexMade = false;
+    mutable std::vector<uint32_t> m_byTile;
+    mutable iVector2 m_boxOrigin;
+    mutable int32_t m_boxWidth = 0;
+    mutable int32_t m_boxHeight = 0;
     // Entries whose tile slot another node already took (overlapping tile maps).
-    std::vector<uint32_t> m_sharedTiles;
+    mutable std::vector<uint32_t> m_sharedTiles;
 };
 
 using PathTreePtr = std::shared_ptr<PathTree>;

@@ -296,6 +296,7 @@ void TileGraphBuilder::BuildGraph(TileMap& tileMap, const std::vector<Ladder*>& 
     }
 
     UpdateHiddenMarks(tileMap);
+    graph.MarkEdgesChanged();
 }
 
 void TileGraphBuilder::ApplyLadder(TileMap& tileMap, const Ladder& ladder) const
@@ -530,6 +531,7 @@ void TileGraphBuilder::LinkGraph(TileMap& tileMap) const
             AddEdge(node, target, GraphEdge::kFly);
         }
     }
+    tileMap.GetGraph().MarkEdgesChanged();
 }
 
 } // namespace zov

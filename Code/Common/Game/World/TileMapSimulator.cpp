@@ -99,10 +99,11 @@ GraphNode* TileMapSimulator::GetNode(const iVector2& tile)
     return tileMap != nullptr ? tileMap->GetNodeAt(tile) : nullptr;
 }
 
-void TileMapSimulator::ResetSearch()
+void TileMapSimulator::CollectGraphs(std::vector<Graph*>& out)
 {
+    // Maps on their way out too: their nodes keep edges among themselves.
     for (const auto& [id, entity] : m_world->GetRegistry().GetView(EntityType::TileMap)) {
-        static_cast<TileMap*>(entity)->GetGraph().ResetSearch();
+        out.push_back(&static_cast<TileMap*>(entity)->GetGraph());
     }
 }
 
@@ -149,6 +150,7 @@ void TileMapSimulator::LinkGraphs()
             node.m_edges.clear();
             node.m_tile = origin + node.m_cell;
         }
+        tileMap->GetGraph().MarkEdgesChanged();
     }
     const TileGraphBuilder builder = Builder();
     for (TileMap* tileMap : tileMaps) {
@@ -220,6 +222,11 @@ GraphNode* TileMapSimulator::ApplyDoorToGraph(GameObject& object, GraphNode* nod
             for (PathEdge& back : edge->m_to->m_edges) {
                 if (back.m_to == edge->m_from) {
                     back.m_flags = (back.m_flags & ~uint32_t{3}) | doorFlags;
+                }
+            }
+            for (GraphNode* end : {edge->m_from, edge->m_to}) {
+                if (end->m_owner != nullptr) {
+                    end->m_owner->MarkEdgesChanged();
                 }
             }
         }

@@ -42,7 +42,7 @@ public:
 
     // IGraphMap over world tiles.
     GraphNode* GetNode(const iVector2& tile) override;
-    void ResetSearch() override;
+    void CollectGraphs(std::vector<Graph*>& out) override;
 
     void BuildGraph(TileMap& tileMap);
     void LinkPlayerShipCollision(TileMap& tileMap);

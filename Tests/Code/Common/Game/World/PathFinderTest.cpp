@@ -392,28 +392,53 @@ TEST(PathTree, DrawsEachEntryAsARedTileOutlineWithItsCost)
     }
 }
 
-// Searches clean up after themselves instead of clearing the whole graph first: stale
-// state from an earlier search, of either kind, must not leak into the next one.
-TEST(PathFinder, EverySearchLeavesTheNodesClean)
+// One finder serves many searches: what it keeps between them (the movers' edge lists,
+// the search arrays, its pooled trees) must follow the graph and never leak into the
+// next answer.
+TEST(PathFinder, LaterSearchesFollowTheGraphAndForgetEarlierOnes)
 {
     SmallGraph g({6, 3});
     g.Grid();
     PathFinder finder(&g.m_graph);
     Path path;
-    finder.FindPath(Request({0, 0}, {5, 2}, kGroundWalker), path);
-    const PathTreePtr tree = finder.BuildPathTree(Request({2, 1}, {}, kGroundWalker, 2.0f));
-    for (const GraphNode& node : g.m_graph.GetNodes()) {
-        EXPECT_FALSE(node.m_backLink.IsValid());
-        EXPECT_FALSE(node.m_closed);
-        EXPECT_EQ(node.m_g, 0.0f);
-        EXPECT_EQ(node.m_f, 0.0f);
-    }
-    // The same searches again give the same answers.
+    finder.FindPath(Request({0, 0}, {5, 0}, kGroundWalker), path);
+    EXPECT_EQ(path.m_nodes.size(), 5u);
+    const PathTreePtr held = finder.BuildPathTree(Request({2, 1}, {}, kGroundWalker, 2.0f));
+    const size_t heldEntries = held->GetEntries().size();
+
+    // The same searches again give the same answers; the held tree is not refilled.
     Path again;
-    finder.FindPath(Request({0, 0}, {5, 2}, kGroundWalker), again);
+    finder.FindPath(Request({0, 0}, {5, 0}, kGroundWalker), again);
     EXPECT_EQ(Tiles(again), Tiles(path));
-    EXPECT_EQ(finder.BuildPathTree(Request({2, 1}, {}, kGroundWalker, 2.0f))->GetEntries().size(),
-              tree->GetEntries().size());
+    const PathTreePtr other = finder.BuildPathTree(Request({0, 0}, {}, kFlyerWalker, 1.0f));
+    EXPECT_NE(other, held);
+    EXPECT_EQ(held->GetEntries().size(), heldEntries);
+    EXPECT_EQ(held->GetRequest().m_start, iVector2(2, 1));
+    EXPECT_TRUE(held->IsReached({2, 2}));
+
+    // A door shuts on the top row's edges out of (2, 0): the way goes round below.
+    for (PathEdge& edge : g.At({2, 0})->m_edges) {
+        edge.m_flags |= NavigationFlags::kDoorClosed;
+    }
+    g.m_graph.MarkEdgesChanged();
+    const uint32_t doorWalker = kGroundWalker | NavigationFlags::kDoorClosed;
+    finder.FindPath(Request({0, 0}, {5, 0}, doorWalker), path);
+    EXPECT_EQ(path.m_nodes.size(), 7u);
+    EXPECT_FALSE(finder.BuildPathTree(Request({2, 0}, {}, doorWalker))->HasMoreThanOneEntry());
+
+    // An edge appended by hand is seen even unmarked: a short cut from (0, 0) to (5, 0).
+    g.Edge({0, 0}, {5, 0});
+    finder.FindPath(Request({0, 0}, {5, 0}, doorWalker), path);
+    EXPECT_EQ(Tiles(path), (std::vector<iVector2>{{5, 0}}));
+
+    // A rebuilt graph of another size: nothing of the old nodes is used.
+    g.m_graph.Rebuild({3, 1});
+    g.Grid();
+    finder.FindPath(Request({0, 0}, {2, 0}, kGroundWalker), path);
+    EXPECT_EQ(Tiles(path), (std::vector<iVector2>{{2, 0}, {1, 0}}));
+    const PathTreePtr rebuilt = finder.BuildPathTree(Request({2, 0}, {}, kGroundWalker));
+    EXPECT_EQ(rebuilt->GetEntries().size(), 3u);
+    EXPECT_FALSE(rebuilt->IsReached({4, 0}));
 }
 
 } // namespace

@@ -124,7 +124,6 @@ TEST(Graph, RebuildGivesFreshRowMajorNodesOwnedByTheGraph)
     Graph graph(&ownerId);
     graph.Rebuild({3, 2}, {10, 20});
     graph.GetNode({1, 1})->m_edges.push_back({});
-    graph.GetNode({1, 1})->m_g = 5.0f;
 
     EXPECT_EQ(graph.GetOwnerId(), 42u);
     EXPECT_EQ(graph.GetNode({2, 1}) - graph.GetNode({0, 0}), 5);
@@ -135,11 +134,16 @@ TEST(Graph, RebuildGivesFreshRowMajorNodesOwnedByTheGraph)
         EXPECT_EQ(graph.GetNode(outside), nullptr) << outside.x << "," << outside.y;
     }
 
-    graph.ResetSearch();
-    EXPECT_EQ(graph.GetNode({1, 1})->m_g, 0.0f);
+    // Each rebuild and each marked change of the edges gives a version no graph had.
+    const uint64_t built = graph.GetVersion();
+    graph.MarkEdgesChanged();
+    const uint64_t marked = graph.GetVersion();
+    EXPECT_NE(marked, built);
     EXPECT_EQ(graph.GetNode({1, 1})->m_edges.size(), 1u);
 
     graph.Rebuild({2, 2});
+    EXPECT_NE(graph.GetVersion(), marked);
+    EXPECT_NE(graph.GetVersion(), built);
     EXPECT_EQ(graph.GetSize(), iVector2(2, 2));
     EXPECT_EQ(graph.GetNodes().size(), 4u);
     EXPECT_TRUE(graph.GetNode({1, 1})->m_edges.empty());

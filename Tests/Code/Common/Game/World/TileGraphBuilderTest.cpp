@@ -87,7 +87,12 @@ public:
         }
         return nullptr;
     }
-    void ResetSearch() override {}
+    void CollectGraphs(std::vector<Graph*>& out) override
+    {
+        for (TileMap* map : m_maps) {
+            out.push_back(&map->GetGraph());
+        }
+    }
 
     void Build(const std::vector<Ladder*>& ladders = {}, const std::vector<ShapeObject*>& shapes = {})
     {
