@@ -226,16 +226,27 @@ inline void WritePlacedQuads(Quad<CommonBatchVertexFormat>* out, const QuadPlace
     const __m128 oddLanes = _mm_castsi128_ps(_mm_setr_epi32(0, -1, 0, -1));
     const __m128 highLanes = _mm_castsi128_ps(_mm_setr_epi32(0, 0, -1, -1));
     const __m128 negateThird = _mm_setr_ps(0.0f, 0.0f, -0.0f, 0.0f);
+    const __m128 one = _mm_set1_ps(1.0f);
     // Lanes that a flip takes from the swapped texture coordinates, by flags & 3.
     alignas(16) static const uint32_t kFlipLanes[4][4] = {
         {0, 0, 0, 0}, {~0u, 0, ~0u, 0}, {0, ~0u, 0, ~0u}, {~0u, ~0u, ~0u, ~0u}};
     for (size_t first = 0; first < n; first += 4) {
         const size_t group = std::min<size_t>(4, n - first);
-        alignas(16) float sines[4];
-        alignas(16) float cosines[4];
-        PlacementSinCos(quads + first, group, sines, cosines);
-        const __m128 s4 = _mm_load_ps(sines);
-        const __m128 c4 = _mm_load_ps(cosines);
+        // Gathered straight into a register: a vector read of four scalar
+        // stores would wait for them.
+        const QuadPlacement* q = quads + first;
+        const __m128 angles = group == 4 ? _mm_setr_ps(q[0].angle, q[1].angle, q[2].angle, q[3].angle)
+                                         : _mm_setr_ps(q[0].angle, group > 1 ? q[1].angle : 0.0f,
+                                                       group > 2 ? q[2].angle : 0.0f, 0.0f);
+        // Exactly sin 0 and cos 1 at angle 0, as Place gives them.
+        const __m128 still = _mm_cmpeq_ps(angles, _mm_setzero_ps());
+        __m128 s4 = _mm_setzero_ps();
+        __m128 c4 = one;
+        if (_mm_movemask_ps(still) != 0xF) {
+            SinCos4(angles, s4, c4);
+            s4 = _mm_andnot_ps(still, s4);
+            c4 = _mm_or_ps(_mm_and_ps(still, one), _mm_andnot_ps(still, c4));
+        }
         const __m128 cs01 = _mm_unpacklo_ps(c4, s4); // c0 s0 c1 s1
         const __m128 cs23 = _mm_unpackhi_ps(c4, s4); // c2 s2 c3 s3
         for (size_t i = 0; i < group; ++i) {

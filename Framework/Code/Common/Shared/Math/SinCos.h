@@ -31,21 +31,19 @@ constexpr double kTwoOverPi = 0.636619772367581343076;
 // Adding it rounds a double below 2^51 to an integer held in the low mantissa bits.
 constexpr double kRoundShift = 6755399441055744.0; // 1.5 x 2^52
 
-// Taylor coefficients: (-1)^n / (2n + 1)! and (-1)^n / (2n)!; on |r| <= pi/4
-// the first omitted terms are below 1e-13 of the result.
+// Taylor coefficients: (-1)^n / (2n + 1)! and (-1)^n / (2n)!. On |r| <= pi/4
+// the first omitted terms are below 3e-9 of the result, a twentieth of a
+// float's last place. The series are summed in two halves (Estrin), so each
+// angle waits on fewer multiplications in a row.
 constexpr double kSin3 = -1.0 / 6.0;
 constexpr double kSin5 = 1.0 / 120.0;
 constexpr double kSin7 = -1.0 / 5040.0;
 constexpr double kSin9 = 1.0 / 362880.0;
-constexpr double kSin11 = -1.0 / 39916800.0;
-constexpr double kSin13 = 1.0 / 6227020800.0;
 constexpr double kCos2 = -1.0 / 2.0;
 constexpr double kCos4 = 1.0 / 24.0;
 constexpr double kCos6 = -1.0 / 720.0;
 constexpr double kCos8 = 1.0 / 40320.0;
 constexpr double kCos10 = -1.0 / 3628800.0;
-constexpr double kCos12 = 1.0 / 479001600.0;
-constexpr double kCos14 = -1.0 / 87178291200.0;
 
 // One angle within the limit, the same steps as the vector code.
 inline void SinCosReduced(float angle, float& sine, float& cosine)
@@ -59,10 +57,9 @@ inline void SinCosReduced(float angle, float& sine, float& cosine)
     const auto quadrant = static_cast<uint32_t>(bits) & 3u;
     const double r = (x - k * kHalfPiHigh) - k * kHalfPiLow;
     const double z = r * r;
-    const double s =
-        r + r * z * (kSin3 + z * (kSin5 + z * (kSin7 + z * (kSin9 + z * (kSin11 + z * kSin13)))));
-    const double c =
-        1.0 + z * (kCos2 + z * (kCos4 + z * (kCos6 + z * (kCos8 + z * (kCos10 + z * (kCos12 + z * kCos14))))));
+    const double z2 = z * z;
+    const double s = r + r * z * ((kSin3 + z * kSin5) + z2 * (kSin7 + z * kSin9));
+    const double c = 1.0 + z * (((kCos2 + z * kCos4) + z2 * (kCos6 + z * kCos8)) + z2 * z2 * kCos10);
     const double sinValue = (quadrant & 1u) != 0 ? c : s;
     const double cosValue = (quadrant & 1u) != 0 ? s : c;
     sine = static_cast<float>((quadrant & 2u) != 0 ? -sinValue : sinValue);
@@ -78,22 +75,14 @@ inline void SinCosPair(__m128d x, __m128d& sine, __m128d& cosine)
     const __m128d r = _mm_sub_pd(_mm_sub_pd(x, _mm_mul_pd(k, _mm_set1_pd(kHalfPiHigh))),
                                  _mm_mul_pd(k, _mm_set1_pd(kHalfPiLow)));
     const __m128d z = _mm_mul_pd(r, r);
-    const auto step = [&z](__m128d acc, double coefficient) {
-        return _mm_add_pd(_mm_set1_pd(coefficient), _mm_mul_pd(z, acc));
-    };
-    __m128d sp = step(_mm_set1_pd(kSin13), kSin11);
-    sp = step(sp, kSin9);
-    sp = step(sp, kSin7);
-    sp = step(sp, kSin5);
-    sp = step(sp, kSin3);
-    sp = _mm_add_pd(r, _mm_mul_pd(_mm_mul_pd(r, z), sp));
-    __m128d cp = step(_mm_set1_pd(kCos14), kCos12);
-    cp = step(cp, kCos10);
-    cp = step(cp, kCos8);
-    cp = step(cp, kCos6);
-    cp = step(cp, kCos4);
-    cp = step(cp, kCos2);
-    cp = _mm_add_pd(_mm_set1_pd(1.0), _mm_mul_pd(z, cp));
+    const __m128d z2 = _mm_mul_pd(z, z);
+    // a + z b, the pairs of terms the halves are made of.
+    const auto pair = [&z](double a, double b) { return _mm_add_pd(_mm_set1_pd(a), _mm_mul_pd(z, _mm_set1_pd(b))); };
+    const __m128d sinSeries = _mm_add_pd(pair(kSin3, kSin5), _mm_mul_pd(z2, pair(kSin7, kSin9)));
+    const __m128d sp = _mm_add_pd(r, _mm_mul_pd(_mm_mul_pd(r, z), sinSeries));
+    const __m128d cosSeries = _mm_add_pd(_mm_add_pd(pair(kCos2, kCos4), _mm_mul_pd(z2, pair(kCos6, kCos8))),
+                                         _mm_mul_pd(_mm_mul_pd(z2, z2), _mm_set1_pd(kCos10)));
+    const __m128d cp = _mm_add_pd(_mm_set1_pd(1.0), _mm_mul_pd(z, cosSeries));
 
     // The quadrant is in the low bits of each shifted lane.
     const __m128i q = _mm_castpd_si128(shifted);
@@ -124,30 +113,49 @@ inline void SinCos(float angle, float& sine, float& cosine)
     }
 }
 
-// Sines and cosines of four angles (radians); the outputs may not overlap the input.
-inline void SinCos4(const float* angles, float* sines, float* cosines)
-{
 #if defined(__SSE2__)
-    const __m128 a = _mm_loadu_ps(angles);
-    const __m128 magnitude = _mm_andnot_ps(_mm_set1_ps(-0.0f), a);
+// Sines and cosines of four angles (radians) in one register.
+inline void SinCos4(__m128 angles, __m128& sines, __m128& cosines)
+{
+    const __m128 magnitude = _mm_andnot_ps(_mm_set1_ps(-0.0f), angles);
     // Not-less-or-equal is also true for NaN.
     const int outside = _mm_movemask_ps(_mm_cmpnle_ps(magnitude, _mm_set1_ps(kSinCosInlineLimit)));
     __m128d s01;
     __m128d c01;
     __m128d s23;
     __m128d c23;
-    sincos_detail::SinCosPair(_mm_cvtps_pd(a), s01, c01);
-    sincos_detail::SinCosPair(_mm_cvtps_pd(_mm_movehl_ps(a, a)), s23, c23);
-    _mm_storeu_ps(sines, _mm_movelh_ps(_mm_cvtpd_ps(s01), _mm_cvtpd_ps(s23)));
-    _mm_storeu_ps(cosines, _mm_movelh_ps(_mm_cvtpd_ps(c01), _mm_cvtpd_ps(c23)));
+    sincos_detail::SinCosPair(_mm_cvtps_pd(angles), s01, c01);
+    sincos_detail::SinCosPair(_mm_cvtps_pd(_mm_movehl_ps(angles, angles)), s23, c23);
+    sines = _mm_movelh_ps(_mm_cvtpd_ps(s01), _mm_cvtpd_ps(s23));
+    cosines = _mm_movelh_ps(_mm_cvtpd_ps(c01), _mm_cvtpd_ps(c23));
     if (outside != 0) {
+        alignas(16) float a[4];
+        alignas(16) float s[4];
+        alignas(16) float c[4];
+        _mm_store_ps(a, angles);
+        _mm_store_ps(s, sines);
+        _mm_store_ps(c, cosines);
         for (int i = 0; i < 4; ++i) {
             if ((outside & (1 << i)) != 0) {
-                sines[i] = std::sin(angles[i]);
-                cosines[i] = std::cos(angles[i]);
+                s[i] = std::sin(a[i]);
+                c[i] = std::cos(a[i]);
             }
         }
+        sines = _mm_load_ps(s);
+        cosines = _mm_load_ps(c);
     }
+}
+#endif
+
+// Sines and cosines of four angles (radians); the outputs may not overlap the input.
+inline void SinCos4(const float* angles, float* sines, float* cosines)
+{
+#if defined(__SSE2__)
+    __m128 s;
+    __m128 c;
+    SinCos4(_mm_loadu_ps(angles), s, c);
+    _mm_storeu_ps(sines, s);
+    _mm_storeu_ps(cosines, c);
 #else
     for (int i = 0; i < 4; ++i) {
         SinCos(angles[i], sines[i], cosines[i]);
