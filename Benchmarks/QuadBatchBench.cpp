@@ -20,6 +20,7 @@
 #include <GL/glew.h>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -145,16 +146,30 @@ struct PrecomputedVertices
     }
 };
 
+// The middle of a list of durations (it is reordered).
+double Median(std::vector<double>& seconds)
+{
+    if (seconds.empty()) {
+        return 0.0;
+    }
+    const auto middle = seconds.begin() + static_cast<std::ptrdiff_t>(seconds.size() / 2);
+    std::nth_element(seconds.begin(), middle, seconds.end());
+    return *middle;
+}
+
 // Times fill (one frame's quads) and, after each frame, a memcpy of the same
-// bytes; the reported time is the fill's, and "xMemcpy" the ratio of the two
-// within this one run, so a busy machine slows both alike.
+// bytes; the reported time is the fill's, and "xMemcpy" the ratio of their
+// median frames within this one run: a busy machine slows both alike, and a
+// frame that lost its core to another process moves no median.
 template <class Fill>
 void TimeAgainstMemcpy(benchmark::State& state, Fill&& fill)
 {
     using Clock = std::chrono::steady_clock;
     PrecomputedVertices copy;
-    double fillSeconds = 0.0;
-    double copySeconds = 0.0;
+    std::vector<double> fillSeconds;
+    std::vector<double> copySeconds;
+    fillSeconds.reserve(1 << 20);
+    copySeconds.reserve(1 << 20);
     for (auto _ : state) {
         const Clock::time_point start = Clock::now();
         fill();
@@ -162,11 +177,14 @@ void TimeAgainstMemcpy(benchmark::State& state, Fill&& fill)
         copy.Copy();
         const Clock::time_point copied = Clock::now();
         const double seconds = std::chrono::duration<double>(filled - start).count();
-        fillSeconds += seconds;
-        copySeconds += std::chrono::duration<double>(copied - filled).count();
         state.SetIterationTime(seconds);
+        if (fillSeconds.size() < fillSeconds.capacity()) {
+            fillSeconds.push_back(seconds);
+            copySeconds.push_back(std::chrono::duration<double>(copied - filled).count());
+        }
     }
-    state.counters["xMemcpy"] = copySeconds > 0.0 ? fillSeconds / copySeconds : 0.0;
+    const double copyMedian = Median(copySeconds);
+    state.counters["xMemcpy"] = copyMedian > 0.0 ? Median(fillSeconds) / copyMedian : 0.0;
     state.SetItemsProcessed(state.iterations() * kFrameQuads);
 }
 

@@ -230,31 +230,41 @@ inline void WritePlacedQuads(Quad<CommonBatchVertexFormat>* out, const QuadPlace
     // Lanes that a flip takes from the swapped texture coordinates, by flags & 3.
     alignas(16) static const uint32_t kFlipLanes[4][4] = {
         {0, 0, 0, 0}, {~0u, 0, ~0u, 0}, {0, ~0u, 0, ~0u}, {~0u, ~0u, ~0u, ~0u}};
-    for (size_t first = 0; first < n; first += 4) {
-        const size_t group = std::min<size_t>(4, n - first);
-        // Gathered straight into a register: a vector read of four scalar
-        // stores would wait for them.
-        const QuadPlacement* q = quads + first;
-        const __m128 angles = group == 4 ? _mm_setr_ps(q[0].angle, q[1].angle, q[2].angle, q[3].angle)
-                                         : _mm_setr_ps(q[0].angle, group > 1 ? q[1].angle : 0.0f,
-                                                       group > 2 ? q[2].angle : 0.0f, 0.0f);
-        // Exactly sin 0 and cos 1 at angle 0, as Place gives them.
-        const __m128 still = _mm_cmpeq_ps(angles, _mm_setzero_ps());
-        __m128 s4 = _mm_setzero_ps();
-        __m128 c4 = one;
-        if (_mm_movemask_ps(still) != 0xF) {
-            SinCos4(angles, s4, c4);
-            s4 = _mm_andnot_ps(still, s4);
-            c4 = _mm_or_ps(_mm_and_ps(still, one), _mm_andnot_ps(still, c4));
+    // Blocks of sixteen quads: first the turns of all of them (four SinCos4
+    // that do not wait on one another), then the quads.
+    constexpr size_t kBlock = 16;
+    alignas(16) float turns[kBlock][4];
+    for (size_t block = 0; block < n; block += kBlock) {
+        const size_t count = std::min(kBlock, n - block);
+        for (size_t first = 0; first < count; first += 4) {
+            const size_t group = std::min<size_t>(4, count - first);
+            // Gathered straight into a register: a vector read of four scalar
+            // stores would wait for them.
+            const QuadPlacement* q = quads + block + first;
+            const __m128 angles = group == 4 ? _mm_setr_ps(q[0].angle, q[1].angle, q[2].angle, q[3].angle)
+                                             : _mm_setr_ps(q[0].angle, group > 1 ? q[1].angle : 0.0f,
+                                                           group > 2 ? q[2].angle : 0.0f, 0.0f);
+            // Exactly sin 0 and cos 1 at angle 0, as Place gives them.
+            const __m128 still = _mm_cmpeq_ps(angles, _mm_setzero_ps());
+            __m128 s4 = _mm_setzero_ps();
+            __m128 c4 = one;
+            if (_mm_movemask_ps(still) != 0xF) {
+                SinCos4(angles, s4, c4);
+                s4 = _mm_andnot_ps(still, s4);
+                c4 = _mm_or_ps(_mm_and_ps(still, one), _mm_andnot_ps(still, c4));
+            }
+            const __m128 cs01 = _mm_unpacklo_ps(c4, s4); // c0 s0 c1 s1
+            const __m128 cs23 = _mm_unpackhi_ps(c4, s4); // c2 s2 c3 s3
+            // c s s c of each quad.
+            _mm_store_ps(turns[first + 0], _mm_shuffle_ps(cs01, cs01, _MM_SHUFFLE(0, 1, 1, 0)));
+            _mm_store_ps(turns[first + 1], _mm_shuffle_ps(cs01, cs01, _MM_SHUFFLE(2, 3, 3, 2)));
+            _mm_store_ps(turns[first + 2], _mm_shuffle_ps(cs23, cs23, _MM_SHUFFLE(0, 1, 1, 0)));
+            _mm_store_ps(turns[first + 3], _mm_shuffle_ps(cs23, cs23, _MM_SHUFFLE(2, 3, 3, 2)));
         }
-        const __m128 cs01 = _mm_unpacklo_ps(c4, s4); // c0 s0 c1 s1
-        const __m128 cs23 = _mm_unpackhi_ps(c4, s4); // c2 s2 c3 s3
-        for (size_t i = 0; i < group; ++i) {
-            const QuadPlacement& p = quads[first + i];
-            const __m128 cs = i < 2 ? cs01 : cs23;
-            // c s s c of this quad.
-            const __m128 turn = (i & 1) == 0 ? _mm_shuffle_ps(cs, cs, _MM_SHUFFLE(0, 1, 1, 0))
-                                             : _mm_shuffle_ps(cs, cs, _MM_SHUFFLE(2, 3, 3, 2));
+        for (size_t i = 0; i < count; ++i) {
+            const QuadPlacement& p = quads[block + i];
+            Quad<CommonBatchVertexFormat>& quad = out[block + i];
+            const __m128 turn = _mm_load_ps(turns[i]);
             const __m128 placed = _mm_loadu_ps(&p.position.x); // px py sx sy
             const __m128 pivoted = _mm_loadu_ps(&p.pivot.x);   // pvx pvy angle z
             const __m128 region = _mm_loadu_ps(&p.source.x);   // x y w h
@@ -267,7 +277,7 @@ inline void WritePlacedQuads(Quad<CommonBatchVertexFormat>* out, const QuadPlace
                 const QuadTransform2D t{{a[0], a[1], 0.0f, 0.0f},
                                         {a[2], a[3], 0.0f, 0.0f},
                                         {p.position.x + shift[0], p.position.y + shift[1], p.z + shift[2], 1.0f}};
-                WriteQuadVerticesScalar(out[first + i], t, MakeQuadCorners(p.source, p.pivot, texel, p.flags),
+                WriteQuadVerticesScalar(quad, t, MakeQuadCorners(p.source, p.pivot, texel, p.flags),
                                         p.color, true);
                 continue;
             }
@@ -291,7 +301,7 @@ inline void WritePlacedQuads(Quad<CommonBatchVertexFormat>* out, const QuadPlace
             const __m128 y = _mm_add_ps(_mm_add_ps(_mm_mul_ps(localX, _mm_shuffle_ps(axes, axes, 0x55)),
                                                    _mm_mul_ps(localY, _mm_shuffle_ps(axes, axes, 0xFF))),
                                         _mm_shuffle_ps(origin, origin, 0x55));
-            WriteQuadRows(out[first + i], x, y, _mm_shuffle_ps(origin, origin, 0xAA), uv, p.color);
+            WriteQuadRows(quad, x, y, _mm_shuffle_ps(origin, origin, 0xAA), uv, p.color);
         }
     }
 }

@@ -67,10 +67,11 @@ inline void SinCosReduced(float angle, float& sine, float& cosine)
 }
 
 #if defined(__SSE2__)
-// Two angles (as doubles) within the limit.
-inline void SinCosPair(__m128d x, __m128d& sine, __m128d& cosine)
+// The series of two angles (as doubles) within the limit: sine and cosine
+// of the reduced r, and the shifted multiple whose low bits are the quadrant.
+inline void SinCosSeries(__m128d x, __m128d& sine, __m128d& cosine, __m128d& shifted)
 {
-    const __m128d shifted = _mm_add_pd(_mm_mul_pd(x, _mm_set1_pd(kTwoOverPi)), _mm_set1_pd(kRoundShift));
+    shifted = _mm_add_pd(_mm_mul_pd(x, _mm_set1_pd(kTwoOverPi)), _mm_set1_pd(kRoundShift));
     const __m128d k = _mm_sub_pd(shifted, _mm_set1_pd(kRoundShift));
     const __m128d r = _mm_sub_pd(_mm_sub_pd(x, _mm_mul_pd(k, _mm_set1_pd(kHalfPiHigh))),
                                  _mm_mul_pd(k, _mm_set1_pd(kHalfPiLow)));
@@ -79,24 +80,10 @@ inline void SinCosPair(__m128d x, __m128d& sine, __m128d& cosine)
     // a + z b, the pairs of terms the halves are made of.
     const auto pair = [&z](double a, double b) { return _mm_add_pd(_mm_set1_pd(a), _mm_mul_pd(z, _mm_set1_pd(b))); };
     const __m128d sinSeries = _mm_add_pd(pair(kSin3, kSin5), _mm_mul_pd(z2, pair(kSin7, kSin9)));
-    const __m128d sp = _mm_add_pd(r, _mm_mul_pd(_mm_mul_pd(r, z), sinSeries));
+    sine = _mm_add_pd(r, _mm_mul_pd(_mm_mul_pd(r, z), sinSeries));
     const __m128d cosSeries = _mm_add_pd(_mm_add_pd(pair(kCos2, kCos4), _mm_mul_pd(z2, pair(kCos6, kCos8))),
                                          _mm_mul_pd(_mm_mul_pd(z2, z2), _mm_set1_pd(kCos10)));
-    const __m128d cp = _mm_add_pd(_mm_set1_pd(1.0), _mm_mul_pd(z, cosSeries));
-
-    // The quadrant is in the low bits of each shifted lane.
-    const __m128i q = _mm_castpd_si128(shifted);
-    const __m128i one = _mm_set1_epi64x(1);
-    const __m128i two = _mm_set1_epi64x(2);
-    // Odd quadrants swap sine and cosine: all ones where bit 0 is set.
-    const __m128d swap = _mm_castsi128_pd(_mm_sub_epi64(_mm_setzero_si128(), _mm_and_si128(q, one)));
-    const __m128d sinValue = _mm_or_pd(_mm_and_pd(swap, cp), _mm_andnot_pd(swap, sp));
-    const __m128d cosValue = _mm_or_pd(_mm_and_pd(swap, sp), _mm_andnot_pd(swap, cp));
-    // Bit 1 of k negates the sine, bit 1 of k + 1 the cosine: moved to the sign bit.
-    const __m128d sinSign = _mm_castsi128_pd(_mm_slli_epi64(_mm_and_si128(q, two), 62));
-    const __m128d cosSign = _mm_castsi128_pd(_mm_slli_epi64(_mm_and_si128(_mm_add_epi64(q, one), two), 62));
-    sine = _mm_xor_pd(sinValue, sinSign);
-    cosine = _mm_xor_pd(cosValue, cosSign);
+    cosine = _mm_add_pd(_mm_set1_pd(1.0), _mm_mul_pd(z, cosSeries));
 }
 #endif
 
@@ -122,12 +109,27 @@ inline void SinCos4(__m128 angles, __m128& sines, __m128& cosines)
     const int outside = _mm_movemask_ps(_mm_cmpnle_ps(magnitude, _mm_set1_ps(kSinCosInlineLimit)));
     __m128d s01;
     __m128d c01;
+    __m128d k01;
     __m128d s23;
     __m128d c23;
-    sincos_detail::SinCosPair(_mm_cvtps_pd(angles), s01, c01);
-    sincos_detail::SinCosPair(_mm_cvtps_pd(_mm_movehl_ps(angles, angles)), s23, c23);
-    sines = _mm_movelh_ps(_mm_cvtpd_ps(s01), _mm_cvtpd_ps(s23));
-    cosines = _mm_movelh_ps(_mm_cvtpd_ps(c01), _mm_cvtpd_ps(c23));
+    __m128d k23;
+    sincos_detail::SinCosSeries(_mm_cvtps_pd(angles), s01, c01, k01);
+    sincos_detail::SinCosSeries(_mm_cvtps_pd(_mm_movehl_ps(angles, angles)), s23, c23, k23);
+    const __m128 sp = _mm_movelh_ps(_mm_cvtpd_ps(s01), _mm_cvtpd_ps(s23));
+    const __m128 cp = _mm_movelh_ps(_mm_cvtpd_ps(c01), _mm_cvtpd_ps(c23));
+    // The quadrant of each angle: the low words of the shifted multiples.
+    const __m128i q =
+        _mm_castps_si128(_mm_shuffle_ps(_mm_castpd_ps(k01), _mm_castpd_ps(k23), _MM_SHUFFLE(2, 0, 2, 0)));
+    const __m128i one = _mm_set1_epi32(1);
+    const __m128i two = _mm_set1_epi32(2);
+    // Odd quadrants swap sine and cosine (taking the sign after rounding
+    // is the same as before it).
+    const __m128 swap = _mm_castsi128_ps(_mm_cmpeq_epi32(_mm_and_si128(q, one), one));
+    const __m128 sinValue = _mm_or_ps(_mm_and_ps(swap, cp), _mm_andnot_ps(swap, sp));
+    const __m128 cosValue = _mm_or_ps(_mm_and_ps(swap, sp), _mm_andnot_ps(swap, cp));
+    // Bit 1 of k negates the sine, bit 1 of k + 1 the cosine: moved to the sign bit.
+    sines = _mm_xor_ps(sinValue, _mm_castsi128_ps(_mm_slli_epi32(_mm_and_si128(q, two), 30)));
+    cosines = _mm_xor_ps(cosValue, _mm_castsi128_ps(_mm_slli_epi32(_mm_and_si128(_mm_add_epi32(q, one), two), 30)));
     if (outside != 0) {
         alignas(16) float a[4];
         alignas(16) float s[4];
