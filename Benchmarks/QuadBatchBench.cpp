@@ -1,8 +1,8 @@
 // Quads per second through the frame's quad batch (CPU transform, add, one
 // upload and draw per flush) next to a plain memcpy of the same vertex bytes,
-// and the GL work a mixed scene costs per flush. The GL cases need a display
-// (run under xvfb-run where there is none) and are skipped without one; the
-// CPU fill cases run anywhere.
+// one quad at a time and as one run, and the GL work a mixed scene costs per
+// flush. The GL cases need a display (run under xvfb-run where there is none)
+// and are skipped without one; the CPU fill cases run anywhere.
 
 #include "BlendMode.h"
 #include "DynamicTexture.h"
@@ -10,6 +10,7 @@
 #include "GLTestContext.h"
 #include "PhysicalTexture.h"
 #include "PrimitiveBatch.h"
+#include "QuadPlacement.h"
 #include "QuadBatch.h"
 #include "RenderCounters.h"
 #include "Segment.h"
@@ -19,6 +20,8 @@
 #include <GL/glew.h>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -117,55 +120,146 @@ public:
     void Reset() { this->ResetPass(); }
 };
 
-// Argument 0: Draw at a position; 1: DrawScaled rotated and scaled about a pivot.
+using BatchQuad = Quad<CommonBatchVertexFormat>;
+
+// The floor any batch could reach: the frame's quads, already transformed,
+// copied into a second array of the same size.
+struct PrecomputedVertices
+{
+    std::vector<BatchQuad> source = std::vector<BatchQuad>(kFrameQuads);
+    std::vector<BatchQuad> destination = std::vector<BatchQuad>(kFrameQuads);
+
+    PrecomputedVertices()
+    {
+        for (int i = 0; i < kFrameQuads; ++i) {
+            for (CommonBatchVertexFormat& vertex : source[static_cast<size_t>(i)].vertices) {
+                vertex = CommonBatchVertexFormat{static_cast<float>(i), 1.0f, 0.0f, 0xFFFFFFFFu, 0.5f, 0.5f};
+            }
+        }
+    }
+
+    void Copy()
+    {
+        std::memcpy(destination.data(), source.data(), source.size() * sizeof(BatchQuad));
+        benchmark::DoNotOptimize(destination.data());
+        benchmark::ClobberMemory();
+    }
+};
+
+// The middle of a list of durations (it is reordered).
+double Median(std::vector<double>& seconds)
+{
+    if (seconds.empty()) {
+        return 0.0;
+    }
+    const auto middle = seconds.begin() + static_cast<std::ptrdiff_t>(seconds.size() / 2);
+    std::nth_element(seconds.begin(), middle, seconds.end());
+    return *middle;
+}
+
+// Times fill (one frame's quads) and, after each frame, a memcpy of the same
+// bytes; the reported time is the fill's, and "xMemcpy" the ratio of their
+// median frames within this one run: a busy machine slows both alike, and a
+// frame that lost its core to another process moves no median.
+template <class Fill>
+void TimeAgainstMemcpy(benchmark::State& state, Fill&& fill)
+{
+    using Clock = std::chrono::steady_clock;
+    PrecomputedVertices copy;
+    std::vector<double> fillSeconds;
+    std::vector<double> copySeconds;
+    fillSeconds.reserve(1 << 20);
+    copySeconds.reserve(1 << 20);
+    for (auto _ : state) {
+        const Clock::time_point start = Clock::now();
+        fill();
+        const Clock::time_point filled = Clock::now();
+        copy.Copy();
+        const Clock::time_point copied = Clock::now();
+        const double seconds = std::chrono::duration<double>(filled - start).count();
+        state.SetIterationTime(seconds);
+        if (fillSeconds.size() < fillSeconds.capacity()) {
+            fillSeconds.push_back(seconds);
+            copySeconds.push_back(std::chrono::duration<double>(copied - filled).count());
+        }
+    }
+    const double copyMedian = Median(copySeconds);
+    state.counters["xMemcpy"] = copyMedian > 0.0 ? Median(fillSeconds) / copyMedian : 0.0;
+    state.SetItemsProcessed(state.iterations() * kFrameQuads);
+}
+
+Texture CpuTexture()
+{
+    return Texture(std::make_shared<PhysicalTexture>("bench", fpVector2(32, 32), iVector2(32, 32),
+                                                     fpVector2(1.0f / 32, 1.0f / 32), 4, TextureSampling()));
+}
+
+// Positions made up front, so the loops time the batch alone.
+std::vector<QuadPlacement> FramePlacements(const Texture& texture, bool rotated)
+{
+    std::vector<QuadPlacement> placements;
+    for (int i = 0; i < kFrameQuads; ++i) {
+        const float f = static_cast<float>(i);
+        QuadPlacement q;
+        q.position = fpVector2(std::fmod(f * 7.0f, 1920.0f), std::fmod(f * 3.0f, 1080.0f));
+        q.source = texture.rect;
+        if (rotated) {
+            q.pivot = fpVector2(16.0f, 16.0f);
+            q.angle = f * 0.01f;
+            q.scale = fpVector2(1.5f, 1.5f);
+        }
+        placements.push_back(q);
+    }
+    return placements;
+}
+
+// One quad at a time. Argument 0: Draw at a position; 1: DrawScaled rotated
+// and scaled about a pivot.
 template <bool kSealed>
 void BM_QuadBatch_CpuFill(benchmark::State& state)
 {
-    const Texture texture(std::make_shared<PhysicalTexture>("bench", fpVector2(32, 32), iVector2(32, 32),
-                                                            fpVector2(1.0f / 32, 1.0f / 32), 4, TextureSampling()));
+    const Texture texture = CpuTexture();
     CpuFillBatch<kSealed> batch;
     ITextureBatch& target = batch; // as the game draws: through the interface
     const bool rotated = state.range(0) != 0;
-    // Positions made up front, so the loop times the batch alone.
-    std::vector<fpVector2> positions;
-    for (int i = 0; i < kFrameQuads; ++i) {
-        const float f = static_cast<float>(i);
-        positions.emplace_back(std::fmod(f * 7.0f, 1920.0f), std::fmod(f * 3.0f, 1080.0f));
-    }
-    for (auto _ : state) {
+    const std::vector<QuadPlacement> placements = FramePlacements(texture, rotated);
+    TimeAgainstMemcpy(state, [&] {
         batch.Reset();
-        for (int i = 0; i < kFrameQuads; ++i) {
-            const fpVector2& position = positions[static_cast<size_t>(i)];
+        for (const QuadPlacement& q : placements) {
             if (rotated) {
-                target.DrawScaled(texture, position, 0xFFFFFFFFu, 0, fpVector2(16.0f, 16.0f),
-                                  static_cast<float>(i) * 0.01f, 0.0f, fpVector2(1.5f, 1.5f), 0);
+                target.DrawScaled(texture, q.position, q.color, 0, q.pivot, q.angle, q.z, q.scale, 0);
             } else {
-                target.Draw(texture, position);
+                target.Draw(texture, q.position);
             }
         }
         benchmark::DoNotOptimize(batch.GetQuads());
         benchmark::ClobberMemory();
-    }
-    state.SetItemsProcessed(state.iterations() * kFrameQuads);
+    });
 }
-BENCHMARK_TEMPLATE(BM_QuadBatch_CpuFill, true)->ArgName("rotated")->Arg(0)->Arg(1);
-BENCHMARK_TEMPLATE(BM_QuadBatch_CpuFill, false)->ArgName("rotated")->Arg(0)->Arg(1);
+BENCHMARK_TEMPLATE(BM_QuadBatch_CpuFill, true)->ArgName("rotated")->Arg(0)->Arg(1)->UseManualTime();
+BENCHMARK_TEMPLATE(BM_QuadBatch_CpuFill, false)->ArgName("rotated")->Arg(0)->Arg(1)->UseManualTime();
+
+// The same quads as one run of one texture through AddQuads.
+void BM_QuadBatch_CpuFillRun(benchmark::State& state)
+{
+    const Texture texture = CpuTexture();
+    CpuFillBatch<true> batch;
+    ITextureBatch& target = batch;
+    const std::vector<QuadPlacement> placements = FramePlacements(texture, state.range(0) != 0);
+    TimeAgainstMemcpy(state, [&] {
+        batch.Reset();
+        target.AddQuads(texture, placements, nullptr);
+        benchmark::DoNotOptimize(batch.GetQuads());
+        benchmark::ClobberMemory();
+    });
+}
+BENCHMARK(BM_QuadBatch_CpuFillRun)->ArgName("rotated")->Arg(0)->Arg(1)->UseManualTime();
 
 void BM_Memcpy_PrecomputedVertices(benchmark::State& state)
 {
-    // The same 2047 quads, already transformed: the floor any batch could reach.
-    using BatchQuad = Quad<CommonBatchVertexFormat>;
-    std::vector<BatchQuad> source(kFrameQuads);
-    for (int i = 0; i < kFrameQuads; ++i) {
-        for (CommonBatchVertexFormat& vertex : source[static_cast<size_t>(i)].vertices) {
-            vertex = CommonBatchVertexFormat{static_cast<float>(i), 1.0f, 0.0f, 0xFFFFFFFFu, 0.5f, 0.5f};
-        }
-    }
-    std::vector<BatchQuad> destination(kFrameQuads);
+    PrecomputedVertices copy;
     for (auto _ : state) {
-        std::memcpy(destination.data(), source.data(), source.size() * sizeof(BatchQuad));
-        benchmark::DoNotOptimize(destination.data());
-        benchmark::ClobberMemory();
+        copy.Copy();
     }
     state.SetItemsProcessed(state.iterations() * kFrameQuads);
 }

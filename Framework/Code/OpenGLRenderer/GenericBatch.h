@@ -5,17 +5,21 @@
 #include "Matrix4.h"
 #include "PhysicalTexture.h"
 #include "QuadDescription.h"
+#include "QuadPlacement.h"
 #include "QuadTransform2D.h"
 #include "QuadVertexWriter.h"
+#include "SinCos.h"
 #include "Texture.h"
 #include "fpRect.h"
 #include "fpVector2.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -142,6 +146,18 @@ public:
         }
     }
 
+    // Sealed, the run is written here: the texture checked and its run
+    // recorded once, the angles' sines and cosines four at a time. Otherwise
+    // each quad goes through AddQuad, which an override must see.
+    void AddQuads(const Texture& texture, std::span<const QuadPlacement> quads, const Matrix4* transform) override
+    {
+        if constexpr (kSealedAddQuad) {
+            WriteRun(texture, quads, transform);
+        } else {
+            ITextureBatch::AddQuads(texture, quads, transform);
+        }
+    }
+
     void SetCamera(const Camera& newCamera) override { camera = newCamera; }
     const Camera& GetCamera() const override { return camera; }
 
@@ -257,21 +273,7 @@ private:
         if (!texture) {
             return;
         }
-        const fpVector2& texel = texture->GetTexelScale();
-        QuadCorners corners{-pivot.x,
-                            -pivot.y,
-                            source.w - pivot.x,
-                            source.h - pivot.y,
-                            source.x * texel.x,
-                            source.y * texel.y,
-                            (source.x + source.w) * texel.x,
-                            (source.y + source.h) * texel.y};
-        if ((flags & kQuadFlipHorizontal) != 0) {
-            std::swap(corners.uL, corners.uR);
-        }
-        if ((flags & kQuadFlipVertical) != 0) {
-            std::swap(corners.vT, corners.vB);
-        }
+        const QuadCorners corners = MakeQuadCorners(source, pivot, texture->GetTexelScale(), flags);
         const bool snap = (flags & kQuadSnapToUnits) != 0;
         QuadT& quad = NextQuad(texture);
         if (m_transformIsIdentity) {
@@ -279,6 +281,64 @@ private:
         } else {
             WriteQuadVertices(quad, t.Then(m_transform), corners, color, snap);
         }
+    }
+
+    // AddQuads of the sealed batch: the same vertices as Write gives for each
+    // quad's DrawRegion (or DrawTransformed with the product), but for the
+    // sines and cosines of SinCos4. Quads beyond the room are dropped.
+    void WriteRun(const Texture& texture, std::span<const QuadPlacement> quads, const Matrix4* transform)
+    {
+        if (!texture.texture || m_count >= m_maxQuads) {
+            return;
+        }
+        const size_t n = std::min(quads.size(), m_maxQuads - m_count);
+        if (n == 0) {
+            return;
+        }
+        SetTexture(texture.texture);
+        const fpVector2 texel = texture.texture->GetTexelScale();
+        QuadT* out = &m_quads[m_count];
+        m_count += n;
+        // Nothing but a move after the placements (the common case): written
+        // in one pass with the move folded into the origins.
+        if (m_transformIsIdentity && (transform == nullptr || IsTranslation(*transform))) {
+            const float none[3] = {0.0f, 0.0f, 0.0f};
+            WritePlacedQuads(out, quads.data(), n, texel, transform != nullptr ? &transform->m[12] : none);
+            return;
+        }
+        for (size_t first = 0; first < n; first += 4) {
+            const size_t group = std::min<size_t>(4, n - first);
+            float sines[4];
+            float cosines[4];
+            PlacementSinCos(&quads[first], group, sines, cosines);
+            for (size_t i = 0; i < group; ++i) {
+                const QuadPlacement& p = quads[first + i];
+                const float s = sines[i];
+                const float c = cosines[i];
+                QuadTransform2D t{{p.scale.x * c, p.scale.x * s, 0.0f, 0.0f},
+                                  {-p.scale.y * s, p.scale.y * c, 0.0f, 0.0f},
+                                  {p.position.x, p.position.y, p.z, 1.0f}};
+                if (transform != nullptr) {
+                    t = t.Then(*transform);
+                }
+                if (!m_transformIsIdentity) {
+                    t = t.Then(m_transform);
+                }
+                WriteQuadVertices(out[first + i], t, MakeQuadCorners(p.source, p.pivot, texel, p.flags), p.color,
+                                  (p.flags & kQuadSnapToUnits) != 0);
+            }
+        }
+    }
+
+    // True when m only moves: the identity but for its translation row.
+    static bool IsTranslation(const Matrix4& m)
+    {
+        for (int i = 0; i < 12; ++i) {
+            if (m.m[i] != ((i % 5) == 0 ? 1.0f : 0.0f)) {
+                return false;
+            }
+        }
+        return m.m[15] == 1.0f;
     }
 };
 

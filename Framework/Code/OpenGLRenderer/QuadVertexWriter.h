@@ -1,11 +1,16 @@
 #pragma once
 
 #include "CommonBatchVertexFormat.h"
+#include "QuadDescription.h"
+#include "QuadPlacement.h"
 #include "QuadTransform2D.h"
+#include "SinCos.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -20,6 +25,27 @@ struct QuadCorners
     float left, top, right, bottom;
     float uL, vT, uR, vB;
 };
+
+// The local corners of source about pivot and its texture coordinates
+// (source times texel), flipped as flags say.
+inline QuadCorners MakeQuadCorners(const fpRect& source, const fpVector2& pivot, const fpVector2& texel, uint32_t flags)
+{
+    QuadCorners corners{-pivot.x,
+                        -pivot.y,
+                        source.w - pivot.x,
+                        source.h - pivot.y,
+                        source.x * texel.x,
+                        source.y * texel.y,
+                        (source.x + source.w) * texel.x,
+                        (source.y + source.h) * texel.y};
+    if ((flags & kQuadFlipHorizontal) != 0) {
+        std::swap(corners.uL, corners.uR);
+    }
+    if ((flags & kQuadFlipVertical) != 0) {
+        std::swap(corners.vT, corners.vB);
+    }
+    return corners;
+}
 
 // True when t keeps the quad at one depth, the origin's: then z is taken as
 // it is, as the flat draw operations give it.
@@ -60,49 +86,225 @@ void WriteQuadVertices(Quad<V>& quad, const QuadTransform2D& t, const QuadCorner
     WriteQuadVerticesScalar(quad, t, c, color, snap);
 }
 
+#if defined(__SSE2__)
+// Stores the corners' x, y and z (one lane per corner, in vertex order), the
+// colour and the texture coordinates (uL, vT, uR, vB) as the six rows of the quad.
+inline void WriteQuadRows(Quad<CommonBatchVertexFormat>& quad, __m128 x, __m128 y, __m128 z, __m128 uv,
+                          uint32_t color)
+{
+    const __m128 rgba = _mm_castsi128_ps(_mm_set1_epi32(static_cast<int32_t>(color)));
+    const __m128 xy01 = _mm_unpacklo_ps(x, y);    // x0 y0 x1 y1
+    const __m128 xy23 = _mm_unpackhi_ps(x, y);    // x2 y2 x3 y3
+    const __m128 zc01 = _mm_unpacklo_ps(z, rgba); // z0 c z1 c
+    const __m128 zc23 = _mm_unpackhi_ps(z, rgba); // z2 c z3 c
+    const __m128 uv01 = _mm_shuffle_ps(uv, uv, _MM_SHUFFLE(3, 0, 1, 0)); // uL vT uL vB
+    const __m128 uv23 = _mm_shuffle_ps(uv, uv, _MM_SHUFFLE(3, 2, 1, 2)); // uR vT uR vB
+    // The unaligned store may alias the vertex members of any type.
+    float* out = reinterpret_cast<float*>(quad.vertices);
+    _mm_storeu_ps(out + 0, _mm_movelh_ps(xy01, zc01));                            // x0 y0 z0 c
+    _mm_storeu_ps(out + 4, _mm_shuffle_ps(uv01, xy01, _MM_SHUFFLE(3, 2, 1, 0)));  // u0 v0 x1 y1
+    _mm_storeu_ps(out + 8, _mm_shuffle_ps(zc01, uv01, _MM_SHUFFLE(3, 2, 3, 2)));  // z1 c u1 v1
+    _mm_storeu_ps(out + 12, _mm_movelh_ps(xy23, zc23));                           // x2 y2 z2 c
+    _mm_storeu_ps(out + 16, _mm_shuffle_ps(uv23, xy23, _MM_SHUFFLE(3, 2, 1, 0))); // u2 v2 x3 y3
+    _mm_storeu_ps(out + 20, _mm_shuffle_ps(zc23, uv23, _MM_SHUFFLE(3, 2, 3, 2))); // z3 c u3 v3
+}
+#endif
+
+#if defined(__SSE2__)
 // The frame's vertex format: the quad's 96 bytes are six 16-byte rows, so
 // the four corners are placed side by side in vector registers and stored
-// row by row. Same arithmetic, in the same order, as the scalar writer.
-inline void WriteQuadVertices(Quad<CommonBatchVertexFormat>& quad, const QuadTransform2D& t, const QuadCorners& c,
-                              uint32_t color, bool snap)
+// row by row. edges holds the local left, right, top and bottom, uv the
+// texture's uL, vT, uR and vB; a corner (x, y) lands on x (ax0, ax1) +
+// y (ay0, ay1) + (ox, oy), every corner at depth oz. The same arithmetic, in
+// the same order, as the scalar writer for a flat transform without snapping.
+inline void WriteFlatQuadVertices(Quad<CommonBatchVertexFormat>& quad, __m128 edges, __m128 uv, float ax0, float ax1,
+                                  float ay0, float ay1, float ox, float oy, __m128 z, uint32_t color)
 {
-#if defined(__SSE2__)
     static_assert(offsetof(CommonBatchVertexFormat, x) == 0 && offsetof(CommonBatchVertexFormat, y) == 4 &&
                   offsetof(CommonBatchVertexFormat, z) == 8 && offsetof(CommonBatchVertexFormat, color) == 12 &&
                   offsetof(CommonBatchVertexFormat, u) == 16 && offsetof(CommonBatchVertexFormat, v) == 20);
     static_assert(sizeof(Quad<CommonBatchVertexFormat>) == 96);
+    const __m128 localX = _mm_shuffle_ps(edges, edges, _MM_SHUFFLE(1, 1, 0, 0)); // left left right right
+    const __m128 localY = _mm_shuffle_ps(edges, edges, _MM_SHUFFLE(3, 2, 3, 2)); // top bottom top bottom
+    const __m128 x =
+        _mm_add_ps(_mm_add_ps(_mm_mul_ps(localX, _mm_set1_ps(ax0)), _mm_mul_ps(localY, _mm_set1_ps(ay0))),
+                   _mm_set1_ps(ox));
+    const __m128 y =
+        _mm_add_ps(_mm_add_ps(_mm_mul_ps(localX, _mm_set1_ps(ax1)), _mm_mul_ps(localY, _mm_set1_ps(ay1))),
+                   _mm_set1_ps(oy));
+    WriteQuadRows(quad, x, y, z, uv, color);
+}
+#endif
+
+// The frame's format through the vector rows where it can; snapping and
+// transforms that lean out of the plane take the scalar writer.
+inline void WriteQuadVertices(Quad<CommonBatchVertexFormat>& quad, const QuadTransform2D& t, const QuadCorners& c,
+                              uint32_t color, bool snap)
+{
+#if defined(__SSE2__)
     if (!snap) {
         const __m128 edges = _mm_setr_ps(c.left, c.right, c.top, c.bottom);
-        const __m128 localX = _mm_shuffle_ps(edges, edges, _MM_SHUFFLE(1, 1, 0, 0)); // left left right right
-        const __m128 localY = _mm_shuffle_ps(edges, edges, _MM_SHUFFLE(3, 2, 3, 2)); // top bottom top bottom
+        const __m128 uv = _mm_setr_ps(c.uL, c.vT, c.uR, c.vB);
+        if (IsFlat(t)) {
+            WriteFlatQuadVertices(quad, edges, uv, t.xAxis[0], t.xAxis[1], t.yAxis[0], t.yAxis[1], t.origin[0],
+                                  t.origin[1], _mm_set1_ps(t.origin[2]), color);
+            return;
+        }
+        const __m128 localX = _mm_shuffle_ps(edges, edges, _MM_SHUFFLE(1, 1, 0, 0));
+        const __m128 localY = _mm_shuffle_ps(edges, edges, _MM_SHUFFLE(3, 2, 3, 2));
         const auto axis = [&](int i) {
             return _mm_add_ps(
                 _mm_add_ps(_mm_mul_ps(localX, _mm_set1_ps(t.xAxis[i])), _mm_mul_ps(localY, _mm_set1_ps(t.yAxis[i]))),
                 _mm_set1_ps(t.origin[i]));
         };
-        const __m128 x = axis(0);
-        const __m128 y = axis(1);
-        const __m128 z = IsFlat(t) ? _mm_set1_ps(t.origin[2]) : axis(2);
-        const __m128 rgba = _mm_castsi128_ps(_mm_set1_epi32(static_cast<int32_t>(color)));
-        const __m128 xy01 = _mm_unpacklo_ps(x, y);    // x0 y0 x1 y1
-        const __m128 xy23 = _mm_unpackhi_ps(x, y);    // x2 y2 x3 y3
-        const __m128 zc01 = _mm_unpacklo_ps(z, rgba); // z0 c z1 c
-        const __m128 zc23 = _mm_unpackhi_ps(z, rgba); // z2 c z3 c
-        const __m128 uv = _mm_setr_ps(c.uL, c.vT, c.uR, c.vB);
-        const __m128 uv01 = _mm_shuffle_ps(uv, uv, _MM_SHUFFLE(3, 0, 1, 0)); // uL vT uL vB
-        const __m128 uv23 = _mm_shuffle_ps(uv, uv, _MM_SHUFFLE(3, 2, 1, 2)); // uR vT uR vB
-        // The unaligned store may alias the vertex members of any type.
-        float* out = reinterpret_cast<float*>(quad.vertices);
-        _mm_storeu_ps(out + 0, _mm_movelh_ps(xy01, zc01));                            // x0 y0 z0 c
-        _mm_storeu_ps(out + 4, _mm_shuffle_ps(uv01, xy01, _MM_SHUFFLE(3, 2, 1, 0)));  // u0 v0 x1 y1
-        _mm_storeu_ps(out + 8, _mm_shuffle_ps(zc01, uv01, _MM_SHUFFLE(3, 2, 3, 2)));  // z1 c u1 v1
-        _mm_storeu_ps(out + 12, _mm_movelh_ps(xy23, zc23));                           // x2 y2 z2 c
-        _mm_storeu_ps(out + 16, _mm_shuffle_ps(uv23, xy23, _MM_SHUFFLE(3, 2, 1, 0))); // u2 v2 x3 y3
-        _mm_storeu_ps(out + 20, _mm_shuffle_ps(zc23, uv23, _MM_SHUFFLE(3, 2, 3, 2))); // z3 c u3 v3
+        WriteQuadRows(quad, axis(0), axis(1), axis(2), uv, color);
         return;
     }
 #endif
     WriteQuadVerticesScalar(quad, t, c, color, snap);
 }
+
+// The sines and cosines of up to four placements' angles, from SinCos4;
+// exactly 0 and 1 at angle 0, as QuadTransform2D::Place gives them.
+inline void PlacementSinCos(const QuadPlacement* quads, size_t group, float* sines, float* cosines)
+{
+    float angles[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    bool turned = false;
+    for (size_t i = 0; i < group; ++i) {
+        angles[i] = quads[i].angle;
+        turned |= angles[i] != 0.0f;
+    }
+    if (turned) {
+        SinCos4(angles, sines, cosines);
+    }
+    for (size_t i = 0; i < 4; ++i) {
+        if (angles[i] == 0.0f) {
+            sines[i] = 0.0f;
+            cosines[i] = 1.0f;
+        }
+    }
+}
+
+// Placed quads of a run, each as QuadTransform2D::Place builds its transform
+// (but for the sine and cosine, from SinCos4), moved by shift (x, y, z) and
+// written with its corners: what the batch writes for the same quads with a
+// translation of shift as the only transform after them.
+template <class V>
+void WritePlacedQuads(Quad<V>* out, const QuadPlacement* quads, size_t n, const fpVector2& texel, const float* shift)
+{
+    for (size_t first = 0; first < n; first += 4) {
+        const size_t group = std::min<size_t>(4, n - first);
+        float sines[4];
+        float cosines[4];
+        PlacementSinCos(quads + first, group, sines, cosines);
+        for (size_t i = 0; i < group; ++i) {
+            const QuadPlacement& p = quads[first + i];
+            const float s = sines[i];
+            const float c = cosines[i];
+            const QuadTransform2D t{{p.scale.x * c, p.scale.x * s, 0.0f, 0.0f},
+                                    {-p.scale.y * s, p.scale.y * c, 0.0f, 0.0f},
+                                    {p.position.x + shift[0], p.position.y + shift[1], p.z + shift[2], 1.0f}};
+            WriteQuadVertices(out[first + i], t, MakeQuadCorners(p.source, p.pivot, texel, p.flags), p.color,
+                              (p.flags & kQuadSnapToUnits) != 0);
+        }
+    }
+}
+
+#if defined(__SSE2__)
+// The frame's format: four angles' sines and cosines in one go, each quad's
+// placement read and turned into corners in vector registers. The corners'
+// arithmetic is the scalar writer's; only an exactly-zero corner or texture
+// coordinate may come out as +0 where that writer gives -0.
+inline void WritePlacedQuads(Quad<CommonBatchVertexFormat>* out, const QuadPlacement* quads, size_t n,
+                             const fpVector2& texel, const float* shift)
+{
+    static_assert(offsetof(QuadPlacement, position) == 0 && offsetof(QuadPlacement, scale) == 8 &&
+                  offsetof(QuadPlacement, pivot) == 16 && offsetof(QuadPlacement, angle) == 24 &&
+                  offsetof(QuadPlacement, z) == 28 && offsetof(QuadPlacement, source) == 32);
+    const __m128 texel4 = _mm_setr_ps(texel.x, texel.y, texel.x, texel.y);
+    const __m128 shift4 = _mm_setr_ps(shift[0], shift[1], shift[2], shift[2]);
+    const __m128 oddLanes = _mm_castsi128_ps(_mm_setr_epi32(0, -1, 0, -1));
+    const __m128 highLanes = _mm_castsi128_ps(_mm_setr_epi32(0, 0, -1, -1));
+    const __m128 negateThird = _mm_setr_ps(0.0f, 0.0f, -0.0f, 0.0f);
+    const __m128 one = _mm_set1_ps(1.0f);
+    // Lanes that a flip takes from the swapped texture coordinates, by flags & 3.
+    alignas(16) static const uint32_t kFlipLanes[4][4] = {
+        {0, 0, 0, 0}, {~0u, 0, ~0u, 0}, {0, ~0u, 0, ~0u}, {~0u, ~0u, ~0u, ~0u}};
+    // Blocks of sixteen quads: first the turns of all of them (four SinCos4
+    // that do not wait on one another), then the quads.
+    constexpr size_t kBlock = 16;
+    alignas(16) float turns[kBlock][4];
+    for (size_t block = 0; block < n; block += kBlock) {
+        const size_t count = std::min(kBlock, n - block);
+        for (size_t first = 0; first < count; first += 4) {
+            const size_t group = std::min<size_t>(4, count - first);
+            // Gathered straight into a register: a vector read of four scalar
+            // stores would wait for them.
+            const QuadPlacement* q = quads + block + first;
+            const __m128 angles = group == 4 ? _mm_setr_ps(q[0].angle, q[1].angle, q[2].angle, q[3].angle)
+                                             : _mm_setr_ps(q[0].angle, group > 1 ? q[1].angle : 0.0f,
+                                                           group > 2 ? q[2].angle : 0.0f, 0.0f);
+            // Exactly sin 0 and cos 1 at angle 0, as Place gives them.
+            const __m128 still = _mm_cmpeq_ps(angles, _mm_setzero_ps());
+            __m128 s4 = _mm_setzero_ps();
+            __m128 c4 = one;
+            if (_mm_movemask_ps(still) != 0xF) {
+                SinCos4(angles, s4, c4);
+                s4 = _mm_andnot_ps(still, s4);
+                c4 = _mm_or_ps(_mm_and_ps(still, one), _mm_andnot_ps(still, c4));
+            }
+            const __m128 cs01 = _mm_unpacklo_ps(c4, s4); // c0 s0 c1 s1
+            const __m128 cs23 = _mm_unpackhi_ps(c4, s4); // c2 s2 c3 s3
+            // c s s c of each quad.
+            _mm_store_ps(turns[first + 0], _mm_shuffle_ps(cs01, cs01, _MM_SHUFFLE(0, 1, 1, 0)));
+            _mm_store_ps(turns[first + 1], _mm_shuffle_ps(cs01, cs01, _MM_SHUFFLE(2, 3, 3, 2)));
+            _mm_store_ps(turns[first + 2], _mm_shuffle_ps(cs23, cs23, _MM_SHUFFLE(0, 1, 1, 0)));
+            _mm_store_ps(turns[first + 3], _mm_shuffle_ps(cs23, cs23, _MM_SHUFFLE(2, 3, 3, 2)));
+        }
+        for (size_t i = 0; i < count; ++i) {
+            const QuadPlacement& p = quads[block + i];
+            Quad<CommonBatchVertexFormat>& quad = out[block + i];
+            const __m128 turn = _mm_load_ps(turns[i]);
+            const __m128 placed = _mm_loadu_ps(&p.position.x); // px py sx sy
+            const __m128 pivoted = _mm_loadu_ps(&p.pivot.x);   // pvx pvy angle z
+            const __m128 region = _mm_loadu_ps(&p.source.x);   // x y w h
+            // sx c, sx s, -sy s, sy c: the x axis and the y axis.
+            const __m128 scales = _mm_xor_ps(_mm_shuffle_ps(placed, placed, _MM_SHUFFLE(3, 3, 2, 2)), negateThird);
+            const __m128 axes = _mm_mul_ps(scales, turn);
+            if ((p.flags & kQuadSnapToUnits) != 0) {
+                alignas(16) float a[4];
+                _mm_store_ps(a, axes);
+                const QuadTransform2D t{{a[0], a[1], 0.0f, 0.0f},
+                                        {a[2], a[3], 0.0f, 0.0f},
+                                        {p.position.x + shift[0], p.position.y + shift[1], p.z + shift[2], 1.0f}};
+                WriteQuadVerticesScalar(quad, t, MakeQuadCorners(p.source, p.pivot, texel, p.flags),
+                                        p.color, true);
+                continue;
+            }
+            // Corners: 0 - pvx, w - pvx, 0 - pvy, h - pvy.
+            const __m128 extent = _mm_and_ps(_mm_shuffle_ps(region, region, _MM_SHUFFLE(3, 3, 2, 2)), oddLanes);
+            const __m128 edges = _mm_sub_ps(extent, _mm_shuffle_ps(pivoted, pivoted, _MM_SHUFFLE(1, 1, 0, 0)));
+            // Texture coordinates: (x, y, x + w, y + h) times the texel scale.
+            const __m128 far = _mm_and_ps(_mm_shuffle_ps(region, region, _MM_SHUFFLE(3, 2, 3, 2)), highLanes);
+            __m128 uv = _mm_mul_ps(_mm_add_ps(_mm_movelh_ps(region, region), far), texel4);
+            if (const uint32_t flips = p.flags & 3u; flips != 0) {
+                const __m128 lanes = _mm_load_ps(reinterpret_cast<const float*>(kFlipLanes[flips]));
+                const __m128 swapped = _mm_shuffle_ps(uv, uv, _MM_SHUFFLE(1, 0, 3, 2)); // uR vB uL vT
+                uv = _mm_or_ps(_mm_and_ps(lanes, swapped), _mm_andnot_ps(lanes, uv));
+            }
+            const __m128 origin = _mm_add_ps(_mm_shuffle_ps(placed, pivoted, _MM_SHUFFLE(3, 3, 1, 0)), shift4);
+            const __m128 localX = _mm_shuffle_ps(edges, edges, _MM_SHUFFLE(1, 1, 0, 0)); // left left right right
+            const __m128 localY = _mm_shuffle_ps(edges, edges, _MM_SHUFFLE(3, 2, 3, 2)); // top bottom top bottom
+            const __m128 x = _mm_add_ps(_mm_add_ps(_mm_mul_ps(localX, _mm_shuffle_ps(axes, axes, 0x00)),
+                                                   _mm_mul_ps(localY, _mm_shuffle_ps(axes, axes, 0xAA))),
+                                        _mm_shuffle_ps(origin, origin, 0x00));
+            const __m128 y = _mm_add_ps(_mm_add_ps(_mm_mul_ps(localX, _mm_shuffle_ps(axes, axes, 0x55)),
+                                                   _mm_mul_ps(localY, _mm_shuffle_ps(axes, axes, 0xFF))),
+                                        _mm_shuffle_ps(origin, origin, 0x55));
+            WriteQuadRows(quad, x, y, _mm_shuffle_ps(origin, origin, 0xAA), uv, p.color);
+        }
+    }
+}
+#endif
 
 } // namespace zov

@@ -259,12 +259,17 @@ void DynamicBackdrop::DrawLayer(RenderContext& context, const Layer& layer)
     if (layer.tiled) {
         const int columns = static_cast<int>(std::ceil(visible.w / w));
         const int rows = static_cast<int>(std::ceil(visible.h / h));
+        m_tiles.clear();
         for (int j = 0; j < rows; ++j) {
             for (int i = 0; i < columns; ++i) {
-                quads.DrawScaled(texture, fpVector2(visible.x + i * w, visible.y + j * h), white, white,
-                                 fpVector2(0.0f, 0.0f), 0.0f, m_depth, fpVector2(1.0f, 1.0f), 0);
+                QuadPlacement& tile = m_tiles.emplace_back();
+                tile.position = fpVector2(visible.x + i * w, visible.y + j * h);
+                tile.z = m_depth;
+                tile.source = texture.rect;
+                tile.color = white;
             }
         }
+        quads.AddQuads(texture, m_tiles, nullptr);
         return;
     }
     m_coverScale = fpVector2(visible.w / w, visible.h / h);

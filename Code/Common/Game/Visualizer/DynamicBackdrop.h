@@ -2,6 +2,7 @@
 
 #include "ConnectionTag.h"
 #include "DefinitionTable.h"
+#include "QuadPlacement.h"
 #include "Texture.h"
 #include "fpRect.h"
 #include "fpVector2.h"
@@ -122,6 +123,8 @@ private:
     fpRect m_viewRect;
     fpVector2 m_coverScale{0.0f, 0.0f};
     fpVector2 m_layerSize{0.0f, 0.0f};
+    // The tiles of a tiled layer, handed to the batch as one run; kept for its storage.
+    std::vector<QuadPlacement> m_tiles;
     float m_depth = 0.0f;
     float m_parallax = 1.0f;
     bool m_disabled = false;

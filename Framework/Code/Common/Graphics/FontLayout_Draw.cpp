@@ -4,10 +4,17 @@
 #include "IIndicator.h"
 #include "ITextureBatch.h"
 #include "Matrix4.h"
+#include "QuadPlacement.h"
 #include "TextLayoutState.h"
+
+#include <array>
+#include <span>
 
 namespace zov {
 namespace {
+
+// Glyphs handed to the batch at once; a longer run goes in several.
+constexpr size_t kGlyphRunLength = 16;
 
 // Every channel times alpha / 255.
 uint32_t ModulatePackedColor(uint32_t color, uint32_t alpha)
@@ -56,6 +63,16 @@ void FontLayout::Draw(ITextureBatch& batch, uint32_t color, const Matrix4& trans
         Matrix4::Multiply(scaledTransform, scaled, ScaleTranslate(1.0f, m_box.x, m_box.y));
     }
 
+    // Glyphs go to the batch in runs of the page texture; an image or an
+    // indicator ends the run before it draws.
+    const Matrix4& runTransform = m_scale == 1.0f ? transform : scaledTransform;
+    std::array<QuadPlacement, kGlyphRunLength> run;
+    size_t pending = 0;
+    const auto drawRun = [&] {
+        batch.AddQuads(page, std::span<const QuadPlacement>(run.data(), pending), &runTransform);
+        pending = 0;
+    };
+
     for (size_t i = 0; i < count; ++i) {
         const LayoutGlyph& element = m_glyphs[i];
         uint32_t elementColor = color;
@@ -64,19 +81,35 @@ void FontLayout::Draw(ITextureBatch& batch, uint32_t color, const Matrix4& trans
         }
         const float px = element.x + element.offsetX;
         const float py = element.y + element.offsetY;
+
+        if (element.glyph) {
+            // Scaled about its own position (the layout's scale applies in the run transform).
+            const Glyph& glyph = *element.glyph;
+            QuadPlacement& quad = run[pending++];
+            if (m_scale == 1.0f) {
+                quad.position = fpVector2(px, py);
+                quad.scale = fpVector2(element.scale, element.scale);
+            } else {
+                quad.position = fpVector2(px - m_box.x, py - m_box.y);
+                quad.scale = fpVector2(1.0f, 1.0f);
+            }
+            quad.source = fpRect(glyph.x, glyph.y, glyph.w, glyph.h);
+            quad.color = elementColor;
+            if (pending == run.size()) {
+                drawRun();
+            }
+            continue;
+        }
+        if (pending != 0) {
+            drawRun();
+        }
         Matrix4 m;
         if (m_scale == 1.0f) {
             Matrix4::Multiply(m, ScaleTranslate(element.scale, px, py), transform);
         } else {
-            const float shift = element.glyph ? 0.0f : quarter;
-            Matrix4::Multiply(m, ScaleTranslate(1.0f, px + shift - m_box.x, py - m_box.y), scaledTransform);
+            Matrix4::Multiply(m, ScaleTranslate(1.0f, px + quarter - m_box.x, py - m_box.y), scaledTransform);
         }
-
-        if (element.glyph) {
-            const Glyph& glyph = *element.glyph;
-            batch.DrawTransformed(page, m, fpRect(glyph.x, glyph.y, glyph.w, glyph.h), elementColor, 0u, fpVector2(),
-                                  0);
-        } else if (element.indicator) {
+        if (element.indicator) {
             element.indicator->SetPosition(fpVector2(m.m[12], m.m[13]));
             element.indicator->SetColor(alphaGrey);
             element.indicator->Render(batch);
@@ -85,6 +118,9 @@ void FontLayout::Draw(ITextureBatch& batch, uint32_t color, const Matrix4& trans
             batch.DrawTransformed(element.image, m, region, element.tintable ? elementColor : alphaGrey, 0u,
                                   fpVector2(region.w / 2.0f, region.h / 2.0f), 0);
         }
+    }
+    if (pending != 0) {
+        drawRun();
     }
 }
 

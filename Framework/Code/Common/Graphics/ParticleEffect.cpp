@@ -8,6 +8,7 @@
 #include "ParticleDefinitionTable.h"
 #include "Random.h"
 #include "SimplexNoise.h"
+#include "SinCos.h"
 #include "TextureSet.h"
 
 #include <algorithm>
@@ -416,6 +417,7 @@ void ParticleEffect::DrawParticles(ITextureBatch& batch, const Matrix4& transfor
     const float anchorX = definition.textureAnchor.x;
     const float anchorY = definition.textureAnchor.y;
 
+    m_quads.clear();
     for (size_t i = 0; i < m_states.size(); ++i) {
         const ParticleState& state = m_states[i];
         const float lifetime = m_lifetimes[i];
@@ -443,30 +445,34 @@ void ParticleEffect::DrawParticles(ITextureBatch& batch, const Matrix4& transfor
         }
 
         const float r = state.rotation;
-        const float cr = r == 0.0f ? 1.0f : std::cos(r);
-        const float sr = r == 0.0f ? 0.0f : std::sin(r);
-        Matrix4 particle = Matrix4::Identity();
-        particle.m[0] = w * cr;
-        particle.m[1] = w * sr;
-        particle.m[4] = -sr * h;
-        particle.m[5] = cr * h;
-        particle.m[12] = state.x;
-        particle.m[13] = state.y;
-        particle.m[14] = common.depth;
-        Matrix4 final;
-        Matrix4::Multiply(final, particle, world);
+        float sr = 0.0f;
+        float cr = 1.0f;
+        if (r != 0.0f) {
+            SinCos(r, sr, cr);
+        }
+        QuadPlacement& quad = m_quads.emplace_back();
+        quad.position = fpVector2(state.x, state.y);
+        quad.scale = fpVector2(w, h);
+        quad.pivot = fpVector2(source.w * anchorX, source.h * anchorY);
+        quad.angle = r;
+        quad.z = common.depth;
+        quad.source = source;
+        quad.color = color;
 
-        const fpVector2 pivot(source.w * anchorX, source.h * anchorY);
-        batch.DrawTransformed(m_texture, final, source, color, GetBlackColor(), pivot, 0);
-
+        // The quad's axes and origin after the effect's transform, for the bounds.
+        const float ax = w * cr * world.m[0] + w * sr * world.m[4];
+        const float ay = w * cr * world.m[1] + w * sr * world.m[5];
+        const float bx = -sr * h * world.m[0] + cr * h * world.m[4];
+        const float by = -sr * h * world.m[1] + cr * h * world.m[5];
+        const float cx = state.x * world.m[0] + state.y * world.m[4] + common.depth * world.m[8] + world.m[12];
+        const float cy = state.x * world.m[1] + state.y * world.m[5] + common.depth * world.m[9] + world.m[13];
         const float hx = (std::fabs(anchorX - 0.5f) + 0.5f) * source.w;
         const float hy = (std::fabs(anchorY - 0.5f) + 0.5f) * source.h;
-        const float ex = std::fabs(final.m[4]) * hy + std::fabs(final.m[0]) * hx;
-        const float ey = std::fabs(final.m[5]) * hy + std::fabs(final.m[1]) * hx;
-        const float cx = final.m[12];
-        const float cy = final.m[13];
+        const float ex = std::fabs(bx) * hy + std::fabs(ax) * hx;
+        const float ey = std::fabs(by) * hy + std::fabs(ay) * hx;
         m_bounds.Widen({cx - ex, cy - ey, cx + ex, cy + ey});
     }
+    batch.AddQuads(m_texture, m_quads, &world);
 }
 
 } // namespace zov

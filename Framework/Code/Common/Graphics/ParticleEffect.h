@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ParticleCommon.h"
+#include "QuadPlacement.h"
 #include "Texture.h"
 #include "fpVector2.h"
 
@@ -130,6 +131,9 @@ private:
     std::vector<ParticleVelocity> m_velocities;
     std::vector<float> m_lifetimes;
     Texture m_texture;
+    // The quads of the last draw, handed to the batch as one run; kept for
+    // its storage.
+    std::vector<QuadPlacement> m_quads;
 };
 
 } // namespace zov

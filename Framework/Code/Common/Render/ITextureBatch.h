@@ -2,7 +2,9 @@
 
 #include "BlendMode.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <span>
 
 namespace zov {
 
@@ -10,6 +12,7 @@ class ITextureEffect;
 struct Camera;
 struct Matrix4;
 struct QuadDescription;
+struct QuadPlacement;
 struct Texture;
 struct fpRect;
 struct fpVector2;
@@ -47,6 +50,14 @@ public:
                                  const uint32_t& color, const uint32_t& secondColor, const fpVector2& pivot,
                                  uint32_t flags) = 0;
     virtual void AddQuad(const QuadDescription& description) = 0;
+    // A run of quads of one texture: each as DrawRegion places it from the
+    // placement's values, then, when transform is not null, moved by
+    // transform as DrawTransformed would be with the product. Quads beyond
+    // the pass's room are dropped. This one sends each quad through the
+    // calls above (std::sin and std::cos for the angles); the frame's batch
+    // writes the run itself, checking the texture once, with SinCos4, so a
+    // rotated quad may differ from this in the last bit of its placement.
+    virtual void AddQuads(const Texture& texture, std::span<const QuadPlacement> quads, const Matrix4* transform);
 
     // Opens a pass: blend mode, effect (null: the batch's own) and the model
     // transform applied to the quads added from here on. The effect is

@@ -427,5 +427,18 @@ TEST_F(QuadBatchTest, CapacityMustFitSixteenBitIndices)
     EXPECT_EQ(image.At(8, 0)[3], 0);
 }
 
+// Where a mistake only logs (release builds), a capacity beyond the 16-bit
+// indices is held to the largest one, so no index wraps onto another quad.
+TEST_F(QuadBatchTest, ALoggedCapacityMistakeKeepsTheIndicesInRange)
+{
+    const bool aborts = SetProgrammerErrorsAbort(false);
+    QuadBatch tooLarge(16384);
+    QuadBatch negative(-1);
+    SetProgrammerErrorsAbort(aborts);
+    EXPECT_EQ(tooLarge.GetMaxQuads(), 16383u);
+    EXPECT_EQ(tooLarge.GetCapacity(), 16384u);
+    EXPECT_EQ(negative.GetMaxQuads(), 0u);
+}
+
 } // namespace
 } // namespace zov

@@ -1,16 +1,20 @@
 // The CPU side of the quad batches, without GL: the vertex writer of the
-// frame's format against the plain one, and the batch that places quads
-// itself against the one that sends every quad through AddQuad.
+// frame's format against the plain one, the batch that places quads itself
+// against the one that sends every quad through AddQuad, and runs of quads
+// added at once against the same quads added one by one.
 
 #include "QuadVertexWriter.h"
 
 #include "GenericBatch.h"
 #include "PhysicalTexture.h"
+#include "QuadPlacement.h"
 #include "Texture.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
+#include <span>
 #include <vector>
 
 namespace zov {
@@ -47,6 +51,22 @@ Matrix4 Tilted()
     m.m[13] = -3.0f;
     m.m[14] = 2.0f;
     return m;
+}
+
+// A 32 x 32 sheet without an image; texture runs tell sheets apart by the
+// GL name given here.
+Texture SheetTexture(const char* name, uint32_t glName = 0)
+{
+    struct Sheet : PhysicalTexture
+    {
+        Sheet(const char* sheetName, uint32_t sheetGlName)
+            : PhysicalTexture(sheetName, fpVector2(32.0f, 32.0f), iVector2(32, 32), fpVector2(1.0f / 32, 1.0f / 32),
+                              4, TextureSampling())
+        {
+            m_glName = sheetGlName;
+        }
+    };
+    return Texture(std::make_shared<Sheet>(name, glName));
 }
 
 TEST(QuadVertexWriter, VerticesInCornerOrderWithOneColour)
@@ -172,8 +192,7 @@ void DrawEachKind(ITextureBatch& batch, const Texture& texture)
 
 TEST(GenericBatch, PlacingQuadsDirectlyMatchesGoingThroughAddQuad)
 {
-    const Texture texture(std::make_shared<PhysicalTexture>("sheet", fpVector2(32.0f, 32.0f), iVector2(32, 32),
-                                                            fpVector2(1.0f / 32, 1.0f / 32), 4, TextureSampling()));
+    const Texture texture = SheetTexture("sheet");
     Matrix4 zoomed = Matrix4::Scaling(2.0f, 2.0f, 1.0f);
     zoomed.m[13] = -8.0f;
     const Matrix4 passes[] = {Matrix4::Identity(), zoomed, Tilted()};
@@ -191,6 +210,142 @@ TEST(GenericBatch, PlacingQuadsDirectlyMatchesGoingThroughAddQuad)
             ExpectSameQuad(sealed.GetQuads()[i], open.GetQuads()[i]);
         }
     }
+}
+
+// A rotated quad's sine may differ from the library's in its last bit: its
+// corners then move by far less than this.
+void ExpectCloseQuad(const BatchQuad& actual, const BatchQuad& expected)
+{
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        const CommonBatchVertexFormat& a = actual.vertices[i];
+        const CommonBatchVertexFormat& e = expected.vertices[i];
+        const auto tolerance = [](float v) { return 1e-5f * std::max(1.0f, std::fabs(v)); };
+        EXPECT_NEAR(a.x, e.x, tolerance(e.x));
+        EXPECT_NEAR(a.y, e.y, tolerance(e.y));
+        EXPECT_NEAR(a.z, e.z, tolerance(e.z));
+        EXPECT_EQ(a.color, e.color);
+        EXPECT_EQ(a.u, e.u);
+        EXPECT_EQ(a.v, e.v);
+    }
+}
+
+// Seven quads (a group of four and one of three), each of its own kind;
+// angle 0 sits between turned ones in the first group.
+std::vector<QuadPlacement> MixedRun()
+{
+    std::vector<QuadPlacement> run(7);
+    const fpRect region(8.0f, 4.0f, 16.0f, 8.0f);
+    for (size_t i = 0; i < run.size(); ++i) {
+        run[i].position = fpVector2(10.0f * static_cast<float>(i) - 20.5f, 300.25f - 7.0f * static_cast<float>(i));
+        run[i].source = region;
+        run[i].color = 0x10203040u + static_cast<uint32_t>(i);
+    }
+    run[1].angle = 1.2f;
+    run[1].pivot = fpVector2(8.0f, 4.0f);
+    run[3].angle = -0.4f;
+    run[3].scale = fpVector2(1.5f, 0.75f);
+    run[3].z = 2.0f;
+    run[3].flags = kQuadFlipHorizontal;
+    run[4].angle = 250.0f; // many turns
+    run[4].flags = kQuadFlipVertical | kQuadSnapToUnits;
+    run[5].scale = fpVector2(-1.0f, 2.0f);
+    run[6].angle = 0.3f;
+    run[6].flags = kQuadSnapToUnits;
+    return run;
+}
+
+// The frame's batch writes a run itself; the interface's own AddQuads sends
+// each quad through DrawRegion or DrawTransformed. Both must give the same
+// vertices, under any pass transform and with or without the run's own.
+TEST(GenericBatch, RunOfQuadsMatchesTheQuadsAddedOneByOne)
+{
+    const Texture texture = SheetTexture("sheet");
+    Matrix4 zoomed = Matrix4::Scaling(2.0f, 2.0f, 1.0f);
+    zoomed.m[13] = -8.0f;
+    const Matrix4 passes[] = {Matrix4::Identity(), zoomed, Tilted()};
+    const Matrix4 glyphs = Matrix4::Translation(100.0f, 20.0f, 0.0f);
+    const Matrix4* runTransforms[] = {nullptr, &glyphs, &zoomed, &passes[2]};
+    const std::vector<QuadPlacement> run = MixedRun();
+    for (const Matrix4& pass : passes) {
+        for (const Matrix4* runTransform : runTransforms) {
+            CpuBatch<true> written;
+            CpuBatch<true> oneByOne;
+            written.Begin(kBlendAlpha, nullptr, pass);
+            oneByOne.Begin(kBlendAlpha, nullptr, pass);
+            written.AddQuads(texture, run, runTransform);
+            oneByOne.ITextureBatch::AddQuads(texture, run, runTransform);
+            ASSERT_EQ(written.GetCount(), 7u);
+            ASSERT_EQ(oneByOne.GetCount(), 7u);
+            for (size_t i = 0; i < run.size(); ++i) {
+                SCOPED_TRACE(i);
+                if (run[i].angle == 0.0f) {
+                    // No sine is taken: the very same floats.
+                    for (int v = 0; v < 4; ++v) {
+                        const CommonBatchVertexFormat& a = written.GetQuads()[i].vertices[v];
+                        const CommonBatchVertexFormat& e = oneByOne.GetQuads()[i].vertices[v];
+                        EXPECT_EQ(a.x, e.x);
+                        EXPECT_EQ(a.y, e.y);
+                        EXPECT_EQ(a.z, e.z);
+                    }
+                }
+                ExpectCloseQuad(written.GetQuads()[i], oneByOne.GetQuads()[i]);
+            }
+        }
+    }
+}
+
+// A run records its texture once, joins a run of the same texture, fills the
+// pass up to its room and drops the rest; an empty texture adds nothing.
+TEST(GenericBatch, RunOfQuadsRecordsOneTextureRunAndStopsAtTheRoom)
+{
+    const Texture first = SheetTexture("first", 1);
+    const Texture second = SheetTexture("second", 2);
+    const std::vector<QuadPlacement> run = MixedRun();
+    CpuBatch<true> batch; // room for 8
+    batch.Begin(kBlendAlpha, nullptr, Matrix4::Identity());
+    batch.AddQuads(Texture(), run, nullptr);
+    EXPECT_EQ(batch.GetCount(), 0u);
+    batch.Draw(first, fpVector2());
+    batch.AddQuads(first, std::span(run).first(2), nullptr);
+    ASSERT_EQ(batch.GetTextureRuns().size(), 1u);
+    batch.AddQuads(second, run, nullptr);
+    EXPECT_EQ(batch.GetCount(), 8u);
+    ASSERT_EQ(batch.GetTextureRuns().size(), 2u);
+    EXPECT_EQ(batch.GetTextureRuns()[1].firstQuad, 3u);
+    EXPECT_EQ(batch.GetTextureRuns()[1].texture, second.texture);
+    // The last five of the run found no room: the ones written are its first.
+    CpuBatch<true> alone;
+    alone.Begin(kBlendAlpha, nullptr, Matrix4::Identity());
+    alone.AddQuads(second, std::span(run).first(5), nullptr);
+    for (size_t i = 0; i < 5; ++i) {
+        ExpectSameQuad(batch.GetQuads()[3 + i], alone.GetQuads()[i]);
+    }
+    batch.AddQuads(second, run, nullptr);
+    EXPECT_EQ(batch.GetCount(), 8u);
+    EXPECT_EQ(batch.GetTextureRuns().size(), 2u);
+}
+
+// A batch whose AddQuad may be overridden sees every quad of a run there.
+TEST(GenericBatch, RunOfQuadsReachesAnOverriddenAddQuad)
+{
+    class CountingBatch : public CpuBatch<false>
+    {
+    public:
+        void AddQuad(const QuadDescription& description) override
+        {
+            ++added;
+            CpuBatch<false>::AddQuad(description);
+        }
+        using CpuBatch<false>::AddQuad;
+        int added = 0;
+    };
+    const std::vector<QuadPlacement> run = MixedRun();
+    CountingBatch batch;
+    batch.Begin(kBlendAlpha, nullptr, Matrix4::Identity());
+    batch.AddQuads(SheetTexture("sheet"), run, nullptr);
+    EXPECT_EQ(batch.added, 7);
+    EXPECT_EQ(batch.GetCount(), 7u);
 }
 
 } // namespace

@@ -61,7 +61,8 @@ struct Pass
 {
     BlendMode blend = kBlendOpaque;
     Matrix4 transform;
-    // DrawScaled calls: texture name, position, scale, depth.
+    // Layer quads (DrawScaled, or DrawRegion for the tiles of a run): texture
+    // name, position, scale, depth.
     struct Quad
     {
         std::string texture;
@@ -89,6 +90,13 @@ public:
                     uint32_t flags) override
     {
         NullTextureBatch::DrawScaled(texture, position, color, secondColor, pivot, angle, z, scale, flags);
+        passes.back().layerQuads.push_back({std::string(std::string_view(texture.name)), position, scale, z});
+    }
+    void DrawRegion(const Texture& texture, const fpVector2& position, const fpRect& source, const uint32_t& color,
+                    const uint32_t& secondColor, const fpVector2& pivot, float angle, float z, const fpVector2& scale,
+                    uint32_t flags) override
+    {
+        NullTextureBatch::DrawRegion(texture, position, source, color, secondColor, pivot, angle, z, scale, flags);
         passes.back().layerQuads.push_back({std::string(std::string_view(texture.name)), position, scale, z});
     }
     void AddQuad(const QuadDescription& description) override
