@@ -87,16 +87,15 @@ void WriteQuadVertices(Quad<V>& quad, const QuadTransform2D& t, const QuadCorner
 }
 
 #if defined(__SSE2__)
-// Stores the corners' x, y and z (one lane per corner, in vertex order), the
-// colour and the texture coordinates (uL, vT, uR, vB) as the six rows of the quad.
-inline void WriteQuadRows(Quad<CommonBatchVertexFormat>& quad, __m128 x, __m128 y, __m128 z, __m128 uv,
-                          uint32_t color)
+// Stores a quad's six rows from its corners as (x, y) pairs, their depth and
+// colour as (z, c) pairs, and the texture coordinates (uL, vT, uR, vB).
+inline void StoreQuadRows(Quad<CommonBatchVertexFormat>& quad, __m128 xy01, __m128 xy23, __m128 zc01, __m128 zc23,
+                          __m128 uv)
 {
-    const __m128 rgba = _mm_castsi128_ps(_mm_set1_epi32(static_cast<int32_t>(color)));
-    const __m128 xy01 = _mm_unpacklo_ps(x, y);    // x0 y0 x1 y1
-    const __m128 xy23 = _mm_unpackhi_ps(x, y);    // x2 y2 x3 y3
-    const __m128 zc01 = _mm_unpacklo_ps(z, rgba); // z0 c z1 c
-    const __m128 zc23 = _mm_unpackhi_ps(z, rgba); // z2 c z3 c
+    static_assert(offsetof(CommonBatchVertexFormat, x) == 0 && offsetof(CommonBatchVertexFormat, y) == 4 &&
+                  offsetof(CommonBatchVertexFormat, z) == 8 && offsetof(CommonBatchVertexFormat, color) == 12 &&
+                  offsetof(CommonBatchVertexFormat, u) == 16 && offsetof(CommonBatchVertexFormat, v) == 20);
+    static_assert(sizeof(Quad<CommonBatchVertexFormat>) == 96);
     const __m128 uv01 = _mm_shuffle_ps(uv, uv, _MM_SHUFFLE(3, 0, 1, 0)); // uL vT uL vB
     const __m128 uv23 = _mm_shuffle_ps(uv, uv, _MM_SHUFFLE(3, 2, 1, 2)); // uR vT uR vB
     // The unaligned store may alias the vertex members of any type.
@@ -107,6 +106,15 @@ inline void WriteQuadRows(Quad<CommonBatchVertexFormat>& quad, __m128 x, __m128 
     _mm_storeu_ps(out + 12, _mm_movelh_ps(xy23, zc23));                           // x2 y2 z2 c
     _mm_storeu_ps(out + 16, _mm_shuffle_ps(uv23, xy23, _MM_SHUFFLE(3, 2, 1, 0))); // u2 v2 x3 y3
     _mm_storeu_ps(out + 20, _mm_shuffle_ps(zc23, uv23, _MM_SHUFFLE(3, 2, 3, 2))); // z3 c u3 v3
+}
+
+// The rows from the corners' x, y and z, one lane per corner in vertex order.
+inline void WriteQuadRows(Quad<CommonBatchVertexFormat>& quad, __m128 x, __m128 y, __m128 z, __m128 uv,
+                          uint32_t color)
+{
+    const __m128 rgba = _mm_castsi128_ps(_mm_set1_epi32(static_cast<int32_t>(color)));
+    StoreQuadRows(quad, _mm_unpacklo_ps(x, y), _mm_unpackhi_ps(x, y), _mm_unpacklo_ps(z, rgba),
+                  _mm_unpackhi_ps(z, rgba), uv);
 }
 #endif
 
@@ -121,10 +129,6 @@ inline void WriteQuadRows(Quad<CommonBatchVertexFormat>& quad, __m128 x, __m128 
 inline void WriteFlatQuadVertices(Quad<CommonBatchVertexFormat>& quad, __m128 edges, __m128 uv, __m128 axes,
                                   __m128 origin, uint32_t color)
 {
-    static_assert(offsetof(CommonBatchVertexFormat, x) == 0 && offsetof(CommonBatchVertexFormat, y) == 4 &&
-                  offsetof(CommonBatchVertexFormat, z) == 8 && offsetof(CommonBatchVertexFormat, color) == 12 &&
-                  offsetof(CommonBatchVertexFormat, u) == 16 && offsetof(CommonBatchVertexFormat, v) == 20);
-    static_assert(sizeof(Quad<CommonBatchVertexFormat>) == 96);
     const __m128 xAxis = _mm_movelh_ps(axes, axes);                                // ax0 ax1 ax0 ax1
     const __m128 yAxis = _mm_movehl_ps(axes, axes);                                // ay0 ay1 ay0 ay1
     const __m128 left = _mm_shuffle_ps(edges, edges, 0x00);                        // l l l l
@@ -135,17 +139,8 @@ inline void WriteFlatQuadVertices(Quad<CommonBatchVertexFormat>& quad, __m128 ed
     const __m128 xy01 = _mm_add_ps(_mm_add_ps(_mm_mul_ps(left, xAxis), down), at);  // x0 y0 x1 y1
     const __m128 xy23 = _mm_add_ps(_mm_add_ps(_mm_mul_ps(right, xAxis), down), at); // x2 y2 x3 y3
     const __m128 rgba = _mm_castsi128_ps(_mm_set1_epi32(static_cast<int32_t>(color)));
-    const __m128 zc = _mm_unpacklo_ps(_mm_shuffle_ps(origin, origin, 0xAA), rgba);  // z c z c
-    const __m128 uv01 = _mm_shuffle_ps(uv, uv, _MM_SHUFFLE(3, 0, 1, 0));            // uL vT uL vB
-    const __m128 uv23 = _mm_shuffle_ps(uv, uv, _MM_SHUFFLE(3, 2, 1, 2));            // uR vT uR vB
-    // The unaligned store may alias the vertex members of any type.
-    float* out = reinterpret_cast<float*>(quad.vertices);
-    _mm_storeu_ps(out + 0, _mm_movelh_ps(xy01, zc));                            // x0 y0 z0 c
-    _mm_storeu_ps(out + 4, _mm_shuffle_ps(uv01, xy01, _MM_SHUFFLE(3, 2, 1, 0)));  // u0 v0 x1 y1
-    _mm_storeu_ps(out + 8, _mm_shuffle_ps(zc, uv01, _MM_SHUFFLE(3, 2, 1, 0)));    // z1 c u1 v1
-    _mm_storeu_ps(out + 12, _mm_movelh_ps(xy23, zc));                           // x2 y2 z2 c
-    _mm_storeu_ps(out + 16, _mm_shuffle_ps(uv23, xy23, _MM_SHUFFLE(3, 2, 1, 0))); // u2 v2 x3 y3
-    _mm_storeu_ps(out + 20, _mm_shuffle_ps(zc, uv23, _MM_SHUFFLE(3, 2, 1, 0)));   // z3 c u3 v3
+    const __m128 zc = _mm_unpacklo_ps(_mm_shuffle_ps(origin, origin, 0xAA), rgba); // z c z c
+    StoreQuadRows(quad, xy01, xy23, zc, zc, uv);
 }
 #endif
 
