@@ -87,16 +87,15 @@ void WriteQuadVertices(Quad<V>& quad, const QuadTransform2D& t, const QuadCorner
 }
 
 #if defined(__SSE2__)
-// Stores the corners' x, y and z (one lane per corner, in vertex order), the
-// colour and the texture coordinates (uL, vT, uR, vB) as the six rows of the quad.
-inline void WriteQuadRows(Quad<CommonBatchVertexFormat>& quad, __m128 x, __m128 y, __m128 z, __m128 uv,
-                          uint32_t color)
+// Stores a quad's six rows from its corners as (x, y) pairs, their depth and
+// colour as (z, c) pairs, and the texture coordinates (uL, vT, uR, vB).
+inline void StoreQuadRows(Quad<CommonBatchVertexFormat>& quad, __m128 xy01, __m128 xy23, __m128 zc01, __m128 zc23,
+                          __m128 uv)
 {
-    const __m128 rgba = _mm_castsi128_ps(_mm_set1_epi32(static_cast<int32_t>(color)));
-    const __m128 xy01 = _mm_unpacklo_ps(x, y);    // x0 y0 x1 y1
-    const __m128 xy23 = _mm_unpackhi_ps(x, y);    // x2 y2 x3 y3
-    const __m128 zc01 = _mm_unpacklo_ps(z, rgba); // z0 c z1 c
-    const __m128 zc23 = _mm_unpackhi_ps(z, rgba); // z2 c z3 c
+    static_assert(offsetof(CommonBatchVertexFormat, x) == 0 && offsetof(CommonBatchVertexFormat, y) == 4 &&
+                  offsetof(CommonBatchVertexFormat, z) == 8 && offsetof(CommonBatchVertexFormat, color) == 12 &&
+                  offsetof(CommonBatchVertexFormat, u) == 16 && offsetof(CommonBatchVertexFormat, v) == 20);
+    static_assert(sizeof(Quad<CommonBatchVertexFormat>) == 96);
     const __m128 uv01 = _mm_shuffle_ps(uv, uv, _MM_SHUFFLE(3, 0, 1, 0)); // uL vT uL vB
     const __m128 uv23 = _mm_shuffle_ps(uv, uv, _MM_SHUFFLE(3, 2, 1, 2)); // uR vT uR vB
     // The unaligned store may alias the vertex members of any type.
@@ -108,31 +107,40 @@ inline void WriteQuadRows(Quad<CommonBatchVertexFormat>& quad, __m128 x, __m128 
     _mm_storeu_ps(out + 16, _mm_shuffle_ps(uv23, xy23, _MM_SHUFFLE(3, 2, 1, 0))); // u2 v2 x3 y3
     _mm_storeu_ps(out + 20, _mm_shuffle_ps(zc23, uv23, _MM_SHUFFLE(3, 2, 3, 2))); // z3 c u3 v3
 }
+
+// The rows from the corners' x, y and z, one lane per corner in vertex order.
+inline void WriteQuadRows(Quad<CommonBatchVertexFormat>& quad, __m128 x, __m128 y, __m128 z, __m128 uv,
+                          uint32_t color)
+{
+    const __m128 rgba = _mm_castsi128_ps(_mm_set1_epi32(static_cast<int32_t>(color)));
+    StoreQuadRows(quad, _mm_unpacklo_ps(x, y), _mm_unpackhi_ps(x, y), _mm_unpacklo_ps(z, rgba),
+                  _mm_unpackhi_ps(z, rgba), uv);
+}
 #endif
 
 #if defined(__SSE2__)
 // The frame's vertex format: the quad's 96 bytes are six 16-byte rows, so
-// the four corners are placed side by side in vector registers and stored
-// row by row. edges holds the local left, right, top and bottom, uv the
-// texture's uL, vT, uR and vB; a corner (x, y) lands on x (ax0, ax1) +
+// the corners are placed two at a time, as (x, y, x, y), and stored row by
+// row. edges holds the local left, right, top and bottom, uv the texture's
+// uL, vT, uR and vB, axes the x axis and the y axis (ax0, ax1, ay0, ay1) and
+// origin (ox, oy, oz, any): a corner (x, y) lands on x (ax0, ax1) +
 // y (ay0, ay1) + (ox, oy), every corner at depth oz. The same arithmetic, in
 // the same order, as the scalar writer for a flat transform without snapping.
-inline void WriteFlatQuadVertices(Quad<CommonBatchVertexFormat>& quad, __m128 edges, __m128 uv, float ax0, float ax1,
-                                  float ay0, float ay1, float ox, float oy, __m128 z, uint32_t color)
+inline void WriteFlatQuadVertices(Quad<CommonBatchVertexFormat>& quad, __m128 edges, __m128 uv, __m128 axes,
+                                  __m128 origin, uint32_t color)
 {
-    static_assert(offsetof(CommonBatchVertexFormat, x) == 0 && offsetof(CommonBatchVertexFormat, y) == 4 &&
-                  offsetof(CommonBatchVertexFormat, z) == 8 && offsetof(CommonBatchVertexFormat, color) == 12 &&
-                  offsetof(CommonBatchVertexFormat, u) == 16 && offsetof(CommonBatchVertexFormat, v) == 20);
-    static_assert(sizeof(Quad<CommonBatchVertexFormat>) == 96);
-    const __m128 localX = _mm_shuffle_ps(edges, edges, _MM_SHUFFLE(1, 1, 0, 0)); // left left right right
-    const __m128 localY = _mm_shuffle_ps(edges, edges, _MM_SHUFFLE(3, 2, 3, 2)); // top bottom top bottom
-    const __m128 x =
-        _mm_add_ps(_mm_add_ps(_mm_mul_ps(localX, _mm_set1_ps(ax0)), _mm_mul_ps(localY, _mm_set1_ps(ay0))),
-                   _mm_set1_ps(ox));
-    const __m128 y =
-        _mm_add_ps(_mm_add_ps(_mm_mul_ps(localX, _mm_set1_ps(ax1)), _mm_mul_ps(localY, _mm_set1_ps(ay1))),
-                   _mm_set1_ps(oy));
-    WriteQuadRows(quad, x, y, z, uv, color);
+    const __m128 xAxis = _mm_movelh_ps(axes, axes);                                // ax0 ax1 ax0 ax1
+    const __m128 yAxis = _mm_movehl_ps(axes, axes);                                // ay0 ay1 ay0 ay1
+    const __m128 left = _mm_shuffle_ps(edges, edges, 0x00);                        // l l l l
+    const __m128 right = _mm_shuffle_ps(edges, edges, 0x55);                       // r r r r
+    const __m128 topBottom = _mm_shuffle_ps(edges, edges, _MM_SHUFFLE(3, 3, 2, 2)); // t t b b
+    const __m128 down = _mm_mul_ps(topBottom, yAxis);
+    const __m128 at = _mm_movelh_ps(origin, origin); // ox oy ox oy
+    const __m128 xy01 = _mm_add_ps(_mm_add_ps(_mm_mul_ps(left, xAxis), down), at);  // x0 y0 x1 y1
+    const __m128 xy23 = _mm_add_ps(_mm_add_ps(_mm_mul_ps(right, xAxis), down), at); // x2 y2 x3 y3
+    const __m128 rgba = _mm_castsi128_ps(_mm_set1_epi32(static_cast<int32_t>(color)));
+    const __m128 zc = _mm_unpacklo_ps(_mm_shuffle_ps(origin, origin, 0xAA), rgba); // z c z c
+    StoreQuadRows(quad, xy01, xy23, zc, zc, uv);
 }
 #endif
 
@@ -146,8 +154,8 @@ inline void WriteQuadVertices(Quad<CommonBatchVertexFormat>& quad, const QuadTra
         const __m128 edges = _mm_setr_ps(c.left, c.right, c.top, c.bottom);
         const __m128 uv = _mm_setr_ps(c.uL, c.vT, c.uR, c.vB);
         if (IsFlat(t)) {
-            WriteFlatQuadVertices(quad, edges, uv, t.xAxis[0], t.xAxis[1], t.yAxis[0], t.yAxis[1], t.origin[0],
-                                  t.origin[1], _mm_set1_ps(t.origin[2]), color);
+            WriteFlatQuadVertices(quad, edges, uv, _mm_setr_ps(t.xAxis[0], t.xAxis[1], t.yAxis[0], t.yAxis[1]),
+                                  _mm_setr_ps(t.origin[0], t.origin[1], t.origin[2], t.origin[2]), color);
             return;
         }
         const __m128 localX = _mm_shuffle_ps(edges, edges, _MM_SHUFFLE(1, 1, 0, 0));
@@ -293,15 +301,7 @@ inline void WritePlacedQuads(Quad<CommonBatchVertexFormat>* out, const QuadPlace
                 uv = _mm_or_ps(_mm_and_ps(lanes, swapped), _mm_andnot_ps(lanes, uv));
             }
             const __m128 origin = _mm_add_ps(_mm_shuffle_ps(placed, pivoted, _MM_SHUFFLE(3, 3, 1, 0)), shift4);
-            const __m128 localX = _mm_shuffle_ps(edges, edges, _MM_SHUFFLE(1, 1, 0, 0)); // left left right right
-            const __m128 localY = _mm_shuffle_ps(edges, edges, _MM_SHUFFLE(3, 2, 3, 2)); // top bottom top bottom
-            const __m128 x = _mm_add_ps(_mm_add_ps(_mm_mul_ps(localX, _mm_shuffle_ps(axes, axes, 0x00)),
-                                                   _mm_mul_ps(localY, _mm_shuffle_ps(axes, axes, 0xAA))),
-                                        _mm_shuffle_ps(origin, origin, 0x00));
-            const __m128 y = _mm_add_ps(_mm_add_ps(_mm_mul_ps(localX, _mm_shuffle_ps(axes, axes, 0x55)),
-                                                   _mm_mul_ps(localY, _mm_shuffle_ps(axes, axes, 0xFF))),
-                                        _mm_shuffle_ps(origin, origin, 0x55));
-            WriteQuadRows(quad, x, y, _mm_shuffle_ps(origin, origin, 0xAA), uv, p.color);
+            WriteFlatQuadVertices(quad, edges, uv, axes, origin, p.color);
         }
     }
 }
