@@ -6,6 +6,7 @@
 #include "WalkArcs.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdlib>
 #include <functional>
@@ -36,18 +37,13 @@ float Heuristic(const iVector2& node, const iVector2& goal)
     return std::sqrt(dx * dx + dy * dy);
 }
 
-// A max-heap of this order pops the smallest f first, then the smaller node number. A
-// type rather than a function, so the heap's calls inline.
-struct OpenOrder
+// An open entry as one number: f's bits above the node number. Costs and estimates are
+// never negative, and the bits of non-negative floats order as the floats do, so the
+// smallest key is the smallest f, then the smaller node number.
+uint64_t OpenKey(float f, uint32_t node)
 {
-    bool operator()(const std::pair<float, uint32_t>& a, const std::pair<float, uint32_t>& b) const
-    {
-        if (a.first != b.first) {
-            return a.first > b.first;
-        }
-        return a.second > b.second;
-    }
-};
+    return (static_cast<uint64_t>(std::bit_cast<uint32_t>(f)) << 32) | node;
+}
 
 } // namespace
 
@@ -225,8 +221,8 @@ PathCursor PathFinder::BackLinkOf(uint32_t node) const
 
 void PathFinder::Push(float f, uint32_t node)
 {
-    m_open.emplace_back(f, node);
-    std::push_heap(m_open.begin(), m_open.end(), OpenOrder());
+    m_open.push_back(OpenKey(f, node));
+    std::push_heap(m_open.begin(), m_open.end(), std::greater<uint64_t>());
 }
 
 uint32_t PathFinder::PopOpen()
@@ -234,8 +230,8 @@ uint32_t PathFinder::PopOpen()
     // A node improved since it was pushed, or expanded, left stale entries behind; the
     // improved entry always comes up first.
     while (!m_open.empty()) {
-        std::pop_heap(m_open.begin(), m_open.end(), OpenOrder());
-        const uint32_t node = m_open.back().second;
+        std::pop_heap(m_open.begin(), m_open.end(), std::greater<uint64_t>());
+        const auto node = static_cast<uint32_t>(m_open.back());
         m_open.pop_back();
         if (!IsClosed(node)) {
             return node;

@@ -55,10 +55,9 @@ private:
     bool IsClosed(uint32_t node) const { return m_mark[node] == m_openMark + 1; }
     PathCursor BackLinkOf(uint32_t node) const;
 
-    // The open set of a flyer: a binary heap of (f, node) with the smallest f first,
-    // then the smaller node number. An improved node is pushed again; its older entries
-    // go stale and are skipped when they come up.
-    using OpenEntry = std::pair<float, uint32_t>;
+    // The open set of a flyer: a binary heap of (f, node) keys with the smallest f
+    // first, then the smaller node number. An improved node is pushed again; its older
+    // entries go stale and are skipped when they come up.
     void Push(float f, uint32_t node);
     uint32_t PopOpen();
 
@@ -91,7 +90,7 @@ private:
     std::vector<Back> m_back;
     uint32_t m_openMark = 0;
 
-    std::vector<OpenEntry> m_open;
+    std::vector<uint64_t> m_open;
     std::vector<uint32_t> m_buckets[4];
     uint32_t m_bucketCost = 0;
     size_t m_bucketAt = 0;
