@@ -240,36 +240,21 @@ uint32_t PathFinder::PopOpen()
     return kNoNode;
 }
 
-void PathFinder::PushBucket(float g, uint32_t node)
+bool PathFinder::NextBucket()
 {
-    m_buckets[static_cast<uint32_t>(g) & 3u].push_back(node);
-    ++m_bucketEntries;
-}
-
-uint32_t PathFinder::PopBucket()
-{
-    for (;;) {
-        std::vector<uint32_t>& bucket = m_buckets[m_bucketCost & 3u];
-        while (m_bucketAt < bucket.size()) {
-            const uint32_t node = bucket[m_bucketAt++];
-            --m_bucketEntries;
-            if (!IsClosed(node)) {
-                return node;
-            }
-        }
-        bucket.clear();
-        m_bucketAt = 0;
-        if (m_bucketEntries == 0) {
-            return kNoNode;
-        }
-        // Steps cost 1 to 3, so nothing joins a bucket once the one before it is
-        // taken: sorted now, it pops in the order of node addresses.
-        ++m_bucketCost;
-        std::vector<uint32_t>& next = m_buckets[m_bucketCost & 3u];
-        if (next.size() > 1) {
-            std::sort(next.begin(), next.end());
-        }
+    m_buckets[m_bucketCost & 3u].clear();
+    m_bucketAt = 0;
+    if (m_bucketEntries == 0) {
+        return false;
     }
+    // Steps cost 1 to 3, so nothing joins a bucket once the one before it is taken:
+    // sorted now, it pops in the order of node addresses.
+    ++m_bucketCost;
+    std::vector<uint32_t>& next = m_buckets[m_bucketCost & 3u];
+    if (next.size() > 1) {
+        std::sort(next.begin(), next.end());
+    }
+    return true;
 }
 
 void PathFinder::OpenStart(uint32_t start)
@@ -326,13 +311,15 @@ void PathFinder::Search(const PathRequest& request, uint32_t start, uint32_t goa
         for (const WalkArcs::Arc* arc = arcs.begin; arc != arcs.end; ++arc) {
             const uint32_t m = arc->to;
             const uint32_t mark = m_mark[m];
-            if (mark == openMark + 1 || (m_arcs.NodeAt(m)->m_dynamicFlags & forbidden) != 0) {
+            const bool open = mark == openMark;
+            // An open node passed the flag check when it was reached; flags do not change
+            // during a search.
+            if (mark == openMark + 1 || (!open && (m_arcs.NodeAt(m)->m_dynamicFlags & forbidden) != 0)) {
                 continue;
             }
             const float g = gn + arc->cost;
             // The tree keeps within the budget and takes only a strictly better way; the
             // path search cuts to the budget only when it walks back.
-            const bool open = mark == openMark;
             const bool skip = Tree ? g > budget || (open && g >= m_g[m]) : open && m_g[m] <= g;
             if (skip) {
                 continue;

@@ -64,8 +64,27 @@ private:
     // The open set of a ground mover, whose every step costs 1 (2 or 3 up a long
     // ladder) and whose estimate is 0: one bucket per cost, four in a ring. A bucket is
     // complete before its turn comes, so sorting it once gives the heap's order.
-    void PushBucket(float g, uint32_t node);
-    uint32_t PopBucket();
+    void PushBucket(float g, uint32_t node)
+    {
+        m_buckets[static_cast<uint32_t>(g) & 3u].push_back(node);
+        ++m_bucketEntries;
+    }
+    uint32_t PopBucket()
+    {
+        do {
+            const std::vector<uint32_t>& bucket = m_buckets[m_bucketCost & 3u];
+            while (m_bucketAt < bucket.size()) {
+                const uint32_t node = bucket[m_bucketAt++];
+                --m_bucketEntries;
+                if (!IsClosed(node)) {
+                    return node;
+                }
+            }
+        } while (NextBucket());
+        return UINT32_MAX; // no node left
+    }
+    // Empties the spent bucket and sorts the next; false when nothing is left.
+    bool NextBucket();
     // The open set of the mover's kind.
     template <bool Ground>
     void PushNext(float f, uint32_t node);
