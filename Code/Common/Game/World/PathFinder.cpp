@@ -6,6 +6,7 @@
 #include "WalkArcs.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdlib>
 #include <functional>
@@ -36,18 +37,13 @@ float Heuristic(const iVector2& node, const iVector2& goal)
     return std::sqrt(dx * dx + dy * dy);
 }
 
-// A max-heap of this order pops the smallest f first, then the smaller node number. A
-// type rather than a function, so the heap's calls inline.
-struct OpenOrder
+// An open entry as one number: f's bits above the node number. Costs and estimates are
+// never negative, and the bits of non-negative floats order as the floats do, so the
+// smallest key is the smallest f, then the smaller node number.
+uint64_t OpenKey(float f, uint32_t node)
 {
-    bool operator()(const std::pair<float, uint32_t>& a, const std::pair<float, uint32_t>& b) const
-    {
-        if (a.first != b.first) {
-            return a.first > b.first;
-        }
-        return a.second > b.second;
-    }
-};
+    return (static_cast<uint64_t>(std::bit_cast<uint32_t>(f)) << 32) | node;
+}
 
 } // namespace
 
@@ -225,8 +221,8 @@ PathCursor PathFinder::BackLinkOf(uint32_t node) const
 
 void PathFinder::Push(float f, uint32_t node)
 {
-    m_open.emplace_back(f, node);
-    std::push_heap(m_open.begin(), m_open.end(), OpenOrder());
+    m_open.push_back(OpenKey(f, node));
+    std::push_heap(m_open.begin(), m_open.end(), std::greater<uint64_t>());
 }
 
 uint32_t PathFinder::PopOpen()
@@ -234,8 +230,8 @@ uint32_t PathFinder::PopOpen()
     // A node improved since it was pushed, or expanded, left stale entries behind; the
     // improved entry always comes up first.
     while (!m_open.empty()) {
-        std::pop_heap(m_open.begin(), m_open.end(), OpenOrder());
-        const uint32_t node = m_open.back().second;
+        std::pop_heap(m_open.begin(), m_open.end(), std::greater<uint64_t>());
+        const auto node = static_cast<uint32_t>(m_open.back());
         m_open.pop_back();
         if (!IsClosed(node)) {
             return node;
@@ -244,36 +240,21 @@ uint32_t PathFinder::PopOpen()
     return kNoNode;
 }
 
-void PathFinder::PushBucket(float g, uint32_t node)
+bool PathFinder::NextBucket()
 {
-    m_buckets[static_cast<uint32_t>(g) & 3u].push_back(node);
-    ++m_bucketEntries;
-}
-
-uint32_t PathFinder::PopBucket()
-{
-    for (;;) {
-        std::vector<uint32_t>& bucket = m_buckets[m_bucketCost & 3u];
-        while (m_bucketAt < bucket.size()) {
-            const uint32_t node = bucket[m_bucketAt++];
-            --m_bucketEntries;
-            if (!IsClosed(node)) {
-                return node;
-            }
-        }
-        bucket.clear();
-        m_bucketAt = 0;
-        if (m_bucketEntries == 0) {
-            return kNoNode;
-        }
-        // Steps cost 1 to 3, so nothing joins a bucket once the one before it is
-        // taken: sorted now, it pops in the order of node addresses.
-        ++m_bucketCost;
-        std::vector<uint32_t>& next = m_buckets[m_bucketCost & 3u];
-        if (next.size() > 1) {
-            std::sort(next.begin(), next.end());
-        }
+    m_buckets[m_bucketCost & 3u].clear();
+    m_bucketAt = 0;
+    if (m_bucketEntries == 0) {
+        return false;
     }
+    // Steps cost 1 to 3, so nothing joins a bucket once the one before it is taken:
+    // sorted now, it pops in the order of node addresses.
+    ++m_bucketCost;
+    std::vector<uint32_t>& next = m_buckets[m_bucketCost & 3u];
+    if (next.size() > 1) {
+        std::sort(next.begin(), next.end());
+    }
+    return true;
 }
 
 void PathFinder::OpenStart(uint32_t start)
@@ -330,13 +311,15 @@ void PathFinder::Search(const PathRequest& request, uint32_t start, uint32_t goa
         for (const WalkArcs::Arc* arc = arcs.begin; arc != arcs.end; ++arc) {
             const uint32_t m = arc->to;
             const uint32_t mark = m_mark[m];
-            if (mark == openMark + 1 || (m_arcs.NodeAt(m)->m_dynamicFlags & forbidden) != 0) {
+            const bool open = mark == openMark;
+            // An open node passed the flag check when it was reached; flags do not change
+            // during a search.
+            if (mark == openMark + 1 || (!open && (m_arcs.NodeAt(m)->m_dynamicFlags & forbidden) != 0)) {
                 continue;
             }
             const float g = gn + arc->cost;
             // The tree keeps within the budget and takes only a strictly better way; the
             // path search cuts to the budget only when it walks back.
-            const bool open = mark == openMark;
             const bool skip = Tree ? g > budget || (open && g >= m_g[m]) : open && m_g[m] <= g;
             if (skip) {
                 continue;

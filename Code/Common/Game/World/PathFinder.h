@@ -55,18 +55,36 @@ private:
     bool IsClosed(uint32_t node) const { return m_mark[node] == m_openMark + 1; }
     PathCursor BackLinkOf(uint32_t node) const;
 
-    // The open set of a flyer: a binary heap of (f, node) with the smallest f first,
-    // then the smaller node number. An improved node is pushed again; its older entries
-    // go stale and are skipped when they come up.
-    using OpenEntry = std::pair<float, uint32_t>;
+    // The open set of a flyer: a binary heap of (f, node) keys with the smallest f
+    // first, then the smaller node number. An improved node is pushed again; its older
+    // entries go stale and are skipped when they come up.
     void Push(float f, uint32_t node);
     uint32_t PopOpen();
 
     // The open set of a ground mover, whose every step costs 1 (2 or 3 up a long
     // ladder) and whose estimate is 0: one bucket per cost, four in a ring. A bucket is
     // complete before its turn comes, so sorting it once gives the heap's order.
-    void PushBucket(float g, uint32_t node);
-    uint32_t PopBucket();
+    void PushBucket(float g, uint32_t node)
+    {
+        m_buckets[static_cast<uint32_t>(g) & 3u].push_back(node);
+        ++m_bucketEntries;
+    }
+    uint32_t PopBucket()
+    {
+        do {
+            const std::vector<uint32_t>& bucket = m_buckets[m_bucketCost & 3u];
+            while (m_bucketAt < bucket.size()) {
+                const uint32_t node = bucket[m_bucketAt++];
+                --m_bucketEntries;
+                if (!IsClosed(node)) {
+                    return node;
+                }
+            }
+        } while (NextBucket());
+        return UINT32_MAX; // no node left
+    }
+    // Empties the spent bucket and sorts the next; false when nothing is left.
+    bool NextBucket();
     // The open set of the mover's kind.
     template <bool Ground>
     void PushNext(float f, uint32_t node);
@@ -91,7 +109,7 @@ private:
     std::vector<Back> m_back;
     uint32_t m_openMark = 0;
 
-    std::vector<OpenEntry> m_open;
+    std::vector<uint64_t> m_open;
     std::vector<uint32_t> m_buckets[4];
     uint32_t m_bucketCost = 0;
     size_t m_bucketAt = 0;
