@@ -1,8 +1,9 @@
 // The leaders' update (PassiveAbilitySimulator::UpdateLeaders: one path tree per resting
 // leader per update, then the actors on the reached tiles) with 10 leaders and 30 other
-// actors on the 85 x 85-tile deck ship, against the bare PathFinder::BuildPathTree calls
-// it makes (same starts, budget and blocked edges). Both report one call's instructions,
-// counted under callgrind (CallgrindCount.h), as "frame_fraction" of the frame's budget.
+// actors, three beside each leader, on the 85 x 85-tile deck ship, against the bare
+// PathFinder::BuildPathTree calls it makes (same starts, budget and blocked edges). Both
+// report one call's instructions, counted under callgrind (CallgrindCount.h), as
+// "frame_fraction" of the frame's budget.
 
 #include "CallgrindCount.h"
 #include "DeckShipWorld.h"
@@ -21,6 +22,8 @@
 #include <benchmark/benchmark.h>
 
 #include <memory>
+#include <set>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -59,9 +62,17 @@ public:
     {
         test::Encounter(World()).m_encounterState = EncounterState::Finished;
         Random random(2026, 28);
+        std::set<std::pair<int32_t, int32_t>> taken;
         while (static_cast<int>(leaders.size()) < kLeaders + kOthers) {
-            const iVector2 cell = RandomDeckCell(random);
-            if (!IsDeckCell(cell)) {
+            iVector2 cell = RandomDeckCell(random);
+            const int index = static_cast<int>(leaders.size());
+            if (index >= kLeaders) {
+                // The others stand a few tiles beside a leader, in its reach: scattered at
+                // random over the deck, hardly any would follow.
+                const iVector2 near = starts[static_cast<size_t>(index % kLeaders)];
+                cell = {near.x + (random.NextInt(2) == 0 ? -1 : 1) * (1 + random.NextInt(4)), near.y};
+            }
+            if (!IsDeckCell(cell) || !taken.emplace(cell.x, cell.y).second) {
                 continue;
             }
             Actor& actor = AddActor("ats_captain", cell);

@@ -209,6 +209,7 @@ crate_loot 5 5 Deck=room_loot
 enemy_gunner 3 2
 script OnEnter 30 1 4 5 2 Trigger Count=1
 script Spawn 31 4 2 Type=enemy_gunner
+script AwaitControl 39
 script CameraTarget 34 Duration=1 WaitTime=1
 script Conversation 35 ConversationName=conversation_briefing
 script ShowCard 36 Card=card_boarding
@@ -400,11 +401,19 @@ def script_entities(scripts):
     out.append("<ShapeEntity><Name>spawn_spot</Name><Id>%d</Id><Position>%d;%d</Position><Shape>Point</Shape>"
                "</ShapeEntity>" % (point, sx * TILE_W + TILE_W // 2, (sy + 1) * TILE_H))
     # Further lines ("script <Definition> <Id> Name=Value ...") are fed by the same entry;
-    # a camera move looks at the zone.
+    # a camera move looks at the zone. With an "AwaitControl" line the entry feeds only it
+    # and it feeds the rest, so they wait until the player has control (the ship may still
+    # be docking when the crew steps into the zone).
     extras = [s for s in scripts if s[0] not in ("OnEnter", "Spawn")]
     area = "<Area>%d;%d;%d;%d</Area>" % (x * TILE_W, y * TILE_H, w * TILE_W, h * TILE_H)
-    feeds = "".join("<Connection><SourceContact>out</SourceContact><TargetContact>in</TargetContact>"
-                    "<TargetId>%d</TargetId></Connection>" % int(extra[1]) for extra in extras)
+
+    def feeds_of(targets):
+        return "".join("<Connection><SourceContact>out</SourceContact><TargetContact>in</TargetContact>"
+                       "<TargetId>%d</TargetId></Connection>" % int(target[1]) for target in targets)
+
+    gate = next((extra for extra in extras if extra[0] == "AwaitControl"), None)
+    gated = [extra for extra in extras if extra is not gate]
+    feeds = feeds_of([gate] if gate is not None else extras)
     out.append("<ScriptEntity><Id>%d</Id><Name>on_enter</Name><Definition>OnEnter</Definition>"
                "%s<Property><Name>%s</Name><Value>%s</Value></Property>"
                "<Connections><Connection><SourceContact>out</SourceContact><TargetContact>in</TargetContact>"
@@ -418,6 +427,8 @@ def script_entities(scripts):
         target = ("<Connections><Connection><SourceContact>target</SourceContact><TargetContact>shape"
                   "</TargetContact><TargetId>%d</TargetId></Connection></Connections>" % zone
                   if extra[0] == "CameraTarget" else "")
+        if extra is gate:
+            target = "<Connections>%s</Connections>" % feeds_of(gated)
         out.append("<ScriptEntity><Id>%s</Id><Name>%s</Name><Definition>%s</Definition>%s%s%s</ScriptEntity>"
                    % (extra[1], extra[0].lower(), extra[0], area, properties, target))
     out.append("<ScriptEntity><Id>%d</Id><Name>spawn</Name><Definition>Spawn</Definition>"

@@ -12,6 +12,7 @@ struct WorldRecordAccess
     static AlarmRecord& Alarm(WorldState& world) { return world.m_alarm; }
     static EncounterRecord& Encounter(WorldState& world) { return world.m_encounterRecord; }
     static CollectedLootRecord& Loot(WorldState& world) { return world.m_loot; }
+    static TriggerActionRecord& TriggerActions(WorldState& world) { return world.m_triggerActions; }
 };
 
 inline TurnRecord& Turns(WorldState& world)
@@ -29,6 +30,10 @@ inline EncounterRecord& Encounter(WorldState& world)
 inline CollectedLootRecord& Loot(WorldState& world)
 {
     return WorldRecordAccess::Loot(world);
+}
+inline TriggerActionRecord& TriggerActions(WorldState& world)
+{
+    return WorldRecordAccess::TriggerActions(world);
 }
 // Reads of a const world go through the world's own accessors.
 inline const TurnRecord& Turns(const WorldState& world)

@@ -19,6 +19,7 @@
 #include "PerkData.h"
 #include "ProjectileSimulator.h"
 #include "Random.h"
+#include "RigidCharacterSimulator.h"
 #include "SequenceQueue.h"
 #include "SettingsHandler.h"
 #include "SimplexNoise.h"
@@ -566,7 +567,9 @@ void ActionFreeFire::UpdateSelected(const FrameTime& time, ActionContext& contex
     }
 
     if (m_waitingForAim) {
-        if (actor.CheckAnimationState("Aim") == 0) {
+        // The shot leaves from the aim pose: not while the character still fades into it.
+        const RigidCharacterSimulator* characters = context.world->m_characterSimulator.get();
+        if (actor.CheckAnimationState("Aim") == 0 || (characters != nullptr && characters->IsBlending(actor.m_id))) {
             return;
         }
         m_waitingForAim = false;

@@ -708,6 +708,11 @@ void ActorSimulator::ApplyDamageShrug(Actor& actor)
     actor.m_pendingShrugDamage = 0;
 }
 
+void ActorSimulator::OnFactionTurnStart(std::string_view faction)
+{
+    ResetFactionActors(faction);
+}
+
 void ActorSimulator::ResetFactionActors(std::string_view faction)
 {
     for (const auto& [id, entity] : m_world.GetRegistry().GetActorView()) {

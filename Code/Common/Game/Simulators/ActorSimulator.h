@@ -85,6 +85,8 @@ public:
     void EndActorTurn(Actor& actor);
     void OnActorExhausted(Actor& actor);
     void ApplyDamageShrug(Actor& actor);
+    // At the faction's turn start: its actors' per-turn flags (guard) are reset.
+    void OnFactionTurnStart(std::string_view faction);
     void ResetFactionActors(std::string_view faction);
     void MakeLeaderActive();
     void ActivateTurrets();

@@ -115,7 +115,7 @@ uint32_t EntitySimulator::AssignId(Entity& entity)
 Entity& EntitySimulator::AddEntity(std::unique_ptr<Entity> entity, bool deferred)
 {
     Entity& added = *entity.release();
-    if (deferred) {
+    if (deferred || m_flushingRemovals) {
         m_world.m_pendingAdditions.push_back(&added);
     } else {
         AddEntityNow(added);
@@ -212,6 +212,8 @@ void EntitySimulator::FlushRemovals()
 {
     // Each round takes the whole list out, so entities scheduled while it runs (those
     // on a destroyed tile map) go to a fresh list and never to the one being walked.
+    const bool outer = m_flushingRemovals;
+    m_flushingRemovals = true;
     while (!m_world.m_pendingRemovals.empty()) {
         m_removeScratch.clear();
         m_removeScratch.swap(m_world.m_pendingRemovals);
@@ -220,6 +222,7 @@ void EntitySimulator::FlushRemovals()
         }
     }
     m_removeScratch.clear();
+    m_flushingRemovals = outer;
 }
 
 void EntitySimulator::Destroy(Entity& entity)
@@ -306,6 +309,14 @@ void EntitySimulator::Clear()
         RemoveEntity(*entity, kRemoveSilent);
     }
     FlushRemovals();
+    // Spawned by the removals: never added, only deleted.
+    while (!m_world.m_pendingAdditions.empty()) {
+        const std::vector<Entity*> spawned = m_world.m_pendingAdditions;
+        for (Entity* entity : spawned) {
+            RemoveEntity(*entity, kRemoveSilent);
+        }
+        FlushRemovals();
+    }
 }
 
 Actor* EntitySimulator::SpawnActor(std::string_view name, const fpVector2& position, bool deferred)

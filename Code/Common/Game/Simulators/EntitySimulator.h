@@ -64,7 +64,9 @@ public:
     // then left as it is).
     uint32_t AssignId(Entity& entity);
 
-    // Takes the entity into the world: now, or at the next FlushAdds when deferred.
+    // Takes the entity into the world: now, or at the next FlushAdds when deferred. While
+    // a removal flush runs every addition is deferred: a death trigger spawning then
+    // must not change the tables the flush is emptying.
     Entity& AddEntity(std::unique_ptr<Entity> entity, bool deferred);
     // Character, body, registry, then EntityAdded; the lifecycle state is left alone.
     void AddEntityNow(Entity& entity);
@@ -80,7 +82,8 @@ public:
     void RemoveEntityById(uint32_t id, int32_t mode);
     // Destroys every scheduled entity, including those a destroyed tile map schedules.
     void FlushRemovals();
-    // Empties the world: pending adds flushed, every entity removed silently.
+    // Empties the world: pending adds flushed, every entity removed silently, and what
+    // the removals spawned dropped.
     void Clear();
 
     // Spawning from a definition name: the entity is placed, gets its id and is added.
@@ -176,6 +179,8 @@ private:
     // One per kind of flush, reused so a flush allocates nothing in the steady state.
     std::vector<Entity*> m_addScratch;
     std::vector<Entity*> m_removeScratch;
+    // True while FlushRemovals runs.
+    bool m_flushingRemovals = false;
     std::unordered_set<std::string> m_reportedNames;
     // Set once the id counter has passed its largest value in this world.
     bool m_idsWrapped = false;

@@ -169,8 +169,12 @@ void RigidCharacterSimulator::UpdateIfVisible(float dt, const fpRect& view, uint
         const fpRect box(p.x + state.cullOffset.x, p.y + state.cullOffset.y, state.cullOffset.w, state.cullOffset.h);
         visible = CharacterRectsOverlap(box, view);
     }
-    if (!visible && entity->GetType() == EntityType::GameObject && !entity->IsActor()) {
-        visible = static_cast<GameObject*>(entity)->m_animationRefresh;
+    if (!visible && entity->GetType() == EntityType::GameObject) {
+        // The rules read animation machines (an actor's aim, a door's opening), so those
+        // step whatever the camera sees: a headless run at any window size plays as a
+        // drawn one.
+        const auto* object = static_cast<const GameObject*>(entity);
+        visible = object->GetBehaviorMachine() != nullptr || (!entity->IsActor() && object->m_animationRefresh);
     }
     if (!visible) {
         return;

@@ -37,17 +37,23 @@ void TriggerActionSimulator::Update(const FrameTime& time)
         ExecuteEvent(event);
     }
 
-    for (size_t index = 0; index < m_delayedEffects.size();) {
-        DelayedEffect& effect = m_delayedEffects[index];
+    std::vector<DelayedEffect>& delayed = m_world.m_triggerActions.m_delayedEffects;
+    for (size_t index = 0; index < delayed.size();) {
+        DelayedEffect& effect = delayed[index];
         effect.m_delay -= time.m_step;
         if (effect.m_delay > 0.0f) {
             ++index;
             continue;
         }
         const DelayedEffect due = effect;
-        m_delayedEffects.erase(m_delayedEffects.begin() + static_cast<std::ptrdiff_t>(index));
+        delayed.erase(delayed.begin() + static_cast<std::ptrdiff_t>(index));
         m_simulator.GetEntitySimulator().SpawnEffect(due.m_position, due.m_name.c_str(), false, 0.0f, 0.0f);
     }
+}
+
+const std::vector<DelayedEffect>& TriggerActionSimulator::GetDelayedEffects() const
+{
+    return m_world.GetTriggerActionRecord().m_delayedEffects;
 }
 
 void TriggerActionSimulator::RunEvents(const std::vector<EventDefinition>& events, uint32_t sourceId)
@@ -129,7 +135,8 @@ void TriggerActionSimulator::RunEvent(const EventDefinition& event, uint32_t sou
         return;
     case EventType::SpawnInlineEffect:
         if (const ShapeObject* marker = FindMarkerLogged(event.m_text2.c_str(), "SpawnInlineEffect", sourceId)) {
-            m_delayedEffects.push_back({event.m_text1, marker->m_physics.GetPosition(), event.m_floatValue});
+            m_world.m_triggerActions.m_delayedEffects.push_back(
+                {event.m_text1, marker->m_physics.GetPosition(), event.m_floatValue});
         }
         return;
     default:

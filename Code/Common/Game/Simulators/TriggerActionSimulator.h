@@ -20,6 +20,21 @@ class ShapeObject;
 class Simulator;
 class WorldState;
 
+// An inline effect waiting for its delay to run out.
+struct DelayedEffect
+{
+    mapped_const_string_ref m_name;
+    fpVector2 m_position;
+    float m_delay = 0.0f;
+};
+
+// The inline effects still waiting, in the order they were asked for. Saved with the
+// world; written only through the TriggerActionSimulator.
+struct TriggerActionRecord
+{
+    std::vector<DelayedEffect> m_delayedEffects;
+};
+
 // Carries out the event actions that data attaches to quests, objectives, game objects
 // and actors. A few kinds act when the list runs; the others become "event" steps (or
 // game-object / actor effect steps) on the world's sequence queue, so they play in order
@@ -50,14 +65,8 @@ public:
     // The first point shape of the world with that name, or null.
     ShapeObject* FindMarker(std::string_view name) const;
 
-    // An effect waiting to be spawned by Update.
-    struct DelayedEffect
-    {
-        mapped_const_string_ref m_name;
-        fpVector2 m_position;
-        float m_delay = 0.0f;
-    };
-    const std::vector<DelayedEffect>& GetDelayedEffects() const { return m_delayedEffects; }
+    // The effects waiting to be spawned by Update.
+    const std::vector<DelayedEffect>& GetDelayedEffects() const;
 
 private:
     void RunEvent(const EventDefinition& event, uint32_t sourceId);
@@ -74,7 +83,6 @@ private:
 
     Simulator& m_simulator;
     WorldState& m_world;
-    std::vector<DelayedEffect> m_delayedEffects;
     std::set<std::string, std::less<>> m_reported;
 };
 

@@ -21,6 +21,7 @@
 #include "SequenceQueue.h"
 #include "SequenceSimulator.h"
 #include "TacticsCamera.h"
+#include "TileMapSimulator.h"
 #include "TrapSimulator.h"
 #include "WeaponDefinition.h"
 #include "WorldTextSimulator.h"
@@ -360,9 +361,13 @@ void TurnSimulator::HandleNextFaction()
         }
     }
 
+    // A guard lasts until its owner's next turn.
+    m_simulator.GetActorSimulator().OnFactionTurnStart(faction);
     // The faction's actions count their cooldowns down: without it a used action (the
     // guard behind the end-turn key) would stay spent for the rest of the mission.
     m_simulator.GetActorSimulator().GetActions().OnNewTurn(faction);
+    // Who blocks the way depends on whose turn it is.
+    m_simulator.GetTileMapSimulator().RefreshActorTiles();
 
     m_turns.m_activeActors.clear();
     m_turns.m_currentActorIndex = -1;

@@ -235,7 +235,7 @@ GraphNode* TileMapSimulator::ApplyDoorToGraph(GameObject& object, GraphNode* nod
     return node;
 }
 
-void TileMapSimulator::ApplyActorsToGraph()
+void TileMapSimulator::RefreshActorTiles()
 {
     for (const auto& [id, entity] : m_world->GetRegistry().GetActorView()) {
         ApplyDoorToGraph(*static_cast<GameObject*>(entity), nullptr);

@@ -52,7 +52,9 @@ public:
     // Updates the dynamic flags for a door or a path-blocking actor; without a node, the
     // object's own node (a door: every node under its box). Returns the node used.
     GraphNode* ApplyDoorToGraph(GameObject& object, GraphNode* node);
-    void ApplyActorsToGraph();
+    // At each faction's turn start: the tiles of path-blocking actors are marked occupied
+    // for every faction but the one whose turn it now is.
+    void RefreshActorTiles();
     void ApplyObjectToTiles(GameObject& object);
     void HideUnflaggedRooms();
     // Hides the encounter ship's tiles again; the reveal then starts over from the

@@ -15,6 +15,7 @@
 #include "TacticsCamera.h"
 #include "TacticsCursor.h"
 #include "TipState.h"
+#include "TriggerActionSimulator.h"
 #include "TurnSimulator.h"
 #include "ZoneStatusRecord.h"
 #include "fpRect.h"
@@ -178,6 +179,7 @@ public:
     const AlarmRecord& GetAlarmRecord() const { return m_alarm; }
     const EncounterRecord& GetEncounterRecord() const { return m_encounterRecord; }
     const CollectedLootRecord& GetLootRecord() const { return m_loot; }
+    const TriggerActionRecord& GetTriggerActionRecord() const { return m_triggerActions; }
 
     Event<Entity&> EntityAdded;
     Event<Entity&> EntityRemoved;
@@ -271,6 +273,7 @@ private:
     friend class MissionCompleteSimulator;
     friend class TileMapSimulator;
     friend class LootSimulator;
+    friend class TriggerActionSimulator;
     // Tests and benchmarks set worlds up through it; the game never does.
     friend struct test::WorldRecordAccess;
 
@@ -278,6 +281,7 @@ private:
     EncounterRecord m_encounterRecord;
     AlarmRecord m_alarm;
     CollectedLootRecord m_loot;
+    TriggerActionRecord m_triggerActions;
     EntityRegistry m_registry;
 
 public:

@@ -6,6 +6,7 @@
 #include "OutputArchive.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace zov {
 
@@ -13,7 +14,8 @@ namespace {
 
 // 3: the casualty counter, so a mission saved after a loss still scores it.
 // 4: the child objects on their parents' bones.
-constexpr uint8_t kWorldRecordVersion = 4;
+// 5: the inline effects still waiting for their delay.
+constexpr uint8_t kWorldRecordVersion = 5;
 
 std::vector<int32_t> WorldRecordIds(const std::vector<uint32_t>& ids)
 {
@@ -116,6 +118,12 @@ void WorldState::Save(OutputArchive& archive) const
         ArchiveWriteU32(archive, link.m_parentId);
         ArchiveWriteCString(archive, link.m_bone);
     }
+    ArchiveWriteVector(archive, m_triggerActions.m_delayedEffects, [](OutputArchive& out, const DelayedEffect& effect) {
+        ArchiveWriteCString(out, effect.m_name);
+        ArchiveWriteFloat(out, effect.m_position.x);
+        ArchiveWriteFloat(out, effect.m_position.y);
+        ArchiveWriteFloat(out, effect.m_delay);
+    });
 }
 
 void WorldState::Load(InputArchive& archive)
@@ -200,6 +208,22 @@ void WorldState::Load(InputArchive& archive)
                 ArchiveReadString(in, link.m_bone);
             });
     }
+    // The effect's name is looked up when it spawns: an unknown one spawns nothing then.
+    m_triggerActions.m_delayedEffects.clear();
+    if (version >= 5) {
+        ArchiveReadVector(archive, m_triggerActions.m_delayedEffects, [](InputArchive& in, DelayedEffect& effect) {
+            ArchiveReadString(in, effect.m_name);
+            ArchiveReadFloat(in, effect.m_position.x);
+            ArchiveReadFloat(in, effect.m_position.y);
+            ArchiveReadFloat(in, effect.m_delay);
+        });
+    }
+    const bool effectsFinite = std::all_of(m_triggerActions.m_delayedEffects.begin(),
+                                           m_triggerActions.m_delayedEffects.end(), [](const DelayedEffect& effect) {
+                                               return std::isfinite(effect.m_position.x) &&
+                                                      std::isfinite(effect.m_position.y) &&
+                                                      std::isfinite(effect.m_delay);
+                                           });
 
     // The enumerations are checked only once the whole record has been read.
     m_encounterRecord.m_encounter.reset();
@@ -212,6 +236,7 @@ void WorldState::Load(InputArchive& archive)
     ArchiveCheck(archive, turretState < 3, "Invalid TurretState");
     // The score subtracts it: a negative count from a damaged save would overflow it.
     ArchiveCheck(archive, m_casualties >= 0, "Invalid casualty count");
+    ArchiveCheck(archive, effectsFinite, "Invalid delayed effect");
 }
 
 } // namespace zov

@@ -605,9 +605,9 @@ TEST_F(ActionFreeFireTest, AWeaponThatCannotFireAfterAMoveShowsItsPopupToTheCrew
     }
 }
 
-// The character rules tell whether an actor's character still fades from one
-// animation into the next (the aim pose among them).
-TEST_F(ActionFreeFireTest, TheCharacterRulesTellWhileAnActorFadesIntoItsAim)
+// The shot leaves from the aim pose: while the character still fades into it, the
+// action keeps waiting even though the animation machine already says "Aim".
+TEST_F(ActionFreeFireTest, TheWeaponComesUpOnlyOnceTheCharacterHasBlendedIntoItsAim)
 {
     Actor& crew = Mission().Crew();
     WorldState& world = Mission().World();
@@ -631,8 +631,14 @@ TEST_F(ActionFreeFireTest, TheCharacterRulesTellWhileAnActorFadesIntoItsAim)
     ASSERT_TRUE(characters.IsBlending(crew.m_id));
     EXPECT_FALSE(characters.IsBlending(Mission().Enemy().m_id)) << "no character, no blend";
 
+    ActionFreeFire& action = SelectOnCrew("fft_pair");
+    ActionContext context = Context(crew);
+    action.UpdateSelected(FrameOfStep(0.1f), context);
+    EXPECT_TRUE(action.m_waitingForAim);
     player.Update(0.5f);
-    EXPECT_FALSE(characters.IsBlending(crew.m_id));
+    ASSERT_FALSE(characters.IsBlending(crew.m_id));
+    action.UpdateSelected(FrameOfStep(0.1f), context);
+    EXPECT_FALSE(action.m_waitingForAim);
     world.m_characterSimulator.reset();
 }
 

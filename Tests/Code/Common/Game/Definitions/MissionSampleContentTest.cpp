@@ -72,6 +72,9 @@ TEST(MissionSampleContent, FirstEncounterIsAWholeMission)
     const WeaponDefinition& pistol = weapons.Get("gun_plain");
     const int32_t magazine = pistol.m_rapidFire.m_shots * pistol.m_ammo * std::max(pistol.m_projectileCount, 1);
     ASSERT_GT(magazine, 0);
+    // An attack repeats while rounds are left: one attack of the pistol is the "two quick
+    // shots" its description names, not a burst for every round.
+    EXPECT_EQ(magazine, 2);
     const int32_t firstBullet =
         pistol.m_damage.m_amount / magazine + (pistol.m_damage.m_amount % magazine > 0 ? 1 : 0);
     const ActorDefinition& gunner = actors.Get("enemy_gunner");

@@ -72,9 +72,13 @@ TEST(ObjectivesSampleContent, LoadsWithTheirTextKeys)
         ASSERT_NE(tutorial.GetFirstIndicator(flavour), nullptr);
         EXPECT_TRUE(keys.count(tutorial.GetFirstIndicator(flavour)->m_text)) << flavour;
     }
-    const TutorialPopupDefinition& popup = popups.Get("popup_first_dock");
-    EXPECT_TRUE(keys.count(popup.m_headerId.c_str()));
-    EXPECT_TRUE(keys.count(popup.m_descriptionId.c_str()));
+    // The popups the rules show by name: a missing one is silently never shown.
+    for (const char* name : {"popup_first_dock", "ability_flanker", "sniper_no_move_shoot"}) {
+        const TutorialPopupDefinition* popup = popups.Find(name);
+        ASSERT_NE(popup, nullptr) << name;
+        EXPECT_TRUE(keys.count(popup->m_headerId.c_str())) << name;
+        EXPECT_TRUE(keys.count(popup->m_descriptionId.c_str())) << name;
+    }
     EXPECT_TRUE(keys.count("tip_cover_0"));
     EXPECT_EQ(tips.Get("tip_cover_*").m_startEncounter, "encounter_first");
     // Priority tips name one key each; the plain pattern stops at its gap after tip_1.
@@ -95,7 +99,6 @@ TEST(ObjectivesSampleContent, LoadsWithTheirTextKeys)
             EXPECT_TRUE(keys.count(indicator.m_text)) << indicator.m_text;
         }
     }
-    EXPECT_TRUE(keys.count(popups.Get("ability_flanker").m_headerId.c_str()));
     EXPECT_EQ(RankingDefinition::GetTotal()->m_reputationGold, 400);
 }
 

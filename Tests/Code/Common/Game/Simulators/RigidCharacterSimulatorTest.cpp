@@ -107,7 +107,10 @@ void LoadRcsDefinitions()
             <State Name="Idle"><Transition Input="again" Destination="Again"/>
                 <Transition Input="replay" Destination="Replay"/>
                 <Transition Input="missing" Destination="Missing"/>
-                <Transition Input="stop" Destination=":Stop"/></State>
+                <Transition Input="stop" Destination=":Stop"/>
+                <Transition Input="wave" Destination="Wave"/></State>
+            <State Name="Wave" State="Idle"><Property PlaybackMode="OnceStop" Restart="true"/>
+                <Transition Input="done" Destination="Idle"/></State>
             <State Name="Again" State="Idle"><Transition Input="back" Destination="Idle"/></State>
             <State Name="Replay" State="Idle"><Property Restart="true"/>
                 <Transition Input="back" Destination="Idle"/></State>
@@ -120,6 +123,8 @@ void LoadRcsDefinitions()
         static pugi::xml_document objects;
         objects.load_string(R"(<GameObjectDefinitions><GameObject><Name>rcs_panel</Name>
             <Visuals><RigidCharacter>rcs_box</RigidCharacter><Animation>rcs_machine</Animation></Visuals>
+        </GameObject><GameObject><Name>rcs_crate</Name>
+            <Visuals><RigidCharacter>rcs_box</RigidCharacter></Visuals>
         </GameObject></GameObjectDefinitions>)");
         LoadDefinitionEntries(GameObjectDefinition::GetTable(), objects.document_element(), "rcs_objects.xml");
         static pugi::xml_document actors;
@@ -220,9 +225,11 @@ TEST(RigidCharacterAimWeights, FollowTheAngleFromUpToDown)
     }
 }
 
+// Only what no rule reads: an object without an animation machine.
 TEST_F(RigidCharacterSimulatorTest, UnseenCharacterCatchesUpInOneUpdate)
 {
-    GameObject& panel = Panel();
+    GameObject& panel =
+        Enter(std::make_unique<GameObject>(0, GameObjectDefinition::GetTable().FindShared("rcs_crate")));
     ASSERT_NE(m_characters.FindCharacterState(panel.m_id), nullptr);
     m_factory->m_steps.clear();
     m_characters.UpdateFrame(0.1f);
@@ -238,6 +245,29 @@ TEST_F(RigidCharacterSimulatorTest, UnseenCharacterCatchesUpInOneUpdate)
     m_characters.UpdateFrame(0.0f);
     ASSERT_EQ(m_factory->m_steps.size(), 2u);
     EXPECT_NEAR(m_factory->m_steps.back(), 5.0f, 1e-4f);
+}
+
+// A machine steps, and its once-played animation ends, at the same updates whether the
+// camera looks at the object (a drawn run) or elsewhere (a headless run's small view).
+TEST_F(RigidCharacterSimulatorTest, AnimationMachinesStepAlikeWhateverTheCameraSees)
+{
+    const fpRect seen(-500.0f, -500.0f, 1000.0f, 1000.0f);
+    const fpRect elsewhere(10000.0f, 10000.0f, 100.0f, 100.0f);
+    std::vector<std::string> runs[2];
+    for (int run = 0; run < 2; ++run) {
+        m_world.m_cameraView.m_visibleRect = run == 0 ? seen : elsewhere;
+        GameObject& panel = Panel();
+        m_characters.UpdateFrame(0.25f);
+        panel.GetBehaviorMachine()->Signal("wave");
+        for (int update = 0; update < 12; ++update) {
+            m_characters.UpdateFrame(0.25f);
+            runs[run].push_back(panel.GetBehaviorMachine()->GetCurrentStateName());
+        }
+    }
+    EXPECT_EQ(runs[1], runs[0]);
+    ASSERT_EQ(runs[0].size(), 12u);
+    EXPECT_EQ(runs[0].front(), "Wave");
+    EXPECT_EQ(runs[0].back(), "Idle") << "the two-second wave has ended";
 }
 
 TEST_F(RigidCharacterSimulatorTest, CharacterIsPlacedWhenAddedAndGoesWithTheEntity)

@@ -2,6 +2,7 @@
 
 #include "ActionTestMission.h"
 #include "Actor.h"
+#include "ArchiveBytes.h"
 #include "ActorActionSimulator.h"
 #include "ActorSimulator.h"
 #include "DefinitionLoader.h"
@@ -15,6 +16,7 @@
 #include "FrameTime.h"
 #include "GameContext.h"
 #include "LogCapture.h"
+#include "OutputArchive.h"
 #include "RecordingUserInterface.h"
 #include "SequenceKinds.h"
 #include "SequenceQueue.h"
@@ -30,6 +32,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -57,6 +60,21 @@ std::vector<EventDefinition> TriggerActionList(const char* xml)
     std::vector<EventDefinition> events;
     ReadEventList(document.document_element(), events);
     return events;
+}
+
+// The effects of a world as "name@x,y", sorted: ids differ between worlds.
+std::vector<std::string> PlacedEffects(const WorldState& world)
+{
+    std::vector<std::string> placed;
+    for (const auto& [id, entity] : world.GetRegistry().GetView(EntityType::Effect)) {
+        const auto& effect = static_cast<const Effect&>(*entity);
+        const fpVector2 at = effect.m_physics.GetPosition();
+        std::ostringstream text;
+        text << effect.GetDefinition().GetName().c_str() << "@" << at.x << "," << at.y;
+        placed.push_back(text.str());
+    }
+    std::sort(placed.begin(), placed.end());
+    return placed;
 }
 
 // The fight of TestMission in tactics with an empty queue, ticking only what plays the
@@ -199,6 +217,40 @@ TEST_F(TriggerActionSimulatorTest, InlineEffectsDueInOneTickSpawnTogetherInOrder
     EXPECT_EQ(Effects(), (std::vector<std::string>{"tae_spark", "tae_flash"}));
     ASSERT_EQ(Triggers().GetDelayedEffects().size(), 1u);
     EXPECT_FLOAT_EQ(Triggers().GetDelayedEffects()[0].m_delay, 0.5f) << "the later one kept counting";
+}
+
+// A world saved while inline effects still wait (and loaded where the markers they were
+// placed at do not exist) spawns them at the same ticks and places as the world that
+// played on unsaved.
+TEST_F(TriggerActionSimulatorTest, AWorldSavedWithWaitingInlineEffectsSpawnsThemAsTheUnsavedOne)
+{
+    Marker("tae_left", {100.0f, 100.0f});
+    Marker("tae_right", {400.0f, 100.0f});
+    Triggers().RunEvents(TriggerActionList(R"(<SpawnInlineEffect Name="tae_spark" Position="tae_left" Delay="0.5"/>
+        <SpawnInlineEffect Name="tae_flash" Position="tae_right" Delay="1"/>)"));
+    Tick(0.25f);
+    OutputArchive out(256);
+    World().Save(out);
+    const Bytes saved = WrittenBytes(out);
+
+    RecordingUserInterface ui;
+    TestMission copy;
+    Simulator simulator(copy.World(), ui);
+    simulator.Init();
+    copy.Populate(simulator.GetEntitySimulator());
+    copy.Context().SetState(GameState::Tactics);
+    ASSERT_EQ(CorruptDataText(saved, [&copy](InputArchive& in) { copy.World().Load(in); }), "");
+    ASSERT_EQ(simulator.GetTriggerActionSimulator().GetDelayedEffects().size(), 2u);
+
+    FrameTime time;
+    time.m_step = 0.25f;
+    for (int tick = 0; tick < 4; ++tick) {
+        Tick(time.m_step);
+        simulator.GetTriggerActionSimulator().Update(time);
+        EXPECT_EQ(PlacedEffects(copy.World()), PlacedEffects(World())) << "tick " << tick;
+    }
+    EXPECT_EQ(PlacedEffects(World()).size(), 2u);
+    EXPECT_TRUE(simulator.GetTriggerActionSimulator().GetDelayedEffects().empty());
 }
 
 TEST_F(TriggerActionSimulatorTest, NamesThatFindNothingDoNothingAndAreLoggedOnce)

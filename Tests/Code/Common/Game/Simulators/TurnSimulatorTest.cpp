@@ -575,6 +575,31 @@ TEST(TurnSimulatorReset, KeepsAWeaponChoiceOnlyWithASecondaryAndZeroesTheCounter
     }
 }
 
+// A guard holds through the other factions' turns and ends when its owner's faction
+// starts its next one; the actor's pose is looked at again then.
+TEST_F(TurnSimulatorTest, AGuardLastsUntilItsFactionsNextTurnStarts)
+{
+    Turns().StartTurns();
+    AdvanceToTurnOf("rangers");
+    Actor& crew = *m_mission.crew[0];
+    Actor& enemy = *m_mission.enemies[0];
+    crew.m_guarding = true;
+    enemy.m_guarding = true;
+    crew.m_poseRefresh = false;
+
+    PassTurn();
+    ASSERT_EQ(World().GetCurrentFaction(), std::string(enemy.m_faction.c_str()));
+    EXPECT_FALSE(enemy.m_guarding);
+    EXPECT_TRUE(crew.m_guarding) << "another faction's turn start leaves the crew's guard";
+    EXPECT_FALSE(crew.m_poseRefresh);
+    for (int i = 0; i < 8 && World().GetCurrentFaction() != "rangers"; ++i) {
+        PassTurn();
+    }
+    ASSERT_EQ(World().GetCurrentFaction(), "rangers");
+    EXPECT_FALSE(crew.m_guarding);
+    EXPECT_TRUE(crew.m_poseRefresh);
+}
+
 // The action's hold-camera test reads the flag: left set from the previous actor, the
 // camera would be held on the new one before it was ever framed.
 TEST_F(TurnSimulatorTest, SelectingAnotherActorClearsTheActorCameraFlag)

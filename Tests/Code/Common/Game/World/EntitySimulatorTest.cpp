@@ -58,6 +58,8 @@ constexpr const char* kSimulatorObjects = R"(<Root>
     <GameObject><Name>es_barrier</Name><CollisionType>cover_hard</CollisionType><EnableSound>hum</EnableSound>
         <Interactable DisabledRemovesCollision="true"/></GameObject>
     <GameObject><Name>es_crate</Name><SpecialType>Cover</SpecialType></GameObject>
+    <GameObject><Name>es_mine</Name>
+        <OnDeathTriggers><SpawnInlineEffect Name="es_lamp" Position="es_spot"/></OnDeathTriggers></GameObject>
 </Root>)";
 constexpr const char* kSimulatorActors = R"(<Root>
     <Actor><Name>es_crewman</Name><Faction>rangers</Faction><HitPoints>4</HitPoints></Actor>
@@ -177,6 +179,47 @@ TEST_F(EntitySimulatorTest, EntityAddedAndRemovedWithinOneStepIsNeverRegisteredA
     EXPECT_EQ(m_world.FindEntity(id), nullptr);
     EXPECT_TRUE(m_world.m_pendingAdditions.empty());
     EXPECT_TRUE(m_world.m_crew.empty());
+}
+
+// An object destroyed while a removal flush runs (by a listener of the removal) plays its
+// death triggers then: what they spawn waits for the add flush instead of joining the
+// tables the removal flush is emptying.
+TEST_F(EntitySimulatorTest, DeathTriggersFiredDuringTheRemovalFlushSpawnAtTheAddFlush)
+{
+    ShapeObject* spot = Entities().SpawnPointShape({}, {30.0f, 40.0f}, false);
+    ASSERT_NE(spot, nullptr);
+    spot->m_name = "es_spot";
+    GameObject* crate = Entities().SpawnGameObject({0.0f, 0.0f}, "es_crate", false);
+    GameObject* mine = Entities().SpawnGameObject({10.0f, 0.0f}, "es_mine", false);
+    ASSERT_TRUE(crate != nullptr && mine != nullptr);
+    const uint32_t crateId = crate->m_id;
+    bool flushing = false;
+    std::vector<uint32_t> addedDuringFlush;
+    ConnectionTagPtr chain = m_world.EntityRemoved.Connect([&](Entity& entity) {
+        if (entity.m_id == crateId) {
+            Entities().RemoveEntity(*mine, EntitySimulator::kRemoveDestroy);
+        }
+    });
+    ConnectionTagPtr watch = m_world.EntityAdded.Connect([&](Entity& entity) {
+        if (flushing) {
+            addedDuringFlush.push_back(entity.m_id);
+        }
+    });
+    m_added.clear();
+
+    Entities().RemoveEntity(*crate, EntitySimulator::kRemoveDestroy);
+    flushing = true;
+    Entities().FlushRemovals();
+    flushing = false;
+    EXPECT_TRUE(addedDuringFlush.empty());
+    EXPECT_TRUE(m_world.GetRegistry().GetView(EntityType::GameObject).empty()) << "both objects went";
+    ASSERT_EQ(m_world.m_pendingAdditions.size(), 1u);
+    const Entity* lamp = m_world.m_pendingAdditions.front();
+    ASSERT_EQ(lamp->GetType(), EntityType::Effect);
+
+    Entities().FlushAdds();
+    EXPECT_EQ(m_added, std::vector<uint32_t>{lamp->m_id});
+    EXPECT_EQ(m_world.FindEntity(lamp->m_id), lamp);
 }
 
 TEST_F(EntitySimulatorTest, RemovalKeepsTheFirstModeAndHappensOnceAtTheFlush)

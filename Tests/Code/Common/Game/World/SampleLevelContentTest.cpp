@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
 
+#include <map>
 #include <set>
 #include <string>
 #include <utility>
@@ -129,9 +130,20 @@ TEST_F(SampleLevelContent, PatchesFitTheirTilesetsRoomsAndObjects)
                 for (const Patchset::ScriptEntity& script : layer->scriptEntities) {
                     ids.insert(script.id);
                 }
+                std::map<int32_t, std::string> definitions;
+                for (const Patchset::ScriptEntity& script : layer->scriptEntities) {
+                    definitions[script.id] = script.definition.c_str();
+                }
                 for (const Patchset::ScriptEntity& script : layer->scriptEntities) {
                     for (const Patchset::ScriptConnection& connection : script.connections) {
                         EXPECT_TRUE(ids.count(connection.targetId)) << patch.name << " " << script.name;
+                        // The crew may step into a zone while the ship still docks: a
+                        // conversation waits until the player has control.
+                        const auto target = definitions.find(connection.targetId);
+                        if (target != definitions.end() && target->second == "Conversation") {
+                            EXPECT_EQ(std::string(script.definition.c_str()), "AwaitControl")
+                                << patch.name << " " << script.name;
+                        }
                     }
                     scriptPair = scriptPair || (std::string(script.definition.c_str()) == "OnEnter" &&
                                                 script.connections.size() == 2);

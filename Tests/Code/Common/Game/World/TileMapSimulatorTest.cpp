@@ -319,10 +319,10 @@ TEST_F(TileMapSimulatorTest, DoorFlagsFollowTheDoorAndBlockingActorsTheirFaction
     GraphNode& bruteNode = *m_simulator->GetNodeOf(brute);
     test::Turns(*m_world).m_turnOrder = {"rangers", "raiders"};
     test::Turns(*m_world).m_currentFactionIndex = 0;
-    m_simulator->ApplyActorsToGraph();
+    m_simulator->RefreshActorTiles();
     EXPECT_NE(bruteNode.m_dynamicFlags & NodeFlag::kOccupied, 0);
     test::Turns(*m_world).m_currentFactionIndex = 1;
-    m_simulator->ApplyActorsToGraph();
+    m_simulator->RefreshActorTiles();
     EXPECT_EQ(bruteNode.m_dynamicFlags & NodeFlag::kOccupied, 0);
 }
 

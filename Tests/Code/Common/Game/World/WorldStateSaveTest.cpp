@@ -82,6 +82,8 @@ protected:
         world.m_casualties = 2;
         world.m_childObjects[31] = WorldState::ChildObjectLink{30, InternString("Hat")};
         world.m_childObjects[12] = WorldState::ChildObjectLink{30, InternString("")};
+        test::TriggerActions(world).m_delayedEffects = {{InternString("spark"), {100.0f, -20.5f}, 0.75f},
+                                                        {InternString("flash"), {4.0f, 8.0f}, 0.0f}};
     }
 
     static Bytes Saved(const WorldState& world)
@@ -114,7 +116,7 @@ TEST_F(WorldStateSaveTest, RecordRoundTripsEverySavedMember)
 {
     Fill(m_world);
     const Bytes saved = Saved(m_world);
-    EXPECT_EQ(saved[0], 4u) << "version";
+    EXPECT_EQ(saved[0], 5u) << "version";
 
     WorldState loaded(&m_test.Context());
     // Containers are replaced, not merged.
@@ -123,6 +125,7 @@ TEST_F(WorldStateSaveTest, RecordRoundTripsEverySavedMember)
     loaded.m_zoneStatuses[99] = ZoneStatusRecord{};
     test::Loot(loaded).m_collectedLoot = {{"stale", 0}};
     loaded.m_childObjects[99] = WorldState::ChildObjectLink{1, InternString("stale")};
+    test::TriggerActions(loaded).m_delayedEffects = {{InternString("stale"), {}, 1.0f}};
     EXPECT_EQ(LoadError(saved, loaded), "");
     EXPECT_EQ(Saved(loaded), saved);
 
@@ -142,6 +145,12 @@ TEST_F(WorldStateSaveTest, RecordRoundTripsEverySavedMember)
     EXPECT_EQ(loaded.m_childObjects.at(31).m_parentId, 30u);
     EXPECT_STREQ(loaded.m_childObjects.at(31).m_bone.c_str(), "Hat");
     EXPECT_TRUE(loaded.m_childObjects.at(12).m_bone.empty());
+    const std::vector<DelayedEffect>& delayed = loaded.GetTriggerActionRecord().m_delayedEffects;
+    ASSERT_EQ(delayed.size(), 2u);
+    EXPECT_STREQ(delayed[0].m_name.c_str(), "spark");
+    EXPECT_EQ(delayed[0].m_position, fpVector2(100.0f, -20.5f));
+    EXPECT_EQ(delayed[0].m_delay, 0.75f);
+    EXPECT_STREQ(delayed[1].m_name.c_str(), "flash");
     ASSERT_EQ(loaded.m_sequenceQueue.m_sequences.size(), 2u);
     const auto& second = static_cast<const NoteStep&>(*loaded.m_sequenceQueue.m_sequences[1]);
     EXPECT_EQ(second.m_type, "note");
@@ -161,17 +170,18 @@ TEST_F(WorldStateSaveTest, VersionZeroRecordKeepsTheSixthMissionFlag)
 {
     Fill(m_world);
     // Older records end before the collected loot: an empty list (one count byte), the
-    // tier and the casualty counter (four bytes each) and an empty child list (one count
-    // byte) are cut off below.
+    // tier and the casualty counter (four bytes each), an empty child list and an empty
+    // list of waiting effects (one count byte each) are cut off below.
     test::Loot(m_world).m_collectedLoot.clear();
     m_world.m_childObjects.clear();
+    test::TriggerActions(m_world).m_delayedEffects.clear();
     m_world.m_missionFlags[MissionFlag_Saved] = false;
     const Bytes without = Saved(m_world);
     m_world.m_missionFlags[MissionFlag_Saved] = true;
     Bytes versionZero = Saved(m_world);
     const size_t flagAt = FirstDifference(without, versionZero);
     versionZero.erase(versionZero.begin() + static_cast<std::ptrdiff_t>(flagAt));
-    versionZero.resize(versionZero.size() - 10);
+    versionZero.resize(versionZero.size() - 11);
     versionZero[0] = 0;
 
     for (const bool before : {false, true}) {
@@ -184,7 +194,7 @@ TEST_F(WorldStateSaveTest, VersionZeroRecordKeepsTheSixthMissionFlag)
         EXPECT_EQ(test::Loot(loaded).m_lootTier, 0.0f);
     }
 
-    versionZero[0] = 5;
+    versionZero[0] = 6;
     WorldState loaded(&m_test.Context());
     EXPECT_EQ(LoadError(versionZero, loaded), "Invalid version");
 }
@@ -193,8 +203,17 @@ TEST_F(WorldStateSaveTest, VersionTwoRecordLoadsWithoutCasualties)
 {
     Fill(m_world);
     m_world.m_childObjects.clear();
-    // Version 3 ends before the child objects (an empty list: one count byte).
-    Bytes versionThree = Saved(m_world);
+    test::TriggerActions(m_world).m_delayedEffects.clear();
+    // Version 4 ends before the waiting effects, version 3 before the child objects too
+    // (empty lists: one count byte each).
+    Bytes versionFour = Saved(m_world);
+    versionFour.resize(versionFour.size() - 1);
+    versionFour[0] = 4;
+    WorldState fourth(&m_test.Context());
+    test::TriggerActions(fourth).m_delayedEffects = {{InternString("stale"), {}, 1.0f}};
+    EXPECT_EQ(LoadError(versionFour, fourth), "");
+    EXPECT_TRUE(fourth.GetTriggerActionRecord().m_delayedEffects.empty()) << "none saved, none waiting";
+    Bytes versionThree = versionFour;
     versionThree.resize(versionThree.size() - 1);
     versionThree[0] = 3;
     WorldState older(&m_test.Context());
