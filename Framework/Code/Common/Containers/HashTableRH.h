@@ -453,7 +453,9 @@ protected:
     {
 #if defined(__SSE2__)
         const __m128i window = _mm_loadu_si128(reinterpret_cast<const __m128i*>(tags));
-        const __m128i wanted = _mm_set1_epi8(static_cast<char>(tag));
+        // Broadcast through a 32-bit register: the byte form makes some
+        // compilers store the byte and reload it as a word, which stalls.
+        const __m128i wanted = _mm_set1_epi32(static_cast<int>(tag * 0x01010101u));
         return static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(window, wanted)));
 #else
         uint32_t matches = 0;
