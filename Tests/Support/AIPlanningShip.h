@@ -30,18 +30,19 @@ namespace zov::test {
 
 inline void LoadAIPlanningShipDefinitions()
 {
-    static const bool loaded = [] {
-        LoadActorTestShipDefinitions();
-        RegisterActionClasses();
-        static pugi::xml_document actors;
-        actors.load_string(R"(<ActorDefinitions>
-            <Actor><Name>aps_gunner</Name><Template>enemy_gunner</Template>
-                <WalkDistance>4</WalkDistance><WalkSpeed>4</WalkSpeed><JumpHeight>1</JumpHeight></Actor>
-        </ActorDefinitions>)");
-        LoadDefinitionEntries(ActorDefinition::GetTable(), actors.document_element(), "aps_actors.xml");
-        return true;
-    }();
-    (void)loaded;
+    LoadActorTestShipDefinitions();
+    static uint64_t loadedIn = kNotLoaded;
+    if (StillLoaded(loadedIn)) {
+        return;
+    }
+    RegisterActionClasses();
+    static pugi::xml_document actors;
+    actors.load_string(R"(<ActorDefinitions>
+        <Actor><Name>aps_gunner</Name><Template>enemy_gunner</Template>
+            <WalkDistance>4</WalkDistance><WalkSpeed>4</WalkSpeed><JumpHeight>1</JumpHeight></Actor>
+    </ActorDefinitions>)");
+    LoadDefinitionEntries(ActorDefinition::GetTable(), actors.document_element(), "aps_actors.xml");
+    loadedIn = DefinitionTablesGeneration();
 }
 
 class AIPlanningShip

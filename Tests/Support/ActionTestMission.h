@@ -62,29 +62,30 @@ public:
 
 inline void LoadActionTestDefinitions()
 {
-    static const bool loaded = [] {
-        LoadTestMissionDefinitions();
-        RegisterActionClass<ActionTestAction>("AatAction");
-        pugi::xml_document actions;
-        actions.load_string(R"(<ActionDefinitions>
-            <Action><Name>aat_shot</Name><Class>AatAction</Class><Cooldown>2</Cooldown>
-                <HoldCamera DelayGrayedOut="true">0.5</HoldCamera></Action>
-            <Action><Name>aat_free</Name><Class>AatAction</Class><Free>true</Free><HoldCamera>0</HoldCamera></Action>
-            <Action><Name>aat_base</Name><Class>AatAction</Class><IsBaseAction>true</IsBaseAction>
-                <HoldCamera>0</HoldCamera></Action>
-            <Action><Name>aat_once</Name><Class>AatAction</Class><UsesPerMission>1</UsesPerMission>
-                <Cooldown>3</Cooldown><HoldCamera>0</HoldCamera></Action>
-            <Action><Name>aat_nowhere</Name><Class>AatAction</Class><GameState>none</GameState></Action>
-            <Action><Name>aat_anywhere</Name><Class>AatAction</Class><GameState>tactics|roaming</GameState></Action>
-            <Action><Name>aat_still</Name><Class>AatAction</Class><Stationary>true</Stationary></Action>
-            <Action><Name>aat_typed</Name><Class>AatAction</Class><Type>attack</Type></Action>
-            <Action><Name>aat_path</Name><Class>AatAction</Class><ShowPathUI>true</ShowPathUI></Action>
-            <Action><Name>aat_unknown_class</Name><Class>AatNobodyMakesThis</Class></Action>
-        </ActionDefinitions>)");
-        LoadDefinitionEntries(ActionDefinition::GetTable(), actions.document_element(), "actions.xml");
-        return true;
-    }();
-    (void)loaded;
+    LoadTestMissionDefinitions();
+    static uint64_t loadedIn = kNotLoaded;
+    if (StillLoaded(loadedIn)) {
+        return;
+    }
+    RegisterActionClass<ActionTestAction>("AatAction");
+    pugi::xml_document actions;
+    actions.load_string(R"(<ActionDefinitions>
+        <Action><Name>aat_shot</Name><Class>AatAction</Class><Cooldown>2</Cooldown>
+            <HoldCamera DelayGrayedOut="true">0.5</HoldCamera></Action>
+        <Action><Name>aat_free</Name><Class>AatAction</Class><Free>true</Free><HoldCamera>0</HoldCamera></Action>
+        <Action><Name>aat_base</Name><Class>AatAction</Class><IsBaseAction>true</IsBaseAction>
+            <HoldCamera>0</HoldCamera></Action>
+        <Action><Name>aat_once</Name><Class>AatAction</Class><UsesPerMission>1</UsesPerMission>
+            <Cooldown>3</Cooldown><HoldCamera>0</HoldCamera></Action>
+        <Action><Name>aat_nowhere</Name><Class>AatAction</Class><GameState>none</GameState></Action>
+        <Action><Name>aat_anywhere</Name><Class>AatAction</Class><GameState>tactics|roaming</GameState></Action>
+        <Action><Name>aat_still</Name><Class>AatAction</Class><Stationary>true</Stationary></Action>
+        <Action><Name>aat_typed</Name><Class>AatAction</Class><Type>attack</Type></Action>
+        <Action><Name>aat_path</Name><Class>AatAction</Class><ShowPathUI>true</ShowPathUI></Action>
+        <Action><Name>aat_unknown_class</Name><Class>AatNobodyMakesThis</Class></Action>
+    </ActionDefinitions>)");
+    LoadDefinitionEntries(ActionDefinition::GetTable(), actions.document_element(), "actions.xml");
+    loadedIn = DefinitionTablesGeneration();
 }
 
 // A frame of that many seconds, the rest left as it starts.

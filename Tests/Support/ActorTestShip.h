@@ -39,38 +39,39 @@ namespace zov::test {
 // ats_cover_crate: the same crate giving soft cover, as the game's crates do.
 inline void LoadActorTestShipDefinitions()
 {
-    static const bool loaded = [] {
-        LoadTestWorldDefinitions();
-        static pugi::xml_document actors;
-        actors.load_string(R"(<ActorDefinitions>
-            <Actor><Name>ats_captain</Name><Faction>rangers</Faction><HitPoints>10</HitPoints>
-                <CollisionBox>-20;-90;40;90</CollisionBox><ActionsPerTurn>2</ActionsPerTurn>
-                <WalkDistance>6</WalkDistance><WalkSpeed>4</WalkSpeed><ClimbSpeed>2</ClimbSpeed>
-                <JumpHeight>4</JumpHeight><DirectionMode>flip_x</DirectionMode>
-                <LandingSound>ats_land</LandingSound><HeavyLandingSound>ats_land_heavy</HeavyLandingSound>
-                <Visuals><Animation>actor_basic</Animation></Visuals></Actor>
-            <Actor><Name>ats_enemy</Name><Faction>enemy</Faction><HitPoints>4</HitPoints>
-                <CollisionBox>-20;-90;40;90</CollisionBox><ActionsPerTurn>1</ActionsPerTurn>
-                <WalkDistance>4</WalkDistance><WalkSpeed>4</WalkSpeed><JumpHeight>1</JumpHeight>
-                <DirectionMode>flip_x</DirectionMode>
-                <Visuals><Animation>actor_basic</Animation></Visuals></Actor>
-            <Actor><Name>ats_flyer</Name><Faction>enemy</Faction><HitPoints>3</HitPoints>
-                <CollisionBox>-20;-20;40;40</CollisionBox><IsFlying>true</IsFlying><WalkSpeed>4</WalkSpeed>
-                <Visuals><Animation>actor_basic</Animation></Visuals></Actor>
-        </ActorDefinitions>)");
-        LoadDefinitionEntries(ActorDefinition::GetTable(), actors.document_element(), "ats_actors.xml");
-        static pugi::xml_document objects;
-        objects.load_string(R"(<GameObjectDefinitions>
-            <GameObject><Name>ats_crate</Name><SpecialType>Loot</SpecialType><LootDefinition>ats_coins</LootDefinition>
-                <Interactable Type="use" Function="loot"/><CollisionBox>-20;-40;40;40</CollisionBox></GameObject>
-            <GameObject><Name>ats_cover_crate</Name><SpecialType>Loot</SpecialType><LootDefinition>ats_coins</LootDefinition>
-                <Interactable Type="use" Function="loot"/><CollisionType>cover_soft;interactable</CollisionType>
-                <CollisionBox>-20;-40;40;40</CollisionBox></GameObject>
-        </GameObjectDefinitions>)");
-        LoadDefinitionEntries(GameObjectDefinition::GetTable(), objects.document_element(), "ats_objects.xml");
-        return true;
-    }();
-    (void)loaded;
+    LoadTestWorldDefinitions();
+    static uint64_t loadedIn = kNotLoaded;
+    if (StillLoaded(loadedIn)) {
+        return;
+    }
+    static pugi::xml_document actors;
+    actors.load_string(R"(<ActorDefinitions>
+        <Actor><Name>ats_captain</Name><Faction>rangers</Faction><HitPoints>10</HitPoints>
+            <CollisionBox>-20;-90;40;90</CollisionBox><ActionsPerTurn>2</ActionsPerTurn>
+            <WalkDistance>6</WalkDistance><WalkSpeed>4</WalkSpeed><ClimbSpeed>2</ClimbSpeed>
+            <JumpHeight>4</JumpHeight><DirectionMode>flip_x</DirectionMode>
+            <LandingSound>ats_land</LandingSound><HeavyLandingSound>ats_land_heavy</HeavyLandingSound>
+            <Visuals><Animation>actor_basic</Animation></Visuals></Actor>
+        <Actor><Name>ats_enemy</Name><Faction>enemy</Faction><HitPoints>4</HitPoints>
+            <CollisionBox>-20;-90;40;90</CollisionBox><ActionsPerTurn>1</ActionsPerTurn>
+            <WalkDistance>4</WalkDistance><WalkSpeed>4</WalkSpeed><JumpHeight>1</JumpHeight>
+            <DirectionMode>flip_x</DirectionMode>
+            <Visuals><Animation>actor_basic</Animation></Visuals></Actor>
+        <Actor><Name>ats_flyer</Name><Faction>enemy</Faction><HitPoints>3</HitPoints>
+            <CollisionBox>-20;-20;40;40</CollisionBox><IsFlying>true</IsFlying><WalkSpeed>4</WalkSpeed>
+            <Visuals><Animation>actor_basic</Animation></Visuals></Actor>
+    </ActorDefinitions>)");
+    LoadDefinitionEntries(ActorDefinition::GetTable(), actors.document_element(), "ats_actors.xml");
+    static pugi::xml_document objects;
+    objects.load_string(R"(<GameObjectDefinitions>
+        <GameObject><Name>ats_crate</Name><SpecialType>Loot</SpecialType><LootDefinition>ats_coins</LootDefinition>
+            <Interactable Type="use" Function="loot"/><CollisionBox>-20;-40;40;40</CollisionBox></GameObject>
+        <GameObject><Name>ats_cover_crate</Name><SpecialType>Loot</SpecialType><LootDefinition>ats_coins</LootDefinition>
+            <Interactable Type="use" Function="loot"/><CollisionType>cover_soft;interactable</CollisionType>
+            <CollisionBox>-20;-40;40;40</CollisionBox></GameObject>
+    </GameObjectDefinitions>)");
+    LoadDefinitionEntries(GameObjectDefinition::GetTable(), objects.document_element(), "ats_objects.xml");
+    loadedIn = DefinitionTablesGeneration();
 }
 
 class ActorTestShip

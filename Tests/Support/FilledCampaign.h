@@ -8,6 +8,7 @@
 
 #include "DefinitionLoader.h"
 #include "GameDefinitions.h"
+#include "GameDefinitionsReset.h"
 #include "LootTableLookup.h"
 #include "Persistent.h"
 #include "TempBundle.h"
@@ -20,16 +21,28 @@
 
 namespace zov::test {
 
-// Mounts the sample content of the source tree (with a fresh user folder named after
-// the caller) and loads definition groups 2 and 3 with the loot-table lookup: the tables
-// a campaign names.
-inline void LoadSampleCampaignDefinitions(const std::string& callerName)
+// Loads definition groups 2 and 3 of the mounted bundle again, with the loot-table
+// lookup: what tests added to those tables is gone, so the load-once helpers load
+// again (DefinitionTablesGeneration moves on).
+inline void LoadLateDefinitionGroups()
 {
-    TempBundle::MountFolder(SourceDir() / "Resources", FreshTempDir(callerName) / "User");
     RegisterGameDefinitions();
+    LootTableLookup::Get().Clear();
+    ClearAnimationMachines();
     LoadDefinitionGroup(2);
     LoadDefinitionGroup(3);
     LootTableLookup::Get().Build();
+    ++DefinitionTablesGeneration();
+}
+
+// Mounts the sample content of the source tree (with a fresh user folder named after
+// the caller) and loads its groups 2 and 3 with the loot-table lookup: the tables a
+// campaign names. Whoever loads them empties them again when done
+// (ClearGameDefinitions).
+inline void LoadSampleCampaignDefinitions(const std::string& callerName)
+{
+    TempBundle::MountFolder(SourceDir() / "Resources", FreshTempDir(callerName) / "User");
+    LoadLateDefinitionGroups();
 }
 
 // Fills every field of campaign; scale sets how many entries each set, map and list

@@ -30,36 +30,37 @@ namespace zov::test {
 // object; egtest_lamp: spawn group egtest_lamps; egtest_pickup: pickups of egtest_crate, one per four reachable tiles.
 inline void LoadSpawnTestDefinitions()
 {
-    static const bool loaded = [] {
-        LoadTestWorldDefinitions();
-        static pugi::xml_document actors;
-        actors.load_string(R"(<ActorDefinitions>
-            <Actor><Name>egtest_grunt</Name><CollisionBox>-20;-50;40;50</CollisionBox><SpawnCost>1</SpawnCost>
-                <DirectTowardEntrance>front_facing</DirectTowardEntrance></Actor>
-            <Actor><Name>egtest_boss</Name><CollisionBox>-20;-50;40;50</CollisionBox><SpawnCost>5</SpawnCost></Actor>
-            <Actor><Name>egtest_flyer</Name><CollisionBox>-20;-20;40;40</CollisionBox><IsFlying>true</IsFlying>
-                <MinFlyHeight>4</MinFlyHeight><TileAnchor>0.5;0.5</TileAnchor></Actor>
-        </ActorDefinitions>)");
-        LoadDefinitionEntries(ActorDefinition::GetTable(), actors.document_element(), "egtest_actors.xml");
-        static pugi::xml_document objects;
-        objects.load_string(R"(<GameObjectDefinitions>
-            <GameObject><Name>egtest_crate</Name><SpecialType>Loot</SpecialType>
-                <CollisionBox>-30;-40;60;40</CollisionBox></GameObject>
-            <GameObject><Name>egtest_cover</Name><SpecialType>Cover</SpecialType>
-                <CollisionBox>-50;-15;100;15</CollisionBox></GameObject>
-            <GameObject><Name>egtest_console</Name><CollisionBox>-30;-40;60;40</CollisionBox></GameObject>
-            <GameObject><Name>egtest_lamp</Name><SpawnGroup>egtest_lamps</SpawnGroup></GameObject>
-        </GameObjectDefinitions>)");
-        LoadDefinitionEntries(GameObjectDefinition::GetTable(), objects.document_element(), "egtest_objects.xml");
-        static pugi::xml_document pickups;
-        pickups.load_string(R"(<PickupDefinitions>
-            <Pickup><Name>egtest_pickup</Name><GameObject>egtest_crate</GameObject>
-                <Amount Constant="0" DensityConstant="0.25" DensityLinear="0" DensityLogarithmic="0"/></Pickup>
-        </PickupDefinitions>)");
-        LoadDefinitionEntries(PickupDefinition::GetTable(), pickups.document_element(), "egtest_pickups.xml");
-        return true;
-    }();
-    (void)loaded;
+    LoadTestWorldDefinitions();
+    static uint64_t loadedIn = kNotLoaded;
+    if (StillLoaded(loadedIn)) {
+        return;
+    }
+    static pugi::xml_document actors;
+    actors.load_string(R"(<ActorDefinitions>
+        <Actor><Name>egtest_grunt</Name><CollisionBox>-20;-50;40;50</CollisionBox><SpawnCost>1</SpawnCost>
+            <DirectTowardEntrance>front_facing</DirectTowardEntrance></Actor>
+        <Actor><Name>egtest_boss</Name><CollisionBox>-20;-50;40;50</CollisionBox><SpawnCost>5</SpawnCost></Actor>
+        <Actor><Name>egtest_flyer</Name><CollisionBox>-20;-20;40;40</CollisionBox><IsFlying>true</IsFlying>
+            <MinFlyHeight>4</MinFlyHeight><TileAnchor>0.5;0.5</TileAnchor></Actor>
+    </ActorDefinitions>)");
+    LoadDefinitionEntries(ActorDefinition::GetTable(), actors.document_element(), "egtest_actors.xml");
+    static pugi::xml_document objects;
+    objects.load_string(R"(<GameObjectDefinitions>
+        <GameObject><Name>egtest_crate</Name><SpecialType>Loot</SpecialType>
+            <CollisionBox>-30;-40;60;40</CollisionBox></GameObject>
+        <GameObject><Name>egtest_cover</Name><SpecialType>Cover</SpecialType>
+            <CollisionBox>-50;-15;100;15</CollisionBox></GameObject>
+        <GameObject><Name>egtest_console</Name><CollisionBox>-30;-40;60;40</CollisionBox></GameObject>
+        <GameObject><Name>egtest_lamp</Name><SpawnGroup>egtest_lamps</SpawnGroup></GameObject>
+    </GameObjectDefinitions>)");
+    LoadDefinitionEntries(GameObjectDefinition::GetTable(), objects.document_element(), "egtest_objects.xml");
+    static pugi::xml_document pickups;
+    pickups.load_string(R"(<PickupDefinitions>
+        <Pickup><Name>egtest_pickup</Name><GameObject>egtest_crate</GameObject>
+            <Amount Constant="0" DensityConstant="0.25" DensityLinear="0" DensityLogarithmic="0"/></Pickup>
+    </PickupDefinitions>)");
+    LoadDefinitionEntries(PickupDefinition::GetTable(), pickups.document_element(), "egtest_pickups.xml");
+    loadedIn = DefinitionTablesGeneration();
 }
 
 struct SpawnTestRoom

@@ -25,32 +25,33 @@
 
 namespace zov::test {
 
-// The second enemy faction and the fixture's actors, loaded once per program. The
-// actors have no look, so they need no character set-up.
+// The second enemy faction and the fixture's actors, loaded again after the tables were
+// emptied. The actors have no look, so they need no character set-up.
 inline void LoadTestMissionDefinitions()
 {
-    static const bool loaded = [] {
-        LoadTestWorldDefinitions();
-        pugi::xml_document factions;
-        factions.load_string(R"(<FactionDefinitions><Faction><Name>tm_raiders</Name>
-            <LocalizedNameId>faction_enemy_name</LocalizedNameId></Faction></FactionDefinitions>)");
-        LoadDefinitionEntries(FactionDefinition::GetTable(), factions.document_element(), "factions.xml");
-        pugi::xml_document actors;
-        actors.load_string(R"(<ActorDefinitions>
-            <Actor><Name>tm_ranger</Name><Faction>rangers</Faction><HitPoints>8</HitPoints>
-                <CollisionBox>-20;-90;40;90</CollisionBox><ActionsPerTurn>2</ActionsPerTurn>
-                <WalkDistance>4</WalkDistance></Actor>
-            <Actor><Name>tm_gunner</Name><Faction>enemy</Faction><HitPoints>4</HitPoints>
-                <CollisionBox>-20;-90;40;90</CollisionBox><ActionsPerTurn>1</ActionsPerTurn>
-                <WalkDistance>3</WalkDistance></Actor>
-            <Actor><Name>tm_raider</Name><Faction>tm_raiders</Faction><HitPoints>5</HitPoints>
-                <CollisionBox>-20;-90;40;90</CollisionBox><ActionsPerTurn>2</ActionsPerTurn>
-                <WalkDistance>2</WalkDistance></Actor>
-        </ActorDefinitions>)");
-        LoadDefinitionEntries(ActorDefinition::GetTable(), actors.document_element(), "actors.xml");
-        return true;
-    }();
-    (void)loaded;
+    LoadTestWorldDefinitions();
+    static uint64_t loadedIn = kNotLoaded;
+    if (StillLoaded(loadedIn)) {
+        return;
+    }
+    pugi::xml_document factions;
+    factions.load_string(R"(<FactionDefinitions><Faction><Name>tm_raiders</Name>
+        <LocalizedNameId>faction_enemy_name</LocalizedNameId></Faction></FactionDefinitions>)");
+    LoadDefinitionEntries(FactionDefinition::GetTable(), factions.document_element(), "factions.xml");
+    pugi::xml_document actors;
+    actors.load_string(R"(<ActorDefinitions>
+        <Actor><Name>tm_ranger</Name><Faction>rangers</Faction><HitPoints>8</HitPoints>
+            <CollisionBox>-20;-90;40;90</CollisionBox><ActionsPerTurn>2</ActionsPerTurn>
+            <WalkDistance>4</WalkDistance></Actor>
+        <Actor><Name>tm_gunner</Name><Faction>enemy</Faction><HitPoints>4</HitPoints>
+            <CollisionBox>-20;-90;40;90</CollisionBox><ActionsPerTurn>1</ActionsPerTurn>
+            <WalkDistance>3</WalkDistance></Actor>
+        <Actor><Name>tm_raider</Name><Faction>tm_raiders</Faction><HitPoints>5</HitPoints>
+            <CollisionBox>-20;-90;40;90</CollisionBox><ActionsPerTurn>2</ActionsPerTurn>
+            <WalkDistance>2</WalkDistance></Actor>
+    </ActorDefinitions>)");
+    LoadDefinitionEntries(ActorDefinition::GetTable(), actors.document_element(), "actors.xml");
+    loadedIn = DefinitionTablesGeneration();
 }
 
 class TestMission

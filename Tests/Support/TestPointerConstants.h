@@ -10,14 +10,15 @@
 namespace zov::test {
 
 // Adds the framework constants "default" the pointer reads: tap distance 10,
-// slide distance 20, tap time 0.5 s, double-tap time 0.4 s. True when this
-// program's table holds these values: the table keeps the first entry of a
-// name, so the first call decides and later calls return its result.
+// slide distance 20, tap time 0.5 s, double-tap time 0.4 s, unless the table holds
+// an entry of that name already (it keeps the first). True when the table's entry
+// holds these values. Adds again after the tables were emptied.
 //
 // Header-only: a test program using it links FrameworkEngine itself.
 inline bool InstallPointerConstants()
 {
-    static const bool installed = [] {
+    DefinitionTable<FrameworkConstants>& table = FrameworkConstants::GetTable();
+    if (table.Find("default") == nullptr) {
         pugi::xml_document document;
         document.load_string("<Settings><MouseTapMaximumDistance>10</MouseTapMaximumDistance>"
                              "<MouseSlideDistance>20</MouseSlideDistance><TapTimeLimit>0.5</TapTimeLimit>"
@@ -25,9 +26,11 @@ inline bool InstallPointerConstants()
         auto constants = std::make_shared<FrameworkConstants>();
         constants->SetName(InternString("default"));
         constants->Read(document.first_child());
-        return FrameworkConstants::GetTable().Add(constants);
-    }();
-    return installed;
+        table.Add(constants);
+    }
+    const FrameworkConstants& installed = table.Get("default");
+    return installed.GetMouseTapMaximumDistance() == 10 && installed.GetMouseSlideDistance() == 20 &&
+           installed.GetTapTimeLimit() == 0.5f && installed.GetDoubleTapTimeLimit() == 0.4f;
 }
 
 } // namespace zov::test

@@ -145,17 +145,18 @@ inline std::unique_ptr<TileMap> MakeTestShip(const std::shared_ptr<Tileset>& til
     return ship;
 }
 
-// The sample campaign's definitions, loaded once per program, and the sequence kinds
+// The sample campaign's definitions, loaded again only after the tables were emptied
+// (ClearGameDefinitions), and the sequence kinds
 // the game registers at start-up (again on every call: some tests empty the registry).
 inline void LoadTestWorldDefinitions()
 {
-    static const bool loaded = [] {
+    static uint64_t loadedIn = kNotLoaded;
+    if (!StillLoaded(loadedIn)) {
         LoadSampleCampaignDefinitions("TestWorld");
         // The sample door's animation.
         BuildAnimationMachines();
-        return true;
-    }();
-    (void)loaded;
+        loadedIn = DefinitionTablesGeneration();
+    }
     RegisterSequenceKinds();
 }
 

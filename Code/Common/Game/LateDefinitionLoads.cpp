@@ -25,7 +25,9 @@ constexpr int kLogLevelInfo = 1;
 // this order. An exception here fails the load like a data error in the group.
 void AfterDefinitionGroup3()
 {
-    // Runs once; a duplicate item name throws and fails the group.
+    // Gathered anew over the tables just loaded; a duplicate item name throws and
+    // fails the group.
+    LootTableLookup::Get().Clear();
     LootTableLookup::Get().Build();
     const size_t machines = BuildAnimationMachines();
     std::ostringstream message;

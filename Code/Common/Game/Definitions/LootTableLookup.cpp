@@ -71,6 +71,13 @@ bool LootTableLookup::Build(const DefinitionTable<LootDefinition>& loot,
     return true;
 }
 
+void LootTableLookup::Clear()
+{
+    m_tables.clear();
+    m_entriesPerName.clear();
+    m_built = false;
+}
+
 void LootTableLookup::RegisterEntry(const std::shared_ptr<LootTableEntry>& entry)
 {
     const std::string name = entry->GetName();

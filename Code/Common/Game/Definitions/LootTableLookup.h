@@ -21,8 +21,8 @@ class UtilityDefinition;
 class WeaponDefinition;
 
 // The items of every loot table by (table, tier), and every item by its unique name,
-// gathered from the item tables once group 3 has loaded. Built once on the loading
-// thread before anyone reads it; read-only and lock-free afterwards.
+// gathered from the item tables once group 3 has loaded. Built on the loading thread
+// before anyone reads it; read-only and lock-free afterwards.
 class LootTableLookup
 {
 public:
@@ -42,6 +42,10 @@ public:
                const DefinitionTable<UtilityDefinition>& utilities, const DefinitionTable<TreasureDefinition>& treasure,
                const DefinitionTable<HatDefinition>& hats);
     bool IsBuilt() const { return m_built; }
+    // Forgets every entry, built or registered, so the next Build gathers anew. The
+    // entries point into the item tables: clear the lookup before those tables are
+    // emptied or loaded again.
+    void Clear();
 
     // Throws "Found two loot objects with the same name: ..." when the name is taken.
     void RegisterEntry(const std::shared_ptr<LootTableEntry>& entry);

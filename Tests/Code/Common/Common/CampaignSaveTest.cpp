@@ -27,6 +27,7 @@ class CampaignSaveTest : public ::testing::Test
 {
 protected:
     static void SetUpTestSuite() { test::LoadSampleCampaignDefinitions("CampaignSaveTest"); }
+    static void TearDownTestSuite() { test::ClearGameDefinitions(); }
 
     void SetUp() override
     {

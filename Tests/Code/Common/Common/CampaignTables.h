@@ -1,13 +1,14 @@
 #pragma once
 
-// The definitions the campaign records name, loaded once per test program into
-// the game's own tables (the records look their names up there).
+// The definitions the campaign records name, loaded into the game's own tables (the
+// records look their names up there).
 
 #include "ActorDefinition.h"
 #include "DefinitionLoader.h"
 #include "DifficultyDefinition.h"
 #include "EncounterDefinition.h"
 #include "ExperienceDefinition.h"
+#include "GameDefinitionsReset.h"
 #include "HatDefinition.h"
 #include "MissionObjectiveDefinition.h"
 #include "PerkDefinition.h"
@@ -59,13 +60,11 @@ inline std::string ReplacementQuestsXml()
     return xml;
 }
 
+// Empties the game's tables, then loads the campaign tests' own. A suite loads them in
+// SetUpTestSuite and empties them again in TearDownTestSuite.
 inline void LoadCampaignTables()
 {
-    static bool loaded = false;
-    if (loaded) {
-        return;
-    }
-    loaded = true;
+    ClearGameDefinitions();
     LoadCampaignTable(MissionObjectiveDefinition::GetTable(), R"(<Root>
         <Objective><Name>kill_any</Name><Type>kill_any</Type><Count>3</Count>
           <MissionItem><Icon>icon_kill</Icon></MissionItem></Objective>

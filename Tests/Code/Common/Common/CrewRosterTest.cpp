@@ -20,6 +20,7 @@ class CrewRosterTest : public ::testing::Test
 {
 protected:
     static void SetUpTestSuite() { test::LoadCampaignTables(); }
+    static void TearDownTestSuite() { test::ClearGameDefinitions(); }
 
     static std::string LoadText(const Bytes& bytes)
     {

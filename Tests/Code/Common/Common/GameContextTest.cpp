@@ -4,6 +4,7 @@
 #include "DifficultyDefinition.h"
 #include "GameContext.h"
 #include "GameDefinitions.h"
+#include "GameDefinitionsReset.h"
 #include "LocalizationHandler.h"
 #include "Persistent.h"
 #include "PopupQueue.h"
@@ -32,6 +33,7 @@ protected:
         InitThreadInfo();
         test::TempBundle::MountFolder(test::SourceDir() / "Resources", test::FreshTempDir("GameContextTest") / "User");
         RegisterGameDefinitions();
+        test::ClearGameDefinitions();
         LoadDefinitionGroup(1);
         LoadDefinitionGroup(2);
         LoadDefinitionGroup(3);
@@ -41,7 +43,11 @@ protected:
         queue.Pump();
     }
 
-    static void TearDownTestSuite() { LocalizationHandler::DestroyInstance(); }
+    static void TearDownTestSuite()
+    {
+        LocalizationHandler::DestroyInstance();
+        test::ClearGameDefinitions();
+    }
 
     void SetUp() override
     {

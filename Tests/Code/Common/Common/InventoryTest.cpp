@@ -22,6 +22,7 @@ class InventoryTest : public ::testing::Test
 {
 protected:
     static void SetUpTestSuite() { test::LoadCampaignTables(); }
+    static void TearDownTestSuite() { test::ClearGameDefinitions(); }
 
     // A filled inventory: two crew members, a hat and three items, with loadouts.
     static Inventory Filled()

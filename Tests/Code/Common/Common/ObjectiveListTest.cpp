@@ -19,6 +19,7 @@ class ObjectiveListTest : public ::testing::Test
 {
 protected:
     static void SetUpTestSuite() { test::LoadCampaignTables(); }
+    static void TearDownTestSuite() { test::ClearGameDefinitions(); }
 
     ObjectiveList ListOf(std::initializer_list<const char*> names)
     {

@@ -32,6 +32,7 @@ class PersistentTest : public ::testing::Test
 {
 protected:
     static void SetUpTestSuite() { test::LoadSampleCampaignDefinitions("PersistentTest"); }
+    static void TearDownTestSuite() { test::ClearGameDefinitions(); }
 };
 
 // The sections of a campaign record that the tests below write by hand; the others

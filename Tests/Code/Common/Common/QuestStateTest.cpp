@@ -23,6 +23,7 @@ class QuestStateTest : public ::testing::Test
 {
 protected:
     static void SetUpTestSuite() { test::LoadCampaignTables(); }
+    static void TearDownTestSuite() { test::ClearGameDefinitions(); }
 
     static std::string LoadText(const Bytes& bytes)
     {

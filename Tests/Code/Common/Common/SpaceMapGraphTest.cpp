@@ -1,5 +1,6 @@
 #include "DefinitionLoader.h"
 #include "EncounterDefinition.h"
+#include "GameDefinitionsReset.h"
 #include "ReleaseErrorText.h"
 #include "SpaceMapGraph.h"
 #include "TempBundle.h"
@@ -17,9 +18,6 @@ namespace {
 void LoadEncounters()
 {
     static pugi::xml_document document;
-    if (EncounterDefinition::GetTable().Find("raid")) {
-        return;
-    }
     ASSERT_TRUE(document.load_string(R"(<EncounterDefinitions>
         <Encounter><Name>raid</Name><MissionType>tarvo</MissionType></Encounter>
         <Encounter><Name>bar_visit</Name><MissionType>bar</MissionType></Encounter>
@@ -66,6 +64,8 @@ class SpaceMapGraphTest : public ::testing::Test
 {
 protected:
     void SetUp() override { LoadEncounters(); }
+
+    test::ScopedGameDefinitions m_definitions;
     test::TempBundle m_bundle{"SpaceMapGraphTest"};
 };
 

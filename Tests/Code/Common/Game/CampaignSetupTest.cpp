@@ -44,6 +44,7 @@ protected:
             LoadDefinitionEntries(GiftDefinition::GetTable(), gifts.document_element(), "test.xml");
         }
     }
+    static void TearDownTestSuite() { test::ClearGameDefinitions(); }
 
     static const OutsetDefinition& Outset(const char* name) { return OutsetDefinition::GetTable().Get(name); }
 

@@ -8,6 +8,7 @@
 #include "AssetTypes.h"
 #include "CutsceneDefinition.h"
 #include "DefinitionLoader.h"
+#include "GameDefinitionsReset.h"
 #include "FrameTime.h"
 #include "IMusicPlayer.h"
 #include "LogCapture.h"
@@ -111,14 +112,15 @@ class CutscenePlayerTest : public ::testing::Test
 protected:
     static void SetUpTestSuite()
     {
-        // The progress setting reads indices of the program's table.
+        // The progress setting reads indices of the program's table, which the suite has
+        // to itself.
+        test::ClearGameDefinitions();
         pugi::xml_document document;
         ASSERT_TRUE(document.load_string(kCutscenes));
-        if (CutsceneDefinition::GetTable().GetCount() == 0) {
-            LoadDefinitionEntries(CutsceneDefinition::GetTable(), document.document_element(), "cutscenes.xml");
-        }
+        LoadDefinitionEntries(CutsceneDefinition::GetTable(), document.document_element(), "cutscenes.xml");
         RegisterAssetTypes();
     }
+    static void TearDownTestSuite() { test::ClearGameDefinitions(); }
 
     void SetUp() override
     {

@@ -103,16 +103,16 @@ protected:
     static void SetUpTestSuite()
     {
         test::LoadTestWorldDefinitions();
-        static const bool loaded = [] {
+        static uint64_t loadedIn = test::kNotLoaded;
+        if (!test::StillLoaded(loadedIn)) {
             test::LoadDefinitionText(GameObjectDefinition::GetTable(), "els_objects.xml", R"(<GameObjectDefinitions>
                 <GameObject><Name>els_humming</Name><ConstantSound Volume="1" Range="500">els_hum</ConstantSound>
                 </GameObject>
                 <GameObject><Name>els_silent</Name><ConstantSound Volume="0" Range="500">els_hum</ConstantSound>
                 </GameObject>
             </GameObjectDefinitions>)");
-            return true;
-        }();
-        (void)loaded;
+            loadedIn = test::DefinitionTablesGeneration();
+        }
     }
 
     EntityLoopSoundsTest()

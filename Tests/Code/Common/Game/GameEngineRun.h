@@ -1,8 +1,10 @@
 #pragma once
 
+#include "FilledCampaign.h"
 #include "GameHooks.h"
 #include "GameStartup.h"
 #include "InputHandler.h"
+#include "LateDefinitionLoads.h"
 #include "PlatformComponents.h"
 #include "ScreenLayout.h"
 #include "ScreenTable.h"
@@ -41,6 +43,14 @@ public:
         m_platform = std::make_shared<PlatformComponents>(m_input.get(), std::move(backends));
         System::Init(m_platform, false);
         m_running = true;
+        // The late groups load once per program, but a suite may have emptied the
+        // tables since an earlier run loaded them.
+        static uint64_t lateGroupsIn = kNotLoaded;
+        if (IsDefinitionGroupLoaded(LateDefinitionLoads::kFirstGroup) && !StillLoaded(lateGroupsIn)) {
+            LoadLateDefinitionGroups();
+            BuildAnimationMachines();
+        }
+        lateGroupsIn = DefinitionTablesGeneration();
     }
 
     // Safe to call when Start never ran, and again after a stop. afterShutdown

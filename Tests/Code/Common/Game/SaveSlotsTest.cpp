@@ -7,6 +7,7 @@
 #include "FakeSaveFileStore.h"
 #include "InputArchive.h"
 #include "OutputArchive.h"
+#include "ScopedDefinitionTables.h"
 #include "SettingsHandler.h"
 #include "TempBundle.h"
 #include "Variant.h"
@@ -29,13 +30,13 @@ using SlotBytes = std::vector<uint8_t>;
 
 void LoadSlotTestDifficulties()
 {
-    static const bool loaded = [] {
+    static uint64_t loadedIn = test::kNotLoaded;
+    if (!test::StillLoaded(loadedIn)) {
         pugi::xml_document document;
         document.load_string("<Root><Difficulty><Name>Regular</Name></Difficulty></Root>");
         LoadDefinitionEntries(DifficultyDefinition::GetTable(), document.document_element(), "slots_test.xml");
-        return true;
-    }();
-    (void)loaded;
+        loadedIn = test::DefinitionTablesGeneration();
+    }
 }
 
 // A world save holding only a campaign header, which is all the slot probe reads.

@@ -182,6 +182,9 @@ void LoadDefinitionGroup(int group)
         }
     }
     for (const DefinitionTableRecord& record : records) {
+        record.table->Clear();
+    }
+    for (const DefinitionTableRecord& record : records) {
         LoadDefinitionFiles(*record.table, record.file);
     }
     for (const DefinitionTableRecord& record : records) {

@@ -21,7 +21,8 @@ class DefinitionTableBase;
 
 // Loads every registered table of the group, in registry order, then calls PostLoad
 // on every concrete definition of those tables, table by table in registry order and
-// in load order within a table.
+// in load order within a table. Each table of the group is emptied first, so a second
+// load of a group replaces what the first one read (see DefinitionTableBase::Clear).
 void LoadDefinitionGroup(int group);
 
 // The table's file set: the base file, then the variants beside it, sorted by name

@@ -86,6 +86,13 @@ void DefinitionTableBase::Reserve(uint64_t count)
     m_nameIndex.reserve(m_nameIndex.size() + count);
 }
 
+void DefinitionTableBase::Clear()
+{
+    m_nameIndex.clear();
+    m_abstractDefinitions.clear();
+    m_definitions.clear();
+}
+
 bool DefinitionTableBase::Add(std::shared_ptr<DefinitionBase> definition)
 {
     // Both maps hash names alike: hash once for every lookup below.

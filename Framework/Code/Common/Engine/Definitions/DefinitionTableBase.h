@@ -70,6 +70,11 @@ public:
     // Loader: makes room for count more definitions, so a large file does not
     // rebuild the name index again and again while it loads.
     void Reserve(uint64_t count);
+    // Drops every definition, concrete and abstract, so the next load starts from an
+    // empty table. Shared pointers handed out keep their definitions alive; plain
+    // pointers and references into the table end here, so whoever built a cache of
+    // them (the game's loot lookup, its animation machines) drops it first.
+    void Clear();
 
 private:
     std::string m_rootTag;

@@ -32,8 +32,9 @@ using test::ActorTestShipMission;
 // object that always covers; AI entries for the cover terms.
 void LoadScoringTestDefinitions()
 {
-    static const bool loaded = [] {
-        test::LoadActorTestShipDefinitions();
+    test::LoadActorTestShipDefinitions();
+    static uint64_t loadedIn = test::kNotLoaded;
+    if (!test::StillLoaded(loadedIn)) {
         static pugi::xml_document ai;
         ai.load_string(R"(<AIDefinitions>
             <AI><Name>sct_once</Name><AimMaxTries>1</AimMaxTries></AI>
@@ -69,9 +70,8 @@ void LoadScoringTestDefinitions()
                 <CollisionType>cover_hard</CollisionType><CollisionBox>-50;-15;100;15</CollisionBox></GameObject>
         </GameObjectDefinitions>)");
         LoadDefinitionEntries(GameObjectDefinition::GetTable(), objects.document_element(), "sct_objects.xml");
-        return true;
-    }();
-    (void)loaded;
+        loadedIn = test::DefinitionTablesGeneration();
+    }
 }
 
 class AIScoringTest : public ::testing::Test

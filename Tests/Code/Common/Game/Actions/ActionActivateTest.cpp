@@ -37,8 +37,9 @@ constexpr const char* kRed = "{color 1,0,0,1}";
 // lists one item per kind of price.
 void LoadActivateTestDefinitions()
 {
-    static const bool loaded = [] {
-        test::LoadActionTestDefinitions();
+    test::LoadActionTestDefinitions();
+    static uint64_t loadedIn = test::kNotLoaded;
+    if (!test::StillLoaded(loadedIn)) {
         RegisterActionClass<ActionActivate>("Activate");
         test::LoadDefinitionText(ActionDefinition::GetTable(), "aa_actions.xml", R"(<ActionDefinitions>
             <Action><Name>aa_activate</Name><Class>Activate</Class><GameState>tactics|roaming</GameState></Action>
@@ -79,9 +80,8 @@ void LoadActivateTestDefinitions()
                 <Loot>aa_free</Loot><Loot>aa_pricey</Loot><Loot>aa_famous</Loot><Loot>aa_secret</Loot>
             </MasterLoot></Encounter>
         </Encounters>)");
-        return true;
-    }();
-    (void)loaded;
+        loadedIn = test::DefinitionTablesGeneration();
+    }
 }
 
 // ActionTestMission while roaming, with the activate action on the first crew actor and

@@ -34,8 +34,9 @@ using test::ActionTestMission;
 // incremental modifier "ct_coil".
 void LoadChargeTestDefinitions()
 {
-    static const bool loaded = [] {
-        test::LoadActionTestDefinitions();
+    test::LoadActionTestDefinitions();
+    static uint64_t loadedIn = test::kNotLoaded;
+    if (!test::StillLoaded(loadedIn)) {
         RegisterActionClasses();
         RegisterPerkDataClasses();
         pugi::xml_document weapons;
@@ -64,9 +65,8 @@ void LoadChargeTestDefinitions()
             <Perk><Name>ct_heal_perk</Name><Class>chargeheal</Class><Property ChargeStepHeal="2;3;5"/></Perk>
         </PerkDefinitions>)");
         LoadDefinitionEntries(PerkDefinition::GetTable(), perks.document_element(), "ct_perks.xml");
-        return true;
-    }();
-    (void)loaded;
+        loadedIn = test::DefinitionTablesGeneration();
+    }
 }
 
 class ActionChargeTest : public ::testing::Test

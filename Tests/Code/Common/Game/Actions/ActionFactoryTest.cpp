@@ -5,6 +5,7 @@
 #include "DefinitionText.h"
 #include "PerkData.h"
 #include "PerkDefinition.h"
+#include "ScopedDefinitionTables.h"
 
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
@@ -45,12 +46,12 @@ class ActionFactoryTest : public ::testing::Test
 protected:
     static void SetUpTestSuite()
     {
-        // The registries and tables live for the whole run: fill them once.
-        static bool filled = false;
-        if (filled) {
+        // The registries and tables: fill them unless they still hold this suite's entries.
+        static uint64_t loadedIn = test::kNotLoaded;
+        if (test::StillLoaded(loadedIn)) {
             return;
         }
-        filled = true;
+        loadedIn = test::DefinitionTablesGeneration();
         test::LoadDefinitionText(ActionDefinition::GetTable(), "test.xml", kActions);
         test::LoadDefinitionText(PerkDefinition::GetTable(), "test.xml", kPerks);
         EXPECT_TRUE(RegisterActionClass<FactoryWalk>("FactoryWalk"));

@@ -49,8 +49,9 @@ using test::FrameOfStep;
 // crew member with a secondary weapon.
 void LoadFreeFireTestDefinitions()
 {
-    static const bool loaded = [] {
-        test::LoadActionTestDefinitions();
+    test::LoadActionTestDefinitions();
+    static uint64_t loadedIn = test::kNotLoaded;
+    if (!test::StillLoaded(loadedIn)) {
         RegisterActionClass<ActionFreeFire>("FreeFire");
         pugi::xml_document weapons;
         weapons.load_string(R"(<WeaponDefinitions>
@@ -94,9 +95,8 @@ void LoadFreeFireTestDefinitions()
             <TutorialPopup><Name>sniper_no_move_shoot</Name><HeaderId>fft_sniper_header</HeaderId></TutorialPopup>
         </TutorialPopups>)");
         LoadDefinitionEntries(TutorialPopupDefinition::GetTable(), popups.document_element(), "fft_popups.xml");
-        return true;
-    }();
-    (void)loaded;
+        loadedIn = test::DefinitionTablesGeneration();
+    }
 }
 
 // A character with one bone and two one-key animations, "Idle" and "Aim".

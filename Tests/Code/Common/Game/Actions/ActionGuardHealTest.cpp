@@ -40,8 +40,9 @@ using test::FrameOfStep;
 // Heals of each kind, and a guard whose actor does not crouch.
 void LoadGuardHealTestDefinitions()
 {
-    static const bool loaded = [] {
-        test::LoadActionTestDefinitions();
+    test::LoadActionTestDefinitions();
+    static uint64_t loadedIn = test::kNotLoaded;
+    if (!test::StillLoaded(loadedIn)) {
         RegisterActionClasses();
         pugi::xml_document actions;
         actions.load_string(R"(<ActionDefinitions>
@@ -66,9 +67,8 @@ void LoadGuardHealTestDefinitions()
                 <DirectionMode>flip_x</DirectionMode></Actor>
         </ActorDefinitions>)");
         LoadDefinitionEntries(ActorDefinition::GetTable(), actors.document_element(), "gh_actors.xml");
-        return true;
-    }();
-    (void)loaded;
+        loadedIn = test::DefinitionTablesGeneration();
+    }
 }
 
 // Sets "Game.ConfirmGuard" for the test's lifetime, making the settings if none exist.
@@ -386,16 +386,16 @@ TEST_F(ActionGuardHealTest, TeamTargetsAreTheWholeFactionInTableOrderAndNoLeader
 
 TEST_F(ActionGuardHealTest, LeaderTeamHealReachesFollowersFirstThenTheTeamHealingDuplicatesTwice)
 {
-    static const bool perksLoaded = [] {
+    static uint64_t perksLoadedIn = test::kNotLoaded;
+    if (!test::StillLoaded(perksLoadedIn)) {
         pugi::xml_document perks;
         perks.load_string(R"(<PerkDefinitions>
             <Perk><Name>gh_leader</Name><Class>leader</Class></Perk>
         </PerkDefinitions>)");
         LoadDefinitionEntries(PerkDefinition::GetTable(), perks.document_element(), "gh_perks.xml");
         RegisterPerkDataClasses();
-        return true;
-    }();
-    (void)perksLoaded;
+        perksLoadedIn = test::DefinitionTablesGeneration();
+    }
     Actor& crew = Mission().Crew();
     Actor& mate = *Mission().Mission().crew[1];
     std::shared_ptr<PerkData> perk(PerkData::Create("gh_leader").release());

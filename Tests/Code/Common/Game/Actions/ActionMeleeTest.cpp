@@ -32,8 +32,9 @@ using test::FrameOfStep;
 // until told "done", a target that always dodges and hits back, and a plain target.
 void LoadMeleeTestDefinitions()
 {
-    static const bool loaded = [] {
-        test::LoadActionTestDefinitions();
+    test::LoadActionTestDefinitions();
+    static uint64_t loadedIn = test::kNotLoaded;
+    if (!test::StillLoaded(loadedIn)) {
         RegisterActionClasses();
         static pugi::xml_document animations;
         animations.load_string(R"(<Animations><Animation><Name>mlt_punch</Name><InitialState>Idle</InitialState>
@@ -70,9 +71,8 @@ void LoadMeleeTestDefinitions()
                 <CollisionBox>-20;-90;40;90</CollisionBox></Actor>
         </ActorDefinitions>)");
         LoadDefinitionEntries(ActorDefinition::GetTable(), actors.document_element(), "mlt_actors.xml");
-        return true;
-    }();
-    (void)loaded;
+        loadedIn = test::DefinitionTablesGeneration();
+    }
 }
 
 // An attacker on the left room's floor with targets placed on the tiles beside it; the

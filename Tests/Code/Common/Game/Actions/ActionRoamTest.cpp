@@ -27,8 +27,9 @@ using test::ActorTestShip;
 // interaction rules' yes matter.
 void LoadRoamTestObjects()
 {
-    static const bool loaded = [] {
-        test::LoadActorTestShipDefinitions();
+    test::LoadActorTestShipDefinitions();
+    static uint64_t loadedIn = test::kNotLoaded;
+    if (!test::StillLoaded(loadedIn)) {
         static pugi::xml_document objects;
         objects.load_string(R"(<GameObjectDefinitions>
             <GameObject><Name>rt_console</Name>
@@ -39,9 +40,8 @@ void LoadRoamTestObjects()
                 <CollisionBox>-40;-60;80;60</CollisionBox></GameObject>
         </GameObjectDefinitions>)");
         LoadDefinitionEntries(GameObjectDefinition::GetTable(), objects.document_element(), "rt_objects.xml");
-        return true;
-    }();
-    (void)loaded;
+        loadedIn = test::DefinitionTablesGeneration();
+    }
 }
 
 // Sets one switch of the menus' "default" entry for the scope. The entry is read anew

@@ -26,8 +26,9 @@ using test::FrameOfStep;
 // in once; sgt_ghosts names only an actor nobody defines.
 void LoadSpawnGroupTestDefinitions()
 {
-    static const bool loaded = [] {
-        test::LoadActionTestDefinitions();
+    test::LoadActionTestDefinitions();
+    static uint64_t loadedIn = test::kNotLoaded;
+    if (!test::StillLoaded(loadedIn)) {
         RegisterActionClasses();
         test::LoadDefinitionText(ActorDefinition::GetTable(), "sgt_actors.xml", R"(<ActorDefinitions>
             <Actor><Name>sgt_grunt</Name><Faction>enemy</Faction><HitPoints>2</HitPoints>
@@ -49,9 +50,8 @@ void LoadSpawnGroupTestDefinitions()
                 <Property SpawnGroup="sgt_no_such_group"/></Action>
             <Action><Name>sgt_call_unnamed</Name><Class>SpawnGroup</Class><HoldCamera>0</HoldCamera></Action>
         </ActionDefinitions>)");
-        return true;
-    }();
-    (void)loaded;
+        loadedIn = test::DefinitionTablesGeneration();
+    }
 }
 
 // The spawner is the mission's first enemy, standing at (6, 2) of the 12 x 6 ship;

@@ -34,8 +34,9 @@ using test::FrameOfStep;
 
 void LoadSpawnActionTestDefinitions()
 {
-    static const bool loaded = [] {
-        test::LoadActionTestDefinitions();
+    test::LoadActionTestDefinitions();
+    static uint64_t loadedIn = test::kNotLoaded;
+    if (!test::StillLoaded(loadedIn)) {
         RegisterActionClasses();
         pugi::xml_document modifiers;
         modifiers.load_string(R"(<ModifierDefinitions>
@@ -75,9 +76,8 @@ void LoadSpawnActionTestDefinitions()
                 <Cooldown>2</Cooldown></Action>
         </ActionDefinitions>)");
         LoadDefinitionEntries(ActionDefinition::GetTable(), actions.document_element(), "sat_actions.xml");
-        return true;
-    }();
-    (void)loaded;
+        loadedIn = test::DefinitionTablesGeneration();
+    }
 }
 
 class ActionSpawnTest : public ::testing::Test

@@ -37,8 +37,9 @@ using test::FrameOfStep;
 
 void LoadTeleportTestDefinitions()
 {
-    static const bool loaded = [] {
-        test::LoadActionTestDefinitions();
+    test::LoadActionTestDefinitions();
+    static uint64_t loadedIn = test::kNotLoaded;
+    if (!test::StillLoaded(loadedIn)) {
         RegisterActionClasses();
         pugi::xml_document actions;
         actions.load_string(R"(<ActionDefinitions>
@@ -49,9 +50,8 @@ void LoadTeleportTestDefinitions()
                 <Property TeleportMode="max_distance"/></Action>
         </ActionDefinitions>)");
         LoadDefinitionEntries(ActionDefinition::GetTable(), actions.document_element(), "tpt_actions.xml");
-        return true;
-    }();
-    (void)loaded;
+        loadedIn = test::DefinitionTablesGeneration();
+    }
 }
 
 // On the walking fixture ship: the enemy jumps towards the captain.

@@ -44,8 +44,9 @@ using test::TestWorld;
 // lists them as abilities, and the objects and actors the add-object action places.
 void LoadFieldActionDefinitions()
 {
-    static const bool loaded = [] {
-        test::LoadActionTestDefinitions();
+    test::LoadActionTestDefinitions();
+    static uint64_t loadedIn = test::kNotLoaded;
+    if (!test::StillLoaded(loadedIn)) {
         RegisterActionClasses();
         pugi::xml_document modifiers;
         modifiers.load_string(R"(<ModifierDefinitions>
@@ -107,9 +108,8 @@ void LoadFieldActionDefinitions()
             <GameObject><Name>fa_crate</Name><CollisionBox>-40;-40;80;40</CollisionBox></GameObject>
         </GameObjectDefinitions>)");
         LoadDefinitionEntries(GameObjectDefinition::GetTable(), objects.document_element(), "fa_objects.xml");
-        return true;
-    }();
-    (void)loaded;
+        loadedIn = test::DefinitionTablesGeneration();
+    }
 }
 
 class FieldActionsTest : public ::testing::Test

@@ -32,8 +32,9 @@ public:
 
 inline void LoadPlannerTestDefinitions()
 {
-    static const bool loaded = [] {
-        LoadActorTestShipDefinitions();
+    LoadActorTestShipDefinitions();
+    static uint64_t loadedIn = kNotLoaded;
+    if (!StillLoaded(loadedIn)) {
         static pugi::xml_document ai;
         ai.load_string(R"(<AIDefinitions>
             <AI><Name>opt_attack</Name><AttackOrderBaseWeight Constant="2"/></AI>
@@ -72,9 +73,8 @@ inline void LoadPlannerTestDefinitions()
         xml += "</ActorDefinitions>";
         actors.load_string(xml.c_str());
         LoadDefinitionEntries(ActorDefinition::GetTable(), actors.document_element(), "opt_actors.xml");
-        return true;
-    }();
-    (void)loaded;
+        loadedIn = DefinitionTablesGeneration();
+    }
 }
 
 class PlannerTestMission

@@ -16,6 +16,7 @@
 #include "PerkDataQuicklooter.h"
 #include "PerkDataSoaker.h"
 #include "PerkDefinition.h"
+#include "ScopedDefinitionTables.h"
 
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
@@ -48,12 +49,13 @@ class PerkDataTest : public ::testing::Test
 protected:
     static void SetUpTestSuite()
     {
-        // The perk table and the class registry live for the whole run: fill them once.
-        static bool filled = false;
-        if (filled) {
+        // The perk table and the class registry: fill them unless they still hold this
+        // suite's perks.
+        static uint64_t loadedIn = test::kNotLoaded;
+        if (test::StillLoaded(loadedIn)) {
             return;
         }
-        filled = true;
+        loadedIn = test::DefinitionTablesGeneration();
         test::LoadDefinitionText(PerkDefinition::GetTable(), "perks_test.xml", kPerkTestPerks);
         RegisterPerkDataClasses();
     }

@@ -2,6 +2,7 @@
 
 #include "Assert.h"
 #include "DefinitionLoader.h"
+#include "GameDefinitionsReset.h"
 #include "GeneratorDefinition.h"
 #include "LogCapture.h"
 #include "PatchsetLibrary.h"
@@ -199,10 +200,12 @@ class LevelGeneratorTest : public testing::Test
 protected:
     static void SetUpTestSuite()
     {
+        test::ClearGameDefinitions();
         pugi::xml_document document;
         ASSERT_TRUE(document.load_string(kLevelGenTemplates));
         LoadDefinitionEntries(RoomTemplate::GetTable(), document.document_element(), "level_generator_test.xml");
     }
+    static void TearDownTestSuite() { test::ClearGameDefinitions(); }
 
     void SetUp() override
     {

@@ -1,4 +1,5 @@
 #include "DefinitionLoader.h"
+#include "GameDefinitionsReset.h"
 #include "PatchsetLibrary.h"
 #include "RoomTemplate.h"
 #include "TempBundle.h"
@@ -61,7 +62,7 @@ std::string LibraryLevelXml(const std::string& name, const std::string& areas)
 class PatchsetLibraryTest : public testing::Test
 {
 protected:
-    static void SetUpTestSuite()
+    void SetUp() override
     {
         pugi::xml_document document;
         ASSERT_TRUE(document.load_string(kLibraryTemplates));
@@ -69,6 +70,8 @@ protected:
     }
 
     void TearDown() override { PatchsetLibrary::Clear(); }
+
+    test::ScopedGameDefinitions m_definitions;
 };
 
 TEST_F(PatchsetLibraryTest, PatchIsOfferedOnlyWithAFittingMainLayerAndOneLayerPerPortal)
@@ -153,6 +156,45 @@ TEST_F(PatchsetLibraryTest, OneGroupIsCachedAtATimeAndReloadedWhenAskedAgain)
     ASSERT_NE(patch, nullptr);
     EXPECT_EQ(patch->name, "b1");
     EXPECT_EQ(PatchsetLibrary::FindPatch("beta/two", "missing"), nullptr);
+}
+
+TEST_F(PatchsetLibraryTest, ASecondLoadOfTheRoomsFilePlacesPatchesUnderItsTemplatesOnly)
+{
+    // pl.swap is a room of one compartment at first, of two in the second file.
+    const std::vector<LibraryLayer> one = {{"", 4, 4}, {"b", 1, 2, 0, 1}};
+    const std::vector<LibraryLayer> two = {{"", 7, 4}, {"b", 1, 2, 0, 1}};
+    test::TempBundle bundle("PatchsetLibraryReload");
+    bundle.Write("Patchsets/swap/set.le", LibraryLevelXml("set", LibraryPatchXml("small", "pl.swap", one) +
+                                                                     LibraryPatchXml("large", "pl.swap", two)));
+    const auto loadRooms = [&bundle](const char* form, const char* extraName) {
+        bundle.Write("Definitions/rooms.xml", std::string("<RoomTemplates><RoomTemplate><Name>pl.swap</Name><Form><Row>"
+                                                          "</Row><Row> b ") +
+                                                  form + "</Row></Form><Portals><Portal Name=\"we\" Id=\"b\"/>"
+                                                         "</Portals></RoomTemplate><RoomTemplate><Name>" +
+                                                  extraName + "</Name><Form><Row></Row><Row>   x  </Row></Form>"
+                                                              "</RoomTemplate></RoomTemplates>");
+        bundle.Mount();
+        // What a load of the rooms' group does for its table.
+        RoomTemplate::GetTable().Clear();
+        LoadDefinitionFiles(RoomTemplate::GetTable(), "Definitions/rooms.xml");
+        PatchsetLibrary::Clear();
+    };
+    const auto placed = [] {
+        std::vector<std::string> names;
+        if (const PatchsetLibrary::PatchList* list = PatchsetLibrary::FindPatchesForTemplate("swap", InternString("pl.swap"))) {
+            for (const Patchset::Patch* patch : *list) {
+                names.push_back(patch->name);
+            }
+        }
+        return names;
+    };
+
+    loadRooms("x  ", "pl.first");
+    EXPECT_EQ(placed(), std::vector<std::string>{"small"});
+    loadRooms("x   x  ", "pl.second");
+    EXPECT_EQ(placed(), std::vector<std::string>{"large"});
+    EXPECT_EQ(PatchsetLibrary::FindRoomTemplate(InternString("pl.first")), nullptr);
+    EXPECT_NE(PatchsetLibrary::FindRoomTemplate(InternString("pl.second")), nullptr);
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "DefinitionLoader.h"
+#include "GameDefinitionsReset.h"
 #include "GeneratorDefinition.h"
 #include "Random.h"
 #include "ReleaseErrorText.h"
@@ -53,12 +54,13 @@ class RoomGeneratorTest : public testing::Test
 protected:
     static void SetUpTestSuite()
     {
-        // The generator reads the program's rooms table; the first entry of a name wins,
-        // so loading again in later tests changes nothing.
+        // The generator reads the program's rooms table, which the suite has to itself.
+        test::ClearGameDefinitions();
         pugi::xml_document document;
         ASSERT_TRUE(document.load_string(kRoomGeneratorTemplates));
         LoadDefinitionEntries(RoomTemplate::GetTable(), document.document_element(), "room_generator_test.xml");
     }
+    static void TearDownTestSuite() { test::ClearGameDefinitions(); }
 
     static GeneratorDefinition Grid(int32_t width, int32_t height)
     {

@@ -1,4 +1,5 @@
 #include "DefinitionLoader.h"
+#include "GameDefinitionsReset.h"
 #include "EncounterDefinition.h"
 #include "EntityGenerator.h"
 #include "GeneratorDefinition.h"
@@ -35,6 +36,8 @@ protected:
     }
 
     void TearDown() override { PatchsetLibrary::Clear(); }
+
+    test::ScopedGameDefinitions m_definitions;
 
     GeneratorDefinition ReadGenerator(const char* encounter)
     {

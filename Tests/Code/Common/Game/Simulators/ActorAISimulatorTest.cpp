@@ -48,8 +48,9 @@ public:
 
 void LoadAixDefinitions()
 {
-    static const bool loaded = [] {
-        test::LoadActorTestShipDefinitions();
+    test::LoadActorTestShipDefinitions();
+    static uint64_t loadedIn = test::kNotLoaded;
+    if (!test::StillLoaded(loadedIn)) {
         RegisterActionClasses();
         pugi::xml_document ai;
         ai.load_string(R"(<AIDefinitions>
@@ -74,9 +75,8 @@ void LoadAixDefinitions()
                 <Visuals><Animation>actor_basic</Animation></Visuals></Actor>
         </ActorDefinitions>)");
         LoadDefinitionEntries(ActorDefinition::GetTable(), actors.document_element(), "aix_actors.xml");
-        return true;
-    }();
-    (void)loaded;
+        loadedIn = test::DefinitionTablesGeneration();
+    }
 }
 
 // The executor on the fixture ship, driven through the actor rules only: the queue is

@@ -315,15 +315,15 @@ TEST_F(ActorActionSimulatorTest, ResetAllActionsForgetsCountersAndEndsActions)
 
 TEST_F(ActorActionSimulatorTest, ALoudActionOfTheCrewMakesItAKnownTargetOfTheActiveEnemies)
 {
-    static const bool loaded = [] {
+    static uint64_t loadedIn = test::kNotLoaded;
+    if (!test::StillLoaded(loadedIn)) {
         pugi::xml_document actions;
         actions.load_string(R"(<ActionDefinitions>
             <Action><Name>aat_loud</Name><Class>AatAction</Class><AlertsEnemies>true</AlertsEnemies>
                 <HoldCamera>0</HoldCamera></Action></ActionDefinitions>)");
         LoadDefinitionEntries(ActionDefinition::GetTable(), actions.document_element(), "aat_loud.xml");
-        return true;
-    }();
-    (void)loaded;
+        loadedIn = test::DefinitionTablesGeneration();
+    }
     Actor& enemy = m_mission.Enemy();
     enemy.m_activated = true;
     enemy.m_knownTargets.clear();
@@ -349,15 +349,15 @@ class ActorAimOnClickTest : public ActorActionSimulatorTest
 protected:
     ActorAimOnClickTest()
     {
-        static const bool loaded = [] {
+        static uint64_t loadedIn = test::kNotLoaded;
+        if (!test::StillLoaded(loadedIn)) {
             pugi::xml_document actions;
             actions.load_string(R"(<ActionDefinitions>
                 <Action><Name>aat_click</Name><Class>AatAction</Class><HoldCamera>0</HoldCamera></Action>
                 </ActionDefinitions>)");
             LoadDefinitionEntries(ActionDefinition::GetTable(), actions.document_element(), "aat_click.xml");
-            return true;
-        }();
-        (void)loaded;
+            loadedIn = test::DefinitionTablesGeneration();
+        }
         Step();
         Enemy().m_activated = true;
         TacticsCursor& cursor = World().m_tacticsCursor;

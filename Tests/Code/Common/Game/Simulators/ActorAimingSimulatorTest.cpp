@@ -27,8 +27,9 @@ constexpr float kAimTestPi = 3.1415927f;
 // shot's damage is all the weapon's.
 void LoadAimingTestDefinitions()
 {
-    static const bool loaded = [] {
-        test::LoadActorTestShipDefinitions();
+    test::LoadActorTestShipDefinitions();
+    static uint64_t loadedIn = test::kNotLoaded;
+    if (!test::StillLoaded(loadedIn)) {
         static pugi::xml_document projectiles;
         projectiles.load_string(R"(<ProjectileDefinitions>
             <Projectile><Name>aim_round</Name><MuzzleSpeed>600</MuzzleSpeed><GravityFactor>0</GravityFactor>
@@ -56,9 +57,8 @@ void LoadAimingTestDefinitions()
                 <ShootSound>aim_bang</ShootSound></Weapon>
         </WeaponDefinitions>)");
         LoadDefinitionEntries(WeaponDefinition::GetTable(), weapons.document_element(), "aim_weapons.xml");
-        return true;
-    }();
-    (void)loaded;
+        loadedIn = test::DefinitionTablesGeneration();
+    }
 }
 
 class ActorAimingTest : public testing::Test

@@ -38,8 +38,9 @@ using test::ActorTestShipMission;
 // Enemies that skip their intro, are blocked from alert, or react to it.
 void LoadAlertTestDefinitions()
 {
-    static const bool loaded = [] {
-        test::LoadActorTestShipDefinitions();
+    test::LoadActorTestShipDefinitions();
+    static uint64_t loadedIn = test::kNotLoaded;
+    if (!test::StillLoaded(loadedIn)) {
         static pugi::xml_document actors;
         actors.load_string(R"(<ActorDefinitions>
             <Actor><Name>alt_shy</Name><Faction>enemy</Faction><HitPoints>4</HitPoints>
@@ -55,9 +56,8 @@ void LoadAlertTestDefinitions()
                 <Visuals><Animation>actor_basic</Animation></Visuals></Actor>
         </ActorDefinitions>)");
         LoadDefinitionEntries(ActorDefinition::GetTable(), actors.document_element(), "alt_actors.xml");
-        return true;
-    }();
-    (void)loaded;
+        loadedIn = test::DefinitionTablesGeneration();
+    }
 }
 
 // Separate-intro distances in world units; tiles are 120 wide, so actors two columns

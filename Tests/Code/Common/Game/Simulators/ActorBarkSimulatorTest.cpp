@@ -42,8 +42,9 @@ namespace {
 // "bkt_sure" and "bkt_three" always play at once.
 void LoadBarkTestDefinitions()
 {
-    static const bool loaded = [] {
-        LoadActorTestShipDefinitions();
+    LoadActorTestShipDefinitions();
+    static uint64_t loadedIn = kNotLoaded;
+    if (!StillLoaded(loadedIn)) {
         static pugi::xml_document barks;
         barks.load_string(R"(<BarkDefinitions>
             <Bark><Name>bkt_half</Name><Probability>0.5</Probability><Delay>0</Delay></Bark>
@@ -93,9 +94,8 @@ void LoadBarkTestDefinitions()
                 <CollisionType>cover_hard</CollisionType><CollisionBox>-50;-15;100;15</CollisionBox></GameObject>
         </GameObjectDefinitions>)");
         LoadDefinitionEntries(GameObjectDefinition::GetTable(), objects.document_element(), "bkt_objects.xml");
-        return true;
-    }();
-    (void)loaded;
+        loadedIn = DefinitionTablesGeneration();
+    }
 }
 
 // Generator states whose next NextFloat is known: exactly 0.5 (v = 2^31), just above

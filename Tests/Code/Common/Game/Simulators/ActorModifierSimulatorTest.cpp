@@ -24,8 +24,9 @@ namespace {
 
 void LoadModifierTestDefinitions()
 {
-    static const bool loaded = [] {
-        test::LoadActorTestShipDefinitions();
+    test::LoadActorTestShipDefinitions();
+    static uint64_t loadedIn = test::kNotLoaded;
+    if (!test::StillLoaded(loadedIn)) {
         static pugi::xml_document modifiers;
         modifiers.load_string(R"(<ModifierDefinitions>
             <Modifier><Name>mst_pair</Name><MaxStack>2</MaxStack></Modifier>
@@ -52,9 +53,8 @@ void LoadModifierTestDefinitions()
                 <OnActorDoneProperties><Property ApplyModifier="mst_pair"/></OnActorDoneProperties></Modifier>
         </ModifierDefinitions>)");
         LoadDefinitionEntries(ModifierDefinition::GetTable(), modifiers.document_element(), "mst_modifiers.xml");
-        return true;
-    }();
-    (void)loaded;
+        loadedIn = test::DefinitionTablesGeneration();
+    }
 }
 
 class ActorModifierSimulatorTest : public ::testing::Test

@@ -27,8 +27,9 @@ using test::ActorTestShip;
 // ("Got_fall" ...), and an actor that uses it.
 void LoadMovementProbeDefinitions()
 {
-    static const bool loaded = [] {
-        test::LoadActorTestShipDefinitions();
+    test::LoadActorTestShipDefinitions();
+    static uint64_t loadedIn = test::kNotLoaded;
+    if (!test::StillLoaded(loadedIn)) {
         static const char* const inputs[] = {"land",   "done",  "fall", "fallLight", "jump", "jumpLight",
                                              "ladder", "Climb", "idle", "melee",     "aim"};
         std::string xml = "<Animations><Animation><Name>amt_probe</Name><InitialState>Start</InitialState>"
@@ -62,9 +63,8 @@ void LoadMovementProbeDefinitions()
                 <CollisionType>cover_soft</CollisionType><CollisionBox>-50;-15;100;15</CollisionBox></GameObject>
         </GameObjectDefinitions>)");
         LoadDefinitionEntries(GameObjectDefinition::GetTable(), objects.document_element(), "amt_objects.xml");
-        return true;
-    }();
-    (void)loaded;
+        loadedIn = test::DefinitionTablesGeneration();
+    }
 }
 
 // Nodes outside any tile map, for edges of any height.

@@ -18,8 +18,9 @@ using test::ActorTestShip;
 // the enemy's way.
 void LoadActorPathsDefinitions()
 {
-    static const bool loaded = [] {
-        test::LoadActorTestShipDefinitions();
+    test::LoadActorTestShipDefinitions();
+    static uint64_t loadedIn = test::kNotLoaded;
+    if (!test::StillLoaded(loadedIn)) {
         static pugi::xml_document actors;
         actors.load_string(R"(<ActorDefinitions>
             <Actor><Name>paths_runner</Name><Faction>rangers</Faction><HitPoints>5</HitPoints>
@@ -30,9 +31,8 @@ void LoadActorPathsDefinitions()
                 <WalkDistance>4</WalkDistance><JumpHeight>4</JumpHeight></Actor>
         </ActorDefinitions>)");
         LoadDefinitionEntries(ActorDefinition::GetTable(), actors.document_element(), "paths_actors.xml");
-        return true;
-    }();
-    (void)loaded;
+        loadedIn = test::DefinitionTablesGeneration();
+    }
 }
 
 class ActorPathsTest : public ::testing::Test

@@ -12,8 +12,9 @@ using test::ActorTestShip;
 
 void LoadActorQueriesDefinitions()
 {
-    static const bool loaded = [] {
-        test::LoadActorTestShipDefinitions();
+    test::LoadActorTestShipDefinitions();
+    static uint64_t loadedIn = test::kNotLoaded;
+    if (!test::StillLoaded(loadedIn)) {
         static pugi::xml_document actors;
         actors.load_string(R"(<ActorDefinitions>
             <Actor><Name>queries_plodder</Name><Faction>rangers</Faction><HitPoints>5</HitPoints>
@@ -21,9 +22,8 @@ void LoadActorQueriesDefinitions()
                 <WalkDistance>2</WalkDistance><RunDistance>3</RunDistance></Actor>
         </ActorDefinitions>)");
         LoadDefinitionEntries(ActorDefinition::GetTable(), actors.document_element(), "queries_actors.xml");
-        return true;
-    }();
-    (void)loaded;
+        loadedIn = test::DefinitionTablesGeneration();
+    }
 }
 
 class ActorQueriesTest : public ::testing::Test

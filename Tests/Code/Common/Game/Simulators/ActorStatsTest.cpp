@@ -44,8 +44,9 @@ void StatsLoad(DefinitionTableBase& table, const char* xml, const char* file)
 
 void LoadActorStatsDefinitions()
 {
-    static const bool loaded = [] {
-        test::LoadTestMissionDefinitions();
+    test::LoadTestMissionDefinitions();
+    static uint64_t loadedIn = test::kNotLoaded;
+    if (!test::StillLoaded(loadedIn)) {
         RegisterActionClass<StatsProbeAction>("StatsProbe");
         RegisterPerkDataClasses();
         StatsLoad(ActionDefinition::GetTable(), R"(<ActionDefinitions>
@@ -103,9 +104,8 @@ void LoadActorStatsDefinitions()
                 <Actions><Action>st_heal</Action><Action>st_jab</Action></Actions></Actor>
         </ActorDefinitions>)",
                   "actors.xml");
-        return true;
-    }();
-    (void)loaded;
+        loadedIn = test::DefinitionTablesGeneration();
+    }
 }
 
 // A populated mission with one more crew actor, "st_pilot", whose crew record exists.

@@ -34,8 +34,9 @@ namespace {
 // 1 unit, "al_heavy" 5.
 void LoadAlarmDefinitions()
 {
-    static const bool loaded = [] {
-        test::LoadTestMissionDefinitions();
+    test::LoadTestMissionDefinitions();
+    static uint64_t loadedIn = test::kNotLoaded;
+    if (!test::StillLoaded(loadedIn)) {
         test::LoadDefinitionText(ActorDefinition::GetTable(), "al_actors.xml", R"(<ActorDefinitions>
             <Actor><Name>al_grunt</Name><Faction>enemy</Faction><HitPoints>3</HitPoints><SpawnCost>1</SpawnCost>
                 <CollisionBox>-20;-90;40;90</CollisionBox><ActionsPerTurn>1</ActionsPerTurn></Actor>
@@ -75,9 +76,8 @@ void LoadAlarmDefinitions()
             <Encounter><Name>al_turrets</Name><Alarm><WakeTurrets/><Stop/></Alarm></Encounter>
             <Encounter><Name>al_destruct</Name><Alarm><SelfDestruct/><Stop/></Alarm></Encounter>
         </Encounters>)");
-        return true;
-    }();
-    (void)loaded;
+        loadedIn = test::DefinitionTablesGeneration();
+    }
 }
 
 // TestMission in tactics on the boarded 12 x 6 ship, which has one room with one spawn

@@ -61,8 +61,9 @@ std::shared_ptr<IRigidCharacterFactory> MakeCotFactory()
 // and cot_flash do not.
 void LoadCotDefinitions()
 {
-    static const bool loaded = [] {
-        test::LoadActorTestShipDefinitions();
+    test::LoadActorTestShipDefinitions();
+    static uint64_t loadedIn = test::kNotLoaded;
+    if (!test::StillLoaded(loadedIn)) {
         test::LoadDefinitionText(GameObjectDefinition::GetTable(), "cot_objects.xml", R"(<GameObjectDefinitions>
             <GameObject><Name>cot_drone</Name><CollisionBox>-10;-10;20;20</CollisionBox></GameObject>
             <GameObject><Name>cot_hatch</Name><CollisionBox>-10;-10;20;20</CollisionBox></GameObject>
@@ -85,9 +86,8 @@ void LoadCotDefinitions()
             <Effect><Name>cot_spark</Name><Center>true</Center></Effect>
             <Effect><Name>cot_flash</Name></Effect>
         </EffectDefinitions>)");
-        return true;
-    }();
-    (void)loaded;
+        loadedIn = test::DefinitionTablesGeneration();
+    }
 }
 
 // The fixture ship with characters made by MakeCotFactory for what joins the world from now.

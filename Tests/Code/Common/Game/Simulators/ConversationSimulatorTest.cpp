@@ -45,8 +45,9 @@ using test::ActorTestShipMission;
 // is never there, and conversations between them.
 void LoadConversationTestDefinitions()
 {
-    static const bool loaded = [] {
-        test::LoadActorTestShipDefinitions();
+    test::LoadActorTestShipDefinitions();
+    static uint64_t loadedIn = test::kNotLoaded;
+    if (!test::StillLoaded(loadedIn)) {
         static pugi::xml_document personas;
         personas.load_string(R"(<PersonaDefinitions>
             <Persona><Name>cvt_ann</Name><LocalizedNameId>cvt_ann_name</LocalizedNameId></Persona>
@@ -128,9 +129,8 @@ void LoadConversationTestDefinitions()
         </Conversations>)");
         LoadDefinitionEntries(ConversationDefinition::GetTable(), conversations.document_element(),
                               "cvt_conversations.xml");
-        return true;
-    }();
-    (void)loaded;
+        loadedIn = test::DefinitionTablesGeneration();
+    }
 }
 
 class ConversationSimulatorTest : public ::testing::Test
@@ -422,15 +422,15 @@ TEST_F(ConversationSimulatorTest, TheConversationTestPlaysEachInTurnWhoeverIsAbo
     EXPECT_EQ(lines, (std::vector<std::string>{"alone of 1", "capped_1 of 2"}));
     EXPECT_FALSE(ConversationSimulator::IsTestRunning());
 
-    static const bool added = [] {
+    static uint64_t addedLoadedIn = test::kNotLoaded;
+    if (!test::StillLoaded(addedLoadedIn)) {
         auto encounter = std::make_shared<EncounterDefinition>();
         encounter->SetName(InternString("cvt_encounter"));
         encounter->m_startConversation = InternString("cvt_lines");
         encounter->m_endConversation = InternString("cvt_paid");
         EncounterDefinition::GetTable().Add(encounter);
-        return true;
-    }();
-    (void)added;
+        addedLoadedIn = test::DefinitionTablesGeneration();
+    }
     mission->simulator.TestEncounterConversations("cvt_encounter");
     lines.clear();
     EXPECT_EQ(play(lines), (std::vector<std::string>{"cvt_lines", "cvt_paid"}));

@@ -14,6 +14,7 @@
 #include "RigidCharacterSimulator.h"
 #include "TempBundle.h"
 #include "TestEnvironment.h"
+#include "TestWorld.h"
 #include "WorldState.h"
 
 #include <gtest/gtest.h>
@@ -68,12 +69,8 @@ class CrewCharacterContent : public ::testing::TestWithParam<const char*>
 protected:
     static void SetUpTestSuite()
     {
-        test::TempBundle::MountFolder(test::SourceDir() / "Resources",
-                                      test::FreshTempDir("CrewCharacterContent") / "User");
-        RegisterGameDefinitions();
-        LoadDefinitionGroup(2);
-        LoadDefinitionGroup(3);
-        BuildAnimationMachines();
+        // The sample content with its animation machines.
+        test::LoadTestWorldDefinitions();
     }
 
     CrewCharacterContent()

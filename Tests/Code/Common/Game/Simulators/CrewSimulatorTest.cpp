@@ -39,8 +39,9 @@ namespace {
 // [0, 100, 300] with two levels, each level with its own progress counter.
 void LoadCrewTestDefinitions()
 {
-    static const bool loaded = [] {
-        test::LoadTestMissionDefinitions();
+    test::LoadTestMissionDefinitions();
+    static uint64_t loadedIn = test::kNotLoaded;
+    if (!test::StillLoaded(loadedIn)) {
         test::LoadDefinitionText(ActorDefinition::GetTable(), "cst_actors.xml", R"(<ActorDefinitions>
             <Actor><Name>cst_free</Name><Faction>enemy</Faction><HitPoints>5</HitPoints>
                 <CollisionBox>-20;-90;40;90</CollisionBox><Hat>cst_cap</Hat></Actor>
@@ -79,9 +80,8 @@ void LoadCrewTestDefinitions()
             counter->PostLoad();
         }
         AchievementTracker::Build();
-        return true;
-    }();
-    (void)loaded;
+        loadedIn = test::DefinitionTablesGeneration();
+    }
 }
 
 // TestMission's world with the crew simulator's characters in its right room.

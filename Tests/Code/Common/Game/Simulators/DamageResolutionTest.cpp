@@ -30,8 +30,9 @@ namespace {
 
 void LoadDamageTestDefinitions()
 {
-    static const bool loaded = [] {
-        LoadActorTestShipDefinitions();
+    LoadActorTestShipDefinitions();
+    static uint64_t loadedIn = kNotLoaded;
+    if (!StillLoaded(loadedIn)) {
         pugi::xml_document types;
         types.load_string(R"(<DamageTypes><DamageType><Name>dmt_weak</Name>
             <Multiplier AgainstArmorType="dmt_plated" Value="0.6"/>
@@ -63,9 +64,8 @@ void LoadDamageTestDefinitions()
             <GameObject><Name>dmt_switch</Name><HitPoints>3</HitPoints><Interactable Type="damage"/></GameObject>
         </GameObjectDefinitions>)");
         LoadDefinitionEntries(GameObjectDefinition::GetTable(), objects.document_element(), "dmt_objects.xml");
-        return true;
-    }();
-    (void)loaded;
+        loadedIn = DefinitionTablesGeneration();
+    }
 }
 
 DamageInfo DamageOf(int32_t amount)

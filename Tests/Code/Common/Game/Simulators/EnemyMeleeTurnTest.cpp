@@ -37,8 +37,9 @@ namespace {
 // it could do, and it carries the game's "melee" action, which the AI looks up by name.
 void LoadEnemyMeleeDefinitions()
 {
-    static const bool loaded = [] {
-        test::LoadActorTestShipDefinitions();
+    test::LoadActorTestShipDefinitions();
+    static uint64_t loadedIn = test::kNotLoaded;
+    if (!test::StillLoaded(loadedIn)) {
         RegisterActionClasses();
         test::LoadDefinitionText(AIDefinition::GetTable(), "emt_ai.xml",
                                  R"(<AIDefinitions><AI><Name>emt_ai</Name><MaxTargetRange>1000</MaxTargetRange>
@@ -54,9 +55,8 @@ void LoadEnemyMeleeDefinitions()
                 <Visuals><Animation>actor_basic</Animation></Visuals>
                 <Actions><Action>melee</Action><Action>guard</Action></Actions></Actor>
         </ActorDefinitions>)");
-        return true;
-    }();
-    (void)loaded;
+        loadedIn = test::DefinitionTablesGeneration();
+    }
 }
 
 TEST(EnemyMeleeTurn, ASeededBrawlerStrikesTheCrewMemberBesideItAndHandsTheTurnBack)

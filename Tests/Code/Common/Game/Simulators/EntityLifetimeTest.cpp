@@ -70,17 +70,17 @@ class EntityLifetimeTest : public ::testing::Test
 protected:
     static void SetUpTestSuite()
     {
-        static const bool loaded = [] {
-            test::LoadTestWorldDefinitions();
+        test::LoadTestWorldDefinitions();
+        static uint64_t loadedIn = test::kNotLoaded;
+        if (!test::StillLoaded(loadedIn)) {
             LoadLifetimeDefinitions(DifficultyDefinition::GetTable(), kLifetimeDifficulties);
             LoadLifetimeDefinitions(GameObjectDefinition::GetTable(), kLifetimeObjects);
             LoadLifetimeDefinitions(HatDefinition::GetTable(), kLifetimeHats);
             LoadLifetimeDefinitions(RareHatDefinition::GetTable(), kLifetimeRareHats);
             LoadLifetimeDefinitions(ActorDefinition::GetTable(), kLifetimeActors);
             LoadLifetimeDefinitions(PhysicalObjectDefinition::GetTable(), kLifetimeBodies);
-            return true;
-        }();
-        (void)loaded;
+            loadedIn = test::DefinitionTablesGeneration();
+        }
     }
 
     EntityLifetimeTest()

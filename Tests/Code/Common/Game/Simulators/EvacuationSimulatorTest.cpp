@@ -191,7 +191,8 @@ TEST_F(EvacuationSimulatorTest, BoardedShipStaysUntilItHasFlownOutOfView)
 // conversation has, the evacuation finishes at once.
 TEST_F(EvacuationSimulatorTest, CloseStartsTheEndConversationOnceAndItsEndFinishes)
 {
-    static const bool loaded = [] {
+    static uint64_t loadedIn = test::kNotLoaded;
+    if (!test::StillLoaded(loadedIn)) {
         pugi::xml_document conversations;
         conversations.load_string(R"(<Conversations>
             <Conversation><Name>evt_farewell</Name><Dialog><Entry Speaker="evt_nobody" Text="bye"/></Dialog></Conversation>
@@ -205,9 +206,8 @@ TEST_F(EvacuationSimulatorTest, CloseStartsTheEndConversationOnceAndItsEndFinish
             definition->m_endConversation = InternString(conversation);
             EncounterDefinition::GetTable().Add(definition);
         }
-        return true;
-    }();
-    (void)loaded;
+        loadedIn = test::DefinitionTablesGeneration();
+    }
     std::vector<SaveGameFrequency> saves;
     const auto saveTag = SaveGameEvent.Connect([&saves](SaveGameFrequency level) { saves.push_back(level); });
 

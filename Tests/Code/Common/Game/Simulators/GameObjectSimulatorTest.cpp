@@ -72,14 +72,14 @@ class GameObjectSimulatorTest : public ::testing::Test
 protected:
     static void SetUpTestSuite()
     {
-        static const bool loaded = [] {
-            test::LoadTestMissionDefinitions();
+        test::LoadTestMissionDefinitions();
+        static uint64_t loadedIn = test::kNotLoaded;
+        if (!test::StillLoaded(loadedIn)) {
             pugi::xml_document document;
             document.load_string(kObjectRulesDefinitions);
             LoadDefinitionEntries(GameObjectDefinition::GetTable(), document.document_element(), "objects_test.xml");
-            return true;
-        }();
-        (void)loaded;
+            loadedIn = test::DefinitionTablesGeneration();
+        }
     }
 
     GameObjectSimulatorTest()

@@ -84,10 +84,10 @@ class InteractionSimulatorTest : public ::testing::Test
 protected:
     static void SetUpTestSuite()
     {
-        static bool loaded = false;
-        if (!loaded) {
-            loaded = true;
-            test::LoadTestWorldDefinitions();
+        test::LoadTestWorldDefinitions();
+        static uint64_t loadedIn = test::kNotLoaded;
+        if (!test::StillLoaded(loadedIn)) {
+            loadedIn = test::DefinitionTablesGeneration();
             LoadInteractionDefinitions(GameObjectDefinition::GetTable(), kInteractionObjects);
             LoadInteractionDefinitions(ActorDefinition::GetTable(), kInteractionActors);
             LoadInteractionDefinitions(EffectDefinition::GetTable(), kInteractionEffects);
@@ -101,7 +101,8 @@ protected:
         m_simulator.Init();
         m_context.SetState(GameState::Tactics);
     }
-    ~InteractionSimulatorTest() override { ClearAnimationMachines(); }
+    // Back to the machines of the program's table, which other tests of the program use.
+    ~InteractionSimulatorTest() override { BuildAnimationMachines(); }
 
     EntitySimulator& Entities() { return m_simulator.GetEntitySimulator(); }
     InteractionSimulator& Interactions() { return m_simulator.GetInteractionSimulator(); }

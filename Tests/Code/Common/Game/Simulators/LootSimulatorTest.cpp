@@ -76,14 +76,13 @@ void LoadLootTestDefinitions()
             <GameObject><Name>lt_barrel_object</Name></GameObject>
             </GameObjectDefinitions>)"},
     };
-    test::TempBundle::MountFolder(test::SourceDir() / "Resources", test::FreshTempDir("LootSimulatorTest") / "User");
-    RegisterGameDefinitions();
-    LoadDefinitionGroup(2);
-    LoadDefinitionGroup(3);
+    test::LoadSampleCampaignDefinitions("LootSimulatorTest");
     for (size_t i = 0; i < std::size(extras); ++i) {
         ASSERT_TRUE(documents[i].load_string(extras[i].xml));
         LoadDefinitionEntries(extras[i].table, documents[i].document_element(), "loot_test.xml");
     }
+    // Gathered again with the extras.
+    LootTableLookup::Get().Clear();
     LootTableLookup::Get().Build();
 }
 
@@ -96,13 +95,10 @@ class LootSimulatorTest : public ::testing::Test
 {
 protected:
     static void SetUpTestSuite() { LoadLootTestDefinitions(); }
+    static void TearDownTestSuite() { test::ClearGameDefinitions(); }
 
     void SetUp() override
     {
-        // Another suite of the program may have built the lookup from other content.
-        if (LootTableLookup::Get().FindLootObject("lt_crate").m_item == nullptr) {
-            GTEST_SKIP() << "the loot lookup was built without this file's content";
-        }
         m_campaign = std::make_shared<Persistent>();
         m_context = std::make_unique<GameContext>(m_campaign);
         StartWorld();

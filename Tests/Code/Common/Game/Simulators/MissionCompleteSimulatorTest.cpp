@@ -35,8 +35,9 @@ namespace {
 // reputation and a difficulty paying half as much again.
 void LoadMissionCompleteTestDefinitions()
 {
-    static const bool loaded = [] {
-        test::LoadTestMissionDefinitions();
+    test::LoadTestMissionDefinitions();
+    static uint64_t loadedIn = test::kNotLoaded;
+    if (!test::StillLoaded(loadedIn)) {
         test::LoadDefinitionText(ActorDefinition::GetTable(), "mct_actors.xml", R"(<ActorDefinitions>
             <Actor><Name>mct_pilot</Name><Faction>rangers</Faction><HitPoints>5</HitPoints>
                 <CollisionBox>-20;-90;40;90</CollisionBox></Actor>
@@ -62,9 +63,8 @@ void LoadMissionCompleteTestDefinitions()
         test::LoadDefinitionText(DifficultyDefinition::GetTable(), "mct_difficulties.xml",
                                  R"(<Difficulties><Difficulty><Name>mct_hard</Name>
             <ExperienceMultiplier>1.5</ExperienceMultiplier></Difficulty></Difficulties>)");
-        return true;
-    }();
-    (void)loaded;
+        loadedIn = test::DefinitionTablesGeneration();
+    }
 }
 
 // A finished "tarvo" encounter of TestMission's world, with the two crew characters on

@@ -33,8 +33,9 @@ namespace {
 
 void LoadPassiveTestDefinitions()
 {
-    static const bool loaded = [] {
-        test::LoadActorTestShipDefinitions();
+    test::LoadActorTestShipDefinitions();
+    static uint64_t loadedIn = test::kNotLoaded;
+    if (!test::StillLoaded(loadedIn)) {
         static pugi::xml_document modifiers;
         modifiers.load_string(R"(<ModifierDefinitions>
             <Modifier><Name>pas_mod_plain</Name><MaxStack>9</MaxStack></Modifier>
@@ -96,9 +97,8 @@ void LoadPassiveTestDefinitions()
                 <Visuals><Animation>actor_basic</Animation></Visuals></Actor>
         </ActorDefinitions>)");
         LoadDefinitionEntries(ActorDefinition::GetTable(), actors.document_element(), "pas_actors.xml");
-        return true;
-    }();
-    (void)loaded;
+        loadedIn = test::DefinitionTablesGeneration();
+    }
 }
 
 class PassiveAbilitySimulatorTest : public ::testing::Test

@@ -31,8 +31,9 @@ namespace {
 // number of times the perk was applied.
 void LoadPerkRuleTestDefinitions()
 {
-    static const bool loaded = [] {
-        test::LoadActorTestShipDefinitions();
+    test::LoadActorTestShipDefinitions();
+    static uint64_t loadedIn = test::kNotLoaded;
+    if (!test::StillLoaded(loadedIn)) {
         static pugi::xml_document modifiers;
         modifiers.load_string(R"(<ModifierDefinitions>
             <Modifier><Name>ppr_mod_camp</Name><MaxStack>9</MaxStack></Modifier>
@@ -68,9 +69,8 @@ void LoadPerkRuleTestDefinitions()
                 <DirectionMode>flip_x</DirectionMode><Visuals><Animation>actor_basic</Animation></Visuals></Actor>
         </ActorDefinitions>)");
         LoadDefinitionEntries(ActorDefinition::GetTable(), actors.document_element(), "ppr_actors.xml");
-        return true;
-    }();
-    (void)loaded;
+        loadedIn = test::DefinitionTablesGeneration();
+    }
 }
 
 // The fixture ship in tactics with its encounter running: passive abilities are in force.

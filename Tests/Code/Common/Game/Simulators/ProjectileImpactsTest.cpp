@@ -29,8 +29,9 @@ namespace {
 // radius 100, piercing, with and without an explosion effect.
 void LoadImpactsDefinitions()
 {
-    static const bool loaded = [] {
-        test::LoadActorTestShipDefinitions();
+    test::LoadActorTestShipDefinitions();
+    static uint64_t loadedIn = test::kNotLoaded;
+    if (!test::StillLoaded(loadedIn)) {
         static pugi::xml_document projectiles;
         projectiles.load_string(R"(<ProjectileDefinitions>
             <Projectile><Name>pit_bullet</Name><MuzzleSpeed>600</MuzzleSpeed>
@@ -68,9 +69,8 @@ void LoadImpactsDefinitions()
             counter->PostLoad();
         }
         AchievementTracker::Build();
-        return true;
-    }();
-    (void)loaded;
+        loadedIn = test::DefinitionTablesGeneration();
+    }
 }
 
 class ProjectileImpactsTest : public ::testing::Test

@@ -99,16 +99,16 @@ public:
 // A popup cover that can be hit.
 void LoadShapesObjects()
 {
-    static const bool loaded = [] {
+    static uint64_t loadedIn = test::kNotLoaded;
+    if (!test::StillLoaded(loadedIn)) {
         static pugi::xml_document objects;
         objects.load_string(R"(<GameObjectDefinitions>
             <GameObject><Name>ps_popup</Name><SpecialType>CoverPopup</SpecialType><HitPoints>5</HitPoints>
                 <CollisionType>cover_hard</CollisionType><CollisionBox>-50;-15;100;15</CollisionBox></GameObject>
         </GameObjectDefinitions>)");
         LoadDefinitionEntries(GameObjectDefinition::GetTable(), objects.document_element(), "ps_objects.xml");
-        return true;
-    }();
-    (void)loaded;
+        loadedIn = test::DefinitionTablesGeneration();
+    }
 }
 
 class ProjectileShapesTest : public ::testing::Test

@@ -31,7 +31,8 @@ namespace {
 
 void LoadQuestTestObjectives()
 {
-    static const bool loaded = [] {
+    static uint64_t loadedIn = test::kNotLoaded;
+    if (!test::StillLoaded(loadedIn)) {
         test::LoadDefinitionText(MissionObjectiveDefinition::GetTable(), "mission_objectives.xml", R"(<Objectives>
             <Objective><Name>qt_kill3</Name><Type>kill</Type><Target>tm_gunner</Target><Count>3</Count></Objective>
             <Objective><Name>qt_kill_missing</Name><Type>kill</Type><Target>tm_gunner</Target><Count>2</Count></Objective>
@@ -53,9 +54,8 @@ void LoadQuestTestObjectives()
             <Objective><Name>qt_hidden</Name><Type>script</Type><Target>h</Target><Count>1</Count><Hidden>true</Hidden>
                 <OnComplete><PlaySound Name="qt_done"/></OnComplete></Objective>
         </Objectives>)");
-        return true;
-    }();
-    (void)loaded;
+        loadedIn = test::DefinitionTablesGeneration();
+    }
 }
 
 // The fight of TestMission in tactics, with objectives added to the encounter's list.

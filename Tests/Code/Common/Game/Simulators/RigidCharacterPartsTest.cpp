@@ -99,8 +99,9 @@ private:
 // "body_part" and "Hat" come with the sample content.
 void LoadPartsDefinitions()
 {
-    static const bool loaded = [] {
-        test::LoadTestWorldDefinitions();
+    test::LoadTestWorldDefinitions();
+    static uint64_t loadedIn = test::kNotLoaded;
+    if (!test::StillLoaded(loadedIn)) {
         static pugi::xml_document physical;
         physical.load_string(R"(<PhysicalObjectDefinitions>
             <PhysicalObject><Name>body_part_head</Name><Density>1</Density><HitForce Factor="1" UpConstant="0"/></PhysicalObject>
@@ -124,9 +125,8 @@ void LoadPartsDefinitions()
             <HitPoints>5</HitPoints><CollisionBox>-20;-90;40;90</CollisionBox>
             <Visuals><RigidCharacter>bp_chain</RigidCharacter></Visuals></Actor></ActorDefinitions>)");
         LoadDefinitionEntries(ActorDefinition::GetTable(), actors.document_element(), "actors.xml");
-        return true;
-    }();
-    (void)loaded;
+        loadedIn = test::DefinitionTablesGeneration();
+    }
 }
 
 class BodyPartsTest : public ::testing::Test

@@ -100,8 +100,9 @@ public:
 
 void LoadRcsDefinitions()
 {
-    static const bool loaded = [] {
-        test::LoadActorTestShipDefinitions();
+    test::LoadActorTestShipDefinitions();
+    static uint64_t loadedIn = test::kNotLoaded;
+    if (!test::StillLoaded(loadedIn)) {
         static pugi::xml_document animations;
         animations.load_string(R"(<Animations><Animation><Name>rcs_machine</Name><InitialState>Idle</InitialState>
             <State Name="Idle"><Transition Input="again" Destination="Again"/>
@@ -143,9 +144,8 @@ void LoadRcsDefinitions()
             <FrameSkipCount>1</FrameSkipCount><MinRepeatTime>0.2</MinRepeatTime>
         </MarkerDefinition></MarkerDefinitions>)");
         LoadDefinitionEntries(AnimationMarkerDefinition::GetTable(), markers.document_element(), "rcs_markers.xml");
-        return true;
-    }();
-    (void)loaded;
+        loadedIn = test::DefinitionTablesGeneration();
+    }
 }
 
 class RigidCharacterSimulatorTest : public ::testing::Test

@@ -45,15 +45,15 @@ using test::ScriptProperties;
 // An actor with no hit points to lose: a damage share of its maximum means nothing.
 void LoadShellDefinition()
 {
-    static const bool loaded = [] {
+    static uint64_t loadedIn = test::kNotLoaded;
+    if (!test::StillLoaded(loadedIn)) {
         pugi::xml_document actors;
         actors.load_string(R"(<ActorDefinitions>
             <Actor><Name>sst_shell</Name><Faction>enemy</Faction><HitPoints>0</HitPoints>
                 <CollisionBox>-20;-90;40;90</CollisionBox></Actor></ActorDefinitions>)");
         LoadDefinitionEntries(ActorDefinition::GetTable(), actors.document_element(), "actors.xml");
-        return true;
-    }();
-    (void)loaded;
+        loadedIn = test::DefinitionTablesGeneration();
+    }
 }
 
 // TestMission's world under a whole simulator, with the script node types registered.

@@ -41,8 +41,9 @@ namespace {
 // not for hire.
 void LoadShopTestDefinitions()
 {
-    static const bool loaded = [] {
-        test::LoadTestMissionDefinitions();
+    test::LoadTestMissionDefinitions();
+    static uint64_t loadedIn = test::kNotLoaded;
+    if (!test::StillLoaded(loadedIn)) {
         struct Extra
         {
             DefinitionTableBase& table;
@@ -90,9 +91,8 @@ void LoadShopTestDefinitions()
         for (const char* name : {"st_hat", "st_tonic"}) {
             LootTableLookup::Get().RegisterEntry(std::make_shared<LootTableEntry>(name));
         }
-        return true;
-    }();
-    (void)loaded;
+        loadedIn = test::DefinitionTablesGeneration();
+    }
 }
 
 constexpr int32_t kHatIndex = 0;

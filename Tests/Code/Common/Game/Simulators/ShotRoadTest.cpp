@@ -141,7 +141,8 @@ ShotRoadOutcome FlyShotRoad()
 // A gun without spread or extra damage, so only the crit draw is left to the seed.
 void LoadShotRoadGun()
 {
-    static const bool loaded = [] {
+    static uint64_t loadedIn = test::kNotLoaded;
+    if (!test::StillLoaded(loadedIn)) {
         pugi::xml_document weapons;
         weapons.load_string(R"(<WeaponDefinitions>
             <Weapon><Name>shot_road_gun</Name><Projectile>bullet_plain</Projectile><Ammo>1</Ammo>
@@ -149,9 +150,8 @@ void LoadShotRoadGun()
                 <Damage><Amount>2</Amount><CritFactor>0.5</CritFactor><CritAmount>1</CritAmount></Damage></Weapon>
         </WeaponDefinitions>)");
         LoadDefinitionEntries(WeaponDefinition::GetTable(), weapons.document_element(), "shot_road_weapons.xml");
-        return true;
-    }();
-    (void)loaded;
+        loadedIn = test::DefinitionTablesGeneration();
+    }
 }
 
 // The same road, but the captain fires through the aiming rules from a rig filled as the

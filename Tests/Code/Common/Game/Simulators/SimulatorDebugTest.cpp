@@ -39,15 +39,15 @@
 namespace zov {
 namespace {
 
-// The sample campaign plus a few entries of our own, loaded once into the program's
-// tables: the sample content flags nothing for the debug menus.
+// A few entries of our own over the sample campaign in the program's tables (the
+// sample content flags nothing for the debug menus); again after the tables were emptied.
 void LoadDebugEntries()
 {
-    static bool loaded = false;
-    if (loaded) {
+    static uint64_t loadedIn = test::kNotLoaded;
+    if (test::StillLoaded(loadedIn)) {
         return;
     }
-    loaded = true;
+    loadedIn = test::DefinitionTablesGeneration();
     struct Extra
     {
         DefinitionTableBase& table;

@@ -36,7 +36,14 @@ namespace {
 class SimulatorMissionTest : public ::testing::Test
 {
 protected:
-    static void SetUpTestSuite() { test::LoadTestWorldDefinitions(); }
+    static void SetUpTestSuite()
+    {
+        test::LoadTestWorldDefinitions();
+        // The player's ship reads the sample tilesets: another suite may have mounted a
+        // bundle of its own since the definitions loaded.
+        test::TempBundle::MountFolder(test::SourceDir() / "Resources",
+                                      test::FreshTempDir("SimulatorMissionTest") / "User");
+    }
 
     SimulatorMissionTest()
     {

@@ -42,8 +42,9 @@ namespace {
 // "sp_grunt" costs 1 unit, "sp_brute" 3. Each encounter has one tier 1 of its own.
 void LoadSpawnPointDefinitions()
 {
-    static const bool loaded = [] {
-        test::LoadTestMissionDefinitions();
+    test::LoadTestMissionDefinitions();
+    static uint64_t loadedIn = test::kNotLoaded;
+    if (!test::StillLoaded(loadedIn)) {
         test::LoadDefinitionText(ActorDefinition::GetTable(), "sp_actors.xml", R"(<ActorDefinitions>
             <Actor><Name>sp_grunt</Name><Faction>enemy</Faction><HitPoints>3</HitPoints><SpawnCost>1</SpawnCost>
                 <CollisionBox>-20;-90;40;90</CollisionBox><ActionsPerTurn>2</ActionsPerTurn><WalkDistance>4</WalkDistance></Actor>
@@ -65,9 +66,8 @@ void LoadSpawnPointDefinitions()
                 <LocalizedDescId>sp_double_desc</LocalizedDescId>
                 <EnemyReinforcementMultiplier>2</EnemyReinforcementMultiplier></Difficulty>
         </Difficulties>)");
-        return true;
-    }();
-    (void)loaded;
+        loadedIn = test::DefinitionTablesGeneration();
+    }
 }
 
 // TestMission in tactics, plus a tiny ship far to the right of it whose one room has

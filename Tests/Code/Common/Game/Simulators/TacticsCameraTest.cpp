@@ -36,7 +36,8 @@ namespace {
 // with a banner; a rifle that needs no charge, for aiming enemies.
 void LoadTacticsCameraObjects()
 {
-    static const bool loaded = [] {
+    static uint64_t loadedIn = test::kNotLoaded;
+    if (!test::StillLoaded(loadedIn)) {
         pugi::xml_document objects;
         objects.load_string(R"(<GameObjectDefinitions>
             <GameObject><Name>tc_crate</Name><HitPoints>3</HitPoints><FocusCameraOnHitPriority>2</FocusCameraOnHitPriority></GameObject>
@@ -50,9 +51,8 @@ void LoadTacticsCameraObjects()
             <Weapon><Name>tc_rifle</Name><Projectile>bullet_plain</Projectile><Ammo>1</Ammo></Weapon>
         </WeaponDefinitions>)");
         LoadDefinitionEntries(WeaponDefinition::GetTable(), weapons.document_element(), "tc_weapons.xml");
-        return true;
-    }();
-    (void)loaded;
+        loadedIn = test::DefinitionTablesGeneration();
+    }
 }
 
 class TacticsCameraTest : public ::testing::Test

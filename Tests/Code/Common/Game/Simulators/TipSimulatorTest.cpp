@@ -26,7 +26,10 @@ constexpr uint64_t kPrefixCharacters = 6;
 // naming no encounter and a disabled one.
 void LoadTipTestDefinitions()
 {
-    static const bool loaded = [] {
+    // The mission the fixture builds loads its own first; it may load the tables again.
+    test::LoadActionTestDefinitions();
+    static uint64_t loadedIn = test::kNotLoaded;
+    if (!test::StillLoaded(loadedIn)) {
         pugi::xml_document tips;
         tips.load_string(R"(<TipDefinitions>
             <Tip><Name>tipt_plain_*</Name></Tip>
@@ -38,9 +41,8 @@ void LoadTipTestDefinitions()
             <Tip><Name>tipt_off</Name><Priority>8</Priority><Disabled>true</Disabled></Tip>
         </TipDefinitions>)");
         LoadDefinitionEntries(TipDefinition::GetTable(), tips.document_element(), "tipt_tips.xml");
-        return true;
-    }();
-    (void)loaded;
+        loadedIn = test::DefinitionTablesGeneration();
+    }
 }
 
 class TipSimulatorTest : public ::testing::Test

@@ -28,8 +28,9 @@ namespace {
 // within 200 units.
 void LoadTrapTestDefinitions()
 {
-    static const bool loaded = [] {
-        test::LoadActorTestShipDefinitions();
+    test::LoadActorTestShipDefinitions();
+    static uint64_t loadedIn = test::kNotLoaded;
+    if (!test::StillLoaded(loadedIn)) {
         static pugi::xml_document projectiles;
         projectiles.load_string(R"(<ProjectileDefinitions>
             <Projectile><Name>trt_dart</Name><MuzzleSpeed>300</MuzzleSpeed><GravityFactor>0</GravityFactor>
@@ -44,9 +45,8 @@ void LoadTrapTestDefinitions()
                 <Trap Projectile="trt_dart" UpdateRoundDelay="1" FocusRange="200"/></GameObject>
         </GameObjectDefinitions>)");
         LoadDefinitionEntries(GameObjectDefinition::GetTable(), objects.document_element(), "trt_objects.xml");
-        return true;
-    }();
-    (void)loaded;
+        loadedIn = test::DefinitionTablesGeneration();
+    }
 }
 
 class TrapSimulatorTest : public ::testing::Test

@@ -42,14 +42,14 @@ namespace {
 
 void LoadTriggerActionEffects()
 {
-    static const bool loaded = [] {
+    static uint64_t loadedIn = kNotLoaded;
+    if (!StillLoaded(loadedIn)) {
         pugi::xml_document document;
         document.load_string(R"(<Root><Effect><Name>tae_spark</Name></Effect>
             <Effect><Name>tae_flash</Name></Effect></Root>)");
         LoadDefinitionEntries(EffectDefinition::GetTable(), document.document_element(), "effects.xml");
-        return true;
-    }();
-    (void)loaded;
+        loadedIn = DefinitionTablesGeneration();
+    }
 }
 
 // An action list as data writes it, e.g. <ShowBanner Banner="b" Header="" Text=""/><Wait Time="2"/>.

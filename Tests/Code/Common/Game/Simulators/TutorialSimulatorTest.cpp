@@ -23,7 +23,8 @@ namespace {
 
 void LoadTutorialTestDefinitions()
 {
-    static const bool loaded = [] {
+    static uint64_t loadedIn = test::kNotLoaded;
+    if (!test::StillLoaded(loadedIn)) {
         pugi::xml_document tutorials;
         tutorials.load_string(R"(<Tutorials>
             <Tutorial><Name>tutt_move</Name>
@@ -55,9 +56,8 @@ void LoadTutorialTestDefinitions()
                 <DescriptionId>tutt_popup_text</DescriptionId></TutorialPopup>
         </TutorialPopups>)");
         LoadDefinitionEntries(TutorialPopupDefinition::GetTable(), popups.document_element(), "tutt_popups.xml");
-        return true;
-    }();
-    (void)loaded;
+        loadedIn = test::DefinitionTablesGeneration();
+    }
 }
 
 class TutorialSimulatorTest : public ::testing::Test

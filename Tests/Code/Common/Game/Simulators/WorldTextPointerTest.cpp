@@ -57,14 +57,14 @@ class WorldMarkersTest : public ::testing::Test
 protected:
     static void SetUpTestSuite()
     {
-        static const bool loaded = [] {
-            test::LoadTestWorldDefinitions();
+        test::LoadTestWorldDefinitions();
+        static uint64_t loadedIn = test::kNotLoaded;
+        if (!test::StillLoaded(loadedIn)) {
             LoadMarkerDefinitions(WorldTextDefinition::GetTable(), kMarkerTexts);
             LoadMarkerDefinitions(PointerDefinition::GetTable(), kMarkerPointers);
             LoadMarkerDefinitions(GameObjectDefinition::GetTable(), kMarkerObjects);
-            return true;
-        }();
-        (void)loaded;
+            loadedIn = test::DefinitionTablesGeneration();
+        }
     }
 
     WorldMarkersTest()

@@ -36,16 +36,16 @@ namespace {
 
 void LoadZoneTestDefinitions()
 {
-    static const bool loaded = [] {
+    static uint64_t loadedIn = test::kNotLoaded;
+    if (!test::StillLoaded(loadedIn)) {
         test::LoadDefinitionText(GameObjectDefinition::GetTable(), "gameobjects.xml", R"(<GameObjectDefinitions>
             <GameObject><Name>zt_marker</Name></GameObject>
         </GameObjectDefinitions>)");
         test::LoadDefinitionText(MissionObjectiveDefinition::GetTable(), "mission_objectives.xml", R"(<Objectives>
             <Objective><Name>zt_reach</Name><Type>zone</Type><Target>zt_zone</Target><Count>2</Count></Objective>
         </Objectives>)");
-        return true;
-    }();
-    (void)loaded;
+        loadedIn = test::DefinitionTablesGeneration();
+    }
 }
 
 // TestMission's fight with a zone object "zt_zone" on the ship's lower floor, left room.

@@ -34,8 +34,9 @@ using Pairs = std::vector<std::pair<uint32_t, uint32_t>>;
 // take the shield modifier, one with none to take.
 void LoadZoneStatusTestDefinitions()
 {
-    static const bool loaded = [] {
-        test::LoadTestMissionDefinitions();
+    test::LoadTestMissionDefinitions();
+    static uint64_t loadedIn = test::kNotLoaded;
+    if (!test::StillLoaded(loadedIn)) {
         pugi::xml_document modifiers;
         modifiers.load_string(R"(<ModifierDefinitions>
             <Modifier><Name>zst_shielded</Name></Modifier></ModifierDefinitions>)");
@@ -58,9 +59,8 @@ void LoadZoneStatusTestDefinitions()
                 <CollisionBox>-20;-90;40;90</CollisionBox><Shield Modifier="zst_shielded"/></Actor>
         </ActorDefinitions>)");
         LoadDefinitionEntries(ActorDefinition::GetTable(), actors.document_element(), "zst_actors.xml");
-        return true;
-    }();
-    (void)loaded;
+        loadedIn = test::DefinitionTablesGeneration();
+    }
 }
 
 // Where the generator stands: the deck of the test ship, its centre 20 units above its feet.

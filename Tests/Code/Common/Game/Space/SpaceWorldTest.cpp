@@ -5,6 +5,7 @@
 #include "DefinitionLoader.h"
 #include "InputArchive.h"
 #include "OutputArchive.h"
+#include "ScopedDefinitionTables.h"
 #include "SpaceActor.h"
 #include "SpaceActorDefinition.h"
 
@@ -22,14 +23,14 @@ class SpaceWorldTest : public ::testing::Test
 protected:
     static void SetUpTestSuite()
     {
-        static const bool loaded = [] {
+        static uint64_t loadedIn = test::kNotLoaded;
+        if (!test::StillLoaded(loadedIn)) {
             pugi::xml_document document;
             document.load_string("<Root><SpaceActor><Name>player_ship</Name>"
                                  "<Movement MaxSpeed=\"4\"/></SpaceActor></Root>");
             LoadDefinitionEntries(SpaceActorDefinition::GetTable(), document.document_element(), "space_test.xml");
-            return true;
-        }();
-        (void)loaded;
+            loadedIn = test::DefinitionTablesGeneration();
+        }
     }
 
     static test::Bytes Saved(const SpaceWorld& world)

@@ -22,8 +22,9 @@ namespace {
 // One dialog: a line with three responses, then a plain line.
 std::shared_ptr<const DialogDefinition> TalkBoxDialog()
 {
-    static const bool loaded = [] {
-        test::LoadTestWorldDefinitions();
+    test::LoadTestWorldDefinitions();
+    static uint64_t loadedIn = test::kNotLoaded;
+    if (!test::StillLoaded(loadedIn)) {
         pugi::xml_document conversations;
         conversations.load_string(R"(<Conversations><Conversation><Name>tbt_talk</Name><Dialog>
             <Entry Speaker="nobody" Text="tbt_question"><Response Next=""/><Response Next=""/>
@@ -31,9 +32,8 @@ std::shared_ptr<const DialogDefinition> TalkBoxDialog()
             <Entry Speaker="nobody" Text="tbt_answer"/>
         </Dialog></Conversation></Conversations>)");
         LoadDefinitionEntries(ConversationDefinition::GetTable(), conversations.document_element(), "tbt.xml");
-        return true;
-    }();
-    (void)loaded;
+        loadedIn = test::DefinitionTablesGeneration();
+    }
     return ConversationDefinition::GetTable().Find("tbt_talk")->GetDialog(0);
 }
 

@@ -32,15 +32,15 @@ class UserInterfaceTest : public ::testing::Test
 protected:
     static void SetUpTestSuite()
     {
-        static const bool loaded = [] {
+        static uint64_t loadedIn = test::kNotLoaded;
+        if (!test::StillLoaded(loadedIn)) {
             // The campaign a world reaches needs the sample content.
             test::LoadTestWorldDefinitions();
             pugi::xml_document document;
             document.load_string(kUserInterfaceBanners);
             LoadDefinitionEntries(BannerDefinition::GetTable(), document.document_element(), "banners.xml");
-            return true;
-        }();
-        (void)loaded;
+            loadedIn = test::DefinitionTablesGeneration();
+        }
     }
 
     std::string Shown(const char* channel) const

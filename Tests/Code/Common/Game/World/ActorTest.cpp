@@ -14,6 +14,7 @@
 #include "PerkData.h"
 #include "PerkDefinition.h"
 #include "Random.h"
+#include "ScopedDefinitionTables.h"
 #include "WeaponDefinition.h"
 
 #include <gtest/gtest.h>
@@ -201,10 +202,10 @@ protected:
     static void SetUpTestSuite()
     {
         // The factories and the name lookups of a record go through the game's own
-        // tables and registries, which live for the whole run: fill them once.
-        static bool filled = false;
-        if (!filled) {
-            filled = true;
+        // tables and registries: fill them unless they still hold what this suite filled.
+        static uint64_t loadedIn = test::kNotLoaded;
+        if (!test::StillLoaded(loadedIn)) {
+            loadedIn = test::DefinitionTablesGeneration();
             LoadGlobal(ActionDefinition::GetTable(), kActions);
             LoadGlobal(PerkDefinition::GetTable(), kPerks);
             LoadGlobal(ModifierDefinition::GetTable(), kModifiers);
@@ -222,7 +223,8 @@ protected:
     }
     void TearDown() override
     {
-        ClearAnimationMachines();
+        // Back to the machines of the program's table, which other tests of the program use.
+        BuildAnimationMachines();
         DestroyGlobalRandom();
     }
 

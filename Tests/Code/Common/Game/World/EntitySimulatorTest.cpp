@@ -82,11 +82,11 @@ class EntitySimulatorTest : public ::testing::Test
 protected:
     static void SetUpTestSuite()
     {
-        static bool filled = false;
-        if (!filled) {
-            filled = true;
-            // The campaign a world reaches needs the sample content's quests.
-            test::LoadTestWorldDefinitions();
+        // The campaign a world reaches needs the sample content's quests.
+        test::LoadTestWorldDefinitions();
+        static uint64_t loadedIn = test::kNotLoaded;
+        if (!test::StillLoaded(loadedIn)) {
+            loadedIn = test::DefinitionTablesGeneration();
             LoadSimulatorDefinitions(GameObjectDefinition::GetTable(), kSimulatorObjects);
             LoadSimulatorDefinitions(ActorDefinition::GetTable(), kSimulatorActors);
             LoadSimulatorDefinitions(EffectDefinition::GetTable(), kSimulatorEffects);

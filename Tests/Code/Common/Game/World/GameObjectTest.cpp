@@ -101,7 +101,8 @@ protected:
     }
     void TearDown() override
     {
-        ClearAnimationMachines();
+        // Back to the machines of the program's table, which other tests of the program use.
+        BuildAnimationMachines();
         DestroyGlobalRandom();
     }
 

@@ -41,12 +41,11 @@ namespace {
 // and actors are added to the tables.
 void LoadSimTestDefinitions()
 {
-    static bool loaded = false;
-    if (loaded) {
+    test::LoadTestWorldDefinitions();
+    static uint64_t loadedIn = test::kNotLoaded;
+    if (test::StillLoaded(loadedIn)) {
         return;
     }
-    loaded = true;
-    test::LoadSampleCampaignDefinitions("TileMapSimulatorTest");
     pugi::xml_document objects;
     objects.load_string(
         R"(<Root><GameObject><Name>sim_hatch</Name><SpecialType>Door</SpecialType></GameObject></Root>)");
@@ -57,6 +56,7 @@ void LoadSimTestDefinitions()
         <Actor><Name>sim_brute</Name><Faction>raiders</Faction><BlocksPath>true</BlocksPath></Actor>
     </Root>)");
     LoadDefinitionEntries(ActorDefinition::GetTable(), actors.document_element(), "actors.xml");
+    loadedIn = test::DefinitionTablesGeneration();
 }
 
 std::shared_ptr<Tileset> SimTestTileset()

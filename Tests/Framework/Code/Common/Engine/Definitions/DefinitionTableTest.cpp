@@ -233,6 +233,36 @@ TEST_F(DefinitionTableTest, BrokenRulesStopTheLoadWithTheirExactTexts)
     }
 }
 
+TEST_F(DefinitionTableTest, ASecondLoadOfAGroupReplacesTheFirst)
+{
+    SampleTable table("Samples", "Sample", "Name", "Definitions/samples.xml", 105);
+    SampleTable otherGroup("Samples", "Sample", "Name", "Definitions/other.xml", 106);
+    m_bundle.Write("Definitions/other.xml", Entries("<Sample><Name>kept</Name></Sample>"));
+    m_bundle.Write("Definitions/samples.xml", Entries(R"(
+        <Sample Abstract="true"><Name>base</Name><Value>5</Value></Sample>
+        <Sample><Name>a</Name><Template>base</Template><Tags><Tag>old</Tag></Tags></Sample>
+        <Sample><Name>gone</Name></Sample>)"));
+    Load(106);
+    Load(105);
+    std::shared_ptr<SampleDefinition> held = table.FindShared("a");
+
+    m_bundle.Write("Definitions/samples.xml", Entries(R"(
+        <Sample><Name>b</Name><Template>base</Template></Sample>
+        <Sample><Name>a</Name><Value>2</Value><Tags><Tag>new</Tag></Tags></Sample>)"));
+    g_postLoads.clear();
+    Load(105);
+
+    EXPECT_EQ(NamesOf(table), (std::vector<std::string>{"b", "a"}));
+    EXPECT_EQ(table.Get("a").value, 2);
+    EXPECT_EQ(TagsOf(table.Get("a")), (std::vector<std::string>{"new"})) << "lists start over too";
+    EXPECT_EQ(table.Get("b").value, 1) << "the first load's abstract entry is gone as a template";
+    EXPECT_EQ(table.FindForTemplate("base"), nullptr);
+    EXPECT_EQ(table.FindIndex("gone"), -1);
+    EXPECT_EQ(g_postLoads, (std::vector<std::string>{"b", "a"}));
+    EXPECT_EQ(NamesOf(otherGroup), (std::vector<std::string>{"kept"})) << "another group's table stays";
+    EXPECT_EQ(TagsOf(*held), (std::vector<std::string>{"old"})) << "a shared definition outlives its table's load";
+}
+
 TEST_F(DefinitionTableTest, MissingOrBrokenFilesStopTheGroup)
 {
     SampleTable table("Samples", "Sample", "Name", "Definitions/absent.xml", 120);

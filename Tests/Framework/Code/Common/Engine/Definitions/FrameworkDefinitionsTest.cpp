@@ -49,11 +49,18 @@ TEST(FrameworkDefinitions, TheSampleBundleLoadsThroughGroupsZeroAndOne)
     EXPECT_GT(TextSettingsDefinition::GetTable().GetCount(), 0u);
     EXPECT_GT(RumbleDefinition::GetTable().GetCount(), 0u);
 
-    size_t framework = 0;
-    for (const DefinitionTableRecord& record : GetDefinitionTableRegistry()) {
-        framework += record.file.starts_with("Definitions/") ? 1 : 0;
+    // Other tests of the program may have registered tables of their own.
+    const DefinitionTableBase* frameworkTables[] = {
+        &FontSetDefinition::GetTable(),  &FrameworkConstants::GetTable(),     &LanguageDefinition::GetTable(),
+        &RumbleDefinition::GetTable(),   &TextItemDefinition::GetTable(),     &TextSettingsDefinition::GetTable(),
+    };
+    for (const DefinitionTableBase* table : frameworkTables) {
+        size_t records = 0;
+        for (const DefinitionTableRecord& record : GetDefinitionTableRegistry()) {
+            records += record.table == table ? 1 : 0;
+        }
+        EXPECT_EQ(records, 1u) << table->GetRootTag() << ": registering twice adds nothing";
     }
-    EXPECT_EQ(framework, 6u) << "registering twice adds nothing";
 }
 
 TEST(FrameworkDefinitions, FontSetsInheritReplaceAndDropFonts)
