@@ -8,6 +8,7 @@
 #include "ActorTestShip.h"
 
 #include "Random.h"
+#include "WorldRecordAccess.h"
 
 #include <memory>
 #include <string>
@@ -56,7 +57,7 @@ public:
         std::unique_ptr<TileMap> tileMap = test::MakeTestShip(m_base.GetTileset(), iVector2(0, 0), DeckShipRows());
         entities.AssignId(*tileMap);
         ship = &static_cast<TileMap&>(entities.AddEntity(std::move(tileMap), false));
-        m_base.World().m_playerShipId = ship->m_id;
+        test::Roster(m_base.World()).m_playerShipId = ship->m_id;
         simulator.GetTileMapSimulator().BuildGraph(*ship);
         simulator.GetTileMapSimulator().RebuildGraphs();
         for (GraphNode& node : ship->GetGraph().GetNodes()) {

@@ -16,6 +16,7 @@
 #include "Persistent.h"
 #include "Random.h"
 #include "TestWorld.h"
+#include "WorldRecordAccess.h"
 #include "WorldState.h"
 
 #include <benchmark/benchmark.h>
@@ -76,7 +77,7 @@ public:
         const auto definition = GameObjectDefinition::GetTable().FindShared("lsb_humming");
         for (int i = 0; i < kSoundingObjects; ++i) {
             std::unique_ptr<GameObject> object = CreateGameObject(definition);
-            object->m_id = ++world.m_nextEntityId;
+            object->m_id = ++test::EntityIds(world).m_nextEntityId;
             // Within 2250 units of the camera: about two thirds inside the range.
             const fpVector2 direction = random.NextUnitVector();
             const float distance = 2250.0f * std::sqrt(random.NextFloat());

@@ -115,7 +115,7 @@ public:
         WorldState& world = m_mission.World();
         world.GetContext()->SetState(GameState::Roaming);
         // The first crew member is the current actor.
-        test::Turns(world).m_activeActors.assign(world.m_crew.begin(), world.m_crew.end());
+        test::Turns(world).m_activeActors.assign(test::Roster(world).m_crew.begin(), test::Roster(world).m_crew.end());
         test::Turns(world).m_currentActorIndex = 0;
         QuestState& quests = world.GetContext()->GetCampaign().GetQuestState();
         AddMissionObjective(test::Encounter(world).m_objectives, quests, InternString("mf_kill_gunners"), 0);

@@ -8,6 +8,7 @@
 #include "PhysicalObjectDefinition.h"
 #include "PhysicsSimulator.h"
 #include "TestWorld.h"
+#include "WorldRecordAccess.h"
 #include "WorldState.h"
 
 #include <benchmark/benchmark.h>
@@ -49,7 +50,7 @@ public:
             const float width = ship != nullptr ? 1000.0f : 460.0f;
             for (int32_t i = 0; i < kDebrisPerShip; ++i) {
                 auto object = std::make_unique<PhysicalObject>(definition);
-                object->m_id = ++m_test.World().m_nextEntityId;
+                object->m_id = ++test::EntityIds(m_test.World()).m_nextEntityId;
                 object->m_physics.SetPosition(
                     fpVector2(left + 10.0f + static_cast<float>((i * 37) % 100) * width / 100.0f,
                               70.0f + static_cast<float>(i % 5) * 20.0f));

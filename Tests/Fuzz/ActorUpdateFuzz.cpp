@@ -16,6 +16,7 @@
 #include "Simulator.h"
 #include "UserInput.h"
 #include "WeaponDefinition.h"
+#include "WorldRecordAccess.h"
 #include "WorldState.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
@@ -164,7 +165,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     WorldState& world = mission.World();
     // A second crew member on the deck, for the crew switches.
     Actor& mate = mission.fixture.SpawnActor(simulator, "ats_captain", {3, 2});
-    world.m_crew.push_back(mate.m_id);
+    test::Roster(world).m_crew.push_back(mate.m_id);
     ActorSimulator& actors = simulator.GetActorSimulator();
     for (const auto& [id, entity] : world.GetRegistry().GetActorView()) {
         ReadActorRecord(input, actors, static_cast<Actor&>(*entity));

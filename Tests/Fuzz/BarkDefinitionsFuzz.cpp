@@ -23,6 +23,7 @@
 #include "Simulator.h"
 #include "TileMap.h"
 #include "TileMapLayer.h"
+#include "WorldRecordAccess.h"
 #include "WorldState.h"
 #include "Xml.h"
 
@@ -121,7 +122,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 const iVector2 cell{static_cast<int32_t>(3 + 3 * speakers.size()), 6};
                 speakers.push_back(&Spawn(simulator, std::move(definition), cell));
                 if (i % 2 == 0) {
-                    world.m_crew.push_back(speakers.back()->m_id);
+                    test::Roster(world).m_crew.push_back(speakers.back()->m_id);
                 }
             }
         }

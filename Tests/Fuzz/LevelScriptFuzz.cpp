@@ -24,6 +24,7 @@
 #include "TestMission.h"
 #include "TileMap.h"
 #include "TileMapSimulator.h"
+#include "WorldRecordAccess.h"
 #include "WorldState.h"
 #include "Xml.h"
 #include "FuzzTempFolder.h"
@@ -55,7 +56,7 @@ void RunScripts(const Patchset& patchset)
     tileMaps.BuildGraph(*mission.Base().playerShip);
     tileMaps.BuildGraph(*mission.Base().ship);
     tileMaps.RebuildGraphs();
-    mission.World().m_captainId = mission.crew.front()->m_id;
+    test::Roster(mission.World()).m_captainId = mission.crew.front()->m_id;
 
     TileMap& ship = *mission.Base().ship;
     const fpVector2 shipPosition = ship.m_physics.GetPosition();

@@ -22,6 +22,7 @@
 #include "TestWorld.h"
 #include "TileMap.h"
 #include "TileMapSimulator.h"
+#include "WorldRecordAccess.h"
 
 #include <pugixml.hpp>
 
@@ -134,7 +135,7 @@ public:
         std::unique_ptr<TileMap> tileMap = MakeTestShip(m_base.GetTileset(), kOrigin, Rows());
         entities.AssignId(*tileMap);
         ship = &static_cast<TileMap&>(entities.AddEntity(std::move(tileMap), false));
-        World().m_playerShipId = ship->m_id;
+        test::Roster(World()).m_playerShipId = ship->m_id;
 
         auto ladderEntity = std::make_unique<Ladder>();
         ladderEntity->m_height = kLadderHeight;
@@ -161,8 +162,8 @@ public:
         tileMaps.RebuildGraphs();
 
         captain = &SpawnActor(simulator, "ats_captain", kCaptainCell);
-        World().m_crew.push_back(captain->m_id);
-        World().m_captainId = captain->m_id;
+        test::Roster(World()).m_crew.push_back(captain->m_id);
+        test::Roster(World()).m_captainId = captain->m_id;
         enemy = &SpawnActor(simulator, "ats_enemy", kEnemyCell);
     }
 

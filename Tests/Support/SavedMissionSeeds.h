@@ -43,7 +43,7 @@ public:
         for (std::unique_ptr<Entity>& entity : ships.ReleaseEntities()) {
             Entities().AddEntity(std::move(entity), false);
         }
-        World().m_playerShipId = ships.playerShip->m_id;
+        test::Roster(World()).m_playerShipId = ships.playerShip->m_id;
     }
 
     WorldState& World() { return ships.World(); }
@@ -65,8 +65,8 @@ public:
     void StartCaptainsTurn(const Actor& captain)
     {
         WorldState& world = World();
-        world.m_captainId = captain.m_id;
-        world.m_crew = {captain.m_id};
+        test::Roster(world).m_captainId = captain.m_id;
+        test::Roster(world).m_crew = {captain.m_id};
         test::Turns(world).m_turnOrder = {world.GetPlayerFaction(), "enemy"};
         test::Turns(world).m_activeActors = {captain.m_id};
         test::Turns(world).m_currentFactionIndex = 0;

@@ -14,6 +14,7 @@
 #include "EntitySimulator.h"
 #include "FactionDefinition.h"
 #include "TestWorld.h"
+#include "WorldRecordAccess.h"
 
 #include <pugixml.hpp>
 
@@ -80,10 +81,10 @@ public:
         for (std::unique_ptr<Entity>& entity : m_base.ReleaseEntities()) {
             entities.AddEntity(std::move(entity), false);
         }
-        World().m_playerShipId = m_base.playerShip->m_id;
+        test::Roster(World()).m_playerShipId = m_base.playerShip->m_id;
         for (const iVector2& cell : kCrewCells) {
             crew.push_back(&SpawnActor(entities, "tm_ranger", cell, deferred));
-            World().m_crew.push_back(crew.back()->m_id);
+            test::Roster(World()).m_crew.push_back(crew.back()->m_id);
         }
         for (const iVector2& cell : kEnemyCells) {
             enemies.push_back(&SpawnActor(entities, "tm_gunner", cell, deferred));

@@ -24,6 +24,7 @@
 #include "TileMap.h"
 #include "TileMapLayer.h"
 #include "Tileset.h"
+#include "WorldRecordAccess.h"
 #include "WorldState.h"
 
 #include <pugixml.hpp>
@@ -271,7 +272,7 @@ public:
     T* AddEntity(std::unique_ptr<T> entity)
     {
         T* added = entity.get();
-        added->m_id = ++m_world->m_nextEntityId;
+        added->m_id = ++test::EntityIds(*m_world).m_nextEntityId;
         if (added->GetType() != EntityType::TileMap && ship != nullptr) {
             added->m_tileMap = ship->m_id;
             added->m_sourceTileMap = ship->m_id;
@@ -290,7 +291,7 @@ public:
                 entity->m_lifecycle = Entity::Lifecycle::Added;
             }
         }
-        m_world->m_playerShipId = playerShip->m_id;
+        test::Roster(*m_world).m_playerShipId = playerShip->m_id;
     }
 
     // Hands every kept entity over (none may be registered by RegisterAll); the

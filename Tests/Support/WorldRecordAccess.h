@@ -13,6 +13,21 @@ struct WorldRecordAccess
     static EncounterRecord& Encounter(WorldState& world) { return world.m_encounterRecord; }
     static CollectedLootRecord& Loot(WorldState& world) { return world.m_loot; }
     static TriggerActionRecord& TriggerActions(WorldState& world) { return world.m_triggerActions; }
+    static MissionRosterRecord& Roster(WorldState& world) { return world.m_roster; }
+    static ActionIdRecord& ActionIds(WorldState& world) { return world.m_actionIds; }
+    static EntityIdRecord& EntityIds(WorldState& world) { return world.m_entityIds; }
+    static std::unordered_set<mapped_const_string_ref>& WorldFlags(WorldState& world) { return world.m_worldFlags; }
+    static ShopOffer& Shop(WorldState& world) { return world.m_shopOffer; }
+    static std::unordered_map<uint32_t, ZoneStatusRecord>& ZoneStatuses(WorldState& world)
+    {
+        return world.m_zoneStatuses;
+    }
+    static void SetShake(CameraShakeRecord& shake, float remaining, float duration, float amplitude)
+    {
+        shake.m_remaining = remaining;
+        shake.m_duration = duration;
+        shake.m_amplitude = amplitude;
+    }
 };
 
 inline TurnRecord& Turns(WorldState& world)
@@ -35,6 +50,23 @@ inline TriggerActionRecord& TriggerActions(WorldState& world)
 {
     return WorldRecordAccess::TriggerActions(world);
 }
+inline MissionRosterRecord& Roster(WorldState& world)
+{
+    return WorldRecordAccess::Roster(world);
+}
+inline ActionIdRecord& ActionIds(WorldState& world)
+{
+    return WorldRecordAccess::ActionIds(world);
+}
+inline EntityIdRecord& EntityIds(WorldState& world)
+{
+    return WorldRecordAccess::EntityIds(world);
+}
+// A camera shake under way, its time left apart from its length.
+inline void SetCameraShake(CameraShakeRecord& shake, float remaining, float duration, float amplitude)
+{
+    WorldRecordAccess::SetShake(shake, remaining, duration, amplitude);
+}
 // Reads of a const world go through the world's own accessors.
 inline const TurnRecord& Turns(const WorldState& world)
 {
@@ -51,6 +83,18 @@ inline const EncounterRecord& Encounter(const WorldState& world)
 inline const CollectedLootRecord& Loot(const WorldState& world)
 {
     return world.GetLootRecord();
+}
+inline const MissionRosterRecord& Roster(const WorldState& world)
+{
+    return world.GetRosterRecord();
+}
+inline const ActionIdRecord& ActionIds(const WorldState& world)
+{
+    return world.GetActionIdRecord();
+}
+inline const EntityIdRecord& EntityIds(const WorldState& world)
+{
+    return world.GetEntityIdRecord();
 }
 
 } // namespace zov::test

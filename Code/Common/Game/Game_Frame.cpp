@@ -194,7 +194,6 @@ bool Game::HandleInput(UserInput& input)
     }
     bool handled = false;
     if (m_userInterface->HandleInput(input)) {
-        m_world->m_inputTaken = true;
         input.ClearTriggers();
         handled = true;
     }

@@ -126,7 +126,8 @@ void ActionHeal::Perform(const FrameTime& /*time*/, ActionContext& context)
         if (simulator != nullptr) {
             ShowHeal(*simulator, *target, heal, effectName, effectBone);
         }
-        if (leader && healer.m_id == world.m_captainId && target->m_id != world.m_captainId &&
+        if (leader && healer.m_id == world.GetRosterRecord().m_captainId &&
+            target->m_id != world.GetRosterRecord().m_captainId &&
             std::string_view(healer.m_faction.c_str()) == playerFaction &&
             std::string_view(target->m_faction.c_str()) == playerFaction) {
             AchievementTracker::UpdateCounter("cntr_area_heal", 1, false, true);

@@ -458,11 +458,11 @@ uint32_t ActorActionSimulator::NextActionId(const Actor& actor)
 {
     // Unsigned, so running past the top wraps instead of overflowing; 0 means "no id" and
     // an id the actor's counters still hold would hand them to the new action.
-    uint32_t id = static_cast<uint32_t>(m_world.m_nextActionId);
+    uint32_t id = static_cast<uint32_t>(m_world.m_actionIds.m_nextActionId);
     do {
         ++id;
     } while (id == 0 || actor.m_cooldowns.count(id) != 0 || actor.m_uses.count(id) != 0);
-    m_world.m_nextActionId = static_cast<int32_t>(id);
+    m_world.m_actionIds.m_nextActionId = static_cast<int32_t>(id);
     return id;
 }
 

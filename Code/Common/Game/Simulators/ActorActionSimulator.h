@@ -16,6 +16,14 @@ class WorldState;
 struct ActionContext;
 struct FrameTime;
 
+// The last action id handed out (the next is one more, skipping 0 and ids the actor's
+// counters still hold); kept signed for the save. Saved with the world. Written by the
+// ActorActionSimulator.
+struct ActionIdRecord
+{
+    int32_t m_nextActionId = 0;
+};
+
 // Runs the actions of all actors. Each actor keeps a small state machine on itself
 // (none, selected, performing): an action is selected, gets the player's input or the
 // AI's confirmation every update, starts performing when it says so, performs, and is

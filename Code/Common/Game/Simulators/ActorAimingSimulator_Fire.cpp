@@ -379,15 +379,8 @@ bool ActorAimingSimulator::Fire(Actor& actor, const DamageInfo* bonus, uint32_t 
         }
         const CameraShakeInfo& shake = weapon.m_cameraShake;
         if (shake.m_distance != 0.0f && shake.m_time != 0.0f) {
-            TacticsCameraState& camera = m_world.m_tacticsCamera;
-            if (shake.m_time > camera.m_shakeRemaining) {
-                camera.m_shakeRemaining = shake.m_time;
-                camera.m_shakeDuration = shake.m_time;
-                camera.m_shakeAmplitude = shake.m_distance;
-                camera.m_shakeCurve = static_cast<int32_t>(shake.m_interpolation);
-            } else {
-                camera.m_shakeAmplitude = std::max(camera.m_shakeAmplitude, shake.m_distance);
-            }
+            m_world.m_tacticsCamera.m_shake.Start(shake.m_time, shake.m_distance,
+                                                  static_cast<int32_t>(shake.m_interpolation), ShakeMerge::Longer);
         }
         const CameraShakeInfo& recoil = weapon.m_cameraRecoil;
         if (recoil.m_distance != 0.0f && recoil.m_time != 0.0f) {

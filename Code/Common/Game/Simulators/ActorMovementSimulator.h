@@ -73,6 +73,9 @@ public:
     bool IsRangeDirty() const { return m_rangeDirty; }
     // Called by whoever rebuilt the range.
     void ClearRangeDirty() { m_rangeDirty = false; }
+    // The door tiles the current range reaches only through an interaction; emptied when
+    // the range is rebuilt.
+    const std::vector<iVector2>& GetExtraPathTiles() const { return m_extraPathTiles; }
 
     // Moves the actor to a position and attaches it to the graph; over empty tiles it
     // falls onto the standable node below in the next updates.
@@ -167,6 +170,7 @@ private:
     Simulator* m_simulator;
     WorldState& m_world;
     bool m_rangeDirty = false;
+    std::vector<iVector2> m_extraPathTiles;
     bool m_skipping = false;
     bool m_skipRequested = false;
 

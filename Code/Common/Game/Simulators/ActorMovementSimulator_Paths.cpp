@@ -262,7 +262,7 @@ void ActorMovementSimulator::UpdateMoveRange(Actor& actor)
     m_rangeDirty = false;
     PathTreePtr tree = m_world.m_pathFinder->BuildPathTree(request);
     m_world.m_walkRange = tree;
-    m_world.m_extraPathTiles.clear();
+    m_extraPathTiles.clear();
     ActorSimulator* actors = m_simulator != nullptr ? &m_simulator->GetActorSimulator() : nullptr;
 
     // Cover, occupancy and running; the zone marks keep the sources the range goes on from.
@@ -437,14 +437,14 @@ void ActorMovementSimulator::CollectInteractions(Actor& actor, PathTree::Entry& 
         }
         if (winner != nullptr && (winner->m_rangeFlags & kRangeNeedsRunning) != 0 && winner->m_cost > 0.0f &&
             entryTile == doorTile) {
-            const auto& extra = m_world.m_extraPathTiles;
+            const auto& extra = m_extraPathTiles;
             if (std::find(extra.begin(), extra.end(), doorTile) == extra.end()) {
                 entry.m_rangeFlags |= kRangeNoWalkTarget;
             }
         } else if (winner != nullptr) {
             entry.m_rangeFlags |= kRangeHasInteractions;
             entry.m_interactions.push_back({owner->m_id, winner->m_node->m_tile});
-            auto& extra = m_world.m_extraPathTiles;
+            auto& extra = m_extraPathTiles;
             if (!doorReached && std::find(extra.begin(), extra.end(), doorTile) == extra.end()) {
                 extra.push_back(doorTile);
             }

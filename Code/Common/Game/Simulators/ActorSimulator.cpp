@@ -312,7 +312,8 @@ void ActorSimulator::Update(const FrameTime& time)
         (m_world.GetEncounterRecord().m_encounter == nullptr ||
          m_world.GetEncounterRecord().m_encounter->m_missionType == MissionType_Bar)) {
         const Actor* active = GetActiveActor();
-        if (m_world.m_captainId == 0 || active == nullptr || active->m_id != m_world.m_captainId) {
+        if (m_world.GetRosterRecord().m_captainId == 0 || active == nullptr ||
+            active->m_id != m_world.GetRosterRecord().m_captainId) {
             MakeLeaderActive();
         }
     }
@@ -368,7 +369,7 @@ void ActorSimulator::Update(const FrameTime& time)
         }
     }
 
-    if (m_world.m_loadoutFlag) {
+    if (m_crewEquipmentRequested) {
         ApplyCrewEquipment();
     }
 
@@ -730,7 +731,7 @@ void ActorSimulator::MakeLeaderActive()
         return;
     }
     const Actor& leader = m_simulator->GetCaptain();
-    m_world.m_crew = {leader.m_id};
+    m_simulator->GetEntitySimulator().SetCrew({leader.m_id});
     m_simulator->GetTurnSimulator().SetActiveActors({leader.m_id}, 0);
 }
 

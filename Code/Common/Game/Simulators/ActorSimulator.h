@@ -185,6 +185,7 @@ private:
     bool m_rubberBand = false;
     bool m_mouseControl = false;
     bool m_noClipApplied = false;
+    bool m_crewEquipmentRequested = false;
     // Reused by the queries of this world only; two worlds never share them.
     std::vector<PhysicsObject*> m_queryResults;
     // Reused by the queries.
@@ -208,8 +209,11 @@ public:
     void SetHat(Actor& actor, std::string_view hatName);
     // An empty name goes back to the definition's weapon.
     void SetWeapon(Actor& actor, std::string_view weaponName);
-    // Equips the crew actors from their loadouts; clears the world's crew-equipment flag.
+    // Equips the crew actors from their loadouts; clears the crew-equipment request.
     void ApplyCrewEquipment();
+    // The crew is equipped from the loadouts at the next update.
+    void RequestCrewEquipment() { m_crewEquipmentRequested = true; }
+    bool IsCrewEquipmentRequested() const { return m_crewEquipmentRequested; }
     void SaveCrewHats();
     // False for an empty or unknown hat and for one the campaign has already.
     bool UnlockHatFromLoot(Actor& actor, std::string_view hatName, bool showText);

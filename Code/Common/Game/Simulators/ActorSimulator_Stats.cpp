@@ -512,7 +512,7 @@ bool ActorSimulator::HasTemporaryWeapon(const Actor& actor)
 
 void ActorSimulator::ApplyCrewEquipment()
 {
-    m_world.m_loadoutFlag = false;
+    m_crewEquipmentRequested = false;
     GameContext* context = m_world.GetContext();
     if (context == nullptr) {
         return;
@@ -548,7 +548,7 @@ void ActorSimulator::SaveCrewHats()
         return;
     }
     Inventory& inventory = context->GetCampaign().GetInventory();
-    for (const uint32_t id : m_world.m_crew) {
+    for (const uint32_t id : m_world.GetRosterRecord().m_crew) {
         const Actor* actor = m_world.FindActor(id);
         if (actor == nullptr) {
             continue;

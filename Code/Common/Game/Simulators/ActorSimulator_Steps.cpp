@@ -276,8 +276,8 @@ void ActorSimulator::HandleCrewSwitchInput(Actor& active, UserInput& input, bool
             if (!input.PeekPressed(kStepsSelectNames[index])) {
                 continue;
             }
-            const Actor* crew =
-                size_t(index) < m_world.m_crew.size() ? m_world.FindActor(m_world.m_crew[size_t(index)]) : nullptr;
+            const std::vector<uint32_t>& crewIds = m_world.GetRosterRecord().m_crew;
+            const Actor* crew = size_t(index) < crewIds.size() ? m_world.FindActor(crewIds[size_t(index)]) : nullptr;
             // A crew member that cannot act leaves the press to the pointer.
             if (crew != nullptr && turns.CanAct(crew)) {
                 input.WasPressed(kStepsSelectNames[index]);

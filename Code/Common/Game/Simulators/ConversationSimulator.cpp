@@ -455,7 +455,7 @@ uint32_t ConversationSimulator::CurrentTileMapId() const
     if (const Actor* current = m_world.GetCurrentActor(); current != nullptr && current->GetRemovalState() == 0) {
         return m_world.GetTileMapIdAt(*current);
     }
-    return m_world.m_playerShipId;
+    return m_world.GetRosterRecord().m_playerShipId;
 }
 
 } // namespace zov

@@ -105,7 +105,7 @@ const PersonaConversation* ConversationSimulator::FindConversation(const Actor& 
     }
     int32_t level = ConversationLevel(context->GetCampaign(), record);
     if (!actor.m_talkedTo) {
-        if (m_world.m_lostCrew.count(record.GetPersona()->GetName().c_str()) != 0) {
+        if (m_world.GetRosterRecord().m_lostCrew.count(record.GetPersona()->GetName().c_str()) != 0) {
             if (const PersonaConversation* respawn = FindPersonaConversation(record, PersonaConversation_Respawn, level)) {
                 return respawn;
             }

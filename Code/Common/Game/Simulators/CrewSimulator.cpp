@@ -73,7 +73,7 @@ std::vector<TileMap*> CrewBoardedMaps(const WorldState& world)
 {
     std::vector<TileMap*> maps;
     for (const auto& [id, entity] : world.GetRegistry().GetView(EntityType::TileMap)) {
-        if (id != world.m_playerShipId) {
+        if (id != world.GetRosterRecord().m_playerShipId) {
             maps.push_back(static_cast<TileMap*>(entity));
         }
     }
@@ -316,9 +316,7 @@ Actor* CrewSimulator::AddToCrew(std::string_view name, bool keepNew, bool withou
     }
     actor->m_faction = InternString(m_world.GetPlayerFaction());
     actor->m_crewFlag = true;
-    if (std::find(m_world.m_crew.begin(), m_world.m_crew.end(), actor->m_id) == m_world.m_crew.end()) {
-        m_world.m_crew.push_back(actor->m_id);
-    }
+    m_simulator.GetEntitySimulator().AddCrewMember(actor->m_id);
     if (wasCrew) {
         actors.SetHat(*actor, inventory.GetHatList().GetName(loadout.m_hatId));
     }
@@ -345,7 +343,7 @@ Actor* CrewSimulator::SpawnCrewMember(std::string_view name)
         return AddToCrew(name, false, false);
     }
     fpVector2 position;
-    if (m_world.FindTileMap(m_world.m_playerShipId) != nullptr) {
+    if (m_world.FindTileMap(m_world.GetRosterRecord().m_playerShipId) != nullptr) {
         position = CrewTileStand(GetStationTile(name, nullptr, false));
     } else {
         position = m_simulator.GetStartPosition();
@@ -374,7 +372,7 @@ void CrewSimulator::SpawnMissingCrew()
 
 void CrewSimulator::SpawnCrewAtStations()
 {
-    const TileMap* ship = m_world.FindTileMap(m_world.m_playerShipId);
+    const TileMap* ship = m_world.FindTileMap(m_world.GetRosterRecord().m_playerShipId);
     if (ship == nullptr) {
         return;
     }
@@ -406,7 +404,7 @@ void CrewSimulator::SpawnCrewAtStations()
 std::vector<Actor*> CrewSimulator::GetCrewActors() const
 {
     std::vector<Actor*> actors;
-    for (uint32_t id : m_world.m_crew) {
+    for (uint32_t id : m_world.GetRosterRecord().m_crew) {
         Actor* actor = m_world.FindActor(id);
         if (actor != nullptr && actor->GetRemovalState() == 0) {
             actors.push_back(actor);
@@ -447,7 +445,7 @@ bool CrewSimulator::IsCrewActorInWorld(std::string_view name) const
 
 bool CrewSimulator::IsAboardPlayerShip(const Entity& entity) const
 {
-    const TileMap* ship = m_world.FindTileMap(m_world.m_playerShipId);
+    const TileMap* ship = m_world.FindTileMap(m_world.GetRosterRecord().m_playerShipId);
     if (ship == nullptr) {
         return true;
     }
@@ -458,7 +456,7 @@ bool CrewSimulator::IsAboardPlayerShip(const Entity& entity) const
 
 iVector2 CrewSimulator::GetStationTile(std::string_view name, const Actor* actor, bool ignoreOccupied) const
 {
-    const TileMap* ship = m_world.FindTileMap(m_world.m_playerShipId);
+    const TileMap* ship = m_world.FindTileMap(m_world.GetRosterRecord().m_playerShipId);
     const iVector2 startTile = CrewStandTile(m_simulator.GetStartPosition());
     const PersonaDefinition* persona = CrewFindPersona(name);
     if (ship == nullptr || persona == nullptr || persona->m_station.empty()) {
@@ -507,7 +505,7 @@ void CrewSimulator::PlaceCrewAtMarkers()
         }
     }
     size_t index = 0;
-    for (uint32_t id : m_world.m_crew) {
+    for (uint32_t id : m_world.GetRosterRecord().m_crew) {
         Actor* actor = m_world.FindActor(id);
         if (actor == nullptr) {
             continue;
@@ -540,7 +538,7 @@ iVector2 CrewSimulator::FirstCrewMarkerTile() const
 
 void CrewSimulator::SendCrewToShipPositions()
 {
-    for (uint32_t id : m_world.m_crew) {
+    for (uint32_t id : m_world.GetRosterRecord().m_crew) {
         if (Actor* actor = m_world.FindActor(id)) {
             actor->m_crewFlag = true;
             m_simulator.GetActorSimulator().MoveActorTo(*actor, FindShipPosition(*actor), false);
@@ -550,7 +548,7 @@ void CrewSimulator::SendCrewToShipPositions()
 
 iVector2 CrewSimulator::FindShipPosition(const Actor& actor) const
 {
-    TileMap* ship = m_world.FindTileMap(m_world.m_playerShipId);
+    TileMap* ship = m_world.FindTileMap(m_world.GetRosterRecord().m_playerShipId);
     const iVector2 startTile = CrewStandTile(m_simulator.GetStartPosition());
     if (ship == nullptr) {
         return startTile;
@@ -612,7 +610,7 @@ void CrewSimulator::SendCrewToBoardingPositions()
         first = last;
     }
     ActorSimulator& actors = m_simulator.GetActorSimulator();
-    for (uint32_t id : m_world.m_crew) {
+    for (uint32_t id : m_world.GetRosterRecord().m_crew) {
         Actor* actor = m_world.FindActor(id);
         if (actor == nullptr) {
             continue;

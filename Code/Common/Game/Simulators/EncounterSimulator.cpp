@@ -29,6 +29,8 @@
 #include <algorithm>
 #include <thread>
 #include <unordered_set>
+#include <utility>
+#include <vector>
 
 namespace zov {
 
@@ -248,6 +250,24 @@ TileMap* EncounterSimulator::GetEncounterShip() const
     return m_record.m_encounterShipId != 0 ? m_world.FindTileMap(m_record.m_encounterShipId) : nullptr;
 }
 
+void EncounterSimulator::ForgetEncounter()
+{
+    m_record.m_encounter.reset();
+}
+
+void EncounterSimulator::ClearEncounterResults()
+{
+    m_record.m_encounterText.clear();
+    m_record.m_objectives.clear();
+}
+
+bool EncounterSimulator::TakeEncounterFlag()
+{
+    const bool flag = m_record.m_encounterFlag;
+    m_record.m_encounterFlag = false;
+    return flag;
+}
+
 void EncounterSimulator::PlaceCrew()
 {
     const EncounterDefinition* definition = m_record.m_encounter.get();
@@ -261,9 +281,11 @@ void EncounterSimulator::PlaceCrew()
     ActorSimulator& actors = m_simulator.GetActorSimulator();
     CrewSimulator& crew = m_simulator.GetCrewSimulator();
 
-    m_world.m_crew.clear();
-    m_world.m_turns.m_activeActors.clear();
-    m_world.m_turns.m_currentActorIndex = -1;
+    m_simulator.GetEntitySimulator().SetCrew({});
+    TurnSimulator& turns = m_simulator.GetTurnSimulator();
+    turns.SetActiveActors({}, -1);
+    // The crew becomes the current actors once all are spawned, the first one current.
+    std::vector<uint32_t> active;
 
     const std::vector<std::string>& mission = campaign.GetMissionCrew();
     std::vector<uint32_t>& actorIds = campaign.GetMissionCrewActorIds();
@@ -284,7 +306,7 @@ void EncounterSimulator::PlaceCrew()
             continue;
         }
         actorIds[i] = actor->m_id;
-        m_world.m_turns.m_activeActors.push_back(actor->m_id);
+        active.push_back(actor->m_id);
         if (!docked) {
             m_simulator.GetActorSimulator().GetMovement().PlaceActor(*actor, actor->m_physics.GetPosition());
         }
@@ -319,13 +341,12 @@ void EncounterSimulator::PlaceCrew()
     for (const std::string& tag : hatTags) {
         OnMainThread([tag] { AchievementTracker::UpdateCounter(tag, 1, false, true); });
     }
-    if (!m_world.m_turns.m_activeActors.empty()) {
-        m_world.m_turns.m_currentActorIndex = 0;
-    }
+    const int32_t currentIndex = active.empty() ? -1 : 0;
+    turns.SetActiveActors(std::move(active), currentIndex);
     if (docked) {
         crew.PlaceCrewAtMarkers();
-        if (!m_world.m_turns.m_activeActors.empty()) {
-            if (const Actor* first = m_world.FindActor(m_world.m_turns.m_activeActors.front())) {
+        if (const std::vector<uint32_t>& placed = m_world.GetTurnRecord().m_activeActors; !placed.empty()) {
+            if (const Actor* first = m_world.FindActor(placed.front())) {
                 m_world.m_cameraView.m_centre = m_simulator.GetTacticsCamera().GetFocusPoint(*first);
             }
         }
@@ -366,7 +387,7 @@ void EncounterSimulator::UpdatePhase()
             }
             // The player's ship pulls away while the crew fights; the evacuation ship
             // brings the crew home and the player's ship comes back then.
-            if (TileMap* playerShip = m_world.FindTileMap(m_world.m_playerShipId)) {
+            if (TileMap* playerShip = m_world.FindTileMap(m_world.GetRosterRecord().m_playerShipId)) {
                 playerShip->SetDockingMotion(TileMap::DockingState::Leaving, kPlayerShipLeaveTime,
                                              kPlayerShipLeaveTime);
                 m_world.PlaySound(InternString("undocking_ambience"), 1.0f, 1.0f);

@@ -31,9 +31,9 @@ enum class EncounterState : uint8_t
 // The running encounter: its definition, phase and text, the stamp of its start, its
 // ship, the pause of the ship docking while docking doors move, its objectives, and the
 // flag the turns take when it has just started. Saved with the world, apart from the
-// dock timer. Written by the EncounterSimulator; the quest rules keep the objectives, the
-// mission's completion ends the encounter, the docking counts the dock timer down and the
-// turns take the flag.
+// dock timer. Written by the EncounterSimulator, also for the mission's completion and
+// the turns through its calls; the quest rules keep the objectives and the docking counts
+// the dock timer down.
 struct EncounterRecord
 {
     std::shared_ptr<const EncounterDefinition> m_encounter;
@@ -90,6 +90,14 @@ public:
 
     // The encounter's ship, or null.
     TileMap* GetEncounterShip() const;
+
+    // The mission's completion lets go of the encounter's definition.
+    void ForgetEncounter();
+    // A finished encounter shown again: its text and objectives go.
+    void ClearEncounterResults();
+    // True once after an encounter whose ship approached, while the crew waits aboard the
+    // player's ship for the turns to begin.
+    bool TakeEncounterFlag();
 
     // Fills the campaign's list of crew members going on the mission.
     void PrepareCrew(const EncounterDefinition& definition);

@@ -198,11 +198,10 @@ void EncounterSimulator::SetupEncounter()
 {
     const EncounterDefinition* definition = m_record.m_encounter.get();
     m_record.m_encounterState = EncounterState::Pending;
-    m_world.m_casualties = 0;
     // Lost means lost on this mission: the rewards list their death loot and the crew's
     // experience passes them over. Members replaced by dummies when the switch began
-    // (and any lost before) are not this mission's.
-    m_world.m_lostCrew.clear();
+    // (and any lost before) are not this mission's. Nobody lost, no casualty yet.
+    m_simulator.GetEntitySimulator().ResetLosses();
     // The rewards roll at this tier; a generator that names none (negative) rolls at 0.
     // The collected loot starts empty.
     m_simulator.GetLootSimulator().ResetCollected(
@@ -242,7 +241,7 @@ void EncounterSimulator::EndEncounter(bool removeShip)
     for (Actor* actor : crew.GetPartyActors()) {
         actors.RestoreHitPoints(*actor);
         actors.GetMovement().StopMovement(*actor);
-        if (bar && actor->m_id != m_world.m_captainId) {
+        if (bar && actor->m_id != m_world.GetRosterRecord().m_captainId) {
             crew.SendToStation(*actor);
         }
     }

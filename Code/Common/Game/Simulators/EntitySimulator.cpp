@@ -40,6 +40,7 @@
 #include <algorithm>
 #include <map>
 #include <sstream>
+#include <utility>
 
 namespace zov {
 
@@ -83,9 +84,43 @@ EntitySimulator::~EntitySimulator()
     m_templateEntity.reset();
 }
 
+void EntitySimulator::SetCaptain(uint32_t id)
+{
+    m_world.m_roster.m_captainId = id;
+}
+
+void EntitySimulator::SetPlayerShip(uint32_t id)
+{
+    m_world.m_roster.m_playerShipId = id;
+}
+
+void EntitySimulator::SetEvacuationShip(uint32_t id)
+{
+    m_world.m_roster.m_evacuationShipId = id;
+}
+
+void EntitySimulator::SetCrew(std::vector<uint32_t> crew)
+{
+    m_world.m_roster.m_crew = std::move(crew);
+}
+
+void EntitySimulator::AddCrewMember(uint32_t id)
+{
+    std::vector<uint32_t>& crew = m_world.m_roster.m_crew;
+    if (std::find(crew.begin(), crew.end(), id) == crew.end()) {
+        crew.push_back(id);
+    }
+}
+
+void EntitySimulator::ResetLosses()
+{
+    m_world.m_roster.m_lostCrew.clear();
+    m_world.m_roster.m_casualties = 0;
+}
+
 uint32_t EntitySimulator::AssignId(Entity& entity)
 {
-    uint32_t id = m_world.m_nextEntityId;
+    uint32_t id = m_world.m_entityIds.m_nextEntityId;
     // Until the counter wraps every live id is below it (a loaded stream raises it past
     // the ids it read); after a wrap it walks over ids that may still be live: skip
     // those. There are never 2^32 entities, so this ends.
@@ -99,7 +134,7 @@ uint32_t EntitySimulator::AssignId(Entity& entity)
             break;
         }
     }
-    m_world.m_nextEntityId = id;
+    m_world.m_entityIds.m_nextEntityId = id;
     entity.m_id = id;
     if (entity.GetType() == EntityType::TileMap || !entity.IsTileable(entity.m_physics.GetPosition())) {
         return 0;
@@ -238,25 +273,26 @@ void EntitySimulator::Destroy(Entity& entity)
         pending.erase(pendingEntry);
     }
 
+    MissionRosterRecord& roster = m_world.m_roster;
     if (entity.IsActor()) {
-        std::vector<uint32_t>& crew = m_world.m_crew;
+        std::vector<uint32_t>& crew = roster.m_crew;
         const auto member = std::find(crew.begin(), crew.end(), entity.m_id);
         if (member != crew.end()) {
             crew.erase(member);
-            m_world.m_lostCrew.insert(static_cast<const Actor&>(entity).GetActorDefinition().GetName().c_str());
+            roster.m_lostCrew.insert(static_cast<const Actor&>(entity).GetActorDefinition().GetName().c_str());
             // A crew member lost on a mission costs that mission's score.
             if (m_world.GetEncounterRecord().m_encounter != nullptr) {
-                ++m_world.m_casualties;
+                ++roster.m_casualties;
             }
         }
     }
 
-    if (entity.m_id == m_world.m_playerShipId) {
-        m_world.m_playerShipId = 0;
-    } else if (entity.m_id == m_world.m_captainId) {
-        m_world.m_captainId = 0;
-    } else if (entity.m_id == m_world.m_evacuationShipId) {
-        m_world.m_evacuationShipId = 0;
+    if (entity.m_id == roster.m_playerShipId) {
+        roster.m_playerShipId = 0;
+    } else if (entity.m_id == roster.m_captainId) {
+        roster.m_captainId = 0;
+    } else if (entity.m_id == roster.m_evacuationShipId) {
+        roster.m_evacuationShipId = 0;
     }
 
     if (registered && entity.GetType() == EntityType::TileMap) {
@@ -269,7 +305,7 @@ void EntitySimulator::Destroy(Entity& entity)
                 other->m_tileMap != entity.m_id) {
                 continue;
             }
-            const std::vector<uint32_t>& crew = m_world.m_crew;
+            const std::vector<uint32_t>& crew = m_world.GetRosterRecord().m_crew;
             if (other->IsActor() && std::find(crew.begin(), crew.end(), other->m_id) != crew.end() &&
                 m_world.GetTileMapAtTile(other->GetTile()) != nullptr) {
                 Actor& actor = static_cast<Actor&>(*other);
@@ -407,7 +443,7 @@ void EntitySimulator::ConvertToGameObject(PhysicalObject& object)
     if (replacement != nullptr) {
         replacement->m_physics.SetAngle(object.m_physics.GetAngle());
         replacement->GetMutableAppearance().m_scale = object.m_scale;
-        std::vector<uint32_t>& replaced = m_world.m_replacedObjects;
+        std::vector<uint32_t>& replaced = m_world.m_entityIds.m_replacedObjects;
         replaced.insert(std::upper_bound(replaced.begin(), replaced.end(), replacement->m_id), replacement->m_id);
         // The new object may block tiles the actors could walk before.
         m_simulator.GetActorSimulator().GetMovement().Invalidate();

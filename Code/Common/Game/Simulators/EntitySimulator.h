@@ -32,6 +32,30 @@ class Simulator;
 class TileMap;
 class WorldState;
 
+// Who is who in the mission: the captain, the player's ship, the evacuation ship (ids,
+// 0 none), the crew's actors, and the crew lost on this mission by definition name with
+// their count (the casualties that lower the mission's score). Saved with the world.
+// Written by the EntitySimulator, which keeps it in step as entities go; read by everyone
+// through the world.
+struct MissionRosterRecord
+{
+    uint32_t m_captainId = 0;
+    uint32_t m_playerShipId = 0;
+    uint32_t m_evacuationShipId = 0;
+    std::vector<uint32_t> m_crew;
+    std::unordered_set<std::string> m_lostCrew;
+    int32_t m_casualties = 0;
+};
+
+// The entity ids: the last one given (the next is one more, never 0 nor a live id) and,
+// ascending, the game objects that replaced a physical object at rest. The counter is
+// saved with the entity stream. Written by the EntitySimulator.
+struct EntityIdRecord
+{
+    uint32_t m_nextEntityId = 0;
+    std::vector<uint32_t> m_replacedObjects;
+};
+
 // The one place where the entities of a mission are born and die. It hands out ids,
 // puts new entities into the world at once or at the next flush, schedules removals
 // and performs them at a flush, keeps the world's special ids and crew list in step when
@@ -85,6 +109,16 @@ public:
     // Empties the world: pending adds flushed, every entity removed silently, and what
     // the removals spawned dropped.
     void Clear();
+
+    // The roster's special ids; 0 names none.
+    void SetCaptain(uint32_t id);
+    void SetPlayerShip(uint32_t id);
+    void SetEvacuationShip(uint32_t id);
+    // The crew list: replaced whole, or one actor added unless it is on it already.
+    void SetCrew(std::vector<uint32_t> crew);
+    void AddCrewMember(uint32_t id);
+    // A new mission: nobody lost yet, nothing to count against its score.
+    void ResetLosses();
 
     // Spawning from a definition name: the entity is placed, gets its id and is added.
     // Null for a name that no definition has. Actor, game-object and projectile names

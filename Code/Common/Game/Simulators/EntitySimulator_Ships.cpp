@@ -129,15 +129,8 @@ iVector2 EntitySimulator::FindEntryTile(const std::vector<SpawnEntity>& records)
 TileMap& EntitySimulator::BuildShip(const GeneratorDefinition& generator, const MissionSpawnRequests& requests,
                                     bool playerShip, float dockTime)
 {
-    TacticsCameraState& camera = m_world.m_tacticsCamera;
-    if (dockTime != 0.0f && camera.m_shakeRemaining >= dockTime) {
-        camera.m_shakeAmplitude = std::max(camera.m_shakeAmplitude, kShipShakeAmplitude);
-    } else {
-        camera.m_shakeRemaining = dockTime;
-        camera.m_shakeDuration = dockTime;
-        camera.m_shakeAmplitude = kShipShakeAmplitude;
-        camera.m_shakeCurve = kShipShakeCurveInvLinear;
-    }
+    m_world.m_tacticsCamera.m_shake.Start(dockTime, kShipShakeAmplitude, kShipShakeCurveInvLinear,
+                                          ShakeMerge::LongerOrStop);
 
     auto owned = std::make_unique<TileMap>();
     TileMap& tileMap = *owned;
@@ -148,7 +141,7 @@ TileMap& EntitySimulator::BuildShip(const GeneratorDefinition& generator, const 
     tileMap.m_dockingState = dockTime <= 0.0f ? TileMap::DockingState::Docked : TileMap::DockingState::Arriving;
     if (playerShip) {
         tileMap.m_blockingMask &= ~kShipPlayerClearedFlag;
-        m_world.m_playerShipId = tileMap.m_id;
+        SetPlayerShip(tileMap.m_id);
     }
 
     std::vector<SpawnEntity> records;

@@ -166,7 +166,7 @@ void EntitySimulator::WriteEntityStream(OutputArchive& archive) const
     });
 
     ArchiveWriteVersion(archive, kEntityStreamVersion);
-    ArchiveWriteU32(archive, m_world.m_nextEntityId);
+    ArchiveWriteU32(archive, m_world.m_entityIds.m_nextEntityId);
     ArchiveWriteVarint(archive, saved.size());
     for (const Entity* entity : saved) {
         ArchiveWriteByte(archive, static_cast<uint8_t>(entity->GetType()));
@@ -214,7 +214,7 @@ void EntitySimulator::ReadEntityStream(InputArchive& archive)
 
     ShareStreamedTileMaps(staged, m_world.m_tilesets);
 
-    m_world.m_nextEntityId = nextId;
+    m_world.m_entityIds.m_nextEntityId = nextId;
     std::vector<TileMap*> tileMaps;
     std::vector<Actor*> actors;
     std::vector<GameObject*> shops;

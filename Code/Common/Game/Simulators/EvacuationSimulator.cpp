@@ -193,7 +193,7 @@ bool EvacuationSimulator::IsEvacuationAvailable() const
     if (zones.empty()) {
         return false;
     }
-    for (uint32_t id : m_world.m_crew) {
+    for (uint32_t id : m_world.GetRosterRecord().m_crew) {
         const Actor* actor = m_world.FindActor(id);
         if (actor == nullptr || actor->GetRemovalState() != 0 || actor->m_currentNode == nullptr) {
             continue;
@@ -260,7 +260,7 @@ void EvacuationSimulator::RunStage(SequenceEvac& step, float dt)
         if (const GameObject* target = m_world.FindGameObject(static_cast<uint32_t>(step.m_targetId))) {
             step.m_focusPoint = m_simulator.GetTacticsCamera().GetFocusPoint(*target);
         }
-        if (m_world.FindTileMap(m_world.m_playerShipId) == nullptr) {
+        if (m_world.FindTileMap(m_world.GetRosterRecord().m_playerShipId) == nullptr) {
             if (step.m_noConfirmation) {
                 OnConfirm(1);
             } else {
@@ -362,10 +362,8 @@ void EvacuationSimulator::Undock(SequenceEvac& step)
 {
     if (TileMap* ship = m_world.FindTileMap(m_world.GetEncounterRecord().m_encounterShipId)) {
         m_simulator.GetEncounterSimulator().EndEncounter(false);
-        TacticsCameraState& camera = m_world.m_tacticsCamera;
-        camera.m_shakeRemaining = std::max(camera.m_shakeRemaining, 0.7f);
-        camera.m_shakeDuration = std::max(camera.m_shakeDuration, 0.7f);
-        camera.m_shakeAmplitude = std::max(camera.m_shakeAmplitude, 10.0f);
+        // The curve of whatever shake runs is kept.
+        m_world.m_tacticsCamera.m_shake.Start(0.7f, 10.0f, 0, ShakeMerge::Widen);
         m_world.PlaySound(InternString("evac_undock"), 1.0f, 1.0f);
         step.m_flightFrom = ship->m_physics.m_position;
     } else {
@@ -410,12 +408,12 @@ void EvacuationSimulator::Arrive(SequenceEvac& step, float dt)
     if (m_world.m_missionFlags[MissionFlag_Complete]) {
         return;
     }
-    TileMap* evacShip = m_world.FindTileMap(m_world.m_evacuationShipId);
+    TileMap* evacShip = m_world.FindTileMap(m_world.GetRosterRecord().m_evacuationShipId);
     if (evacShip == nullptr) {
         BringEvacuationShip(step);
         return;
     }
-    if (m_world.FindTileMap(m_world.m_playerShipId) == nullptr) {
+    if (m_world.FindTileMap(m_world.GetRosterRecord().m_playerShipId) == nullptr) {
         m_simulator.GetPlayerShip(step.m_duration + 3.0f);
     }
     step.m_elapsed += dt;
@@ -489,7 +487,7 @@ void EvacuationSimulator::Return(SequenceEvac& step)
     m_world.GetContext()->m_backdropMoving = false;
     ActorSimulator& actors = m_simulator.GetActorSimulator();
     CrewSimulator& crew = m_simulator.GetCrewSimulator();
-    const bool captainPresent = m_world.FindActor(m_world.m_captainId) != nullptr;
+    const bool captainPresent = m_world.FindActor(m_world.GetRosterRecord().m_captainId) != nullptr;
     Actor& captain = m_simulator.GetCaptain();
     captain.m_moved = false;
     const iVector2 captainPlace = crew.FindShipPosition(captain);
@@ -499,7 +497,7 @@ void EvacuationSimulator::Return(SequenceEvac& step)
         actors.GetMovement().PlaceActor(captain, captain.GetTilePosition(captainPlace));
     }
     for (Actor* actor : crew.GetCrewActors()) {
-        if (actor != &captain && actor->m_tileMap == m_world.m_evacuationShipId) {
+        if (actor != &captain && actor->m_tileMap == m_world.GetRosterRecord().m_evacuationShipId) {
             actors.MoveActorTo(*actor, crew.FindShipPosition(*actor), true);
         }
     }
@@ -511,7 +509,7 @@ void EvacuationSimulator::Return(SequenceEvac& step)
 void EvacuationSimulator::Close(SequenceEvac& step)
 {
     ActorSimulator& actors = m_simulator.GetActorSimulator();
-    if (const Actor* captain = m_world.FindActor(m_world.m_captainId)) {
+    if (const Actor* captain = m_world.FindActor(m_world.GetRosterRecord().m_captainId)) {
         step.m_focusPoint = m_simulator.GetTacticsCamera().GetFocusPoint(*captain);
     }
     if (!actors.IsSettled()) {
@@ -555,7 +553,7 @@ void EvacuationSimulator::FinishEvacuation()
 {
     CrewSimulator& crew = m_simulator.GetCrewSimulator();
     for (Actor* actor : crew.GetPartyActors()) {
-        if (actor->m_id == m_world.m_captainId) {
+        if (actor->m_id == m_world.GetRosterRecord().m_captainId) {
             continue;
         }
         crew.SendToStation(*actor);

@@ -491,15 +491,8 @@ void GameObjectSimulator::UpdateVictoryStep(float dt)
         // A longer shake under way keeps its time and takes the larger amplitude.
         constexpr float kVictoryShakeTime = 0.6f;
         constexpr float kVictoryShakeAmplitude = 10.0f;
-        TacticsCameraState& camera = m_world.m_tacticsCamera;
-        if (camera.m_shakeRemaining >= kVictoryShakeTime) {
-            camera.m_shakeAmplitude = std::max(camera.m_shakeAmplitude, kVictoryShakeAmplitude);
-        } else {
-            camera.m_shakeRemaining = kVictoryShakeTime;
-            camera.m_shakeDuration = kVictoryShakeTime;
-            camera.m_shakeAmplitude = kVictoryShakeAmplitude;
-            camera.m_shakeCurve = static_cast<int32_t>(CurveType::Linear);
-        }
+        m_world.m_tacticsCamera.m_shake.Start(kVictoryShakeTime, kVictoryShakeAmplitude,
+                                              static_cast<int32_t>(CurveType::Linear), ShakeMerge::Longer);
     }
     if (step->m_fanfareTimer > 0.0f) {
         step->m_fanfareTimer -= dt;
@@ -534,7 +527,7 @@ void GameObjectSimulator::RunDeferredCreateOnEnd()
     // Spreading only queues additions, so no new request can arrive meanwhile; the swap
     // keeps it safe should one ever do.
     std::vector<DeferredObjectSpawn> requests;
-    requests.swap(m_world.m_deferredObjectSpawns);
+    requests.swap(m_deferredSpawns);
     for (const DeferredObjectSpawn& request : requests) {
         SpreadObjects(request.m_position, request.m_range, request.m_queryMask);
     }
@@ -590,7 +583,8 @@ void GameObjectSimulator::OnObjectRemoved(GameObject& object, int32_t mode)
     }
 
     GameContext* context = m_world.GetContext();
-    const bool crewLeft = std::any_of(m_world.m_crew.begin(), m_world.m_crew.end(), [&](uint32_t id) {
+    const std::vector<uint32_t>& crew = m_world.GetRosterRecord().m_crew;
+    const bool crewLeft = std::any_of(crew.begin(), crew.end(), [&](uint32_t id) {
         const Actor* actor = m_world.FindActor(id);
         return actor != nullptr && actor->GetRemovalState() == 0;
     });
@@ -632,7 +626,7 @@ void GameObjectSimulator::CreateOnEnd(std::string_view type, const fpVector2& po
         return;
     }
     if (deferred) {
-        m_world.m_deferredObjectSpawns.push_back({std::string(type), position, range, queryMask});
+        m_deferredSpawns.push_back({std::string(type), position, range, queryMask});
         return;
     }
     SpreadObjects(position, range, queryMask);

@@ -22,6 +22,16 @@ class Simulator;
 class UserInput;
 class WorldState;
 
+// A create-on-end request carried out at the next update: the objects to spread, where,
+// how far (path cost) and the physics mask of the start object.
+struct DeferredObjectSpawn
+{
+    std::string m_definition;
+    fpVector2 m_position{0.0f, 0.0f};
+    int32_t m_range = 0;
+    uint32_t m_queryMask = 0;
+};
+
 // Process-wide debug switches of the game-object rules; nothing in the game sets them.
 // "killAll" and "takeAll" clear themselves once they have acted.
 struct GameObjectDebugToggles
@@ -67,6 +77,8 @@ public:
     // physics category whose object at the position gives the start tile.
     void CreateOnEnd(std::string_view type, const fpVector2& position, int32_t range, bool deferred,
                      uint32_t queryMask);
+    // The deferred create-on-end requests not yet carried out.
+    const std::vector<DeferredObjectSpawn>& GetDeferredSpawns() const { return m_deferredSpawns; }
     // Spawns oil patches (deferred) on every tile reachable from the start tile within
     // range that is free, then flushes the pending additions.
     void SpreadObjects(const fpVector2& position, int32_t range, uint32_t queryMask);
@@ -145,6 +157,7 @@ private:
 
     Simulator& m_simulator;
     WorldState& m_world;
+    std::vector<DeferredObjectSpawn> m_deferredSpawns;
 };
 
 } // namespace zov

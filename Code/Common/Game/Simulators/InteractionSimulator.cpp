@@ -11,6 +11,7 @@
 #include "GameContext.h"
 #include "GameObject.h"
 #include "GameObjectDefinition.h"
+#include "PassiveAbilitySimulator.h"
 #include "PhysicsSimulator.h"
 #include "RigidCharacterSimulator.h"
 #include "ShopSimulator.h"
@@ -119,7 +120,8 @@ bool InteractionSimulator::Interact(uint32_t actorId, uint32_t objectId, uint32_
         // Actors without a function are talked to or recruited, both only while roaming and
         // both answered elsewhere; nothing happens here, performed or not.
         GameContext* context = m_world.GetContext();
-        if (context == nullptr || context->GetState() != GameState::Roaming || object.m_id == m_world.m_captainId) {
+        if (context == nullptr || context->GetState() != GameState::Roaming ||
+            object.m_id == m_world.GetRosterRecord().m_captainId) {
             return false;
         }
         Actor& actor = static_cast<Actor&>(object);
@@ -373,7 +375,7 @@ void InteractionSimulator::Update(const FrameTime& /*time*/)
             Effect* effect =
                 entities.SpawnEffect(InteractionBoundsCentre(*object), info.m_glowEffect.c_str(), true, 0.0f, 0.0f);
             if (effect != nullptr) {
-                effect->m_visibleThroughFog = m_world.m_lootDetection;
+                effect->m_visibleThroughFog = m_simulator.GetPassiveAbilitySimulator().IsLootDetected();
                 glows.emplace_back(object->m_id, effect->m_id);
                 kept.push_back(object->m_id);
             }
@@ -387,7 +389,7 @@ void InteractionSimulator::Update(const FrameTime& /*time*/)
         if (!glow) {
             effect.m_active = false;
         }
-        effect.m_visibleThroughFog = m_world.m_lootDetection;
+        effect.m_visibleThroughFog = m_simulator.GetPassiveAbilitySimulator().IsLootDetected();
         effect.m_physics.SetPosition(InteractionBoundsCentre(*object) + info.m_glowOffset);
         kept.push_back(object->m_id);
     }

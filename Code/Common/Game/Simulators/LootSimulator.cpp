@@ -205,7 +205,7 @@ void LootSimulator::RollRewards(RewardCallback callback)
     campaign.GetPickupDecks().RefillHook();
     campaign.GetLootDecks().RefillHook();
 
-    for (const std::string& lost : m_world.m_lostCrew) {
+    for (const std::string& lost : m_world.GetRosterRecord().m_lostCrew) {
         const PersonaDefinition* persona = PersonaDefinition::GetTable().Find(lost);
         if (persona == nullptr) {
             continue;

@@ -71,26 +71,26 @@ MissionCompleteSimulator::MissionCompleteSimulator(Simulator& simulator, WorldSt
 
 void MissionCompleteSimulator::Update(const FrameTime& /*time*/)
 {
-    if (!m_world.m_missionFlags[MissionFlag_Complete] || m_world.m_encounterRecord.m_encounter == nullptr ||
+    if (!m_world.m_missionFlags[MissionFlag_Complete] || m_world.GetEncounterRecord().m_encounter == nullptr ||
         m_simulator.GetUserInterface().IsBannerQueued(kMissionCompleteBanner)) {
         return;
     }
     // Held by the callback: the world lets go of it right below.
-    std::shared_ptr<const EncounterDefinition> encounter = m_world.m_encounterRecord.m_encounter;
+    std::shared_ptr<const EncounterDefinition> encounter = m_world.GetEncounterRecord().m_encounter;
     m_simulator.GetLootSimulator().RollRewards(
         [this, alive = std::weak_ptr<int>(m_lifetime), encounter](int32_t masterLootGained) {
             if (!alive.expired()) {
                 OnLootScreenClosed(encounter, masterLootGained);
             }
         });
-    m_world.m_encounterRecord.m_encounter.reset();
+    m_simulator.GetEncounterSimulator().ForgetEncounter();
 }
 
 void MissionCompleteSimulator::HandleInput(UserInput& /*input*/) {}
 
 void MissionCompleteSimulator::OnEncounterEnd(bool removeShip)
 {
-    std::shared_ptr<const EncounterDefinition> encounter = m_world.m_encounterRecord.m_encounter;
+    std::shared_ptr<const EncounterDefinition> encounter = m_world.GetEncounterRecord().m_encounter;
     if (encounter == nullptr) {
         return;
     }
@@ -101,7 +101,7 @@ void MissionCompleteSimulator::OnEncounterEnd(bool removeShip)
         if (!removeShip) {
             ResetEncounterState(encounter);
         }
-        m_world.m_encounterRecord.m_encounter.reset();
+        m_simulator.GetEncounterSimulator().ForgetEncounter();
         return;
     }
     m_world.m_missionFlags[MissionFlag_Complete] = true;
@@ -127,7 +127,7 @@ void MissionCompleteSimulator::OnLootScreenClosed(const std::shared_ptr<const En
         m_simulator.GetUserInterface().ShowMissionSummary(
             location, encounter, location.m_bestReputation, reputation.earned, reputation.total,
             static_cast<int32_t>(encounter->m_masterLoot.size()), masterLootGained,
-            static_cast<int32_t>(campaign.GetMissionCrew().size()), m_world.m_casualties,
+            static_cast<int32_t>(campaign.GetMissionCrew().size()), m_world.GetRosterRecord().m_casualties,
             [this, alive = std::weak_ptr<int>(m_lifetime), encounter] {
                 if (!alive.expired()) {
                     ShowExperience(encounter);
@@ -136,7 +136,7 @@ void MissionCompleteSimulator::OnLootScreenClosed(const std::shared_ptr<const En
     }
 
     // Only a better run is stored: an equal one, or a negative one against a best of 0, changes nothing.
-    const int32_t score = reputation.earned + masterLootGained - m_world.m_casualties;
+    const int32_t score = reputation.earned + masterLootGained - m_world.GetRosterRecord().m_casualties;
     if (score > location.m_bestReputation) {
         location.SetValue(score, campaign);
         context.ScoreChanged.Emit(true);
@@ -168,12 +168,12 @@ void MissionCompleteSimulator::ShowExperience(const std::shared_ptr<const Encoun
     const auto share =
         static_cast<int32_t>(static_cast<double>(sum + bonus) / static_cast<double>(missionCrew) + 0.5);
     // A copy: paying experience may touch the crew list.
-    const std::vector<uint32_t> crew = m_world.m_crew;
+    const std::vector<uint32_t> crew = m_world.GetRosterRecord().m_crew;
     for (uint32_t id : crew) {
         Actor* actor = m_world.FindActor(id);
         CrewMember* member = actor != nullptr ? m_world.GetCrewMember(*actor) : nullptr;
         if (member == nullptr || member->GetPersona() == nullptr ||
-            m_world.m_lostCrew.contains(member->GetPersona()->GetName().c_str())) {
+            m_world.GetRosterRecord().m_lostCrew.contains(member->GetPersona()->GetName().c_str())) {
             continue;
         }
         const float multiplier = actor->GetActorDefinition().m_expMultiplier;
@@ -188,9 +188,8 @@ void MissionCompleteSimulator::ResetEncounterState(const std::shared_ptr<const E
         m_world.GetContext()->GetCampaign().GetLocationState(encounter->m_sharedLocationName.c_str());
     location.m_conversationsSeen = true;
     m_world.m_missionFlags[MissionFlag_Complete] = false;
-    m_world.m_encounterRecord.m_encounterText.clear();
+    m_simulator.GetEncounterSimulator().ClearEncounterResults();
     m_simulator.GetLootSimulator().ResetCollected(0.0f);
-    m_world.m_encounterRecord.m_objectives.clear();
 }
 
 } // namespace zov

@@ -149,7 +149,7 @@ void MusicSimulator::MixByDistance(GameContext& context, const EncounterDefiniti
     float weight = 0.01f;
     if (static_cast<int32_t>(m_world.GetEncounterRecord().m_encounterState) == kPhaseRunning) {
         iVector2 startTile;
-        if (const TileMap* ship = m_world.FindTileMap(m_world.m_playerShipId)) {
+        if (const TileMap* ship = m_world.FindTileMap(m_world.GetRosterRecord().m_playerShipId)) {
             startTile = ship->m_originTile;
         }
         const fpVector2 start(static_cast<float>(startTile.x) * 120.0f + 60.0f,
@@ -158,7 +158,8 @@ void MusicSimulator::MixByDistance(GameContext& context, const EncounterDefiniti
         float side = 1.0f;
         if (const Actor* actor = m_world.GetCurrentActor()) {
             offset = start - actor->m_physics.GetPosition();
-            const bool onPlayerShip = m_world.m_playerShipId != 0 && actor->m_tileMap == m_world.m_playerShipId;
+            const bool onPlayerShip = m_world.GetRosterRecord().m_playerShipId != 0 &&
+                                      actor->m_tileMap == m_world.GetRosterRecord().m_playerShipId;
             side = onPlayerShip ? 1.0f : -1.0f;
         }
         const float length = std::sqrt(offset.x * offset.x + offset.y * offset.y);

@@ -78,11 +78,11 @@ void PassiveAbilitySimulator::Update(const FrameTime& /*time*/)
         }
     }
 
-    m_world.m_lootDetection = false;
-    for (uint32_t id : m_world.m_crew) {
+    m_lootDetection = false;
+    for (uint32_t id : m_world.GetRosterRecord().m_crew) {
         const Actor* member = m_world.FindActor(id);
         if (member != nullptr && member->GetActorDefinition().m_properties.GetBool("LootDetection", false)) {
-            m_world.m_lootDetection = true;
+            m_lootDetection = true;
             break;
         }
     }
@@ -245,7 +245,7 @@ void PassiveAbilitySimulator::OnEntityRemoved(Entity& entity)
 
 void PassiveAbilitySimulator::OnGameStateChanged()
 {
-    for (uint32_t id : m_world.m_crew) {
+    for (uint32_t id : m_world.GetRosterRecord().m_crew) {
         Actor* member = m_world.FindActor(id);
         if (member == nullptr) {
             continue;

@@ -41,6 +41,9 @@ public:
 
     // Passive abilities are in force: tactics, a running encounter, no evacuation step current.
     bool IsActive() const;
+    // A crew member detects loot, so the loot glows show through the fog; as of the last
+    // Update. Not saved.
+    bool IsLootDetected() const { return m_lootDetection; }
     // IsActive, and the perk is not switched off by a temporary weapon the actor holds.
     bool CanApplyPerk(const Actor& actor, const PerkDefinition& definition) const;
     // Carries out the definition's effects; nothing unless CanApplyPerk.
@@ -103,6 +106,7 @@ private:
     Simulator& m_simulator;
     WorldState& m_world;
     std::vector<ConnectionTagPtr> m_connections;
+    bool m_lootDetection = false;
 };
 
 } // namespace zov

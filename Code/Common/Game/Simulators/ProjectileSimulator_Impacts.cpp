@@ -130,14 +130,8 @@ void ProjectileSimulator::CombineCameraShake(TacticsCameraState& camera, const C
     if (shake.m_distance == 0.0f || shake.m_time == 0.0f) {
         return;
     }
-    if (camera.m_shakeRemaining >= shake.m_time) {
-        camera.m_shakeAmplitude = std::max(camera.m_shakeAmplitude, shake.m_distance);
-        return;
-    }
-    camera.m_shakeRemaining = shake.m_time;
-    camera.m_shakeDuration = shake.m_time;
-    camera.m_shakeAmplitude = shake.m_distance;
-    camera.m_shakeCurve = static_cast<int32_t>(shake.m_interpolation);
+    camera.m_shake.Start(shake.m_time, shake.m_distance, static_cast<int32_t>(shake.m_interpolation),
+                         ShakeMerge::Longer);
 }
 
 float ProjectileSimulator::SplashFalloff(const fpRect& box, const fpVector2& centre, float radius)

@@ -161,8 +161,8 @@ void RigidCharacterSimulator::UpdateIfVisible(float dt, const fpRect& view, uint
     }
     bool visible = CharacterRectsOverlap(state.bounds, view);
     if (!visible) {
-        visible = std::find(m_world.m_replacedObjects.begin(), m_world.m_replacedObjects.end(), id) !=
-                  m_world.m_replacedObjects.end();
+        const std::vector<uint32_t>& replaced = m_world.GetEntityIdRecord().m_replacedObjects;
+        visible = std::find(replaced.begin(), replaced.end(), id) != replaced.end();
     }
     if (!visible) {
         const fpVector2 p = entity->m_physics.GetPosition() + GetTileMapOffset(*entity);

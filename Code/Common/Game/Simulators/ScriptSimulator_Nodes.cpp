@@ -301,8 +301,8 @@ bool ScriptSimulator::Sound(ScriptNode_WithCallback& node)
 bool ScriptSimulator::Crew(ScriptNode_WithCallback& node)
 {
     Actor* actor = m_world.FindActor(As<ScriptNodeCrew>(node).m_target);
-    if (actor == nullptr ||
-        std::find(m_world.m_crew.begin(), m_world.m_crew.end(), actor->m_id) != m_world.m_crew.end()) {
+    const std::vector<uint32_t>& crew = m_world.GetRosterRecord().m_crew;
+    if (actor == nullptr || std::find(crew.begin(), crew.end(), actor->m_id) != crew.end()) {
         return true;
     }
     const uint32_t id = actor->m_id;
@@ -565,15 +565,8 @@ bool ScriptSimulator::CameraShake(ScriptNode_WithCallback& node)
     if (shake.m_remaining != -1.0f) {
         return shake.m_remaining <= 0.0f;
     }
-    TacticsCameraState& camera = m_world.m_tacticsCamera;
-    if (shake.m_duration != 0.0f && camera.m_shakeRemaining >= shake.m_duration) {
-        camera.m_shakeAmplitude = std::max(camera.m_shakeAmplitude, shake.m_strength);
-    } else {
-        camera.m_shakeRemaining = shake.m_duration;
-        camera.m_shakeDuration = shake.m_duration;
-        camera.m_shakeAmplitude = shake.m_strength;
-        camera.m_shakeCurve = static_cast<int32_t>(shake.m_interpolation);
-    }
+    m_world.m_tacticsCamera.m_shake.Start(shake.m_duration, shake.m_strength,
+                                          static_cast<int32_t>(shake.m_interpolation), ShakeMerge::LongerOrStop);
     shake.m_remaining = shake.m_duration;
     return false;
 }

@@ -234,8 +234,6 @@ void Simulator::Update(const FrameTime& time)
 
 bool Simulator::HandleInput(UserInput& input)
 {
-    m_world.m_inputTaken = false;
-    m_world.m_inputPointerTaken = false;
     GetTutorialSimulator().SetInputDeviceType(input.GetDeviceType());
     BeginInputPass(input);
     HandlePlacementInput(input);
@@ -304,8 +302,8 @@ void Simulator::Load(InputArchive& archive)
     TacticsCamera& camera = GetTacticsCamera();
     if (Actor* current = FindLiveCurrentActor()) {
         camera.SnapTo(*current);
-    } else if (!m_world.m_crew.empty()) {
-        if (Actor* first = m_world.FindActor(m_world.m_crew.front())) {
+    } else if (!m_world.GetRosterRecord().m_crew.empty()) {
+        if (Actor* first = m_world.FindActor(m_world.GetRosterRecord().m_crew.front())) {
             camera.SnapTo(*first);
         }
     }
@@ -329,7 +327,7 @@ void Simulator::SendCrewToStations()
     for (const auto& [id, entity] : m_world.GetRegistry().GetActorView()) {
         Actor& actor = static_cast<Actor&>(*entity);
         if (std::string_view(actor.m_faction.c_str()) != m_world.GetPlayerFaction() ||
-            actor.m_id == m_world.m_captainId) {
+            actor.m_id == m_world.GetRosterRecord().m_captainId) {
             continue;
         }
         if (crewNames.ContainsName(actor.GetActorDefinition().GetName().c_str())) {
@@ -339,7 +337,8 @@ void Simulator::SendCrewToStations()
     for (Actor* actor : crew) {
         GetCrewSimulator().WalkToStation(*actor);
         // A saved world can hold one captain only.
-        if (actor->GetActorDefinition().GetName().c_str() == captainName && m_world.m_captainId != 0) {
+        if (actor->GetActorDefinition().GetName().c_str() == captainName &&
+            m_world.GetRosterRecord().m_captainId != 0) {
             GetEntitySimulator().RemoveEntityById(actor->m_id, EntitySimulator::kRemoveSilent);
         }
     }

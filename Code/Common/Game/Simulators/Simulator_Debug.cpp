@@ -135,7 +135,7 @@ void Simulator::DebugReplaceCaptain(std::string_view name)
         context->GetCampaign().GetInventory().GetCrewList().GetOrAddId(std::string(name));
     }
     const uint32_t oldId = old.m_id;
-    m_world.m_captainId = captain->m_id;
+    entities.SetCaptain(captain->m_id);
     GetTurnSimulator().ReplaceActiveActor(oldId, captain->m_id);
     entities.RemoveEntity(old, EntitySimulator::kRemoveSilent);
 }

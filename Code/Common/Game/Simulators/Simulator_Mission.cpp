@@ -58,7 +58,7 @@ void TakeDefeatCost(GameContext& context)
 
 Actor& Simulator::GetCaptain()
 {
-    if (Actor* captain = m_world.FindActor(m_world.m_captainId);
+    if (Actor* captain = m_world.FindActor(m_world.GetRosterRecord().m_captainId);
         captain != nullptr && captain->GetRemovalState() == 0) {
         return *captain;
     }
@@ -73,7 +73,7 @@ Actor& Simulator::GetCaptain()
         }
     }
     if (found != nullptr) {
-        m_world.m_captainId = found->m_id;
+        GetEntitySimulator().SetCaptain(found->m_id);
         return *found;
     }
 
@@ -87,7 +87,7 @@ Actor& Simulator::GetCaptain()
     Actor* captain = entities.SpawnActor(captainName, start, true);
     ASSERT_RELEASE(captain != nullptr, "The captain '" << captainName << "' could not be spawned");
     captain->m_faction = Constants::GetDefault().m_playerFaction;
-    m_world.m_captainId = captain->m_id;
+    entities.SetCaptain(captain->m_id);
     entities.FlushAdds();
     if (GameContext* context = m_world.GetContext()) {
         context->GetCampaign().GetInventory().GetCrewList().GetOrAddId(captainName);
@@ -97,7 +97,7 @@ Actor& Simulator::GetCaptain()
 
 TileMap& Simulator::GetPlayerShip(float dockTime)
 {
-    if (TileMap* ship = m_world.FindTileMap(m_world.m_playerShipId)) {
+    if (TileMap* ship = m_world.FindTileMap(m_world.GetRosterRecord().m_playerShipId)) {
         return *ship;
     }
     const Constants& constants = Constants::GetDefault();
@@ -108,7 +108,7 @@ TileMap& Simulator::GetPlayerShip(float dockTime)
     generator.m_hullType = constants.m_playerShipHull;
     // The player's ship carries no population of its own; the crew come aboard below.
     TileMap& ship = GetEntitySimulator().BuildShip(generator, MissionSpawnRequests{}, true, dockTime);
-    m_world.m_playerShipId = ship.m_id;
+    GetEntitySimulator().SetPlayerShip(ship.m_id);
     // The crew lives aboard: whoever has no actor yet is spawned with the ship.
     GetCrewSimulator().SpawnMissingCrew();
     return ship;
@@ -116,7 +116,7 @@ TileMap& Simulator::GetPlayerShip(float dockTime)
 
 TileMap& Simulator::GetEvacShip(std::string_view encounterName)
 {
-    if (TileMap* ship = m_world.FindTileMap(m_world.m_evacuationShipId)) {
+    if (TileMap* ship = m_world.FindTileMap(m_world.GetRosterRecord().m_evacuationShipId)) {
         return *ship;
     }
     GeneratorDefinition generator;
@@ -134,13 +134,13 @@ TileMap& Simulator::GetEvacShip(std::string_view encounterName)
         generator.m_hullType = constants.m_evacShipHull;
     }
     TileMap& ship = GetEntitySimulator().BuildShip(generator, MissionSpawnRequests{}, false, 0.0f);
-    m_world.m_evacuationShipId = ship.m_id;
+    GetEntitySimulator().SetEvacuationShip(ship.m_id);
     return ship;
 }
 
 fpVector2 Simulator::GetStartPosition() const
 {
-    if (const TileMap* ship = m_world.FindTileMap(m_world.m_playerShipId)) {
+    if (const TileMap* ship = m_world.FindTileMap(m_world.GetRosterRecord().m_playerShipId)) {
         return ship->m_entryPoint;
     }
     // The first ship built (lowest id) that knows its start.

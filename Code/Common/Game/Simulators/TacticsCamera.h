@@ -21,6 +21,53 @@ class Simulator;
 class UserInput;
 class WorldState;
 
+namespace test {
+struct WorldRecordAccess;
+}
+
+// How a new camera shake meets the one still playing.
+enum class ShakeMerge
+{
+    // Starts over when it lasts longer than what is left, else only the amplitude grows.
+    Longer,
+    // The same, but a time of 0 always starts over, and so stops the shake.
+    LongerOrStop,
+    // Time left, length and amplitude each become the larger; the curve stays.
+    Widen,
+};
+
+// The camera's shake (a jitter) and kick (a push along x): started by the rules through
+// Start and Kick, each caller naming how its shake meets a running one; played down by
+// the TacticsCamera.
+class CameraShakeRecord
+{
+public:
+    void Start(float time, float amplitude, int32_t curve, ShakeMerge merge);
+    // Nothing for an offset of 0 or while a kick with at least this much time left plays.
+    void Kick(float time, float offset, int32_t curve);
+
+    float GetRemaining() const { return m_remaining; }
+    float GetDuration() const { return m_duration; }
+    float GetAmplitude() const { return m_amplitude; }
+    int32_t GetCurve() const { return m_curve; }
+
+private:
+    friend class TacticsCamera;
+    // Tests put a shake under way with its own length.
+    friend struct test::WorldRecordAccess;
+
+    float m_remaining = 0.0f;
+    float m_duration = 0.0f;
+    float m_amplitude = 0.0f;
+    int32_t m_curve = 0;
+
+    float m_kickRemaining = 0.0f;
+    float m_kickDuration = 0.0f;
+    float m_kickOffset = 0.0f;
+    float m_kickValue = 0.0f;
+    int32_t m_kickCurve = 0;
+};
+
 // The camera's push back along a shot: started by the aiming rules, played by the camera.
 struct CameraRecoilRecord
 {
@@ -45,16 +92,7 @@ struct TacticsCameraState
     float m_followBlend = 0.0f;
     bool m_manualCamera = false;
 
-    float m_shakeRemaining = 0.0f;
-    float m_shakeDuration = 0.0f;
-    float m_shakeAmplitude = 0.0f;
-    int32_t m_shakeCurve = 0;
-
-    float m_kickRemaining = 0.0f;
-    float m_kickDuration = 0.0f;
-    float m_kickOffset = 0.0f;
-    float m_kickValue = 0.0f;
-    int32_t m_kickCurve = 0;
+    CameraShakeRecord m_shake;
 
     // Written by the tactics camera: the menu's default zoom; the last interest rectangle
     // of its focus; bullet time (end in frame time, blend 0 to 1, kind 1 kill shot, 2

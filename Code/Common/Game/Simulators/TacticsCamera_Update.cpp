@@ -207,18 +207,49 @@ void TacticsCamera::UpdateBulletTime(float dt)
     context->m_timeFactor = blend * blend * (factor - 1.0f) + 1.0f;
 }
 
+void CameraShakeRecord::Start(float time, float amplitude, int32_t curve, ShakeMerge merge)
+{
+    if (merge == ShakeMerge::Widen) {
+        m_remaining = std::max(m_remaining, time);
+        m_duration = std::max(m_duration, time);
+        m_amplitude = std::max(m_amplitude, amplitude);
+        return;
+    }
+    const bool stops = merge == ShakeMerge::LongerOrStop && time == 0.0f;
+    if (!stops && m_remaining >= time) {
+        m_amplitude = std::max(m_amplitude, amplitude);
+        return;
+    }
+    m_remaining = time;
+    m_duration = time;
+    m_amplitude = amplitude;
+    m_curve = curve;
+}
+
+void CameraShakeRecord::Kick(float time, float offset, int32_t curve)
+{
+    if (offset == 0.0f || m_kickRemaining >= time) {
+        return;
+    }
+    m_kickRemaining = time;
+    m_kickDuration = time;
+    m_kickOffset = offset;
+    m_kickValue = 0.0f;
+    m_kickCurve = curve;
+}
+
 fpVector2 TacticsCamera::UpdateShakes(float dt)
 {
-    TacticsCameraState& camera = m_world.m_tacticsCamera;
+    CameraShakeRecord& camera = m_world.m_tacticsCamera.m_shake;
     fpVector2 offset(0.0f, 0.0f);
-    if (camera.m_shakeDuration > 0.0f) {
-        camera.m_shakeRemaining -= dt;
-        if (camera.m_shakeRemaining <= 0.0f) {
-            camera.m_shakeRemaining = 0.0f;
-            camera.m_shakeDuration = 0.0f;
+    if (camera.m_duration > 0.0f) {
+        camera.m_remaining -= dt;
+        if (camera.m_remaining <= 0.0f) {
+            camera.m_remaining = 0.0f;
+            camera.m_duration = 0.0f;
         } else {
-            const float curve = CameraCurve(camera.m_shakeCurve, camera.m_shakeRemaining / camera.m_shakeDuration);
-            offset = CameraUnitVector() * (camera.m_shakeAmplitude * curve);
+            const float curve = CameraCurve(camera.m_curve, camera.m_remaining / camera.m_duration);
+            offset = CameraUnitVector() * (camera.m_amplitude * curve);
         }
     }
     if (m_shakeCooldown > 0.0f) {
@@ -261,7 +292,7 @@ void TacticsCamera::UpdateAutomaticFocus(float dt)
                 UpdateTacticsFocus(*actor, player, dt);
             }
         }
-    } else if (const TileMap* playerShip = m_world.FindTileMap(m_world.m_playerShipId)) {
+    } else if (const TileMap* playerShip = m_world.FindTileMap(m_world.GetRosterRecord().m_playerShipId)) {
         // The boarded ship's approach: look at the player's entry tile as it will sit
         // against the ship once docked.
         const iVector2 approach = playerShip->m_originTile;
@@ -400,7 +431,7 @@ void TacticsCamera::ApplyView(const fpVector2& shake, float dt)
                 centre = fpVector2(0.0f, 0.0f);
                 for (const auto& [id, entity] : m_world.GetRegistry().GetView(EntityType::TileMap)) {
                     const TileMap& map = static_cast<const TileMap&>(*entity);
-                    const float weight = map.m_id == m_world.m_playerShipId ? 0.3f : 0.7f;
+                    const float weight = map.m_id == m_world.GetRosterRecord().m_playerShipId ? 0.3f : 0.7f;
                     const fpVector2 position = map.m_physics.GetPosition();
                     const fpVector2 dock(static_cast<float>(map.m_originTile.x) * kCameraTileWidth + 60.0f + position.x,
                                          static_cast<float>(map.m_originTile.y) * kCameraTileHeight + 30.0f +

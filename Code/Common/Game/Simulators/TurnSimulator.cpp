@@ -257,8 +257,7 @@ void TurnSimulator::HandleStart()
 {
     // Set by an encounter whose ship approached: the crew waited aboard the player's
     // ship until the turns began.
-    if (m_world.m_encounterRecord.m_encounterFlag) {
-        m_world.m_encounterRecord.m_encounterFlag = false;
+    if (m_simulator.GetEncounterSimulator().TakeEncounterFlag()) {
         m_simulator.GetCrewSimulator().SendCrewToBoardingPositions();
     }
     if (m_world.GetEncounterRecord().m_encounter != nullptr) {
@@ -387,7 +386,7 @@ void TurnSimulator::HandleNextFaction()
 void TurnSimulator::GatherFactionActors(const std::string& faction)
 {
     if (faction == m_world.GetPlayerFaction()) {
-        for (uint32_t id : m_world.m_crew) {
+        for (uint32_t id : m_world.GetRosterRecord().m_crew) {
             Actor* actor = m_world.FindActor(id);
             if (actor == nullptr || !actor->m_activated || actor->GetRemovalState() != 0) {
                 continue;

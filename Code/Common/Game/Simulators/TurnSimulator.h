@@ -25,8 +25,8 @@ enum class TurretState : uint8_t
 
 // The turns: the round, the faction order (the player's first) and whose turn it is, the
 // actors of that faction and which of them is current. Saved with the world, so a loaded
-// mission resumes mid-round. Written by the TurnSimulator (the encounter's start and the
-// tile-map rules also set the current actors); read by everyone through the world.
+// mission resumes mid-round. Written by the TurnSimulator (the tile-map rules also empty
+// the current actors when they hide the unflagged rooms); read by everyone through the world.
 struct TurnRecord
 {
     int32_t m_round = 0;

@@ -52,14 +52,7 @@ void ShowKeyBanner(Simulator& simulator, const char* key)
 // A longer shake replaces the running one; a shorter one only raises its magnitude.
 void ShakeScreen(TacticsCameraState& camera, float duration, float magnitude)
 {
-    if (camera.m_shakeRemaining >= duration) {
-        camera.m_shakeAmplitude = std::max(camera.m_shakeAmplitude, magnitude);
-        return;
-    }
-    camera.m_shakeRemaining = duration;
-    camera.m_shakeDuration = duration;
-    camera.m_shakeAmplitude = magnitude;
-    camera.m_shakeCurve = static_cast<int32_t>(CurveType::Linear);
+    camera.m_shake.Start(duration, magnitude, static_cast<int32_t>(CurveType::Linear), ShakeMerge::Longer);
 }
 
 } // namespace

@@ -200,7 +200,7 @@ bool ZoneActivationSimulator::HasRoom(const std::vector<iVector2>& tiles) const
 
 bool ZoneActivationSimulator::CrewInZone(const TileMapZone& zone) const
 {
-    for (const uint32_t id : m_world.m_crew) {
+    for (const uint32_t id : m_world.GetRosterRecord().m_crew) {
         const Actor* actor = m_world.FindActor(id);
         if (actor == nullptr || actor->GetRemovalState() != 0 || actor->m_currentNode == nullptr) {
             continue;

@@ -116,7 +116,9 @@ void TileMapSimulator::BuildGraph(TileMap& tileMap)
 
 TileMap* TileMapSimulator::FindPlayerShip() const
 {
-    return m_world->m_playerShipId != 0 ? m_world->FindTileMap(m_world->m_playerShipId) : nullptr;
+    return m_world->GetRosterRecord().m_playerShipId != 0
+               ? m_world->FindTileMap(m_world->GetRosterRecord().m_playerShipId)
+               : nullptr;
 }
 
 void TileMapSimulator::LinkPlayerShipCollision(TileMap& tileMap)
@@ -343,7 +345,7 @@ void TileMapSimulator::UndockShips(bool onlyFlagged)
             continue;
         }
         bool keep = false;
-        for (const uint32_t id : m_world->m_crew) {
+        for (const uint32_t id : m_world->GetRosterRecord().m_crew) {
             const Actor* actor = m_world->FindActor(id);
             if (actor == nullptr) {
                 continue;
@@ -395,22 +397,11 @@ int32_t TileMapSimulator::CountDockingDoors(bool open) const
 void TileMapSimulator::Shake(float strength, bool kick)
 {
     ShakePhysics({600.0f * strength, 0.0f}, 0x202);
-    TacticsCameraState& camera = m_world->m_tacticsCamera;
+    CameraShakeRecord& camera = m_world->m_tacticsCamera.m_shake;
     constexpr int32_t kQuadratic = 1;
-    if (camera.m_shakeRemaining < 2.0f) {
-        camera.m_shakeRemaining = 2.0f;
-        camera.m_shakeDuration = 2.0f;
-        camera.m_shakeAmplitude = 10.0f * strength;
-        camera.m_shakeCurve = kQuadratic;
-    } else {
-        camera.m_shakeAmplitude = std::max(camera.m_shakeAmplitude, 10.0f * strength);
-    }
-    if (kick && -100.0f * strength != 0.0f && !(camera.m_kickRemaining >= 0.1f)) {
-        camera.m_kickRemaining = 0.1f;
-        camera.m_kickDuration = 0.1f;
-        camera.m_kickOffset = -100.0f * strength;
-        camera.m_kickValue = 0.0f;
-        camera.m_kickCurve = kQuadratic;
+    camera.Start(2.0f, 10.0f * strength, kQuadratic, ShakeMerge::Longer);
+    if (kick) {
+        camera.Kick(0.1f, -100.0f * strength, kQuadratic);
     }
 }
 

@@ -215,7 +215,7 @@ bool WorldState::IsTileHiddenUnder(const Entity& entity, bool withNeighbours) co
 int32_t WorldState::CountCrewOnTiles(const std::vector<iVector2>& tiles) const
 {
     int32_t count = 0;
-    for (uint32_t id : m_crew) {
+    for (uint32_t id : m_roster.m_crew) {
         const Actor* actor = FindActor(id);
         if (actor == nullptr || actor->m_currentNode == nullptr) {
             continue;

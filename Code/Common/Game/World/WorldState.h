@@ -1,10 +1,12 @@
 #pragma once
 
+#include "ActorActionSimulator.h"
 #include "BlockingRequests.h"
 #include "CameraView.h"
 #include "LootSimulator.h"
 #include "EntityRegistry.h"
 #include "EncounterSimulator.h"
+#include "EntitySimulator.h"
 #include "EntityShakeRecords.h"
 #include "Event.h"
 #include "MessageQueue.h"
@@ -57,16 +59,6 @@ class TileMap;
 class Tileset;
 class WorldText;
 
-// A create-on-end request the game-object rules carry out at their next update: the
-// objects to spread, where, how far (path cost) and the physics mask of the start object.
-struct DeferredObjectSpawn
-{
-    std::string m_definition;
-    fpVector2 m_position{0.0f, 0.0f};
-    int32_t m_range = 0;
-    uint32_t m_queryMask = 0;
-};
-
 // Which of the world's mission flags is which (indices into m_missionFlags).
 enum MissionFlag : size_t
 {
@@ -81,12 +73,13 @@ enum MissionFlag : size_t
 
 // The mission world while it is played: every entity by id and kind, the physics world,
 // the camera view, the queue of scripted steps, the records of the rule simulators (the
-// turns, the alarm, the encounter, the collected loot, the tactics camera), the spawn
-// bookkeeping and the signals for entities coming and going. Each rule simulator's record
-// is declared in that simulator's header and held here by value; the simulator (and the
-// few rules named at the record) writes it, everyone else reads it through the const
-// accessors. The tactics camera's record, which many rules nudge, and the remaining
-// public members are plain data the simulators read and write directly.
+// turns, the alarm, the encounter, the collected loot, the mission's roster, the action
+// ids, the tactics camera), the spawn bookkeeping and the signals for entities coming and
+// going. Each rule simulator's record is declared in that simulator's header and held here
+// by value; the simulator (and the few rules named at the record) writes it, everyone else
+// reads it through the const accessors. The tactics camera's record, whose shake the rules
+// start through its own calls, and the remaining public members are plain data the
+// simulators read and write directly.
 //
 // Entities enter only through the pending additions and leave only through the pending
 // removals, both flushed by the entity simulation at fixed points of the update, so the
@@ -180,6 +173,9 @@ public:
     const EncounterRecord& GetEncounterRecord() const { return m_encounterRecord; }
     const CollectedLootRecord& GetLootRecord() const { return m_loot; }
     const TriggerActionRecord& GetTriggerActionRecord() const { return m_triggerActions; }
+    const MissionRosterRecord& GetRosterRecord() const { return m_roster; }
+    const ActionIdRecord& GetActionIdRecord() const { return m_actionIds; }
+    const EntityIdRecord& GetEntityIdRecord() const { return m_entityIds; }
 
     Event<Entity&> EntityAdded;
     Event<Entity&> EntityRemoved;
@@ -213,38 +209,20 @@ public:
     float m_actionDelay = 0.0f;
     TacticsCursor m_tacticsCursor;
     std::optional<iVector2> m_forcedMoveTarget;
-    // Game objects that replaced a physical object at rest, ascending.
-    std::vector<uint32_t> m_replacedObjects;
-    uint32_t m_captainId = 0;
-    uint32_t m_playerShipId = 0;
-    uint32_t m_evacuationShipId = 0;
-    std::vector<uint32_t> m_crew;
-    std::unordered_set<std::string> m_lostCrew;
     MessageQueue m_sequenceQueue;
-    std::string m_text;
     // Actors every alerted enemy learns as known targets at the end of the reveal update.
     std::vector<uint32_t> m_pendingKnownTargets;
     // Made by the tile-map simulator over itself.
     std::shared_ptr<PathFinder> m_pathFinder;
     PathTreePtr m_walkRange;
-    std::vector<iVector2> m_extraPathTiles;
-    std::unordered_set<mapped_const_string_ref> m_worldFlags;
-    ShopOffer m_shopOffer;
     std::array<bool, MissionFlag_Count> m_missionFlags{};
-    bool m_loadoutFlag = false;
-    int32_t m_nextActionId = 0;
     // Action rules: names the scripts suppress, and whether the tactics camera frames
     // the current actor (the camera hold after an action needs it).
     std::set<std::string, std::less<>> m_suppressedActions;
     bool m_cameraOnActor = false;
     BlockingRequests m_blockingRequests;
     TipState m_tipState;
-    // Per input pass: the tactics input and the pointer were taken by a member.
-    bool m_inputTaken = false;
-    bool m_inputPointerTaken = false;
-    std::unordered_map<uint32_t, ZoneStatusRecord> m_zoneStatuses;
     SpawnCounts m_spawnCounts;
-    std::vector<DeferredObjectSpawn> m_deferredObjectSpawns;
     // Installed by the Game; told of every entity added and removed.
     std::unique_ptr<RigidCharacterSimulator> m_characterSimulator;
     // Shakes and timers: per-entity hit timers and jitters, not saved.
@@ -258,22 +236,17 @@ public:
         mapped_const_string_ref m_bone;
     };
     std::unordered_map<uint32_t, ChildObjectLink> m_childObjects;
-    // Mission completion: the casualty counter lowers the mission's score (saved). The
-    // completion screens hold the evacuation through MissionFlag_Complete.
-    int32_t m_casualties = 0;
-    // Interaction rules: whether glows show through the fog (a crew member detects loot).
-    // Not saved.
-    bool m_lootDetection = false;
 
 private:
     // The records' writers: their simulators, and the rules named at each record.
     friend class TurnSimulator;
     friend class EncounterSimulator;
     friend class QuestSimulator;
-    friend class MissionCompleteSimulator;
     friend class TileMapSimulator;
     friend class LootSimulator;
     friend class TriggerActionSimulator;
+    friend class EntitySimulator;
+    friend class ActorActionSimulator;
     // Tests and benchmarks set worlds up through it; the game never does.
     friend struct test::WorldRecordAccess;
 
@@ -282,11 +255,16 @@ private:
     AlarmRecord m_alarm;
     CollectedLootRecord m_loot;
     TriggerActionRecord m_triggerActions;
+    MissionRosterRecord m_roster;
+    EntityIdRecord m_entityIds;
+    ActionIdRecord m_actionIds;
+    // Carried by the world save in their places; no rule reads or writes them.
+    std::unordered_set<mapped_const_string_ref> m_worldFlags;
+    ShopOffer m_shopOffer;
+    std::unordered_map<uint32_t, ZoneStatusRecord> m_zoneStatuses;
     EntityRegistry m_registry;
 
 public:
-    // The last id given; the next entity gets this plus one, skipping 0.
-    uint32_t m_nextEntityId = 0;
     std::vector<Entity*> m_pendingRemovals;
     std::vector<Entity*> m_pendingAdditions;
 

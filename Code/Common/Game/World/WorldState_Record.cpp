@@ -50,11 +50,11 @@ void WorldRecordWriteTexts(OutputArchive& archive, const Set& set)
 void WorldState::Save(OutputArchive& archive) const
 {
     ArchiveWriteVersion(archive, kWorldRecordVersion);
-    ArchiveWriteU32(archive, m_captainId);
-    ArchiveWriteU32(archive, m_playerShipId);
-    ArchiveWriteU32(archive, m_evacuationShipId);
-    ArchiveWriteIntVector(archive, WorldRecordIds(m_crew));
-    WorldRecordWriteTexts(archive, m_lostCrew);
+    ArchiveWriteU32(archive, m_roster.m_captainId);
+    ArchiveWriteU32(archive, m_roster.m_playerShipId);
+    ArchiveWriteU32(archive, m_roster.m_evacuationShipId);
+    ArchiveWriteIntVector(archive, WorldRecordIds(m_roster.m_crew));
+    WorldRecordWriteTexts(archive, m_roster.m_lostCrew);
     ArchiveWriteInt32(archive, m_turns.m_round);
     m_sequenceQueue.Write(archive);
     ArchiveWriteStringVector(archive, m_turns.m_turnOrder);
@@ -77,7 +77,7 @@ void WorldState::Save(OutputArchive& archive) const
     ArchiveWriteFloat(archive, m_alarm.m_threat);
     ArchiveWriteInt32(archive, m_alarm.m_threatLimit);
     ArchiveWriteBool(archive, m_missionFlags[MissionFlag_Saved]);
-    ArchiveWriteInt32(archive, m_nextActionId);
+    ArchiveWriteInt32(archive, m_actionIds.m_nextActionId);
     ArchiveWriteBool(archive, m_forcedMoveTarget.has_value());
     if (m_forcedMoveTarget.has_value()) {
         ArchiveWriteInt32(archive, m_forcedMoveTarget->x);
@@ -104,7 +104,7 @@ void WorldState::Save(OutputArchive& archive) const
         ArchiveWriteInt32(out, loot.m_masterLootIndex);
     });
     ArchiveWriteFloat(archive, m_loot.m_lootTier);
-    ArchiveWriteInt32(archive, m_casualties);
+    ArchiveWriteInt32(archive, m_roster.m_casualties);
     std::vector<uint32_t> childIds;
     childIds.reserve(m_childObjects.size());
     for (const auto& [id, link] : m_childObjects) {
@@ -129,12 +129,13 @@ void WorldState::Save(OutputArchive& archive) const
 void WorldState::Load(InputArchive& archive)
 {
     const uint32_t version = ArchiveReadVersion(archive, kWorldRecordVersion);
-    ArchiveReadU32(archive, m_captainId);
-    ArchiveReadU32(archive, m_playerShipId);
-    ArchiveReadU32(archive, m_evacuationShipId);
-    WorldRecordReadIds(archive, m_crew);
-    m_lostCrew.clear();
-    ArchiveReadSet(archive, m_lostCrew, [](InputArchive& in, std::string& text) { ArchiveReadStdString(in, text); });
+    ArchiveReadU32(archive, m_roster.m_captainId);
+    ArchiveReadU32(archive, m_roster.m_playerShipId);
+    ArchiveReadU32(archive, m_roster.m_evacuationShipId);
+    WorldRecordReadIds(archive, m_roster.m_crew);
+    m_roster.m_lostCrew.clear();
+    ArchiveReadSet(archive, m_roster.m_lostCrew,
+                   [](InputArchive& in, std::string& text) { ArchiveReadStdString(in, text); });
     ArchiveReadInt32(archive, m_turns.m_round);
     m_sequenceQueue.Read(archive);
     ArchiveReadStringVector(archive, m_turns.m_turnOrder);
@@ -165,7 +166,7 @@ void WorldState::Load(InputArchive& archive)
     if (version >= 1) {
         ArchiveReadBool(archive, m_missionFlags[MissionFlag_Saved]);
     }
-    ArchiveReadInt32(archive, m_nextActionId);
+    ArchiveReadInt32(archive, m_actionIds.m_nextActionId);
     bool hasTarget = false;
     ArchiveReadBool(archive, hasTarget);
     if (hasTarget) {
@@ -193,9 +194,9 @@ void WorldState::Load(InputArchive& archive)
         });
         ArchiveReadFloat(archive, m_loot.m_lootTier);
     }
-    m_casualties = 0;
+    m_roster.m_casualties = 0;
     if (version >= 3) {
-        ArchiveReadInt32(archive, m_casualties);
+        ArchiveReadInt32(archive, m_roster.m_casualties);
     }
     // Ids and bones are only looked up: a child whose parent, bone or self is missing
     // is dropped by the child-object rules at their next update.
@@ -235,7 +236,7 @@ void WorldState::Load(InputArchive& archive)
     ArchiveCheck(archive, encounterState < 4, "Invalid EncounterState");
     ArchiveCheck(archive, turretState < 3, "Invalid TurretState");
     // The score subtracts it: a negative count from a damaged save would overflow it.
-    ArchiveCheck(archive, m_casualties >= 0, "Invalid casualty count");
+    ArchiveCheck(archive, m_roster.m_casualties >= 0, "Invalid casualty count");
     ArchiveCheck(archive, effectsFinite, "Invalid delayed effect");
 }
 

@@ -9,6 +9,7 @@
 #include "ISoundPlayer.h"
 #include "Persistent.h"
 #include "TestWorld.h"
+#include "WorldRecordAccess.h"
 #include "WorldState.h"
 
 #include <gtest/gtest.h>
@@ -147,7 +148,7 @@ protected:
     GameObject& AddObject(const char* definition, const fpVector2& position)
     {
         std::unique_ptr<GameObject> object = CreateGameObject(GameObjectDefinition::GetTable().FindShared(definition));
-        object->m_id = ++m_world.m_nextEntityId;
+        object->m_id = ++test::EntityIds(m_world).m_nextEntityId;
         object->m_physics.SetPosition(position);
         m_world.GetRegistry().Insert(*object);
         m_world.EntityAdded.Emit(*object);

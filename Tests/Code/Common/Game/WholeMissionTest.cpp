@@ -154,7 +154,7 @@ protected:
     std::string Trace() const
     {
         std::ostringstream out;
-        out << "captain " << m_world.m_captainId << ", party";
+        out << "captain " << test::Roster(m_world).m_captainId << ", party";
         for (int32_t id : m_campaign->GetInventory().GetParty()) {
             out << " " << id;
         }
@@ -172,7 +172,7 @@ protected:
         }
         out << ", place-crew " << test::Encounter(m_world).m_encounterFlag << ", phase "
             << static_cast<int>(test::Encounter(m_world).m_encounterState) << ", ship "
-            << test::Encounter(m_world).m_encounterShipId << ", player ship " << m_world.m_playerShipId;
+            << test::Encounter(m_world).m_encounterShipId << ", player ship " << test::Roster(m_world).m_playerShipId;
         if (const TileMap* ship = m_world.FindTileMap(test::Encounter(m_world).m_encounterShipId)) {
             out << " docking " << static_cast<int>(ship->m_dockingState) << " at " << ship->GetTile().x << ","
                 << ship->GetTile().y << " markers";
@@ -180,7 +180,7 @@ protected:
                 out << " " << marker.m_tile.x << "," << marker.m_tile.y;
             }
         }
-        if (const TileMap* own = m_world.FindTileMap(m_world.m_playerShipId)) {
+        if (const TileMap* own = m_world.FindTileMap(test::Roster(m_world).m_playerShipId)) {
             out << ", own ship docking " << static_cast<int>(own->m_dockingState) << " left " << own->m_dockingTimeLeft;
         }
         for (const auto& [id, entity] : m_world.GetRegistry().GetView(EntityType::TileMap)) {
@@ -197,7 +197,7 @@ protected:
             out << " " << loot.m_name << "#" << loot.m_masterLootIndex;
         }
         out << ", flags turn-evac " << m_world.m_missionFlags[MissionFlag_TurnEvac] << ", settled " << m_simulator.GetActorSimulator().IsSettled() << ", crew";
-        for (uint32_t id : m_world.m_crew) {
+        for (uint32_t id : test::Roster(m_world).m_crew) {
             if (const Actor* actor = m_world.FindActor(id)) {
                 out << " " << actor->GetActorDefinition().GetName().c_str() << "@"
                     << (actor->m_currentNode != nullptr ? actor->m_currentNode->m_tile.x : -1) << ","
@@ -286,7 +286,7 @@ TEST_F(WholeMission, FirstMissionPlaysFromRequestToRewardAndSaves)
     ASSERT_TRUE(RunUntil([&] { return m_context.GetState() == GameState::Tactics; }, 3000, "tactics"));
     ASSERT_TRUE(RunUntil(
         [&] {
-            for (uint32_t id : m_world.m_crew) {
+            for (uint32_t id : test::Roster(m_world).m_crew) {
                 const Actor* actor = m_world.FindActor(id);
                 if (actor == nullptr || actor->m_currentNode == nullptr || !actor->m_path.IsEmpty() ||
                     std::none_of(ship->m_markers.begin(), ship->m_markers.end(), [&](const TileMapMarker& marker) {
@@ -295,12 +295,12 @@ TEST_F(WholeMission, FirstMissionPlaysFromRequestToRewardAndSaves)
                     return false;
                 }
             }
-            return !m_world.m_crew.empty() && m_world.GetCurrentFaction() == m_world.GetPlayerFaction() &&
+            return !test::Roster(m_world).m_crew.empty() && m_world.GetCurrentFaction() == m_world.GetPlayerFaction() &&
                    test::Encounter(m_world).m_encounterState == EncounterState::Finished &&
                    !HasUnfinishedSequence(m_world.m_sequenceQueue) && m_simulator.GetActorSimulator().IsSettled();
         },
         3000, "crew on board"));
-    EXPECT_EQ(m_world.m_crew.size(), 2u) << Trace();
+    EXPECT_EQ(test::Roster(m_world).m_crew.size(), 2u) << Trace();
     // On board the start conversation played, then its toll question; the refusal has a
     // conversation of its own.
     EXPECT_EQ(m_talks, (std::vector<std::string>{"conversation_hauler_start", "refused", "conversation_hauler_refused"}));
@@ -312,14 +312,14 @@ TEST_F(WholeMission, FirstMissionPlaysFromRequestToRewardAndSaves)
     // a hat, the other crew member puts it on.
     GameObject* crate = FindObject("crate_loot", true);
     ASSERT_NE(crate, nullptr) << "the sample ship holds the master-loot crate";
-    Actor* captain = m_world.FindActor(m_world.m_captainId);
+    Actor* captain = m_world.FindActor(test::Roster(m_world).m_captainId);
     ASSERT_NE(captain, nullptr);
     const int32_t masterIndex = crate->m_properties.GetInt("MasterLootIndex", -1);
     EXPECT_TRUE(m_simulator.GetInteractionSimulator().InteractWith(*captain, crate->m_id, InteractionType::kUse, true));
     ASSERT_EQ(test::Loot(m_world).m_collectedLoot.size(), 1u);
     EXPECT_EQ(test::Loot(m_world).m_collectedLoot[0].m_masterLootIndex, masterIndex);
     if (GameObject* hat = FindObject("hat_pickup", false)) {
-        Actor* other = m_world.FindActor(m_world.m_crew.back());
+        Actor* other = m_world.FindActor(test::Roster(m_world).m_crew.back());
         ASSERT_NE(other, captain);
         m_simulator.GetActorSimulator().SetHat(*other, "");
         EXPECT_TRUE(m_simulator.GetInteractionSimulator().InteractWith(*other, hat->m_id, InteractionType::kUse, true));
@@ -353,11 +353,11 @@ TEST_F(WholeMission, FirstMissionPlaysFromRequestToRewardAndSaves)
         [&] { return !HasUnfinishedSequence(m_world.m_sequenceQueue) && m_simulator.GetActorSimulator().IsSettled(); },
         1200, "evacuation intro"));
     const std::vector<iVector2> zone = EvacuationTiles();
-    ASSERT_GE(zone.size(), m_world.m_crew.size());
+    ASSERT_GE(zone.size(), test::Roster(m_world).m_crew.size());
     // Each crew member steps onto a zone tile of its own (placed: the walk there is the
     // movement rules' business, not this test's).
     size_t next = 0;
-    for (uint32_t id : m_world.m_crew) {
+    for (uint32_t id : test::Roster(m_world).m_crew) {
         Actor* actor = m_world.FindActor(id);
         ASSERT_NE(actor, nullptr);
         ASSERT_LT(next, zone.size());
@@ -367,7 +367,7 @@ TEST_F(WholeMission, FirstMissionPlaysFromRequestToRewardAndSaves)
     ASSERT_TRUE(RunUntil([&] { return evacuation.IsEvacuationAvailable(); }, 3000, "crew inside the zone"));
 
     // The end of the player's turn offers the departure; the player says yes.
-    for (uint32_t id : m_world.m_crew) {
+    for (uint32_t id : test::Roster(m_world).m_crew) {
         Actor* actor = m_world.FindActor(id);
         actor->m_actionsLeft = 0;
         actor->m_movementLeft = 0.0f;
@@ -378,7 +378,7 @@ TEST_F(WholeMission, FirstMissionPlaysFromRequestToRewardAndSaves)
 
     // The question comes only once the player's ship, which left after the boarding, is gone.
     ASSERT_TRUE(RunUntil([&] { return AnyPopupQueued(); }, 1200, "the evacuation question"));
-    EXPECT_EQ(m_world.FindTileMap(m_world.m_playerShipId), nullptr) << Trace();
+    EXPECT_EQ(m_world.FindTileMap(test::Roster(m_world).m_playerShipId), nullptr) << Trace();
     std::vector<SaveGameFrequency> autosaves;
     const auto saveTag = SaveGameEvent.Connect([&autosaves](SaveGameFrequency level) { autosaves.push_back(level); });
     const std::shared_ptr<BasicPopup> question = GetPopupQueue().back();
@@ -411,7 +411,7 @@ TEST_F(WholeMission, FirstMissionPlaysFromRequestToRewardAndSaves)
     // The evacuation ship brings the crew home to the player's ship, which has come back.
     ASSERT_TRUE(RunUntil([&] { return PendingSequence<SequenceEvac>(m_world.m_sequenceQueue) == nullptr; }, 3000,
                          "the crew home"));
-    EXPECT_NE(m_world.FindTileMap(m_world.m_playerShipId), nullptr);
+    EXPECT_NE(m_world.FindTileMap(test::Roster(m_world).m_playerShipId), nullptr);
     EXPECT_EQ(m_world.FindTileMap(boardedShipId), nullptr) << "the boarded ship is gone\n" << Trace();
     // Home, the end conversation plays; its end finishes the evacuation.
     ASSERT_TRUE(RunUntil([&] { return !HasUnfinishedSequence(m_world.m_sequenceQueue); }, 600, "the end conversation"));
@@ -463,7 +463,7 @@ TEST_F(WholeMission, FirstMissionPlaysFromRequestToRewardAndSaves)
         EXPECT_EQ(upgrades(*member), value) << name;
     }
     EXPECT_EQ(test::Encounter(readWorld).m_encounter, nullptr);
-    EXPECT_EQ(readWorld.m_playerShipId, m_world.m_playerShipId);
+    EXPECT_EQ(test::Roster(readWorld).m_playerShipId, test::Roster(m_world).m_playerShipId);
     readSimulator.GetEntitySimulator().Clear();
 }
 

@@ -3,6 +3,7 @@
 #include "ActionTestMission.h"
 #include "Actor.h"
 #include "GameContext.h"
+#include "WorldRecordAccess.h"
 #include "WorldState.h"
 
 #include <gtest/gtest.h>
@@ -101,11 +102,11 @@ TEST(ActionAvailability, UnknownClassesAddNothingAndUseNoId)
 {
     ActionTestMission mission;
     Actor& actor = mission.Crew();
-    mission.World().m_nextActionId = 7;
+    test::ActionIds(mission.World()).m_nextActionId = 7;
     mission.Actions().AddAction(actor, "aat_unknown_class");
     mission.Actions().AddAction(actor, "aat_no_such_action");
     EXPECT_TRUE(actor.m_actions.empty());
-    EXPECT_EQ(mission.World().m_nextActionId, 7);
+    EXPECT_EQ(test::ActionIds(mission.World()).m_nextActionId, 7);
     mission.Actions().AddAction(actor, "aat_shot");
     ASSERT_EQ(actor.m_actions.size(), 1u);
     EXPECT_EQ(actor.m_actions[0]->m_id, 8u);
@@ -119,7 +120,7 @@ TEST(ActionAvailability, IdCounterNeverHandsOutZeroNorAnIdTheCountersStillHold)
     Actor& actor = mission.Crew();
     actor.m_cooldowns[1] = 1;
     actor.m_uses[2] = 1;
-    mission.World().m_nextActionId = -2; // 0xFFFFFFFE as the unsigned counter
+    test::ActionIds(mission.World()).m_nextActionId = -2; // 0xFFFFFFFE as the unsigned counter
     for (int i = 0; i < 3; ++i) {
         mission.Actions().AddAction(actor, "aat_shot");
     }
@@ -127,7 +128,7 @@ TEST(ActionAvailability, IdCounterNeverHandsOutZeroNorAnIdTheCountersStillHold)
     EXPECT_EQ(actor.m_actions[0]->m_id, 0xFFFFFFFFu);
     EXPECT_EQ(actor.m_actions[1]->m_id, 3u);
     EXPECT_EQ(actor.m_actions[2]->m_id, 4u);
-    EXPECT_EQ(mission.World().m_nextActionId, 4);
+    EXPECT_EQ(test::ActionIds(mission.World()).m_nextActionId, 4);
 }
 
 } // namespace

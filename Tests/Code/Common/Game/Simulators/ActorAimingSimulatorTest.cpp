@@ -10,6 +10,7 @@
 #include "SequenceQueue.h"
 #include "SequenceSimulator.h"
 #include "WeaponDefinition.h"
+#include "WorldRecordAccess.h"
 
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
@@ -271,13 +272,12 @@ TEST_F(ActorAimingTest, ShotStartsOneCameraStepAndCombinesTheShake)
 {
     Arm("aim_loud", 0.0f);
     TacticsCameraState& camera = mission.World().m_tacticsCamera;
-    camera.m_shakeRemaining = 1.0f;
-    camera.m_shakeAmplitude = 8.0f;
+    test::SetCameraShake(camera.m_shake, 1.0f, 0.0f, 8.0f);
     ASSERT_TRUE(Aiming().Fire(Crew(), nullptr, 0, true));
 
     // A longer shake under way keeps its time and the larger distance.
-    EXPECT_EQ(camera.m_shakeRemaining, 1.0f);
-    EXPECT_EQ(camera.m_shakeAmplitude, 8.0f);
+    EXPECT_EQ(camera.m_shake.GetRemaining(), 1.0f);
+    EXPECT_EQ(camera.m_shake.GetAmplitude(), 8.0f);
     const CameraRecoilRecord& recoil = mission.World().m_tacticsCamera.m_cameraRecoil;
     EXPECT_EQ(recoil.m_timeLeft, 0.2f);
     EXPECT_NEAR(recoil.m_offset.x, 4.0f, 1e-5f);
@@ -292,11 +292,10 @@ TEST_F(ActorAimingTest, ShotStartsOneCameraStepAndCombinesTheShake)
     EXPECT_TRUE(step->m_focusAreaSet);
 
     // A shorter shake is replaced by a longer one; the second shot joins the same step.
-    camera.m_shakeRemaining = 0.1f;
-    camera.m_shakeAmplitude = 2.0f;
+    test::SetCameraShake(camera.m_shake, 0.1f, camera.m_shake.GetDuration(), 2.0f);
     Aiming().Fire(Crew(), nullptr, 0, true);
-    EXPECT_EQ(camera.m_shakeRemaining, 0.5f);
-    EXPECT_EQ(camera.m_shakeAmplitude, 5.0f);
+    EXPECT_EQ(camera.m_shake.GetRemaining(), 0.5f);
+    EXPECT_EQ(camera.m_shake.GetAmplitude(), 5.0f);
     size_t steps = 0;
     for (const SequencePtr& queued : mission.World().m_sequenceQueue.m_sequences) {
         steps += queued->m_type == SequenceProjectile::kTypeName ? 1 : 0;

@@ -370,8 +370,8 @@ TEST_F(ActorBarks, CrewWithin1000UnitsSpeaksOfADeath)
     // Tiles are 120 units wide: 8 columns is 960 units, 9 columns 1080.
     Actor& near = mission->fixture.SpawnActor(mission->simulator, "bkt_crew", {2, 6});
     Actor& far = mission->fixture.SpawnActor(mission->simulator, "bkt_crew", {1, 6});
-    World().m_crew.push_back(near.m_id);
-    World().m_crew.push_back(far.m_id);
+    test::Roster(World()).m_crew.push_back(near.m_id);
+    test::Roster(World()).m_crew.push_back(far.m_id);
     talker->m_physics.SetPosition(talker->GetTilePosition(ActorTestShip::Tile({10, 6})));
     Draws().SetState(0, 0);
     talker->m_hitPoints = 0;
@@ -422,7 +422,7 @@ TEST_F(ActorBarks, ActionBarksNeedACurrentAction)
 TEST_F(ActorBarks, MissionStartIsTheCrewsUnlessTheEncounterSilencesIt)
 {
     Actor& crew = mission->fixture.SpawnActor(mission->simulator, "bkt_crew", {2, 6});
-    World().m_crew.push_back(crew.m_id);
+    test::Roster(World()).m_crew.push_back(crew.m_id);
     auto quiet = std::make_shared<EncounterDefinition>();
     quiet->m_disableStartBark = true;
     auto loud = std::make_shared<EncounterDefinition>();

@@ -106,22 +106,20 @@ TEST_F(ActorPathsTest, AnUnchangedRangeRequestKeepsTheTree)
     Movement().UpdateMoveRange(captain);
     const PathTreePtr first = mission.World().m_walkRange;
     ASSERT_NE(first, nullptr);
-    // The door beyond the range is listed; a marker shows whether the list is rebuilt.
-    std::vector<iVector2> kept = mission.World().m_extraPathTiles;
+    // The door beyond the range is listed.
+    const std::vector<iVector2> kept = Movement().GetExtraPathTiles();
     EXPECT_EQ(kept, (std::vector<iVector2>{Tile(ActorTestShip::kDoorCell)}));
-    kept.push_back({1, 1});
-    mission.World().m_extraPathTiles = kept;
 
     Movement().UpdateMoveRange(captain);
     EXPECT_EQ(mission.World().m_walkRange, first);
-    EXPECT_EQ(mission.World().m_extraPathTiles, kept);
+    EXPECT_EQ(Movement().GetExtraPathTiles(), kept);
     EXPECT_EQ(changes, 1);
 
     // A changed budget or an invalidation rebuilds and empties the interaction tiles.
     captain.m_movementLeft = 3.0f;
     Movement().UpdateMoveRange(captain);
     EXPECT_NE(mission.World().m_walkRange, first);
-    EXPECT_TRUE(mission.World().m_extraPathTiles.empty());
+    EXPECT_TRUE(Movement().GetExtraPathTiles().empty());
     const PathTreePtr second = mission.World().m_walkRange;
     Movement().Invalidate();
     Movement().UpdateMoveRange(captain);

@@ -332,8 +332,8 @@ TEST_F(ActorSimulatorTest, SelectingACrewMemberThatCannotActSelectsNobody)
 {
     Actor& second = m_mission.fixture.SpawnActor(m_mission.simulator, "ats_captain", {3, 6});
     Actor& third = m_mission.fixture.SpawnActor(m_mission.simulator, "ats_captain", {4, 6});
-    World().m_crew = {Captain().m_id, second.m_id, third.m_id};
-    test::Turns(World()).m_activeActors = World().m_crew;
+    test::Roster(World()).m_crew = {Captain().m_id, second.m_id, third.m_id};
+    test::Turns(World()).m_activeActors = test::Roster(World()).m_crew;
     struct Case
     {
         const char* label;

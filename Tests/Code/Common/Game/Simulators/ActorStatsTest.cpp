@@ -18,6 +18,7 @@
 #include "Simulator.h"
 #include "TestMission.h"
 #include "WeaponDefinition.h"
+#include "WorldRecordAccess.h"
 #include "WorldState.h"
 
 #include <gtest/gtest.h>
@@ -322,9 +323,9 @@ TEST_F(ActorStats, CrewEquipmentTakesTheLoadoutOrFallsBackToTheDefinitionsWeapon
     };
     for (const Case& c : cases) {
         loadout.m_weaponId = c.item != nullptr ? inventory.GetItemList().Add(c.item) : 0;
-        m_mission.World().m_loadoutFlag = true;
+        Actors().RequestCrewEquipment();
         Actors().ApplyCrewEquipment();
-        EXPECT_FALSE(m_mission.World().m_loadoutFlag);
+        EXPECT_FALSE(Actors().IsCrewEquipmentRequested());
         EXPECT_STREQ(Actors().GetWeaponDefinition(*pilot).GetName().c_str(), c.weapon);
         EXPECT_EQ(Actors().HasOwnWeapon(*pilot), c.own);
         EXPECT_STREQ(pilot->m_hat.c_str(), "st_beret");
@@ -333,7 +334,7 @@ TEST_F(ActorStats, CrewEquipmentTakesTheLoadoutOrFallsBackToTheDefinitionsWeapon
 
 TEST_F(ActorStats, CrewHatsAreSavedToTheLoadoutsAndLootHatsUnlockOnce)
 {
-    m_mission.World().m_crew.push_back(pilot->m_id);
+    test::Roster(m_mission.World()).m_crew.push_back(pilot->m_id);
     Inventory& inventory = Campaign().GetInventory();
     inventory.GetOrAddLoadout("st_pilot").m_hatId = 0;
 

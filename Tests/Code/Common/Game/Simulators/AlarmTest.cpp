@@ -276,7 +276,7 @@ TEST_F(AlarmTest, SelfDestructTurnsOnlyAnOpenEndingIntoDefeat)
         }
         EXPECT_TRUE(m_world.m_sequenceQueue.m_sequences.empty());
         EXPECT_EQ(end.m_state, c.after) << c.before;
-        EXPECT_FLOAT_EQ(m_world.m_tacticsCamera.m_shakeAmplitude, 40.0f);
+        EXPECT_FLOAT_EQ(m_world.m_tacticsCamera.m_shake.GetAmplitude(), 40.0f);
     }
 }
 

@@ -24,6 +24,7 @@
 #include "Simulator.h"
 #include "TestMission.h"
 #include "TileMap.h"
+#include "WorldRecordAccess.h"
 #include "WorldState.h"
 
 #include <gtest/gtest.h>
@@ -115,7 +116,7 @@ protected:
     }
     bool IsCrew(const Actor& actor)
     {
-        const std::vector<uint32_t>& crew = m_mission.World().m_crew;
+        const std::vector<uint32_t>& crew = test::Roster(m_mission.World()).m_crew;
         return std::find(crew.begin(), crew.end(), actor.m_id) != crew.end();
     }
 

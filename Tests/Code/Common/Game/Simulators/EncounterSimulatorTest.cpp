@@ -159,7 +159,7 @@ protected:
     std::vector<iVector2> CrewTiles() const
     {
         std::vector<iVector2> tiles;
-        for (const uint32_t id : m_world.m_crew) {
+        for (const uint32_t id : test::Roster(m_world).m_crew) {
             if (const Actor* actor = m_world.FindActor(id)) {
                 tiles.push_back(actor->GetTileAt(actor->m_physics.GetPosition()));
             }
@@ -237,7 +237,7 @@ TEST_F(EncounterSimulatorTest, TheCurrentNodeAgainClosesTheMapAndWithRestartRepl
     EXPECT_EQ(m_userInterface.m_objectivesMenuShown, 0);
 
     // Walk the crew off its positions: the replay sets it down there again.
-    for (const uint32_t id : m_world.m_crew) {
+    for (const uint32_t id : test::Roster(m_world).m_crew) {
         m_simulator.GetActorSimulator().GetMovement().PlaceActor(*m_world.FindActor(id), fpVector2(-200.0f, 120.0f));
     }
     Request(kDocked, true);
@@ -291,7 +291,7 @@ TEST_F(EncounterSimulatorTest, PhasesRunApproachDockedRunningAndTheBoardStepEnds
     EXPECT_EQ(m_context.GetState(), GameState::Tactics) << "a tarvo mission starts the turns once docked";
     EXPECT_EQ(m_world.m_blockingRequests.m_levels[0], 0);
     // Once the crew has boarded, the player's ship pulls away.
-    const TileMap* playerShip = m_world.FindTileMap(m_world.m_playerShipId);
+    const TileMap* playerShip = m_world.FindTileMap(test::Roster(m_world).m_playerShipId);
     ASSERT_NE(playerShip, nullptr);
     EXPECT_EQ(playerShip->m_dockingState, TileMap::DockingState::Leaving);
     EXPECT_FLOAT_EQ(playerShip->m_dockingDuration, 10.0f);
@@ -373,42 +373,42 @@ TEST_F(EncounterSimulatorTest, EncounterStartAndEndKeepTheRewardInputs)
 
     for (const auto& [name, tier] : {std::pair{kDocked, 0.0f}, std::pair{"encounter_test_tiered", 2.0f}}) {
         test::Loot(m_world).m_lootTier = 7.0f;
-        m_world.m_casualties = 3;
-        m_world.m_lostCrew = {"crew_robot"};
+        test::Roster(m_world).m_casualties = 3;
+        test::Roster(m_world).m_lostCrew = {"crew_robot"};
         test::Loot(m_world).m_collectedLoot.assign(1, CollectedLoot{"stale", -1});
         Request(name);
         Run(1);
         ASSERT_NE(test::Encounter(m_world).m_encounter, nullptr) << name;
         EXPECT_EQ(test::Loot(m_world).m_lootTier, tier) << name << ": a generator without a tier rolls at 0";
-        EXPECT_EQ(m_world.m_casualties, 0) << name;
-        EXPECT_TRUE(m_world.m_lostCrew.empty()) << name << ": lost on an earlier mission";
+        EXPECT_EQ(test::Roster(m_world).m_casualties, 0) << name;
+        EXPECT_TRUE(test::Roster(m_world).m_lostCrew.empty()) << name << ": lost on an earlier mission";
         EXPECT_TRUE(test::Loot(m_world).m_collectedLoot.empty()) << name;
         Encounters().EndEncounter(true);
     }
 
     Request(kDocked);
     Run(1);
-    ASSERT_GE(m_world.m_crew.size(), 2u);
-    Actor* lost = m_world.FindActor(m_world.m_crew.back());
+    ASSERT_GE(test::Roster(m_world).m_crew.size(), 2u);
+    Actor* lost = m_world.FindActor(test::Roster(m_world).m_crew.back());
     const std::string lostName = lost->GetActorDefinition().GetName().c_str();
     m_simulator.GetEntitySimulator().RemoveEntity(*lost, EntitySimulator::kRemoveDestroy);
     m_simulator.GetEntitySimulator().FlushRemovals();
-    EXPECT_EQ(m_world.m_casualties, 1);
-    EXPECT_TRUE(m_world.m_lostCrew.contains(lostName));
+    EXPECT_EQ(test::Roster(m_world).m_casualties, 1);
+    EXPECT_TRUE(test::Roster(m_world).m_lostCrew.contains(lostName));
 
     test::Loot(m_world).m_collectedLoot.assign(1, CollectedLoot{"crate", 0});
     Encounters().EndEncounter(false);
     EXPECT_EQ(test::Loot(m_world).m_collectedLoot.size(), 1u) << "the rewards are still to be rolled";
-    EXPECT_EQ(m_world.m_casualties, 1);
-    EXPECT_TRUE(m_world.m_lostCrew.contains(lostName)) << "its death loot is still to be listed";
+    EXPECT_EQ(test::Roster(m_world).m_casualties, 1);
+    EXPECT_TRUE(test::Roster(m_world).m_lostCrew.contains(lostName)) << "its death loot is still to be listed";
 
     // Outside an encounter nobody is a casualty.
     test::Encounter(m_world).m_encounter.reset();
-    m_world.m_casualties = 0;
-    Actor* ashore = m_world.FindActor(m_world.m_crew.front());
+    test::Roster(m_world).m_casualties = 0;
+    Actor* ashore = m_world.FindActor(test::Roster(m_world).m_crew.front());
     m_simulator.GetEntitySimulator().RemoveEntity(*ashore, EntitySimulator::kRemoveDestroy);
     m_simulator.GetEntitySimulator().FlushRemovals();
-    EXPECT_EQ(m_world.m_casualties, 0);
+    EXPECT_EQ(test::Roster(m_world).m_casualties, 0);
 }
 
 TEST_F(EncounterSimulatorTest, ARestartRequestEndsTheMissionOnlyDuringAnEncounterWithNoEndUnderWay)
@@ -554,7 +554,7 @@ TEST_F(EncounterSimulatorTest, RepeatedSwitchesAndRestartsOnTheWorker)
         // Put back at its berth for the next boarding, built again when it had gone (a
         // restart replays the boarding without it).
         if (!restarts[i]) {
-            const TileMap* playerShip = m_world.FindTileMap(m_world.m_playerShipId);
+            const TileMap* playerShip = m_world.FindTileMap(test::Roster(m_world).m_playerShipId);
             ASSERT_NE(playerShip, nullptr);
             EXPECT_EQ(playerShip->m_dockingState, TileMap::DockingState::Docked);
         }

@@ -20,6 +20,7 @@
 #include "RareHatDefinition.h"
 #include "Simulator.h"
 #include "TestWorld.h"
+#include "WorldRecordAccess.h"
 #include "WorldState.h"
 
 #include <gtest/gtest.h>
@@ -104,16 +105,16 @@ protected:
 TEST_F(EntityLifetimeTest, AWrappedIdCounterSkipsIdsStillInUse)
 {
     // Live ids 1 and 2 (one registered, one pending) must not be handed out again.
-    m_world.m_nextEntityId = 0;
+    test::EntityIds(m_world).m_nextEntityId = 0;
     Ladder* registered = Entities().SpawnLadder({0.0f, 0.0f}, 2, false);
     Ladder* pending = Entities().SpawnLadder({0.0f, 0.0f}, 2, true);
     ASSERT_EQ(registered->m_id, 1u);
     ASSERT_EQ(pending->m_id, 2u);
 
-    m_world.m_nextEntityId = 0xFFFFFFFFu;
+    test::EntityIds(m_world).m_nextEntityId = 0xFFFFFFFFu;
     Ladder* next = Entities().SpawnLadder({0.0f, 0.0f}, 2, false);
     EXPECT_EQ(next->m_id, 3u);
-    EXPECT_EQ(m_world.m_nextEntityId, 3u);
+    EXPECT_EQ(test::EntityIds(m_world).m_nextEntityId, 3u);
     Entities().FlushAdds();
     EXPECT_EQ(m_world.FindEntity(1), registered);
     EXPECT_EQ(m_world.FindEntity(2), pending);
@@ -145,7 +146,7 @@ TEST_F(EntityLifetimeTest, UnknownNamesFromContentSpawnNothingAndAreLoggedOnce)
         EXPECT_NE(log.m_lines.back().find(name), std::string::npos) << log.m_lines.back();
     }
     EXPECT_TRUE(m_world.m_pendingAdditions.empty());
-    EXPECT_EQ(m_world.m_nextEntityId, 0u);
+    EXPECT_EQ(test::EntityIds(m_world).m_nextEntityId, 0u);
 }
 
 TEST_F(EntityLifetimeTest, ASelfSpawningChainStopsAtTheDepthBoundAndIsLogged)
@@ -198,14 +199,14 @@ TEST_F(EntityLifetimeTest, HitPointsFollowTheCampaignDifficulty)
 TEST_F(EntityLifetimeTest, EveryShotPreviewUsesUpOneIdAndNeverEntersTheWorld)
 {
     const std::string shot = ProjectileDefinition::GetTable().GetAt(0).GetName().c_str();
-    const uint32_t before = m_world.m_nextEntityId;
+    const uint32_t before = test::EntityIds(m_world).m_nextEntityId;
     Projectile& first = Entities().PrepareProjectilePreview(shot, {0.0f, 0.0f}, {1.0f, 0.0f});
     const uint32_t firstId = first.m_id;
     Projectile& second = Entities().PrepareProjectilePreview(shot, {10.0f, 0.0f}, {0.0f, 1.0f});
     EXPECT_EQ(&first, &second);
     EXPECT_EQ(firstId, before + 1);
     EXPECT_EQ(second.m_id, before + 2);
-    EXPECT_EQ(m_world.m_nextEntityId, before + 2);
+    EXPECT_EQ(test::EntityIds(m_world).m_nextEntityId, before + 2);
     EXPECT_EQ(m_world.FindEntity(second.m_id), nullptr);
     EXPECT_TRUE(m_addedEvents.empty());
 }
@@ -231,7 +232,7 @@ TEST_F(EntityLifetimeTest, ABodyAtRestBecomesItsReplacementObject)
     } cases[] = {{"el_shell", true}, {"el_bad_shell", false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.body);
-        m_world.m_replacedObjects = {0u, 0xFFFFFFF0u}; // stand-ins around the new id
+        test::EntityIds(m_world).m_replacedObjects = {0u, 0xFFFFFFF0u}; // stand-ins around the new id
         PhysicalObject* body = Entities().SpawnPhysicalObject({300.0f, 40.0f}, c.body, false);
         ASSERT_NE(body, nullptr);
         const uint32_t bodyId = body->m_id;
@@ -243,11 +244,11 @@ TEST_F(EntityLifetimeTest, ABodyAtRestBecomesItsReplacementObject)
         Entities().FlushAdds();
         EXPECT_EQ(m_world.FindEntity(bodyId), nullptr);
         if (!c.replaced) {
-            EXPECT_EQ(m_world.m_replacedObjects.size(), 2u);
+            EXPECT_EQ(test::EntityIds(m_world).m_replacedObjects.size(), 2u);
             continue;
         }
-        ASSERT_EQ(m_world.m_replacedObjects.size(), 3u);
-        const uint32_t newId = m_world.m_replacedObjects[1];
+        ASSERT_EQ(test::EntityIds(m_world).m_replacedObjects.size(), 3u);
+        const uint32_t newId = test::EntityIds(m_world).m_replacedObjects[1];
         const GameObject* object = m_world.FindGameObject(newId);
         ASSERT_NE(object, nullptr);
         EXPECT_EQ(object->m_physics.GetPosition(), fpVector2(300.0f, 40.0f));

@@ -49,7 +49,7 @@ protected:
         m_mission.Context().SetState(GameState::Tactics);
         test::Turns(World()).m_turnOrder = {test::TestMission::kPlayerFaction, test::TestMission::kEnemyFaction};
         test::Turns(World()).m_currentFactionIndex = 0;
-        World().m_playerShipId = 0;
+        test::Roster(World()).m_playerShipId = 0;
         test::Encounter(World()).m_encounterShipId = Ship().m_id;
         for (Actor* actor : m_mission.crew) {
             actor->m_currentNode = Ship().GetNodeAt(actor->GetTile());

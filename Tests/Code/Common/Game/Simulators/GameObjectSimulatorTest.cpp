@@ -276,14 +276,14 @@ TEST_F(GameObjectSimulatorTest, CreateOnEndSpreadsOilOncePerFreeReachableTile)
 {
     const fpVector2 at = CellFloor({9, 4}) - fpVector2(0.0f, 30.0f);
     Objects().CreateOnEnd("gos_no_such_object", at, 2, true, 0);
-    EXPECT_TRUE(World().m_deferredObjectSpawns.empty()) << "an unknown type does nothing";
+    EXPECT_TRUE(Objects().GetDeferredSpawns().empty()) << "an unknown type does nothing";
 
     Objects().CreateOnEnd("oil_patch", at, 2, true, 0);
-    ASSERT_EQ(World().m_deferredObjectSpawns.size(), 1u);
+    ASSERT_EQ(Objects().GetDeferredSpawns().size(), 1u);
     EXPECT_TRUE(ObjectsNamed({"oil_patch", "oil_patch_slope"}).empty()) << "deferred to the next update";
 
     Step(0.1f);
-    EXPECT_TRUE(World().m_deferredObjectSpawns.empty());
+    EXPECT_TRUE(Objects().GetDeferredSpawns().empty());
     const std::vector<GameObject*> patches = ObjectsNamed({"oil_patch", "oil_patch_slope"});
     ASSERT_FALSE(patches.empty());
     std::set<std::pair<int32_t, int32_t>> tiles;
@@ -355,8 +355,7 @@ TEST_F(GameObjectSimulatorTest, AVictoryStepPlaysItsFanfareBannerAndMusicOnTheir
     step->m_shake = true;
     World().m_sequenceQueue.m_sequences = {step};
     // A longer shake under way keeps its time and takes the larger amplitude.
-    World().m_tacticsCamera.m_shakeRemaining = 2.0f;
-    World().m_tacticsCamera.m_shakeAmplitude = 4.0f;
+    test::SetCameraShake(World().m_tacticsCamera.m_shake, 2.0f, 0.0f, 4.0f);
 
     auto fanfares = [&] {
         return std::count_if(
@@ -365,8 +364,8 @@ TEST_F(GameObjectSimulatorTest, AVictoryStepPlaysItsFanfareBannerAndMusicOnTheir
     };
     Step(0.25f);
     EXPECT_FALSE(step->m_shake);
-    EXPECT_EQ(World().m_tacticsCamera.m_shakeRemaining, 2.0f);
-    EXPECT_EQ(World().m_tacticsCamera.m_shakeAmplitude, 10.0f);
+    EXPECT_EQ(World().m_tacticsCamera.m_shake.GetRemaining(), 2.0f);
+    EXPECT_EQ(World().m_tacticsCamera.m_shake.GetAmplitude(), 10.0f);
     EXPECT_EQ(fanfares(), 1);
     EXPECT_TRUE(m_userInterface.m_banners.empty());
     EXPECT_FLOAT_EQ(step->m_musicVolume, 1.0f - 1.5f * 0.25f);

@@ -11,6 +11,7 @@
 #include "RecordingUserInterface.h"
 #include "Simulator.h"
 #include "TileMap.h"
+#include "WorldRecordAccess.h"
 #include "WorldState.h"
 
 #include <gtest/gtest.h>
@@ -44,14 +45,14 @@ TEST(LeavingShip, CrewOnItsOwnTilesGoesWithItCrewOnAnotherShipsTilesStays)
     simulator.GetEntitySimulator().RemoveEntity(playerShip, EntitySimulator::kRemoveSilent);
     simulator.GetEntitySimulator().FlushRemovals();
 
-    EXPECT_EQ(world.m_playerShipId, 0u);
+    EXPECT_EQ(test::Roster(world).m_playerShipId, 0u);
     const Actor* stayed = world.FindActor(boardedId);
     ASSERT_NE(stayed, nullptr) << "the boarded crew member went with the player's ship";
     EXPECT_EQ(stayed->m_tileMap, boardedShip);
     ASSERT_NE(stayed->m_currentNode, nullptr);
     EXPECT_EQ(stayed->m_currentNode->m_owner->GetOwnerId(), boardedShip);
     EXPECT_EQ(world.FindActor(aboardId), nullptr);
-    EXPECT_EQ(world.m_crew, std::vector<uint32_t>{boardedId});
+    EXPECT_EQ(test::Roster(world).m_crew, std::vector<uint32_t>{boardedId});
 }
 
 } // namespace

@@ -149,7 +149,7 @@ protected:
 TEST_F(LootSimulatorTest, RewardRollListsCollectedLootThenDeathLootAndGrantsOnlyTheCollected)
 {
     test::Loot(*m_world).m_collectedLoot = {{"lt_crate", -1}, {"lt_hat", -1}, {"not_loot", -1}};
-    m_world->m_lostCrew = {"lt_lost"};
+    test::Roster(*m_world).m_lostCrew = {"lt_lost"};
 
     const std::optional<int32_t>& counted = Roll();
 
@@ -316,7 +316,7 @@ TEST_F(LootSimulatorTest, LootLeftCountsOnlyObjectsWhoseLootIsStillToCollect)
     std::vector<std::unique_ptr<GameObject>> objects;
     for (const char* name : {"lt_crate_object", "lt_barrel_object", "lt_crate_object"}) {
         objects.push_back(CreateGameObject(GameObjectDefinition::GetTable().FindShared(name)));
-        objects.back()->m_id = ++m_world->m_nextEntityId;
+        objects.back()->m_id = ++test::EntityIds(*m_world).m_nextEntityId;
         m_world->GetRegistry().Insert(*objects.back());
     }
     EXPECT_EQ(Loot().CountLootLeft(), 2);

@@ -85,7 +85,7 @@ protected:
         m_mission.Populate(m_simulator.GetEntitySimulator());
         m_pilot = &m_mission.SpawnActor(m_simulator.GetEntitySimulator(), "mct_pilot", {1, 4}, false);
         m_gunner = &m_mission.SpawnActor(m_simulator.GetEntitySimulator(), "mct_gunner", {3, 4}, false);
-        World().m_crew = {m_pilot->m_id, m_gunner->m_id};
+        test::Roster(World()).m_crew = {m_pilot->m_id, m_gunner->m_id};
         Campaign().GetMissionCrew() = {"mct_pilot", "mct_gunner"};
 
         auto encounter = std::make_shared<EncounterDefinition>(EncounterDefinition::GetTable().Get("encounter_first"));
@@ -222,7 +222,7 @@ TEST_F(MissionCompleteSimulatorTest, OnlyABetterScoreIsStored)
         SCOPED_TRACE(c.label);
         Location().m_bestReputation = c.storedBest;
         Location().m_attainableReputation = 0;
-        World().m_casualties = c.casualties;
+        test::Roster(World()).m_casualties = c.casualties;
         m_scoreEvents = 0;
         const int32_t totalBefore = Campaign().GetReputationTotal();
 
@@ -247,7 +247,7 @@ TEST_F(MissionCompleteSimulatorTest, ExperienceSkipsHatsAndLostCrew)
     EXPECT_EQ(Experience("mct_gunner"), 180);
 
     // The gunner is lost: the pilot still gets a half share, the gunner nothing.
-    World().m_lostCrew.insert("mct_gunner");
+    test::Roster(World()).m_lostCrew.insert("mct_gunner");
     Completion().ShowExperience(m_encounter);
     EXPECT_EQ(Experience("mct_pilot"), 180);
     EXPECT_EQ(Experience("mct_gunner"), 180);

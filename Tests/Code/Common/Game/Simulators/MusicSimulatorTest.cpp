@@ -181,7 +181,7 @@ TEST_F(MusicSimulatorTest, CombatMusicOutlastsAlertAndAlarmByTheOutroDelay)
 
 TEST_F(MusicSimulatorTest, BarBlendFollowsTheCurrentActorsDistanceFromTheStartTile)
 {
-    TileMap& playerShip = *World().FindTileMap(World().m_playerShipId);
+    TileMap& playerShip = *World().FindTileMap(test::Roster(World()).m_playerShipId);
     playerShip.m_originTile = {2, 1};
     const fpVector2 start(2 * 120.0f + 60.0f, 1 * 60.0f + 30.0f);
     Actor& actor = *m_mission.crew[0];
@@ -208,7 +208,7 @@ TEST_F(MusicSimulatorTest, BarBlendFollowsTheCurrentActorsDistanceFromTheStartTi
         SCOPED_TRACE(c.name);
         Enter(Encounter(EncounterDefinition::kMissionTypeBar, 600.0f), c.phase);
         actor.m_physics.SetPosition(start + fpVector2(c.offset, 0.0f));
-        actor.m_tileMap = c.onPlayerShip ? World().m_playerShipId : m_mission.Base().ship->m_id;
+        actor.m_tileMap = c.onPlayerShip ? test::Roster(World()).m_playerShipId : m_mission.Base().ship->m_id;
         Tick();
         EXPECT_EQ(Current(), kTension);
         EXPECT_TRUE(Request().m_fadePaused) << "the two tracks stay mixed";

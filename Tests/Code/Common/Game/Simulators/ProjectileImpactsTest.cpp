@@ -12,6 +12,7 @@
 #include "ProjectileSimulator.h"
 #include "TileMapLayer.h"
 #include "Tileset.h"
+#include "WorldRecordAccess.h"
 
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
@@ -152,19 +153,17 @@ TEST(ProjectileImpactsShake, CombinesIntoTheCameraShake)
     };
     for (const Case& c : cases) {
         TacticsCameraState camera;
-        camera.m_shakeRemaining = c.remaining;
-        camera.m_shakeDuration = 0.4f;
-        camera.m_shakeAmplitude = c.amplitude;
+        test::SetCameraShake(camera.m_shake, c.remaining, 0.4f, c.amplitude);
         CameraShakeInfo shake;
         shake.m_distance = c.distance;
         shake.m_time = c.time;
         shake.m_interpolation = CurveType::Quadratic;
         ProjectileSimulator::CombineCameraShake(camera, shake);
         SCOPED_TRACE(testing::Message() << "distance " << c.distance << " time " << c.time);
-        EXPECT_FLOAT_EQ(camera.m_shakeRemaining, c.wantRemaining);
-        EXPECT_FLOAT_EQ(camera.m_shakeDuration, c.wantDuration);
-        EXPECT_FLOAT_EQ(camera.m_shakeAmplitude, c.wantAmplitude);
-        EXPECT_EQ(camera.m_shakeCurve, c.wantCurve);
+        EXPECT_FLOAT_EQ(camera.m_shake.GetRemaining(), c.wantRemaining);
+        EXPECT_FLOAT_EQ(camera.m_shake.GetDuration(), c.wantDuration);
+        EXPECT_FLOAT_EQ(camera.m_shake.GetAmplitude(), c.wantAmplitude);
+        EXPECT_EQ(camera.m_shake.GetCurve(), c.wantCurve);
     }
 }
 
@@ -218,8 +217,8 @@ TEST_F(ProjectileImpactsTest, ExplosiveShotStoppingOnItsTargetDealsOnlyTheSplash
     EXPECT_EQ(Captain().m_hitPoints, captainHitPoints);
     EXPECT_EQ(PendingEffects("hit_sparks").size(), 1u);
     const TacticsCameraState& camera = mission.World().m_tacticsCamera;
-    EXPECT_FLOAT_EQ(camera.m_shakeAmplitude, 6.0f);
-    EXPECT_FLOAT_EQ(camera.m_shakeRemaining, 0.5f);
+    EXPECT_FLOAT_EQ(camera.m_shake.GetAmplitude(), 6.0f);
+    EXPECT_FLOAT_EQ(camera.m_shake.GetRemaining(), 0.5f);
 }
 
 TEST_F(ProjectileImpactsTest, SilentRemovalLeavesNoExplosion)
@@ -229,7 +228,7 @@ TEST_F(ProjectileImpactsTest, SilentRemovalLeavesNoExplosion)
     Entities().RemoveEntity(grenade, 1);
     EXPECT_EQ(Enemy().m_hitPoints, hitPoints);
     EXPECT_TRUE(PendingEffects("hit_sparks").empty());
-    EXPECT_FLOAT_EQ(mission.World().m_tacticsCamera.m_shakeRemaining, 0.0f);
+    EXPECT_FLOAT_EQ(mission.World().m_tacticsCamera.m_shake.GetRemaining(), 0.0f);
 }
 
 TEST_F(ProjectileImpactsTest, PiercingExplosiveExplodesAtATargetOnlyWithAnEffect)

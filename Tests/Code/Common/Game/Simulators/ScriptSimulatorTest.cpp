@@ -299,7 +299,7 @@ TEST_F(ScriptSimulatorTest, ActionNodesWithoutTheirTargetOrModeChangeNothing)
 TEST_F(ScriptSimulatorTest, CaptainEnteringTheScriptedShapeSpawnsAndMovesTheCamera)
 {
     Actor& captain = *m_mission.crew[0];
-    World().m_captainId = captain.m_id;
+    test::Roster(World()).m_captainId = captain.m_id;
     ShapeObject& shape = PlaceShape(0, 7, {8, 4});
     Place(0, 1, "OnEnter", {{7}, {2}, {3}, {4}});
     Place(0, 2, "Spawn", {{7}}, ScriptProperties({{"Type", "tm_gunner"}, {"Settle", "true"}}));

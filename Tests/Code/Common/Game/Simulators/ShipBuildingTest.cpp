@@ -154,7 +154,7 @@ TEST_F(ShipBuilding, EntryTileLandsOnWorldTileZeroForThePlayerAndBesideItForOthe
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         m_simulator.GetEntitySimulator().Clear();
-        m_world.m_playerShipId = 0;
+        test::Roster(m_world).m_playerShipId = 0;
         // The exit stands on the bottom edge of tile (3, 2).
         TileMap& ship = Build(kShipBuildingRows, c.exit ? Marker(1, "exit", 400, 180) : "", c.player);
         EXPECT_EQ(ship.m_originTile, c.entry);
@@ -162,7 +162,7 @@ TEST_F(ShipBuilding, EntryTileLandsOnWorldTileZeroForThePlayerAndBesideItForOthe
         EXPECT_NEAR(ship.m_physics.GetPosition().x, c.docked.x, 0.01f);
         EXPECT_NEAR(ship.m_physics.GetPosition().y, c.docked.y, 0.01f);
         EXPECT_EQ(ship.m_side, c.player ? 0u : 1u);
-        EXPECT_EQ(m_world.m_playerShipId, c.player ? ship.m_id : 0u);
+        EXPECT_EQ(test::Roster(m_world).m_playerShipId, c.player ? ship.m_id : 0u);
         const iVector2 entryWorldTile = ship.GetTile() + c.entry;
         EXPECT_EQ(entryWorldTile, c.player ? iVector2(0, 0) : iVector2(1, 0));
         EXPECT_EQ(m_world.FindEntity(ship.m_id), &ship);
@@ -174,21 +174,19 @@ TEST_F(ShipBuilding, EntryTileLandsOnWorldTileZeroForThePlayerAndBesideItForOthe
 TEST_F(ShipBuilding, DockTimeSetsDockingAndTheCameraShake)
 {
     TacticsCameraState& camera = m_world.m_tacticsCamera;
-    camera.m_shakeRemaining = 5.0f;
-    camera.m_shakeDuration = 6.0f;
-    camera.m_shakeAmplitude = 1.0f;
+    test::SetCameraShake(camera.m_shake, 5.0f, 6.0f, 1.0f);
     TileMap& arriving = Build(kShipBuildingRows, "", false, 3.0f);
     // A longer shake already running is only made strong enough.
-    EXPECT_EQ(camera.m_shakeRemaining, 5.0f);
-    EXPECT_EQ(camera.m_shakeDuration, 6.0f);
-    EXPECT_EQ(camera.m_shakeAmplitude, 2.0f);
+    EXPECT_EQ(camera.m_shake.GetRemaining(), 5.0f);
+    EXPECT_EQ(camera.m_shake.GetDuration(), 6.0f);
+    EXPECT_EQ(camera.m_shake.GetAmplitude(), 2.0f);
     EXPECT_EQ(arriving.m_dockingState, TileMap::DockingState::Arriving);
     EXPECT_EQ(arriving.m_referencePosition, arriving.m_dockingStart);
     EXPECT_GT(arriving.m_dockingStart.x, arriving.m_dockingEnd.x + 1000.0f);
 
     m_simulator.GetEntitySimulator().Clear();
     TileMap& docked = Build(kShipBuildingRows, "", true, 0.0f);
-    EXPECT_EQ(camera.m_shakeRemaining, 0.0f); // a dock time of 0 ends the shake
+    EXPECT_EQ(camera.m_shake.GetRemaining(), 0.0f); // a dock time of 0 ends the shake
     EXPECT_EQ(docked.m_dockingState, TileMap::DockingState::Docked);
     EXPECT_EQ(docked.m_referencePosition, docked.m_dockingEnd);
 }

@@ -146,12 +146,12 @@ TEST_F(SimulatorDebugTest, ReplacedCaptainGivesItsPlaceCrewAndTurnSlotToTheNewOn
 {
     Actor& old = AddActor(Constants::GetDefault().m_captain.c_str(), fpVector2(300.0f, 120.0f));
     Actor& other = AddActor("crew_robot", fpVector2(60.0f, 120.0f));
-    m_world.m_captainId = old.m_id;
+    test::Roster(m_world).m_captainId = old.m_id;
     const uint32_t oldId = old.m_id;
     test::Turns(m_world).m_activeActors = {other.m_id, oldId};
 
     m_simulator.DebugReplaceCaptain("debug_spawnable");
-    const uint32_t newId = m_world.m_captainId;
+    const uint32_t newId = test::Roster(m_world).m_captainId;
     ASSERT_NE(newId, oldId);
     Actor* captain = m_world.FindActor(newId);
     ASSERT_NE(captain, nullptr) << "the new captain is in the world at once";
@@ -164,16 +164,16 @@ TEST_F(SimulatorDebugTest, ReplacedCaptainGivesItsPlaceCrewAndTurnSlotToTheNewOn
 
     m_simulator.GetEntitySimulator().FlushRemovals();
     EXPECT_EQ(m_world.FindActor(oldId), nullptr) << "the old captain left";
-    EXPECT_EQ(m_world.m_captainId, newId) << "its leaving does not clear the new captain";
+    EXPECT_EQ(test::Roster(m_world).m_captainId, newId) << "its leaving does not clear the new captain";
 }
 
 TEST_F(SimulatorDebugTest, ReplacingTheCaptainWithAnUnknownNameChangesNothing)
 {
     Actor& old = AddActor(Constants::GetDefault().m_captain.c_str(), fpVector2(300.0f, 120.0f));
-    m_world.m_captainId = old.m_id;
+    test::Roster(m_world).m_captainId = old.m_id;
     m_simulator.DebugReplaceCaptain("no_such_actor");
     m_simulator.GetEntitySimulator().FlushRemovals();
-    EXPECT_EQ(m_world.m_captainId, old.m_id);
+    EXPECT_EQ(test::Roster(m_world).m_captainId, old.m_id);
     EXPECT_EQ(m_world.FindActor(old.m_id), &old);
     EXPECT_FALSE(m_campaign->GetInventory().GetCrewList().ContainsName("no_such_actor"));
 }

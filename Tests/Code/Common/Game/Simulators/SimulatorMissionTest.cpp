@@ -95,7 +95,7 @@ TEST_F(SimulatorMissionTest, CaptainIsFoundAgainBeforeOneIsSpawned)
 {
     Actor& first = AddActor(CaptainName().c_str());
     Actor& second = AddActor(CaptainName().c_str());
-    m_world.m_captainId = first.m_id;
+    test::Roster(m_world).m_captainId = first.m_id;
     EXPECT_EQ(&m_simulator.GetCaptain(), &first);
 
     const uint32_t secondId = second.m_id;
@@ -103,7 +103,7 @@ TEST_F(SimulatorMissionTest, CaptainIsFoundAgainBeforeOneIsSpawned)
     m_simulator.GetEntitySimulator().FlushRemovals();
     Actor& found = m_simulator.GetCaptain();
     EXPECT_EQ(found.m_id, secondId);
-    EXPECT_EQ(m_world.m_captainId, secondId);
+    EXPECT_EQ(test::Roster(m_world).m_captainId, secondId);
     EXPECT_FALSE(m_campaign->GetInventory().GetCrewList().ContainsName(CaptainName()))
         << "finding one adds nobody to the crew";
 }
@@ -112,7 +112,7 @@ TEST_F(SimulatorMissionTest, MissingCaptainIsSpawnedAtTheStartAndJoinsTheCrew)
 {
     AddShip(fpVector2(360.0f, 120.0f));
     Actor& captain = m_simulator.GetCaptain();
-    EXPECT_EQ(m_world.m_captainId, captain.m_id);
+    EXPECT_EQ(test::Roster(m_world).m_captainId, captain.m_id);
     EXPECT_NE(m_world.FindActor(captain.m_id), nullptr) << "the pending add is flushed at once";
     EXPECT_EQ(std::string(captain.m_faction.c_str()), Constants::GetDefault().m_playerFaction.c_str());
     EXPECT_FLOAT_EQ(captain.m_physics.GetPosition().x, 360.0f);
@@ -130,7 +130,7 @@ TEST_F(SimulatorMissionTest, StartPositionPrefersThePlayersShipEvenWithoutAMarke
     EXPECT_FLOAT_EQ(m_simulator.GetStartPosition().x, 600.0f) << "the first ship that knows its start";
 
     TileMap& player = AddShip(fpVector2(kInf, kInf));
-    m_world.m_playerShipId = player.m_id;
+    test::Roster(m_world).m_playerShipId = player.m_id;
     EXPECT_TRUE(std::isinf(m_simulator.GetStartPosition().x));
     EXPECT_TRUE(std::isinf(m_simulator.GetStartPosition().y));
     (void)marked;
@@ -148,10 +148,10 @@ TEST_F(SimulatorMissionTest, NewMissionBuildsThePlayersShipOnceAndPutsTheCaptain
     m_simulator.StartNewMission();
     EXPECT_FALSE(m_campaign->IsCampaignComplete());
     EXPECT_FALSE(m_campaign->IsTutorialResetRequested());
-    TileMap* ship = m_world.FindTileMap(m_world.m_playerShipId);
+    TileMap* ship = m_world.FindTileMap(test::Roster(m_world).m_playerShipId);
     ASSERT_NE(ship, nullptr);
     EXPECT_EQ(&m_simulator.GetPlayerShip(0.0f), ship);
-    const Actor* captain = m_world.FindActor(m_world.m_captainId);
+    const Actor* captain = m_world.FindActor(test::Roster(m_world).m_captainId);
     ASSERT_NE(captain, nullptr);
     ASSERT_TRUE(std::isfinite(ship->m_entryPoint.x)) << "the sample ship has a player_start";
     EXPECT_FLOAT_EQ(captain->m_physics.GetPosition().x, ship->m_entryPoint.x);

@@ -246,7 +246,7 @@ TEST_F(SimulatorTest, RoamingWalkStopsOnlyWhenTheBlockingLevelTurnsOn)
         Actor& walker = AddActor("sim_ranger");
         MakeCurrent(walker);
         // The leader: in roaming the actor rules keep it the only active actor.
-        m_world.m_captainId = walker.m_id;
+        test::Roster(m_world).m_captainId = walker.m_id;
         GiveWalk(walker);
 
         m_world.m_blockingRequests.Set(0, 1);
@@ -332,14 +332,10 @@ TEST_F(SimulatorTest, DebugCommandsActOnceAtTheNextDebugStep)
     }
 }
 
-TEST_F(SimulatorTest, TheInputPassClearsTheStepFlagsAndNeverClaimsTheInput)
+TEST_F(SimulatorTest, TheInputPassNeverClaimsTheInput)
 {
-    m_world.m_inputTaken = true;
-    m_world.m_inputPointerTaken = true;
     UserInput input;
     EXPECT_FALSE(m_simulator.HandleInput(input));
-    EXPECT_FALSE(m_world.m_inputTaken);
-    EXPECT_FALSE(m_world.m_inputPointerTaken);
 }
 
 TEST_F(SimulatorTest, DestructionRemovesEveryEntityWhileTheMembersStillExist)
@@ -409,7 +405,7 @@ TEST_F(SimulatorLoadTest, TheCameraSnapsToTheCurrentActorElseToTheFirstCrewMembe
     current.m_physics.SetPosition({600.0f, 120.0f});
     Actor& crewman = AddActor("sim_ranger");
     crewman.m_physics.SetPosition({240.0f, 60.0f});
-    m_world.m_crew = {crewman.m_id};
+    test::Roster(m_world).m_crew = {crewman.m_id};
 
     struct Case
     {
@@ -444,7 +440,7 @@ TEST_F(SimulatorLoadTest, ARoamingWorldKeepsOneCaptain)
     Actor& second = AddActor(captainName.c_str());
     captain.m_faction = InternString(m_world.GetPlayerFaction());
     second.m_faction = captain.m_faction;
-    m_world.m_captainId = captain.m_id;
+    test::Roster(m_world).m_captainId = captain.m_id;
 
     std::unique_ptr<Loaded> roaming = SaveAndLoad(GameState::Roaming);
     EXPECT_EQ(roaming->world->FindEntity(captain.m_id)->GetRemovalState(), 0);

@@ -319,6 +319,38 @@ TEST(TacticsCameraLifetime, MissionTornDownInBulletTimeLeavesTheGameAtFullSpeed)
     EXPECT_EQ(mission.Context().m_timeFactor, 1.0f);
 }
 
+TEST(CameraShake, ANewShakeMeetsTheRunningOneByItsCallersRule)
+{
+    struct Case
+    {
+        const char* name;
+        ShakeMerge merge;
+        float remaining, duration, amplitude; // the running shake, curve 0
+        float time, strength;                 // the new one, curve 1
+        float wantRemaining, wantDuration, wantAmplitude;
+        int32_t wantCurve;
+    };
+    const Case cases[] = {
+        {"longer running: only the stronger amplitude", ShakeMerge::Longer, 1.0f, 1.5f, 3.0f, 0.5f, 9.0f, 1.0f, 1.5f,
+         9.0f, 0},
+        {"shorter running: replaced", ShakeMerge::Longer, 0.2f, 0.4f, 3.0f, 0.5f, 2.0f, 0.5f, 0.5f, 2.0f, 1},
+        {"no time: only the amplitude", ShakeMerge::Longer, 0.2f, 0.4f, 3.0f, 0.0f, 9.0f, 0.2f, 0.4f, 9.0f, 0},
+        {"no time stops it", ShakeMerge::LongerOrStop, 0.2f, 0.4f, 3.0f, 0.0f, 9.0f, 0.0f, 0.0f, 9.0f, 1},
+        {"stop rule, longer running", ShakeMerge::LongerOrStop, 1.0f, 1.5f, 3.0f, 0.5f, 2.0f, 1.0f, 1.5f, 3.0f, 0},
+        {"widen: each the larger, curve kept", ShakeMerge::Widen, 0.2f, 1.5f, 12.0f, 0.7f, 10.0f, 0.7f, 1.5f, 12.0f, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CameraShakeRecord shake;
+        test::SetCameraShake(shake, c.remaining, c.duration, c.amplitude);
+        shake.Start(c.time, c.strength, 1, c.merge);
+        EXPECT_FLOAT_EQ(shake.GetRemaining(), c.wantRemaining);
+        EXPECT_FLOAT_EQ(shake.GetDuration(), c.wantDuration);
+        EXPECT_FLOAT_EQ(shake.GetAmplitude(), c.wantAmplitude);
+        EXPECT_EQ(shake.GetCurve(), c.wantCurve);
+    }
+}
+
 TEST_F(TacticsCameraTest, HitFillsTheHurtStepAndABanneredKillPushesVictory)
 {
     const Constants& constants = Constants::GetDefault();

@@ -5,6 +5,7 @@
 #include "Random.h"
 #include "RecordingUserInterface.h"
 #include "Simulator.h"
+#include "WorldRecordAccess.h"
 #include "WorldState.h"
 
 #include <gtest/gtest.h>
@@ -29,8 +30,8 @@ TEST(TestMission, PopulateEntersCrewAndTwoEnemyFactionsThroughTheEntitySimulatio
     ASSERT_EQ(mission.crew.size(), 2u);
     ASSERT_EQ(mission.enemies.size(), 2u);
     ASSERT_NE(mission.raider, nullptr);
-    EXPECT_EQ(world.m_crew, (std::vector<uint32_t>{mission.crew[0]->m_id, mission.crew[1]->m_id}));
-    EXPECT_EQ(world.m_playerShipId, mission.Base().playerShip->m_id);
+    EXPECT_EQ(test::Roster(world).m_crew, (std::vector<uint32_t>{mission.crew[0]->m_id, mission.crew[1]->m_id}));
+    EXPECT_EQ(test::Roster(world).m_playerShipId, mission.Base().playerShip->m_id);
 
     std::set<uint32_t> ids;
     std::set<std::string> factions;

@@ -202,12 +202,12 @@ TEST_F(TurnSimulatorTest, PlayerFactionActsFirstAndTheFirstCrewActorIsSelected)
 {
     // The crew comes aboard after the enemies: later ids, later in the actor table.
     RemoveNow(m_mission.crew);
-    World().m_crew.clear();
+    test::Roster(World()).m_crew.clear();
     m_mission.crew.clear();
     for (const iVector2& cell : test::TestMission::kCrewCells) {
         m_mission.crew.push_back(&m_mission.SpawnActor(Entities(), "tm_ranger", cell, false));
         m_mission.crew.back()->m_activated = true;
-        World().m_crew.push_back(m_mission.crew.back()->m_id);
+        test::Roster(World()).m_crew.push_back(m_mission.crew.back()->m_id);
     }
     ASSERT_GT(m_mission.crew[0]->m_id, m_mission.raider->m_id);
 
@@ -224,7 +224,7 @@ TEST_F(TurnSimulatorTest, PlayerFactionActsFirstAndTheFirstCrewActorIsSelected)
               test::Turns(World()).m_turnOrder.end());
     EXPECT_EQ(test::Turns(World()).m_round, 1);
     EXPECT_EQ(m_mission.Campaign().GetRounds(), 1);
-    EXPECT_EQ(test::Turns(World()).m_activeActors, World().m_crew);
+    EXPECT_EQ(test::Turns(World()).m_activeActors, test::Roster(World()).m_crew);
     EXPECT_EQ(World().GetCurrentActor(), m_mission.crew[0]);
     EXPECT_EQ(m_ui.m_turn, "rangers");
     // The round starts after the round's wait; the faction change needs none.
@@ -445,7 +445,7 @@ TEST_F(TurnSimulatorTest, SelectedCrewMemberShowsItsNameUnlessTheGameIsBlocked)
         test::Turns(World()).m_currentActorIndex = -1;
         Actor& marlow = m_mission.SpawnActor(Entities(), "marlow", {4, 4}, false);
         marlow.m_activated = true;
-        World().m_crew = {marlow.m_id, m_mission.crew[0]->m_id};
+        test::Roster(World()).m_crew = {marlow.m_id, m_mission.crew[0]->m_id};
         World().m_blockingRequests.m_current = c.blocking;
         const size_t before = CountNameTexts();
 

@@ -134,7 +134,7 @@ protected:
 
 TEST_F(EntitySimulatorTest, IdsSkipZeroWhenTheCounterWraps)
 {
-    m_world.m_nextEntityId = 0xFFFFFFFEu;
+    test::EntityIds(m_world).m_nextEntityId = 0xFFFFFFFEu;
     Ladder first;
     Ladder second;
     EXPECT_EQ(Entities().AssignId(first), 0u); // no tile map anywhere
@@ -170,7 +170,7 @@ TEST_F(EntitySimulatorTest, EntityAddedAndRemovedWithinOneStepIsNeverRegisteredA
 {
     Actor& actor = AddActor(true);
     const uint32_t id = actor.m_id;
-    m_world.m_crew.push_back(id);
+    test::Roster(m_world).m_crew.push_back(id);
     Entities().RemoveEntityById(id, EntitySimulator::kRemoveDestroy);
     Entities().FlushRemovals();
     Entities().FlushAdds();
@@ -178,7 +178,7 @@ TEST_F(EntitySimulatorTest, EntityAddedAndRemovedWithinOneStepIsNeverRegisteredA
     EXPECT_TRUE(m_removed.empty());
     EXPECT_EQ(m_world.FindEntity(id), nullptr);
     EXPECT_TRUE(m_world.m_pendingAdditions.empty());
-    EXPECT_TRUE(m_world.m_crew.empty());
+    EXPECT_TRUE(test::Roster(m_world).m_crew.empty());
 }
 
 // An object destroyed while a removal flush runs (by a listener of the removal) plays its
@@ -228,8 +228,8 @@ TEST_F(EntitySimulatorTest, RemovalKeepsTheFirstModeAndHappensOnceAtTheFlush)
     Actor& stranger = AddActor(false);
     const uint32_t crewId = crewman.m_id;
     const uint32_t strangerId = stranger.m_id;
-    m_world.m_crew = {crewId};
-    m_world.m_captainId = crewId;
+    test::Roster(m_world).m_crew = {crewId};
+    test::Roster(m_world).m_captainId = crewId;
 
     Entities().RemoveEntity(crewman, EntitySimulator::kRemoveSilent);
     Entities().RemoveEntity(crewman, EntitySimulator::kRemoveDestroy);
@@ -241,17 +241,17 @@ TEST_F(EntitySimulatorTest, RemovalKeepsTheFirstModeAndHappensOnceAtTheFlush)
     EXPECT_EQ(m_removed, (std::vector<uint32_t>{crewId, strangerId}));
     EXPECT_EQ(m_world.FindEntity(crewId), nullptr);
     EXPECT_EQ(m_world.FindActor(strangerId), nullptr);
-    EXPECT_TRUE(m_world.m_crew.empty());
-    EXPECT_EQ(m_world.m_lostCrew.size(), 1u);
-    EXPECT_EQ(m_world.m_lostCrew.count("es_crewman"), 1u);
-    EXPECT_EQ(m_world.m_captainId, 0u);
+    EXPECT_TRUE(test::Roster(m_world).m_crew.empty());
+    EXPECT_EQ(test::Roster(m_world).m_lostCrew.size(), 1u);
+    EXPECT_EQ(test::Roster(m_world).m_lostCrew.count("es_crewman"), 1u);
+    EXPECT_EQ(test::Roster(m_world).m_captainId, 0u);
 }
 
 TEST_F(EntitySimulatorTest, RemovingThePlayerShipTakesEverythingOnItInTheSameFlush)
 {
     TileMap& ship = AddTileMap();
     TileMap& other = AddTileMap();
-    m_world.m_playerShipId = ship.m_id;
+    test::Roster(m_world).m_playerShipId = ship.m_id;
     const uint32_t shipId = ship.m_id;
     std::vector<uint32_t> aboard;
     for (int i = 0; i < 3; ++i) {
@@ -266,7 +266,7 @@ TEST_F(EntitySimulatorTest, RemovingThePlayerShipTakesEverythingOnItInTheSameFlu
     Entities().RemoveEntity(ship, EntitySimulator::kRemoveSilent);
     Entities().FlushRemovals();
 
-    EXPECT_EQ(m_world.m_playerShipId, 0u);
+    EXPECT_EQ(test::Roster(m_world).m_playerShipId, 0u);
     EXPECT_TRUE(m_context.m_tileMapRemoved);
     EXPECT_TRUE(m_world.m_pendingRemovals.empty());
     ASSERT_EQ(m_removed.size(), 4u);
@@ -365,7 +365,7 @@ TEST_F(EntityStreamTest, SavedEntitiesRoundTripInIdOrder)
     Simulator simulator(world, userInterface);
     simulator.Init();
     ASSERT_EQ(Read(bytes, world, simulator), "");
-    EXPECT_EQ(world.m_nextEntityId, m_world.m_nextEntityId);
+    EXPECT_EQ(test::EntityIds(world).m_nextEntityId, test::EntityIds(m_world).m_nextEntityId);
     EXPECT_EQ(world.GetRegistry().GetAll().size(), 3u);
     ASSERT_NE(world.FindGameObject(crate->m_id), nullptr);
     EXPECT_EQ(world.FindGameObject(crate->m_id)->m_lifecycle, Entity::Lifecycle::Loaded);
@@ -501,13 +501,13 @@ TEST_F(EntityStreamTest, DamagedStreamsFailWithTheirText)
         test::RecordingUserInterface userInterface;
         Simulator simulator(world, userInterface);
         simulator.Init();
-        const uint32_t counter = world.m_nextEntityId;
+        const uint32_t counter = test::EntityIds(world).m_nextEntityId;
         EXPECT_EQ(Read(c.bytes, world, simulator), c.error);
         // Nothing of a failed stream reaches the world, not even what was read before
         // the fault.
         EXPECT_TRUE(world.GetRegistry().GetAll().empty());
         EXPECT_EQ(world.FindPendingEntity(7), nullptr);
-        EXPECT_EQ(world.m_nextEntityId, counter);
+        EXPECT_EQ(test::EntityIds(world).m_nextEntityId, counter);
     }
 }
 
@@ -521,7 +521,7 @@ protected:
         for (std::unique_ptr<Entity>& entity : m_ships.ReleaseEntities()) {
             m_simulator.GetEntitySimulator().AddEntity(std::move(entity), false);
         }
-        m_world.m_playerShipId = m_ships.playerShip->m_id;
+        test::Roster(m_world).m_playerShipId = m_ships.playerShip->m_id;
         // As the level population leaves a built ship.
         TileMapSimulator& tileMaps = m_simulator.GetTileMapSimulator();
         for (TileMap* ship : {m_ships.playerShip, m_ships.ship}) {
@@ -566,7 +566,7 @@ TEST_F(ShipWorldTest, AnIdComesWithTheShipUnderTheEntity)
 
 TEST_F(ShipWorldTest, AWholeWorldSavesAndLoadsWithItsShipsAlive)
 {
-    m_world.m_captainId = m_ships.door->m_id; // any saved member of the world record
+    test::Roster(m_world).m_captainId = m_ships.door->m_id; // any saved member of the world record
     OutputArchive out(4096);
     m_simulator.Save(out);
     const std::vector<uint8_t> bytes = test::WrittenBytes(out);
@@ -581,7 +581,7 @@ TEST_F(ShipWorldTest, AWholeWorldSavesAndLoadsWithItsShipsAlive)
     InputArchive in(copy, bytes.size());
     simulator.Load(in);
     EXPECT_EQ(in.Remaining(), 0u);
-    EXPECT_EQ(world.m_captainId, m_ships.door->m_id);
+    EXPECT_EQ(test::Roster(world).m_captainId, m_ships.door->m_id);
     EXPECT_EQ(world.GetRegistry().GetAll().size(), m_world.GetRegistry().GetAll().size());
     const TileMap* ship = world.FindTileMap(m_ships.ship->m_id);
     ASSERT_NE(ship, nullptr);
@@ -804,7 +804,7 @@ TEST_F(EntityStreamTest, FuzzSeedsAreWorldsOfTheSampleContent)
         for (std::unique_ptr<Entity>& entity : ships.ReleaseEntities()) {
             // The test world numbers its entities itself; the counter follows them as
             // it would had they been spawned.
-            world.m_nextEntityId = std::max(world.m_nextEntityId, entity->m_id);
+            test::EntityIds(world).m_nextEntityId = std::max(test::EntityIds(world).m_nextEntityId, entity->m_id);
             simulator.GetEntitySimulator().AddEntity(std::move(entity), false);
         }
         OutputArchive out(4096);

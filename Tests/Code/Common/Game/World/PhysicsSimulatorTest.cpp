@@ -13,6 +13,7 @@
 #include "Simulator.h"
 #include "TestWorld.h"
 #include "TileMap.h"
+#include "WorldRecordAccess.h"
 #include "WorldState.h"
 
 #include <box2d/box2d.h>
@@ -84,7 +85,7 @@ protected:
                               const fpVector2& velocity = {})
     {
         PhysicalObject& object = *m_debris.emplace_back(std::make_unique<PhysicalObject>(std::move(definition)));
-        object.m_id = ++World().m_nextEntityId;
+        object.m_id = ++test::EntityIds(World()).m_nextEntityId;
         object.m_physics.SetPosition(position);
         object.m_physics.SetVelocity(velocity);
         World().GetRegistry().Insert(object);
@@ -164,7 +165,7 @@ TEST_F(PhysicsSimulatorTest, DebrisSpawnedInAWallSkipsItsFirstContactAndStartsFa
     // Linked to something: it does not fade.
     auto linkedObject = std::make_unique<PhysicalObject>(fading);
     linkedObject->m_name1 = InternString("hat_of_someone");
-    linkedObject->m_id = ++World().m_nextEntityId;
+    linkedObject->m_id = ++test::EntityIds(World()).m_nextEntityId;
     linkedObject->m_physics.SetPosition(fpVector2(x, 300.0f));
     PhysicalObject& linked = *m_debris.emplace_back(std::move(linkedObject));
     World().GetRegistry().Insert(linked);
@@ -307,7 +308,7 @@ TEST_F(PhysicsSimulatorTest, EntityBodiesFollowTheirKind)
     definition->m_fixtureBoundsMargin = fpVector2(5.0f, 0.0f);
     definition->m_interactable.m_area = iRect();
     std::unique_ptr<GameObject> object = CreateGameObject(definition);
-    object->m_id = ++World().m_nextEntityId;
+    object->m_id = ++test::EntityIds(World()).m_nextEntityId;
     object->m_physics.SetPosition(fpVector2(-3000.0f, -3000.0f));
     m_physics->CreatePhysics(*object);
     int32_t sensors = 0;
@@ -344,7 +345,7 @@ TEST_F(PhysicsSimulatorTest, PhysicalObjectOutlinesSplitAndDegenerateOnesGetTheB
     line->m_points = {{0.0f, 0.0f}, {10.0f, 0.0f}, {20.0f, 0.0f}};
     std::vector<int32_t> counts;
     for (auto* object : {decagon.get(), line.get()}) {
-        object->m_id = ++World().m_nextEntityId;
+        object->m_id = ++test::EntityIds(World()).m_nextEntityId;
         object->m_physics.SetPosition(fpVector2(-5000.0f, -5000.0f));
         m_physics->CreatePhysics(*object);
         std::vector<int32_t> sizes;

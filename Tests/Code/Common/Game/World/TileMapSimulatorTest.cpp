@@ -179,7 +179,7 @@ TEST_F(TileMapSimulatorTest, MakesTheWorldsPathFinderAndSeesEveryShipAsOneGraph)
 TEST_F(TileMapSimulatorTest, ArrivingShipGlidesBumpsOpensAndDocks)
 {
     AddShip(kTwoRooms, {0, 0}, 1);
-    m_world->m_playerShipId = 1;
+    test::Roster(*m_world).m_playerShipId = 1;
     TileMap& ship = AddShip(kTwoRooms, {20, 0}, 2);
     ship.m_dockingState = TileMap::DockingState::Arriving;
     ship.m_dockingDuration = 2.0f;
@@ -221,20 +221,20 @@ TEST_F(TileMapSimulatorTest, ShipWithoutDockingDurationDocksSilently)
     Step(0.5f, 3);
     EXPECT_EQ(ship.m_dockingState, TileMap::DockingState::Docked);
     EXPECT_EQ(CountSounds("docking_impact"), 0);
-    EXPECT_EQ(m_world->m_tacticsCamera.m_shakeRemaining, 0.0f);
+    EXPECT_EQ(m_world->m_tacticsCamera.m_shake.GetRemaining(), 0.0f);
 }
 
 TEST_F(TileMapSimulatorTest, UndocksOneShipPerCallAndNotOneWithCrewAboard)
 {
     AddShip(kTwoRooms, {0, 0}, 1);
-    m_world->m_playerShipId = 1;
+    test::Roster(*m_world).m_playerShipId = 1;
     TileMap& first = AddShip(kTwoRooms, {20, 0}, 2);
     TileMap& second = AddShip(kTwoRooms, {40, 0}, 3);
     TileMap& crewed = AddShip(kTwoRooms, {60, 0}, 4);
     for (uint32_t id = 1; id <= 4; ++id) {
         m_world->FindTileMap(id)->m_dockingState = TileMap::DockingState::Docked;
     }
-    m_world->m_crew = {AddActor("sim_ranger", {62, 2}, 4, 10).m_id, 99}; // 99: no such actor
+    test::Roster(*m_world).m_crew = {AddActor("sim_ranger", {62, 2}, 4, 10).m_id, 99}; // 99: no such actor
 
     m_simulator->UndockShips(false);
     const int leaving = (first.m_dockingState == TileMap::DockingState::Leaving) +
@@ -470,7 +470,7 @@ TEST(TileMapSimulatorOnTestWorld, ArrivingShipOpensTheDockingDoors)
     for (std::unique_ptr<Entity>& entity : testWorld.ReleaseEntities()) {
         simulator.GetEntitySimulator().AddEntity(std::move(entity), false);
     }
-    world.m_playerShipId = playerShip->m_id;
+    test::Roster(world).m_playerShipId = playerShip->m_id;
     TileMapSimulator tileMaps(&simulator, &world);
     tileMaps.BuildGraph(*playerShip);
     tileMaps.BuildGraph(*ship);

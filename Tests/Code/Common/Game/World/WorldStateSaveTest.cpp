@@ -32,11 +32,11 @@ protected:
     // Every saved member away from its initial value.
     static void Fill(WorldState& world)
     {
-        world.m_captainId = 7;
-        world.m_playerShipId = 1;
-        world.m_evacuationShipId = 2;
-        world.m_crew = {7, 8, 9};
-        world.m_lostCrew = {"crew_robot", "marlow"};
+        test::Roster(world).m_captainId = 7;
+        test::Roster(world).m_playerShipId = 1;
+        test::Roster(world).m_evacuationShipId = 2;
+        test::Roster(world).m_crew = {7, 8, 9};
+        test::Roster(world).m_lostCrew = {"crew_robot", "marlow"};
         test::Turns(world).m_round = 4;
         for (int32_t value : {11, 12}) {
             std::shared_ptr<Sequence> step = CreateSequence("note");
@@ -49,7 +49,7 @@ protected:
         test::Turns(world).m_currentFactionIndex = 1;
         test::Turns(world).m_activeActors = {8, 9};
         test::Turns(world).m_currentActorIndex = 1;
-        world.m_worldFlags = {InternString("noWalk"), InternString("lightsOut")};
+        test::WorldRecordAccess::WorldFlags(world) = {InternString("noWalk"), InternString("lightsOut")};
         test::Encounter(world).m_encounterText = "hello";
         ObjectiveState objective;
         objective.m_name = InternString("kill_any");
@@ -57,8 +57,8 @@ protected:
         objective.m_value = 2;
         test::Encounter(world).m_objectives = {objective};
         test::Encounter(world).m_encounterShipId = 3;
-        world.m_shopOffer.m_value = 9;
-        world.m_shopOffer.m_entries = {{"item", 4}};
+        test::WorldRecordAccess::Shop(world).m_value = 9;
+        test::WorldRecordAccess::Shop(world).m_entries = {{"item", 4}};
         test::Encounter(world).m_encounterState = EncounterState::Active;
         test::Encounter(world).m_encounterFlag = true;
         test::Alarm(world).m_alarmRaised = true;
@@ -70,16 +70,16 @@ protected:
         test::Alarm(world).m_threat = 2.5f;
         test::Alarm(world).m_threatLimit = 40;
         world.m_missionFlags[MissionFlag_Saved] = true;
-        world.m_nextActionId = 77;
+        test::ActionIds(world).m_nextActionId = 77;
         world.m_forcedMoveTarget = iVector2(-3, 12);
-        world.m_zoneStatuses[4] = ZoneStatusRecord{6, InternString("zone")};
-        world.m_zoneStatuses[2] = ZoneStatusRecord{1, InternString("other")};
+        test::WorldRecordAccess::ZoneStatuses(world)[4] = ZoneStatusRecord{6, InternString("zone")};
+        test::WorldRecordAccess::ZoneStatuses(world)[2] = ZoneStatusRecord{1, InternString("other")};
         world.m_spawnCounts.Register(InternString("enemy_gunner"), 8, 3);
         test::Encounter(world).m_encounterStamp = 0x0102030405060708ull;
         test::Encounter(world).m_encounter = EncounterDefinition::GetTable().FindShared("encounter_first");
         test::Loot(world).m_collectedLoot = {{"crate", 2}, {"", -1}};
         test::Loot(world).m_lootTier = 2.5f;
-        world.m_casualties = 2;
+        test::Roster(world).m_casualties = 2;
         world.m_childObjects[31] = WorldState::ChildObjectLink{30, InternString("Hat")};
         world.m_childObjects[12] = WorldState::ChildObjectLink{30, InternString("")};
         test::TriggerActions(world).m_delayedEffects = {{InternString("spark"), {100.0f, -20.5f}, 0.75f},
@@ -120,27 +120,27 @@ TEST_F(WorldStateSaveTest, RecordRoundTripsEverySavedMember)
 
     WorldState loaded(&m_test.Context());
     // Containers are replaced, not merged.
-    loaded.m_lostCrew = {"stale"};
-    loaded.m_worldFlags = {InternString("stale")};
-    loaded.m_zoneStatuses[99] = ZoneStatusRecord{};
+    test::Roster(loaded).m_lostCrew = {"stale"};
+    test::WorldRecordAccess::WorldFlags(loaded) = {InternString("stale")};
+    test::WorldRecordAccess::ZoneStatuses(loaded)[99] = ZoneStatusRecord{};
     test::Loot(loaded).m_collectedLoot = {{"stale", 0}};
     loaded.m_childObjects[99] = WorldState::ChildObjectLink{1, InternString("stale")};
     test::TriggerActions(loaded).m_delayedEffects = {{InternString("stale"), {}, 1.0f}};
     EXPECT_EQ(LoadError(saved, loaded), "");
     EXPECT_EQ(Saved(loaded), saved);
 
-    EXPECT_EQ(loaded.m_crew, m_world.m_crew);
-    EXPECT_EQ(loaded.m_lostCrew, m_world.m_lostCrew);
-    EXPECT_EQ(loaded.m_worldFlags, m_world.m_worldFlags);
-    EXPECT_EQ(loaded.m_zoneStatuses, m_world.m_zoneStatuses);
+    EXPECT_EQ(test::Roster(loaded).m_crew, test::Roster(m_world).m_crew);
+    EXPECT_EQ(test::Roster(loaded).m_lostCrew, test::Roster(m_world).m_lostCrew);
+    EXPECT_EQ(test::WorldRecordAccess::WorldFlags(loaded), test::WorldRecordAccess::WorldFlags(m_world));
+    EXPECT_EQ(test::WorldRecordAccess::ZoneStatuses(loaded), test::WorldRecordAccess::ZoneStatuses(m_world));
     EXPECT_EQ(test::Encounter(loaded).m_objectives, test::Encounter(m_world).m_objectives);
-    EXPECT_EQ(loaded.m_shopOffer, m_world.m_shopOffer);
+    EXPECT_EQ(test::WorldRecordAccess::Shop(loaded), test::WorldRecordAccess::Shop(m_world));
     EXPECT_EQ(loaded.m_forcedMoveTarget, m_world.m_forcedMoveTarget);
     EXPECT_EQ(test::Encounter(loaded).m_encounter, test::Encounter(m_world).m_encounter);
     EXPECT_EQ(test::Encounter(loaded).m_encounterStamp, test::Encounter(m_world).m_encounterStamp);
     EXPECT_EQ(test::Loot(loaded).m_collectedLoot, test::Loot(m_world).m_collectedLoot);
     EXPECT_EQ(test::Loot(loaded).m_lootTier, test::Loot(m_world).m_lootTier);
-    EXPECT_EQ(loaded.m_casualties, 2);
+    EXPECT_EQ(test::Roster(loaded).m_casualties, 2);
     ASSERT_EQ(loaded.m_childObjects.size(), 2u);
     EXPECT_EQ(loaded.m_childObjects.at(31).m_parentId, 30u);
     EXPECT_STREQ(loaded.m_childObjects.at(31).m_bone.c_str(), "Hat");
@@ -189,7 +189,7 @@ TEST_F(WorldStateSaveTest, VersionZeroRecordKeepsTheSixthMissionFlag)
         loaded.m_missionFlags[MissionFlag_Saved] = before;
         EXPECT_EQ(LoadError(versionZero, loaded), "");
         EXPECT_EQ(loaded.m_missionFlags[MissionFlag_Saved], before);
-        EXPECT_EQ(loaded.m_nextActionId, 77) << "what follows the flag is still in step";
+        EXPECT_EQ(test::ActionIds(loaded).m_nextActionId, 77) << "what follows the flag is still in step";
         EXPECT_EQ(test::Encounter(loaded).m_encounter, test::Encounter(m_world).m_encounter);
         EXPECT_EQ(test::Loot(loaded).m_lootTier, 0.0f);
     }
@@ -220,15 +220,15 @@ TEST_F(WorldStateSaveTest, VersionTwoRecordLoadsWithoutCasualties)
     older.m_childObjects[5] = WorldState::ChildObjectLink{6, InternString("stale")};
     EXPECT_EQ(LoadError(versionThree, older), "");
     EXPECT_TRUE(older.m_childObjects.empty());
-    EXPECT_EQ(older.m_casualties, 2);
+    EXPECT_EQ(test::Roster(older).m_casualties, 2);
 
     Bytes versionTwo = versionThree;
     versionTwo.resize(versionTwo.size() - 4);
     versionTwo[0] = 2;
     WorldState loaded(&m_test.Context());
-    loaded.m_casualties = 5;
+    test::Roster(loaded).m_casualties = 5;
     EXPECT_EQ(LoadError(versionTwo, loaded), "");
-    EXPECT_EQ(loaded.m_casualties, 0) << "none recorded, none counted";
+    EXPECT_EQ(test::Roster(loaded).m_casualties, 0) << "none recorded, none counted";
     EXPECT_EQ(test::Loot(loaded).m_lootTier, test::Loot(m_world).m_lootTier);
     EXPECT_EQ(test::Loot(loaded).m_collectedLoot, test::Loot(m_world).m_collectedLoot);
 }
@@ -264,7 +264,7 @@ TEST_F(WorldStateSaveTest, BadValuesFailWithTheirTextAfterTheWholeRecord)
     EXPECT_EQ(LoadError(unknown, loaded), "Invalid encounter definition");
 
     test::Encounter(m_world).m_encounter = EncounterDefinition::GetTable().FindShared("encounter_first");
-    m_world.m_casualties = -1;
+    test::Roster(m_world).m_casualties = -1;
     EXPECT_EQ(LoadError(Saved(m_world), loaded), "Invalid casualty count");
 
     ClearSequenceTypes();

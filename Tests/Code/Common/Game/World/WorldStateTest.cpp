@@ -343,7 +343,7 @@ TEST_F(WorldStateTest, CrewOnTilesCountsEachActorOnceByItsNode)
     m_test.RegisterAll();
     first->m_currentNode = m_test.ship->GetNodeAt(TestWorld::ShipTile({1, 4}));
     second->m_currentNode = m_test.ship->GetNodeAt(TestWorld::ShipTile({3, 4}));
-    m_world.m_crew = {first->m_id, second->m_id, nodeless->m_id, 4242};
+    test::Roster(m_world).m_crew = {first->m_id, second->m_id, nodeless->m_id, 4242};
 
     const iVector2 a = TestWorld::ShipTile({1, 4});
     const iVector2 b = TestWorld::ShipTile({3, 4});
