@@ -1,11 +1,12 @@
 #pragma once
 
+#include "Actor.h"
 #include "WorldState.h"
 
 namespace zov::test {
 
-// Tests and benchmarks put a world into the state they need by writing the rule
-// simulators' records directly; in the game only each record's own rules write it.
+// Tests and benchmarks put a world (or an actor) into the state they need by writing the
+// rule simulators' records directly; in the game only each record's own rules write it.
 struct WorldRecordAccess
 {
     static TurnRecord& Turns(WorldState& world) { return world.m_turns; }
@@ -22,6 +23,9 @@ struct WorldRecordAccess
     {
         return world.m_zoneStatuses;
     }
+    static ActorBarkRecord& Bark(Actor& actor) { return actor.m_bark; }
+    static ActorMovementRecord& Movement(Actor& actor) { return actor.m_movement; }
+    static ActorTurnRecord& TurnMarks(Actor& actor) { return actor.m_turn; }
     static void SetShake(CameraShakeRecord& shake, float remaining, float duration, float amplitude)
     {
         shake.m_remaining = remaining;

@@ -122,11 +122,11 @@ void ActorBarkSimulator::Update(const FrameTime& time)
     const float dt = time.m_step;
     for (const auto& [id, entity] : m_world.GetRegistry().GetActorView()) {
         Actor& actor = static_cast<Actor&>(*entity);
-        if (actor.m_barkDelay <= 0.0f) {
+        if (actor.m_bark.m_delay <= 0.0f) {
             continue;
         }
-        actor.m_barkDelay -= dt;
-        if (actor.m_barkDelay <= 0.0f) {
+        actor.m_bark.m_delay -= dt;
+        if (actor.m_bark.m_delay <= 0.0f) {
             PlayBark(actor);
         }
     }
@@ -145,34 +145,34 @@ void ActorBarkSimulator::Bark(Actor& actor, std::string_view event)
         return;
     }
     const BarkDefinition& definition = BarkDefinitionOrDefault(event);
-    if (actor.m_barkDelay > 0.0f && actor.m_barkEvent.c_str()[0] != '\0') {
-        const BarkDefinition& pending = BarkDefinitionOrDefault(actor.m_barkEvent.c_str());
+    if (actor.m_bark.m_delay > 0.0f && actor.m_bark.m_event.c_str()[0] != '\0') {
+        const BarkDefinition& pending = BarkDefinitionOrDefault(actor.m_bark.m_event.c_str());
         if (pending.m_priority >= definition.m_priority) {
             return;
         }
     }
-    if (actor.m_barkTextId != 0) {
+    if (actor.m_bark.m_textId != 0) {
         // A text spawned this update waits among the pending additions; it counts too.
-        if (m_world.FindWorldText(actor.m_barkTextId) != nullptr ||
-            m_world.FindPendingEntity(actor.m_barkTextId) != nullptr) {
+        if (m_world.FindWorldText(actor.m_bark.m_textId) != nullptr ||
+            m_world.FindPendingEntity(actor.m_bark.m_textId) != nullptr) {
             return;
         }
-        actor.m_barkTextId = 0;
+        actor.m_bark.m_textId = 0;
     }
     Random* random = GetGlobalRandom();
     if (random == nullptr || random->NextFloat() > definition.m_probability) {
         return;
     }
-    actor.m_barkEvent = name;
-    actor.m_barkDelay = definition.m_delay;
-    if (actor.m_barkDelay <= 0.0f) {
+    actor.m_bark.m_event = name;
+    actor.m_bark.m_delay = definition.m_delay;
+    if (actor.m_bark.m_delay <= 0.0f) {
         PlayBark(actor);
     }
 }
 
 void ActorBarkSimulator::PlayBark(Actor& actor)
 {
-    const std::vector<mapped_const_string_ref>* lines = FindBarkLines(actor, actor.m_barkEvent);
+    const std::vector<mapped_const_string_ref>* lines = FindBarkLines(actor, actor.m_bark.m_event);
     if (lines == nullptr) {
         return;
     }
@@ -189,7 +189,7 @@ void ActorBarkSimulator::PlayBark(Actor& actor)
     }
     const std::string text = LocalizationHandler::GetTextOrKey((*lines)[index]);
     if (WorldText* shown = m_simulator->GetWorldTextSimulator().ShowAboveEntity(actor, kBarkWorldText, text)) {
-        actor.m_barkTextId = shown->m_id;
+        actor.m_bark.m_textId = shown->m_id;
     }
 }
 
@@ -299,8 +299,8 @@ void ActorBarkSimulator::UpdateDebugTexts()
         WorldTextDefinition::GetTable().Find(kBarkWorldText) == nullptr) {
         return;
     }
-    if (actor->m_barkTextId != 0 && (m_world.FindWorldText(actor->m_barkTextId) != nullptr ||
-                                     m_world.FindPendingEntity(actor->m_barkTextId) != nullptr)) {
+    if (actor->m_bark.m_textId != 0 && (m_world.FindWorldText(actor->m_bark.m_textId) != nullptr ||
+                                        m_world.FindPendingEntity(actor->m_bark.m_textId) != nullptr)) {
         return;
     }
     bool& on = s_debug.m_testBarks ? s_debug.m_testBarks : s_debug.m_testOtherWorld;
@@ -313,7 +313,7 @@ void ActorBarkSimulator::UpdateDebugTexts()
     if (list.next < list.keys.size()) {
         const std::string text = LocalizationHandler::GetTextOrKey(list.keys[list.next++]);
         if (WorldText* shown = m_simulator->GetWorldTextSimulator().ShowAboveEntity(*actor, kBarkWorldText, text)) {
-            actor->m_barkTextId = shown->m_id;
+            actor->m_bark.m_textId = shown->m_id;
         }
     }
     if (list.next >= list.keys.size()) {

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "mapped_const_string_ref.h"
+
+#include <cstdint>
 #include <string_view>
 
 namespace zov {
@@ -17,6 +20,16 @@ struct FrameTime;
 // gives way only to one of higher priority; actors hidden by the fog never start one,
 // and an actor never talks over its own line while that text lives.
 //
+// An actor's bark: the event waiting to be spoken (it stays set after it played), the
+// seconds until it plays (0 or less: none waiting) and the world text showing the line
+// (0 for none). Not saved. Written by the ActorBarkSimulator; held by the actor.
+struct ActorBarkRecord
+{
+    mapped_const_string_ref m_event;
+    float m_delay = 0.0f;
+    uint32_t m_textId = 0;
+};
+
 // The per-actor state (event, delay, text id) lives on the actor. Random draws come from
 // the program-wide generator, one for the chance and one more to pick among several
 // lines. Main thread only.

@@ -144,7 +144,7 @@ void ActorMovementSimulator::SetEdgeDuration(Actor& actor)
     const ActorDefinition& definition = actor.GetActorDefinition();
     const float duration = GetEdgeDuration(actor.m_pathCursor.GetEdge(), definition.m_walkSpeed, GetClimbSpeed(actor));
     if (duration >= 0.0f) {
-        actor.m_edgeDuration = duration;
+        actor.m_movement.m_edgeDuration = duration;
     }
 }
 
@@ -195,14 +195,14 @@ void ActorMovementSimulator::Update(const FrameTime& time, Actor& actor)
     bool falling = false;
     if (skipping) {
         actor.m_airHeight = 0.0f;
-        actor.m_fallSpeed = 0.0f;
+        actor.m_movement.m_fallSpeed = 0.0f;
         budget = kSkipBudget;
     } else if (actor.m_airHeight > 0.0f && !flying) {
-        actor.m_fallSpeed = std::min(kTerminalFallSpeed, actor.m_fallSpeed + kGravity * dt);
-        actor.m_airHeight -= actor.m_fallSpeed * dt;
+        actor.m_movement.m_fallSpeed = std::min(kTerminalFallSpeed, actor.m_movement.m_fallSpeed + kGravity * dt);
+        actor.m_airHeight -= actor.m_movement.m_fallSpeed * dt;
         if (actor.m_airHeight <= 0.0f) {
             actor.m_airHeight = 0.0f;
-            actor.m_fallSpeed = 0.0f;
+            actor.m_movement.m_fallSpeed = 0.0f;
             landed = true;
         }
         falling = true;
@@ -213,9 +213,9 @@ void ActorMovementSimulator::Update(const FrameTime& time, Actor& actor)
         actor.m_holdTimer -= budget;
     }
     UpdateWaitFlag(actor);
-    if (!actor.m_path.m_wait && actor.m_jetpackEffectId != 0 && !m_skipping &&
+    if (!actor.m_path.m_wait && actor.m_movement.m_jetpackEffectId != 0 && !m_skipping &&
         MovementStateBeginsWith(actor, "InAir")) {
-        if (Entity* entity = m_world.FindEntity(actor.m_jetpackEffectId);
+        if (Entity* entity = m_world.FindEntity(actor.m_movement.m_jetpackEffectId);
             entity != nullptr && entity->GetType() == EntityType::Effect) {
             static_cast<Effect*>(entity)->m_active = true;
         }
@@ -234,11 +234,11 @@ void ActorMovementSimulator::Update(const FrameTime& time, Actor& actor)
             if (!actor.m_pathCursor.IsValid()) {
                 continue;
             }
-            const float advance = std::min(budget, actor.m_edgeDuration - actor.m_edgeTime);
-            actor.m_edgeTime += advance;
+            const float advance = std::min(budget, actor.m_movement.m_edgeDuration - actor.m_movement.m_edgeTime);
+            actor.m_movement.m_edgeTime += advance;
             budget -= advance;
             moved = true;
-            if (actor.m_edgeTime < actor.m_edgeDuration) {
+            if (actor.m_movement.m_edgeTime < actor.m_movement.m_edgeDuration) {
                 continue;
             }
             const PathEdge& edge = actor.m_pathCursor.GetEdge();
@@ -246,10 +246,10 @@ void ActorMovementSimulator::Update(const FrameTime& time, Actor& actor)
                 budget = 0.0f;
                 landed = true;
             }
-            actor.m_previousNode = actor.m_currentNode;
+            actor.m_movement.m_previousNode = actor.m_currentNode;
             actor.m_currentNode = edge.m_to;
             actor.m_pathCursor = PathCursor{};
-            actor.m_edgeTime = 0.0f;
+            actor.m_movement.m_edgeTime = 0.0f;
             if (!actor.m_path.m_nodes.empty()) {
                 const PathNode& step = actor.m_path.m_nodes.back();
                 if (step.m_value == 1) {
@@ -270,7 +270,7 @@ void ActorMovementSimulator::Update(const FrameTime& time, Actor& actor)
             if (!actor.m_path.m_edges.empty()) {
                 BeginNextEdge(actor, budget);
             } else {
-                actor.m_arrived = true;
+                actor.m_movement.m_arrived = true;
                 pathFinished = true;
             }
         } while (budget > 0.0f && !actor.m_path.m_edges.empty() && !actor.m_path.m_wait && (!skipping || m_skipping));
@@ -295,7 +295,7 @@ void ActorMovementSimulator::Update(const FrameTime& time, Actor& actor)
         if (actor.m_pathCursor.IsValid()) {
             const PathEdge& edge = actor.m_pathCursor.GetEdge();
             position = GetEdgePosition(position, actor.GetTilePosition(edge.m_to->m_tile), edge.m_type,
-                                       actor.m_edgeTime, actor.m_edgeDuration);
+                                       actor.m_movement.m_edgeTime, actor.m_movement.m_edgeDuration);
             if (moved) {
                 tileStep = edge.m_to->m_tile - actor.m_currentNode->m_tile;
             }
@@ -318,9 +318,9 @@ void ActorMovementSimulator::Update(const FrameTime& time, Actor& actor)
     // 13. Speed for the walk animation.
     if (dt > 0.0f && !skipping) {
         const fpVector2 delta = actor.m_physics.GetPosition() - startPosition;
-        actor.m_moveSpeed = std::sqrt(delta.x * delta.x + delta.y * delta.y) / dt;
+        actor.m_movement.m_moveSpeed = std::sqrt(delta.x * delta.x + delta.y * delta.y) / dt;
         if (onLadder && tileStep.y > 0) {
-            actor.m_moveSpeed = -actor.m_moveSpeed;
+            actor.m_movement.m_moveSpeed = -actor.m_movement.m_moveSpeed;
         }
     }
 }
@@ -333,11 +333,11 @@ float ActorMovementSimulator::GetGroundOffset(const Actor& actor, const fpVector
     float scale = 1.0f;
     if (actor.m_pathCursor.IsValid() && actor.m_pathCursor.GetEdge().m_type == kEdgeJump) {
         // The feet let go of the ground over the jump and find it again for the landing.
-        const float rest = actor.m_edgeDuration - kJumpLandingTail;
-        if (actor.m_edgeDuration - actor.m_edgeTime <= kJumpLandingTail || rest <= 0.0f) {
+        const float rest = actor.m_movement.m_edgeDuration - kJumpLandingTail;
+        if (actor.m_movement.m_edgeDuration - actor.m_movement.m_edgeTime <= kJumpLandingTail || rest <= 0.0f) {
             return 0.0f;
         }
-        scale = std::clamp(1.0f - 4.0f * actor.m_edgeTime / rest, 0.0f, 1.0f);
+        scale = std::clamp(1.0f - 4.0f * actor.m_movement.m_edgeTime / rest, 0.0f, 1.0f);
     }
     return scale * m_world.m_characterSimulator->GetFeetGroundOffset(actor, position, !actor.m_aiming);
 }
@@ -375,12 +375,13 @@ void ActorMovementSimulator::UpdateAnimation(Actor& actor, bool landed, bool fal
     };
 
     if (landed) {
-        const bool heavy = actor.m_previousNode != nullptr && actor.m_currentNode != nullptr &&
-                           actor.m_currentNode->m_cell.y - actor.m_previousNode->m_cell.y > kMovementHeavyLandingRows;
+        const bool heavy =
+            actor.m_movement.m_previousNode != nullptr && actor.m_currentNode != nullptr &&
+            actor.m_currentNode->m_cell.y - actor.m_movement.m_previousNode->m_cell.y > kMovementHeavyLandingRows;
         m_world.PlaySoundAtEntity(heavy ? definition.m_heavyLandingSound : definition.m_landingSound, actor, 1.0f,
                                   1.0f);
         actor.SignalAnimation("land");
-        finishEffect(actor.m_jetpackEffectId);
+        finishEffect(actor.m_movement.m_jetpackEffectId);
     } else if (falling) {
         actor.SignalAnimation("fall");
     } else if (kind == kEdgeDrop) {
@@ -390,8 +391,8 @@ void ActorMovementSimulator::UpdateAnimation(Actor& actor, bool landed, bool fal
         const PathEdge& edge = actor.m_pathCursor.GetEdge();
         const int32_t rows = edge.m_from->m_tile.y - edge.m_to->m_tile.y;
         actor.SignalAnimation(rows > kMovementLightRows ? "jump" : "jumpLight");
-        if (actor.m_jetpackEffectId == 0 && rows >= kMovementJetpackRows) {
-            actor.m_jetpackEffectId = spawnEffect("jetpack", false);
+        if (actor.m_movement.m_jetpackEffectId == 0 && rows >= kMovementJetpackRows) {
+            actor.m_movement.m_jetpackEffectId = spawnEffect("jetpack", false);
         }
     } else if (onLadder) {
         if (tileStep.y != 0) {
@@ -405,8 +406,8 @@ void ActorMovementSimulator::UpdateAnimation(Actor& actor, bool landed, bool fal
                 }
                 effect = tileset.GetLadderEffect();
             }
-            if (!effect.empty() && actor.m_ladderEffectId == 0) {
-                actor.m_ladderEffectId = spawnEffect(effect, true);
+            if (!effect.empty() && actor.m_movement.m_ladderEffectId == 0) {
+                actor.m_movement.m_ladderEffectId = spawnEffect(effect, true);
             }
             actor.SignalAnimation(input.c_str());
         }
@@ -433,7 +434,7 @@ void ActorMovementSimulator::UpdateAnimation(Actor& actor, bool landed, bool fal
                  m_simulator->GetActorSimulator().GetModifiers().PlayModifierAnimation(actor))) {
         actor.SignalAnimation("idle");
     }
-    finishEffect(actor.m_ladderEffectId);
+    finishEffect(actor.m_movement.m_ladderEffectId);
 }
 
 void ActorMovementSimulator::BeginNextEdge(Actor& actor, float& budget)
@@ -454,15 +455,15 @@ void ActorMovementSimulator::BeginNextEdge(Actor& actor, float& budget)
         const PathEdge& edge = next.GetEdge();
         if (actor.m_pathCursor.IsValid() && edge.m_to == actor.m_currentNode) {
             // Turning back between two nodes.
-            actor.m_previousNode = actor.m_currentNode;
+            actor.m_movement.m_previousNode = actor.m_currentNode;
             actor.m_currentNode = actor.m_pathCursor.GetEdge().m_to;
             actor.m_pathCursor = next;
-            actor.m_edgeTime = actor.m_edgeDuration - actor.m_edgeTime;
+            actor.m_movement.m_edgeTime = actor.m_movement.m_edgeDuration - actor.m_movement.m_edgeTime;
             return;
         }
         if (edge.m_from == actor.m_currentNode && next.m_edges == &actor.m_currentNode->m_edges) {
             actor.m_pathCursor = next;
-            actor.m_edgeTime = 0.0f;
+            actor.m_movement.m_edgeTime = 0.0f;
             SetEdgeDuration(actor);
             if (edge.m_type == kEdgeJump && !m_skipping) {
                 budget = 0.0f;
@@ -654,6 +655,13 @@ void ActorMovementSimulator::StopMovement(Actor& actor)
     UpdateWaitFlag(actor);
 }
 
+void ActorMovementSimulator::DetachFromGraph(Actor& actor)
+{
+    actor.m_currentNode = nullptr;
+    actor.m_movement.m_previousNode = nullptr;
+    actor.m_path.Clear();
+}
+
 bool ActorMovementSimulator::SnapToGraph(Actor& actor)
 {
     return SnapToGraphAt(actor, actor.m_physics.GetPosition());
@@ -671,8 +679,8 @@ bool ActorMovementSimulator::SnapToGraphAt(Actor& actor, const fpVector2& positi
         if (MovementIsStandable(node)) {
             actor.m_currentNode = node;
             actor.m_pathCursor = PathCursor{};
-            actor.m_previousNode = nullptr;
-            actor.m_edgeTime = 0.0f;
+            actor.m_movement.m_previousNode = nullptr;
+            actor.m_movement.m_edgeTime = 0.0f;
             Invalidate();
             return true;
         }
@@ -684,8 +692,8 @@ void ActorMovementSimulator::PlaceActor(Actor& actor, const fpVector2& position)
 {
     actor.m_physics.SetPosition(position);
     actor.m_pathCursor = PathCursor{};
-    actor.m_previousNode = nullptr;
-    actor.m_edgeTime = 0.0f;
+    actor.m_movement.m_previousNode = nullptr;
+    actor.m_movement.m_edgeTime = 0.0f;
     const iVector2 tile = actor.GetTile();
     TileMap* tileMap = m_world.GetTileMapAtTile(tile);
     actor.m_currentNode = tileMap != nullptr ? tileMap->GetNodeAt(tile) : nullptr;

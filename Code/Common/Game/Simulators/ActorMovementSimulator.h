@@ -21,6 +21,23 @@ class UserInput;
 class WorldState;
 struct FrameTime;
 
+// An actor's walk between graph nodes: the node it left, its time on the current edge
+// and that edge's length in seconds, its fall speed (rows per second), whether it has
+// arrived, its speed (world units per second; negative climbing down) and the jetpack and
+// ladder effects it shows (0 none). Not saved. Written by the ActorMovementSimulator;
+// held by the actor.
+struct ActorMovementRecord
+{
+    GraphNode* m_previousNode = nullptr;
+    float m_edgeTime = 0.0f;
+    float m_edgeDuration = 0.0f;
+    float m_fallSpeed = 0.0f;
+    bool m_arrived = false;
+    float m_moveSpeed = 0.0f;
+    uint32_t m_jetpackEffectId = 0;
+    uint32_t m_ladderEffectId = 0;
+};
+
 // Moves actors along their paths on the walk graph: level walking, ladders, drops, jumps
 // and flight, falling to the ground, doors on the way, the animation inputs, effects and
 // landing sounds of it all. All per-actor movement state lives in the Actor; the
@@ -67,6 +84,8 @@ public:
 
     // Clears the actor's path and ends its walk; the edge it is on stays.
     void StopMovement(Actor& actor);
+    // Takes the actor off the walk graph: no node, no node left behind, no path.
+    void DetachFromGraph(Actor& actor);
 
     // Marks the movement range for a rebuild.
     void Invalidate() { m_rangeDirty = true; }

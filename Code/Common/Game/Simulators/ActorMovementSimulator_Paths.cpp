@@ -127,7 +127,7 @@ void ActorMovementSimulator::FindPath(Actor& actor, const PathRequest& request, 
     if (PathsNodeAt(m_world, request.m_start) == nullptr) {
         return;
     }
-    if (request.m_start == request.m_goal && actor.m_edgeTime != 0.0f && actor.m_pathCursor.IsValid()) {
+    if (request.m_start == request.m_goal && actor.m_movement.m_edgeTime != 0.0f && actor.m_pathCursor.IsValid()) {
         // Between nodes: finishing the walked edge is the whole way back.
         const PathCursor walked = actor.m_pathCursor;
         out.Clear();
@@ -158,7 +158,7 @@ void ActorMovementSimulator::PlanPathTo(Actor& actor, const iVector2& target, co
     // The copy survives the path being refilled below.
     const PathCursor keep = chosen;
     if (actor.m_currentNode != nullptr && target == actor.m_currentNode->m_tile && keep.IsValid() &&
-        actor.m_edgeTime != 0.0f) {
+        actor.m_movement.m_edgeTime != 0.0f) {
         actor.m_path.Clear();
     } else {
         RequestPath(actor, target, 0, actor.m_path);

@@ -432,9 +432,7 @@ void EvacuationSimulator::BringEvacuationShip(SequenceEvac& step)
     // Off the boarded ship first, so they do not leave with it.
     for (Actor* actor : crew) {
         actor->m_tileMap = 0;
-        actor->m_currentNode = nullptr;
-        actor->m_previousNode = nullptr;
-        actor->m_path.Clear();
+        m_simulator.GetActorSimulator().GetMovement().DetachFromGraph(*actor);
     }
     EntitySimulator& entities = m_simulator.GetEntitySimulator();
     if (TileMap* boarded = m_world.FindTileMap(m_world.GetEncounterRecord().m_encounterShipId)) {

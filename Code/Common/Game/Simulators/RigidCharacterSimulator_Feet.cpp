@@ -177,16 +177,16 @@ float RigidCharacterSimulator::GetGroundHeight(const Actor& actor, float x, fpVe
     if (actor.m_currentNode != nullptr) {
         candidates[count++] = actor.m_currentNode;
     }
-    if (actor.m_previousNode != nullptr) {
+    if (actor.GetMovementRecord().m_previousNode != nullptr) {
         bool air = false;
-        for (const PathEdge& edge : actor.m_previousNode->m_edges) {
+        for (const PathEdge& edge : actor.GetMovementRecord().m_previousNode->m_edges) {
             if (edge.m_to == actor.m_currentNode && IsAirEdge(edge.m_type)) {
                 air = true;
                 break;
             }
         }
         if (!air) {
-            candidates[count++] = actor.m_previousNode;
+            candidates[count++] = actor.GetMovementRecord().m_previousNode;
         }
     }
     if (actor.m_pathCursor.IsValid() && actor.m_pathCursor.GetEdge().m_to != nullptr) {
@@ -224,7 +224,9 @@ void RigidCharacterSimulator::PlantFeet(float dt, Actor& actor, CharacterState& 
     CharacterActorExtras& extras = *state.actor;
     bool plantable = true;
     if (actor.m_pathCursor.IsValid() && actor.m_pathCursor.GetEdge().m_type == ActorMovementSimulator::kEdgeDrop) {
-        plantable = actor.m_edgeDuration <= 0.0f || actor.m_edgeTime / actor.m_edgeDuration >= kFeetDropPlantable;
+        plantable =
+            actor.GetMovementRecord().m_edgeDuration <= 0.0f ||
+            actor.GetMovementRecord().m_edgeTime / actor.GetMovementRecord().m_edgeDuration >= kFeetDropPlantable;
     }
     if ((extras.flags & CharacterActorExtras::kFootPlantingAllowed) != 0 && plantable) {
         extras.plantBlend = std::min(extras.plantBlend + dt / kFeetBlendTime, 1.0f);

@@ -240,12 +240,12 @@ void TurnSimulator::ResetActorTurn(Actor& actor)
     actor.m_turnEnded = false;
     actor.m_postCharged = false;
     if (definition.m_weaponSecondary.empty()) {
-        actor.m_weaponChoice = mapped_const_string_ref();
+        actor.m_turn.m_weaponChoice = mapped_const_string_ref();
     }
     if (WeaponDefinition::GetTable().Find(actor.m_weapon) != nullptr) {
-        actor.m_weaponCounter = 0;
+        actor.m_turn.m_weaponCounter = 0;
     }
-    actor.m_newTurn = true;
+    actor.m_turn.m_newTurn = true;
 }
 
 void TurnSimulator::RequestAutosave(int32_t level)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ConnectionTag.h"
+#include "mapped_const_string_ref.h"
 
 #include <cstdint>
 #include <string>
@@ -21,6 +22,17 @@ enum class TurretState : uint8_t
     Off = 0,
     Armed = 1,
     Active = 2,
+};
+
+// An actor's turn marks: set when its turn is refilled (for the actor rules to start the
+// turn's look), and the weapon picked for the turn (kept across turns only by actors with
+// a secondary weapon) with the turn's count of its uses. Saved with the actor's turn
+// state. Written by the TurnSimulator; held by the actor.
+struct ActorTurnRecord
+{
+    bool m_newTurn = false;
+    mapped_const_string_ref m_weaponChoice;
+    int32_t m_weaponCounter = 0;
 };
 
 // The turns: the round, the faction order (the player's first) and whose turn it is, the

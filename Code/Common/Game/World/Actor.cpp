@@ -126,10 +126,10 @@ void Actor::WriteTurnState(OutputArchive& archive) const
 {
     ArchiveWriteU32(archive, static_cast<uint32_t>(m_actionState));
     ArchiveWriteBool(archive, m_committed);
-    ArchiveWriteBool(archive, m_newTurn);
+    ArchiveWriteBool(archive, m_turn.m_newTurn);
     ArchiveWriteU32(archive, static_cast<uint32_t>(m_aiState));
-    ArchiveWriteCString(archive, m_weaponChoice);
-    ArchiveWriteU32(archive, static_cast<uint32_t>(m_weaponCounter));
+    ArchiveWriteCString(archive, m_turn.m_weaponChoice);
+    ArchiveWriteU32(archive, static_cast<uint32_t>(m_turn.m_weaponCounter));
     ArchiveWriteU32(archive, static_cast<uint32_t>(m_aiOrder.kind));
     ArchiveWriteBool(archive, m_aiOrder.pending);
     ArchiveWriteFloat(archive, m_aiOrder.score);
@@ -146,10 +146,10 @@ void Actor::ReadTurnState(InputArchive& archive, uint32_t version)
     // Older records: the values a fresh actor starts with.
     m_actionState = kActionNone;
     m_committed = false;
-    m_newTurn = false;
+    m_turn.m_newTurn = false;
     m_aiState = 0;
-    m_weaponChoice = mapped_const_string_ref();
-    m_weaponCounter = 0;
+    m_turn.m_weaponChoice = mapped_const_string_ref();
+    m_turn.m_weaponCounter = 0;
     m_aiOrder = AIOrder::Settled();
     if (version < 4) {
         return;
@@ -162,11 +162,11 @@ void Actor::ReadTurnState(InputArchive& archive, uint32_t version)
     readInt(m_actionState);
     ArchiveCheck(archive, m_actionState >= kActionNone && m_actionState <= kActionPerforming, "Invalid action state");
     ArchiveReadBool(archive, m_committed);
-    ArchiveReadBool(archive, m_newTurn);
+    ArchiveReadBool(archive, m_turn.m_newTurn);
     readInt(m_aiState);
     ArchiveCheck(archive, m_aiState >= 0 && m_aiState <= 2, "Invalid AI state");
-    ArchiveReadString(archive, m_weaponChoice);
-    readInt(m_weaponCounter);
+    ArchiveReadString(archive, m_turn.m_weaponChoice);
+    readInt(m_turn.m_weaponCounter);
     readInt(m_aiOrder.kind);
     ArchiveCheck(archive, !GetAIOrderKindName(m_aiOrder.kind).empty(), "Invalid AI order");
     ArchiveReadBool(archive, m_aiOrder.pending);

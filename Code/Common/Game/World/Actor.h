@@ -1,6 +1,8 @@
 #pragma once
 
 #include "Action.h"
+#include "ActorBarkSimulator.h"
+#include "ActorMovementSimulator.h"
 #include "AIOrder.h"
 #include "AimRig.h"
 #include "DamageInfo.h"
@@ -8,6 +10,7 @@
 #include "Graph.h"
 #include "HashSetRH.h"
 #include "Path.h"
+#include "TurnSimulator.h"
 #include "mapped_const_string_ref.h"
 
 #include <cstdint>
@@ -19,6 +22,10 @@
 #include <vector>
 
 namespace zov {
+
+namespace test {
+struct WorldRecordAccess;
+}
 
 class ActorDefinition;
 class ModifierDefinition;
@@ -139,13 +146,7 @@ public:
     static constexpr int32_t kActionPerforming = 2;
     int32_t m_actionState = kActionNone;
     bool m_committed = false;
-    // Set when its turn is refilled, for the actor rules to start the turn's look.
-    bool m_newTurn = false;
     int32_t m_aiState = 0;
-    // The weapon picked for this turn (kept across turns only by actors with a secondary
-    // weapon) and the turn's count of its uses; the turn rules reset both.
-    mapped_const_string_ref m_weaponChoice;
-    int32_t m_weaponCounter = 0;
 
     // Status modifiers by their definition's name; each list holds its instances, oldest
     // first, and is never left empty by the modifier rules.
@@ -203,19 +204,11 @@ public:
     std::vector<IdPair> m_pairs;
     std::set<mapped_const_string_ref, ByText> m_names;
 
-    // Movement state, kept by the movement rules; not saved.
-    GraphNode* m_previousNode = nullptr;
-    float m_edgeTime = 0.0f;
-    float m_edgeDuration = 0.0f;
-    // Rows above the node the actor will land on (above 0 it is airborne, its landing
-    // pending), and its fall speed in rows per second.
+    // Movement state that other rules set too (the walk itself is in GetMovementRecord);
+    // not saved. Rows above the node the actor will land on (above 0 it is airborne, its
+    // landing pending).
     float m_airHeight = 0.0f;
-    float m_fallSpeed = 0.0f;
     float m_holdTimer = 0.0f; // the actor waits while above 0
-    bool m_arrived = false;
-    float m_moveSpeed = 0.0f; // world units per second; negative climbing down
-    uint32_t m_jetpackEffectId = 0;
-    uint32_t m_ladderEffectId = 0;
 
     // Actor simulation state (not saved yet).
     bool m_guarding = false;
@@ -287,14 +280,21 @@ public:
     // MaxLastPositions.
     std::vector<iVector2> m_lastPositions;
 
-    // Barks, kept by the bark rules; not saved. The event waiting to be spoken (it stays
-    // set after it played), the seconds until it plays (0 or less: none waiting) and the
-    // world text showing the actor's line (0 for none).
-    mapped_const_string_ref m_barkEvent;
-    float m_barkDelay = 0.0f;
-    uint32_t m_barkTextId = 0;
+    const ActorBarkRecord& GetBarkRecord() const { return m_bark; }
+    const ActorMovementRecord& GetMovementRecord() const { return m_movement; }
+    const ActorTurnRecord& GetTurnRecord() const { return m_turn; }
 
 private:
+    // The records' writers; tests set actors up through the record access.
+    friend class ActorBarkSimulator;
+    friend class ActorMovementSimulator;
+    friend class TurnSimulator;
+    friend struct test::WorldRecordAccess;
+
+    ActorBarkRecord m_bark;
+    ActorMovementRecord m_movement;
+    ActorTurnRecord m_turn;
+
     // The action and AI turn state of the record, with the AI's order.
     void WriteTurnState(OutputArchive& archive) const;
     void ReadTurnState(InputArchive& archive, uint32_t version);

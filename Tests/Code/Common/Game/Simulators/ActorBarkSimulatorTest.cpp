@@ -146,23 +146,18 @@ protected:
     // pending additions until the entity update); empty when none shows.
     std::string Shown(const Actor& actor)
     {
-        if (actor.m_barkTextId == 0) {
+        if (actor.GetBarkRecord().m_textId == 0) {
             return {};
         }
-        Entity* text = World().FindWorldText(actor.m_barkTextId);
+        Entity* text = World().FindWorldText(actor.GetBarkRecord().m_textId);
         if (text == nullptr) {
-            text = World().FindPendingEntity(actor.m_barkTextId);
+            text = World().FindPendingEntity(actor.GetBarkRecord().m_textId);
         }
         return text != nullptr && text->GetType() == EntityType::WorldText ? static_cast<WorldText*>(text)->m_text
                                                                             : std::string();
     }
 
-    static void Forget(Actor& actor)
-    {
-        actor.m_barkEvent = mapped_const_string_ref();
-        actor.m_barkDelay = 0.0f;
-        actor.m_barkTextId = 0;
-    }
+    static void Forget(Actor& actor) { test::WorldRecordAccess::Bark(actor) = ActorBarkRecord{}; }
 
     std::unique_ptr<ActorTestShipMission> mission;
     Actor* talker = nullptr;
@@ -193,17 +188,17 @@ TEST_F(ActorBarks, ChanceAtItsProbabilityStillBarks)
 TEST_F(ActorBarks, PendingBarkGivesWayOnlyToHigherPriority)
 {
     Barks().Bark(*talker, "bkt_p2");
-    EXPECT_STREQ(talker->m_barkEvent.c_str(), "bkt_p2");
+    EXPECT_STREQ(talker->GetBarkRecord().m_event.c_str(), "bkt_p2");
     Barks().Update(Step(0.5f));
 
     Barks().Bark(*talker, "bkt_p2_other");
-    EXPECT_STREQ(talker->m_barkEvent.c_str(), "bkt_p2");
-    EXPECT_FLOAT_EQ(talker->m_barkDelay, 0.5f);
+    EXPECT_STREQ(talker->GetBarkRecord().m_event.c_str(), "bkt_p2");
+    EXPECT_FLOAT_EQ(talker->GetBarkRecord().m_delay, 0.5f);
 
     Barks().Bark(*talker, "bkt_p3");
-    EXPECT_STREQ(talker->m_barkEvent.c_str(), "bkt_p3");
+    EXPECT_STREQ(talker->GetBarkRecord().m_event.c_str(), "bkt_p3");
     // The replacement waits its own full delay.
-    EXPECT_FLOAT_EQ(talker->m_barkDelay, 1.0f);
+    EXPECT_FLOAT_EQ(talker->GetBarkRecord().m_delay, 1.0f);
     Barks().Update(Step(0.75f));
     EXPECT_EQ(Shown(*talker), "");
     Barks().Update(Step(0.25f));
@@ -216,14 +211,14 @@ TEST_F(ActorBarks, DefaultDelayPlaysOnTheUpdateThatRunsItOut)
     EXPECT_EQ(ActorBarkSimulator::FindBarkDefinition("bkt_default"), nullptr);
     Draws().SetState(0, 0);
     Barks().Bark(*talker, "bkt_default");
-    EXPECT_FLOAT_EQ(talker->m_barkDelay, 0.2f);
+    EXPECT_FLOAT_EQ(talker->GetBarkRecord().m_delay, 0.2f);
     Barks().Update(Step(0.15f));
     EXPECT_EQ(Shown(*talker), "");
     Barks().Update(Step(0.15f));
     EXPECT_EQ(Shown(*talker), "bkt_line_default");
     // The event stays noted after it played; nothing is waiting any more.
-    EXPECT_STREQ(talker->m_barkEvent.c_str(), "bkt_default");
-    EXPECT_LE(talker->m_barkDelay, 0.0f);
+    EXPECT_STREQ(talker->GetBarkRecord().m_event.c_str(), "bkt_default");
+    EXPECT_LE(talker->GetBarkRecord().m_delay, 0.0f);
 }
 
 TEST_F(ActorBarks, LineIsDrawnOnlyAmongSeveral)
@@ -268,23 +263,23 @@ TEST_F(ActorBarks, LineIsDrawnOnlyAmongSeveral)
 TEST_F(ActorBarks, LiveLineBlocksTheNextRequestUntilItIsGone)
 {
     Barks().Bark(*talker, "bkt_sure");
-    const uint32_t first = talker->m_barkTextId;
+    const uint32_t first = talker->GetBarkRecord().m_textId;
     ASSERT_NE(first, 0u);
     Barks().Bark(*talker, "bkt_p3");
-    EXPECT_STREQ(talker->m_barkEvent.c_str(), "bkt_sure");
+    EXPECT_STREQ(talker->GetBarkRecord().m_event.c_str(), "bkt_sure");
 
     EntitySimulator& entities = mission->simulator.GetEntitySimulator();
     entities.FlushAdds();
     ASSERT_NE(World().FindWorldText(first), nullptr);
     Barks().Bark(*talker, "bkt_p3");
-    EXPECT_STREQ(talker->m_barkEvent.c_str(), "bkt_sure");
+    EXPECT_STREQ(talker->GetBarkRecord().m_event.c_str(), "bkt_sure");
 
     entities.RemoveEntityById(first, 0);
     entities.FlushRemovals();
     ASSERT_EQ(World().FindWorldText(first), nullptr);
     Barks().Bark(*talker, "bkt_p3");
-    EXPECT_STREQ(talker->m_barkEvent.c_str(), "bkt_p3");
-    EXPECT_EQ(talker->m_barkTextId, 0u);
+    EXPECT_STREQ(talker->GetBarkRecord().m_event.c_str(), "bkt_p3");
+    EXPECT_EQ(talker->GetBarkRecord().m_textId, 0u);
 }
 
 TEST_F(ActorBarks, FogLosesRequestsButNotPendingBarks)
@@ -295,7 +290,7 @@ TEST_F(ActorBarks, FogLosesRequestsButNotPendingBarks)
     uint32_t w = 0;
     Draws().GetState(z, w);
     Barks().Bark(*talker, "bkt_p2");
-    EXPECT_EQ(talker->m_barkDelay, 0.0f);
+    EXPECT_EQ(talker->GetBarkRecord().m_delay, 0.0f);
     SetRevealed(cell, true);
     Barks().Update(Step(2.0f));
     EXPECT_EQ(Shown(*talker), "");
@@ -334,7 +329,7 @@ TEST_F(ActorBarks, DamageChoosesTheEventByShareOfHitPoints)
         Draws().SetState(0, 0);
         talker->m_hitPoints = c.hitPointsAfter;
         Barks().OnDamaged(*talker, c.damage);
-        EXPECT_STREQ(talker->m_barkEvent.c_str(), c.event);
+        EXPECT_STREQ(talker->GetBarkRecord().m_event.c_str(), c.event);
     }
 }
 
@@ -359,7 +354,7 @@ TEST_F(ActorBarks, KillingHitSpeaksDeath)
         Draws().SetState(0, 0);
         ASSERT_TRUE(mission->simulator.GetGameObjectSimulator().ApplyDamage(static_cast<int32_t>(target.m_id), info,
                                                                             {}, 0));
-        EXPECT_STREQ(target.m_barkEvent.c_str(), c.event);
+        EXPECT_STREQ(target.GetBarkRecord().m_event.c_str(), c.event);
         mission->simulator.GetEntitySimulator().RemoveEntity(target, EntitySimulator::kRemoveSilent);
         mission->simulator.GetEntitySimulator().FlushRemovals();
     }
@@ -376,8 +371,8 @@ TEST_F(ActorBarks, CrewWithin1000UnitsSpeaksOfADeath)
     Draws().SetState(0, 0);
     talker->m_hitPoints = 0;
     Barks().OnDamaged(*talker, 5);
-    EXPECT_STREQ(near.m_barkEvent.c_str(), "death_bkt_talker");
-    EXPECT_STREQ(far.m_barkEvent.c_str(), "");
+    EXPECT_STREQ(near.GetBarkRecord().m_event.c_str(), "death_bkt_talker");
+    EXPECT_STREQ(far.GetBarkRecord().m_event.c_str(), "");
 }
 
 TEST_F(ActorBarks, ActionBarksNeedACurrentAction)
@@ -388,7 +383,7 @@ TEST_F(ActorBarks, ActionBarksNeedACurrentAction)
     ASSERT_EQ(talker->m_currentAction, nullptr);
     Barks().BarkActionSelected(*talker);
     Barks().BarkActionPerformed(*talker);
-    EXPECT_STREQ(talker->m_barkEvent.c_str(), "");
+    EXPECT_STREQ(talker->GetBarkRecord().m_event.c_str(), "");
     uint32_t z2 = 0;
     uint32_t w2 = 0;
     Draws().GetState(z2, w2);
@@ -400,10 +395,10 @@ TEST_F(ActorBarks, ActionBarksNeedACurrentAction)
     ASSERT_NE(talker->m_currentAction, nullptr);
     Draws().SetState(0, 0);
     Barks().BarkActionSelected(*talker);
-    EXPECT_STREQ(talker->m_barkEvent.c_str(), "selected_guard");
+    EXPECT_STREQ(talker->GetBarkRecord().m_event.c_str(), "selected_guard");
     Forget(*talker);
     Barks().BarkActionPerformed(*talker);
-    EXPECT_STREQ(talker->m_barkEvent.c_str(), "performed_guard");
+    EXPECT_STREQ(talker->GetBarkRecord().m_event.c_str(), "performed_guard");
 
     // A path that ends beside a cover object speaks of the cover instead.
     const iVector2 crateTile = ActorTestShip::Tile({5, 6});
@@ -415,7 +410,7 @@ TEST_F(ActorBarks, ActionBarksNeedACurrentAction)
     talker->m_path.m_nodes.push_back(destination);
     Forget(*talker);
     Barks().BarkActionPerformed(*talker);
-    EXPECT_STREQ(talker->m_barkEvent.c_str(), "move_to_cover");
+    EXPECT_STREQ(talker->GetBarkRecord().m_event.c_str(), "move_to_cover");
     talker->m_path.Clear();
 }
 
@@ -443,7 +438,7 @@ TEST_F(ActorBarks, MissionStartIsTheCrewsUnlessTheEncounterSilencesIt)
         Draws().SetState(0, 0);
         test::Encounter(World()).m_encounter = c.encounter;
         Barks().BarkMissionStart();
-        EXPECT_STREQ(crew.m_barkEvent.c_str(), c.event);
+        EXPECT_STREQ(crew.GetBarkRecord().m_event.c_str(), c.event);
     }
     test::Encounter(World()).m_encounter = nullptr;
 
@@ -451,8 +446,8 @@ TEST_F(ActorBarks, MissionStartIsTheCrewsUnlessTheEncounterSilencesIt)
     Forget(crew);
     Draws().SetState(0, 0);
     Barks().BarkEvac();
-    EXPECT_STREQ(crew.m_barkEvent.c_str(), "evac");
-    EXPECT_STREQ(talker->m_barkEvent.c_str(), "evac");
+    EXPECT_STREQ(crew.GetBarkRecord().m_event.c_str(), "evac");
+    EXPECT_STREQ(talker->GetBarkRecord().m_event.c_str(), "evac");
 }
 
 } // namespace

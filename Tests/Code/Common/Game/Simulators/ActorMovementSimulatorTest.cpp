@@ -11,6 +11,7 @@
 #include "SettingsHandler.h"
 #include "TileGraphBuilder.h"
 #include "UserInput.h"
+#include "WorldRecordAccess.h"
 
 #include <gtest/gtest.h>
 
@@ -124,8 +125,8 @@ protected:
     float WalkOut(Actor& actor, float dt)
     {
         float elapsed = 0.0f;
-        actor.m_arrived = false;
-        while (!actor.m_arrived && elapsed < 10.0f) {
+        test::WorldRecordAccess::Movement(actor).m_arrived = false;
+        while (!actor.GetMovementRecord().m_arrived && elapsed < 10.0f) {
             Step(actor, dt);
             elapsed += dt;
             // The character would end landing and jumping animations.
@@ -133,7 +134,7 @@ protected:
                 actor.GetBehaviorMachine()->ChangeState("Start");
             }
         }
-        return actor.m_arrived ? elapsed : -1.0f;
+        return actor.GetMovementRecord().m_arrived ? elapsed : -1.0f;
     }
 
     std::vector<std::string> Sounds()
@@ -204,9 +205,10 @@ TEST_F(ActorMovementSimulatorTest, DropsAndJumpsSignalTheirWeightAndHighJumpsGet
         Step(actor, 0.05f);
         Step(actor, 0.05f);
         EXPECT_EQ(State(actor), c.state) << c.kind << " " << c.rows;
-        EXPECT_EQ(actor.m_jetpackEffectId != 0, c.jetpack) << c.kind << " " << c.rows;
-        if (actor.m_jetpackEffectId != 0) {
-            const auto* effect = static_cast<const Effect*>(m_mission.World().FindEntity(actor.m_jetpackEffectId));
+        EXPECT_EQ(actor.GetMovementRecord().m_jetpackEffectId != 0, c.jetpack) << c.kind << " " << c.rows;
+        if (actor.GetMovementRecord().m_jetpackEffectId != 0) {
+            const auto* effect =
+                static_cast<const Effect*>(m_mission.World().FindEntity(actor.GetMovementRecord().m_jetpackEffectId));
             ASSERT_NE(effect, nullptr);
             EXPECT_EQ(effect->m_target, actor.m_id);
             EXPECT_FALSE(effect->m_active); // idle until the actor is in the air
@@ -237,7 +239,7 @@ TEST_F(ActorMovementSimulatorTest, ShipDropsAndJumpsTakeTheirTimeAndEndTheUpdate
     Step(walker, drop + 0.2f);
     EXPECT_EQ(walker.m_currentNode, Ship().Node(ActorTestShip::kDropLandingCell));
     ASSERT_TRUE(walker.m_pathCursor.IsValid());
-    EXPECT_EQ(walker.m_edgeTime, 0.0f);
+    EXPECT_EQ(walker.GetMovementRecord().m_edgeTime, 0.0f);
     EXPECT_EQ(State(walker), "Got_land");
 }
 
@@ -247,9 +249,9 @@ TEST_F(ActorMovementSimulatorTest, AJumpNeverStartsInTheUpdateItsEdgeBeganUnless
     SetPath(actor, {ActorTestShip::kStepCell});
     Step(actor, 0.1f);
     ASSERT_TRUE(actor.m_pathCursor.IsValid());
-    EXPECT_EQ(actor.m_edgeTime, 0.0f);
+    EXPECT_EQ(actor.GetMovementRecord().m_edgeTime, 0.0f);
     Step(actor, 0.1f);
-    EXPECT_NEAR(actor.m_edgeTime, 0.1f, 1e-5f);
+    EXPECT_NEAR(actor.GetMovementRecord().m_edgeTime, 0.1f, 1e-5f);
 
     // The walk onto the landing cell, then the jump back up: the jump waits an update.
     Actor& other = SpawnProber(ActorTestShip::kSlopeCell);
@@ -258,7 +260,7 @@ TEST_F(ActorMovementSimulatorTest, AJumpNeverStartsInTheUpdateItsEdgeBeganUnless
     EXPECT_EQ(other.m_currentNode, Ship().Node(ActorTestShip::kDropLandingCell));
     ASSERT_TRUE(other.m_pathCursor.IsValid());
     EXPECT_EQ(other.m_pathCursor.GetEdge().m_type, ActorMovementSimulator::kEdgeJump);
-    EXPECT_EQ(other.m_edgeTime, 0.0f);
+    EXPECT_EQ(other.GetMovementRecord().m_edgeTime, 0.0f);
 
     // Skipping walks the whole path in one update, the jump included.
     SettingsHandler& settings = SettingsHandler::CreateInstance();
@@ -271,7 +273,7 @@ TEST_F(ActorMovementSimulatorTest, AJumpNeverStartsInTheUpdateItsEdgeBeganUnless
     Actor& skipper = SpawnProber(ActorTestShip::kSlopeCell);
     SetPath(skipper, {ActorTestShip::kDropLandingCell, ActorTestShip::kDeckEndCell});
     Step(skipper, 0.01f);
-    EXPECT_TRUE(skipper.m_arrived);
+    EXPECT_TRUE(skipper.GetMovementRecord().m_arrived);
     EXPECT_EQ(skipper.m_currentNode, Ship().Node(ActorTestShip::kDeckEndCell));
     SettingsHandler::DestroyInstance();
 }
@@ -293,10 +295,10 @@ TEST_F(ActorMovementSimulatorTest, LandingMoreThanNineRowsDownIsHeavy)
         actor.m_path.m_edges.push_back(edge.Cursor());
         actor.m_path.m_nodes.push_back(PathNode{&edge.to, 0});
         Step(actor, 5.0f);
-        EXPECT_TRUE(actor.m_arrived) << c.rows;
+        EXPECT_TRUE(actor.GetMovementRecord().m_arrived) << c.rows;
         EXPECT_EQ(Sounds(), std::vector<std::string>{c.sound}) << c.rows;
         actor.m_currentNode = nullptr;
-        actor.m_previousNode = nullptr;
+        test::WorldRecordAccess::Movement(actor).m_previousNode = nullptr;
     }
 }
 
@@ -309,26 +311,26 @@ TEST_F(ActorMovementSimulatorTest, AnActorPlacedOverEmptyTilesFallsOntoTheGround
     EXPECT_FLOAT_EQ(actor.m_airHeight, 4.0f);
     // 40 rows/s² in steps of 0.1 s: 4, 8, 12 ... rows/s.
     Step(actor, 0.1f);
-    EXPECT_FLOAT_EQ(actor.m_fallSpeed, 4.0f);
+    EXPECT_FLOAT_EQ(actor.GetMovementRecord().m_fallSpeed, 4.0f);
     EXPECT_NEAR(actor.m_airHeight, 3.6f, 1e-5f);
     EXPECT_EQ(State(actor), "Got_fall");
     EXPECT_NEAR(actor.m_physics.GetPosition().y, actor.GetTilePosition(ActorTestShip::Tile({7, 6})).y - 3.6f * 60.0f,
                 1e-2f);
     actor.GetBehaviorMachine()->ChangeState("Start");
     Step(actor, 0.1f);
-    EXPECT_FLOAT_EQ(actor.m_fallSpeed, 8.0f);
+    EXPECT_FLOAT_EQ(actor.GetMovementRecord().m_fallSpeed, 8.0f);
     EXPECT_NEAR(actor.m_airHeight, 2.8f, 1e-5f);
     Step(actor, 0.1f);
     Step(actor, 0.1f); // 2.8 - 1.2 - 1.6 < 0: landed
     EXPECT_EQ(actor.m_airHeight, 0.0f);
-    EXPECT_EQ(actor.m_fallSpeed, 0.0f);
+    EXPECT_EQ(actor.GetMovementRecord().m_fallSpeed, 0.0f);
     EXPECT_EQ(Sounds(), std::vector<std::string>{"amt_land"});
 
     // The speed stops at 25 rows/s.
     actor.m_airHeight = 100.0f;
-    actor.m_fallSpeed = 24.0f;
+    test::WorldRecordAccess::Movement(actor).m_fallSpeed = 24.0f;
     Step(actor, 0.1f);
-    EXPECT_FLOAT_EQ(actor.m_fallSpeed, 25.0f);
+    EXPECT_FLOAT_EQ(actor.GetMovementRecord().m_fallSpeed, 25.0f);
     EXPECT_NEAR(actor.m_airHeight, 97.5f, 1e-4f);
 }
 
@@ -371,7 +373,7 @@ TEST_F(ActorMovementSimulatorTest, WalkingFacesTheWayAndClimbsTheLadderToTheDeck
     Step(actor, 0.1f);
     EXPECT_TRUE(Movement().IsOnLadder(actor));
     EXPECT_EQ(State(actor), "Got_ladder");
-    EXPECT_GT(actor.m_moveSpeed, 0.0f);
+    EXPECT_GT(actor.GetMovementRecord().m_moveSpeed, 0.0f);
     actor.GetBehaviorMachine()->ChangeState("Start");
     EXPECT_NEAR(WalkOut(actor, 0.1f) + 0.1f, 4 / 2.0f, 0.11f);
     EXPECT_EQ(actor.m_currentNode, Ship().Node(ActorTestShip::kLadderTopCell));
@@ -453,10 +455,10 @@ TEST_F(ActorMovementSimulatorTest, AHiddenEnemyPassesADoorWithoutOpeningItAndSki
     EXPECT_TRUE(Movement().IsSkipRequested());
     EXPECT_TRUE(press.PeekPressed("skip")); // not consumed
 
-    for (int i = 0; i < 40 && !enemy.m_arrived; ++i) {
+    for (int i = 0; i < 40 && !enemy.GetMovementRecord().m_arrived; ++i) {
         Movement().Update(FrameTime{0.1f, 0.0, false}, enemy);
     }
-    ASSERT_TRUE(enemy.m_arrived);
+    ASSERT_TRUE(enemy.GetMovementRecord().m_arrived);
     UserInput held;
     held.SetDown("skip", true);
     EXPECT_TRUE(Movement().UpdateSkip(held));

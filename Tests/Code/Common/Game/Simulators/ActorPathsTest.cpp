@@ -4,6 +4,7 @@
 #include "ActorSimulator.h"
 #include "NavigationFlags.h"
 #include "PathTree.h"
+#include "WorldRecordAccess.h"
 
 #include <gtest/gtest.h>
 
@@ -202,7 +203,7 @@ TEST_F(ActorPathsTest, AnActorBetweenNodesAskedForItsOwnTileGetsOnlyItsEdge)
 {
     Actor& captain = *mission.fixture.captain;
     captain.m_pathCursor = mission.fixture.Edge(ActorTestShip::kCaptainCell, {2, 6});
-    captain.m_edgeTime = 0.1f;
+    test::WorldRecordAccess::Movement(captain).m_edgeTime = 0.1f;
     PathRequest request;
     request.m_start = Tile(ActorTestShip::kCaptainCell);
     request.m_goal = request.m_start;

@@ -10,6 +10,7 @@
 #include "Persistent.h"
 #include "RigidCharacter.h"
 #include "RigidCharacterDefinition.h"
+#include "WorldRecordAccess.h"
 #include "WorldState.h"
 
 #include <gtest/gtest.h>
@@ -226,10 +227,10 @@ TEST_F(FootPlantingTest, DropEdgeFadesPlantingOutUntilSeventyPercentDone)
     below.m_kind = 0x04;
     m_node.m_edges.push_back({&m_node, &below, ActorMovementSimulator::kEdgeDrop, 0});
     m_actor.m_pathCursor = PathCursor{&m_node.m_edges, 0};
-    m_actor.m_edgeDuration = 1.0f;
+    test::WorldRecordAccess::Movement(m_actor).m_edgeDuration = 1.0f;
     Pose(fpVector2(180.0f, 95.0f));
 
-    m_actor.m_edgeTime = 0.5f;
+    test::WorldRecordAccess::Movement(m_actor).m_edgeTime = 0.5f;
     m_characters.PlantFeet(0.05f, m_actor, m_state);
     EXPECT_FLOAT_EQ(m_state.actor->plantBlend, 0.75f);
     Character().Update(0.0f);
@@ -238,7 +239,7 @@ TEST_F(FootPlantingTest, DropEdgeFadesPlantingOutUntilSeventyPercentDone)
     // Faded out: the pose stays as animated.
     EXPECT_FLOAT_EQ(FeetBonePositionOf(Character(), "Foot.R").y, 90.0f);
 
-    m_actor.m_edgeTime = 0.7f;
+    test::WorldRecordAccess::Movement(m_actor).m_edgeTime = 0.7f;
     m_characters.PlantFeet(0.1f, m_actor, m_state);
     EXPECT_FLOAT_EQ(m_state.actor->plantBlend, 0.5f);
 }
@@ -255,7 +256,7 @@ TEST_F(FootPlantingTest, GroundComesFromTheFirstCandidateSpanningX)
     far.m_tile = iVector2(5, 0);
     far.m_kind = 0x10;
     m_actor.m_currentNode = &current;
-    m_actor.m_previousNode = &previous;
+    test::WorldRecordAccess::Movement(m_actor).m_previousNode = &previous;
     previous.m_edges.push_back({&previous, &current, ActorMovementSimulator::kEdgeWalk, 0});
     m_actor.m_path.m_nodes.push_back({&far, 0, 0});
 

@@ -310,7 +310,7 @@ TEST_F(DebugSpawnTest, ActorLandsOnTheFirstFreeStandableTileReadyToAct)
     EXPECT_EQ(crew->GetTile(), deck);
     EXPECT_TRUE(crew->m_activated);
     EXPECT_EQ(crew->m_actionsLeft, crew->GetActorDefinition().m_actionsPerTurn);
-    EXPECT_TRUE(crew->m_newTurn);
+    EXPECT_TRUE(crew->GetTurnRecord().m_newTurn);
     EXPECT_EQ(std::string(crew->m_faction.c_str()), World().GetPlayerFaction());
     Inventory& inventory = m_mission.fixture.Base().Campaign().GetInventory();
     const int32_t crewId = inventory.GetCrewList().FindId("debug_spawnable");

@@ -566,12 +566,12 @@ TEST(TurnSimulatorReset, KeepsAWeaponChoiceOnlyWithASecondaryAndZeroesTheCounter
         definition->m_weaponSecondary = InternString(c.secondary);
         Actor actor(definition);
         actor.m_weapon = InternString(c.weapon);
-        actor.m_weaponChoice = InternString("gun_plain");
-        actor.m_weaponCounter = 3;
+        test::WorldRecordAccess::TurnMarks(actor).m_weaponChoice = InternString("gun_plain");
+        test::WorldRecordAccess::TurnMarks(actor).m_weaponCounter = 3;
         TurnSimulator::ResetActorTurn(actor);
-        EXPECT_EQ(std::string(actor.m_weaponChoice.c_str()), c.choiceAfter);
-        EXPECT_EQ(actor.m_weaponCounter, c.counterAfter);
-        EXPECT_TRUE(actor.m_newTurn);
+        EXPECT_EQ(std::string(actor.GetTurnRecord().m_weaponChoice.c_str()), c.choiceAfter);
+        EXPECT_EQ(actor.GetTurnRecord().m_weaponCounter, c.counterAfter);
+        EXPECT_TRUE(actor.GetTurnRecord().m_newTurn);
     }
 }
 

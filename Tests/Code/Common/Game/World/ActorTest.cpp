@@ -16,6 +16,7 @@
 #include "Random.h"
 #include "ScopedDefinitionTables.h"
 #include "WeaponDefinition.h"
+#include "WorldRecordAccess.h"
 
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
@@ -297,10 +298,10 @@ TEST_F(ActorTest, TheTurnStateIsKeptAndOlderRecordsStartItFresh)
     const auto setTurnState = [](Actor& actor) {
         actor.m_actionState = Actor::kActionPerforming;
         actor.m_committed = true;
-        actor.m_newTurn = true;
+        test::WorldRecordAccess::TurnMarks(actor).m_newTurn = true;
         actor.m_aiState = 2;
-        actor.m_weaponChoice = InternString("gun_borrowed");
-        actor.m_weaponCounter = 2;
+        test::WorldRecordAccess::TurnMarks(actor).m_weaponChoice = InternString("gun_borrowed");
+        test::WorldRecordAccess::TurnMarks(actor).m_weaponCounter = 2;
         actor.m_aiOrder.kind = kAIOrderFire;
         actor.m_aiOrder.pending = true;
         actor.m_aiOrder.score = 4.5f;
@@ -317,10 +318,10 @@ TEST_F(ActorTest, TheTurnStateIsKeptAndOlderRecordsStartItFresh)
     ASSERT_EQ(ErrorOfLoad(*loaded, record), "");
     EXPECT_EQ(loaded->m_actionState, Actor::kActionPerforming);
     EXPECT_TRUE(loaded->m_committed);
-    EXPECT_TRUE(loaded->m_newTurn);
+    EXPECT_TRUE(loaded->GetTurnRecord().m_newTurn);
     EXPECT_EQ(loaded->m_aiState, 2);
-    EXPECT_STREQ(loaded->m_weaponChoice.c_str(), "gun_borrowed");
-    EXPECT_EQ(loaded->m_weaponCounter, 2);
+    EXPECT_STREQ(loaded->GetTurnRecord().m_weaponChoice.c_str(), "gun_borrowed");
+    EXPECT_EQ(loaded->GetTurnRecord().m_weaponCounter, 2);
     EXPECT_EQ(loaded->m_aiOrder.kind, kAIOrderFire);
     EXPECT_TRUE(loaded->m_aiOrder.pending);
     EXPECT_EQ(loaded->m_aiOrder.tile, (iVector2{-3, 7}));
@@ -335,10 +336,10 @@ TEST_F(ActorTest, TheTurnStateIsKeptAndOlderRecordsStartItFresh)
     ASSERT_EQ(ErrorOfLoad(*older, ActorRecord(*base, Fields{})), "");
     EXPECT_EQ(older->m_actionState, Actor::kActionNone);
     EXPECT_FALSE(older->m_committed);
-    EXPECT_FALSE(older->m_newTurn);
+    EXPECT_FALSE(older->GetTurnRecord().m_newTurn);
     EXPECT_EQ(older->m_aiState, 0);
-    EXPECT_TRUE(older->m_weaponChoice.empty());
-    EXPECT_EQ(older->m_weaponCounter, 0);
+    EXPECT_TRUE(older->GetTurnRecord().m_weaponChoice.empty());
+    EXPECT_EQ(older->GetTurnRecord().m_weaponCounter, 0);
     EXPECT_EQ(older->m_aiOrder.kind, kAIOrderIdle);
     EXPECT_FALSE(older->m_aiOrder.pending) << "an old AI actor plans afresh";
 }
