@@ -5,6 +5,7 @@
 // with ZOV_UPDATE_GOLDEN=1 and review the difference.
 
 #include "EncounterDefinition.h"
+#include "KeptFile.h"
 #include "PatchsetLibrary.h"
 #include "ShipGeneration.h"
 #include "TempBundle.h"
@@ -50,20 +51,7 @@ TEST(ShipReportGolden, SampleEncountersMatchTheirKeptReports)
         const std::filesystem::path golden = test::SourceDir() / "Tests" / "Fixtures" / "ShipGen" / name;
         const std::string report = ShipReportFor(c.encounter, c.seed);
         EXPECT_EQ(ShipReportFor(c.encounter, c.seed), report) << name << ": the same seed gave another ship";
-        if (std::getenv("ZOV_UPDATE_GOLDEN") != nullptr) {
-            std::filesystem::create_directories(golden.parent_path());
-            std::ofstream(golden, std::ios::binary) << report;
-            continue;
-        }
-        std::ifstream file(golden, std::ios::binary);
-        ASSERT_TRUE(file) << golden;
-        const std::string expected((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-        if (report != expected) {
-            const char* binary = std::getenv("ZOV_TEST_BINARY_DIR");
-            const std::filesystem::path actual = std::filesystem::path(binary ? binary : ".") / name;
-            std::ofstream(actual, std::ios::binary) << report;
-            ADD_FAILURE() << name << " differs from its kept report; this run's is in " << actual;
-        }
+        test::ExpectMatchesKeptFile(golden, report, "ZOV_UPDATE_GOLDEN");
     }
 }
 

@@ -10,6 +10,7 @@
 
 #include "EncounterDefinition.h"
 #include "Graph.h"
+#include "KeptFile.h"
 #include "Ladder.h"
 #include "NavigationFlags.h"
 #include "Path.h"
@@ -283,20 +284,7 @@ TEST(PathSearchAnswers, SampleShipsGiveTheKeptAnswers)
         const std::filesystem::path kept = test::SourceDir() / "Tests" / "Fixtures" / "PathSearch" / name;
         const std::string answers =
             c.encounter != nullptr ? PathSearchAnswersFor(c.encounter, c.seed) : DeckShipAnswers();
-        if (std::getenv("ZOV_WRITE_PATH_ANSWERS") != nullptr) {
-            std::filesystem::create_directories(kept.parent_path());
-            std::ofstream(kept, std::ios::binary) << answers;
-            continue;
-        }
-        std::ifstream file(kept, std::ios::binary);
-        ASSERT_TRUE(file) << kept;
-        const std::string expected((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-        if (answers != expected) {
-            const char* binary = std::getenv("ZOV_TEST_BINARY_DIR");
-            const std::filesystem::path actual = std::filesystem::path(binary ? binary : ".") / name;
-            std::ofstream(actual, std::ios::binary) << answers;
-            ADD_FAILURE() << name << " differs from the kept answers; this run's are in " << actual;
-        }
+        test::ExpectMatchesKeptFile(kept, answers, "ZOV_WRITE_PATH_ANSWERS");
     }
 }
 
