@@ -6,6 +6,7 @@
 #include "DefinitionLoader.h"
 #include "LooseTable.h"
 #include "MenuDefinition.h"
+#include "ScopedDefinitionTables.h"
 #include "TempBundle.h"
 
 #include <gtest/gtest.h>
@@ -196,7 +197,7 @@ TEST(GameSwitches, VariantFileOverridingDefaultChangesOnlyWhatItNames)
 
 // Content without "default" (here: other entries only, one of them an abstract
 // "default") fails the first read of the switches with the data error, naming the table
-// and the entry, once the group has loaded.
+// and the entry, once their files have loaded.
 TEST(GameSwitches, ContentWithoutDefaultFailsNamingTableAndEntry)
 {
     test::TempBundle bundle("GameSwitchesNoDefault");
@@ -206,9 +207,11 @@ TEST(GameSwitches, ContentWithoutDefaultFailsNamingTableAndEntry)
     bundle.Write("Definitions/menus.xml", "<MenuDefinitions><MenuDefinition><Name>console</Name></MenuDefinition>"
                                           "</MenuDefinitions>");
     bundle.Mount();
-    Constants::GetTable();
-    MenuDefinition::GetTable();
-    ASSERT_NO_THROW(LoadDefinitionGroup(2));
+    // The two tables alone: the group would also read every other table this program's
+    // tests have registered, whose files this bundle lacks.
+    const test::ScopedDefinitionTables empty;
+    ASSERT_NO_THROW(LoadDefinitionFiles(Constants::GetTable(), "Definitions/constants.xml"));
+    ASSERT_NO_THROW(LoadDefinitionFiles(MenuDefinition::GetTable(), "Definitions/menus.xml"));
     ASSERT_NE(Constants::GetTable().Find("hard"), nullptr);
 
     const struct

@@ -145,7 +145,12 @@ protected:
         m_bundle->Write("Characters/waver.isc",
                         test::ReadFileBytes(test::SourceDir() / "Tests/Fixtures/Skinned/waver.isc"));
         m_bundle->Mount();
+        // These load with no device; a GL test of the same program may have left its own.
+        m_device = GetSkinnedMeshDevice();
+        SetSkinnedMeshDevice(nullptr);
     }
+
+    void TearDown() override { SetSkinnedMeshDevice(m_device); }
 
     void Write(const std::string& path, const std::string& bytes)
     {
@@ -154,6 +159,7 @@ protected:
     }
 
     std::unique_ptr<test::TempBundle> m_bundle;
+    std::shared_ptr<ISkinnedMeshDevice> m_device;
 };
 
 TEST_F(SkinnedCharacterTest, LoadsTheScriptedCharacter)
