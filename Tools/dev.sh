@@ -90,11 +90,17 @@ fuzz_one() {
   # fuzzer then says so and exits 72, or dies of the signal (130) when it comes
   # before the fuzzer has its handler. The input it was running when interrupted may
   # still report after that line, so the whole log is searched.
+  # libFuzzer's interrupt handler allocates: an interrupt that lands inside the
+  # sanitizer's allocator deadlocks the fuzzer, so it is killed 10 s later (137);
+  # that is no finding either unless the log names a saved crash, leak or timeout.
   local status=0
-  TMPDIR="$scratch" timeout --preserve-status -s INT "$seconds" "$target" -rss_limit_mb=2048 \
+  TMPDIR="$scratch" timeout --preserve-status --kill-after=10 -s INT "$seconds" "$target" -rss_limit_mb=2048 \
     -artifact_prefix="$(dirname "$target")/" "$work" "${seeds[@]}" >"$target.log" 2>&1 || status=$?
   rm -rf "$scratch"
   if [ "$status" -eq 72 ] && grep -q 'libFuzzer: run interrupted' "$target.log"; then
+    status=0
+  fi
+  if [ "$status" -eq 137 ] && ! grep -qE 'Test unit written to .*/(crash|leak|timeout|oom)-|^==[0-9]+==ERROR' "$target.log"; then
     status=0
   fi
   if [ "$status" -ne 0 ] && [ "$status" -ne 130 ]; then
