@@ -11,6 +11,7 @@
 
 namespace zov {
 
+class Projectile;
 class Random;
 class TrailDefinition;
 
@@ -33,11 +34,20 @@ struct TrailPoint
 class VisualTrail
 {
 public:
+    // The most points one extension adds between two path samples, and the most it adds
+    // catching up with the projectile: a far jump in one step spreads them wider instead.
+    static constexpr int32_t kMaxPointsPerStep = 256;
+
     // Appends a point at position and advances it by age, as if it had been dropped
     // age seconds ago. speed: the projectile's speed there, for a speed-driven u rate.
     // The drift, widening and (unless u follows the distance from the previous point)
     // u come from random, in that order.
     void AddPoint(const fpVector2& position, float speed, float age, Random& random);
+
+    // Turns the path records that the flight time has reached into points (sample
+    // positions moved by drawOffset into draw space), then drops points up to position,
+    // the projectile's draw position, until the last is less than a spacing behind it.
+    void Extend(const Projectile& projectile, const fpVector2& position, const fpVector2& drawOffset, Random& random);
 
     // Ages and moves every point by dt, then drops every point up to the newest one that
     // expired (older than the LifeTime) or scrolled past the texture's end (U Clamp).
