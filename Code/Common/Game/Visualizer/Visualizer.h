@@ -19,6 +19,10 @@
 
 namespace zov {
 
+namespace test {
+struct VisualizerAccess;
+}
+
 class AssetHandler;
 class ColorTextureOverlay;
 class DynamicBackdrop;
@@ -193,6 +197,9 @@ public:
     void CheckCurrentActor();
 
 private:
+    // Tests set the aim icon up through it; the game never does.
+    friend struct test::VisualizerAccess;
+
     void RenderTip(RenderContext& context);
     // Frees every record of the four pooled kinds.
     void FreeVisuals();
