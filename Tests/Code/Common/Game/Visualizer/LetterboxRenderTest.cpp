@@ -150,14 +150,19 @@ TEST_F(LetterboxRenderTest, BarsEaseInAndShrinkBackFromWhereTheyWere)
     EXPECT_EQ(bottom, static_cast<int>(kFullRows));
 }
 
-TEST_F(LetterboxRenderTest, AnAspectOfZeroDrawsNoBars)
+// A negative aspect would have covered the screen, one of 0 sized the bars from an
+// infinity: neither names a frame, so neither draws.
+TEST_F(LetterboxRenderTest, AnAspectOfZeroOrLessDrawsNoBars)
 {
-    m_settings->SetValue("Visualizer.LetterBoxingAspectRatio", Variant::Value(0.0f));
-    Letterbox letterbox;
-    Run(letterbox, 1, 1.0f);
-    const auto [top, bottom] = BarRows(Draw(letterbox, "letterbox_zero_aspect"));
-    EXPECT_EQ(top, 0);
-    EXPECT_EQ(bottom, 0);
+    for (const float aspect : {0.0f, -3.2f}) {
+        SCOPED_TRACE(aspect);
+        m_settings->SetValue("Visualizer.LetterBoxingAspectRatio", Variant::Value(aspect));
+        Letterbox letterbox;
+        Run(letterbox, 1, 1.0f);
+        const auto [top, bottom] = BarRows(Draw(letterbox, "letterbox_non_positive_aspect"));
+        EXPECT_EQ(top, 0);
+        EXPECT_EQ(bottom, 0);
+    }
 }
 
 } // namespace
