@@ -32,9 +32,9 @@ namespace {
 
 // A tenth of the 1920 x 1080 virtual screen. With an aspect of 3.2 the full bars are
 // (1080 - 1920 / 3.2) / 2 = 240 units, 24 rows.
-constexpr int kWidth = 192;
-constexpr int kHeight = 108;
-constexpr float kFullRows = 24.0f;
+constexpr int kLetterboxTargetW = 192;
+constexpr int kLetterboxTargetH = 108;
+constexpr float kLetterboxFullRows = 24.0f;
 
 class LetterboxRenderTest : public test::QuadTargetTest
 {
@@ -54,9 +54,9 @@ protected:
 
         SetScreenCount(1);
         ScreenLayout& layout = GetMutableScreenLayout(0);
-        layout.SetTarget(iVector2(kWidth, kHeight), iRect(0, 0, kWidth, kHeight));
+        layout.SetTarget(iVector2(kLetterboxTargetW, kLetterboxTargetH), iRect(0, 0, kLetterboxTargetW, kLetterboxTargetH));
         layout.SetVirtualSize(fpVector2(1920.0f, 1080.0f), 1, 1.0f);
-        OpenQuadTarget(kWidth, kHeight);
+        OpenQuadTarget(kLetterboxTargetW, kLetterboxTargetH);
         m_primitives = std::make_unique<PrimitiveBatch>();
         m_primitives->SetScreenCamera(layout);
     }
@@ -93,7 +93,7 @@ protected:
         RenderContext context;
         context.primitives = m_primitives.get();
         letterbox.Render(context);
-        const test::GLTestImage image = test::ReadFramebuffer(0, 0, kWidth, kHeight);
+        const test::GLTestImage image = test::ReadFramebuffer(0, 0, kLetterboxTargetW, kLetterboxTargetH);
         m_frames.emplace_back(name, image);
         return image;
     }
@@ -127,14 +127,14 @@ TEST_F(LetterboxRenderTest, BarsEaseInAndShrinkBackFromWhereTheyWere)
     Run(letterbox, 1, 0.5f);
     // 1 - (1 - 0.5)^2: three quarters of the full height after half the ease time.
     auto [top, bottom] = BarRows(Draw(letterbox, "letterbox_half_in"));
-    EXPECT_EQ(top, static_cast<int>(kFullRows * 0.75f));
+    EXPECT_EQ(top, static_cast<int>(kLetterboxFullRows * 0.75f));
     EXPECT_EQ(bottom, top);
 
     // Switched off halfway: a shown time of 0.375 is left after 1/8 s, 1 - 0.625^2 of
     // the full height, less than before and far from none.
     Run(letterbox, 0, 0.125f);
     std::tie(top, bottom) = BarRows(Draw(letterbox, "letterbox_shrinking"));
-    const float expected = kFullRows * (1.0f - 0.625f * 0.625f);
+    const float expected = kLetterboxFullRows * (1.0f - 0.625f * 0.625f);
     EXPECT_NEAR(top, expected, 1.0f);
     EXPECT_NEAR(bottom, expected, 1.0f);
 
@@ -146,18 +146,23 @@ TEST_F(LetterboxRenderTest, BarsEaseInAndShrinkBackFromWhereTheyWere)
 
     Run(letterbox, 1, 1.0f);
     std::tie(top, bottom) = BarRows(Draw(letterbox, "letterbox_full"));
-    EXPECT_EQ(top, static_cast<int>(kFullRows));
-    EXPECT_EQ(bottom, static_cast<int>(kFullRows));
+    EXPECT_EQ(top, static_cast<int>(kLetterboxFullRows));
+    EXPECT_EQ(bottom, static_cast<int>(kLetterboxFullRows));
 }
 
-TEST_F(LetterboxRenderTest, AnAspectOfZeroDrawsNoBars)
+// A negative aspect would have covered the screen, one of 0 sized the bars from an
+// infinity: neither names a frame, so neither draws.
+TEST_F(LetterboxRenderTest, AnAspectOfZeroOrLessDrawsNoBars)
 {
-    m_settings->SetValue("Visualizer.LetterBoxingAspectRatio", Variant::Value(0.0f));
-    Letterbox letterbox;
-    Run(letterbox, 1, 1.0f);
-    const auto [top, bottom] = BarRows(Draw(letterbox, "letterbox_zero_aspect"));
-    EXPECT_EQ(top, 0);
-    EXPECT_EQ(bottom, 0);
+    for (const float aspect : {0.0f, -3.2f}) {
+        SCOPED_TRACE(aspect);
+        m_settings->SetValue("Visualizer.LetterBoxingAspectRatio", Variant::Value(aspect));
+        Letterbox letterbox;
+        Run(letterbox, 1, 1.0f);
+        const auto [top, bottom] = BarRows(Draw(letterbox, "letterbox_non_positive_aspect"));
+        EXPECT_EQ(top, 0);
+        EXPECT_EQ(bottom, 0);
+    }
 }
 
 } // namespace

@@ -4,13 +4,18 @@
 #include "LooseTable.h"
 #include "MenuTestFonts.h"
 #include "NullTextureBatch.h"
+#include "PngTestFile.h"
 #include "RenderContext.h"
+#include "TempBundle.h"
+#include "TestFont.h"
 #include "WorldText.h"
 #include "WorldTextDefinition.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace zov {
 namespace {
@@ -18,7 +23,32 @@ namespace {
 constexpr const char* kWorldTextDefinitions = R"(<Root>
   <WorldText><Name>plain</Name><Font>ingame_small</Font></WorldText>
   <WorldText><Name>unknown_font</Name><Font>no_such_font</Font></WorldText>
+  <WorldText><Name>centred_icon</Name><Font>ingame_small</Font><Icon Center="true"/></WorldText>
 </Root>)";
+
+// The icons a render draws: where, about which pivot, how large.
+class WorldTextIconBatch : public NullTextureBatch
+{
+public:
+    WorldTextIconBatch() : NullTextureBatch(4096) {}
+
+    struct Icon
+    {
+        fpVector2 position;
+        fpVector2 pivot;
+        fpVector2 scale;
+    };
+
+    void DrawScaled(const Texture& texture, const fpVector2& position, const uint32_t& color,
+                    const uint32_t& secondColor, const fpVector2& pivot, float angle, float z, const fpVector2& scale,
+                    uint32_t flags) override
+    {
+        NullTextureBatch::DrawScaled(texture, position, color, secondColor, pivot, angle, z, scale, flags);
+        icons.push_back({position, pivot, scale});
+    }
+
+    std::vector<Icon> icons;
+};
 
 class WorldTextVisualsTest : public ::testing::Test
 {
@@ -131,6 +161,50 @@ TEST_F(WorldTextVisualsTest, FramesPlaceATextBetweenItsLastTwoTicks)
     m_visuals.LateUpdate(context);
     EXPECT_FLOAT_EQ(placed.At(3, 0), 300.0f);
     EXPECT_FLOAT_EQ(placed.At(0, 0), 2.0f);
+}
+
+// A 16 x 8 icon beside the text, or centred on it when the definition says so. Beside
+// the text it ends at the scaled line's left end, its vertical pivot half its width.
+TEST_F(WorldTextVisualsTest, AnIconSitsAtTheLeftEndOfTheScaledLineOrOnItsCentre)
+{
+    // A bundle with the icon, the fonts' file and the same texture rules.
+    test::TempBundle bundle("WorldTextVisualsTest-icon");
+    bundle.Write("Definitions/textures.xml", "<TextureDefinitions><Rule Pattern=\"*\"/></TextureDefinitions>");
+    bundle.Write("Atlases/atlases.map", "\n");
+    bundle.Write("Fonts/menu_test.fnt", test::TestFont::FileBytes(test::TestFont::Data()));
+    bundle.Write("Icons/test_icon.png", test::PngTestFile::Grey(16, 8, 0xC0));
+    bundle.Mount();
+
+    const auto beside = MakeText(1, "123");
+    const auto centred = MakeText(2, "123", "centred_icon");
+    for (WorldText* text : {beside.get(), centred.get()}) {
+        text->m_icon = "Icons/test_icon";
+        text->m_scale = 2.0f;
+        text->m_physics.SetPosition(fpVector2(300.0f, 200.0f));
+        m_visuals.Add(*text);
+    }
+    m_visuals.Update(m_frame, 0);
+    m_visuals.LateUpdate(RenderContext{});
+
+    WorldTextIconBatch batch;
+    RenderContext context;
+    context.quads = &batch;
+    m_visuals.Render(context, Matrix4::Identity());
+
+    ASSERT_EQ(batch.icons.size(), 2u);
+    ASSERT_NE(m_visuals.GetVisual(0).layout, nullptr);
+    const fpRect bounds = m_visuals.GetVisual(0).layout->GetBounds();
+    const float middleX = 300.0f + bounds.x + bounds.w / 2.0f;
+    const float middleY = 200.0f + bounds.y + bounds.h / 2.0f;
+
+    EXPECT_FLOAT_EQ(batch.icons[0].position.x, middleX - bounds.w);
+    EXPECT_FLOAT_EQ(batch.icons[0].position.y, middleY);
+    EXPECT_EQ(batch.icons[0].pivot, fpVector2(16.0f, 8.0f));
+    EXPECT_EQ(batch.icons[0].scale, fpVector2(2.0f, 2.0f));
+
+    EXPECT_FLOAT_EQ(batch.icons[1].position.x, middleX);
+    EXPECT_FLOAT_EQ(batch.icons[1].position.y, middleY);
+    EXPECT_EQ(batch.icons[1].pivot, fpVector2(8.0f, 4.0f));
 }
 
 TEST_F(WorldTextVisualsTest, RemovalDropsEveryRecordOfTheEntityAndKeepsTheOrderOfTheRest)
