@@ -13,6 +13,7 @@
 #include "GameObject.h"
 #include "HandledRigidCharacter.h"
 #include "HandledRigidCharacterFactory.h"
+#include "Letterbox.h"
 #include "LightOverlayBatch.h"
 #include "LightOverlayEffectAO.h"
 #include "LightOverlayEffectWriteDepth.h"
@@ -40,6 +41,8 @@
 #include "TileMap.h"
 #include "Variant.h"
 #include "WorldState.h"
+#include "WorldText.h"
+#include "WorldTextVisuals.h"
 
 #include <algorithm>
 #include <cmath>
@@ -127,9 +130,11 @@ Visualizer::Visualizer(SystemComponents& components, WorldState& world)
     m_numberFont = FindFont(components, "ingame_small");
     m_headerFont = FindFont(components, "header_medium");
     m_tipFont = FindFont(components, "ingame_small");
+    m_worldTexts = std::make_unique<WorldTextVisuals>(components);
     m_pathVisualizer = std::make_unique<PathVisualizer>(handler, world);
+    m_letterbox = std::make_unique<Letterbox>();
 
-    if (SettingsHandler* settings = SettingsHandler::GetInstance()) {
+    if (SettingsHandler* settings = SettingsHandler::TryGet()) {
         m_aoEnabled = settings->GetBool(kEnableAOSetting);
         m_connections.push_back(
             settings->GetChangedEvent(kEnableAOSetting).Connect(this, &Visualizer::OnEnableAOChanged));
@@ -286,6 +291,7 @@ void Visualizer::Update(const FrameTime& frame)
     UpdatePhysicalObjectVisuals();
     UpdateShieldBeams(frame);
     m_pathVisualizer->Update(dt);
+    m_worldTexts->Update(frame, 0);
     if (!kDisableDecals) {
         UpdateDecorations(frame);
     }
@@ -313,13 +319,17 @@ void Visualizer::UpdateDebugMask()
 void Visualizer::UpdateSpeedTrail(const FrameTime& frame)
 {
     GameContext* context = m_world.GetContext();
-    if (context == nullptr || !m_speedTrail) {
+    if (context == nullptr) {
         return;
     }
     const float dt = frame.m_step;
     const bool on = context->m_speedTrailOn;
     context->m_speedTrailIntensity =
         std::clamp(context->m_speedTrailIntensity + (on ? kSpeedTrailRise * dt : -dt), 0.0f, 1.0f);
+    // Content without the effect eases the intensity all the same.
+    if (!m_speedTrail) {
+        return;
+    }
     ParticleCommon& common = m_speedTrail->GetCommon();
     common.stopped = !on;
     common.rateScale = context->m_speedTrailIntensity;
@@ -355,12 +365,15 @@ void Visualizer::CheckCurrentActor()
     }
 }
 
-void Visualizer::LateUpdate(RenderContext& /*context*/, float /*alpha*/)
+void Visualizer::LateUpdate(RenderContext& context, float /*alpha*/)
 {
-    const GameContext* context = m_world.GetContext();
-    if (context != nullptr && context->IsSpaceMapOpen()) {
+    const GameContext* game = m_world.GetContext();
+    if (game != nullptr && game->IsSpaceMapOpen()) {
         return;
     }
+    // The draw list, the light map and the depth pass follow the texts once the
+    // passes exist.
+    m_worldTexts->LateUpdate(context);
 }
 
 void Visualizer::Render(RenderContext& context)
@@ -397,6 +410,8 @@ void Visualizer::OnEntityAdded(Entity& entity)
         CreateEffectVisual(static_cast<Effect&>(entity));
         break;
     case EntityType::WorldText:
+        m_worldTexts->Add(static_cast<WorldText&>(entity));
+        break;
     case EntityType::Ladder:
     case EntityType::ShapeObject:
         break;
@@ -441,6 +456,8 @@ void Visualizer::OnEntityRemoved(Entity& entity)
         }
         break;
     case EntityType::WorldText:
+        m_worldTexts->Remove(entity);
+        break;
     case EntityType::Ladder:
     case EntityType::ShapeObject:
         break;

@@ -19,6 +19,10 @@
 
 namespace zov {
 
+namespace test {
+struct VisualizerAccess;
+}
+
 class AssetHandler;
 class ColorTextureOverlay;
 class DynamicBackdrop;
@@ -29,6 +33,7 @@ class Font;
 class GameObject;
 class HandledRigidCharacter;
 class HandledRigidCharacterFactory;
+class Letterbox;
 class LightOverlayBatch;
 class LightOverlayEffectAO;
 class LightOverlayEffectWriteDepth;
@@ -44,6 +49,7 @@ class TileMapVisual;
 class Variant;
 class VisualTrail;
 class WorldState;
+class WorldTextVisuals;
 struct FrameTime;
 struct RenderContext;
 struct RigidCharacterAppearance;
@@ -133,6 +139,8 @@ public:
     uint32_t GetAimIconColor() const { return m_aimIconColor; }
     uint32_t GetLastActorId() const { return m_lastActorId; }
     const std::shared_ptr<ParticleEffect>& GetSpeedTrail() const { return m_speedTrail; }
+    const WorldTextVisuals& GetWorldTexts() const { return *m_worldTexts; }
+    Letterbox& GetLetterbox() const { return *m_letterbox; }
     // The in-game particle file's effects; null without an asset handler.
     const ParticleManager* GetParticleManager() const;
     // The generator of everything random the world's look does.
@@ -189,6 +197,9 @@ public:
     void CheckCurrentActor();
 
 private:
+    // Tests set the aim icon up through it; the game never does.
+    friend struct test::VisualizerAccess;
+
     void RenderTip(RenderContext& context);
     // Frees every record of the four pooled kinds.
     void FreeVisuals();
@@ -209,6 +220,7 @@ private:
     EventConnections m_connections;
     double m_elapsedTime = 0.0;
     float m_overlayAlpha = 1.0f;
+    std::unique_ptr<WorldTextVisuals> m_worldTexts;
     std::unique_ptr<PathVisualizer> m_pathVisualizer;
     std::shared_ptr<HandledRigidCharacterFactory> m_characterFactory;
 
@@ -234,6 +246,7 @@ private:
     std::vector<ShieldBeamLink> m_shieldLinks;
     std::shared_ptr<ParticleEffect> m_speedTrail;
     std::unique_ptr<DynamicBackdrop> m_backdrop;
+    std::unique_ptr<Letterbox> m_letterbox;
 
     // Not owned: the program's, when it draws with the GL.
     RenderTarget* m_lightMap = nullptr;
