@@ -42,10 +42,6 @@ void Visualizer::UpdateLetterboxMode(const FrameTime& /*frame*/) {}
 
 void Visualizer::UpdateAimIcon(const FrameTime& /*frame*/) {}
 
-void Visualizer::UpdateTrails(const FrameTime& /*frame*/) {}
-
-void Visualizer::ExtendProjectileTrails(VisualProjectile& /*visual*/) {}
-
 void Visualizer::UpdateEffectVisuals(const FrameTime& frame)
 {
     for (auto& entry : m_effectVisuals) {
