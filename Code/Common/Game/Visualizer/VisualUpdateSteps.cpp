@@ -1,5 +1,6 @@
 #include "VisualUpdateSteps.h"
 
+#include "Matrix4x3.h"
 #include "RectGeometry.h"
 #include "Segment.h"
 
@@ -14,6 +15,9 @@ namespace {
 constexpr float kHealthBarRate = 0.5f;
 constexpr float kHealthBarShowTime = 1.5f;
 constexpr float kHealthBarHoldTime = 0.5f;
+
+// The bar and its number hang this far below the collision box, plus a text line.
+constexpr float kHealthBarStrip = 40.0f;
 
 constexpr float kActorMarkerInset = 60.0f;
 constexpr float kQuarterTurn = 1.5707964f;
@@ -51,6 +55,62 @@ void StepHealthBar(float& shownHealth, float& barTimer, int32_t hitPoints, int32
     const float change = kHealthBarRate * float(maxHitPoints) * dt;
     shownHealth = shownHealth > target ? std::max(target, shownHealth - change) : std::min(target, shownHealth + change);
     barTimer = kHealthBarShowTime;
+}
+
+fpRect GetGameObjectCullBox(const fpRect& characterBounds, const fpRect& collisionBox, float lineHeight)
+{
+    const fpRect& base = characterBounds;
+    const fpRect& cb = collisionBox;
+    const float minX = std::min(base.x, cb.x);
+    const float minY = std::min(base.y, cb.y + cb.h);
+    const float maxX = std::max(base.x + base.w, cb.x + cb.w);
+    const float maxY = std::max(base.y + base.h, cb.y + cb.h + lineHeight + kHealthBarStrip);
+    return fpRect{minX, minY, maxX - minX, maxY - minY};
+}
+
+Matrix4 GetPhysicalObjectTransform(const Matrix4x3& local, float angle, const fpVector2& drawPosition)
+{
+    Matrix4 l = Matrix4::Identity();
+    for (int row = 0; row < 4; ++row) {
+        for (int col = 0; col < 3; ++col) {
+            l.At(row, col) = local.At(row, col);
+        }
+    }
+    // Resting bodies skip the trigonometry.
+    const float c = angle == 0.0f ? 1.0f : std::cos(angle);
+    const float s = angle == 0.0f ? 0.0f : std::sin(angle);
+    Matrix4 w = Matrix4::Identity();
+    w.At(0, 0) = c;
+    w.At(0, 1) = s;
+    w.At(1, 0) = -s;
+    w.At(1, 1) = c;
+    w.At(3, 0) = drawPosition.x;
+    w.At(3, 1) = drawPosition.y;
+    Matrix4 out;
+    Matrix4::Multiply(out, l, w);
+    return out;
+}
+
+RopeQuad GetRopeQuad(const fpVector2& start, const fpVector2& end, float regionWidth, float regionHeight,
+                     float textureWidth)
+{
+    const fpVector2 along{end.x - start.x, end.y - start.y};
+    const float length = std::sqrt(along.x * along.x + along.y * along.y);
+    const fpVector2 d = length > 0.0f ? fpVector2{along.x / length, along.y / length} : fpVector2{0.0f, 0.0f};
+    const float h = regionWidth * 0.5f;
+    const fpVector2 n{-d.y * h, d.x * h};
+    const float u = regionWidth * (1.0f / textureWidth);
+    const float v = 1.0f - length / regionHeight;
+    RopeQuad quad;
+    quad.positions[0] = {start.x + n.x, start.y + n.y};
+    quad.positions[1] = {end.x + n.x, end.y + n.y};
+    quad.positions[2] = {start.x - n.x, start.y - n.y};
+    quad.positions[3] = {end.x - n.x, end.y - n.y};
+    quad.uvs[0] = {0.0f, 1.0f};
+    quad.uvs[1] = {0.0f, v};
+    quad.uvs[2] = {u, 1.0f};
+    quad.uvs[3] = {u, v};
+    return quad;
 }
 
 fpRect GetActorMarkerInset(const fpRect& view, float safeAreaScale)

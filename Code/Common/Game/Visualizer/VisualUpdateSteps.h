@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Matrix4.h"
 #include "fpRect.h"
 #include "fpVector2.h"
 
@@ -9,6 +10,8 @@
 #include <vector>
 
 namespace zov {
+
+struct Matrix4x3;
 
 // The arithmetic of the world renderer's per-step visual updates, apart from the
 // records and the world so each rule can be checked on its own. The Visualizer's update
@@ -21,6 +24,26 @@ namespace zov {
 // no bar: its value snaps and its timer stays 0.
 void StepHealthBar(float& shownHealth, float& barTimer, int32_t hitPoints, int32_t maxHitPoints, bool visible,
                    bool hold, float dt);
+
+// The culling box of a game object, relative to its draw position: the character's
+// local bounds (or the collision box without a character) joined with the strip of the
+// health bar and one text line under the collision box.
+fpRect GetGameObjectCullBox(const fpRect& characterBounds, const fpRect& collisionBox, float lineHeight);
+
+// The world transform of a physical object's texture quad: its local transform, then
+// the body's rotation by angle and the move to its draw position (row vectors).
+Matrix4 GetPhysicalObjectTransform(const Matrix4x3& local, float angle, const fpVector2& drawPosition);
+
+// The quad of a rope from start to end, as wide as the texture region and repeating
+// the region once per region height of length: corners start + n, end + n, start - n,
+// end - n, n being the half-width normal.
+struct RopeQuad
+{
+    fpVector2 positions[4];
+    fpVector2 uvs[4];
+};
+RopeQuad GetRopeQuad(const fpVector2& start, const fpVector2& end, float regionWidth, float regionHeight,
+                     float textureWidth);
 
 // Where the current-actor marker goes for a view: on the border of the view inset by
 // 60 units (plus the safe area), pointing from the middle towards an actor outside it;

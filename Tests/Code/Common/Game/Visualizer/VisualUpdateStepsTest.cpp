@@ -1,5 +1,7 @@
 #include "VisualUpdateSteps.h"
 
+#include "Matrix4x3.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -70,6 +72,80 @@ TEST(VisualUpdateSteps, ObjectWithoutMaximumHitPointsHasNoBar)
             EXPECT_FLOAT_EQ(timer, 0.0f) << "maximum " << maximum;
         }
     }
+}
+
+TEST(VisualUpdateSteps, GameObjectCullBoxReachesALineAndTheBarBelowTheCollisionBox)
+{
+    const fpRect collision{-30.0f, -100.0f, 60.0f, 100.0f};
+    struct Case
+    {
+        const char* name;
+        fpRect base;
+        fpRect expected;
+    };
+    const Case cases[] = {
+        // A tall character: its top and sides, the bar strip's bottom.
+        {"character", {-50.0f, -200.0f, 100.0f, 200.0f}, {-50.0f, -200.0f, 100.0f, 260.0f}},
+        // Without a character the collision box is the base.
+        {"no character", collision, {-30.0f, -100.0f, 60.0f, 160.0f}},
+        // A character hanging below the strip keeps its bottom.
+        {"low character", {-10.0f, 0.0f, 20.0f, 90.0f}, {-30.0f, 0.0f, 60.0f, 90.0f}},
+    };
+    for (const Case& c : cases) {
+        const fpRect box = GetGameObjectCullBox(c.base, collision, 20.0f);
+        EXPECT_FLOAT_EQ(box.x, c.expected.x) << c.name;
+        EXPECT_FLOAT_EQ(box.y, c.expected.y) << c.name;
+        EXPECT_FLOAT_EQ(box.w, c.expected.w) << c.name;
+        EXPECT_FLOAT_EQ(box.h, c.expected.h) << c.name;
+    }
+}
+
+// Row vector p times m.
+fpVector2 Transform(const Matrix4& m, const fpVector2& p)
+{
+    return {p.x * m.At(0, 0) + p.y * m.At(1, 0) + m.At(3, 0), p.x * m.At(0, 1) + p.y * m.At(1, 1) + m.At(3, 1)};
+}
+
+TEST(VisualUpdateSteps, PhysicalObjectTransformAppliesTheLocalLookThenTheBody)
+{
+    // Locally the quad is doubled in x and moved 10 along x.
+    Matrix4x3 local;
+    local.At(0, 0) = 2.0f;
+    local.At(1, 1) = 1.0f;
+    local.At(2, 2) = 1.0f;
+    local.At(3, 0) = 10.0f;
+
+    const Matrix4 resting = GetPhysicalObjectTransform(local, 0.0f, {100.0f, 50.0f});
+    const fpVector2 a = Transform(resting, {1.0f, 1.0f});
+    EXPECT_FLOAT_EQ(a.x, 112.0f);
+    EXPECT_FLOAT_EQ(a.y, 51.0f);
+
+    // A quarter turn takes local x to world y.
+    const Matrix4 turned = GetPhysicalObjectTransform(local, 1.5707964f, {100.0f, 50.0f});
+    const fpVector2 b = Transform(turned, {1.0f, 0.0f});
+    EXPECT_NEAR(b.x, 100.0f, 1e-4f);
+    EXPECT_NEAR(b.y, 62.0f, 1e-4f);
+    EXPECT_FLOAT_EQ(turned.At(3, 3), 1.0f);
+}
+
+TEST(VisualUpdateSteps, RopeQuadRepeatsTheRegionAlongItsLength)
+{
+    const RopeQuad quad = GetRopeQuad({0.0f, 0.0f}, {0.0f, 100.0f}, 20.0f, 50.0f, 40.0f);
+    const fpVector2 positions[4] = {{-10.0f, 0.0f}, {-10.0f, 100.0f}, {10.0f, 0.0f}, {10.0f, 100.0f}};
+    const fpVector2 uvs[4] = {{0.0f, 1.0f}, {0.0f, -1.0f}, {0.5f, 1.0f}, {0.5f, -1.0f}};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_FLOAT_EQ(quad.positions[i].x, positions[i].x) << i;
+        EXPECT_FLOAT_EQ(quad.positions[i].y, positions[i].y) << i;
+        EXPECT_FLOAT_EQ(quad.uvs[i].x, uvs[i].x) << i;
+        EXPECT_FLOAT_EQ(quad.uvs[i].y, uvs[i].y) << i;
+    }
+    // A rope of no length collapses to its point instead of dividing by zero.
+    const RopeQuad point = GetRopeQuad({5.0f, 5.0f}, {5.0f, 5.0f}, 20.0f, 50.0f, 40.0f);
+    for (const fpVector2& p : point.positions) {
+        EXPECT_FLOAT_EQ(p.x, 5.0f);
+        EXPECT_FLOAT_EQ(p.y, 5.0f);
+    }
+    EXPECT_FLOAT_EQ(point.uvs[1].y, 1.0f);
 }
 
 TEST(VisualUpdateSteps, ActorMarkerSitsOnTheInsetBorderPointingAtAnActorOutsideIt)
