@@ -137,6 +137,12 @@ ActorMarkerPlacement PlaceActorMarker(const fpRect& view, float safeAreaScale, c
     return placement;
 }
 
+float GetActorMarkerAlpha(bool playerFaction, int32_t actionState, int32_t actionsLeft)
+{
+    constexpr int32_t kPerforming = 2;
+    return playerFaction && actionState != kPerforming && actionsLeft != 0 ? 1.0f : 0.0f;
+}
+
 void AdvanceAimIconTimer(float& timer, float dt)
 {
     timer += dt;

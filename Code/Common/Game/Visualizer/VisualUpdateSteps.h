@@ -56,6 +56,9 @@ struct ActorMarkerPlacement
 fpRect GetActorMarkerInset(const fpRect& view, float safeAreaScale);
 ActorMarkerPlacement PlaceActorMarker(const fpRect& view, float safeAreaScale, const fpVector2& actorCentre,
                                       const fpVector2& actorDrawPosition);
+// The marker shows only for the player's own actor while it may still act: not while
+// it performs an action (action state 2) nor once it has no actions left.
+float GetActorMarkerAlpha(bool playerFaction, int32_t actionState, int32_t actionsLeft);
 
 // The aim-blocked icon: a timer wrapping at 2 s, a pulse added to its scale and a
 // level 0-255 held in all four bytes of its packed colour.

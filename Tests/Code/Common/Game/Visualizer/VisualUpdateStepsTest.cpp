@@ -191,6 +191,28 @@ TEST(VisualUpdateSteps, ActorMarkerInsideTheInsetSitsAtTheDrawPositionUnrotated)
     EXPECT_FLOAT_EQ(inset.h, 480.0f);
 }
 
+TEST(VisualUpdateSteps, ActorMarkerIsTransparentUnlessThePlayersActorMayAct)
+{
+    struct Case
+    {
+        const char* name;
+        bool player;
+        int32_t actionState;
+        int32_t actionsLeft;
+        float alpha;
+    };
+    const Case cases[] = {
+        {"player, idle", true, 0, 2, 1.0f},
+        {"player, action selected", true, 1, 1, 1.0f},
+        {"enemy", false, 0, 2, 0.0f},
+        {"player, performing", true, 2, 1, 0.0f},
+        {"player, no actions left", true, 0, 0, 0.0f},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(GetActorMarkerAlpha(c.player, c.actionState, c.actionsLeft), c.alpha) << c.name;
+    }
+}
+
 TEST(VisualUpdateSteps, AimIconFadesInOverSeventeenStepsWhileTheShotIsBlocked)
 {
     const AimIconFlags blocked{true, false, true, false};
