@@ -183,15 +183,15 @@ void MergeShieldBeamLinks(std::vector<ShieldBeamLink>& links, const std::vector<
                           const EntityCentreLookup& findCentre)
 {
     const auto refresh = [&](ShieldBeamLink& link) {
-        findCentre(link.sourceId, link.sourceCentre);
-        findCentre(link.targetId, link.targetCentre);
+        findCentre(uint32_t(link.sourceId), link.sourceCentre);
+        findCentre(uint32_t(link.targetId), link.targetCentre);
     };
     size_t i = 0;
     size_t j = 0;
     while (i < links.size() || j < pairs.size()) {
         const bool haveLink = i < links.size();
         const bool havePair = j < pairs.size();
-        const ShieldPair linkKey = haveLink ? ShieldPair{links[i].sourceId, links[i].targetId} : ShieldPair{};
+        const ShieldPair linkKey = haveLink ? ShieldPair{uint32_t(links[i].sourceId), uint32_t(links[i].targetId)} : ShieldPair{};
         if (haveLink && havePair && linkKey == pairs[j]) {
             ShieldBeamLink& link = links[i];
             link.age += dt;
@@ -202,8 +202,8 @@ void MergeShieldBeamLinks(std::vector<ShieldBeamLink>& links, const std::vector<
             ++j;
         } else if (havePair && (!haveLink || pairs[j] < linkKey)) {
             ShieldBeamLink link;
-            link.sourceId = pairs[j].first;
-            link.targetId = pairs[j].second;
+            link.sourceId = int32_t(pairs[j].first);
+            link.targetId = int32_t(pairs[j].second);
             refresh(*links.insert(links.begin() + std::ptrdiff_t(i), link));
             ++i;
             ++j;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "EntityVisuals.h"
 #include "Matrix4.h"
 #include "fpRect.h"
 #include "fpVector2.h"
@@ -79,17 +80,7 @@ inline uint32_t GetAimIconLevel(uint32_t colour)
     return colour >> 24;
 }
 
-// One beam from a shield generator to an actor it covers, shown for as long as the
-// pair is in the world's list and 0.15 s after.
-struct ShieldBeamLink
-{
-    uint32_t sourceId = 0;
-    uint32_t targetId = 0;
-    fpVector2 sourceCentre;
-    fpVector2 targetCentre;
-    float age = 0.0f;  // seconds shown
-    float fade = 0.0f; // seconds since the pair left the list; 0 while in it
-};
+// A beam outlives its pair by this long.
 constexpr float kShieldBeamFadeTime = 0.15f;
 using ShieldPair = std::pair<uint32_t, uint32_t>;
 // Finds an entity's centre by id; false leaves the centre as it was.

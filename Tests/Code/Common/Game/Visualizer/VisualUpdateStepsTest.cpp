@@ -330,7 +330,7 @@ TEST(VisualUpdateSteps, ShieldBeamLinksFollowTheSortedPairs)
     MergeShieldBeamLinks(links, {{1, 4}, {2, 7}, {3, 2}, {4, 1}}, kStep, table.Lookup());
     std::vector<ShieldPair> ids;
     for (const ShieldBeamLink& link : links) {
-        ids.emplace_back(link.sourceId, link.targetId);
+        ids.emplace_back(uint32_t(link.sourceId), uint32_t(link.targetId));
     }
     // (1, 5) has left and fades in its place.
     const std::vector<ShieldPair> expected{{1, 4}, {1, 5}, {2, 7}, {3, 2}, {4, 1}};
