@@ -297,6 +297,8 @@ public:
     // while the Visualizer updates. Without them no beam shows.
     void SetShieldPairs(const std::vector<std::pair<uint32_t, uint32_t>>* pairs) { m_shieldPairs = pairs; }
     const std::vector<ShieldBeamLink>& GetShieldLinks() const { return m_shieldLinks; }
+    // The current-actor marker; null without the widget kit.
+    const Sprite* GetActorMarker() const { return m_actorMarker.get(); }
     // Physics position plus the offset of the tile map under the entity.
     fpVector2 GetDrawPosition(const Entity& entity) const;
     // The draw position plus the middle of the collision box.
