@@ -9,7 +9,10 @@
 #include "EffectDefinition.h"
 #include "FrameTime.h"
 #include "NullTextureDevice.h"
+#include "Matrix4x3.h"
 #include "ParticleCommon.h"
+#include "PhysicalObject.h"
+#include "PhysicalObjectDefinition.h"
 #include "ParticleEffect.h"
 #include "PngTestFile.h"
 #include "SettingsHandler.h"
@@ -24,6 +27,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -201,6 +205,66 @@ TEST_F(VisualizerEffectsTest, StoppedEmissionPlaysOutAndEnds)
     Step(40);
     EXPECT_FALSE(VisualOf(stream).effectSlots[0]);
     EXPECT_TRUE(stream.m_ended);
+}
+
+// Physical objects: the quad of a body part's image and the ropes follow the body.
+class VisualizerPhysicalObjectTest : public BundledVisualizerTest
+{
+protected:
+    PhysicalObject& AddObject(std::shared_ptr<PhysicalObjectDefinition> definition, const fpVector2& position)
+    {
+        auto made = std::make_unique<PhysicalObject>(std::move(definition));
+        made->m_physics.SetPosition(position);
+        PhysicalObject* object = m_world.AddEntity(std::move(made));
+        m_world.World().GetRegistry().Insert(*object);
+        return *object;
+    }
+};
+
+TEST_F(VisualizerPhysicalObjectTest, BodyPartImageFollowsTheBodyAndRopesStretchBetweenTheirEnds)
+{
+    // A body part: its image and its look, moved 5 along x from the body.
+    PhysicalObject& part = AddObject(std::make_shared<PhysicalObjectDefinition>(), {1200.0f, 200.0f});
+    part.m_name3 = InternString("Effects/mote");
+    Matrix4x3 look;
+    look.At(0, 0) = 1.0f;
+    look.At(1, 1) = 1.0f;
+    look.At(2, 2) = 1.0f;
+    look.At(3, 0) = 5.0f;
+    std::memcpy(part.m_block.data(), look.m, sizeof(look.m));
+    m_visualizer->OnEntityAdded(part);
+
+    // A crate on a rope whose image the part has loaded: 2 wide, repeating every 2.
+    auto roped = std::make_shared<PhysicalObjectDefinition>();
+    roped->m_ropes.push_back({"Effects/mote", fpVector2()});
+    PhysicalObject& crate = AddObject(roped, {1300.0f, 200.0f});
+    crate.m_ropes.push_back({fpVector2(1300.0f, 100.0f), fpVector2(1300.0f, 200.0f)});
+    m_visualizer->OnEntityAdded(crate);
+
+    part.m_physics.SetPosition(fpVector2(1250.0f, 210.0f));
+    Step();
+    const PhysicalObjectVisual& partVisual = *m_visualizer->FindPhysicalObjectVisual(part.m_id);
+    ASSERT_TRUE(partVisual.texture.texture);
+    EXPECT_TRUE(partVisual.visible);
+    EXPECT_FLOAT_EQ(partVisual.transform.At(3, 0), 1255.0f);
+    EXPECT_FLOAT_EQ(partVisual.transform.At(3, 1), 210.0f);
+
+    const PhysicalObjectVisual& crateVisual = *m_visualizer->FindPhysicalObjectVisual(crate.m_id);
+    ASSERT_EQ(crateVisual.ropes.size(), 1u);
+    ASSERT_EQ(crateVisual.ropes[0].quads.size(), 1u);
+    const auto& corners = crateVisual.ropes[0].quads[0].vertices;
+    const float expected[4][4] = {
+        {1299.0f, 100.0f, 0.0f, 1.0f},
+        {1299.0f, 200.0f, 0.0f, -49.0f},
+        {1301.0f, 100.0f, 1.0f, 1.0f},
+        {1301.0f, 200.0f, 1.0f, -49.0f},
+    };
+    for (size_t i = 0; i < 4; ++i) {
+        EXPECT_FLOAT_EQ(corners[i].x, expected[i][0]) << i;
+        EXPECT_FLOAT_EQ(corners[i].y, expected[i][1]) << i;
+        EXPECT_FLOAT_EQ(corners[i].u, expected[i][2]) << i;
+        EXPECT_FLOAT_EQ(corners[i].v, expected[i][3]) << i;
+    }
 }
 
 // The current actor's marker: on the inset border pointing at an actor off it, on the

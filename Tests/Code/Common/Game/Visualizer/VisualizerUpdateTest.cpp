@@ -10,6 +10,7 @@
 #include "Letterbox.h"
 #include "LooseTable.h"
 #include "ModifierDefinition.h"
+#include "Projectile.h"
 #include "SettingsHandler.h"
 #include "SystemComponents.h"
 #include "TestMission.h"
@@ -297,6 +298,20 @@ TEST_F(VisualizerUpdateTest, EffectWithoutParticlesEndsUnlessASoundKeepsItGoing)
     const EffectVisual& visual = *m_visualizer.FindEffectVisual(quiet.m_id);
     EXPECT_FLOAT_EQ(visual.position.x, 1200.0f);
     EXPECT_FLOAT_EQ(visual.boxSize.x, 0.0f);
+}
+
+TEST_F(VisualizerUpdateTest, ProjectileVisualFollowsItsFlightButNotAPrediction)
+{
+    Projectile& flying = Enter(std::make_unique<Projectile>(), {1000.0f, 100.0f}, fpRect());
+    auto predicted = std::make_unique<Projectile>();
+    predicted->m_predicting = 1;
+    Projectile& prediction = Enter(std::move(predicted), {1100.0f, 100.0f}, fpRect());
+    flying.m_physics.SetPosition(fpVector2(1500.0f, 150.0f));
+    prediction.m_physics.SetPosition(fpVector2(1600.0f, 150.0f));
+    Step();
+    EXPECT_FLOAT_EQ(m_visualizer.FindProjectileVisual(flying.m_id)->position.x, 1500.0f);
+    EXPECT_FLOAT_EQ(m_visualizer.FindProjectileVisual(flying.m_id)->position.y, 150.0f);
+    EXPECT_FLOAT_EQ(m_visualizer.FindProjectileVisual(prediction.m_id)->position.x, 0.0f);
 }
 
 } // namespace
