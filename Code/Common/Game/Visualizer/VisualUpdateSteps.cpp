@@ -53,7 +53,8 @@ void StepHealthBar(float& shownHealth, float& barTimer, int32_t hitPoints, int32
         return;
     }
     const float change = kHealthBarRate * float(maxHitPoints) * dt;
-    shownHealth = shownHealth > target ? std::max(target, shownHealth - change) : std::min(target, shownHealth + change);
+    shownHealth =
+        shownHealth > target ? std::max(target, shownHealth - change) : std::min(target, shownHealth + change);
     barTimer = kHealthBarShowTime;
 }
 
@@ -191,7 +192,8 @@ void MergeShieldBeamLinks(std::vector<ShieldBeamLink>& links, const std::vector<
     while (i < links.size() || j < pairs.size()) {
         const bool haveLink = i < links.size();
         const bool havePair = j < pairs.size();
-        const ShieldPair linkKey = haveLink ? ShieldPair{uint32_t(links[i].sourceId), uint32_t(links[i].targetId)} : ShieldPair{};
+        const ShieldPair linkKey =
+            haveLink ? ShieldPair{uint32_t(links[i].sourceId), uint32_t(links[i].targetId)} : ShieldPair{};
         if (haveLink && havePair && linkKey == pairs[j]) {
             ShieldBeamLink& link = links[i];
             link.age += dt;

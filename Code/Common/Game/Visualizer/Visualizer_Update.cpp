@@ -84,8 +84,8 @@ void Visualizer::UpdateCurrentActorMarker(const FrameTime& frame)
     }
     const ActorMarkerPlacement placed = PlaceActorMarker(m_cameraView.m_visibleRect, ReadSafeAreaScale(),
                                                          GetEntityCentre(*actor), GetDrawPosition(*actor));
-    const float alpha = GetActorMarkerAlpha(actor->m_faction.c_str() == m_world.GetPlayerFaction(), actor->m_actionState,
-                                            actor->m_actionsLeft);
+    const float alpha = GetActorMarkerAlpha(actor->m_faction.c_str() == m_world.GetPlayerFaction(),
+                                            actor->m_actionState, actor->m_actionsLeft);
     Sprite& marker = *m_actorMarker;
     if (marker.position.x != placed.position.x || marker.position.y != placed.position.y) {
         marker.position = placed.position;
@@ -123,7 +123,8 @@ void Visualizer::UpdateGameObjectVisuals(const FrameTime& frame)
                          visual.boxSize.y);
         visual.visible = RectsOverlap(box, query);
         // An aiming actor's icons and box follow it even off the view.
-        const bool aiming = object.GetSubkind() == GameObject::kSubkindActor && static_cast<const Actor&>(object).m_aiming;
+        const bool aiming =
+            object.GetSubkind() == GameObject::kSubkindActor && static_cast<const Actor&>(object).m_aiming;
         if (visual.visible || aiming) {
             RefreshGameObjectVisual(visual);
         }
@@ -160,8 +161,8 @@ void Visualizer::UpdateGameObjectBounds(GameObjectVisual& visual)
     const GameObject& object = *visual.object;
     const fpRect& collision = object.m_physics.m_bounds;
     const CharacterState* character = FindCharacterOf(m_world, object.m_id);
-    const fpRect box = GetGameObjectCullBox(character != nullptr ? character->cullOffset : collision, collision,
-                                            m_numberLineHeight);
+    const fpRect box =
+        GetGameObjectCullBox(character != nullptr ? character->cullOffset : collision, collision, m_numberLineHeight);
     visual.boxOffset = fpVector2(box.x, box.y);
     visual.boxSize = fpVector2(box.w, box.h);
 }
@@ -187,8 +188,7 @@ void Visualizer::UpdateProjectileVisuals(const FrameTime& frame)
             visual.character->position.x = visual.position.x;
             visual.character->position.y = visual.position.y;
             visual.character->angle = projectile.m_physics.GetAngle();
-            m_characterFactory->Update(*visual.character, m_world.GetTileMapOffsetAt(projectile), frame.m_step,
-                                       -1.0f);
+            m_characterFactory->Update(*visual.character, m_world.GetTileMapOffsetAt(projectile), frame.m_step, -1.0f);
         }
         ExtendProjectileTrails(visual);
     }
@@ -297,8 +297,8 @@ void Visualizer::UpdatePhysicalObjectVisual(PhysicalObjectVisual& visual)
     const fpVector2 offset = m_world.GetTileMapOffsetAt(object);
     if (const CharacterState* character = FindCharacterOf(m_world, object.m_id)) {
         // Lights reach past the view; other characters only count when near it.
-        const bool lights = character->character && m_characterFactory &&
-                            m_characterFactory->HasLightEffects(*character->character);
+        const bool lights =
+            character->character && m_characterFactory && m_characterFactory->HasLightEffects(*character->character);
         visual.visible = RectsOverlap(character->bounds, lights ? m_cullRect : GetQueryRect());
     } else {
         visual.visible = true;
@@ -308,8 +308,8 @@ void Visualizer::UpdatePhysicalObjectVisual(PhysicalObjectVisual& visual)
         Matrix4x3 local;
         static_assert(sizeof(local.m) == sizeof(object.m_block));
         std::memcpy(local.m, object.m_block.data(), sizeof(local.m));
-        visual.transform = GetPhysicalObjectTransform(local, object.m_physics.GetAngle(),
-                                                      object.m_physics.GetPosition() + offset);
+        visual.transform =
+            GetPhysicalObjectTransform(local, object.m_physics.GetAngle(), object.m_physics.GetPosition() + offset);
     }
 
     for (size_t k = 0; k < visual.ropes.size() && k < object.m_ropes.size(); ++k) {
@@ -347,8 +347,8 @@ void Visualizer::UpdateShieldBeams(const FrameTime& frame)
 
 void Visualizer::UpdateLetterboxMode(const FrameTime& frame)
 {
-    m_letterbox->SetMode(GetLetterboxMode(m_world.m_blockingRequests.m_current,
-                                          int32_t(m_world.GetEncounterRecord().m_encounterState)));
+    m_letterbox->SetMode(
+        GetLetterboxMode(m_world.m_blockingRequests.m_current, int32_t(m_world.GetEncounterRecord().m_encounterState)));
     m_letterbox->Update(frame);
 }
 

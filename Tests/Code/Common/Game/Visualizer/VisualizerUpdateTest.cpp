@@ -236,8 +236,8 @@ TEST_F(VisualizerUpdateTest, LetterboxModeFollowsBlockingLevelAndEncounterState)
         int mode;
     };
     const Case cases[] = {
-        {0, EncounterState::Active, 0},   {1, EncounterState::Pending, 0}, {2, EncounterState::Pending, 2},
-        {2, EncounterState::Active, 2},   {2, EncounterState::None, 1},    {2, EncounterState::Finished, 1},
+        {0, EncounterState::Active, 0}, {1, EncounterState::Pending, 0}, {2, EncounterState::Pending, 2},
+        {2, EncounterState::Active, 2}, {2, EncounterState::None, 1},    {2, EncounterState::Finished, 1},
     };
     for (const Case& c : cases) {
         World().m_blockingRequests.m_current = c.level;
