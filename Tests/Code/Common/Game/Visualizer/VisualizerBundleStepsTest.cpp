@@ -75,6 +75,7 @@ protected:
     <ParticleEffect>vfx_unknown</ParticleEffect><ParticleEffect IgnoreRotation="true">vfx_stream</ParticleEffect></Effect>
   <Effect><Name>vfx_puff</Name><ParticleEffect>vfx_puff</ParticleEffect></Effect>
   <Effect><Name>vfx_stream</Name><ParticleEffect>vfx_stream</ParticleEffect></Effect>
+  <Effect><Name>vfx_missing</Name><ParticleEffect>vfx_unknown</ParticleEffect></Effect>
 </EffectDefinitions>)");
         m_bundle.Write("Definitions/textures.xml", "<TextureDefinitions><Rule Pattern=\"*\"/></TextureDefinitions>");
         m_bundle.Write("Atlases/atlases.map", "");
@@ -157,6 +158,8 @@ TEST_F(VisualizerEffectsTest, EffectEndsOncePlayedOutWhileALoopingOneRunsOn)
 {
     Effect& puff = AddEffect("vfx_puff");
     Effect& stream = AddEffect("vfx_stream");
+    // Particles the file lacks never play, so they never end their effect.
+    Effect& missing = AddEffect("vfx_missing");
     Step(10);
     EXPECT_TRUE(VisualOf(puff).effectSlots[0]);
     EXPECT_FALSE(puff.m_ended);
@@ -165,6 +168,7 @@ TEST_F(VisualizerEffectsTest, EffectEndsOncePlayedOutWhileALoopingOneRunsOn)
     EXPECT_TRUE(puff.m_ended);
     EXPECT_TRUE(VisualOf(stream).effectSlots[0]);
     EXPECT_FALSE(stream.m_ended);
+    EXPECT_FALSE(missing.m_ended);
 }
 
 TEST_F(VisualizerEffectsTest, ClearingActiveEmptiesTheSlotsAtTheNextStep)
