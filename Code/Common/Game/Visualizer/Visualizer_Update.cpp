@@ -230,9 +230,8 @@ void Visualizer::UpdateEffectVisual(const FrameTime& frame, EffectVisual& visual
         start = effect.GetRemovalState() == 0;
     }
 
-    bool allDone = true;
-    // Whether any particles ran this step: only those end an effect.
-    bool played = false;
+    // Without particles only a looping sound keeps the effect going.
+    bool allDone = entries.empty() ? effect.GetDefinition().m_constantSound.m_sound.empty() : true;
     fpVector2 boxMin = visual.position;
     fpVector2 boxMax = visual.position;
     const ParticleManager* particles = GetParticleManager();
@@ -248,7 +247,6 @@ void Visualizer::UpdateEffectVisual(const FrameTime& frame, EffectVisual& visual
         if (!slot) {
             continue;
         }
-        played = true;
         ParticleCommon& common = slot->GetCommon();
         common.position = visual.position;
         slot->offset = tileMapOffset;
@@ -276,13 +274,9 @@ void Visualizer::UpdateEffectVisual(const FrameTime& frame, EffectVisual& visual
     }
 
     visual.wasActive = active;
-    // The rules remove an ended effect, and removals and the respawns that follow change
-    // what the mission draws from the program-wide generator. So only particles that
-    // played out end an effect: one without particles, with particles the file lacks, or
-    // a level effect that always runs is not the presentation's to end. The rules clear
-    // the flag when they wake an effect.
-    if (played && active && allDone && !effect.m_permanent) {
-        effect.m_ended = true;
+    // Level effects that always run are kept whatever their particles do.
+    if (!effect.m_permanent) {
+        effect.m_ended = active && allDone;
     }
     effect.m_restart = false;
     visual.boxOffset = boxMin - visual.position;

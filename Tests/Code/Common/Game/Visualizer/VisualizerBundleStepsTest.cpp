@@ -158,7 +158,7 @@ TEST_F(VisualizerEffectsTest, EffectEndsOncePlayedOutWhileALoopingOneRunsOn)
 {
     Effect& puff = AddEffect("vfx_puff");
     Effect& stream = AddEffect("vfx_stream");
-    // Particles the file lacks never play, so they never end their effect.
+    // Particles the file lacks are skipped: nothing keeps that effect going.
     Effect& missing = AddEffect("vfx_missing");
     Step(10);
     EXPECT_TRUE(VisualOf(puff).effectSlots[0]);
@@ -168,7 +168,7 @@ TEST_F(VisualizerEffectsTest, EffectEndsOncePlayedOutWhileALoopingOneRunsOn)
     EXPECT_TRUE(puff.m_ended);
     EXPECT_TRUE(VisualOf(stream).effectSlots[0]);
     EXPECT_FALSE(stream.m_ended);
-    EXPECT_FALSE(missing.m_ended);
+    EXPECT_TRUE(missing.m_ended);
 }
 
 TEST_F(VisualizerEffectsTest, ClearingActiveEmptiesTheSlotsAtTheNextStep)

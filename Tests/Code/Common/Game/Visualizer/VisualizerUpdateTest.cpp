@@ -279,18 +279,21 @@ TEST_F(VisualizerUpdateTest, AimIconStaysHiddenWhileTheActorRaisesItsAim)
     EXPECT_EQ(m_visualizer.GetAimIconColor(), 0u);
 }
 
-TEST_F(VisualizerUpdateTest, EffectWithoutParticlesIsNotEndedByTheRenderer)
+TEST_F(VisualizerUpdateTest, EffectWithoutParticlesEndsUnlessASoundKeepsItGoing)
 {
-    // Ending one would have the rules remove it, which a headless run never does.
     auto silent = std::make_shared<EffectDefinition>();
+    auto humming = std::make_shared<EffectDefinition>();
+    humming->m_constantSound.m_sound = InternString("hum");
     Effect& quiet = Enter(std::make_unique<Effect>(silent), {1200.0f, 200.0f}, fpRect());
+    Effect& loud = Enter(std::make_unique<Effect>(humming), {1300.0f, 200.0f}, fpRect());
     auto inactive = std::make_unique<Effect>(silent);
     inactive->m_active = false;
     Effect& idle = Enter(std::move(inactive), {1400.0f, 200.0f}, fpRect());
-    quiet.m_restart = true;
+    loud.m_restart = true;
     Step(3);
-    EXPECT_FALSE(quiet.m_ended);
-    EXPECT_FALSE(quiet.m_restart) << "the restart request is taken at the next update";
+    EXPECT_TRUE(quiet.m_ended);
+    EXPECT_FALSE(loud.m_ended);
+    EXPECT_FALSE(loud.m_restart) << "the restart request is taken at the next update";
     EXPECT_FALSE(idle.m_ended);
     const EffectVisual& visual = *m_visualizer.FindEffectVisual(quiet.m_id);
     EXPECT_FLOAT_EQ(visual.position.x, 1200.0f);
