@@ -198,6 +198,24 @@ TEST_F(VisualizerUpdateTest, StatusIconsFollowTheModifiersThatHaveInstances)
     EXPECT_EQ(visual.statusIcons[0].name, "Icons/Status/slowed");
 }
 
+TEST_F(VisualizerUpdateTest, OnlyAnAimingActorOffTheViewKeepsItsIconsCurrent)
+{
+    test::LooseTable<ModifierDefinition> modifiers{"Modifier", "Name"};
+    modifiers.Load(R"(<Root><Modifier><Name>burning</Name><Icon>Icons/Status/burning</Icon></Modifier></Root>)");
+    Actor& actor = AddActor("tm_ranger", {1200.0f, 300.0f});
+    World().m_cameraView.m_visibleRect = fpRect(5000.0f, 0.0f, 1600.0f, 900.0f);
+    Actor::Modifier burning;
+    burning.definition = modifiers.Table().FindShared("burning");
+    actor.m_modifiers["burning"].push_back(burning);
+    const GameObjectVisual& visual = *m_visualizer.FindGameObjectVisual(actor.m_id);
+    Step();
+    EXPECT_TRUE(visual.statusIcons.empty()) << "off the view nothing is refreshed";
+    actor.m_aiming = true;
+    Step();
+    ASSERT_EQ(visual.statusIcons.size(), 1u);
+    EXPECT_EQ(visual.statusIcons[0].name, "Icons/Status/burning");
+}
+
 TEST_F(VisualizerUpdateTest, ShieldBeamFollowsItsEndsAndStaysBrieflyAfterCoverageStops)
 {
     GameObject& generator = AddObject(10, 10, {1000.0f, 300.0f});
