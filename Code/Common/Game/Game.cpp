@@ -37,6 +37,7 @@
 #include "GameRenderResources.h"
 #include "Visualizer.h"
 #include "WorldState.h"
+#include "ZoneStatusSimulator.h"
 
 #include <algorithm>
 
@@ -122,6 +123,8 @@ void Game::BuildSystems(std::shared_ptr<Persistent> campaign)
     m_simulator = std::make_unique<Simulator>(*m_world, *m_userInterface);
     m_userInterface->Init(m_spaceGame.get(), m_simulator.get());
     m_simulator->Init();
+    // The shield beams follow the zone rules' pairs.
+    m_visualizer->SetShieldPairs(&m_simulator->GetZoneStatusSimulator().GetInRangePairs());
     m_world->m_characterSimulator =
         std::make_unique<RigidCharacterSimulator>(m_visualizer->GetCharacterFactory(), *m_world, m_simulator.get());
 

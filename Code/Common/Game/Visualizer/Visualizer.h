@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace zov {
@@ -23,6 +24,7 @@ namespace test {
 struct VisualizerAccess;
 }
 
+class Actor;
 class AssetHandler;
 class ColorTextureOverlay;
 class DynamicBackdrop;
@@ -294,6 +296,25 @@ private:
     bool m_blurred = false;
     bool m_renderResources = false;
     Random m_random;
+
+    // The entity update's reach into the world: positions, the live current actor and
+    // the shield pairs the beams follow.
+public:
+    // The zone rules' in-range (generator id, actor id) pairs, sorted; not owned, valid
+    // while the Visualizer updates. Without them no beam shows.
+    void SetShieldPairs(const std::vector<std::pair<uint32_t, uint32_t>>* pairs) { m_shieldPairs = pairs; }
+    const std::vector<ShieldBeamLink>& GetShieldLinks() const { return m_shieldLinks; }
+    // The current-actor marker; null without the widget kit.
+    const Sprite* GetActorMarker() const { return m_actorMarker.get(); }
+    // Physics position plus the offset of the tile map under the entity.
+    fpVector2 GetDrawPosition(const Entity& entity) const;
+    // The draw position plus the middle of the collision box.
+    fpVector2 GetEntityCentre(const Entity& entity) const;
+    // The current actor unless it is being removed; null without one.
+    Actor* FindLiveCurrentActor() const;
+
+private:
+    const std::vector<std::pair<uint32_t, uint32_t>>* m_shieldPairs = nullptr;
 };
 
 } // namespace zov

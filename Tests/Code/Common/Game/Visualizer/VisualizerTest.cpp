@@ -179,6 +179,10 @@ TEST_F(VisualizerTest, ProjectilesLeaveTheirRecordWhetherTheyFlewOrOnlyPredicted
 TEST_F(VisualizerTest, AVisibleAimIconVanishesWhenTheCurrentActorGoesOrTurns)
 {
     Actor* actor = MakeCurrentActor();
+    // Aiming at a blocked shot, which keeps a full icon full.
+    actor->m_aiming = true;
+    actor->m_waitingForAim = false;
+    actor->m_muzzleClear = false;
     Step();
     EXPECT_EQ(m_visualizer->GetLastActorId(), actor->m_id);
 
