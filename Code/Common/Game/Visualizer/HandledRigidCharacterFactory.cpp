@@ -18,6 +18,10 @@ namespace zov {
 
 namespace {
 
+// The generator's words when there is no program-wide one (tests, tools).
+constexpr uint32_t kFactorySeedZ = 362436069u;
+constexpr uint32_t kFactorySeedW = 521288629u;
+
 bool HasFlag(const EffectDefinition::ParticleEntry& entry, EffectDefinition::ParticleFlag flag)
 {
     return (entry.m_flags & flag) != 0;
@@ -27,7 +31,9 @@ bool HasFlag(const EffectDefinition::ParticleEntry& entry, EffectDefinition::Par
 
 HandledRigidCharacterFactory::HandledRigidCharacterFactory(AssetHandler& handler, const std::string& particlePath)
     : m_handler(handler)
+    , m_random(ForkGlobalRandom(kFactorySeedZ, kFactorySeedW))
 {
+    const ScopedThreadRandom ownRandom(m_random);
     try {
         m_particles = std::make_shared<ParticleManager>(handler, particlePath);
     } catch (const std::exception&) {
@@ -45,6 +51,7 @@ std::shared_ptr<RigidCharacter> HandledRigidCharacterFactory::Create(mapped_cons
 
 std::shared_ptr<HandledRigidCharacter> HandledRigidCharacterFactory::CreateHandled(mapped_const_string_ref name)
 {
+    const ScopedThreadRandom ownRandom(m_random);
     if (name.empty()) {
         return nullptr;
     }
@@ -83,6 +90,7 @@ std::shared_ptr<HandledRigidCharacter> HandledRigidCharacterFactory::CreateHandl
 void HandledRigidCharacterFactory::Update(RigidCharacter& character, const fpVector2& tileMapOffset, float dt,
                                           float overrideTime)
 {
+    const ScopedThreadRandom ownRandom(m_random);
     character.Update(overrideTime >= 0.0f ? overrideTime : dt);
     // The effects follow the new pose, at the real frame time.
     UpdateAttachments(character, tileMapOffset, dt, false);

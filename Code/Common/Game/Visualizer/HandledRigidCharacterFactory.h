@@ -2,6 +2,7 @@
 
 #include "IRigidCharacterFactory.h"
 #include "ParticleEffect.h"
+#include "Random.h"
 
 #include <memory>
 #include <string>
@@ -61,6 +62,10 @@ public:
 private:
     AssetHandler& m_handler;
     std::shared_ptr<ParticleManager> m_particles;
+    // Animations and effects draw from this copy of the program-wide generator: the
+    // character simulator runs them inside the mission's step, which must draw the same
+    // numbers whether or not anything is shown.
+    Random m_random;
 };
 
 } // namespace zov

@@ -86,18 +86,6 @@ auto TakeFrom(Map& map, uint32_t id) -> typename Map::mapped_type
     return value;
 }
 
-// The state words of the program-wide generator, read without drawing; fixed words
-// when there is none (tests, tools).
-Random SeedFromGlobalRandom()
-{
-    uint32_t z = kRandomRotationSeedZ;
-    uint32_t w = kRandomRotationSeedW;
-    if (const Random* global = GetGlobalRandom()) {
-        global->GetState(z, w);
-    }
-    return Random(z, w);
-}
-
 Texture FindLoadedTexture(AssetHandler* handler, const char* name)
 {
     return handler != nullptr ? handler->FindTexture(const_string_range(std::string_view(name))) : Texture();
@@ -116,7 +104,7 @@ Visualizer::Visualizer(SystemComponents& components, WorldState& world)
     : m_components(components),
       m_assetHandler(components.m_assetHandler),
       m_world(world),
-      m_random(SeedFromGlobalRandom())
+      m_random(ForkGlobalRandom(kRandomRotationSeedZ, kRandomRotationSeedW))
 {
     const ScopedThreadRandom ownRandom(m_random);
     AssetHandler* handler = m_assetHandler;
