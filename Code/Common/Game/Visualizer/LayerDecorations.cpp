@@ -48,20 +48,26 @@ struct BoxUnion
     bool IsEmpty() const { return !(minX <= maxX); }
 };
 
+// A small decoration in front of the play plane shrinks past nothing: its tree box is
+// the same rectangle with its corners in order.
 b2AABB ToTreeBox(const fpRect& r)
 {
+    const float x0 = r.x / kTreeUnit;
+    const float y0 = r.y / kTreeUnit;
+    const float x1 = (r.x + r.w) / kTreeUnit;
+    const float y1 = (r.y + r.h) / kTreeUnit;
     b2AABB box;
-    box.lowerBound.Set(r.x / kTreeUnit, r.y / kTreeUnit);
-    box.upperBound.Set((r.x + r.w) / kTreeUnit, (r.y + r.h) / kTreeUnit);
+    box.lowerBound.Set(std::min(x0, x1), std::min(y0, y1));
+    box.upperBound.Set(std::max(x0, x1), std::max(y0, y1));
     return box;
 }
 
-// Box2D asserts on boxes that are not ordered or not finite; such a decoration (a NaN or
-// infinite placement from a patch) is left out.
+// Box2D asserts on boxes that are not finite; such a decoration (a NaN or infinite
+// placement from a patch) is left out.
 bool IsTreeBox(const fpRect& r)
 {
-    return std::isfinite(r.x) && std::isfinite(r.y) && std::isfinite(r.w) && std::isfinite(r.h) && r.w >= 0.0f &&
-           r.h >= 0.0f && std::isfinite(r.x + r.w) && std::isfinite(r.y + r.h);
+    return std::isfinite(r.x) && std::isfinite(r.y) && std::isfinite(r.w) && std::isfinite(r.h) &&
+           std::isfinite(r.x + r.w) && std::isfinite(r.y + r.h);
 }
 
 void* ToUserData(size_t index)
