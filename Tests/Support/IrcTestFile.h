@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace zov::test {
@@ -44,6 +45,10 @@ struct IrcFile
     bool wave = true;
     // Tags left out of Chunks().
     std::vector<std::string> skip;
+    // The emitter's property list, key then value.
+    std::vector<std::pair<std::string, std::string>> emitterProperties{{"Particle", "sparks"}};
+    // The last key of "wave" hides the emitter as well as the arm.
+    bool waveHidesEmitter = false;
 
     static IrcFile TwoBones() { return IrcFile(); }
 
@@ -104,9 +109,11 @@ struct IrcFile
         U16(emp.payload, emitterBone);
         Text(emp.payload, "spark");
         Matrix12(emp.payload, kIdentity, 0.0f, 0.0f);
-        emp.payload += '\1';
-        Text(emp.payload, "Particle");
-        Text(emp.payload, "sparks");
+        emp.payload += static_cast<char>(emitterProperties.size());
+        for (const auto& [key, value] : emitterProperties) {
+            Text(emp.payload, key);
+            Text(emp.payload, value);
+        }
         chunks.push_back(emp);
 
         IrcChunk sha{"SHA", 0, ""};
@@ -188,7 +195,8 @@ struct IrcFile
             Pose(out, 0, 0);
             Pose(out, armT, armL);
             for (size_t p = 0; p < parts; ++p) {
-                out += (armHidden && p == 1) ? '\1' : '\0';
+                const bool hidden = p == 1 || (waveHidesEmitter && p == quadNames.size());
+                out += (armHidden && hidden) ? '\1' : '\0';
             }
             if (actVersion >= 4) {
                 Text(out, event);

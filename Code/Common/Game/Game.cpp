@@ -34,6 +34,7 @@
 #include "UserInput.h"
 #include "UserInterface.h"
 #include "Variant.h"
+#include "GameRenderResources.h"
 #include "Visualizer.h"
 #include "WorldState.h"
 
@@ -202,7 +203,9 @@ void Game::FinishOnMainThread()
         ShowOkPopup(LocalizationHandler::GetTextOrKey("popup_load_game_backup_title"),
                     LocalizationHandler::GetTextOrKey("popup_load_game_backup_text"), -1.0f);
     }
-    // The space game draws nothing yet, so it has no render resources to make.
+    // The space game draws nothing yet, so it has no render resources to make. The
+    // light map exists only when the program draws with the GL.
+    m_visualizer->SetLightMap(GetWorldRenderTarget(), GetLightLookupTexture());
     m_visualizer->CreateRenderResources();
 }
 

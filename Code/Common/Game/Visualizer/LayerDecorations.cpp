@@ -165,11 +165,11 @@ bool MakeTextureDecoration(const char* name, TextureHandler& textures, int32_t o
     const float vs[4] = {top, bottom, top, bottom};
     BoxUnion box;
     for (int i = 0; i < 4; ++i) {
-        TileVertex& vertex = out.quad.v[i];
+        TileVertex& vertex = out.quad.vertices[i];
         vertex.x = xs[i] * transform.At(0, 0) + ys[i] * transform.At(1, 0) + transform.At(3, 0);
         vertex.y = xs[i] * transform.At(0, 1) + ys[i] * transform.At(1, 1) + transform.At(3, 1);
         vertex.z = xs[i] * transform.At(0, 2) + ys[i] * transform.At(1, 2) + transform.At(3, 2);
-        vertex.colour = packed;
+        vertex.color = packed;
         vertex.u = us[i];
         vertex.v = vs[i];
         vertex.extra = visualId;
@@ -270,7 +270,7 @@ void BuildLayerDecorations(TileMapVisual& visual, TextureHandler& textures, Hand
                         continue;
                     }
                     const auto environment = static_cast<uint32_t>(EnvironmentAt(map, Centre(made.bounds)));
-                    for (TileVertex& vertex : made.quad.v) {
+                    for (TileVertex& vertex : made.quad.vertices) {
                         vertex.extra |= environment << 24;
                     }
                     all.Add(made.bounds);

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Texture.h"
-#include "TileQuad.h"
+#include "TextureSpan.h"
 #include "fpRect.h"
 #include "fpVector2.h"
 

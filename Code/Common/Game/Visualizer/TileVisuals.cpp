@@ -39,7 +39,7 @@ TileQuad MakeQuad(const TileCoordinate& tile, float x0, float y0, float x1, floa
     const float us[4] = {tile.left, tile.left, tile.right, tile.right};
     const float vs[4] = {tile.top, tile.bottom, tile.top, tile.bottom};
     for (int i = 0; i < 4; ++i) {
-        TileVertex& vertex = quad.v[i];
+        TileVertex& vertex = quad.vertices[i];
         vertex.x = xs[i];
         vertex.y = ys[i];
         vertex.z = z;
@@ -52,7 +52,7 @@ TileQuad MakeQuad(const TileCoordinate& tile, float x0, float y0, float x1, floa
 
 bool IsSolidQuad(const TileQuad& quad)
 {
-    return ((quad.v[0].extra >> 16) & 1u) != 0;
+    return ((quad.vertices[0].extra >> 16) & 1u) != 0;
 }
 
 std::string NumberedName(const char* stem, int number)
@@ -138,7 +138,7 @@ std::shared_ptr<TileCoordinateList> BuildTileCoordinateList(const Tileset& tiles
 }
 
 void BuildTileMapVisual(TileMapVisual& visual, TileMap& map, uint8_t visualId, TileCoordinateCache& cache,
-                        AssetHandler& assets, HandledRigidCharacterFactory* factory)
+                        AssetHandler* assets, HandledRigidCharacterFactory* factory)
 {
     visual.tileMap = &map;
     visual.visualId = visualId;
@@ -152,21 +152,23 @@ void BuildTileMapVisual(TileMapVisual& visual, TileMap& map, uint8_t visualId, T
         const TileMapLayer* source = map.m_layers[i].get();
         layer.lightLayer = source != nullptr && source->m_flag;
         layer.currentLayer = static_cast<int32_t>(i) == map.m_currentLayer;
-        if (source == nullptr || !source->m_tileset) {
+        if (source == nullptr || !source->m_tileset || assets == nullptr) {
             continue;
         }
         const Tileset& tileset = *source->m_tileset;
         std::weak_ptr<TileCoordinateList>& cached = cache[tileset.GetPath()];
         layer.tiles = cached.lock();
         if (!layer.tiles) {
-            layer.tiles = BuildTileCoordinateList(tileset, assets);
+            layer.tiles = BuildTileCoordinateList(tileset, *assets);
             cached = layer.tiles;
         }
         if (!tileset.GetFringeSet().empty()) {
-            layer.fringeSet = assets.Get<FringeSet>(InternString("Tiles/" + tileset.GetFringeSet()));
+            layer.fringeSet = assets->Get<FringeSet>(InternString("Tiles/" + tileset.GetFringeSet()));
         }
     }
-    BuildLayerDecorations(visual, assets, factory);
+    if (assets != nullptr) {
+        BuildLayerDecorations(visual, *assets, factory);
+    }
 }
 
 TileMapLayer& TileLayerVisual::GetTileMapLayer() const
@@ -239,20 +241,20 @@ void BuildTileSpans(TileLayerVisual& layer)
                     if (solid && index == previous) {
                         // The run's quad is the batch's last: same tile, same image.
                         TileQuad& last = batch->quads.back();
-                        last.v[2].x = x1;
-                        last.v[3].x = x1;
+                        last.vertices[2].x = x1;
+                        last.vertices[3].x = x1;
                         continue;
                     }
                     const uint32_t extra = (static_cast<uint32_t>(GetTileEnvironment(map, word)) << 24) |
                                            (solid ? 1u << 16 : 0u) | visualId;
                     TileQuad quad = MakeQuad(tile, x0, y0, x1, y1, depth, extra);
                     if ((word & TileWord::kFlipHorizontal) != 0) {
-                        std::swap(quad.v[0].u, quad.v[2].u);
-                        std::swap(quad.v[1].u, quad.v[3].u);
+                        std::swap(quad.vertices[0].u, quad.vertices[2].u);
+                        std::swap(quad.vertices[1].u, quad.vertices[3].u);
                     }
                     if ((word & TileWord::kFlipVertical) != 0) {
-                        std::swap(quad.v[0].v, quad.v[1].v);
-                        std::swap(quad.v[2].v, quad.v[3].v);
+                        std::swap(quad.vertices[0].v, quad.vertices[1].v);
+                        std::swap(quad.vertices[2].v, quad.vertices[3].v);
                     }
                     batch->quads.push_back(quad);
                     previous = index;
@@ -265,10 +267,10 @@ void BuildTileSpans(TileLayerVisual& layer)
                 for (size_t k = batch.quads.size(); k-- > 1;) {
                     TileQuad& upper = batch.quads[k - 1];
                     const TileQuad& lower = batch.quads[k];
-                    if (IsSolidQuad(upper) && IsSolidQuad(lower) && upper.v[0].x == lower.v[0].x &&
-                        upper.v[2].x == lower.v[2].x && lower.v[0].y == upper.v[1].y) {
-                        upper.v[1].y = lower.v[1].y;
-                        upper.v[3].y = lower.v[3].y;
+                    if (IsSolidQuad(upper) && IsSolidQuad(lower) && upper.vertices[0].x == lower.vertices[0].x &&
+                        upper.vertices[2].x == lower.vertices[2].x && lower.vertices[0].y == upper.vertices[1].y) {
+                        upper.vertices[1].y = lower.vertices[1].y;
+                        upper.vertices[3].y = lower.vertices[3].y;
                         batch.quads.erase(batch.quads.begin() + static_cast<std::ptrdiff_t>(k));
                     }
                 }

@@ -2,8 +2,9 @@
 
 #include "BinTree2D.h"
 #include "LayerDecorations.h"
+#include "PooledObjectThreadSafe.h"
 #include "Texture.h"
-#include "TileQuad.h"
+#include "TextureSpan.h"
 #include "fpRect.h"
 
 #include <array>
@@ -62,17 +63,6 @@ void LoadBlackEdgeTiles(BlackEdgeTiles& tiles, TextureHandler& textures);
 // missing stays empty.
 void LoadTileCoordinates(std::vector<TileCoordinate>& tiles, const Tileset& tileset, TextureHandler& textures);
 
-// Quads of one texture, drawn together.
-struct TextureSpan
-{
-    fpRect bounds;
-    Texture texture;
-    std::vector<TileQuad> quads;
-    const TileMap* owner = nullptr;
-    // Made by BuildLadderSpans; the depth pass may leave these out.
-    bool ladder = false;
-};
-
 // The tile textures of one tileset, shared by every layer drawn with it.
 struct TileCoordinateList
 {
@@ -114,8 +104,9 @@ struct TileLayerVisual
     TileMapLayer& GetTileMapLayer() const;
 };
 
-// The visual of one tile map: a layer visual per tile-map layer, same order.
-struct TileMapVisual
+// The visual of one tile map: a layer visual per tile-map layer, same order. A pooled
+// record, owned by the world renderer from the map's arrival to its removal.
+struct TileMapVisual : public PooledObjectThreadSafe
 {
     TileMap* tileMap = nullptr;
     std::vector<TileLayerVisual> layers;
@@ -129,8 +120,9 @@ using TileCoordinateCache = std::unordered_map<std::string, std::weak_ptr<TileCo
 // Sets up the visual of a map that entered the world: a layer visual per layer with its
 // tile textures (from the cache, built on first use of a tileset), fringe set ("Tiles/"
 // and the tileset's FringeSet) and decorations. No meshes yet (RebuildTileMapSpans).
+// Without an asset handler the layers get no textures, fringes or decorations.
 void BuildTileMapVisual(TileMapVisual& visual, TileMap& map, uint8_t visualId, TileCoordinateCache& cache,
-                        AssetHandler& assets, HandledRigidCharacterFactory* factory);
+                        AssetHandler* assets, HandledRigidCharacterFactory* factory);
 
 // The environment index (0 none, else 1 + its definition index) of a tile word's room;
 // 0 for a room the map does not have (a save or patch may hold any word).

@@ -65,7 +65,7 @@ protected:
         TileMapLayer& layer = *m_map->m_layers[0];
         layer.m_flag = light;
         layer.m_sources.push_back(SourceLayer{patchLayer, 0, iVector2(2, 1), 0});
-        BuildTileMapVisual(m_visual, *m_map, 3, m_cache, m_art.GetAssets(), m_factory.get());
+        BuildTileMapVisual(m_visual, *m_map, 3, m_cache, &m_art.GetAssets(), m_factory.get());
         return m_visual.layers[0];
     }
 
@@ -104,7 +104,7 @@ TEST_F(LayerDecorations, BoundsTakeTheParallaxMarginOfTheirDepth)
         EXPECT_FLOAT_EQ(bounds.y, 70.0f - c.dy);
         EXPECT_FLOAT_EQ(bounds.w, 40.0f + 2.0f * c.dx);
         EXPECT_FLOAT_EQ(bounds.h, 20.0f + 2.0f * c.dy);
-        EXPECT_EQ(layer.textureDecorations[0].quad.v[0].z, c.depth);
+        EXPECT_EQ(layer.textureDecorations[0].quad.vertices[0].z, c.depth);
     }
 }
 
@@ -124,14 +124,14 @@ TEST_F(LayerDecorations, TextureQuadsArePlacedPremultipliedAndTaggedWithTheirRoo
     const TextureDecoration& made = layer.textureDecorations[0];
     EXPECT_EQ(made.order, -3);
     // Pivot first, then the scale, then the placement at (270, 70).
-    EXPECT_FLOAT_EQ(made.quad.v[0].x, 230.0f);
-    EXPECT_FLOAT_EQ(made.quad.v[0].y, 60.0f);
-    EXPECT_FLOAT_EQ(made.quad.v[3].x, 310.0f);
-    EXPECT_FLOAT_EQ(made.quad.v[3].y, 80.0f);
-    EXPECT_EQ(made.quad.v[0].u, 0.0f);
-    EXPECT_EQ(made.quad.v[3].v, 1.0f);
-    EXPECT_EQ(made.quad.v[2].colour, 0x80802010u);
-    EXPECT_EQ(made.quad.v[1].extra, (4u << 24) | 3u);
+    EXPECT_FLOAT_EQ(made.quad.vertices[0].x, 230.0f);
+    EXPECT_FLOAT_EQ(made.quad.vertices[0].y, 60.0f);
+    EXPECT_FLOAT_EQ(made.quad.vertices[3].x, 310.0f);
+    EXPECT_FLOAT_EQ(made.quad.vertices[3].y, 80.0f);
+    EXPECT_EQ(made.quad.vertices[0].u, 0.0f);
+    EXPECT_EQ(made.quad.vertices[3].v, 1.0f);
+    EXPECT_EQ(made.quad.vertices[2].color, 0x80802010u);
+    EXPECT_EQ(made.quad.vertices[1].extra, (4u << 24) | 3u);
     // The missing texture added nothing; the one decoration has its tree entry.
     ASSERT_EQ(layer.decorations.refs.size(), 1u);
     EXPECT_EQ(layer.decorations.refs[0].texture, &made);
@@ -157,7 +157,7 @@ TEST_F(LayerDecorations, ALightLayerHalvesItsTexturesAndLeavesOutItsCharacters)
         Build(0.0f, {decal, CharacterDecal("Decor/lamp.irc", fpVector2(0.0f, 0.0f), "wave")}, true);
     EXPECT_TRUE(layer.characterDecorations.empty());
     ASSERT_EQ(layer.textureDecorations.size(), 1u);
-    EXPECT_EQ(layer.textureDecorations[0].quad.v[0].colour, 0xFF40207Fu);
+    EXPECT_EQ(layer.textureDecorations[0].quad.vertices[0].color, 0xFF40207Fu);
 }
 
 // Only a character with more than one animation plays the named one; the update reaches

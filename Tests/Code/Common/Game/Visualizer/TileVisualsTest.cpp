@@ -47,7 +47,7 @@ protected:
     // Visual id 2, meshed with the given ladders.
     TileMapVisual& Build(TileMap& map, const std::vector<const Ladder*>& ladders = {})
     {
-        BuildTileMapVisual(m_visual, map, 2, m_cache, m_art.GetAssets(), nullptr);
+        BuildTileMapVisual(m_visual, map, 2, m_cache, &m_art.GetAssets(), nullptr);
         RebuildTileMapSpans(m_visual, ladders);
         return m_visual;
     }
@@ -96,11 +96,11 @@ TEST_F(TileMapVisuals, MergedQuadsCoverTheirRunAndCarryTheSolidBit)
     ASSERT_EQ(layer.spans.size(), 1u);
     ASSERT_EQ(layer.spans[0].quads.size(), 1u);
     const TileQuad& quad = layer.spans[0].quads[0];
-    EXPECT_EQ(quad.v[0].x, 1000.0f);
-    EXPECT_EQ(quad.v[0].y, 500.0f);
-    EXPECT_EQ(quad.v[3].x, 1360.0f);
-    EXPECT_EQ(quad.v[3].y, 620.0f);
-    EXPECT_EQ(quad.v[0].extra, (1u << 16) | 2u);
+    EXPECT_EQ(quad.vertices[0].x, 1000.0f);
+    EXPECT_EQ(quad.vertices[0].y, 500.0f);
+    EXPECT_EQ(quad.vertices[3].x, 1360.0f);
+    EXPECT_EQ(quad.vertices[3].y, 620.0f);
+    EXPECT_EQ(quad.vertices[0].extra, (1u << 16) | 2u);
     EXPECT_EQ(layer.spans[0].owner, map.get());
     EXPECT_FALSE(layer.spans[0].ladder);
 }
@@ -117,14 +117,14 @@ TEST_F(TileMapVisuals, FlipBitsSwapTheTextureCorners)
     const std::vector<TileQuad>& quads = layer.spans[0].quads;
     ASSERT_EQ(quads.size(), 4u);
     // Unflipped: left 0, right 1 of the whole image; top 0, bottom 1.
-    EXPECT_EQ(quads[0].v[0].u, 0.0f);
-    EXPECT_EQ(quads[0].v[2].u, 1.0f);
-    EXPECT_EQ(quads[1].v[0].u, 1.0f);
-    EXPECT_EQ(quads[1].v[2].u, 0.0f);
-    EXPECT_EQ(quads[1].v[0].v, 0.0f);
-    EXPECT_EQ(quads[2].v[0].v, 1.0f);
-    EXPECT_EQ(quads[2].v[1].v, 0.0f);
-    EXPECT_EQ(quads[2].v[0].u, 0.0f);
+    EXPECT_EQ(quads[0].vertices[0].u, 0.0f);
+    EXPECT_EQ(quads[0].vertices[2].u, 1.0f);
+    EXPECT_EQ(quads[1].vertices[0].u, 1.0f);
+    EXPECT_EQ(quads[1].vertices[2].u, 0.0f);
+    EXPECT_EQ(quads[1].vertices[0].v, 0.0f);
+    EXPECT_EQ(quads[2].vertices[0].v, 1.0f);
+    EXPECT_EQ(quads[2].vertices[1].v, 0.0f);
+    EXPECT_EQ(quads[2].vertices[0].u, 0.0f);
 }
 
 // Tile words come from patches and saves: a room the map does not have reads as no
@@ -139,9 +139,9 @@ TEST_F(TileMapVisuals, EnvironmentComesFromTheRoomAndAnUnknownRoomHasNone)
     cells[2] |= 31u << TileWord::kRoomShift;
     const std::vector<TileQuad>& quads = Build(*map).layers[0].spans.at(0).quads;
     ASSERT_EQ(quads.size(), 4u);
-    EXPECT_EQ(quads[0].v[0].extra >> 24, 0u);
-    EXPECT_EQ(quads[1].v[0].extra >> 24, 5u);
-    EXPECT_EQ(quads[2].v[0].extra >> 24, 0u);
+    EXPECT_EQ(quads[0].vertices[0].extra >> 24, 0u);
+    EXPECT_EQ(quads[1].vertices[0].extra >> 24, 5u);
+    EXPECT_EQ(quads[2].vertices[0].extra >> 24, 0u);
 }
 
 TEST_F(TileMapVisuals, ALightLayerGetsNoSpans)
@@ -255,11 +255,11 @@ TEST_F(TileMapVisuals, LadderPiecesStackFromTheBottom)
         for (const TextureSpan& span : layer.spans) {
             EXPECT_TRUE(span.ladder);
             for (const TileQuad& quad : span.quads) {
-                EXPECT_EQ(quad.v[0].x, 240.0f);
-                EXPECT_EQ(quad.v[2].x, 360.0f);
-                EXPECT_EQ(quad.v[1].y - quad.v[0].y, kTileHeight);
-                EXPECT_EQ(quad.v[0].extra, 2u);
-                pieces.emplace_back(ImageOf(span), static_cast<int32_t>(quad.v[0].y / kTileHeight));
+                EXPECT_EQ(quad.vertices[0].x, 240.0f);
+                EXPECT_EQ(quad.vertices[2].x, 360.0f);
+                EXPECT_EQ(quad.vertices[1].y - quad.vertices[0].y, kTileHeight);
+                EXPECT_EQ(quad.vertices[0].extra, 2u);
+                pieces.emplace_back(ImageOf(span), static_cast<int32_t>(quad.vertices[0].y / kTileHeight));
             }
         }
         EXPECT_EQ(pieces, c.pieces);
