@@ -134,7 +134,7 @@ Visualizer::Visualizer(SystemComponents& components, WorldState& world)
     m_pathVisualizer = std::make_unique<PathVisualizer>(handler, world);
     m_letterbox = std::make_unique<Letterbox>();
 
-    if (SettingsHandler* settings = SettingsHandler::GetInstance()) {
+    if (SettingsHandler* settings = SettingsHandler::TryGet()) {
         m_aoEnabled = settings->GetBool(kEnableAOSetting);
         m_connections.push_back(
             settings->GetChangedEvent(kEnableAOSetting).Connect(this, &Visualizer::OnEnableAOChanged));
@@ -319,13 +319,17 @@ void Visualizer::UpdateDebugMask()
 void Visualizer::UpdateSpeedTrail(const FrameTime& frame)
 {
     GameContext* context = m_world.GetContext();
-    if (context == nullptr || !m_speedTrail) {
+    if (context == nullptr) {
         return;
     }
     const float dt = frame.m_step;
     const bool on = context->m_speedTrailOn;
     context->m_speedTrailIntensity =
         std::clamp(context->m_speedTrailIntensity + (on ? kSpeedTrailRise * dt : -dt), 0.0f, 1.0f);
+    // Content without the effect eases the intensity all the same.
+    if (!m_speedTrail) {
+        return;
+    }
     ParticleCommon& common = m_speedTrail->GetCommon();
     common.stopped = !on;
     common.rateScale = context->m_speedTrailIntensity;

@@ -20,6 +20,10 @@
 
 namespace zov {
 
+namespace test {
+struct VisualizerAccess;
+}
+
 class AssetHandler;
 class ColorTextureOverlay;
 class DynamicBackdrop;
@@ -198,6 +202,9 @@ public:
     void CheckCurrentActor();
 
 private:
+    // Tests set the aim icon up through it; the game never does.
+    friend struct test::VisualizerAccess;
+
     void RenderTip(RenderContext& context);
     // Frees every record of the four pooled kinds.
     void FreeVisuals();
