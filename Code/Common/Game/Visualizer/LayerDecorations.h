@@ -18,6 +18,7 @@ class HandledRigidCharacterFactory;
 class TextureHandler;
 struct Matrix4;
 struct ScreenLayout;
+struct TileLayerVisual;
 struct TileMapVisual;
 
 // A textured quad placed by a level patch; never changes once built.
@@ -86,7 +87,6 @@ void BuildLayerDecorations(TileMapVisual& visual, TextureHandler& textures, Hand
 // Animates the character decorations of a layer whose boxes meet the query rectangle
 // (world units); tileMapPosition turns it into the layer's local units. Those off the
 // rectangle are not touched.
-struct TileLayerVisual;
 void UpdateLayerCharacterDecorations(TileLayerVisual& layer, HandledRigidCharacterFactory& factory,
                                      const fpRect& queryRect, const fpVector2& tileMapPosition, float dt);
 

@@ -43,6 +43,7 @@ struct TileCoordinate
 // A non-empty name replaces the texture (empty when not found); then, when there is a
 // texture, the corners are computed again from its region. An empty name keeps the texture.
 void LoadTileCoordinate(TileCoordinate& tile, const char* name, TextureHandler& textures);
+
 // The black edge tiles of hidden tiles' soft edges, in this order: soft, half soft,
 // diagonal, then the diagonal mirrored left to right, top to bottom, and both ways (one
 // image, other corners).
@@ -71,7 +72,7 @@ struct TileCoordinateList
     TileCoordinate ladderPlatform;
     std::vector<TileCoordinate> ladderMiddles;
     TileCoordinate ladderBottom;
-    // The tile runs of which are merged into one quad; -1 when the tileset has none.
+    // The tile ("solid") whose runs merge into one quad; -1 when the tileset has none.
     int32_t solidIndex = -1;
 };
 
@@ -105,7 +106,8 @@ struct TileLayerVisual
 };
 
 // The visual of one tile map: a layer visual per tile-map layer, same order. A pooled
-// record, owned by the world renderer from the map's arrival to its removal.
+// record, owned by the world renderer from the map's arrival to its removal. Built in
+// place: its layers point back at it, so it does not move once built.
 struct TileMapVisual : public PooledObjectThreadSafe
 {
     TileMap* tileMap = nullptr;
