@@ -7,7 +7,6 @@
 #include "DynamicTexture.h"
 #include "Effect.h"
 #include "Font.h"
-#include "FontSet.h"
 #include "FrameTime.h"
 #include "GameContext.h"
 #include "GameObject.h"
@@ -22,11 +21,8 @@
 #include "ParticleEffect.h"
 #include "ParticleManager.h"
 #include "PathVisualizer.h"
-#include "Persistent.h"
 #include "PhysicalObject.h"
-#include "PhysicalObjectDefinition.h"
 #include "Projectile.h"
-#include "ProjectileDefinition.h"
 #include "RenderContext.h"
 #include "RenderTarget.h"
 #include "ScreenLayout.h"
@@ -36,7 +32,6 @@
 #include "SettingsHandler.h"
 #include "SpriteManager.h"
 #include "SystemComponents.h"
-#include "TerritoryDefinition.h"
 #include "TextureSampling.h"
 #include "TileMap.h"
 #include "Variant.h"
@@ -123,6 +118,7 @@ Visualizer::Visualizer(SystemComponents& components, WorldState& world)
       m_world(world),
       m_random(SeedFromGlobalRandom())
 {
+    const ScopedThreadRandom ownRandom(m_random);
     AssetHandler* handler = m_assetHandler;
     if (handler != nullptr) {
         m_characterFactory = std::make_shared<HandledRigidCharacterFactory>(*handler, kVisualizerParticleFile);
@@ -211,6 +207,7 @@ void Visualizer::SetLightMap(RenderTarget* lightMap, std::shared_ptr<DynamicText
 
 void Visualizer::CreateRenderResources()
 {
+    const ScopedThreadRandom ownRandom(m_random);
     m_renderResources = true;
     // The backdrop reads the menu settings; content without them goes without one.
     if (m_assetHandler != nullptr && !m_backdrop && MenuDefinition::GetTable().Find("default") != nullptr) {
@@ -261,6 +258,8 @@ const ParticleManager* Visualizer::GetParticleManager() const
 
 void Visualizer::Update(const FrameTime& frame)
 {
+    // The world's look draws from its own generator, never from the simulation's.
+    const ScopedThreadRandom ownRandom(m_random);
     const float dt = frame.m_step;
     m_elapsedTime += dt;
     m_cameraView = m_world.m_cameraView;
@@ -367,6 +366,7 @@ void Visualizer::CheckCurrentActor()
 
 void Visualizer::LateUpdate(RenderContext& context, float /*alpha*/)
 {
+    const ScopedThreadRandom ownRandom(m_random);
     const GameContext* game = m_world.GetContext();
     if (game != nullptr && game->IsSpaceMapOpen()) {
         return;
@@ -378,6 +378,7 @@ void Visualizer::LateUpdate(RenderContext& context, float /*alpha*/)
 
 void Visualizer::Render(RenderContext& context)
 {
+    const ScopedThreadRandom ownRandom(m_random);
     if (m_backdrop) {
         m_backdrop->SetViewRect(m_world.m_cameraView.m_visibleRect);
         m_backdrop->Render(context);
@@ -393,6 +394,7 @@ fpRect Visualizer::GetQueryRect() const
 
 void Visualizer::OnEntityAdded(Entity& entity)
 {
+    const ScopedThreadRandom ownRandom(m_random);
     switch (entity.GetType()) {
     case EntityType::TileMap:
         CreateTileMapVisual(static_cast<TileMap&>(entity));
@@ -420,6 +422,7 @@ void Visualizer::OnEntityAdded(Entity& entity)
 
 void Visualizer::OnEntityRemoved(Entity& entity)
 {
+    const ScopedThreadRandom ownRandom(m_random);
     const uint32_t id = entity.m_id;
     switch (entity.GetType()) {
     case EntityType::TileMap:
@@ -466,6 +469,7 @@ void Visualizer::OnEntityRemoved(Entity& entity)
 
 void Visualizer::OnTileMapChanged(TileMap& tileMap)
 {
+    const ScopedThreadRandom ownRandom(m_random);
     if (TileMapVisual* visual = FindIn(m_tileMapVisuals, tileMap.m_id)) {
         RebuildTileMapMeshes(*visual);
         BuildShipHulls();
@@ -474,6 +478,7 @@ void Visualizer::OnTileMapChanged(TileMap& tileMap)
 
 void Visualizer::OnBackdropChanged()
 {
+    const ScopedThreadRandom ownRandom(m_random);
     if (m_backdrop) {
         m_backdrop->SetBackdrop(GetBackdropName());
     }

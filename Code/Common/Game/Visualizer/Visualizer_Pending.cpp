@@ -52,6 +52,11 @@ void Visualizer::UpdateEffectVisual(const FrameTime& frame, EffectVisual& visual
 {
     Effect& effect = *visual.effect;
     const ParticleManager* particles = GetParticleManager();
+    // A record made in the world's added event is left alone until the first update,
+    // which makes its particles as before.
+    if (!visual.wasActive && frame.m_step <= 0.0f) {
+        return;
+    }
     if (visual.effectSlots.empty() && !visual.wasActive && particles != nullptr) {
         for (const EffectDefinition::ParticleEntry& particle : effect.GetDefinition().m_particleEffects) {
             if (std::shared_ptr<ParticleEffect> made = particles->CreateEffect(particle.m_particleEffect)) {

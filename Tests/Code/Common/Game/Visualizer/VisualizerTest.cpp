@@ -12,9 +12,11 @@
 #include "Projectile.h"
 #include "ProjectileDefinition.h"
 #include "SequenceKinds.h"
+#include "SettingsHandler.h"
 #include "SystemComponents.h"
 #include "TestMission.h"
 #include "TestWorld.h"
+#include "Variant.h"
 #include "WorldRecordAccess.h"
 #include "WorldState.h"
 
@@ -282,6 +284,32 @@ TEST_F(VisualizerTest, CullRectangleIsTheViewGrownByFivePercentOnEachSide)
     EXPECT_FLOAT_EQ(cull.h, 550.0f);
     // Without ambient occlusion the queries use the view itself.
     EXPECT_FLOAT_EQ(m_visualizer->GetQueryRect().w, 1000.0f);
+}
+
+TEST(VisualizerSettings, AmbientOcclusionFollowsItsSettingWhilePlaying)
+{
+    test::LoadTestMissionDefinitions();
+    SettingsHandler& settings = SettingsHandler::CreateInstance();
+    settings.Register("Visualizer.EnableAO", "", Variant(Variant::Value(int32_t{1})), 0, 0);
+    {
+        test::TestWorld base;
+        SystemComponents components(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+        Visualizer visualizer(components, base.World());
+        base.World().m_cameraView.m_visibleRect = fpRect(0.0f, 0.0f, 1000.0f, 500.0f);
+        FrameTime frame;
+        frame.m_step = kStep;
+        visualizer.Update(frame);
+        EXPECT_TRUE(visualizer.IsAOEnabled());
+        EXPECT_FLOAT_EQ(visualizer.GetQueryRect().w, 1100.0f) << "the cull rectangle while it is on";
+        visualizer.SetWorldOverlay(true);
+        EXPECT_FLOAT_EQ(visualizer.GetQueryRect().w, 1000.0f) << "not while the world is blurred";
+        visualizer.SetWorldOverlay(false);
+
+        settings.SetValue("Visualizer.EnableAO", int32_t{0});
+        EXPECT_FALSE(visualizer.IsAOEnabled());
+        EXPECT_FLOAT_EQ(visualizer.GetQueryRect().w, 1000.0f);
+    }
+    SettingsHandler::DestroyInstance();
 }
 
 } // namespace
