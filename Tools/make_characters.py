@@ -320,6 +320,13 @@ def main():
     prop("Objects", "cover_low", [("frame", "frame", (100, 30), (110, 100, 80, 255))], [("Idle", [({}, set(), "")])])
     sway = [({"leaf": (0.15 * math.sin(2 * math.pi * i / 8), 0.0, 0.0)}, set(), "") for i in range(9)]
     prop("Objects", "debris_lamp", [("leaf", "leaf", (24, 16), (230, 210, 120, 255))], [("Idle", sway)])
+    # A lamp hung in a ship's rooms as decoration: it sways when idle, and flickers (its
+    # shade goes dark on two keys) when a patch asks for "Flicker".
+    hang = [({"leaf": (0.08 * math.sin(2 * math.pi * i / 12), 0.0, 0.0)}, set(), "") for i in range(13)]
+    flicker = [({}, {"leaf"} if i in (1, 4) else set(), "") for i in range(7)]
+    prop("Characters/Decor", "hanging_lamp", [("frame", "frame", (4, 30), (90, 92, 100, 255)),
+                                              ("leaf", "leaf", (28, 14), (255, 226, 150, 255))],
+         [("Idle", hang), ("Flicker", flicker)])
     # Oil on a flat floor and on a slope rising to the right (mirrored for the other way).
     prop("Objects", "oil_patch", [("frame", "frame", (110, 6), (30, 26, 24, 255))], [("Idle", [({}, set(), "")])])
     prop("Objects", "oil_patch_slope", [("frame", "frame", (122, 6), (30, 26, 24, 255))],

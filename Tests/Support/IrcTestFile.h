@@ -41,6 +41,8 @@ struct IrcFile
     float armX = 20.0f;
     // When not 0, the ACT payload is cut to that many bytes (declared size too).
     uint32_t cutAct = 0;
+    // Off: "idle" is the only animation.
+    bool wave = true;
     // Tags left out of Chunks().
     std::vector<std::string> skip;
     // The emitter's property list, key then value.
@@ -201,17 +203,19 @@ struct IrcFile
             }
         };
         IrcChunk act{"ACT", actVersion, ""};
-        U16(act.payload, 2);
+        U16(act.payload, wave ? 2 : 1);
         Text(act.payload, "idle");
         U16(act.payload, static_cast<uint16_t>(idleKeys));
         for (uint32_t k = 0; k < idleKeys; ++k) {
             key(act.payload, 2, 0, false, "");
         }
-        Text(act.payload, "wave");
-        U16(act.payload, 3);
-        key(act.payload, 2, 0, false, "");
-        key(act.payload, translationIndex, linearIndex, false, "swing");
-        key(act.payload, 1, 1, true, "");
+        if (wave) {
+            Text(act.payload, "wave");
+            U16(act.payload, 3);
+            key(act.payload, 2, 0, false, "");
+            key(act.payload, translationIndex, linearIndex, false, "swing");
+            key(act.payload, 1, 1, true, "");
+        }
         if (cutAct != 0 && cutAct < act.payload.size()) {
             act.payload.resize(cutAct);
         }

@@ -8,6 +8,7 @@
 #include "Random.h"
 #include "Sprite.h"
 #include "Texture.h"
+#include "TileVisuals.h"
 #include "fpRect.h"
 #include "fpVector2.h"
 #include "mapped_const_string_ref.h"
@@ -47,7 +48,6 @@ class Projectile;
 class RenderTarget;
 class SystemComponents;
 class TileMap;
-class TileMapVisual;
 class Variant;
 class VisualTrail;
 class WorldState;
@@ -176,6 +176,11 @@ public:
     void DestroyTileMapVisual(TileMapVisual* visual);
     void BuildShipHulls();
 
+    // Tile maps: the black edge tiles of hidden tiles' soft edges, and the tile textures
+    // of the tilesets in use.
+    const BlackEdgeTiles& GetBlackEdgeTiles() const { return m_blackEdgeTiles; }
+    const TileCoordinateCache& GetTileCoordinateCache() const { return m_tileCoordinateCache; }
+
     // The update steps, in the order Update runs them.
     void UpdateDebugMask();
     void UpdateSpeedTrail(const FrameTime& frame);
@@ -249,6 +254,9 @@ private:
     std::shared_ptr<ParticleEffect> m_speedTrail;
     std::unique_ptr<DynamicBackdrop> m_backdrop;
     std::unique_ptr<Letterbox> m_letterbox;
+    // Tile maps: a tileset's tile textures live while a layer holds them.
+    TileCoordinateCache m_tileCoordinateCache;
+    BlackEdgeTiles m_blackEdgeTiles;
 
     // Not owned: the program's, when it draws with the GL.
     RenderTarget* m_lightMap = nullptr;

@@ -11,6 +11,7 @@
 #include "ParticleCommon.h"
 #include "ParticleEffect.h"
 #include "PngTestFile.h"
+#include "Random.h"
 #include "RigidCharacterDefinition.h"
 #include "TempBundle.h"
 
@@ -170,6 +171,28 @@ TEST_F(HandledRigidCharacterFactoryTest, HiddenEmitterStopsEmittingWhileItsParti
         m_factory->CollectEffects(*character, collected);
         EXPECT_EQ(collected.size(), std::string(effect) == "hrc_stream" ? 1u : 0u);
     }
+}
+
+// The character simulator runs the factory inside the mission's step: emitting,
+// hiding and rebuilding effects must leave the program-wide generator where it was, or
+// a shown mission would play out otherwise than a headless one.
+TEST_F(HandledRigidCharacterFactoryTest, EffectsLeaveTheProgramWideGeneratorAlone)
+{
+    CreateGlobalRandom(31);
+    uint32_t z = 0, w = 0;
+    GetGlobalRandom()->GetState(z, w);
+    auto character = Make({{"Particle", "hrc_stream"}, {"Particle", "hrc_burst_forced"}});
+    ASSERT_NE(character, nullptr);
+    for (int i = 0; i < 40; ++i) {
+        SetEmitterHidden(*character, (i / 10) % 2 == 1);
+        Step(*character);
+    }
+    EXPECT_GT(character->effects[0].effect->GetParticles().size(), 0u);
+    uint32_t zAfter = 0, wAfter = 0;
+    GetGlobalRandom()->GetState(zAfter, wAfter);
+    DestroyGlobalRandom();
+    EXPECT_EQ(zAfter, z);
+    EXPECT_EQ(wAfter, w);
 }
 
 TEST_F(HandledRigidCharacterFactoryTest, ShownAgainRebuildsOnlyFinishedOrForcedEffects)
