@@ -1,15 +1,18 @@
 #pragma once
 
-#include "PlaceholderState.h"
+#include "StartupScreen.h"
 
 namespace zov {
 
-// State SaveInfo: the note on automatic saving. Until its screen exists it shows its name and moves
-// on with "menu_accept".
-class SaveInfo : public PlaceholderState
+// State SaveInfo: the note on how the game saves, then the intro.
+class SaveInfo : public InfoStartupScreen
 {
 public:
-    SaveInfo(const System::MessageHandler& handler, SystemComponents& components);
+    SaveInfo(const System::MessageHandler& handler, SystemComponents& components)
+        : InfoStartupScreen(handler, components, "Menus/save_info", "save_info", "menu_save_info",
+                            System::kStateIntro)
+    {
+    }
 };
 
 } // namespace zov

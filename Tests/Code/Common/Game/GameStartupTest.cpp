@@ -15,8 +15,9 @@
 #include "CutscenePlayer.h"
 #include "Menus.h"
 #include "Persistent.h"
-#include "PlaceholderState.h"
 #include "SettingsHandler.h"
+#include "Logos.h"
+#include "GamepadInfo.h"
 #include "NullBackends.h"
 #include "ParticleEffect.h"
 #include "System.h"
@@ -25,6 +26,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 #include <thread>
@@ -68,6 +70,8 @@ protected:
         UserInput input;
         input.Press(action, true);
         System::HandleInput(input);
+        // States answer a press at their next update.
+        System::Update(0.0f);
     }
 
     // The intro's cutscene once it has loaded: a first press shows the skip prompt, a
@@ -101,21 +105,28 @@ protected:
         Settle();
     }
 
-    // The placeholder's name; the intro, menus and in-game states are no placeholders any more.
+    // The current state's name.
     std::string CurrentName() const
     {
-        const StateSurface* state = System::GetCurrentState();
-        if (state && System::GetCurrentStateId() == System::kStateMenus) {
-            return "Menus";
+        if (System::GetCurrentState() == nullptr) {
+            return "(none)";
         }
-        if (state && System::GetCurrentStateId() == System::kStateIngame) {
-            return "Ingame";
-        }
-        if (state && System::GetCurrentStateId() == System::kStateIntro) {
+        switch (System::GetCurrentStateId()) {
+        case System::kStateLogos:
+            return "Logos";
+        case System::kStateGamepadInfo:
+            return "GamepadInfo";
+        case System::kStateSaveInfo:
+            return "SaveInfo";
+        case System::kStateIntro:
             return "Intro";
+        case System::kStateMenus:
+            return "Menus";
+        case System::kStateIngame:
+            return "Ingame";
+        default:
+            return "(other)";
         }
-        const auto* placeholder = dynamic_cast<const PlaceholderState*>(state);
-        return placeholder ? placeholder->GetName() : std::string("(none)");
     }
 
     test::GameEngineRun m_run;
@@ -135,6 +146,67 @@ TEST_F(GameStartupTest, AcceptWalksTheStateFlow)
     visited.push_back(CurrentName());
     const std::vector<std::string> expected{"Logos", "GamepadInfo", "SaveInfo", "Intro", "Menus", "Ingame", "Menus"};
     EXPECT_EQ(visited, expected);
+}
+
+// The start-up screens play out by themselves; a press on a screen's first frame
+// skips it, and the press goes no further.
+TEST_F(GameStartupTest, StartUpScreensEndByThemselvesOrAtTheFirstPress)
+{
+    Settle();
+    ASSERT_EQ(CurrentName(), "Logos");
+    const auto* logos = dynamic_cast<const Logos*>(System::GetCurrentState());
+    ASSERT_NE(logos, nullptr);
+    ASSERT_NE(logos->GetSprite(), nullptr);
+    // Not over after three seconds, over before five.
+    for (int i = 0; i < 30; ++i) {
+        System::Update(0.1f);
+    }
+    EXPECT_EQ(CurrentName(), "Logos");
+    for (int i = 0; i < 20 && CurrentName() == "Logos"; ++i) {
+        System::Update(0.1f);
+    }
+    Settle();
+    ASSERT_EQ(CurrentName(), "GamepadInfo");
+
+    UserInput input;
+    input.Press("menu_down", true);
+    EXPECT_TRUE(System::GetCurrentState()->HandleInput(input));
+    System::Update(0.0f);
+    EXPECT_NE(System::GetTransitionPhase(), System::kPhaseIdle);
+    Settle();
+    EXPECT_EQ(CurrentName(), "SaveInfo");
+}
+
+// The text fades with the animation: its colour is the marker's at the frame shown.
+TEST_F(GameStartupTest, InfoScreenTextTakesTheMarkerColourOfEachFrame)
+{
+    Settle();
+    PressAccept();
+    Settle();
+    const auto* screen = dynamic_cast<const GamepadInfo*>(System::GetCurrentState());
+    ASSERT_NE(screen, nullptr);
+    ASSERT_NE(screen->GetTextLayout(), nullptr) << "the text lies in the sprite's text area";
+    // Its alpha over the animation, until the screen ends by itself.
+    std::vector<uint32_t> alphas;
+    for (int i = 0; i < 400 && CurrentName() == "GamepadInfo"; ++i) {
+        alphas.push_back(screen->GetTextColor() >> 24);
+        System::Update(0.05f);
+    }
+    ASSERT_GT(alphas.size(), 100u);
+    EXPECT_EQ(*std::max_element(alphas.begin(), alphas.end()), 255u);
+    EXPECT_LT(alphas.back(), 255u) << "fading out with the animation";
+    EXPECT_TRUE(std::is_sorted(alphas.rbegin(), alphas.rbegin() + 5)) << "falling, not rising, at the end";
+}
+
+TEST_F(GameStartupTest, SkippingTheIntroLeadsFromTheLogosToTheMenus)
+{
+    SettingsHandler::GetInstance()->SetValue("Game.SkipIntroCutscene", true);
+    Settle();
+    ASSERT_EQ(CurrentName(), "Logos");
+    PressAccept();
+    Settle();
+    EXPECT_EQ(CurrentName(), "Menus");
+    SettingsHandler::GetInstance()->SetValue("Game.SkipIntroCutscene", false);
 }
 
 TEST_F(GameStartupTest, MenusAndIngameLoadTheLateGroupsFromTheGameData)
