@@ -16,6 +16,7 @@
 #include "ScreenTable.h"
 #include "TempBundle.h"
 #include "TestEnvironment.h"
+#include "TestPointerConstants.h"
 #include "TextLayoutState.h"
 #include "ThreadInfo.h"
 
@@ -74,6 +75,7 @@ public:
             std::filesystem::copy(sample / part, to, std::filesystem::copy_options::recursive);
         }
         m_bundle.Mount();
+        EXPECT_TRUE(InstallPointerConstants());
         RegisterAssetTypes();
         GlyphSetCache::Clear();
         SetScreenCount(1);

@@ -324,7 +324,8 @@ void IndicatorBar::Layout()
         const bool isLabelled = button->m_kind == IndicatorBarEntry::Labelled;
         const float width = isLabelled ? labelledWidth : m_glyphButtonWidth;
         float& cursor = isLabelled && centred ? centre : left;
-        button->SetPosition(fpRect(cursor, 0.0f, width, bar.h));
+        // Relative to the bar's top-left corner; SetPosition takes the absolute rectangle.
+        button->SetPosition(fpRect(bar.x + cursor, bar.y, width, bar.h));
         button->PlaceIndicator();
         button->RefreshIndicator();
         cursor += width;

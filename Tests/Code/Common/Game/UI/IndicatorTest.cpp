@@ -91,47 +91,47 @@ TEST_P(IndicatorRows, BuildTheGlyphsOfTheBindings)
 
 const std::string kPlus = "plus";
 
-INSTANTIATE_TEST_SUITE_P(
-    Indicator, IndicatorRows,
-    ::testing::Values(
-        // Alternatives with a combined picture are one glyph; without one, two and no plus.
-        RowCase{"CombinedPicture",
-                true,
-                InputDeviceGamepadGeneric,
-                "menu_left / menu_right",
-                0,
-                {"Gamepad.DpadLeft / Gamepad.DpadRight"},
-                ""},
-        RowCase{"TwoPictures",
-                true,
-                InputDeviceGamepadXbox,
-                "menu_up / menu_down",
-                0,
-                {"Gamepad.DpadUp", "Gamepad.LeftStickDown"},
-                ""},
-        // Pressed together: glyph, plus, glyph; without a glyph set two key frames.
-        RowCase{"Together",
-                true,
-                InputDeviceGamepadPlaystation,
-                "activate + menu_info",
-                0,
-                {"Gamepad.A", kPlus, "Gamepad.Y"},
-                "Gamepad.Y"},
-        RowCase{"TogetherWithoutSet",
-                false,
-                InputDeviceMouseAndKeyboard,
-                "activate + menu_info",
-                0,
-                {"[E]", "[I]"},
-                "Key.I"},
-        // The second binding of the device's own kind, not the second overall.
-        RowCase{"SecondPadBinding", true, InputDeviceGamepadGeneric, "menu_accept", 1, {"Gamepad.X"}, "Gamepad.X"},
-        RowCase{"SecondKeyBinding", true, InputDeviceMouseAndKeyboard, "menu_accept", 1, {"Key.Space"}, "Key.Space"},
-        RowCase{"Picture", true, InputDeviceMouseAndKeyboard, "menu_accept", 0, {"Key.Return"}, "Key.Return"},
-        // Nothing bound: the unassigned key; nothing asked: nothing.
-        RowCase{"Unassigned", true, InputDeviceMouseAndKeyboard, "no_such_action", 0, {"[Unassigned]"}, ""},
-        RowCase{"Empty", true, InputDeviceMouseAndKeyboard, "", 0, {}, ""}),
-    [](const ::testing::TestParamInfo<RowCase>& info) { return std::string(info.param.name); });
+const RowCase kRowCases[] = {
+    // Alternatives with a combined picture are one glyph; without one, two and no plus.
+    RowCase{"CombinedPicture",
+            true,
+            InputDeviceGamepadGeneric,
+            "menu_left / menu_right",
+            0,
+            {"Gamepad.DpadLeft / Gamepad.DpadRight"},
+            ""},
+    RowCase{"TwoPictures",
+            true,
+            InputDeviceGamepadXbox,
+            "menu_up / menu_down",
+            0,
+            {"Gamepad.DpadUp", "Gamepad.LeftStickDown"},
+            ""},
+    // Pressed together: glyph, plus, glyph; without a glyph set two key frames.
+    RowCase{"Together",
+            true,
+            InputDeviceGamepadPlaystation,
+            "activate + menu_info",
+            0,
+            {"Gamepad.A", kPlus, "Gamepad.Y"},
+            "Gamepad.Y"},
+    RowCase{"TogetherWithoutSet",
+            false,
+            InputDeviceMouseAndKeyboard,
+            "activate + menu_info",
+            0,
+            {"[E]", "[I]"},
+            "Key.I"},
+    // The second binding of the device's own kind, not the second overall.
+    RowCase{"SecondPadBinding", true, InputDeviceGamepadGeneric, "menu_accept", 1, {"Gamepad.X"}, "Gamepad.X"},
+    RowCase{"SecondKeyBinding", true, InputDeviceMouseAndKeyboard, "menu_accept", 1, {"Key.Space"}, "Key.Space"},
+    RowCase{"Picture", true, InputDeviceMouseAndKeyboard, "menu_accept", 0, {"Key.Return"}, "Key.Return"},
+    // Nothing bound: the unassigned key; nothing asked: nothing.
+    RowCase{"Unassigned", true, InputDeviceMouseAndKeyboard, "no_such_action", 0, {"[Unassigned]"}, ""},
+    RowCase{"Empty", true, InputDeviceMouseAndKeyboard, "", 0, {}, ""}};
+
+INSTANTIATE_TEST_SUITE_P(Indicator, IndicatorRows, ::testing::ValuesIn(kRowCases),
+                         [](const ::testing::TestParamInfo<RowCase>& info) { return std::string(info.param.name); });
 
 class IndicatorTest : public ::testing::Test
 {
