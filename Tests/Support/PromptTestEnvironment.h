@@ -60,6 +60,7 @@ public:
         InitThreadInfo();
         const std::filesystem::path sample = SourceDir() / "Resources" / "Bundle";
         std::vector<const char*> parts = {"Fonts",
+                                          "Shaders",
                                           "Frames/Key",
                                           "Textures/IndicatorBar",
                                           "Atlases",
