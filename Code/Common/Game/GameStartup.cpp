@@ -2,6 +2,7 @@
 
 #include "Assert.h"
 #include "BlurScreen.h"
+#include "CompoundButton.h"
 #include "DebugDraw.h"
 #include "DefinitionLoader.h"
 #include "FrameTime.h"
@@ -20,6 +21,7 @@
 #include "Ingame.h"
 #include "Intro.h"
 #include "Logos.h"
+#include "MenuItemFactory.h"
 #include "Menus.h"
 #include "ParticleEffect.h"
 #include "PhysicsSimulator.h"
@@ -129,6 +131,8 @@ void RegisterGameTypes()
     // Declared before the command line runs, which may raise them.
     PhysicsSimulator::DeclareDebugToggles();
     Game::DeclareDebugRequests();
+    // Widget kinds of the game's menus, chosen by the child sprite's name prefix.
+    MenuItemFactory::Register("compoundbutton", MenuItemFactory::MakeCreator<CompoundButton>());
 
     if (SettingsHandler* settings = SettingsHandler::GetInstance()) {
         ConnectionTagPtr tag = settings->GetChangedEvent(kSafeAreaScaleKey).Connect(OnSafeAreaScaleChanged);
