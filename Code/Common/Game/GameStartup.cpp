@@ -2,6 +2,7 @@
 
 #include "Assert.h"
 #include "BlurScreen.h"
+#include "ComplexLabel.h"
 #include "CompoundButton.h"
 #include "DebugDraw.h"
 #include "DefinitionLoader.h"
@@ -133,6 +134,7 @@ void RegisterGameTypes()
     Game::DeclareDebugRequests();
     // Widget kinds of the game's menus, chosen by the child sprite's name prefix.
     MenuItemFactory::Register("compoundbutton", MenuItemFactory::MakeCreator<CompoundButton>());
+    MenuItemFactory::Register("complexlabel", MenuItemFactory::MakeCreator<ComplexLabel>(1));
 
     if (SettingsHandler* settings = SettingsHandler::GetInstance()) {
         ConnectionTagPtr tag = settings->GetChangedEvent(kSafeAreaScaleKey).Connect(OnSafeAreaScaleChanged);
