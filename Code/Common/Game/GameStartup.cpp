@@ -3,6 +3,8 @@
 #include "Assert.h"
 #include "AssetTypeRegistry.h"
 #include "BlurScreen.h"
+#include "ComplexLabel.h"
+#include "CompoundButton.h"
 #include "DebugDraw.h"
 #include "DefinitionLoader.h"
 #include "FrameTime.h"
@@ -139,6 +141,9 @@ void RegisterGameTypes()
     // The game's widget kinds, by child-sprite name prefix, beside the engine's.
     MenuItemFactory::Register("indicator", MenuItemFactory::MakeCreator<IndicatorMenuItem>());
     MenuItemFactory::Register("indicatorbar", MenuItemFactory::MakeCreator<IndicatorBar>());
+    // Widget kinds of the game's menus, chosen by the child sprite's name prefix.
+    MenuItemFactory::Register("compoundbutton", MenuItemFactory::MakeCreator<CompoundButton>());
+    MenuItemFactory::Register("complexlabel", MenuItemFactory::MakeCreator<ComplexLabel>(1));
 
     if (SettingsHandler* settings = SettingsHandler::GetInstance()) {
         ConnectionTagPtr tag = settings->GetChangedEvent(kSafeAreaScaleKey).Connect(OnSafeAreaScaleChanged);
