@@ -31,7 +31,7 @@ void Visualizer::UpdateTrails(const FrameTime& frame)
 void Visualizer::ExtendProjectileTrails(VisualProjectile& visual)
 {
     const Projectile& projectile = *visual.projectile;
-    if (!visual.trailsCreated) {
+    if (!visual.trailsCreated && projectile.GetDefinition() != nullptr) {
         // Made once: a projectile whose trails cannot be made never tries again.
         visual.trailsCreated = true;
         for (const mapped_const_string_ref name : projectile.GetDefinition()->m_trails) {
