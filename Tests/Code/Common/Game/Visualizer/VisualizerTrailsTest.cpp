@@ -20,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -153,6 +154,39 @@ TEST_F(VisualizerTrailsTest, TrailsOutliveTheirProjectileUntilTheirLastPointExpi
     EXPECT_GE(steps, 29);
     EXPECT_LE(steps, 32);
     EXPECT_TRUE(m_visualizer->GetTrails().empty());
+}
+
+// The end of a flight lays the trails up to the point of impact; a prediction never flew,
+// so its removal makes no trail and draws no point, even when it got far.
+TEST_F(VisualizerTrailsTest, OnlyAProjectileThatFlewFinishesItsTrailsOnRemoval)
+{
+    struct Case
+    {
+        int32_t predicting;
+        size_t trails;
+    };
+    for (const Case& c : {Case{1, 0u}, Case{0, 2u}}) {
+        SCOPED_TRACE(c.predicting);
+        m_projectile->m_predicting = c.predicting;
+        m_visualizer->OnEntityAdded(*m_projectile);
+        m_projectile->m_elapsed = 0.5f;
+        m_projectile->m_physics.SetPosition(fpVector2(300.0f, 0.0f));
+        uint32_t z = 0;
+        uint32_t w = 0;
+        m_visualizer->GetRandom().GetState(z, w);
+
+        m_visualizer->OnEntityRemoved(*m_projectile);
+        EXPECT_EQ(m_visualizer->FindProjectileVisual(m_projectile->m_id), nullptr);
+        ASSERT_EQ(m_visualizer->GetTrails().size(), c.trails);
+        uint32_t afterZ = 0;
+        uint32_t afterW = 0;
+        m_visualizer->GetRandom().GetState(afterZ, afterW);
+        EXPECT_EQ(afterZ != z || afterW != w, c.trails > 0) << "trail points draw from the world's look";
+        for (const std::shared_ptr<VisualTrail>& trail : m_visualizer->GetTrails()) {
+            ASSERT_FALSE(trail->m_points.empty());
+            EXPECT_GT(trail->m_points.back().m_position.x, 290.0f);
+        }
+    }
 }
 
 TEST_F(VisualizerTrailsTest, TrailPointsLeaveTheProgramWideGeneratorUntouched)
