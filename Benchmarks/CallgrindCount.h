@@ -12,6 +12,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -81,7 +82,10 @@ inline double CallgrindInstructionsPerCall(const char* benchmarkName, int calls)
     if (!ZOV_BENCH_HAS_CALLGRIND || calls <= 0) {
         return -1.0;
     }
-    const std::string outFile = "/tmp/zov_callgrind_" + std::to_string(getpid()) + "_" + benchmarkName + ".out";
+    // A benchmark's full name may hold slashes ("BM_Name/case"); the file name may not.
+    std::string fileStem = benchmarkName;
+    std::replace(fileStem.begin(), fileStem.end(), '/', '_');
+    const std::string outFile = "/tmp/zov_callgrind_" + std::to_string(getpid()) + "_" + fileStem + ".out";
     std::string exe(4096, '\0');
     const ssize_t length = readlink("/proc/self/exe", exe.data(), exe.size() - 1);
     if (length <= 0) {
