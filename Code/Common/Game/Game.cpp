@@ -98,6 +98,14 @@ void Game::Build(std::shared_ptr<Persistent> campaign)
     GrantStartupGifts();
 }
 
+void Game::AddThemeTilesets(WorldState& world)
+{
+    for (const char* path : kGameThemeTilesets) {
+        auto tileset = std::make_shared<Tileset>(path);
+        world.m_tilesets[tileset->GetPath()] = std::move(tileset);
+    }
+}
+
 void Game::BuildSystems(std::shared_ptr<Persistent> campaign)
 {
     SystemComponents& components = *m_components;
@@ -105,11 +113,7 @@ void Game::BuildSystems(std::shared_ptr<Persistent> campaign)
     m_world = std::make_unique<WorldState>(m_context.get());
     m_spaceGame = std::make_unique<SpaceGame>(components, *m_context);
 
-    for (const char* path : kGameThemeTilesets) {
-        auto tileset = std::make_shared<Tileset>(path);
-        // Patch layers name their tileset by its file.
-        m_world->m_tilesets[tileset->GetPath()] = std::move(tileset);
-    }
+    AddThemeTilesets(*m_world);
 
     const std::string encounter = GameTakeString("Debug.SetEncounter");
     if (!encounter.empty()) {

@@ -43,6 +43,9 @@ public:
     // Minimum seconds between two autosaves for a SaveGameFrequency level; infinite for
     // an unknown level.
     static double GetSaveInterval(SaveGameFrequency level);
+    // Enters the ten theme tilesets into a mission world, as every Game's world has them:
+    // patch layers name their tileset by its file.
+    static void AddThemeTilesets(WorldState& world);
 
     // Worker thread. The components must outlive the game; the campaign must not be null.
     Game(SystemComponents& components, std::shared_ptr<Persistent> campaign);

@@ -13,7 +13,6 @@
 // ZOV_WRITE_STORED_SLOTS rewrites them, for a deliberate change of a record's version only.
 
 #include "BasicPopup.h"
-#include "ConversationSimulator.h"
 #include "EncounterSimulator.h"
 #include "EvacuationSimulator.h"
 #include "FrameTime.h"
@@ -22,6 +21,7 @@
 #include "PatchsetLibrary.h"
 #include "PopupQueue.h"
 #include "SampleGameHost.h"
+#include "SampleMissionPlay.h"
 #include "SequenceKinds.h"
 #include "SequenceQueue.h"
 #include "SequenceSimulator.h"
@@ -86,30 +86,9 @@ protected:
 
     void Step(Game& game)
     {
-        SkipTalk(game);
+        test::SkipTalk(game.GetSimulator(), game.GetWorld());
         m_frame.m_totalTime += m_frame.m_step;
         game.Update(m_frame);
-    }
-
-    // What the player does at the talk box: closes each conversation once its dialogs are
-    // up, as the box's close does, and answers the question a conversation ends with (the
-    // sample's modal replies are keys "modal_..."; the toll of the start conversation, and
-    // a briefing's, which sometimes comes up while the ship docks and pauses the game).
-    static void SkipTalk(Game& game)
-    {
-        const WorldState& world = game.GetWorld();
-        if (const SequenceConversation* step = CurrentSequence<SequenceConversation>(world.m_sequenceQueue);
-            step != nullptr && !step->m_finished && !step->m_entries.empty()) {
-            game.GetSimulator().GetConversationSimulator().EndConversation();
-        }
-        for (const std::shared_ptr<BasicPopup>& popup : GetPopupQueue()) {
-            if (!popup->buttons.empty() && popup->buttons.front().starts_with("modal_")) {
-                const std::shared_ptr<BasicPopup> question = popup;
-                question->Press(0);
-                RemovePopup(question);
-                break;
-            }
-        }
     }
 
     // Starts the sample's first mission in a new world and saves at each stage.

@@ -18,9 +18,7 @@
 #include "ActorDefinition.h"
 #include "ActorMovementSimulator.h"
 #include "ActorSimulator.h"
-#include "CampaignSetup.h"
 #include "CollectedLoot.h"
-#include "Constants.h"
 #include "DamageInfo.h"
 #include "EncounterDefinition.h"
 #include "EncounterSimulator.h"
@@ -28,6 +26,7 @@
 #include "EntitySimulator.h"
 #include "EvacuationSimulator.h"
 #include "FrameTime.h"
+#include "Game.h"
 #include "GameContext.h"
 #include "GameObject.h"
 #include "GameObjectDefinition.h"
@@ -35,11 +34,11 @@
 #include "HitResult.h"
 #include "InteractionSimulator.h"
 #include "Inventory.h"
-#include "OutsetDefinition.h"
 #include "PatchsetLibrary.h"
 #include "Persistent.h"
 #include "Random.h"
 #include "RecordingUserInterface.h"
+#include "SampleMissionPlay.h"
 #include "ObjectiveState.h"
 #include "SequenceKinds.h"
 #include "SequenceQueue.h"
@@ -49,7 +48,6 @@
 #include "TileMapLayer.h"
 #include "TileMapZone.h"
 #include "TurnSimulator.h"
-#include "Tileset.h"
 #include "WorldState.h"
 #include "WorldRecordAccess.h"
 
@@ -67,14 +65,6 @@ namespace {
 
 constexpr const char* kWholeMissionEncounter = "encounter_first";
 
-// The themes a game's world loads, as the Game does.
-constexpr const char* kWholeMissionTilesets[] = {
-    "Tilesets/ranger.xml",   "Tilesets/ranger_midground.xml",   "Tilesets/citadel.xml",
-    "Tilesets/citadel_midground.xml", "Tilesets/bar_midground.xml", "Tilesets/bar.xml",
-    "Tilesets/scavenger_midground.xml", "Tilesets/scavenger.xml", "Tilesets/loyalist_midground.xml",
-    "Tilesets/loyalist.xml",
-};
-
 // One stretch of play over the sample content: a new campaign from the start outset,
 // the player's ship and captain, in roaming.
 class WholeMission : public testing::Test
@@ -85,19 +75,9 @@ protected:
         CreateGlobalRandom(26);
         // The toll question formats its text; no language is loaded, so keys stand for texts.
         LocalizationHandler::CreateInstance();
-        for (const char* path : kWholeMissionTilesets) {
-            auto tileset = std::make_shared<Tileset>(path);
-            m_world.m_tilesets[tileset->GetPath()] = std::move(tileset);
-        }
-        const Constants& constants = Constants::GetDefault();
-        m_campaign->SetDifficultyName(constants.m_defaultDifficulty.c_str());
+        Game::AddThemeTilesets(m_world);
         m_campaign->GetRandom().SetState(26, 62);
-        m_campaign->GetPickupDecks().Reset();
-        m_campaign->GetPickupDecks().Build();
-        m_campaign->GetLootDecks().Reset();
-        m_campaign->GetLootDecks().AddMissingDecks();
-        CampaignSetup::ApplyOutset(*m_campaign, OutsetDefinition::GetTable().Get(constants.m_outsetSkipTutorial.c_str()));
-        m_campaign->GetInventory().GetItemList().SetCapacity(constants.m_inventoryStartSize);
+        test::StartSampleCampaign(*m_campaign);
         m_simulator.Init();
         m_simulator.StartNewMission();
         m_campaign->SetNewCampaign(false);
