@@ -8,7 +8,7 @@
 // and pools are warm (a replaced operator new counts them). The projectiles fired while
 // the world warms up cross the ship in about 11 s, longer than the measured updates, so
 // those run without births; a projectile born among them (one that hit something) makes
-// its trails and the particles of its glow grow, and the updates right after a birth are
+// its trails and the particles of its glow grow, so the update right after a birth is
 // counted apart.
 //
 // Run from the source tree, or with ZOV_SOURCE_DIR naming it.
