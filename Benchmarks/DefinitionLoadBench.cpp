@@ -4,7 +4,8 @@
 //
 // Then a 5 MB set of the game's own files (game objects, items, weapons, projectiles)
 // loaded as their group loads them, against a bare parse and element walk of the same
-// files: the overhead of the definition layer on real readers.
+// files: the overhead of the definition layer on real readers. The ratios to the
+// bare parses are printed after the table.
 
 #include "AIDefinition.h"
 #include "ActorDefinition.h"
@@ -18,6 +19,7 @@
 #include "HatDefinition.h"
 #include "LootDefinition.h"
 #include "ProjectileDefinition.h"
+#include "RatioReporter.h"
 #include "TempBundle.h"
 #include "TextParse.h"
 #include "TreasureDefinition.h"
@@ -347,3 +349,11 @@ BENCHMARK(BM_GameSetBareParseAndWalk)->Unit(benchmark::kMillisecond);
 
 } // namespace
 } // namespace zov
+
+int main(int argc, char** argv)
+{
+    return zov::bench::RunWithRatios(argc, argv,
+                                     {{"DefinitionTableLoad/dat:0", "BarePugixmlParse"},
+                                      {"DefinitionTableLoad/dat:1", "BarePugixmlParse"},
+                                      {"GameSetGroupLoad", "GameSetBareParseAndWalk"}});
+}

@@ -19,7 +19,7 @@ namespace zov::fuzz {
 inline bool ParseDefinitionFile(Xml::FileInputDocument& document, SharedByteArray bytes, size_t size)
 {
     try {
-        ParseXmlData(document, std::move(bytes), size);
+        ParseXmlData(document, std::move(bytes), size, DefinitionParseOptions());
     } catch (const AssertReleaseError&) {
         return false;
     }

@@ -5,6 +5,7 @@
 // that parses to it, and a template's bits and portals lie inside its size.
 
 #include "Assert.h"
+#include "DefinitionLoader.h"
 #include "PortalIds.h"
 #include "RoomTemplate.h"
 #include "Xml.h"
@@ -73,7 +74,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::memcpy(bytes.get(), rest.data(), rest.size());
     Xml::FileInputDocument document;
     try {
-        ParseXmlData(document, bytes, rest.size());
+        ParseXmlData(document, bytes, rest.size(), DefinitionParseOptions());
     } catch (const AssertReleaseError&) {
         return 0;
     }

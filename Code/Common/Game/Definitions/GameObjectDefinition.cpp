@@ -250,7 +250,9 @@ void GameObjectDefinition::Read(const pugi::xml_node& node)
 
     Xml::ReadNameSet(node, m_immuneTo, "ImmuneTo", "Modifier");
 
-    for (const pugi::xml_node element : node.children("Attachment")) {
+    // Both lists start from the indexed first child: a plain walk over the entry's
+    // children would find these rare elements absent only at its end.
+    for (pugi::xml_node element = Xml::Child(node, "Attachment"); element; element = element.next_sibling("Attachment")) {
         Attachment& attachment = m_attachments.emplace_back();
         attachment.m_name = Xml::ReadAttributeName(element, "Name", attachment.m_name);
         attachment.m_bone = Xml::ReadAttributeName(element, "Bone", attachment.m_bone);
@@ -259,7 +261,7 @@ void GameObjectDefinition::Read(const pugi::xml_node& node)
         attachment.m_depth = Xml::ReadAttributeFloat(element, "Depth", attachment.m_depth);
     }
 
-    for (const pugi::xml_node element : node.children("ChildObject")) {
+    for (pugi::xml_node element = Xml::Child(node, "ChildObject"); element; element = element.next_sibling("ChildObject")) {
         ChildObject& child = m_childObjects.emplace_back();
         child.m_definition = Xml::ReadAttributeName(element, "Definition", child.m_definition);
         child.m_bone = Xml::ReadAttributeName(element, "Bone", child.m_bone);

@@ -15,17 +15,17 @@ DefinitionTable<PickupDefinition>& PickupDefinition::GetTable()
 
 void PickupDefinition::Read(const pugi::xml_node& node)
 {
-    if (const pugi::xml_node gameObject = node.child("GameObject")) {
+    if (const pugi::xml_node gameObject = Xml::Child(node, "GameObject")) {
         m_gameObject = InternString(gameObject.child_value());
     }
-    const pugi::xml_node amount = node.child("Amount");
+    const pugi::xml_node amount = Xml::Child(node, "Amount");
     m_amountConstant = Xml::ReadAttributeFloat(amount, "Constant", m_amountConstant);
     m_amountDensityConstant = Xml::ReadAttributeFloat(amount, "DensityConstant", m_amountDensityConstant);
     m_amountDensityLinear = Xml::ReadAttributeFloat(amount, "DensityLinear", m_amountDensityLinear);
     m_amountDensityLogarithmic = Xml::ReadAttributeFloat(amount, "DensityLogarithmic", m_amountDensityLogarithmic);
 
     m_decks.clear();
-    for (const pugi::xml_node deckNode : node.child("Decks").children("Deck")) {
+    for (const pugi::xml_node deckNode : Xml::Child(node, "Decks").children("Deck")) {
         PickupDeckDefinition& deck = m_decks.emplace_back();
         deck.m_name = deckNode.attribute("Name").value();
         for (const pugi::xml_node entryNode : deckNode.children("Entry")) {

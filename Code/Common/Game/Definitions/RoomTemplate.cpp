@@ -181,8 +181,8 @@ void RoomTemplate::Read(const pugi::xml_node& node)
 
     m_priority = Xml::ReadChildInt(node, "Priority", m_priority);
 
-    for (const pugi::xml_node row : node.child("Form").children("Row")) {
-        scratch.rows.emplace_back(row.first_child().value());
+    for (const pugi::xml_node row : Xml::Child(node, "Form").children("Row")) {
+        scratch.rows.emplace_back(row.child_value());
     }
     ASSERT_RELEASE(!scratch.rows.empty(), "No form specified for template.");
 
@@ -220,7 +220,7 @@ void RoomTemplate::Read(const pugi::xml_node& node)
         slot.normal = slot.start.x != slot.end.x ? iVector2(0, sign) : iVector2(sign, 0);
     }
 
-    for (const pugi::xml_node element : node.child("Portals").children("Portal")) {
+    for (const pugi::xml_node element : Xml::Child(node, "Portals").children("Portal")) {
         const char* idText = element.attribute("Id").value();
         RoomPortal portal;
         portal.m_ids = ParsePortalIds(idText);

@@ -50,7 +50,7 @@ public:
     {
         switch (m_kind) {
         case Kind::Child: {
-            const pugi::xml_node child = entry.child(m_name.c_str());
+            const pugi::xml_node child = Xml::Child(entry, m_name.c_str());
             if (child) {
                 return child.child_value();
             }
@@ -93,6 +93,11 @@ void ScrambleDefinitionBytes(uint8_t* bytes, uint64_t length, std::string_view f
     XorScrambleStream(bytes, length, Crc32(fileName.data(), fileName.size()) ^ kScrambleSeedXor, kScrambleSecondWord);
 }
 
+unsigned DefinitionParseOptions()
+{
+    return pugi::parse_default | pugi::parse_embed_pcdata;
+}
+
 void LoadDefinitionEntries(DefinitionTableBase& table, const pugi::xml_node& root, const std::string& path)
 {
     const std::string& entryTag = table.GetEntryTag();
@@ -105,8 +110,10 @@ void LoadDefinitionEntries(DefinitionTableBase& table, const pugi::xml_node& roo
     }
     table.Reserve(children);
     for (const pugi::xml_node entry : root.children(entryTag.c_str())) {
+        // Serves the loader's own look-ups as well as the definition's Read.
+        const Xml::ScopedChildIndex index(entry);
         const mapped_const_string_ref name = InternString(key.Select(entry));
-        const char* templateName = entry.child("Template").child_value();
+        const char* templateName = Xml::Child(entry, "Template").child_value();
         const bool isAbstract = Xml::ReadAttributeBool(entry, "Abstract", false);
         const bool isOverride = Xml::ReadAttributeBool(entry, "Override", false);
 
@@ -123,7 +130,6 @@ void LoadDefinitionEntries(DefinitionTableBase& table, const pugi::xml_node& roo
             ASSERT_RELEASE(existing, "Override definitions must specify an existing definition to modify. Definition "
                                          << where());
             // The entry's fields replace and extend the earlier ones; nothing else changes.
-            const Xml::ScopedChildIndex index(entry);
             existing->Read(entry);
             continue;
         }
@@ -131,10 +137,7 @@ void LoadDefinitionEntries(DefinitionTableBase& table, const pugi::xml_node& roo
         std::shared_ptr<DefinitionBase> definition = table.Create(templateDefinition);
         definition->SetAbstract(isAbstract);
         definition->SetName(name);
-        {
-            const Xml::ScopedChildIndex index(entry);
-            definition->Read(entry);
-        }
+        definition->Read(entry);
         table.Add(std::move(definition));
     }
 }
@@ -148,9 +151,9 @@ void LoadDefinitionFile(DefinitionTableBase& table, const std::string& path)
         if (bytes) {
             ScrambleDefinitionBytes(bytes.get(), size, std::string_view(GetFileName(path)));
         }
-        ParseXmlData(document, std::move(bytes), size);
+        ParseXmlData(document, std::move(bytes), size, DefinitionParseOptions());
     } else {
-        document.Load(path, FileHandler::Bundle);
+        document.Load(path, FileHandler::Bundle, DefinitionParseOptions());
     }
     LoadDefinitionEntries(table, document.GetRoot(), path);
 }

@@ -33,6 +33,11 @@ void LoadDefinitionFiles(DefinitionTableBase& table, const std::string& path);
 // descrambled in memory before parsing.
 void LoadDefinitionFile(DefinitionTableBase& table, const std::string& path);
 
+// pugixml's parse flags for definition files: the defaults, and an element's leading text
+// kept in the element itself instead of a text child (a node less per field). Read code
+// takes texts through child_value() or text(), which see both forms, never first_child().
+unsigned DefinitionParseOptions();
+
 // Builds one definition per entry element of root (the children named by the table's
 // entry tag, in document order); path names the file in messages.
 void LoadDefinitionEntries(DefinitionTableBase& table, const pugi::xml_node& root, const std::string& path);

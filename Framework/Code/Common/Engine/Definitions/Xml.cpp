@@ -18,11 +18,11 @@ std::string DescribeParseFailure(const pugi::xml_parse_result& result)
 
 } // namespace
 
-void ParseXmlData(Xml::FileInputDocument& document, SharedByteArray bytes, uint64_t length)
+void ParseXmlData(Xml::FileInputDocument& document, SharedByteArray bytes, uint64_t length, unsigned options)
 {
     document.Adopt(std::move(bytes));
     document.m_loaded = false;
-    const pugi::xml_parse_result result = document.Parse(length);
+    const pugi::xml_parse_result result = document.Parse(length, options);
     ASSERT_RELEASE(result, "Could not parse xml data: " << DescribeParseFailure(result));
 }
 
@@ -49,17 +49,41 @@ uint32_t NameHash(const char* name)
     return hash ^ (hash >> 15);
 }
 
+// strcmp(a, b) == 0 without the library call: field names are short, and most
+// candidates differ in their first character.
+inline bool SameName(const char* a, const char* b)
+{
+    while (*a == *b) {
+        if (*a == '\0') {
+            return true;
+        }
+        ++a;
+        ++b;
+    }
+    return false;
+}
+
 } // namespace
 
 ScopedChildIndex::ScopedChildIndex(const pugi::xml_node& entry) : m_previous(t_childIndex)
 {
     t_childIndex = this;
+    // One walk over the children: their names and hashes are gathered first, so the
+    // table can be sized before anything goes in.
+    Slot named[kSlots / 2];
     uint32_t count = 0;
     for (pugi::xml_node child = entry.first_child(); child; child = child.next_sibling()) {
-        ++count;
+        const char* name = child.name();
+        if (!*name) {
+            continue; // text and other unnamed nodes are never found by name
+        }
+        if (count == kSlots / 2) {
+            return; // too many to fit: read plainly
+        }
+        named[count++] = {NameHash(name), child.internal_object()};
     }
-    if (count < kMinChildren || count > kSlots / 2) {
-        return; // a walk is as quick over a few children; too many do not fit
+    if (count < kMinChildren) {
+        return; // a walk is as quick over a few children
     }
     // At most half full, and only as large as the entry needs: most entries are small.
     m_used = 8;
@@ -67,19 +91,16 @@ ScopedChildIndex::ScopedChildIndex(const pugi::xml_node& entry) : m_previous(t_c
         m_used *= 2;
     }
     std::memset(m_slots, 0, m_used * sizeof(Slot));
-    for (pugi::xml_node child = entry.first_child(); child; child = child.next_sibling()) {
-        const char* name = child.name();
-        if (!*name) {
-            continue; // text and other unnamed nodes are never found by name
-        }
-        const uint32_t hash = NameHash(name);
-        for (uint32_t i = hash & (m_used - 1);; i = (i + 1) & (m_used - 1)) {
+    for (uint32_t c = 0; c < count; ++c) {
+        const Slot& child = named[c];
+        for (uint32_t i = child.hash & (m_used - 1);; i = (i + 1) & (m_used - 1)) {
             Slot& slot = m_slots[i];
             if (!slot.node) {
-                slot = {hash, child.internal_object()};
+                slot = child;
                 break;
             }
-            if (slot.hash == hash && std::strcmp(pugi::xml_node(slot.node).name(), name) == 0) {
+            if (slot.hash == child.hash &&
+                SameName(pugi::xml_node(slot.node).name(), pugi::xml_node(child.node).name())) {
                 break; // the first child of a name is the one found
             }
         }
@@ -100,7 +121,7 @@ pugi::xml_node ScopedChildIndex::Find(const char* name) const
         if (!slot.node) {
             return pugi::xml_node();
         }
-        if (slot.hash == hash && std::strcmp(pugi::xml_node(slot.node).name(), name) == 0) {
+        if (slot.hash == hash && SameName(pugi::xml_node(slot.node).name(), name)) {
             return pugi::xml_node(slot.node);
         }
     }
@@ -131,15 +152,15 @@ void FileInputDocument::Adopt(SharedByteArray bytes)
     m_bytes = std::move(bytes);
 }
 
-pugi::xml_parse_result FileInputDocument::Parse(uint64_t length)
+pugi::xml_parse_result FileInputDocument::Parse(uint64_t length, unsigned options)
 {
     pugi::xml_parse_result result;
     if (m_bytes) {
-        result = m_document.load_buffer_inplace(m_bytes.get(), static_cast<size_t>(length), pugi::parse_default,
+        result = m_document.load_buffer_inplace(m_bytes.get(), static_cast<size_t>(length), options,
                                                 pugi::encoding_auto);
     } else {
         // No bytes at all parse as an empty text.
-        result = m_document.load_buffer("", 0, pugi::parse_default, pugi::encoding_auto);
+        result = m_document.load_buffer("", 0, options, pugi::encoding_auto);
     }
     if (result) {
         m_root = m_document.document_element();
@@ -147,7 +168,7 @@ pugi::xml_parse_result FileInputDocument::Parse(uint64_t length)
     return result;
 }
 
-void FileInputDocument::Load(const std::string& path, int root)
+void FileInputDocument::Load(const std::string& path, int root, unsigned options)
 {
     SharedByteArray bytes;
     const uint32_t count = FileHandler::ReadFile(path, bytes, static_cast<FileHandler::RootPath>(root), false);
@@ -158,7 +179,7 @@ void FileInputDocument::Load(const std::string& path, int root)
     }
     ASSERT_RELEASE(fileExists, "Could not read file " << path);
     Adopt(std::move(bytes));
-    const pugi::xml_parse_result result = Parse(count);
+    const pugi::xml_parse_result result = Parse(count, options);
     ASSERT_RELEASE(result, "Could not parse '" << path << "': " << DescribeParseFailure(result));
 }
 
@@ -172,7 +193,7 @@ bool FileInputDocument::TryLoad(const std::string& path, int root)
         return false;
     }
     Adopt(std::move(bytes));
-    return static_cast<bool>(Parse(count));
+    return static_cast<bool>(Parse(count, pugi::parse_default));
 }
 
 pugi::xml_node RequireChild(const pugi::xml_node& node, const char* name)

@@ -23,8 +23,9 @@ class FileInputDocument;
 // Parses the first length bytes of bytes in place into document, which takes a share
 // of the bytes (they are modified by the parse). Throws AssertReleaseError
 // "Could not parse xml data: <description> (around char <offset>)" on failure.
-// Afterwards IsLoaded() is false, whatever the outcome.
-void ParseXmlData(Xml::FileInputDocument& document, SharedByteArray bytes, uint64_t length);
+// Afterwards IsLoaded() is false, whatever the outcome. options are pugixml's parse flags.
+void ParseXmlData(Xml::FileInputDocument& document, SharedByteArray bytes, uint64_t length,
+                  unsigned options = pugi::parse_default);
 
 namespace Xml {
 
@@ -46,8 +47,8 @@ public:
     // Reads the whole file from the file layer's root and parses it. Throws
     // AssertReleaseError "Could not read file <path>" for a missing, unreadable or
     // empty file, and "Could not parse '<path>': <description> (around char <offset>)"
-    // for text that does not parse.
-    void Load(const std::string& path, int root);
+    // for text that does not parse. options are pugixml's parse flags.
+    void Load(const std::string& path, int root, unsigned options = pugi::parse_default);
     // The same without throwing: false for either failure.
     bool TryLoad(const std::string& path, int root);
 
@@ -59,11 +60,12 @@ public:
     const pugi::xml_document& GetDocument() const { return m_document; }
 
 private:
-    friend void zov::ParseXmlData(FileInputDocument& document, SharedByteArray bytes, uint64_t length);
+    friend void zov::ParseXmlData(FileInputDocument& document, SharedByteArray bytes, uint64_t length,
+                                  unsigned options);
 
     // Drops the tree and takes the new bytes; the old bytes are released after the tree.
     void Adopt(SharedByteArray bytes);
-    pugi::xml_parse_result Parse(uint64_t length);
+    pugi::xml_parse_result Parse(uint64_t length, unsigned options);
 
     // Declared before the tree, so the tree is destroyed first.
     SharedByteArray m_bytes;
@@ -96,7 +98,7 @@ public:
 
 private:
     static constexpr uint32_t kSlots = 128; // a power of two
-    static constexpr uint32_t kMinChildren = 8;
+    static constexpr uint32_t kMinChildren = 3;
     struct Slot
     {
         uint32_t hash;

@@ -87,18 +87,24 @@ int64_t SaturatingAdd(int64_t a, int64_t b)
 // text), and a written float would then not read back. In that case the double moves one
 // step toward the float nearest to the text itself, which stays within one unit of the
 // last place of the exact value.
-double SteerToNearestFloat(double value, const char* first, const char* last)
+bool LiesHalfwayBetweenFloats(double value)
 {
     const float narrowed = static_cast<float>(value);
     if (!std::isfinite(narrowed) || static_cast<double>(narrowed) == value) {
-        return value;
+        return false;
     }
     const float neighbour = std::nextafter(narrowed, value > narrowed ? std::numeric_limits<float>::infinity()
                                                                       : -std::numeric_limits<float>::infinity());
-    if (!std::isfinite(neighbour) ||
-        std::fabs(value - static_cast<double>(narrowed)) != std::fabs(static_cast<double>(neighbour) - value)) {
+    return std::isfinite(neighbour) &&
+           std::fabs(value - static_cast<double>(narrowed)) == std::fabs(static_cast<double>(neighbour) - value);
+}
+
+double SteerToNearestFloat(double value, const char* first, const char* last)
+{
+    if (!LiesHalfwayBetweenFloats(value)) {
         return value;
     }
+    const float narrowed = static_cast<float>(value);
     float nearest = 0.0f;
     const auto result = std::from_chars(first, last, nearest);
     if (result.ec != std::errc() || nearest == narrowed) {
@@ -134,9 +140,57 @@ int64_t ReadInteger(const char*& cursor)
     return negative ? -value : value;
 }
 
+namespace {
+
+// The powers of ten that a double holds exactly.
+constexpr double kExactPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                        1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+// The usual number of the data ("12", "-0.25", "800.5"): at most 15 significant digits
+// and no exponent. Both the digits and the power of ten are then exact doubles, and one
+// multiplication or division rounds correctly, as the full conversion does. False, with
+// the cursor where it was, for anything else.
+bool ReadShortDecimal(const char*& cursor, double& value)
+{
+    const char* at = cursor;
+    uint64_t digits = 0;
+    int64_t significant = 0;
+    int64_t exponent = 0;
+    const auto take = [&](char c) {
+        if (significant > 0 || c != '0') {
+            digits = digits * 10 + static_cast<uint64_t>(c - '0');
+            ++significant;
+        }
+    };
+    while (IsDigit(*at)) {
+        take(*at++);
+    }
+    if (*at == '.') {
+        ++at;
+        while (IsDigit(*at)) {
+            take(*at++);
+            --exponent;
+        }
+    }
+    if (significant > 15 || exponent < -22 || *at == 'e' || *at == 'E') {
+        return false;
+    }
+    value = exponent < 0 ? static_cast<double>(digits) / kExactPowersOfTen[-exponent] : static_cast<double>(digits);
+    if (LiesHalfwayBetweenFloats(value)) {
+        return false; // the full conversion decides which float it stands for
+    }
+    cursor = at;
+    return true;
+}
+
+} // namespace
+
 double ReadNumber(const char*& cursor)
 {
     const bool negative = ReadSigns(cursor);
+    if (double value = 0.0; ReadShortDecimal(cursor, value)) {
+        return negative ? -value : value;
+    }
 
     // The significant digits go, without leading zeros, into one buffer that the standard
     // library converts with correct rounding; the decimal point becomes an exponent shift.

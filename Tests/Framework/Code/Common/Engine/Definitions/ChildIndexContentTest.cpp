@@ -57,7 +57,7 @@ TEST(ChildIndexContent, EveryLookupInTheShippedDefinitionsAnswersAsAPlainWalk)
         }
         std::string text = DefinitionFileText(path);
         pugi::xml_document document;
-        ASSERT_TRUE(document.load_buffer_inplace(text.data(), text.size())) << path;
+        ASSERT_TRUE(document.load_buffer_inplace(text.data(), text.size(), DefinitionParseOptions())) << path;
         ++files;
 
         for (const pugi::xml_node entry : document.document_element().children()) {

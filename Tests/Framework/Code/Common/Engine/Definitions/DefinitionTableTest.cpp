@@ -303,6 +303,66 @@ TEST_F(DefinitionTableTest, KeysCanBeAnyXPath)
     EXPECT_NE(table.Find("deep"), nullptr);
 }
 
+// Reads every text the way the game's readers take texts: a child's text, a child's
+// text that keeps the fallback when there is none, a nested child's text, a name list.
+class TextDefinition : public DefinitionBase_AutoDecl<TextDefinition>
+{
+public:
+    void Read(const pugi::xml_node& node) override
+    {
+        text = Xml::ReadChildString(node, "Text", text);
+        kept = Xml::ReadChildTextString(node, "Kept", kept);
+        nested = Xml::Child(Xml::Child(node, "Outer"), "Inner").child_value();
+        Xml::ReadNameList(node, tags, "Tags", "Tag");
+    }
+
+    std::string Describe() const
+    {
+        std::string out = std::string(GetName().c_str()) + "|" + text + "|" + kept + "|" + nested;
+        for (const mapped_const_string_ref& tag : tags) {
+            out += "|" + std::string(tag.c_str());
+        }
+        return out;
+    }
+
+    std::string text = "none";
+    std::string kept = "fallback";
+    std::string nested;
+    std::vector<mapped_const_string_ref> tags;
+};
+
+// The loader parses its files its own way (an element's text may live in the element);
+// every reader sees exactly what a default parse of the same text shows it.
+TEST_F(DefinitionTableTest, FilesReadAsADefaultParseOfTheSameTextReads)
+{
+    const std::string text = Entries(R"(
+        <Sample><Name>plain</Name><Text>a b</Text><Kept>k</Kept><Outer><Inner>in</Inner></Outer></Sample>
+        <Sample><Name>empty</Name><Text/><Kept></Kept><Outer><Inner/></Outer><Tags><Tag/><Tag>t</Tag></Tags></Sample>
+        <Sample><Name>cdata</Name><Text><![CDATA[<raw>]]></Text><Kept><![CDATA[c]]>tail</Kept></Sample>
+        <Sample><Name>mixed</Name><Text>lead<b/>trail</Text><Kept><b/>after</Kept></Sample>
+        <Sample><Name>commented</Name><Text><!-- note -->after</Text><Kept>x<!-- note -->y</Kept></Sample>
+        <Sample><Name>escaped</Name><Text>&lt;&amp;&#65;</Text><Tags><Tag> sp </Tag></Tags></Sample>
+        <Sample><Name>
+            spaced</Name><Text>
+            line</Text></Sample>)");
+    DefinitionTable<TextDefinition> table("Samples", "Sample", "Name", "Definitions/texts.xml", 160);
+    m_bundle.Write("Definitions/texts.xml", text);
+    Load(160);
+
+    DefinitionTable<TextDefinition> expected("Samples", "Sample", "Name", "", 0);
+    std::string copy = text;
+    pugi::xml_document document;
+    ASSERT_TRUE(document.load_buffer_inplace(copy.data(), copy.size()));
+    LoadDefinitionEntries(expected, document.document_element(), "texts.xml");
+
+    ASSERT_EQ(table.GetCount(), expected.GetCount());
+    for (size_t i = 0; i < table.GetCount(); ++i) {
+        EXPECT_EQ(table.GetAt(i).Describe(), expected.GetAt(i).Describe());
+    }
+    EXPECT_EQ(table.Get("mixed").text, "lead");
+    EXPECT_EQ(table.Get("empty").kept, "fallback");
+}
+
 TEST_F(DefinitionTableTest, OnlyALowerCaseDatExtensionIsScrambled)
 {
     const std::string plain = Entries("<Sample><Name>plain</Name><Value>4</Value></Sample>");

@@ -5,6 +5,7 @@
 #include <limits>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "TextForms.h"
 #include "TextParse.h"
@@ -127,6 +128,35 @@ TEST(TextParse, ReadXmlVector2UsesTheFallbackOnlyWithoutTheChild)
     EXPECT_EQ(ReadXmlVector2(FakeXmlNode{"Offset", "1;2"}, "Offset", fallback), fpVector2(1, 2));
     EXPECT_EQ(ReadXmlVector2(FakeXmlNode{"Offset", ""}, "Offset", fallback), fpVector2(0, 0));
     EXPECT_EQ(ReadXmlVector2(FakeXmlNode{"Other", "1;2"}, "Offset", fallback), fallback);
+}
+
+// Plain decimals of up to 15 digits take a quicker way than texts with an exponent;
+// written with "e0" after them the same numbers go the full way, bit for bit the same.
+TEST(TextParse, PlainDecimalsReadAsTheSameNumberWithAnExponent)
+{
+    std::mt19937 random(777);
+    std::uniform_int_distribution<int> digitCount(1, 17);
+    std::uniform_int_distribution<int> digit(0, 9);
+    std::vector<std::string> texts = {"0",         "-0",          "0.0",       "007",          ".5",
+                                      "16777217",  "16777219",    "33554434",  "0.1",          "-0.25",
+                                      "800.5",     "1.00000001",  "9007199254740993", "0.0000000000000000000001",
+                                      "0.00000000000000000000001", "123456789012345", "1234567890123456"};
+    for (int i = 0; i < 100000; ++i) {
+        std::string text(static_cast<size_t>(digitCount(random)), '0');
+        for (char& c : text) {
+            c = static_cast<char>('0' + digit(random));
+        }
+        const int point = std::uniform_int_distribution<int>(0, static_cast<int>(text.size()))(random);
+        if (point < static_cast<int>(text.size())) {
+            text.insert(text.begin() + point, '.');
+        }
+        texts.push_back(i % 2 == 0 ? text : "-" + text);
+    }
+    for (const std::string& text : texts) {
+        const double quick = ParseFloat(text.c_str());
+        const double full = ParseFloat((text + "e0").c_str());
+        ASSERT_EQ(std::memcmp(&quick, &full, sizeof(quick)), 0) << text;
+    }
 }
 
 TEST(TextParse, WrittenFloatsReadBackToTheSameFloat)
