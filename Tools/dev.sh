@@ -176,10 +176,12 @@ case "${1:-}" in
     # and the fuzz targets, which link libFuzzer over the same objects.
     # A clean CI machine builds everything once: it batches each library's sources
     # and keeps only the line tables that sanitizer reports need. It leaves out the
-    # benchmarks, which it never runs; a local test run still builds them.
+    # benchmarks, which it never runs; a local test run still builds them. Its libraries
+    # are shared, so the many test programs do not each link the whole game again.
     ci_flags=()
     if [ "${CI:-}" = true ]; then
-      ci_flags=(-DCMAKE_UNITY_BUILD=ON -DCMAKE_UNITY_BUILD_BATCH_SIZE=64 -DCMAKE_CXX_FLAGS_DEBUG=-gline-tables-only -DZOV_BUILD_BENCHMARKS=OFF)
+      ci_flags=(-DCMAKE_UNITY_BUILD=ON -DCMAKE_UNITY_BUILD_BATCH_SIZE=64 -DCMAKE_CXX_FLAGS_DEBUG=-gline-tables-only -DZOV_BUILD_BENCHMARKS=OFF
+        -DZOV_SHARED_LIBS=ON)
     fi
     stage configure configure_clang "$root/build/test" -DCMAKE_BUILD_TYPE=Debug -DZOV_SANITIZE=ON -DZOV_FUZZ=ON \
       "${ci_flags[@]}"

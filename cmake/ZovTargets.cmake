@@ -1,8 +1,9 @@
 # Helpers that keep every source folder a library of its own.
 #
-#   zov_library(Name [DEPS lib...] [PRIVATE_DEPS lib...] [PRIVATE_HEADERS h...] [BACKEND GL|AL|SDL...])
+#   zov_library(Name [STATIC] [DEPS lib...] [PRIVATE_DEPS lib...] [PRIVATE_HEADERS h...] [BACKEND GL|AL|SDL...])
 #                                        in a source folder: a static library of the
-#                                        folder's .cpp files; the folder is its include root,
+#                                        folder's .cpp files (shared under ZOV_SHARED_LIBS,
+#                                        unless STATIC); the folder is its include root,
 #                                        and only its public headers reach dependents.
 #                                        BACKEND names the third-party APIs it may include.
 #   zov_library_part(Name)               in a sibling folder: its sources and headers join
@@ -105,7 +106,7 @@ function(zov_public_headers name out_dir)
 endfunction()
 
 function(zov_library name)
-  cmake_parse_arguments(ARG "" "" "DEPS;PRIVATE_DEPS;PRIVATE_HEADERS;BACKEND" ${ARGN})
+  cmake_parse_arguments(ARG "STATIC" "" "DEPS;PRIVATE_DEPS;PRIVATE_HEADERS;BACKEND" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   file(GLOB headers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
   set(public_headers ${headers})
@@ -128,7 +129,11 @@ function(zov_library name)
     target_link_options(${name} INTERFACE ${ZOV_SANITIZE_LINK})
     return()
   endif()
-  add_library(${name} STATIC ${sources} ${headers})
+  if(ZOV_SHARED_LIBS AND NOT ARG_STATIC)
+    add_library(${name} SHARED ${sources} ${headers})
+  else()
+    add_library(${name} STATIC ${sources} ${headers})
+  endif()
   target_include_directories(${name} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR} PUBLIC ${public_dir})
   target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
   zov_apply_fence(${name} ${ARG_BACKEND})
