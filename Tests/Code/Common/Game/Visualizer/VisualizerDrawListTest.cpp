@@ -10,6 +10,9 @@
 #include "LogCapture.h"
 #include "ParticleDefinitionTable.h"
 #include "ParticleEffect.h"
+#include "PhysicalObject.h"
+#include "PhysicalObjectDefinition.h"
+#include "PhysicalTexture.h"
 #include "RigidCharacterSimulator.h"
 #include "SettingsHandler.h"
 #include "StillRig.h"
@@ -407,6 +410,40 @@ TEST_F(VisualizerDrawList, EnvironmentIsTheRoomsUnderTheDrawnPosition)
     ship.m_referencePosition.x += 600.0f;
     EXPECT_EQ(m_visualizer.GetEnvironmentAt(fpVector2(shipX + 600.0f + 6.5f * kTileWidth, row1)), 3);
     EXPECT_EQ(m_visualizer.GetEnvironmentAt(fpVector2(shipX + 6.5f * kTileWidth, row1)), 0);
+}
+
+TEST_F(VisualizerDrawList, AStruckLooseObjectFlashesRedAndFadesBack)
+{
+    EnterShips();
+    auto made = std::make_unique<PhysicalObject>(std::make_shared<PhysicalObjectDefinition>());
+    made->m_renderPriority = 33;
+    PhysicalObject& object = Enter(std::move(made), kOnShip);
+    PhysicalObjectVisual& visual = *m_visualizer.FindPhysicalObjectVisual(object.m_id);
+    visual.texture = Texture(std::make_shared<PhysicalTexture>());
+    Step();
+    ASSERT_TRUE(visual.visible);
+
+    struct Case
+    {
+        float remaining;
+        Color4 colour;
+    };
+    // A quarter of its hit timer left: a quarter of the way from white to red.
+    const Case cases[] = {{0.0f, Color4(1.0f, 1.0f, 1.0f, 1.0f)}, {0.25f, Color4(1.0f, 0.75f, 0.75f, 1.0f)}};
+    for (const Case& c : cases) {
+        World().m_entityTimers = {EntityTimerRecord{object.m_id, c.remaining, 1.0f}};
+        m_visualizer.BuildDrawList();
+        const std::vector<DrawItem> sprites = ItemsOfKind(kDrawSprite);
+        ASSERT_EQ(sprites.size(), 1u);
+        EXPECT_EQ(sprites.front().order, 33);
+        EXPECT_EQ(sprites.front().texture, &visual.texture);
+        EXPECT_EQ(sprites.front().transform, &visual.transform);
+        EXPECT_EQ(sprites.front().colour, c.colour.ToPackedRGBA8()) << c.remaining;
+    }
+    // Without a texture nothing is listed for it.
+    visual.texture = Texture();
+    m_visualizer.BuildDrawList();
+    EXPECT_TRUE(ItemsOfKind(kDrawSprite).empty());
 }
 
 TEST_F(VisualizerDrawList, ADepthThatIsNotANumberIsDrawnAtZeroAndReportedOnce)
