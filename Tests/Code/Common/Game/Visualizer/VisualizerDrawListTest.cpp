@@ -446,6 +446,30 @@ TEST_F(VisualizerDrawList, AStruckLooseObjectFlashesRedAndFadesBack)
     EXPECT_TRUE(ItemsOfKind(kDrawSprite).empty());
 }
 
+TEST_F(VisualizerDrawList, AShieldBeamIsListedWhileItsEndsBoxMeetsTheView)
+{
+    EnterShips();
+    const GameObject& generator = AddObject(10, 10, 0);
+    GameObject& covered = AddObject(10, 10, 0);
+    covered.m_physics.SetPosition(kOnShip + fpVector2(300.0f, 0.0f));
+    const std::vector<std::pair<uint32_t, uint32_t>> pairs = {{generator.m_id, covered.m_id}};
+    m_visualizer.SetShieldPairs(&pairs);
+    Step();
+    m_visualizer.BuildDrawList();
+    const std::vector<DrawItem> beams = ItemsOfKind(kDrawShieldBeam);
+    ASSERT_EQ(beams.size(), 1u);
+    EXPECT_EQ(beams.front().order, -1003);
+    EXPECT_EQ(beams.front().shieldBeam, &m_visualizer.GetShieldLinks().front());
+
+    // The view moved past both ends: the link stays, the item goes.
+    World().m_cameraView.m_visibleRect = fpRect(5000.0f, 0.0f, 1600.0f, 900.0f);
+    Step();
+    m_visualizer.BuildDrawList();
+    EXPECT_EQ(m_visualizer.GetShieldLinks().size(), 1u);
+    EXPECT_TRUE(ItemsOfKind(kDrawShieldBeam).empty());
+    m_visualizer.SetShieldPairs(nullptr);
+}
+
 TEST_F(VisualizerDrawList, ADepthThatIsNotANumberIsDrawnAtZeroAndReportedOnce)
 {
     test::LogCapture log;
