@@ -27,9 +27,12 @@ struct VisualizerAccess;
 
 class Actor;
 class AssetHandler;
-class ColorTextureOverlay;
+class IColorTextureOverlay;
+class ILightOverlayBatch;
+class ILightOverlayEffect;
+class ILightOverlayEffectAO;
+class IRenderTarget;
 class DynamicBackdrop;
-class DynamicTexture;
 class Effect;
 class Entity;
 class Font;
@@ -37,15 +40,12 @@ class GameObject;
 class HandledRigidCharacter;
 class HandledRigidCharacterFactory;
 class Letterbox;
-class LightOverlayBatch;
-class LightOverlayEffectAO;
-class LightOverlayEffectWriteDepth;
 class ParticleEffect;
 class ParticleManager;
 class PathVisualizer;
 class PhysicalObject;
+class PhysicalTexture;
 class Projectile;
-class RenderTarget;
 class SystemComponents;
 class TileMap;
 class Variant;
@@ -79,11 +79,13 @@ public:
     Visualizer(const Visualizer&) = delete;
     Visualizer& operator=(const Visualizer&) = delete;
 
-    // The program-wide light map and light lookup, which exist only when the program
-    // draws with the GL; before CreateRenderResources. Not owned.
-    void SetLightMap(RenderTarget* lightMap, std::shared_ptr<DynamicTexture> lightSettingLut);
-    // Once on the main thread before the first render. The GL objects are made only
-    // when a light map was handed over.
+    // The program-wide light map (the world target) and light lookup, which the Game
+    // hands down when the program draws with the GL; before CreateRenderResources. The
+    // target is not owned and must outlive the Visualizer.
+    void SetLightMap(IRenderTarget* lightMap, std::shared_ptr<PhysicalTexture> lightSettingLut);
+    // Once on the main thread before the first render: the light overlay batch, its
+    // effects and the depth target from the current light overlay device (null forms
+    // without a window), and a light map of its own when none was handed down.
     void CreateRenderResources();
     // Once per fixed step after the simulation; a zero frame time while paused.
     void Update(const FrameTime& frame);
@@ -231,13 +233,15 @@ private:
     std::unique_ptr<PathVisualizer> m_pathVisualizer;
     std::shared_ptr<HandledRigidCharacterFactory> m_characterFactory;
 
-    // GL objects: null until CreateRenderResources.
-    std::unique_ptr<LightOverlayBatch> m_lightOverlayBatch;
-    std::unique_ptr<ColorTextureOverlay> m_smokeOverlay;
-    std::unique_ptr<RenderTarget> m_depthTarget;
-    std::unique_ptr<LightOverlayEffectWriteDepth> m_depthEffect;
-    std::unique_ptr<LightOverlayEffectAO> m_aoEffect;
-    std::shared_ptr<DynamicTexture> m_randomRotationTexture;
+    // Back-end objects of the light overlay device: null until CreateRenderResources.
+    std::unique_ptr<ILightOverlayBatch> m_lightOverlayBatch;
+    std::unique_ptr<IColorTextureOverlay> m_smokeOverlay;
+    std::unique_ptr<IRenderTarget> m_depthTarget;
+    std::unique_ptr<ILightOverlayEffect> m_depthEffect;
+    std::unique_ptr<ILightOverlayEffectAO> m_aoEffect;
+    std::shared_ptr<PhysicalTexture> m_randomRotationTexture;
+    // The light map made here when the Game handed none down (no window).
+    std::unique_ptr<IRenderTarget> m_ownLightMap;
 
     bool m_aoEnabled = false;
     // The records; the maps hold the pooled ones raw and the Visualizer frees them.
@@ -258,9 +262,9 @@ private:
     TileCoordinateCache m_tileCoordinateCache;
     BlackEdgeTiles m_blackEdgeTiles;
 
-    // Not owned: the program's, when it draws with the GL.
-    RenderTarget* m_lightMap = nullptr;
-    std::shared_ptr<DynamicTexture> m_lightSettingLut;
+    // The program's when it draws with the GL, else m_ownLightMap; not owned.
+    IRenderTarget* m_lightMap = nullptr;
+    std::shared_ptr<PhysicalTexture> m_lightSettingLut;
 
     // Rebuilt every frame from the visible records; cleared, never shrunk.
     std::vector<ParticleEffect*> m_frameLightEffects;
