@@ -2,6 +2,8 @@
 
 #include "CameraView.h"
 #include "ConnectionTag.h"
+#include "DrawItem.h"
+#include "EffectDefinition.h"
 #include "EntityVisuals.h"
 #include "FontLayout.h"
 #include "HashMapRH.h"
@@ -327,6 +329,44 @@ public:
 
 private:
     const std::vector<std::pair<uint32_t, uint32_t>>* m_shieldPairs = nullptr;
+
+    // The draw list: once per frame, before anything is drawn, the visible records
+    // become sorted draw items; lights go to the frame's light lists instead, and the
+    // objects that may show a bar are collected beside them. The lists hold raw
+    // pointers into the records, valid until the end of that frame's render.
+public:
+    // The world texts' late update, then BuildDrawList.
+    void LateUpdateVisuals(const RenderContext& context);
+    // Rebuilds the draw list and the four frame lists, and sorts the draw list.
+    void BuildDrawList();
+    // Appends the item with its sequence; a character's attached effects follow it.
+    void AddDrawItem(const DrawItem& item);
+    // The layer's decorations near the rectangle (world units); base is added to
+    // each decoration's own order.
+    void AddDecorationItems(TileLayerVisual& layer, const fpRect& rect, int32_t base);
+    // An effect in front at the play plane is hidden by the fog of war over its tile
+    // and the four around it; other effects always show.
+    bool IsEffectShown(ParticleEffect& effect, const EffectDefinition::ParticleEntry& entry, bool shownInFog,
+                       float z) const;
+    void AddEffectItem(ParticleEffect& effect, uint8_t environment, const fpVector2& scale,
+                       const EffectDefinition::ParticleEntry& entry, float z);
+    // The environment index of the room under a draw-space position; 0 where no tile
+    // map holds it.
+    int32_t GetEnvironmentAt(const fpVector2& position) const;
+
+    const std::vector<DrawItem>& GetDrawList() const { return m_drawList; }
+    const std::vector<ParticleEffect*>& GetFrameLightEffects() const { return m_frameLightEffects; }
+    const std::vector<VisualTrail*>& GetFrameLightTrails() const { return m_frameLightTrails; }
+    const std::vector<GameObjectVisual*>& GetFrameBarObjects() const { return m_frameBarObjects; }
+    const std::vector<GameObjectVisual*>& GetFrameBarActors() const { return m_frameBarActors; }
+
+private:
+    // A depth that is not a number is drawn at 0; the entity it came from is reported
+    // once, not every frame.
+    void ReportBadDepth(float z, uint32_t entityId);
+
+    std::vector<DrawItem> m_drawList;
+    std::vector<uint32_t> m_badDepthEntities;
 };
 
 } // namespace zov
