@@ -375,17 +375,6 @@ void Visualizer::LateUpdate(RenderContext& context, float /*alpha*/)
     m_worldTexts->LateUpdate(context);
 }
 
-void Visualizer::Render(RenderContext& context)
-{
-    const ScopedThreadRandom ownRandom(m_random);
-    if (m_backdrop) {
-        m_backdrop->SetViewRect(m_world.m_cameraView.m_visibleRect);
-        m_backdrop->Render(context);
-        m_backdrop->RenderDepthlessBodies(context);
-    }
-    RenderTip(context);
-}
-
 fpRect Visualizer::GetQueryRect() const
 {
     return m_aoEnabled && !kDisableAO && !m_blurred ? m_cullRect : m_cameraView.m_visibleRect;
