@@ -147,6 +147,7 @@ void Visualizer::Render(RenderContext& context)
         if (context.primitives != nullptr) {
             context.primitives->SetScreenCamera(context.GetScreenLayout());
         }
+        m_worldTexts->Render(context, m_cameraView.m_viewMatrix);
     }
     RenderTip(context);
 }
