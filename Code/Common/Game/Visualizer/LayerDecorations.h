@@ -10,6 +10,7 @@
 #include <vector>
 
 class b2DynamicTree;
+struct b2AABB;
 
 namespace zov {
 
@@ -89,5 +90,12 @@ void BuildLayerDecorations(TileMapVisual& visual, TextureHandler& textures, Hand
 // rectangle are not touched.
 void UpdateLayerCharacterDecorations(TileLayerVisual& layer, HandledRigidCharacterFactory& factory,
                                      const fpRect& queryRect, const fpVector2& tileMapPosition, float dt);
+
+// The box of a world rectangle in the units of a layer's trees, the layer's tile map drawn
+// at tileMapPosition; false for an empty or invalid box.
+bool MakeLayerTreeBox(const fpRect& rect, const fpVector2& tileMapPosition, b2AABB& box);
+// Appends the user data (the reference index) of every leaf of the tree whose box meets
+// box, in the tree's walk order.
+void CollectTreeHits(const b2DynamicTree& tree, std::vector<size_t>& hits, const b2AABB& box);
 
 } // namespace zov

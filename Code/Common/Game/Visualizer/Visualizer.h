@@ -3,6 +3,7 @@
 #include "CameraView.h"
 #include "ConnectionTag.h"
 #include "EntityVisuals.h"
+#include "FogTiles.h"
 #include "FontLayout.h"
 #include "HashMapRH.h"
 #include "Random.h"
@@ -36,6 +37,7 @@ class Font;
 class GameObject;
 class HandledRigidCharacter;
 class HandledRigidCharacterFactory;
+class ITextureBatch;
 class Letterbox;
 class LightOverlayBatch;
 class LightOverlayEffectAO;
@@ -203,6 +205,25 @@ public:
     // Hides the aim icon at once when the current actor is gone or has turned.
     void CheckCurrentActor();
 
+    // Light map and fog of war. Once per rendered frame after the draw list: the frame's
+    // lights go into the light map's colour over the cull rectangle (light layers'
+    // decorations and characters with their effects, light trails, light effects), then
+    // the fog of each ship's current layer into its alpha over the view rectangle.
+    void RenderLightMap(const RenderContext& context);
+    // The same into whatever target is bound: the passes without binding the light map.
+    void DrawLightMapContents(const RenderContext& context);
+    // The decorations of one light layer near rect (world units); the effects of its
+    // characters join the frame's light effects, light entries or not.
+    void CollectLightDecorations(TileLayerVisual& layer, const fpRect& rect,
+                                 std::vector<const TextureDecoration*>& decorations,
+                                 std::vector<CharacterDecoration*>& characters);
+    // The fog of one current layer, into the context's quad batch.
+    void RenderFogTiles(const RenderContext& context, TileLayerVisual& layer);
+    // The layer's cells under the view rectangle, with its parallax margin and border cells.
+    TileRange GetVisibleTileRange(const TileLayerVisual& layer, bool clamp, int32_t border) const;
+    // The light effects of the frame, rebuilt with the draw list.
+    std::vector<ParticleEffect*>& GetFrameLightEffects() { return m_frameLightEffects; }
+
 private:
     // Tests set the aim icon up through it; the game never does.
     friend struct test::VisualizerAccess;
@@ -324,5 +345,11 @@ public:
 private:
     const std::vector<std::pair<uint32_t, uint32_t>>* m_shieldPairs = nullptr;
 };
+
+// True when the first decoration's image comes before the second's in address order, so
+// a sort puts equal images next to each other.
+bool CompareLightDecorations(const TextureDecoration* a, const TextureDecoration* b);
+// The decoration's quad moved by offset, into the batch (dropped when the batch is full).
+void AppendDecorationQuad(ITextureBatch& batch, const TextureDecoration& decoration, const fpVector2& offset);
 
 } // namespace zov
