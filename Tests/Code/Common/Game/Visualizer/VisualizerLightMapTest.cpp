@@ -62,11 +62,8 @@ class VisualizerLightMap : public ::testing::Test
 protected:
     void SetUp() override
     {
-        m_art.GetBundle().Write("Effects/ingame.pe", "<ParticleEffects></ParticleEffects>");
-        const std::vector<uint8_t> kit =
-            test::SpriteSetWriter::Encode({.definitions = {test::SpriteDefinitionDesc{.name = "unused"}}});
-        m_art.GetBundle().Write("UI/ui/spriteset.dat", std::string(kit.begin(), kit.end()));
-        m_art.GetBundle().Write("UI/ui/atlas.lst", "atlases:\n");
+        // The widget kit the world renderer takes its icons from; these tests need none.
+        m_art.WriteWorldRendererKit();
         // Sizes tell the three images apart.
         m_art.GetBundle().Write("Tiles/special/black_soft.png", test::PngTestFile::Grey(16, 16, 0));
         m_art.GetBundle().Write("Tiles/special/black_half_soft.png", test::PngTestFile::Grey(8, 16, 0));
