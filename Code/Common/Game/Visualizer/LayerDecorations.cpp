@@ -101,6 +101,19 @@ fpVector2 Centre(const fpRect& r)
     return fpVector2(r.x + r.w / 2.0f, r.y + r.h / 2.0f);
 }
 
+// Collects the user data of the character tree's leaves that meet a box.
+struct LeafCollector
+{
+    const b2DynamicTree* tree = nullptr;
+    std::vector<size_t>* out = nullptr;
+
+    bool QueryCallback(int32 proxyId)
+    {
+        out->push_back(FromUserData(tree->GetUserData(proxyId)));
+        return true;
+    }
+};
+
 } // namespace
 
 fpRect ExpandByParallaxMargin(const ScreenLayout& layout, const fpRect& rect, float depth)
@@ -291,6 +304,20 @@ void BuildLayerDecorations(TileMapVisual& visual, TextureHandler& textures, Hand
     }
 }
 
+void QueryDecorationTree(const b2DynamicTree& tree, const fpRect& rect, const fpVector2& tileMapPosition,
+                         std::vector<size_t>& out)
+{
+    const fpVector2 t = tileMapPosition;
+    b2AABB box;
+    box.lowerBound.Set((rect.x - t.x) / kTreeUnit, (rect.y - t.y) / kTreeUnit);
+    box.upperBound.Set((rect.x + rect.w - t.x) / kTreeUnit, (rect.y + rect.h - t.y) / kTreeUnit);
+    if (!(box.lowerBound.x <= box.upperBound.x && box.lowerBound.y <= box.upperBound.y) || !box.IsValid()) {
+        return;
+    }
+    LeafCollector collector{&tree, &out};
+    tree.Query(&collector, box);
+}
+
 void UpdateLayerCharacterDecorations(TileLayerVisual& layer, HandledRigidCharacterFactory& factory,
                                      const fpRect& queryRect, const fpVector2& tileMapPosition, float dt)
 {
@@ -299,14 +326,10 @@ void UpdateLayerCharacterDecorations(TileLayerVisual& layer, HandledRigidCharact
         return;
     }
     const fpVector2 t = tileMapPosition;
-    b2AABB box;
-    if (!MakeLayerTreeBox(queryRect, t, box)) {
-        return;
-    }
     // Per-frame scratch, cleared and never shrunk.
     static std::vector<size_t> found;
     found.clear();
-    CollectTreeHits(*index.characterTree, found, box);
+    QueryDecorationTree(*index.characterTree, queryRect, t, found);
 
     const float depth = std::max(0.0f, layer.GetTileMapLayer().m_depth);
     for (const size_t at : found) {
@@ -327,37 +350,6 @@ void UpdateLayerCharacterDecorations(TileLayerVisual& layer, HandledRigidCharact
         decoration.bounds = bounds;
         index.characterTree->MoveProxy(ref.proxyId, ToTreeBox(bounds), b2Vec2(0.0f, 0.0f));
     }
-}
-
-namespace {
-
-// Appends the user data of every leaf whose box meets the query box.
-struct TreeHitCollector
-{
-    const b2DynamicTree* tree = nullptr;
-    std::vector<size_t>* out = nullptr;
-
-    bool QueryCallback(int32 proxyId)
-    {
-        out->push_back(FromUserData(tree->GetUserData(proxyId)));
-        return true;
-    }
-};
-
-} // namespace
-
-bool MakeLayerTreeBox(const fpRect& rect, const fpVector2& tileMapPosition, b2AABB& box)
-{
-    const fpVector2 t = tileMapPosition;
-    box.lowerBound.Set((rect.x - t.x) / kTreeUnit, (rect.y - t.y) / kTreeUnit);
-    box.upperBound.Set((rect.x + rect.w - t.x) / kTreeUnit, (rect.y + rect.h - t.y) / kTreeUnit);
-    return box.lowerBound.x <= box.upperBound.x && box.lowerBound.y <= box.upperBound.y && box.IsValid();
-}
-
-void CollectTreeHits(const b2DynamicTree& tree, std::vector<size_t>& hits, const b2AABB& box)
-{
-    TreeHitCollector collector{&tree, &hits};
-    tree.Query(&collector, box);
 }
 
 } // namespace zov

@@ -10,7 +10,6 @@
 #include <vector>
 
 class b2DynamicTree;
-struct b2AABB;
 
 namespace zov {
 
@@ -85,17 +84,16 @@ bool MakeCharacterDecoration(const char* name, HandledRigidCharacterFactory& fac
 // light layer.
 void BuildLayerDecorations(TileMapVisual& visual, TextureHandler& textures, HandledRigidCharacterFactory* factory);
 
+// Appends the user data (decoration indices) of the tree's leaves whose boxes meet the
+// rectangle (world units); tileMapPosition turns it into the tree's local units. Nothing
+// for a rectangle that is empty or not finite.
+void QueryDecorationTree(const b2DynamicTree& tree, const fpRect& rect, const fpVector2& tileMapPosition,
+                         std::vector<size_t>& out);
+
 // Animates the character decorations of a layer whose boxes meet the query rectangle
 // (world units); tileMapPosition turns it into the layer's local units. Those off the
 // rectangle are not touched.
 void UpdateLayerCharacterDecorations(TileLayerVisual& layer, HandledRigidCharacterFactory& factory,
                                      const fpRect& queryRect, const fpVector2& tileMapPosition, float dt);
-
-// The box of a world rectangle in the units of a layer's trees, the layer's tile map drawn
-// at tileMapPosition; false for an empty or invalid box.
-bool MakeLayerTreeBox(const fpRect& rect, const fpVector2& tileMapPosition, b2AABB& box);
-// Appends the user data (the reference index) of every leaf of the tree whose box meets
-// box, in the tree's walk order.
-void CollectTreeHits(const b2DynamicTree& tree, std::vector<size_t>& hits, const b2AABB& box);
 
 } // namespace zov

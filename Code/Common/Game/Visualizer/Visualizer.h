@@ -2,6 +2,8 @@
 
 #include "CameraView.h"
 #include "ConnectionTag.h"
+#include "DrawItem.h"
+#include "EffectDefinition.h"
 #include "EntityVisuals.h"
 #include "FogTiles.h"
 #include "FontLayout.h"
@@ -28,9 +30,12 @@ struct VisualizerAccess;
 
 class Actor;
 class AssetHandler;
-class ColorTextureOverlay;
+class IColorTextureOverlay;
+class ILightOverlayBatch;
+class ILightOverlayEffect;
+class ILightOverlayEffectAO;
+class IRenderTarget;
 class DynamicBackdrop;
-class DynamicTexture;
 class Effect;
 class Entity;
 class Font;
@@ -39,15 +44,12 @@ class HandledRigidCharacter;
 class HandledRigidCharacterFactory;
 class ITextureBatch;
 class Letterbox;
-class LightOverlayBatch;
-class LightOverlayEffectAO;
-class LightOverlayEffectWriteDepth;
 class ParticleEffect;
 class ParticleManager;
 class PathVisualizer;
 class PhysicalObject;
+class PhysicalTexture;
 class Projectile;
-class RenderTarget;
 class SystemComponents;
 class TileMap;
 class Variant;
@@ -81,11 +83,13 @@ public:
     Visualizer(const Visualizer&) = delete;
     Visualizer& operator=(const Visualizer&) = delete;
 
-    // The program-wide light map and light lookup, which exist only when the program
-    // draws with the GL; before CreateRenderResources. Not owned.
-    void SetLightMap(RenderTarget* lightMap, std::shared_ptr<DynamicTexture> lightSettingLut);
-    // Once on the main thread before the first render. The GL objects are made only
-    // when a light map was handed over.
+    // The program-wide light map (the world target) and light lookup, which the Game
+    // hands down when the program draws with the GL; before CreateRenderResources. The
+    // target is not owned and must outlive the Visualizer.
+    void SetLightMap(IRenderTarget* lightMap, std::shared_ptr<PhysicalTexture> lightSettingLut);
+    // Once on the main thread before the first render: the light overlay batch, its
+    // effects and the depth target from the current light overlay device (null forms
+    // without a window), and a light map of its own when none was handed down.
     void CreateRenderResources();
     // Once per fixed step after the simulation; a zero frame time while paused.
     void Update(const FrameTime& frame);
@@ -252,13 +256,15 @@ private:
     std::unique_ptr<PathVisualizer> m_pathVisualizer;
     std::shared_ptr<HandledRigidCharacterFactory> m_characterFactory;
 
-    // GL objects: null until CreateRenderResources.
-    std::unique_ptr<LightOverlayBatch> m_lightOverlayBatch;
-    std::unique_ptr<ColorTextureOverlay> m_smokeOverlay;
-    std::unique_ptr<RenderTarget> m_depthTarget;
-    std::unique_ptr<LightOverlayEffectWriteDepth> m_depthEffect;
-    std::unique_ptr<LightOverlayEffectAO> m_aoEffect;
-    std::shared_ptr<DynamicTexture> m_randomRotationTexture;
+    // Back-end objects of the light overlay device: null until CreateRenderResources.
+    std::unique_ptr<ILightOverlayBatch> m_lightOverlayBatch;
+    std::unique_ptr<IColorTextureOverlay> m_smokeOverlay;
+    std::unique_ptr<IRenderTarget> m_depthTarget;
+    std::unique_ptr<ILightOverlayEffect> m_depthEffect;
+    std::unique_ptr<ILightOverlayEffectAO> m_aoEffect;
+    std::shared_ptr<PhysicalTexture> m_randomRotationTexture;
+    // The light map made here when the Game handed none down (no window).
+    std::unique_ptr<IRenderTarget> m_ownLightMap;
 
     bool m_aoEnabled = false;
     // The records; the maps hold the pooled ones raw and the Visualizer frees them.
@@ -279,9 +285,9 @@ private:
     TileCoordinateCache m_tileCoordinateCache;
     BlackEdgeTiles m_blackEdgeTiles;
 
-    // Not owned: the program's, when it draws with the GL.
-    RenderTarget* m_lightMap = nullptr;
-    std::shared_ptr<DynamicTexture> m_lightSettingLut;
+    // The program's when it draws with the GL, else m_ownLightMap; not owned.
+    IRenderTarget* m_lightMap = nullptr;
+    std::shared_ptr<PhysicalTexture> m_lightSettingLut;
 
     // Rebuilt every frame from the visible records; cleared, never shrunk.
     std::vector<ParticleEffect*> m_frameLightEffects;
@@ -344,6 +350,44 @@ public:
 
 private:
     const std::vector<std::pair<uint32_t, uint32_t>>* m_shieldPairs = nullptr;
+
+    // The draw list: once per frame, before anything is drawn, the visible records
+    // become sorted draw items; lights go to the frame's light lists instead, and the
+    // objects that may show a bar are collected beside them. The lists hold raw
+    // pointers into the records, valid until the end of that frame's render.
+public:
+    // The world texts' late update, then BuildDrawList.
+    void LateUpdateVisuals(const RenderContext& context);
+    // Rebuilds the draw list and the four frame lists, and sorts the draw list.
+    void BuildDrawList();
+    // Appends the item with its sequence; a character's attached effects follow it.
+    void AddDrawItem(const DrawItem& item);
+    // The layer's decorations near the rectangle (world units); base is added to
+    // each decoration's own order.
+    void AddDecorationItems(TileLayerVisual& layer, const fpRect& rect, int32_t base);
+    // An effect in front at the play plane is hidden by the fog of war over its tile
+    // and the four around it; other effects always show.
+    bool IsEffectShown(ParticleEffect& effect, const EffectDefinition::ParticleEntry& entry, bool shownInFog,
+                       float z) const;
+    void AddEffectItem(ParticleEffect& effect, uint8_t environment, const fpVector2& scale,
+                       const EffectDefinition::ParticleEntry& entry, float z);
+    // The environment index of the room under a draw-space position; 0 where no tile
+    // map holds it.
+    int32_t GetEnvironmentAt(const fpVector2& position) const;
+
+    const std::vector<DrawItem>& GetDrawList() const { return m_drawList; }
+    const std::vector<ParticleEffect*>& GetFrameLightEffects() const { return m_frameLightEffects; }
+    const std::vector<VisualTrail*>& GetFrameLightTrails() const { return m_frameLightTrails; }
+    const std::vector<GameObjectVisual*>& GetFrameBarObjects() const { return m_frameBarObjects; }
+    const std::vector<GameObjectVisual*>& GetFrameBarActors() const { return m_frameBarActors; }
+
+private:
+    // A depth that is not a number is drawn at 0; the entity it came from is reported
+    // once, not every frame.
+    void ReportBadDepth(float z, uint32_t entityId);
+
+    std::vector<DrawItem> m_drawList;
+    std::vector<uint32_t> m_badDepthEntities;
 };
 
 // True when the first decoration's image comes before the second's in address order, so

@@ -12,11 +12,9 @@
 #include "ParticleEffect.h"
 #include "QuadDescription.h"
 #include "RenderContext.h"
-#include "RenderTarget.h"
+#include "IRenderTarget.h"
 #include "TileMap.h"
 #include "TileMapLayer.h"
-
-#include <box2d/box2d.h>
 
 #include <algorithm>
 #include <vector>
@@ -85,7 +83,7 @@ void Visualizer::RenderLightMap(const RenderContext& context)
 {
     if (m_lightMap != nullptr) {
         m_lightMap->Bind(true);
-        RenderTarget::Clear(true, 0xff000000u, false, 0, 1.0f);
+        m_lightMap->ClearBound(true, 0xff000000u, false, 0, 1.0f);
     }
     DrawLightMapContents(context);
 }
@@ -159,16 +157,16 @@ void Visualizer::CollectLightDecorations(TileLayerVisual& layer, const fpRect& r
                                          std::vector<CharacterDecoration*>& characters)
 {
     const LayerDecorationIndex& index = layer.decorations;
-    b2AABB box;
-    if (layer.owner == nullptr || !MakeLayerTreeBox(rect, TileMapDrawPosition(*layer.owner), box)) {
+    if (layer.owner == nullptr) {
         return;
     }
+    const fpVector2 position = TileMapDrawPosition(*layer.owner);
     // Per-frame scratch, cleared and never shrunk.
     static std::vector<size_t> hits;
     static std::vector<CollectedEffect> effects;
     if (index.textureTree) {
         hits.clear();
-        CollectTreeHits(*index.textureTree, hits, box);
+        QueryDecorationTree(*index.textureTree, rect, position, hits);
         for (const size_t at : hits) {
             if (at < index.refs.size() && index.refs[at].texture != nullptr) {
                 decorations.push_back(index.refs[at].texture);
@@ -179,7 +177,7 @@ void Visualizer::CollectLightDecorations(TileLayerVisual& layer, const fpRect& r
         return;
     }
     hits.clear();
-    CollectTreeHits(*index.characterTree, hits, box);
+    QueryDecorationTree(*index.characterTree, rect, position, hits);
     effects.clear();
     for (const size_t at : hits) {
         if (at >= index.refs.size() || index.refs[at].character == nullptr) {
