@@ -6,6 +6,7 @@
 #include "EffectDefinition.h"
 #include "EntityVisuals.h"
 #include "FogTiles.h"
+#include "TileLayerDrawing.h"
 #include "FontLayout.h"
 #include "HashMapRH.h"
 #include "Random.h"
@@ -225,8 +226,29 @@ public:
     void RenderFogTiles(const RenderContext& context, TileLayerVisual& layer);
     // The layer's cells under the view rectangle, with its parallax margin and border cells.
     TileRange GetVisibleTileRange(const TileLayerVisual& layer, bool clamp, int32_t border) const;
-    // The light effects of the frame, rebuilt with the draw list.
-    std::vector<ParticleEffect*>& GetFrameLightEffects() { return m_frameLightEffects; }
+    // The world's lit batch; null before CreateRenderResources.
+    ILightOverlayBatch* GetLightOverlayBatch() const { return m_lightOverlayBatch.get(); }
+
+    // Tile layers and depth passes, into the light overlay batch inside an open cycle.
+    // A layer's spans near the query rectangle (ladders left out on request) and, unless
+    // noFringes, its fringes.
+    void DrawTileLayer(const RenderContext& context, TileLayerVisual& layer, bool skipLadders, bool noFringes);
+    // The fringe pieces of the layer's visible solid cells, chosen afresh at every draw.
+    void DrawFringes(TileLayerVisual& layer);
+    // Each live tile map's draw position in the row of its visual id; with a shared id the
+    // later map in the table's order wins (UseTileMapOffset mends that per map drawn).
+    TileMapOffsets MakeTileMapOffsets() const;
+    void UploadTileMapOffsets();
+    // Makes the batch's offset row of the map's visual id hold this map's position,
+    // flushing what was queued under another position first.
+    void UseTileMapOffset(const TileMapVisual& visual);
+    // The occlusion depth pass into the depth target, in list order; late update, while
+    // ambient occlusion is active.
+    void RenderAODepth(const RenderContext& context);
+    // The depth pre-pass of the world pass, front to back, spans without fringes.
+    void RenderDepthPrepass(const RenderContext& context);
+    // Whether the current territory keeps ladders out of the depth target.
+    bool SkipsLaddersInDepth() const;
 
 private:
     // Tests set the aim icon up through it; the game never does.
@@ -243,6 +265,10 @@ private:
     // for whoever wires a debug menu to them.
     static constexpr bool kDisableDecals = false;
     static constexpr bool kDisableAO = false;
+    static constexpr bool kHideTiles = false;
+    static constexpr bool kHideFringes = false;
+    // One draw-list item of the depth passes; fringes only for the occlusion pass.
+    void DrawDepthItem(const RenderContext& context, const DrawItem& item, bool skipLadders, bool fringes);
     static uint32_t s_rigidCharacterDebugMask;
 
     SystemComponents& m_components;
