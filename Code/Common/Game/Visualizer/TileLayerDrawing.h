@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 namespace zov {
@@ -23,6 +24,9 @@ void AppendOverlayDecorationQuad(ILightOverlayBatch& batch, const TextureDecorat
 // extra word; an empty list adds nothing, a full batch drops it.
 void AddFringePiece(ILightOverlayBatch& batch, const std::vector<Texture>& list, const FringePlacement& placement,
                     const fpVector2& origin, float z, uint32_t extra, int32_t column, int32_t row);
+
+// Whether the territory keeps ladders out of the occlusion depth target.
+bool LaddersLeftOutOfDepth(std::string_view territory);
 
 // The offsets the light overlay effect moves tile geometry by: row v (v = visual id 1 to
 // 3) holds the draw position of the tile map with that id in its first two elements.

@@ -24,10 +24,6 @@ namespace zov {
 
 namespace {
 
-// Ladders are kept out of the depth target in this territory only: its ladders stand
-// in front of open space, and their occlusion shadow would read as a wall.
-constexpr std::string_view kLadderlessDepthTerritory = "citadel_territory";
-
 void CopyTileVertex(LightOverlayVertex& out, const TileVertex& in)
 {
     out.x = in.x;
@@ -53,6 +49,13 @@ fpVector2 TileLayerMapPosition(const TileLayerVisual& layer)
 }
 
 } // namespace
+
+bool LaddersLeftOutOfDepth(std::string_view territory)
+{
+    // Its ladders stand in front of open space, and their occlusion shadow would read as
+    // a wall.
+    return territory == "citadel_territory";
+}
 
 void AppendSpanQuads(ILightOverlayBatch& batch, const std::vector<TileQuad>& quads, const Texture& texture)
 {
@@ -200,7 +203,7 @@ bool Visualizer::SkipsLaddersInDepth() const
 {
     const GameContext* context = m_world.GetContext();
     return context != nullptr && context->GetCampaignPointer() != nullptr &&
-           context->GetCampaign().GetCurrentTerritory() == kLadderlessDepthTerritory;
+           LaddersLeftOutOfDepth(context->GetCampaign().GetCurrentTerritory());
 }
 
 void Visualizer::DrawDepthItem(const RenderContext& context, const DrawItem& item, bool skipLadders, bool fringes)

@@ -215,5 +215,34 @@ TEST_F(VisualizerTileLayers, DepthPassesKeepTranslucentDecorationsOut)
     }
 }
 
+TEST(DepthLadders, StayOutOfTheDepthTargetInTheCitadelOnly)
+{
+    EXPECT_TRUE(LaddersLeftOutOfDepth("citadel_territory"));
+    EXPECT_FALSE(LaddersLeftOutOfDepth("wreck_territory"));
+    EXPECT_FALSE(LaddersLeftOutOfDepth("citadel_territory_2"));
+    EXPECT_FALSE(LaddersLeftOutOfDepth(""));
+}
+
+TEST_F(VisualizerTileLayers, OcclusionPassLeavesLaddersOutOnlyWhenAsked)
+{
+    AddMap(51, {"1..", "111"}, {0.0f, 0.0f});
+    View(fpRect(0.0f, 0.0f, 360.0f, 120.0f));
+    TileLayerVisual& layer = LayerOf(51);
+    ASSERT_FALSE(layer.spans.empty());
+    layer.spans[0].ladder = true;
+    size_t all = 0;
+    for (const TextureSpan& span : layer.spans) {
+        all += span.quads.size();
+    }
+    m_visualizer->AddDrawItem(DrawItem::MakeTileLayer(layer, 0.0f, 0));
+    // A world without a campaign is in no territory: ladders stay in both passes.
+    m_batch->ClearRecords();
+    m_visualizer->RenderAODepth(m_context);
+    EXPECT_EQ(m_batch->GetDrawnQuads().size(), all);
+    m_batch->ClearRecords();
+    m_visualizer->RenderDepthPrepass(m_context);
+    EXPECT_EQ(m_batch->GetDrawnQuads().size(), all);
+}
+
 } // namespace
 } // namespace zov
