@@ -370,20 +370,8 @@ void Visualizer::LateUpdate(RenderContext& context, float /*alpha*/)
     if (game != nullptr && game->IsSpaceMapOpen()) {
         return;
     }
-    // The draw list, the light map and the depth pass follow the texts once the
-    // passes exist.
-    m_worldTexts->LateUpdate(context);
-}
-
-void Visualizer::Render(RenderContext& context)
-{
-    const ScopedThreadRandom ownRandom(m_random);
-    if (m_backdrop) {
-        m_backdrop->SetViewRect(m_world.m_cameraView.m_visibleRect);
-        m_backdrop->Render(context);
-        m_backdrop->RenderDepthlessBodies(context);
-    }
-    RenderTip(context);
+    // The world texts, then the sorted draw list the render walks.
+    LateUpdateVisuals(context);
 }
 
 fpRect Visualizer::GetQueryRect() const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "BlendMode.h"
 #include "CameraView.h"
 #include "ConnectionTag.h"
 #include "DrawItem.h"
@@ -19,6 +20,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -226,8 +228,6 @@ public:
     void RenderFogTiles(const RenderContext& context, TileLayerVisual& layer);
     // The layer's cells under the view rectangle, with its parallax margin and border cells.
     TileRange GetVisibleTileRange(const TileLayerVisual& layer, bool clamp, int32_t border) const;
-    // The world's lit batch; null before CreateRenderResources.
-    ILightOverlayBatch* GetLightOverlayBatch() const { return m_lightOverlayBatch.get(); }
 
     // Tile layers and depth passes, into the light overlay batch inside an open cycle.
     // A layer's spans near the query rectangle (ladders left out on request) and, unless
@@ -249,6 +249,32 @@ public:
     void RenderDepthPrepass(const RenderContext& context);
     // Whether the current territory keeps ladders out of the depth target.
     bool SkipsLaddersInDepth() const;
+
+    // The render passes: the backdrop and speed trail, then the world through the
+    // perspective camera into the light overlay batch in draw-list order, then the
+    // screen-space overlays. Public for tests.
+    struct WorldBatchState
+    {
+        BlendMode blend = kBlendAlpha;
+        bool smoke = false; // the context's quad batch with the smoke overlay, not the lit batch
+        bool ao = false;
+    };
+    // Ambient occlusion is enabled and neither a debug switch nor the blur turns it off.
+    bool IsAOActive() const;
+    void SetUpWorldCamera(RenderContext& context);
+    void SetUpWorldEffects();
+    void RenderWorld(RenderContext& context);
+    // The lit world's items in list order, switching batch state only where an item
+    // needs another blend mode, target or occlusion setting.
+    void RenderDrawItems(RenderContext& context, std::span<const DrawItem> items);
+    void BeginWorldBatch(RenderContext& context, const WorldBatchState& state);
+    void FlushWorldBatch(RenderContext& context, bool smoke);
+    // A trail's ribbon; nothing for fewer than three points.
+    void RenderTrail(const VisualTrail& trail, ILightOverlayBatch& batch);
+    void RenderShieldBeam(const ShieldBeamLink& link);
+    // Null before CreateRenderResources.
+    ILightOverlayBatch* GetLightOverlayBatch() const { return m_lightOverlayBatch.get(); }
+    IRenderTarget* GetLightMap() const { return m_lightMap; }
 
 private:
     // Tests set the aim icon up through it; the game never does.
