@@ -14,6 +14,7 @@
 #include "PngTestFile.h"
 #include "ScreenLayout.h"
 #include "ScreenTable.h"
+#include "SpriteSetBytes.h"
 #include "TempBundle.h"
 #include "TileMap.h"
 #include "TileMapLayer.h"
@@ -118,6 +119,16 @@ public:
             side += 2;
         }
         m_bundle.Write("Decor/panel.png", PngTestFile::Grey(40, 20, 0x80));
+    }
+
+    // An empty in-game particle file and a widget kit with one unused sprite: what the
+    // world renderer looks up when it is made over this bundle.
+    void WriteWorldRendererKit()
+    {
+        m_bundle.Write("Effects/ingame.pe", "<ParticleEffects></ParticleEffects>");
+        const std::vector<uint8_t> kit = SpriteSetWriter::Encode({.definitions = {SpriteDefinitionDesc{.name = "unused"}}});
+        m_bundle.Write("UI/ui/spriteset.dat", std::string(kit.begin(), kit.end()));
+        m_bundle.Write("UI/ui/atlas.lst", "atlases:\n");
     }
 
     // After the test wrote what else it needs.

@@ -6,6 +6,8 @@
 #include "DrawItem.h"
 #include "EffectDefinition.h"
 #include "EntityVisuals.h"
+#include "FogTiles.h"
+#include "TileLayerDrawing.h"
 #include "FontLayout.h"
 #include "HashMapRH.h"
 #include "Random.h"
@@ -43,6 +45,7 @@ class Font;
 class GameObject;
 class HandledRigidCharacter;
 class HandledRigidCharacterFactory;
+class ITextureBatch;
 class Letterbox;
 class ParticleEffect;
 class ParticleManager;
@@ -209,6 +212,44 @@ public:
     // Hides the aim icon at once when the current actor is gone or has turned.
     void CheckCurrentActor();
 
+    // Light map and fog of war. Once per rendered frame after the draw list: the frame's
+    // lights go into the light map's colour over the cull rectangle (light layers'
+    // decorations and characters with their effects, light trails, light effects), then
+    // the fog of each ship's current layer into its alpha over the view rectangle.
+    void RenderLightMap(const RenderContext& context);
+    // The same into whatever target is bound: the passes without binding the light map.
+    void DrawLightMapContents(const RenderContext& context);
+    // The decorations of one light layer near rect (world units); the effects of its
+    // characters join the frame's light effects, light entries or not.
+    void CollectLightDecorations(TileLayerVisual& layer, const fpRect& rect,
+                                 std::vector<const TextureDecoration*>& decorations,
+                                 std::vector<CharacterDecoration*>& characters);
+    // The fog of one current layer, into the context's quad batch.
+    void RenderFogTiles(const RenderContext& context, TileLayerVisual& layer);
+    // The layer's cells under the view rectangle, with its parallax margin and border cells.
+    TileRange GetVisibleTileRange(const TileLayerVisual& layer, bool clamp, int32_t border) const;
+
+    // Tile layers and depth passes, into the light overlay batch inside an open cycle.
+    // A layer's spans near the query rectangle (ladders left out on request) and, unless
+    // noFringes, its fringes.
+    void DrawTileLayer(const RenderContext& context, TileLayerVisual& layer, bool skipLadders, bool noFringes);
+    // The fringe pieces of the layer's visible solid cells, chosen afresh at every draw.
+    void DrawFringes(TileLayerVisual& layer);
+    // Each live tile map's draw position in the row of its visual id; with a shared id the
+    // later map in the table's order wins (UseTileMapOffset mends that per map drawn).
+    TileMapOffsets MakeTileMapOffsets() const;
+    void UploadTileMapOffsets();
+    // Makes the batch's offset row of the map's visual id hold this map's position,
+    // flushing what was queued under another position first.
+    void UseTileMapOffset(const TileMapVisual& visual);
+    // The occlusion depth pass into the depth target, in list order; late update, while
+    // ambient occlusion is active.
+    void RenderAODepth(const RenderContext& context);
+    // The depth pre-pass of the world pass, front to back, spans without fringes.
+    void RenderDepthPrepass(const RenderContext& context);
+    // Whether the current territory keeps ladders out of the depth target.
+    bool SkipsLaddersInDepth() const;
+
     // The render passes: the backdrop and speed trail, then the world through the
     // perspective camera into the light overlay batch in draw-list order, then the
     // screen-space overlays. Public for tests.
@@ -250,6 +291,10 @@ private:
     // for whoever wires a debug menu to them.
     static constexpr bool kDisableDecals = false;
     static constexpr bool kDisableAO = false;
+    static constexpr bool kHideTiles = false;
+    static constexpr bool kHideFringes = false;
+    // One draw-list item of the depth passes; fringes only for the occlusion pass.
+    void DrawDepthItem(const RenderContext& context, const DrawItem& item, bool skipLadders, bool fringes);
     static uint32_t s_rigidCharacterDebugMask;
 
     SystemComponents& m_components;
@@ -396,5 +441,11 @@ private:
     std::vector<DrawItem> m_drawList;
     std::vector<uint32_t> m_badDepthEntities;
 };
+
+// True when the first decoration's image comes before the second's in address order, so
+// a sort puts equal images next to each other.
+bool CompareLightDecorations(const TextureDecoration* a, const TextureDecoration* b);
+// The decoration's quad moved by offset, into the batch (dropped when the batch is full).
+void AppendDecorationQuad(ITextureBatch& batch, const TextureDecoration& decoration, const fpVector2& offset);
 
 } // namespace zov
