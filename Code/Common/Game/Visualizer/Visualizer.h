@@ -5,6 +5,7 @@
 #include "EntityVisuals.h"
 #include "FontLayout.h"
 #include "HashMapRH.h"
+#include "PointerSimulator.h"
 #include "Random.h"
 #include "Sprite.h"
 #include "Texture.h"
@@ -15,6 +16,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -55,6 +57,7 @@ class WorldTextVisuals;
 struct FrameTime;
 struct RenderContext;
 struct RigidCharacterAppearance;
+struct ScreenLayout;
 
 // The world renderer of a mission. It follows the world through its events: every
 // drawable entity gets a visual record keyed by its id when it enters and loses it
@@ -323,6 +326,23 @@ public:
 
 private:
     const std::vector<std::pair<uint32_t, uint32_t>>* m_shieldPairs = nullptr;
+
+    // Overlays over the lit world in screen space: the mission's pointers, then the
+    // letterbox bars with the tip's header in the top band and its text in the bottom one.
+public:
+    // The pointer rules' table; not owned, valid while the Visualizer renders. Without
+    // it no pointer shows.
+    void SetPointers(const PointerSimulator::PointerTable* pointers) { m_pointers = pointers; }
+    // Every pointer of the table in one alpha pass of the context's quad batch.
+    void RenderPointers(RenderContext& context);
+    void RenderLetterboxAndTip(RenderContext& context);
+    // The height of one tip band: a letterbox bar at the letterbox's aspect (not its
+    // easing) plus the safe-area margin, rounded. None while the visible rectangle has no
+    // height (a minimised window) or the aspect is not positive: no tip that frame.
+    static std::optional<float> GetTipBandHeight(const ScreenLayout& layout, float aspect, float safeArea);
+
+private:
+    const PointerSimulator::PointerTable* m_pointers = nullptr;
 };
 
 } // namespace zov

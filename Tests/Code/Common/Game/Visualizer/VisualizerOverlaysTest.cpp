@@ -1,0 +1,71 @@
+#include "Visualizer.h"
+
+#include "FrameTime.h"
+#include "Letterbox.h"
+#include "ScreenLayout.h"
+#include "ScreenTable.h"
+#include "SettingsHandler.h"
+#include "Variant.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+namespace zov {
+namespace {
+
+ScreenLayout MakeLayout(float visibleHeight)
+{
+    ScreenLayout layout;
+    layout.SetTarget(iVector2(1920, 1080), iRect(0, 0, 1920, 1080));
+    layout.SetVirtualSize(fpVector2(1920.0f, 1080.0f), 1, 1.0f);
+    layout.visibleRect.h = visibleHeight;
+    return layout;
+}
+
+TEST(VisualizerTipBands, ABandIsOneLetterboxBarAtTheAspectPlusTheSafeArea)
+{
+    const struct
+    {
+        float visibleHeight;
+        float aspect;
+        float safeArea;
+        std::optional<float> band;
+    } cases[] = {
+        {1080.0f, 2.35f, 0.0f, 131.0f},  // (1080 - 1920 / 2.35) / 2 = 131.49
+        {1080.0f, 2.35f, 0.05f, 185.0f}, // + 0.05 x 1080
+        {1080.0f, 16.0f / 9.0f, 0.0f, 0.0f},
+        {0.0f, 2.35f, 0.0f, std::nullopt}, // a minimised window: no tip this frame
+        {-4.0f, 2.35f, 0.0f, std::nullopt},
+        {1080.0f, 0.0f, 0.0f, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Visualizer::GetTipBandHeight(MakeLayout(c.visibleHeight), c.aspect, c.safeArea), c.band)
+            << c.visibleHeight << " " << c.aspect << " " << c.safeArea;
+    }
+}
+
+TEST(VisualizerTipBands, TheBandsFollowTheLetterboxAspectNotItsEasing)
+{
+    SettingsHandler& settings = SettingsHandler::CreateInstance();
+    const auto declare = [&](const char* key, float value) {
+        settings.Register(key, "", Variant(Variant::Value(value)), 0, 0);
+    };
+    declare("Visualizer.LetterBoxingAspectRatio", 2.35f);
+    declare("Visualizer.LetterBoxingAspectRatioThick", 2.7f);
+    declare("Visualizer.LetterBoxingEaseTime", 1.0f);
+    declare("Screen.SafeAreaScale", 0.0f);
+    const ScreenLayout layout = MakeLayout(1080.0f);
+
+    Letterbox letterbox;
+    letterbox.SetMode(1);
+    letterbox.Update(FrameTime{.m_step = 0.25f});
+    const float easing = letterbox.GetBarHeight(layout);
+    EXPECT_GT(easing, 0.0f);
+    EXPECT_LT(easing, 131.0f);
+    EXPECT_EQ(Visualizer::GetTipBandHeight(layout, letterbox.GetCurrentAspect(), 0.0f), 131.0f);
+    SettingsHandler::DestroyInstance();
+}
+
+} // namespace
+} // namespace zov
