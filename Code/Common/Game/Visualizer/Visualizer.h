@@ -340,6 +340,10 @@ public:
     // easing) plus the safe-area margin, rounded. None while the visible rectangle has no
     // height (a minimised window) or the aspect is not positive: no tip that frame.
     static std::optional<float> GetTipBandHeight(const ScreenLayout& layout, float aspect, float safeArea);
+    // Whether the object's own state asks for a health bar (fog aside): alive, not
+    // destroyed, and a damaged or always-shown plain object, or an activated actor (a
+    // turret only while it aims). A definition of no hit points has no bar to scale.
+    static bool ShowsHealthBar(const GameObject& object);
 
 private:
     const PointerSimulator::PointerTable* m_pointers = nullptr;

@@ -1,6 +1,8 @@
 #include "Visualizer.h"
 
+#include "Actor.h"
 #include "AssetHandler.h"
+#include "GameObjectDefinition.h"
 #include "BlendMode.h"
 #include "ITextureBatch.h"
 #include "Letterbox.h"
@@ -10,6 +12,29 @@
 #include "SystemComponents.h"
 
 namespace zov {
+namespace {
+
+// The game object state of an object that has been destroyed.
+constexpr uint32_t kDestroyedState = 3;
+
+} // namespace
+
+bool Visualizer::ShowsHealthBar(const GameObject& object)
+{
+    const GameObjectDefinition& definition = object.GetDefinition();
+    if (definition.m_hitPoints <= 0 || object.m_hitPoints <= 0 || object.m_state == kDestroyedState) {
+        return false;
+    }
+    switch (object.GetSubkind()) {
+    case 0:
+        return object.m_hitPoints < definition.m_hitPoints || definition.m_showHealthAlways;
+    case 1:
+        return static_cast<const Actor&>(object).m_activated &&
+               (definition.m_specialType != GameObjectType::Turret || object.CheckAnimationState("Aim") == 1);
+    default:
+        return false;
+    }
+}
 
 void Visualizer::RenderPointers(RenderContext& context)
 {

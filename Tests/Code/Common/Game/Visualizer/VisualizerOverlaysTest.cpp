@@ -1,6 +1,10 @@
 #include "Visualizer.h"
 
+#include "Actor.h"
+#include "ActorDefinition.h"
 #include "FrameTime.h"
+#include "GameObject.h"
+#include "GameObjectDefinition.h"
 #include "Letterbox.h"
 #include "ScreenLayout.h"
 #include "ScreenTable.h"
@@ -65,6 +69,52 @@ TEST(VisualizerTipBands, TheBandsFollowTheLetterboxAspectNotItsEasing)
     EXPECT_LT(easing, 131.0f);
     EXPECT_EQ(Visualizer::GetTipBandHeight(layout, letterbox.GetCurrentAspect(), 0.0f), 131.0f);
     SettingsHandler::DestroyInstance();
+}
+
+TEST(VisualizerHealthBars, TheObjectsOwnStateDecidesWhetherItHasABar)
+{
+    const struct
+    {
+        const char* what;
+        int32_t subkind;
+        int32_t maxHitPoints;
+        int32_t hitPoints;
+        uint32_t state;
+        bool showAlways;
+        bool activated;
+        GameObjectType special;
+        bool shown;
+    } cases[] = {
+        {"plain object at full health", 0, 10, 10, 0, false, false, GameObjectType::None, false},
+        {"damaged plain object", 0, 10, 9, 0, false, false, GameObjectType::None, true},
+        {"ShowHealthAlways at full health", 0, 10, 10, 0, true, false, GameObjectType::None, true},
+        {"destroyed", 0, 10, 5, 3, true, false, GameObjectType::None, false},
+        {"no hit points left", 0, 10, 0, 0, true, false, GameObjectType::None, false},
+        {"a definition of no hit points", 0, 0, 5, 0, true, false, GameObjectType::None, false},
+        {"a definition of negative hit points", 0, -4, 5, 0, true, false, GameObjectType::None, false},
+        {"activated actor at full health", 1, 8, 8, 0, false, true, GameObjectType::None, true},
+        {"actor not activated", 1, 8, 4, 0, false, false, GameObjectType::None, false},
+        {"turret that is not aiming", 1, 8, 4, 0, false, true, GameObjectType::Turret, false},
+    };
+    for (const auto& c : cases) {
+        std::unique_ptr<GameObject> object;
+        if (c.subkind == 1) {
+            auto definition = std::make_shared<ActorDefinition>();
+            definition->m_hitPoints = c.maxHitPoints;
+            definition->m_specialType = c.special;
+            auto actor = std::make_unique<Actor>(definition);
+            actor->m_activated = c.activated;
+            object = std::move(actor);
+        } else {
+            auto definition = std::make_shared<GameObjectDefinition>();
+            definition->m_hitPoints = c.maxHitPoints;
+            definition->m_showHealthAlways = c.showAlways;
+            object = std::make_unique<GameObject>(0, definition);
+        }
+        object->m_hitPoints = c.hitPoints;
+        object->m_state = c.state;
+        EXPECT_EQ(Visualizer::ShowsHealthBar(*object), c.shown) << c.what;
+    }
 }
 
 } // namespace
