@@ -30,8 +30,7 @@ void PointerDefinition::Read(const pugi::xml_node& node)
     m_scaleHeight = Xml::ReadAttributeFloat(scale, "Height", m_scaleHeight);
     // The arrow's pull-back divides by 1 - Min, so a minimum of full size or more (or no
     // number at all) is refused here rather than drawn as an arrow thrown off the screen.
-    ASSERT_RELEASE(IsAbstract() || m_scaleMin < 1.0f,
-                   "Scale Min must be below 1 in pointer " << GetName().c_str());
+    ASSERT_RELEASE(IsAbstract() || m_scaleMin < 1.0f, "Scale Min must be below 1 in pointer " << GetName().c_str());
 
     const pugi::xml_node bounce = Xml::Child(node, "Bounce");
     m_bounceHeight = Xml::ReadAttributeFloat(bounce, "Height", m_bounceHeight);

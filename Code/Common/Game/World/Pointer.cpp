@@ -52,7 +52,10 @@ namespace {
 
 constexpr uint32_t kOpaqueWhite = 0xFFFFFFFFu;
 
-float Smoothstep(float t) { return t * t * (3.0f - 2.0f * t); }
+float Smoothstep(float t)
+{
+    return t * t * (3.0f - 2.0f * t);
+}
 
 float SafeAreaScale()
 {
@@ -98,8 +101,8 @@ void Pointer::Render(RenderContext& context, TextureHandler& textures)
     // How far the pulse is from its smallest size, 0..1. Clamped: while zooming the scale
     // lies above 1 and the unclamped curve would throw the arrow far off its edge.
     const float pulse = Smoothstep(std::clamp((m_scale - def.m_scaleMin) / (1.0f - def.m_scaleMin), 0.0f, 1.0f));
-    const float wobble = def.m_bounceHeight > 0.0f ? 1.0f + m_bounceOffset / def.m_bounceHeight * def.m_bounceScale
-                                                   : 1.0f;
+    const float wobble =
+        def.m_bounceHeight > 0.0f ? 1.0f + m_bounceOffset / def.m_bounceHeight * def.m_bounceScale : 1.0f;
     const fpVector2 drawScale(m_scale * wobble, m_scale * wobble);
     const Matrix4& transform = m_view.m_viewMatrix;
     ITextureBatch& batch = *context.quads;

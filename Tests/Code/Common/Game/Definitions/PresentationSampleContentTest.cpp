@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <set>
 #include <string>
@@ -69,6 +70,18 @@ TEST(PresentationSampleContent, LoadsWithTheNamesOthersLookUp)
     }
     EXPECT_GT(barks.GetCount(), 0u);
     EXPECT_GT(pointers.GetCount(), 0u);
+    // The sample pointers zoom in from three times their size and have art for both looks.
+    for (const char* name : {"objective", "subtle", "conversation"}) {
+        const PointerDefinition* pointer = pointers.Find(name);
+        ASSERT_NE(pointer, nullptr) << name;
+        EXPECT_FLOAT_EQ(pointer->m_scaleStart, 3.0f) << name;
+        EXPECT_FLOAT_EQ(pointer->m_scaleMin, 0.5f) << name;
+        for (const mapped_const_string_ref& texture : {pointer->m_arrow, pointer->m_crosshair}) {
+            const std::string file = std::string(texture.c_str()) + ".png";
+            EXPECT_TRUE(std::filesystem::exists(test::SourceDir() / "Resources" / "Bundle" / file))
+                << name << " " << file;
+        }
+    }
 
     ASSERT_NE(worldTexts.Find("damage_actor"), nullptr);
     const std::set<std::string> keys = PresentationTextKeys();

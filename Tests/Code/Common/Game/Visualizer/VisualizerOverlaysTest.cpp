@@ -36,12 +36,12 @@ TEST(VisualizerTipBands, ABandIsOneLetterboxBarAtTheAspectPlusTheSafeArea)
         float safeArea;
         std::optional<float> band;
     } cases[] = {
-        {1080.0f, 2.35f, 0.0f, 131.0f},  // (1080 - 1920 / 2.35) / 2 = 131.49
-        {1080.0f, 2.35f, 0.05f, 185.0f}, // + 0.05 x 1080
-        {1080.0f, 16.0f / 9.0f, 0.0f, 0.0f},
-        {0.0f, 2.35f, 0.0f, std::nullopt}, // a minimised window: no tip this frame
-        {-4.0f, 2.35f, 0.0f, std::nullopt},
-        {1080.0f, 0.0f, 0.0f, std::nullopt},
+        {1080.0f, 2.35f, 0.0f, 131.0f},      // (1080 - 1920 / 2.35) / 2 = 131.49
+        {1080.0f, 2.35f, 0.05f, 185.0f},     // + 0.05 x 1080
+        {1080.0f, 16.0f / 9.0f, 0.0f, 0.0f}, // the screen's own aspect: no bar
+        {0.0f, 2.35f, 0.0f, std::nullopt},   // a minimised window: no tip this frame
+        {-4.0f, 2.35f, 0.0f, std::nullopt},  // nor a negative height
+        {1080.0f, 0.0f, 0.0f, std::nullopt}, // no aspect to size the bands by
     };
     for (const auto& c : cases) {
         EXPECT_EQ(Visualizer::GetTipBandHeight(MakeLayout(c.visibleHeight), c.aspect, c.safeArea), c.band)

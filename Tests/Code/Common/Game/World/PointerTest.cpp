@@ -118,7 +118,10 @@ protected:
 
 constexpr const char* kArt = "<Arrow BounceAmount=\"40\">Pointers/arrow</Arrow><Crosshair>Pointers/cross</Crosshair>";
 
-fpVector2 Screen(float x, float y) { return fpVector2(x * 0.5f + 10.0f, y * 0.5f + 20.0f); }
+fpVector2 Screen(float x, float y)
+{
+    return fpVector2(x * 0.5f + 10.0f, y * 0.5f + 20.0f);
+}
 
 TEST_F(PointerTest, ZoomingInSlidesOutFromTheViewCentreForHalfASecond)
 {
