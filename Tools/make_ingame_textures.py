@@ -144,6 +144,22 @@ def coverage(inside, samples=4):
     return at
 
 
+def rimmed(width, height, colour, shape, rim_width):
+    """shape(x, y, grow) filled with colour inside a near-black rim rim_width wide."""
+    fill = coverage(lambda x, y: shape(x, y, 0))
+    rim = coverage(lambda x, y: shape(x, y, rim_width))
+    image = Image.new("RGBA", (width, height))
+    pixels = image.load()
+    for y in range(height):
+        for x in range(width):
+            f = fill(x, y)
+            r = rim(x, y)
+            # Colour where filled, near-black where only the rim reaches.
+            rgb = tuple(int(round(c * f + 24 * (1.0 - f))) for c in colour)
+            pixels[x, y] = rgb + (int(round(255 * max(f, r))),)
+    return image
+
+
 def pointer_arrow(colour, width=48, height=32):
     """A right-pointing head on a short shaft, with a dark rim so it reads over any floor."""
     middle = height / 2.0
@@ -158,18 +174,7 @@ def pointer_arrow(colour, width=48, height=32):
     def shaft(x, y, grow):
         return 3 - grow <= x <= 19 + grow and abs(y - middle) <= 4 + grow
 
-    fill = coverage(lambda x, y: head(x, y, 0) or shaft(x, y, 0))
-    rim = coverage(lambda x, y: head(x, y, 1.5) or shaft(x, y, 1.5))
-    image = Image.new("RGBA", (width, height))
-    pixels = image.load()
-    for y in range(height):
-        for x in range(width):
-            f = fill(x, y)
-            r = rim(x, y)
-            # Colour where filled, near-black where only the rim reaches.
-            rgb = tuple(int(round(c * f + 24 * (1.0 - f))) for c in colour)
-            pixels[x, y] = rgb + (int(round(255 * max(f, r))),)
-    return image
+    return rimmed(width, height, colour, lambda x, y, grow: head(x, y, grow) or shaft(x, y, grow), 1.5)
 
 
 def pointer_crosshair(colour, size=48):
@@ -185,17 +190,7 @@ def pointer_crosshair(colour, size=48):
             abs(dy) <= 1.5 + grow and radius - 10 - grow <= abs(dx) <= radius + grow)
         return ring or tick
 
-    fill = coverage(lambda x, y: mark(x, y, 0))
-    rim = coverage(lambda x, y: mark(x, y, 1.2))
-    image = Image.new("RGBA", (size, size))
-    pixels = image.load()
-    for y in range(size):
-        for x in range(size):
-            f = fill(x, y)
-            r = rim(x, y)
-            rgb = tuple(int(round(c * f + 24 * (1.0 - f))) for c in colour)
-            pixels[x, y] = rgb + (int(round(255 * max(f, r))),)
-    return image
+    return rimmed(size, size, colour, mark, 1.2)
 
 
 def save(image, name):
