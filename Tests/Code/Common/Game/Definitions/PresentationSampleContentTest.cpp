@@ -5,6 +5,7 @@
 #include "DefinitionLoader.h"
 #include "EnvironmentDefinition.h"
 #include "MenuDefinition.h"
+#include "FactionDefinition.h"
 #include "PointerDefinition.h"
 #include "TempBundle.h"
 #include "TestEnvironment.h"
@@ -45,6 +46,7 @@ TEST(PresentationSampleContent, LoadsWithTheNamesOthersLookUp)
     const DefinitionTable<BannerDefinition>& banners = BannerDefinition::GetTable();
     const DefinitionTable<BarkDefinition>& barks = BarkDefinition::GetTable();
     const DefinitionTable<PointerDefinition>& pointers = PointerDefinition::GetTable();
+    const DefinitionTable<FactionDefinition>& factions = FactionDefinition::GetTable();
     const DefinitionTable<WorldTextDefinition>& worldTexts = WorldTextDefinition::GetTable();
     ASSERT_NO_THROW(LoadDefinitionGroup(1));
     ASSERT_NO_THROW(LoadDefinitionGroup(2));
@@ -70,6 +72,15 @@ TEST(PresentationSampleContent, LoadsWithTheNamesOthersLookUp)
     }
     EXPECT_GT(barks.GetCount(), 0u);
     EXPECT_GT(pointers.GetCount(), 0u);
+    // Both sides' health bars have their art.
+    for (const char* name : {"rangers", "enemy"}) {
+        const FactionDefinition& faction = factions.Get(name);
+        for (const mapped_const_string_ref& texture : {faction.m_healthTextureEmpty, faction.m_healthTextureFilled}) {
+            const std::string file = std::string(texture.c_str()) + ".png";
+            EXPECT_TRUE(std::filesystem::exists(test::SourceDir() / "Resources" / "Bundle" / file))
+                << name << " " << file;
+        }
+    }
     // The sample pointers zoom in from three times their size and have art for both looks.
     for (const char* name : {"objective", "subtle", "conversation"}) {
         const PointerDefinition* pointer = pointers.Find(name);
