@@ -56,6 +56,8 @@ class WorldState;
 class WorldTextVisuals;
 struct FrameTime;
 struct RenderContext;
+struct Color4;
+struct ProjectilePathPoint;
 struct RigidCharacterAppearance;
 struct ScreenLayout;
 
@@ -344,6 +346,18 @@ public:
     // destroyed, and a damaged or always-shown plain object, or an activated actor (a
     // turret only while it aims). A definition of no hit points has no bar to scale.
     static bool ShowsHealthBar(const GameObject& object);
+    // One point of a predicted flight's drawn line: position and packed premultiplied colour.
+    struct FlightPathPoint
+    {
+        fpVector2 position;
+        uint32_t color = 0;
+    };
+    // The drawn line of a predicted flight seen for length units: points closer than 1
+    // unit to the last kept one are dropped, the colour fades out along the length, and
+    // a path longer than it ends at exactly that length in a transparent point. True
+    // when the path was cut there (its end then gets no impact ring).
+    static bool BuildFlightPath(const std::vector<ProjectilePathPoint>& points, const Color4& color, float length,
+                                std::vector<FlightPathPoint>& out);
 
 private:
     const PointerSimulator::PointerTable* m_pointers = nullptr;

@@ -2,9 +2,11 @@
 
 #include "Actor.h"
 #include "ActorDefinition.h"
+#include "Color4.h"
 #include "FrameTime.h"
 #include "GameObject.h"
 #include "GameObjectDefinition.h"
+#include "Projectile.h"
 #include "Letterbox.h"
 #include "ScreenLayout.h"
 #include "ScreenTable.h"
@@ -13,7 +15,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <optional>
+#include <vector>
 
 namespace zov {
 namespace {
@@ -69,6 +73,38 @@ TEST(VisualizerTipBands, TheBandsFollowTheLetterboxAspectNotItsEasing)
     EXPECT_LT(easing, 131.0f);
     EXPECT_EQ(Visualizer::GetTipBandHeight(layout, letterbox.GetCurrentAspect(), 0.0f), 131.0f);
     SettingsHandler::DestroyInstance();
+}
+
+TEST(VisualizerFlightPaths, APathLongerThanItsSightLineEndsTransparentAtThatLength)
+{
+    const Color4 white{1.0f, 1.0f, 1.0f, 1.0f};
+    auto path = [](std::initializer_list<fpVector2> positions) {
+        std::vector<ProjectilePathPoint> points;
+        for (const fpVector2& p : positions) {
+            points.push_back({0.0f, p});
+        }
+        return points;
+    };
+    std::vector<Visualizer::FlightPathPoint> line;
+
+    // 300 units of path seen for 150: cut halfway along the second segment.
+    EXPECT_TRUE(Visualizer::BuildFlightPath(path({{0, 0}, {100, 0}, {100, 200}}), white, 150.0f, line));
+    ASSERT_EQ(line.size(), 3u);
+    EXPECT_EQ(line[0].color, white.ToPackedRGBA8());
+    EXPECT_EQ(line[2].position, fpVector2(100.0f, 50.0f));
+    EXPECT_EQ(line[2].color, 0u);
+    // Faded by 1 - (100 / 150)^4 at the corner.
+    Color4 faded = white;
+    faded.a = 1.0f - std::pow(100.0f / 150.0f, 4.0f);
+    EXPECT_EQ(line[1].color, faded.ToPackedRGBA8());
+
+    // A shorter path is not cut; points closer than 1 unit to the last kept one drop out.
+    EXPECT_FALSE(Visualizer::BuildFlightPath(path({{0, 0}, {0.5f, 0}, {1.0f, 0}, {40, 0}}), white, 150.0f, line));
+    ASSERT_EQ(line.size(), 2u);
+    EXPECT_EQ(line[1].position, fpVector2(40.0f, 0.0f));
+
+    EXPECT_FALSE(Visualizer::BuildFlightPath({}, white, 150.0f, line));
+    EXPECT_TRUE(line.empty());
 }
 
 TEST(VisualizerHealthBars, TheObjectsOwnStateDecidesWhetherItHasABar)
