@@ -1,7 +1,10 @@
 #pragma once
 
+#include "BlendMode.h"
 #include "CameraView.h"
 #include "ConnectionTag.h"
+#include "DrawItem.h"
+#include "EffectDefinition.h"
 #include "EntityVisuals.h"
 #include "FontLayout.h"
 #include "HashMapRH.h"
@@ -17,6 +20,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -29,9 +33,12 @@ struct VisualizerAccess;
 
 class Actor;
 class AssetHandler;
-class ColorTextureOverlay;
+class IColorTextureOverlay;
+class ILightOverlayBatch;
+class ILightOverlayEffect;
+class ILightOverlayEffectAO;
+class IRenderTarget;
 class DynamicBackdrop;
-class DynamicTexture;
 class Effect;
 class Entity;
 class Font;
@@ -39,15 +46,12 @@ class GameObject;
 class HandledRigidCharacter;
 class HandledRigidCharacterFactory;
 class Letterbox;
-class LightOverlayBatch;
-class LightOverlayEffectAO;
-class LightOverlayEffectWriteDepth;
 class ParticleEffect;
 class ParticleManager;
 class PathVisualizer;
 class PhysicalObject;
+class PhysicalTexture;
 class Projectile;
-class RenderTarget;
 class SystemComponents;
 class TileMap;
 class Variant;
@@ -84,11 +88,13 @@ public:
     Visualizer(const Visualizer&) = delete;
     Visualizer& operator=(const Visualizer&) = delete;
 
-    // The program-wide light map and light lookup, which exist only when the program
-    // draws with the GL; before CreateRenderResources. Not owned.
-    void SetLightMap(RenderTarget* lightMap, std::shared_ptr<DynamicTexture> lightSettingLut);
-    // Once on the main thread before the first render. The GL objects are made only
-    // when a light map was handed over.
+    // The program-wide light map (the world target) and light lookup, which the Game
+    // hands down when the program draws with the GL; before CreateRenderResources. The
+    // target is not owned and must outlive the Visualizer.
+    void SetLightMap(IRenderTarget* lightMap, std::shared_ptr<PhysicalTexture> lightSettingLut);
+    // Once on the main thread before the first render: the light overlay batch, its
+    // effects and the depth target from the current light overlay device (null forms
+    // without a window), and a light map of its own when none was handed down.
     void CreateRenderResources();
     // Once per fixed step after the simulation; a zero frame time while paused.
     void Update(const FrameTime& frame);
@@ -208,6 +214,32 @@ public:
     // Hides the aim icon at once when the current actor is gone or has turned.
     void CheckCurrentActor();
 
+    // The render passes: the backdrop and speed trail, then the world through the
+    // perspective camera into the light overlay batch in draw-list order, then the
+    // screen-space overlays. Public for tests.
+    struct WorldBatchState
+    {
+        BlendMode blend = kBlendAlpha;
+        bool smoke = false; // the context's quad batch with the smoke overlay, not the lit batch
+        bool ao = false;
+    };
+    // Ambient occlusion is enabled and neither a debug switch nor the blur turns it off.
+    bool IsAOActive() const;
+    void SetUpWorldCamera(RenderContext& context);
+    void SetUpWorldEffects();
+    void RenderWorld(RenderContext& context);
+    // The lit world's items in list order, switching batch state only where an item
+    // needs another blend mode, target or occlusion setting.
+    void RenderDrawItems(RenderContext& context, std::span<const DrawItem> items);
+    void BeginWorldBatch(RenderContext& context, const WorldBatchState& state);
+    void FlushWorldBatch(RenderContext& context, bool smoke);
+    // A trail's ribbon; nothing for fewer than three points.
+    void RenderTrail(const VisualTrail& trail, ILightOverlayBatch& batch);
+    void RenderShieldBeam(const ShieldBeamLink& link);
+    // Null before CreateRenderResources.
+    ILightOverlayBatch* GetLightOverlayBatch() const { return m_lightOverlayBatch.get(); }
+    IRenderTarget* GetLightMap() const { return m_lightMap; }
+
 private:
     // Tests set the aim icon up through it; the game never does.
     friend struct test::VisualizerAccess;
@@ -236,13 +268,15 @@ private:
     std::unique_ptr<PathVisualizer> m_pathVisualizer;
     std::shared_ptr<HandledRigidCharacterFactory> m_characterFactory;
 
-    // GL objects: null until CreateRenderResources.
-    std::unique_ptr<LightOverlayBatch> m_lightOverlayBatch;
-    std::unique_ptr<ColorTextureOverlay> m_smokeOverlay;
-    std::unique_ptr<RenderTarget> m_depthTarget;
-    std::unique_ptr<LightOverlayEffectWriteDepth> m_depthEffect;
-    std::unique_ptr<LightOverlayEffectAO> m_aoEffect;
-    std::shared_ptr<DynamicTexture> m_randomRotationTexture;
+    // Back-end objects of the light overlay device: null until CreateRenderResources.
+    std::unique_ptr<ILightOverlayBatch> m_lightOverlayBatch;
+    std::unique_ptr<IColorTextureOverlay> m_smokeOverlay;
+    std::unique_ptr<IRenderTarget> m_depthTarget;
+    std::unique_ptr<ILightOverlayEffect> m_depthEffect;
+    std::unique_ptr<ILightOverlayEffectAO> m_aoEffect;
+    std::shared_ptr<PhysicalTexture> m_randomRotationTexture;
+    // The light map made here when the Game handed none down (no window).
+    std::unique_ptr<IRenderTarget> m_ownLightMap;
 
     bool m_aoEnabled = false;
     // The records; the maps hold the pooled ones raw and the Visualizer frees them.
@@ -263,9 +297,9 @@ private:
     TileCoordinateCache m_tileCoordinateCache;
     BlackEdgeTiles m_blackEdgeTiles;
 
-    // Not owned: the program's, when it draws with the GL.
-    RenderTarget* m_lightMap = nullptr;
-    std::shared_ptr<DynamicTexture> m_lightSettingLut;
+    // The program's when it draws with the GL, else m_ownLightMap; not owned.
+    IRenderTarget* m_lightMap = nullptr;
+    std::shared_ptr<PhysicalTexture> m_lightSettingLut;
 
     // Rebuilt every frame from the visible records; cleared, never shrunk.
     std::vector<ParticleEffect*> m_frameLightEffects;
@@ -328,6 +362,44 @@ public:
 
 private:
     const std::vector<std::pair<uint32_t, uint32_t>>* m_shieldPairs = nullptr;
+
+    // The draw list: once per frame, before anything is drawn, the visible records
+    // become sorted draw items; lights go to the frame's light lists instead, and the
+    // objects that may show a bar are collected beside them. The lists hold raw
+    // pointers into the records, valid until the end of that frame's render.
+public:
+    // The world texts' late update, then BuildDrawList.
+    void LateUpdateVisuals(const RenderContext& context);
+    // Rebuilds the draw list and the four frame lists, and sorts the draw list.
+    void BuildDrawList();
+    // Appends the item with its sequence; a character's attached effects follow it.
+    void AddDrawItem(const DrawItem& item);
+    // The layer's decorations near the rectangle (world units); base is added to
+    // each decoration's own order.
+    void AddDecorationItems(TileLayerVisual& layer, const fpRect& rect, int32_t base);
+    // An effect in front at the play plane is hidden by the fog of war over its tile
+    // and the four around it; other effects always show.
+    bool IsEffectShown(ParticleEffect& effect, const EffectDefinition::ParticleEntry& entry, bool shownInFog,
+                       float z) const;
+    void AddEffectItem(ParticleEffect& effect, uint8_t environment, const fpVector2& scale,
+                       const EffectDefinition::ParticleEntry& entry, float z);
+    // The environment index of the room under a draw-space position; 0 where no tile
+    // map holds it.
+    int32_t GetEnvironmentAt(const fpVector2& position) const;
+
+    const std::vector<DrawItem>& GetDrawList() const { return m_drawList; }
+    const std::vector<ParticleEffect*>& GetFrameLightEffects() const { return m_frameLightEffects; }
+    const std::vector<VisualTrail*>& GetFrameLightTrails() const { return m_frameLightTrails; }
+    const std::vector<GameObjectVisual*>& GetFrameBarObjects() const { return m_frameBarObjects; }
+    const std::vector<GameObjectVisual*>& GetFrameBarActors() const { return m_frameBarActors; }
+
+private:
+    // A depth that is not a number is drawn at 0; the entity it came from is reported
+    // once, not every frame.
+    void ReportBadDepth(float z, uint32_t entityId);
+
+    std::vector<DrawItem> m_drawList;
+    std::vector<uint32_t> m_badDepthEntities;
 
     // Overlays over the lit world in screen space: the mission's pointers, then the
     // letterbox bars with the tip's header in the top band and its text in the bottom one.
