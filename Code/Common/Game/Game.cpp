@@ -35,7 +35,9 @@
 #include "UserInput.h"
 #include "UserInterface.h"
 #include "Variant.h"
+#include "DynamicTexture.h"
 #include "GameRenderResources.h"
+#include "RenderTarget.h"
 #include "Visualizer.h"
 #include "WorldState.h"
 #include "ZoneStatusSimulator.h"
@@ -209,7 +211,8 @@ void Game::FinishOnMainThread()
                     LocalizationHandler::GetTextOrKey("popup_load_game_backup_text"), -1.0f);
     }
     // The space game draws nothing yet, so it has no render resources to make. The
-    // light map exists only when the program draws with the GL.
+    // world target and light lookup exist only when the program draws with the GL;
+    // without them the world renderer makes null forms of its own.
     m_visualizer->SetLightMap(GetWorldRenderTarget(), GetLightLookupTexture());
     m_visualizer->CreateRenderResources();
 }

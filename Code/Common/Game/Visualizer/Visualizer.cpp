@@ -370,9 +370,8 @@ void Visualizer::LateUpdate(RenderContext& context, float /*alpha*/)
     if (game != nullptr && game->IsSpaceMapOpen()) {
         return;
     }
-    // The draw list, the light map and the depth pass follow the texts once the
-    // passes exist.
-    m_worldTexts->LateUpdate(context);
+    // The world texts, then the sorted draw list the render walks.
+    LateUpdateVisuals(context);
 }
 
 fpRect Visualizer::GetQueryRect() const

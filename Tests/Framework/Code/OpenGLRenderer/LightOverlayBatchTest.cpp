@@ -425,6 +425,24 @@ TEST_F(LightOverlayBatchTest, QuadsCarryTheLightSettingAndAFullBatchWritesNothin
     batch.Flush();
 }
 
+TEST_F(LightOverlayBatchTest, AllocatedSlotsAreStampedAndAFullBatchHandsOutTheSpare)
+{
+    LightOverlayBatch batch(2);
+    batch.camera = m_batch->camera;
+    batch.Begin(kBlendAlpha, Matrix4::Identity());
+    batch.SetLightSetting(6);
+    LightOverlayQuad& first = batch.AllocQuad(m_item.texture);
+    first.vertices[0].x = 11.0f;
+    batch.AllocQuad(m_item.texture);
+    LightOverlayQuad& spare = batch.AllocQuad(m_item.texture);
+    spare.vertices[0].x = -5.0f;
+    ASSERT_EQ(batch.GetCount(), 2u);
+    EXPECT_EQ(&spare, &batch.GetQuads()[2]) << "the slot past the capacity, never drawn";
+    EXPECT_EQ(batch.GetQuads()[0].vertices[0].x, 11.0f);
+    EXPECT_EQ(batch.GetQuads()[1].vertices[3].lightStamp[3], 6);
+    batch.Flush();
+}
+
 TEST_F(LightOverlayBatchTest, EmptyFlushesAndEmptyRunsDrawNothing)
 {
     ResetRenderCounters();

@@ -3,17 +3,20 @@
 #include "Color4.h"
 #include "DrawItem.h"
 #include "FrameTime.h"
+#include "GameContext.h"
 #include "ILightOverlayDevice.h"
 #include "Matrix4.h"
 #include "NullLightOverlayBatch.h"
 #include "NullTextureBatch.h"
 #include "NullTextureDevice.h"
+#include "Persistent.h"
 #include "PhysicalTexture.h"
 #include "Random.h"
 #include "RenderContext.h"
 #include "ScreenLayout.h"
 #include "ScreenTable.h"
 #include "SystemComponents.h"
+#include "TestMission.h"
 #include "TextureSampling.h"
 #include "TrailDefinition.h"
 #include "Variant.h"
@@ -127,6 +130,29 @@ TEST_F(VisualizerPassesTest, AMinimisedWindowDrawsNoWorld)
     m_visualizer->Update(FrameTime{0.0f, 0.0, false});
     m_visualizer->Render(m_context);
     EXPECT_TRUE(m_batch->GetFlushes().empty());
+}
+
+TEST_F(VisualizerPassesTest, WhileTheSpaceMapIsOpenNoWorldIsDrawn)
+{
+    test::LoadTestMissionDefinitions();
+    GameContext game(std::make_shared<Persistent>());
+    m_visualizer.reset();
+    m_world = std::make_unique<WorldState>(&game);
+    m_world->m_cameraView.m_visibleRect = fpRect(0.0f, 0.0f, 1920.0f, 1080.0f);
+    m_visualizer = std::make_unique<Visualizer>(*m_components, *m_world);
+    m_visualizer->CreateRenderResources();
+    auto* batch = dynamic_cast<NullLightOverlayBatch*>(m_visualizer->GetLightOverlayBatch());
+    ASSERT_NE(batch, nullptr);
+    m_visualizer->Update(FrameTime{0.0f, 0.0, false});
+
+    game.OpenSpaceMap();
+    m_visualizer->Render(m_context);
+    EXPECT_TRUE(batch->GetFlushes().empty());
+    game.CloseSpaceMap();
+    m_visualizer->Render(m_context);
+    EXPECT_EQ(batch->GetFlushes().size(), 1u);
+    m_visualizer.reset();
+    m_world.reset();
 }
 
 TEST_F(VisualizerPassesTest, TheBatchStateSwitchesOnlyWhereAnItemNeedsAnotherBlend)
