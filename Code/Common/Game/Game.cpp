@@ -17,6 +17,7 @@
 #include "OutputArchive.h"
 #include "Persistent.h"
 #include "PhysicsSimulator.h"
+#include "PointerSimulator.h"
 #include "PopupQueue.h"
 #include "RenderContext.h"
 #include "HandledRigidCharacterFactory.h"
@@ -127,6 +128,7 @@ void Game::BuildSystems(std::shared_ptr<Persistent> campaign)
     m_simulator->Init();
     // The shield beams follow the zone rules' pairs.
     m_visualizer->SetShieldPairs(&m_simulator->GetZoneStatusSimulator().GetInRangePairs());
+    m_visualizer->SetPointers(&m_simulator->GetPointerSimulator().GetPointers());
     m_world->m_characterSimulator =
         std::make_unique<RigidCharacterSimulator>(m_visualizer->GetCharacterFactory(), *m_world, m_simulator.get());
 

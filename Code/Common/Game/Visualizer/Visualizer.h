@@ -10,6 +10,7 @@
 #include "TileLayerDrawing.h"
 #include "FontLayout.h"
 #include "HashMapRH.h"
+#include "PointerSimulator.h"
 #include "Random.h"
 #include "Sprite.h"
 #include "Texture.h"
@@ -20,6 +21,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <utility>
@@ -61,7 +63,10 @@ class WorldState;
 class WorldTextVisuals;
 struct FrameTime;
 struct RenderContext;
+struct Color4;
+struct ProjectilePathPoint;
 struct RigidCharacterAppearance;
+struct ScreenLayout;
 
 // The world renderer of a mission. It follows the world through its events: every
 // drawable entity gets a visual record keyed by its id when it enters and loses it
@@ -440,6 +445,39 @@ private:
 
     std::vector<DrawItem> m_drawList;
     std::vector<uint32_t> m_badDepthEntities;
+
+    // Overlays over the lit world in screen space: the mission's pointers, then the
+    // letterbox bars with the tip's header in the top band and its text in the bottom one.
+public:
+    // The pointer rules' table; not owned, valid while the Visualizer renders. Without
+    // it no pointer shows.
+    void SetPointers(const PointerSimulator::PointerTable* pointers) { m_pointers = pointers; }
+    // Every pointer of the table in one alpha pass of the context's quad batch.
+    void RenderPointers(RenderContext& context);
+    void RenderLetterboxAndTip(RenderContext& context);
+    // The height of one tip band: a letterbox bar at the letterbox's aspect (not its
+    // easing) plus the safe-area margin, rounded. None while the visible rectangle has no
+    // height (a minimised window) or the aspect is not positive: no tip that frame.
+    static std::optional<float> GetTipBandHeight(const ScreenLayout& layout, float aspect, float safeArea);
+    // Whether the object's own state asks for a health bar (fog aside): alive, not
+    // destroyed, and a damaged or always-shown plain object, or an activated actor (a
+    // turret only while it aims). A definition of no hit points has no bar to scale.
+    static bool ShowsHealthBar(const GameObject& object);
+    // One point of a predicted flight's drawn line: position and packed premultiplied colour.
+    struct FlightPathPoint
+    {
+        fpVector2 position;
+        uint32_t color = 0;
+    };
+    // The drawn line of a predicted flight seen for length units: points closer than 1
+    // unit to the last kept one are dropped, the colour fades out along the length, and
+    // a path longer than it ends at exactly that length in a transparent point. True
+    // when the path was cut there (its end then gets no impact ring).
+    static bool BuildFlightPath(const std::vector<ProjectilePathPoint>& points, const Color4& color, float length,
+                                std::vector<FlightPathPoint>& out);
+
+private:
+    const PointerSimulator::PointerTable* m_pointers = nullptr;
 };
 
 // True when the first decoration's image comes before the second's in address order, so
