@@ -71,30 +71,14 @@ inline std::shared_ptr<Tileset> HullTestTileset()
 inline std::unique_ptr<TileMap> MakeHullMap(const std::vector<std::string>& rows,
                                            std::shared_ptr<const HullDefinition> hull, uint32_t id = 5)
 {
-    auto map = std::make_unique<TileMap>();
-    map->m_id = id;
+    std::shared_ptr<Tileset> tileset = HullTestTileset();
+    auto map = MakeMapFromRows(tileset, rows, id, [&](char c) {
+        return c == '#' ? 0x10000u
+               : c == 'o' ? tileset->ComposeTileWord(1, false, false)
+               : c == 'h' ? tileset->ComposeTileWord(2, false, false)
+                          : 0u;
+    });
     map->m_hull = std::move(hull);
-    std::shared_ptr<TileMapLayer> layer = TileMapLayer::Create();
-    layer->m_tileset = HullTestTileset();
-    const auto height = static_cast<int32_t>(rows.size());
-    const auto width = height > 0 ? static_cast<int32_t>(rows[0].size()) : 0;
-    layer->Resize(width, height);
-    for (int32_t y = 0; y < height; ++y) {
-        for (int32_t x = 0; x < width; ++x) {
-            const char c = rows[static_cast<size_t>(y)][static_cast<size_t>(x)];
-            uint32_t word = 0;
-            if (c == '#') {
-                word = 0x10000;
-            } else if (c == 'o') {
-                word = layer->m_tileset->ComposeTileWord(1, false, false);
-            } else if (c == 'h') {
-                word = layer->m_tileset->ComposeTileWord(2, false, false);
-            }
-            layer->m_cells[static_cast<size_t>(x + y * width)] = word;
-        }
-    }
-    map->m_layers = {layer};
-    map->m_currentLayer = 0;
     return map;
 }
 

@@ -5,7 +5,6 @@
 #include "HullTestBundle.h"
 #include "ScopedDefinitionTables.h"
 #include "SettingsHandler.h"
-#include "SpriteSetBytes.h"
 #include "SystemComponents.h"
 #include "TileVisuals.h"
 #include "Variant.h"
@@ -30,11 +29,7 @@ class VisualizerHulls : public ::testing::Test
 protected:
     void SetUp() override
     {
-        m_art.GetBundle().Write("Effects/ingame.pe", "<ParticleEffects></ParticleEffects>");
-        const std::vector<uint8_t> kit =
-            test::SpriteSetWriter::Encode({.definitions = {test::SpriteDefinitionDesc{.name = "unused"}}});
-        m_art.GetBundle().Write("UI/ui/spriteset.dat", std::string(kit.begin(), kit.end()));
-        m_art.GetBundle().Write("UI/ui/atlas.lst", "atlases:\n");
+        test::WriteWorldRendererKit(m_art.GetBundle());
         m_art.Mount();
         SettingsHandler& settings = SettingsHandler::CreateInstance();
         for (const char* key : {"Game.PlayerHullSeed", "Game.EnemyHullSeed"}) {
