@@ -1,11 +1,16 @@
 #include "HullBuilder.h"
 
+#include "DefinitionLoader.h"
+#include "HullDecalDefinition.h"
+
 #include "HullGeometry.h"
 #include "HullTestBundle.h"
 #include "Random.h"
 #include "ScopedDefinitionTables.h"
 
 #include <gtest/gtest.h>
+
+#include <pugixml.hpp>
 
 #include <cmath>
 #include <map>
@@ -184,6 +189,48 @@ TEST_F(HullBuilder, AHoleBesideOpenSpaceOpensTheOutlineWithCaps)
     const std::map<std::string, int> counts = CountByTexture(m_geometry);
     ASSERT_EQ(counts.count("border_end"), 1u);
     EXPECT_EQ(counts.at("border_end"), 2);
+}
+
+// Rounded to hundredths so the hash names the layout, not the last bits of the float maths.
+uint64_t HashGeometry(const HullGeometry& geometry)
+{
+    uint64_t hash = 1469598103934665603ull;
+    const auto mix = [&](float value) {
+        hash = (hash ^ static_cast<uint64_t>(static_cast<int64_t>(std::lround(value * 100.0f)))) * 1099511628211ull;
+    };
+    for (const HullPiece& piece : geometry.pieces) {
+        for (const fpVector2& corner : piece.corners) {
+            mix(corner.x);
+            mix(corner.y);
+        }
+        mix(piece.uA);
+        mix(piece.vB);
+    }
+    for (const auto* list : {&geometry.backDecals, &geometry.frontDecals}) {
+        for (const PlacedHullDecal& decal : *list) {
+            mix(decal.position.x);
+            mix(decal.position.y);
+            mix(decal.angle);
+            mix(decal.scale.x);
+        }
+    }
+    return hash;
+}
+
+// One generator state and one ship give one hull, decals and all.
+TEST_F(HullBuilder, AnLShapedShipFromAFixedStateMatchesItsStoredHash)
+{
+    pugi::xml_document decals;
+    ASSERT_TRUE(decals.load_string(R"(<HullDecalDefinitions><HullDecal><Name>vent</Name>
+        <Texture>Hull/decal_small</Texture><AllowedDirections>n;s;e;w</AllowedDirections>
+        <Scale Min="0.5" Max="1.5"/><Rotation Min="-10" Max="10"/></HullDecal></HullDecalDefinitions>)"));
+    LoadDefinitionEntries(HullDecalDefinition::GetTable(), decals.document_element(), "hull_decals.xml");
+    auto hull = test::MakeTestHull();
+    hull->m_decals.push_back(&HullDecalDefinition::GetTable().Get("vent"));
+    m_random.SetState(0x1234u, 0x5678u);
+    ASSERT_TRUE(Build({"##########", "#..#######", "#..#######", "#........#", "#........#", "##########"}, hull));
+    EXPECT_FALSE(m_geometry.frontDecals.empty());
+    EXPECT_EQ(HashGeometry(m_geometry), 7686664651925913701ull);
 }
 
 } // namespace
