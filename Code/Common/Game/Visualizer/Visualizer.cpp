@@ -301,9 +301,6 @@ void Visualizer::Update(const FrameTime& frame)
     CheckCurrentActor();
 }
 
-// The ships have no generated hull yet.
-void Visualizer::BuildShipHulls() {}
-
 void Visualizer::UpdateDebugMask()
 {
     // Each switch of the rigid characters' debug drawing is one bit.

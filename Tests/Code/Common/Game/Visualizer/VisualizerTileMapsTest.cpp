@@ -3,7 +3,6 @@
 #include "Ladder.h"
 #include "PhysicsSimulator.h"
 #include "SettingsHandler.h"
-#include "SpriteSetBytes.h"
 #include "SystemComponents.h"
 #include "TileArtBundle.h"
 #include "TileVisuals.h"
