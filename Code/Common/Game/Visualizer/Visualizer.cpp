@@ -367,8 +367,13 @@ void Visualizer::LateUpdate(RenderContext& context, float /*alpha*/)
     if (game != nullptr && game->IsSpaceMapOpen()) {
         return;
     }
-    // The world texts, then the sorted draw list the render walks.
+    // The world texts, then the sorted draw list the render walks; then the light map
+    // and, with ambient occlusion, the depth image the world pass reads.
     LateUpdateVisuals(context);
+    RenderLightMap(context);
+    if (IsAOActive()) {
+        RenderAODepth(context);
+    }
 }
 
 fpRect Visualizer::GetQueryRect() const

@@ -455,6 +455,10 @@ public:
     // Every pointer of the table in one alpha pass of the context's quad batch.
     void RenderPointers(RenderContext& context);
     void RenderLetterboxAndTip(RenderContext& context);
+    // The decals behind the ships, before the world pass.
+    void RenderBackDecals(RenderContext& context);
+    // A ship's hull pieces into the light overlay batch, then its front decals.
+    void RenderHull(const TileMapVisual& visual);
     // The height of one tip band: a letterbox bar at the letterbox's aspect (not its
     // easing) plus the safe-area margin, rounded. None while the visible rectangle has no
     // height (a minimised window) or the aspect is not positive: no tip that frame.

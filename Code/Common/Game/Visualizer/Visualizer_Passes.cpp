@@ -23,6 +23,7 @@
 #include "TrailDefinition.h"
 #include "VisualTrail.h"
 #include "WorldState.h"
+#include "TileLayerDrawing.h"
 #include "WorldTextVisuals.h"
 
 #include <algorithm>
@@ -138,6 +139,7 @@ void Visualizer::Render(RenderContext& context)
         if (m_backdrop) {
             m_backdrop->RenderDepthlessBodies(context);
         }
+        RenderBackDecals(context);
         RenderWorld(context);
     }
     if (context.quads != nullptr && context.screenIndex >= 0) {
@@ -147,9 +149,10 @@ void Visualizer::Render(RenderContext& context)
         if (context.primitives != nullptr) {
             context.primitives->SetScreenCamera(context.GetScreenLayout());
         }
+        RenderPointers(context);
         m_worldTexts->Render(context, m_cameraView.m_viewMatrix);
     }
-    RenderTip(context);
+    RenderLetterboxAndTip(context);
 }
 
 void Visualizer::SetUpWorldCamera(RenderContext& context)
@@ -203,6 +206,7 @@ void Visualizer::SetUpWorldEffects()
         m_aoEffect->SetKernelScale(fpVector2((1920.0f / view.w) / static_cast<float>(depthSize.x),
                                              (1080.0f / view.h) / static_cast<float>(depthSize.y)));
         m_lightOverlayBatch->SetEffect(m_aoEffect.get());
+        UploadTileMapOffsets();
     }
     m_lightOverlayBatch->SetEffect(nullptr);
     m_lightOverlayBatch->SetOverlayTexGen(lightTexGen);
@@ -212,6 +216,7 @@ void Visualizer::SetUpWorldEffects()
     if (m_lightSettingLut) {
         m_lightOverlayBatch->SetLightSettingLut(*m_lightSettingLut);
     }
+    UploadTileMapOffsets();
 }
 
 void Visualizer::BeginWorldBatch(RenderContext& context, const WorldBatchState& state)
@@ -236,6 +241,9 @@ void Visualizer::FlushWorldBatch(RenderContext& context, bool smoke)
 
 void Visualizer::RenderWorld(RenderContext& context)
 {
+    if (IsAOActive()) {
+        RenderDepthPrepass(context);
+    }
     RenderDrawItems(context, m_drawList);
 }
 
@@ -262,10 +270,16 @@ void Visualizer::RenderDrawItems(RenderContext& context, std::span<const DrawIte
         }
         switch (item.kind) {
         case kDrawTileLayer:
+            DrawTileLayer(context, *item.tileLayer, false, false);
+            break;
         case kDrawLightQuads:
+            AppendSpanQuads(batch, item.span->quads, item.span->texture);
+            break;
         case kDrawDecoration:
+            AppendOverlayDecorationQuad(batch, *item.decoration);
+            break;
         case kDrawHull:
-            // The tile layer, span, decoration and hull passes draw these.
+            RenderHull(*item.hull);
             break;
         case kDrawSprite: {
             batch.SetLightSetting(item.environment);
