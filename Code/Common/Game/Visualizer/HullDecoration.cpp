@@ -18,20 +18,13 @@ namespace zov {
 
 namespace {
 
-constexpr float kPi = std::numbers::pi_v<float>;
-constexpr float kTwoPi = 2.0f * kPi;
+constexpr float kTwoPi = 2.0f * std::numbers::pi_v<float>;
 // An edge needs more open space than one tile's width in front of it.
 constexpr float kMinFreeSpace = 120.0f;
 constexpr float kMinRemainder = 60.0f;
 constexpr float kRayLength = 1000000.0f;
 
 float DotProduct(const fpVector2& a, const fpVector2& b) { return a.x * b.x + a.y * b.y; }
-
-fpVector2 UnitOrZero(const fpVector2& v)
-{
-    const float length = v.Length();
-    return length > 0.0f ? v / length : fpVector2::Zero();
-}
 
 // The facing angle of each direction bit, y downward.
 struct DirectionAngle
@@ -40,14 +33,14 @@ struct DirectionAngle
     float angle;
 };
 constexpr DirectionAngle kDirectionAngles[] = {
-    {HullDirection_W, kPi},
-    {HullDirection_N, 3.0f * kPi / 2.0f},
+    {HullDirection_W, std::numbers::pi_v<float>},
+    {HullDirection_N, 3.0f * std::numbers::pi_v<float> / 2.0f},
     {HullDirection_E, 0.0f},
-    {HullDirection_S, kPi / 2.0f},
-    {HullDirection_NW, 5.0f * kPi / 4.0f},
-    {HullDirection_NE, 7.0f * kPi / 4.0f},
-    {HullDirection_SE, kPi / 4.0f},
-    {HullDirection_SW, 3.0f * kPi / 4.0f},
+    {HullDirection_S, std::numbers::pi_v<float> / 2.0f},
+    {HullDirection_NW, 5.0f * std::numbers::pi_v<float> / 4.0f},
+    {HullDirection_NE, 7.0f * std::numbers::pi_v<float> / 4.0f},
+    {HullDirection_SE, std::numbers::pi_v<float> / 4.0f},
+    {HullDirection_SW, 3.0f * std::numbers::pi_v<float> / 4.0f},
 };
 
 uint32_t SnapDirection(const fpVector2& facing)
@@ -56,8 +49,8 @@ uint32_t SnapDirection(const fpVector2& facing)
     if (a < 0.0f) {
         a += kTwoPi;
     }
-    const float r = std::fmod(a, kPi / 4.0f);
-    const float snapped = r < kPi / 8.0f ? a - r : a - r + kPi / 4.0f;
+    const float r = std::fmod(a, std::numbers::pi_v<float> / 4.0f);
+    const float snapped = r < std::numbers::pi_v<float> / 8.0f ? a - r : a - r + std::numbers::pi_v<float> / 4.0f;
     for (const DirectionAngle& entry : kDirectionAngles) {
         if (std::fabs(snapped - entry.angle) < 1e-5f ||
             (entry.bit == HullDirection_E && std::fabs(snapped - kTwoPi) < 1e-5f)) {
@@ -154,7 +147,7 @@ void CutSlots(const TileMap& map, const std::vector<Polygon>& surfaceLines, std:
         const std::vector<fpVector2>& normals = line.GetNormals();
         for (size_t i = 1; i < points.size() && i - 1 < normals.size(); ++i) {
             const fpVector2 a = points[i - 1], b = points[i], normal = normals[i - 1];
-            const fpVector2 u = UnitOrZero(b - a);
+            const fpVector2 u = fpVector2::Normalized(b - a);
             const fpVector2 a1 = a - 0.01f * normal + 0.01f * u;
             const fpVector2 b1 = b - 0.01f * normal - 0.01f * u;
             const float free = std::min(CastDistance(line, a1, -normal), CastDistance(line, b1, -normal));
@@ -325,7 +318,7 @@ void SplitHullDecalSlot(std::vector<HullDecalSlot>& slots, const HullDecalSlot& 
     if (!(piece.Length() > kMinRemainder)) {
         return;
     }
-    if (std::fabs(DotProduct(UnitOrZero(piece), UnitOrZero(parent.end - parent.start)) - 1.0f) >= 1e-5f) {
+    if (std::fabs(DotProduct(fpVector2::Normalized(piece), fpVector2::Normalized(parent.end - parent.start)) - 1.0f) >= 1e-5f) {
         return;
     }
     HullDecalSlot slot = parent;

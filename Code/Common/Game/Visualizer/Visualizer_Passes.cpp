@@ -52,12 +52,6 @@ Matrix4 Product(const Matrix4& first, const Matrix4& then)
     return out;
 }
 
-fpVector2 UnitOrZero(const fpVector2& v)
-{
-    const float length = std::sqrt(v.x * v.x + v.y * v.y);
-    return length > 0.0f ? fpVector2(v.x / length, v.y / length) : fpVector2();
-}
-
 // Two vertices across a ribbon at a point: the top one at vTop, the bottom one at
 // vBottom, both of one colour.
 struct CrossSection
@@ -352,26 +346,26 @@ void Visualizer::RenderTrail(const VisualTrail& trail, ILightOverlayBatch& batch
         return MakeCrossSection(point.m_position, d, point.m_width, point.m_u, vTop, vBottom, color.ToPackedRGBA8(),
                                 trail.m_environment);
     };
-    CrossSection previous = section(0, UnitOrZero(points[1].m_position - points[0].m_position), 0.0f);
+    CrossSection previous = section(0, fpVector2::Normalized(points[1].m_position - points[0].m_position), 0.0f);
     for (size_t i = 1; i + 1 < points.size(); ++i) {
-        const fpVector2 a = UnitOrZero(points[i].m_position - points[i - 1].m_position);
-        const fpVector2 b = UnitOrZero(points[i + 1].m_position - points[i].m_position);
+        const fpVector2 a = fpVector2::Normalized(points[i].m_position - points[i - 1].m_position);
+        const fpVector2 b = fpVector2::Normalized(points[i + 1].m_position - points[i].m_position);
         const float c = a.x * b.x + a.y * b.y;
         if (c > kTrailSmoothCos) {
             const float strength = std::clamp((c - kTrailSmoothCos) / (1.0f - kTrailSmoothCos), 0.0f, 1.0f);
-            const CrossSection next = section(i, UnitOrZero(a + b), strength);
+            const CrossSection next = section(i, fpVector2::Normalized(a + b), strength);
             AppendRibbonQuad(batch, texture, previous, next);
             previous = next;
             continue;
         }
         // A sharp corner: fade out into it and in again after it.
         const float k = std::clamp((c - kTrailCornerBlendCos) / (kTrailSmoothCos - kTrailCornerBlendCos), 0.0f, 1.0f);
-        const CrossSection into = section(i, UnitOrZero(a + b * k), 0.0f);
+        const CrossSection into = section(i, fpVector2::Normalized(a + b * k), 0.0f);
         AppendRibbonQuad(batch, texture, previous, into);
-        previous = section(i, UnitOrZero(b + a * k), 0.0f);
+        previous = section(i, fpVector2::Normalized(b + a * k), 0.0f);
     }
     const size_t last = points.size() - 1;
-    const CrossSection end = section(last, UnitOrZero(points[last].m_position - points[last - 1].m_position), 0.0f);
+    const CrossSection end = section(last, fpVector2::Normalized(points[last].m_position - points[last - 1].m_position), 0.0f);
     AppendRibbonQuad(batch, texture, previous, end);
 }
 

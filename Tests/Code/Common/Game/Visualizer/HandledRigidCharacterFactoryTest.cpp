@@ -14,6 +14,7 @@
 #include "Random.h"
 #include "RigidCharacterDefinition.h"
 #include "TempBundle.h"
+#include "FixedStep.h"
 
 #include <gtest/gtest.h>
 
@@ -27,7 +28,7 @@
 namespace zov {
 namespace {
 
-constexpr float kStep = 1.0f / 60.0f;
+using test::kStep;
 
 std::string EmitterParam(const char* key, const char* value)
 {

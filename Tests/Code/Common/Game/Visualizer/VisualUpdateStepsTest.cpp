@@ -1,6 +1,7 @@
 #include "VisualUpdateSteps.h"
 
 #include "Matrix4x3.h"
+#include "FixedStep.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +12,7 @@
 namespace zov {
 namespace {
 
-constexpr float kStep = 1.0f / 60.0f;
+using test::kStep;
 constexpr float kQuarterTurn = 1.5707964f;
 
 TEST(VisualUpdateSteps, HealthBarDrainsHalfTheMaximumPerSecondAndStaysUpPastTheChange)

@@ -19,6 +19,7 @@
 #include "Variant.h"
 #include "WorldRecordAccess.h"
 #include "WorldState.h"
+#include "FixedStep.h"
 
 #include <gtest/gtest.h>
 
@@ -37,7 +38,7 @@ struct VisualizerAccess
 
 namespace {
 
-constexpr float kStep = 1.0f / 60.0f;
+using test::kStep;
 
 // A Visualizer without assets over TestWorld, whose entities enter it through the
 // world's added event as the entity simulation's flush would announce them.

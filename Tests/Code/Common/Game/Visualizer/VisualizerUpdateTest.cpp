@@ -17,6 +17,7 @@
 #include "TestWorld.h"
 #include "WorldRecordAccess.h"
 #include "WorldState.h"
+#include "FixedStep.h"
 
 #include <gtest/gtest.h>
 
@@ -27,7 +28,7 @@
 namespace zov {
 namespace {
 
-constexpr float kStep = 1.0f / 60.0f;
+using test::kStep;
 
 // The program's settings for as long as the renderer lives, none declared.
 struct UpdateTestSettings
