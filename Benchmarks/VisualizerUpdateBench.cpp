@@ -4,6 +4,7 @@
 
 #include "ActorTestShip.h"
 #include "CallgrindCount.h"
+#include "CountingNew.h"
 #include "EntitySimulator.h"
 #include "FrameTime.h"
 #include "GameObject.h"
@@ -17,42 +18,8 @@
 
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <cstdint>
-#include <cstdlib>
 #include <memory>
-#include <new>
-
-// The replaced operator new is malloc underneath, so free is its match; gcc cannot see
-// that once the operators are inlined.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-#endif
-
-namespace {
-
-std::atomic<uint64_t> g_visualizerBenchAllocations{0};
-
-} // namespace
-
-void* operator new(std::size_t size)
-{
-    g_visualizerBenchAllocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* memory = std::malloc(size == 0 ? 1 : size)) {
-        return memory;
-    }
-    throw std::bad_alloc();
-}
-
-void operator delete(void* memory) noexcept
-{
-    std::free(memory);
-}
-
-void operator delete(void* memory, std::size_t) noexcept
-{
-    std::free(memory);
-}
 
 namespace {
 
@@ -133,9 +100,9 @@ void BM_VisualizerUpdate(benchmark::State& state)
         state.PauseTiming();
         mission.Step();
         state.ResumeTiming();
-        const uint64_t before = g_visualizerBenchAllocations.load(std::memory_order_relaxed);
+        const uint64_t before = bench::AllocationCount();
         mission.UpdateVisuals();
-        allocations += g_visualizerBenchAllocations.load(std::memory_order_relaxed) - before;
+        allocations += bench::AllocationCount() - before;
         ++updates;
     }
     state.counters["allocations_per_update"] =
