@@ -8,6 +8,10 @@ Icons/Symbols/aim_blocked.png: the 48 x 48 sign shown at an actor's muzzle when
 its shot is blocked, a red ring crossed by a bar on a pale disc.
 Icons/Healthbar/damage.png: the 64 x 8 strip a health bar shows over the hit
 points just lost, light with a warm edge.
+Icons/Healthbar/empty.png: the 68 x 12 dark frame a health bar is drawn in.
+Icons/Healthbar/crew.png, Icons/Healthbar/enemy.png: the 64 x 8 filled strips of
+the player's crew (teal) and of the enemy (orange, never pure red, which the smoke
+test's outline probes count).
 Needs python3-pil; the output is deterministic.
 """
 
@@ -27,6 +31,9 @@ BLOCKED = (210, 48, 40, 255)
 BLOCKED_GROUND = (250, 236, 230, 200)
 DAMAGE_FILL = (255, 236, 214, 255)
 DAMAGE_EDGE = (232, 120, 72, 255)
+BAR_FRAME = (18, 20, 26, 230)
+BAR_EDGE = (150, 156, 170, 255)
+BAR_FILLS = {"crew": ((64, 200, 180, 255), (150, 240, 220, 255)), "enemy": ((236, 118, 48, 255), (255, 190, 120, 255))}
 
 
 def game_saved():
@@ -53,12 +60,30 @@ def damage():
     return image
 
 
+def bar_frame():
+    image = Image.new("RGBA", (68, 12), BAR_FRAME)
+    draw = ImageDraw.Draw(image)
+    draw.rectangle([0, 0, 67, 11], outline=BAR_EDGE, width=1)
+    return image
+
+
+def bar_fill(fill, highlight):
+    image = Image.new("RGBA", (64, 8), fill)
+    draw = ImageDraw.Draw(image)
+    # A lighter top row reads as a rounded strip.
+    draw.line([(0, 0), (63, 0)], fill=highlight, width=2)
+    return image
+
+
 def main():
     SYMBOLS.mkdir(parents=True, exist_ok=True)
     HEALTHBAR.mkdir(parents=True, exist_ok=True)
     game_saved().save(SYMBOLS / "game_saved.png", optimize=False)
     aim_blocked().save(SYMBOLS / "aim_blocked.png", optimize=False)
     damage().save(HEALTHBAR / "damage.png", optimize=False)
+    bar_frame().save(HEALTHBAR / "empty.png", optimize=False)
+    for name, (fill, highlight) in BAR_FILLS.items():
+        bar_fill(fill, highlight).save(HEALTHBAR / (name + ".png"), optimize=False)
 
 
 if __name__ == "__main__":

@@ -9,6 +9,12 @@
                            (the view mirrors it four times), white with a faint fill
   crystal_shield_beam.png  64 x 32 beam running left to right, bright in the middle
                            row and fading to the top and bottom edges; tiles along x
+  pointer_arrow_<kind>.png     48 x 32 arrow pointing right (the view turns it toward
+                               its target), one per pointer kind
+  pointer_crosshair_<kind>.png 48 x 48 ring with four inward ticks, one per pointer kind
+
+Pointer kinds and their colours: objective (amber), subtle (pale blue), conversation
+(mint); none of them pure red, which the smoke test's outline probes count.
 
 White images are tinted by the view. Colours are plain (not premultiplied); the
 loader premultiplies. Needs python3-pil; the output is deterministic, so rerunning
@@ -120,6 +126,73 @@ def shield_beam(width, height):
     return image
 
 
+POINTER_COLOURS = {
+    "objective": (255, 196, 64),
+    "subtle": (190, 215, 255),
+    "conversation": (120, 240, 190),
+}
+
+
+def coverage(inside, samples=4):
+    """Fraction of a pixel's sub-samples for which inside(x, y) holds, as a function of the pixel."""
+    offsets = [(i + 0.5) / samples for i in range(samples)]
+
+    def at(px, py):
+        hits = sum(1 for oy in offsets for ox in offsets if inside(px + ox, py + oy))
+        return hits / float(samples * samples)
+
+    return at
+
+
+def rimmed(width, height, colour, shape, rim_width):
+    """shape(x, y, grow) filled with colour inside a near-black rim rim_width wide."""
+    fill = coverage(lambda x, y: shape(x, y, 0))
+    rim = coverage(lambda x, y: shape(x, y, rim_width))
+    image = Image.new("RGBA", (width, height))
+    pixels = image.load()
+    for y in range(height):
+        for x in range(width):
+            f = fill(x, y)
+            r = rim(x, y)
+            # Colour where filled, near-black where only the rim reaches.
+            rgb = tuple(int(round(c * f + 24 * (1.0 - f))) for c in colour)
+            pixels[x, y] = rgb + (int(round(255 * max(f, r))),)
+    return image
+
+
+def pointer_arrow(colour, width=48, height=32):
+    """A right-pointing head on a short shaft, with a dark rim so it reads over any floor."""
+    middle = height / 2.0
+
+    def head(x, y, grow):
+        # The head spans x 18..46; its half height shrinks to 0 at the tip.
+        if x < 18 - grow or x > 46 + grow:
+            return False
+        half = (46 + grow - x) * (middle - 2 + grow) / 28.0
+        return abs(y - middle) <= half
+
+    def shaft(x, y, grow):
+        return 3 - grow <= x <= 19 + grow and abs(y - middle) <= 4 + grow
+
+    return rimmed(width, height, colour, lambda x, y, grow: head(x, y, grow) or shaft(x, y, grow), 1.5)
+
+
+def pointer_crosshair(colour, size=48):
+    """A ring with four ticks pointing at its middle."""
+    centre = size / 2.0
+    radius = size / 2.0 - 6.0
+
+    def mark(x, y, grow):
+        dx, dy = x - centre, y - centre
+        d = math.hypot(dx, dy)
+        ring = abs(d - radius) <= 1.6 + grow
+        tick = (abs(dx) <= 1.5 + grow and radius - 10 - grow <= abs(dy) <= radius + grow) or (
+            abs(dy) <= 1.5 + grow and radius - 10 - grow <= abs(dx) <= radius + grow)
+        return ring or tick
+
+    return rimmed(size, size, colour, mark, 1.2)
+
+
 def save(image, name):
     TEXTURES.mkdir(parents=True, exist_ok=True)
     image.save(TEXTURES / (name + ".png"), optimize=False)
@@ -130,6 +203,9 @@ def main():
     save(blob(32), "blobsqalpha")
     save(ring_quarter(128), "explosion_radius")
     save(shield_beam(64, 32), "crystal_shield_beam")
+    for kind, colour in POINTER_COLOURS.items():
+        save(pointer_arrow(colour), "pointer_arrow_" + kind)
+        save(pointer_crosshair(colour), "pointer_crosshair_" + kind)
 
 
 if __name__ == "__main__":

@@ -525,6 +525,19 @@ def fixed_patch_xml(patch_name, picture, entities_text):
     return out
 
 
+def emergency(entities_text):
+    """The patch's first room lit by the second environment, so hull decals bound to it
+    have a room to stand beside in every patch file."""
+    if "Environment=default" in entities_text:
+        return entities_text.replace("Environment=default", "Environment=emergency", 1)
+    lines = entities_text.split("\n")
+    for index, line in enumerate(lines):
+        if line.startswith("room_info "):
+            lines[index] = line + " Environment=emergency"
+            break
+    return "\n".join(lines)
+
+
 def write(path, lines):
     os.makedirs(os.path.dirname(path), exist_ok=True)
     with open(path, "w", encoding="utf-8", newline="\n") as handle:
@@ -558,7 +571,10 @@ def main():
         lines = ['<?xml version="1.0" encoding="utf-8"?>',
                  "<!-- Written by Tools/make_rooms.py: the patches of the room template %s. -->" % name,
                  "<Level>", "  <Name>%s</Name>" % name, "  <Areas>"]
-        for patch_name, picture, entities_text in PATCHES[name]:
+        patches = PATCHES[name]
+        for index, (patch_name, picture, entities_text) in enumerate(patches):
+            if index == len(patches) - 1 and "room_info" in entities_text:
+                entities_text = emergency(entities_text)
             lines += patch_xml(template, patch_name, picture, entities_text)
         lines += ["  </Areas>", "</Level>"]
         write(os.path.join(folder, name + ".le"), lines)
@@ -566,7 +582,7 @@ def main():
         lines = ['<?xml version="1.0" encoding="utf-8"?>',
                  "<!-- Written by Tools/make_rooms.py: a ship of one fixed patch. -->",
                  "<Level>", "  <Name>%s</Name>" % file_name, "  <Areas>"]
-        lines += fixed_patch_xml(patch_name, picture, entities_text)
+        lines += fixed_patch_xml(patch_name, picture, emergency(entities_text))
         lines += ["  </Areas>", "</Level>"]
         write(os.path.join(BUNDLE, "Patchsets", file_name + ".le"), lines)
 

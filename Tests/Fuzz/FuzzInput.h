@@ -70,4 +70,30 @@ inline bool SplitCommandsAndFile(const uint8_t* data, size_t size, CommandsAndFi
     return true;
 }
 
+// Reads an input's bytes in order; past the end every read is 0. Words are little-endian
+// and floats their raw bits, so NaN, infinities and huge values come through.
+struct ByteReader
+{
+    const uint8_t* data;
+    size_t size;
+    size_t at = 0;
+
+    uint8_t Byte() { return at < size ? data[at++] : 0; }
+    uint32_t Word()
+    {
+        uint32_t value = 0;
+        for (int i = 0; i < 4; ++i) {
+            value |= static_cast<uint32_t>(Byte()) << (8 * i);
+        }
+        return value;
+    }
+    float Float()
+    {
+        const uint32_t bits = Word();
+        float value = 0.0f;
+        std::memcpy(&value, &bits, sizeof(value));
+        return value;
+    }
+};
+
 } // namespace zov::fuzz

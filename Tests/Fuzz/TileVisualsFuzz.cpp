@@ -88,31 +88,6 @@ Services& GetServices()
     return services;
 }
 
-// Reads bytes in order; past the end every read is 0.
-struct Reader
-{
-    const uint8_t* data;
-    size_t size;
-    size_t at = 0;
-
-    uint8_t Byte() { return at < size ? data[at++] : 0; }
-    uint32_t Word()
-    {
-        uint32_t value = 0;
-        for (int i = 0; i < 4; ++i) {
-            value |= static_cast<uint32_t>(Byte()) << (8 * i);
-        }
-        return value;
-    }
-    float Float()
-    {
-        const uint32_t bits = Word();
-        float value = 0.0f;
-        std::memcpy(&value, &bits, sizeof(value));
-        return value;
-    }
-};
-
 TileCoordinate MakeTile(const Services& services, uint32_t pick)
 {
     TileCoordinate tile;
@@ -144,7 +119,7 @@ bool IsFiniteRect(const fpRect& r)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     Services& services = GetServices();
-    Reader in{data, size};
+    fuzz::ByteReader in{data, size};
     const int32_t width = 1 + in.Byte() % 32;
     const int32_t height = 1 + in.Byte() % 32;
     const uint32_t tileCount = 1 + in.Byte() % 64;

@@ -123,12 +123,22 @@ TEST_F(QuillmarchFirstMissionTest, PlaysFromTheScriptedInputsAndReplaysToTheSame
     // shows its hull, docked at the left, and the boarded ship holds still.
     constexpr int kDockedSide = kWidth / 3;
     EXPECT_GT(test::RedPixelsLeftOf(*docked, kDockedSide), 0) << *docked;
+    // Under the outlines the world is drawn lit: floor tiles and hull on both ships,
+    // the player's docked at the left and the encounter's beside it.
+    const test::PixelBox sides[] = {{0, 0, kDockedSide, kHeight}, {kDockedSide, 0, kWidth, kHeight}};
+    for (const test::PixelBox& side : sides) {
+        EXPECT_GT(test::PixelsIn(*docked, side, test::IsTileGreen), 300) << *docked << " from x " << side.left;
+        EXPECT_GT(test::PixelsIn(*docked, side, test::IsHullGrey), 200) << *docked << " from x " << side.left;
+    }
     // The images about the player's first click show it (the ship leaves a little
     // before it).
     const ScriptedInput firstClick = ScriptedInputAfter(script, "# The captain's turn");
     const size_t boarded = static_cast<size_t>(firstClick.update / kFramesPerImage);
     ASSERT_GE(boarded, 1u) << script;
     ASSERT_LT(boarded, images.size());
+    // Before the captain steps in, the fog of war lies black over the rooms nobody has seen.
+    EXPECT_GT(test::PixelsIn(images[boarded - 1], test::RedOutlineBox(images[boarded - 1]), test::IsFogBlack), 200)
+        << images[boarded - 1];
     for (size_t i = boarded - 1; i <= boarded; ++i) {
         EXPECT_EQ(test::RedPixelsLeftOf(images[i], kDockedSide), 0) << images[i] << ": the player's ship stays";
         EXPECT_EQ(test::RedRowCount(images[i]), test::RedRowCount(images[boarded])) << "the boarded ship still moves";

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -206,6 +207,63 @@ inline int DifferingPixelsIn(const std::filesystem::path& a, const std::filesyst
         }
     }
     return differing;
+}
+
+// The drawn world in the sample art's colours, as (r, g, b): the ships' floor tiles are
+// a muted green, their hulls a blue grey, and the fog of war over rooms nobody has seen
+// is black. A world drawn unlit shows none of the first two.
+inline bool IsTileGreen(int r, int g, int b)
+{
+    return g >= 55 && g < 200 && g > r + 12 && g > b + 12;
+}
+
+inline bool IsHullGrey(int r, int g, int b)
+{
+    return b >= 75 && b < 215 && b >= r && b - r < 60 && std::abs(r - g) < 40;
+}
+
+inline bool IsFogBlack(int r, int g, int b)
+{
+    return std::max({r, g, b}) < 12;
+}
+
+// The pixels inside the box that the test holds true.
+template <class Test>
+int PixelsIn(const std::filesystem::path& path, const PixelBox& box, Test test)
+{
+    TgaImage image;
+    if (!ReadTga(path, image)) {
+        return 0;
+    }
+    const size_t stride = static_cast<size_t>(image.bitsPerPixel / 8);
+    int count = 0;
+    for (int y = std::max(box.top, 0); y < std::min(box.bottom, image.height); ++y) {
+        for (int x = std::max(box.left, 0); x < std::min(box.right, image.width); ++x) {
+            const size_t i = (static_cast<size_t>(image.height - 1 - y) * image.width + x) * stride;
+            count += test(image.pixels[i + 2], image.pixels[i + 1], image.pixels[i]) ? 1 : 0;
+        }
+    }
+    return count;
+}
+
+// The smallest box holding every pure red pixel (the outlines of the ships in view);
+// an empty box when there is none.
+inline PixelBox RedOutlineBox(const std::filesystem::path& path)
+{
+    TgaImage image;
+    PixelBox box{std::numeric_limits<int>::max(), std::numeric_limits<int>::max(), 0, 0};
+    if (!ReadTga(path, image)) {
+        return {};
+    }
+    for (int y = 0; y < image.height; ++y) {
+        for (int x = 0; x < image.width; ++x) {
+            if (IsOutlineRed(image, x, image.height - 1 - y)) {
+                box = {std::min(box.left, x), std::min(box.top, y), std::max(box.right, x + 1),
+                       std::max(box.bottom, y + 1)};
+            }
+        }
+    }
+    return box.right > box.left ? box : PixelBox{};
 }
 
 } // namespace zov::test

@@ -14,6 +14,7 @@
 #include "PngTestFile.h"
 #include "ScreenLayout.h"
 #include "ScreenTable.h"
+#include "SpriteSetBytes.h"
 #include "TempBundle.h"
 #include "TileMap.h"
 #include "TileMapLayer.h"
@@ -77,11 +78,11 @@ inline std::shared_ptr<Tileset> TileArtTileset(LadderMiddles middles = LadderMid
     return tileset;
 }
 
-// A tile map of one layer with the art tileset, at the world origin, its cells from rows
-// of tile numbers ('.' empty, '1'-'9' the tile of that number, 'X' a number past the
-// tileset's end).
-inline std::unique_ptr<TileMap> MakeArtMap(const std::shared_ptr<Tileset>& tileset,
-                                           const std::vector<std::string>& rows, uint32_t id = 7)
+// A tile map of one layer with the tileset, at the world origin, its cells from rows of
+// characters, each turned into a tile word by wordOf.
+template <class WordOf>
+std::unique_ptr<TileMap> MakeMapFromRows(const std::shared_ptr<Tileset>& tileset, const std::vector<std::string>& rows,
+                                         uint32_t id, WordOf wordOf)
 {
     auto map = std::make_unique<TileMap>();
     map->m_id = id;
@@ -92,15 +93,37 @@ inline std::unique_ptr<TileMap> MakeArtMap(const std::shared_ptr<Tileset>& tiles
     layer->Resize(width, height);
     for (int32_t y = 0; y < height; ++y) {
         for (int32_t x = 0; x < width; ++x) {
-            const char c = rows[static_cast<size_t>(y)][static_cast<size_t>(x)];
             layer->m_cells[static_cast<size_t>(x + y * width)] =
-                c == '.' ? 0u : c == 'X' ? 1000u : tileset->ComposeTileWord(c - '0', false, false);
+                wordOf(rows[static_cast<size_t>(y)][static_cast<size_t>(x)]);
         }
     }
     map->m_layers = {layer};
     map->m_currentLayer = 0;
+    return map;
+}
+
+// A tile map of one layer with the art tileset, at the world origin, its cells from rows
+// of tile numbers ('.' empty, '1'-'9' the tile of that number, 'X' a number past the
+// tileset's end).
+inline std::unique_ptr<TileMap> MakeArtMap(const std::shared_ptr<Tileset>& tileset,
+                                           const std::vector<std::string>& rows, uint32_t id = 7)
+{
+    auto map = MakeMapFromRows(tileset, rows, id, [&](char c) {
+        return c == '.' ? 0u : c == 'X' ? 1000u : tileset->ComposeTileWord(c - '0', false, false);
+    });
     map->BuildGraph(true);
     return map;
+}
+
+// What the world renderer reads at construction beyond the art: an empty in-game particle
+// file and a widget kit without sprites.
+inline void WriteWorldRendererKit(TempBundle& bundle)
+{
+    bundle.Write("Effects/ingame.pe", "<ParticleEffects></ParticleEffects>");
+    const std::vector<uint8_t> kit =
+        SpriteSetWriter::Encode({.definitions = {SpriteDefinitionDesc{.name = "unused"}}});
+    bundle.Write("UI/ui/spriteset.dat", std::string(kit.begin(), kit.end()));
+    bundle.Write("UI/ui/atlas.lst", "atlases:\n");
 }
 
 class TileArtBundle
@@ -119,6 +142,9 @@ public:
         }
         m_bundle.Write("Decor/panel.png", PngTestFile::Grey(40, 20, 0x80));
     }
+
+    // What the world renderer looks up when it is made over this bundle.
+    void WriteWorldRendererKit() { test::WriteWorldRendererKit(m_bundle); }
 
     // After the test wrote what else it needs.
     void Mount()

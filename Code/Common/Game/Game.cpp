@@ -17,6 +17,7 @@
 #include "OutputArchive.h"
 #include "Persistent.h"
 #include "PhysicsSimulator.h"
+#include "PointerSimulator.h"
 #include "PopupQueue.h"
 #include "RenderContext.h"
 #include "HandledRigidCharacterFactory.h"
@@ -34,7 +35,9 @@
 #include "UserInput.h"
 #include "UserInterface.h"
 #include "Variant.h"
+#include "DynamicTexture.h"
 #include "GameRenderResources.h"
+#include "RenderTarget.h"
 #include "Visualizer.h"
 #include "WorldState.h"
 #include "ZoneStatusSimulator.h"
@@ -129,6 +132,7 @@ void Game::BuildSystems(std::shared_ptr<Persistent> campaign)
     m_simulator->Init();
     // The shield beams follow the zone rules' pairs.
     m_visualizer->SetShieldPairs(&m_simulator->GetZoneStatusSimulator().GetInRangePairs());
+    m_visualizer->SetPointers(&m_simulator->GetPointerSimulator().GetPointers());
     m_world->m_characterSimulator =
         std::make_unique<RigidCharacterSimulator>(m_visualizer->GetCharacterFactory(), *m_world, m_simulator.get());
 
@@ -211,7 +215,8 @@ void Game::FinishOnMainThread()
                     LocalizationHandler::GetTextOrKey("popup_load_game_backup_text"), -1.0f);
     }
     // The space game draws nothing yet, so it has no render resources to make. The
-    // light map exists only when the program draws with the GL.
+    // world target and light lookup exist only when the program draws with the GL;
+    // without them the world renderer makes null forms of its own.
     m_visualizer->SetLightMap(GetWorldRenderTarget(), GetLightLookupTexture());
     m_visualizer->CreateRenderResources();
 }

@@ -6,6 +6,7 @@
 #include "CutscenePlayer.h"
 #include "DebugDraw.h"
 #include "DebugListMenu.h"
+#include "DebugToggles.h"
 #include "EntityLoopSounds.h"
 #include "FrameTime.h"
 #include "GameContext.h"
@@ -35,6 +36,9 @@
 namespace zov {
 
 namespace {
+
+// The game's debug drawing goes with the physics toggle, its one drawing switch.
+constexpr const char* kDebugDrawToggle = "physics";
 
 Color4 FrameLerp(const Color4& from, const Color4& to, float t)
 {
@@ -255,7 +259,9 @@ void Game::Render(RenderContext& context)
     if (m_debugMenu && context.IsLastScreen()) {
         m_debugMenu->Render(context);
     }
-    if (context.screenIndex == 0) {
+    // The shapes the rules queue for debugging (physics bodies, a missed ladder's
+    // outline) show only while the debug drawing is switched on.
+    if (context.screenIndex == 0 && IsDebugToggleOn(kDebugDrawToggle)) {
         if (auto* draw = dynamic_cast<DebugDraw*>(FindGameDebugDraw())) {
             draw->SetCamera(m_world->m_cameraView.m_visibleRect);
             draw->Render(context);

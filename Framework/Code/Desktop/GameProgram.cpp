@@ -10,6 +10,7 @@
 #include "FileHandler.h"
 #include "FrameClock.h"
 #include "GLCapabilities.h"
+#include "GLLightOverlayDevice.h"
 #include "GLRenderState.h"
 #include "GLSkinnedMeshDevice.h"
 #include "GLState.h"
@@ -76,6 +77,7 @@ PlatformBackends MakeDesktopBackends(std::function<double()> soundClock)
     backends.m_createPrimitiveBatch = [] { return std::make_unique<PrimitiveBatch>(); };
     backends.m_textureDevice = GetGLTextureDevice();
     backends.m_renderState = GetGLRenderState();
+    backends.m_lightOverlayDevice = GetGLLightOverlayDevice();
     backends.m_skinnedMeshDevice = GetGLSkinnedMeshDevice();
     return backends;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "IColorTextureOverlay.h"
 #include "Matrix4.h"
 #include "OGLTextureEffect.h"
 
@@ -10,7 +11,7 @@ namespace zov {
 // Texture times vertex colour times a second texture laid over the drawn
 // positions: overlay coordinates = position x the tex-gen matrix. The owner
 // sets the overlay texture and matrix before each pass that uses it.
-class ColorTextureOverlay : public OGLTextureEffect
+class ColorTextureOverlay : public OGLTextureEffect, public IColorTextureOverlay
 {
 public:
     ColorTextureOverlay();
@@ -22,8 +23,9 @@ public:
 
     // Keeps the GL name only; the owner keeps the texture alive while the
     // effect draws with it.
-    void SetOverlayTexture(const PhysicalTexture& texture);
-    void SetOverlayTexGen(const Matrix4& texGen);
+    void SetOverlayTexture(const PhysicalTexture& texture) override;
+    void SetOverlayTexGen(const Matrix4& texGen) override;
+    ITextureEffect* GetTextureEffect() override { return this; }
 
 private:
     uint32_t m_overlayTexture = 0;

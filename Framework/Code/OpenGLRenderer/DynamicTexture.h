@@ -1,22 +1,12 @@
 #pragma once
 
 #include "PhysicalTexture.h"
+#include "TexturePixelFormat.h"
 
 #include <cstdint>
 #include <memory>
 
 namespace zov {
-
-// Pixel layouts of a DynamicTexture. Values 0, 1 and 6 and above are all
-// 8-bit RGBA.
-enum TexturePixelFormat : int32_t
-{
-    kTextureRGBA8 = 0,
-    kTextureRGBA4444 = 2, // 16-bit pixels
-    kTextureRGBA5551 = 3, // 16-bit pixels
-    kTextureRGB565 = 4,   // 16-bit pixels
-    kTextureIntensity8 = 5,
-};
 
 // A PhysicalTexture whose pixels come from the program at run time (render
 // targets, lookup tables). Named "$dynamic"; no mipmaps. Main thread only,

@@ -47,8 +47,11 @@ constexpr size_t kMaxBatchQuads = 16383;
 // with a QuadTransform2D and no QuadDescription, full Matrix4 or virtual
 // call, since no override could miss the quad. Otherwise every draw operation
 // goes through AddQuad.
-template <class QuadT, bool kSealedAddQuad = false>
-class GenericBatch : public ITextureBatch
+//
+// Base is ITextureBatch or an interface derived from it that the concrete
+// batch implements (ILightOverlayBatch).
+template <class QuadT, bool kSealedAddQuad = false, class Base = ITextureBatch>
+class GenericBatch : public Base
 {
 public:
     using Vertex = typename QuadT::Vertex;

@@ -1,6 +1,7 @@
 #include "LightOverlayBatch.h"
 #include "GLState.h"
 
+#include "Assert.h"
 #include "GLStateCache.h"
 #include "LightOverlayEffect.h"
 #include "QuadIndexBuffer.h"
@@ -15,7 +16,7 @@ namespace zov {
 
 namespace {
 
-using LightQuad = Quad<LightOverlayVertex>;
+using LightQuad = LightOverlayQuad;
 static_assert(sizeof(LightQuad) == 112);
 
 } // namespace
@@ -31,9 +32,14 @@ LightOverlayBatch::LightOverlayBatch(int maxQuads)
 
 LightOverlayBatch::~LightOverlayBatch() = default;
 
-void LightOverlayBatch::SetEffect(LightOverlayEffectBase* effect)
+void LightOverlayBatch::SetEffect(ILightOverlayEffect* effect)
 {
-    m_effect = effect != nullptr ? effect : m_defaultEffect.get();
+    if (effect == nullptr) {
+        m_effect = m_defaultEffect.get();
+        return;
+    }
+    m_effect = dynamic_cast<LightOverlayEffectBase*>(effect);
+    ASSERT_RELEASE(m_effect != nullptr, "The light overlay batch draws only with GL light overlay effects");
 }
 
 void LightOverlayBatch::SetOverlayTexture(const PhysicalTexture& texture)
@@ -81,6 +87,14 @@ void LightOverlayBatch::AddQuad(const Texture& texture, const fpRect& destinatio
     const size_t slot = m_count;
     GenericBatch::AddQuad(texture, destination, source, color, z);
     Stamp(slot);
+}
+
+LightOverlayQuad& LightOverlayBatch::AllocQuad(const std::shared_ptr<PhysicalTexture>& texture)
+{
+    const size_t slot = m_count;
+    LightOverlayQuad& quad = NextQuad(texture);
+    Stamp(slot);
+    return quad;
 }
 
 void LightOverlayBatch::Stamp(size_t slot)

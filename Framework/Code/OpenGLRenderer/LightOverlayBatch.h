@@ -3,6 +3,8 @@
 #include "BlendMode.h"
 #include "CommonBatchVertexFormat.h"
 #include "GenericBatch.h"
+#include "ILightOverlayBatch.h"
+#include "LightOverlayEffect.h"
 #include "LightOverlayVertex.h"
 
 #include <cstdint>
@@ -11,25 +13,19 @@
 
 namespace zov {
 
-class LightOverlayEffect;
-class LightOverlayEffectBase;
 class VertexBuffer;
 
-// Depth handling of a light overlay flush (LightOverlayBatch::depthMode).
-constexpr int kLightDepthOff = 0;     // no depth test, no depth writes
-constexpr int kLightDepthPrePass = 1; // depth only: GL_LESS, writes on, colour off, alpha test == 1
-constexpr int kLightDepthTest = 2;    // depth test with the current function, no writes
-
-// The world's quad batch for lit drawing: the generic quad batch over
+// The GL form of the world's quad batch for lit drawing (ILightOverlayBatch): the generic quad batch over
 // LightOverlayVertex, whose quads carry the light setting current when they
 // were added, drawn through a light overlay effect.
 //
 // A cycle is Begin, additions, Flush. The current effect, its parameters
 // (set through the forwarding setters), depthMode and lightSetting may change
 // between cycles; lightSetting also between quads. A full batch drops further
-// quads. The effect passed to SetEffect is borrowed and must outlive its use;
-// the default effect is owned. Main thread, with the GL context current.
-class LightOverlayBatch : public GenericBatch<Quad<LightOverlayVertex>>
+// quads. The effect passed to SetEffect (a LightOverlayEffectBase) is borrowed
+// and must outlive its use; the default effect is owned. The depth pre-pass
+// tests GL_LESS with an alpha test of == 1. Main thread, with the GL context current.
+class LightOverlayBatch : public GenericBatch<LightOverlayQuad, false, ILightOverlayBatch>
 {
 public:
     // maxQuads quads per flush; above kMaxBatchQuads (16-bit indices) or
@@ -37,21 +33,22 @@ public:
     explicit LightOverlayBatch(int maxQuads);
     ~LightOverlayBatch() override;
 
-    // The current effect; null selects the default effect again.
-    void SetEffect(LightOverlayEffectBase* effect);
-    LightOverlayEffectBase& GetEffect() const { return *m_effect; }
-    LightOverlayEffect& GetDefaultEffect() const { return *m_defaultEffect; }
+    // The current effect, a LightOverlayEffectBase; null selects the default
+    // effect again.
+    void SetEffect(ILightOverlayEffect* effect) override;
+    LightOverlayEffectBase& GetEffect() const override { return *m_effect; }
+    LightOverlayEffect& GetDefaultEffect() const override { return *m_defaultEffect; }
 
     // Forwarded to the current effect.
-    void SetOverlayTexture(const PhysicalTexture& texture);
-    void SetLightSettingLut(const PhysicalTexture& texture);
-    void SetOverlayTexGen(const Matrix4& texGen);
-    void SetOffsets(std::span<const float, 16> offsets);
+    void SetOverlayTexture(const PhysicalTexture& texture) override;
+    void SetLightSettingLut(const PhysicalTexture& texture) override;
+    void SetOverlayTexGen(const Matrix4& texGen) override;
+    void SetOffsets(std::span<const float, 16> offsets) override;
 
     // Starts a cycle with the blend mode and the model transform applied to
     // the quads added from here on; resets lightSetting to 0. The effect and
     // depthMode stay as they are.
-    void Begin(BlendMode blend, const Matrix4& model);
+    void Begin(BlendMode blend, const Matrix4& model) override;
     // The same for draw code that sees the batch as an ITextureBatch; the
     // effect argument is ignored (SetEffect chooses it).
     void Begin(BlendMode blend, ITextureEffect* effect, const Matrix4& model) override;
@@ -68,7 +65,15 @@ public:
     // usable program.
     void Flush() override;
 
-    BlendMode GetBlendMode() const { return m_blendMode; }
+    // The next slot for the caller to write, stamped with lightSetting; the
+    // spare slot once the batch is full.
+    LightOverlayQuad& AllocQuad(const std::shared_ptr<PhysicalTexture>& texture) override;
+
+    void SetDepthMode(int mode) override { depthMode = mode; }
+    int GetDepthMode() const override { return depthMode; }
+    void SetLightSetting(uint8_t setting) override { lightSetting = setting; }
+    uint8_t GetLightSetting() const override { return lightSetting; }
+    BlendMode GetBlendMode() const override { return m_blendMode; }
     // The 16-bit indices of every slot, six a quad.
     const VertexBuffer& GetIndexBuffer() const { return *m_indexBuffer; }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ILightOverlayEffectAO.h"
 #include "LightOverlayEffectBase.h"
 #include "fpVector2.h"
 
@@ -11,7 +12,7 @@ namespace zov {
 // image (as LightOverlayEffectWriteDepth draws it, unit 3) sampled around
 // each fragment, the kernel turned by a random-direction texture (unit 4).
 // Textures are held by GL name only; their owner keeps them alive.
-class LightOverlayEffectAO : public LightOverlayEffectBase
+class LightOverlayEffectAO : public LightOverlayEffectBase, public ILightOverlayEffectAO
 {
 public:
     LightOverlayEffectAO();
@@ -22,8 +23,9 @@ public:
     // and kernelScale.
     void Apply() override;
 
-    void SetDepthTexture(const PhysicalTexture& texture);
-    void SetRandomRotationTexture(const PhysicalTexture& texture);
+    void SetDepthTexture(const PhysicalTexture& texture) override;
+    void SetRandomRotationTexture(const PhysicalTexture& texture) override;
+    void SetKernelScale(const fpVector2& scale) override { kernelScale = scale; }
 
     // Turns kernel offsets in view pixels into depth-image coordinates;
     // written by the owner.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ILightOverlayEffect.h"
 #include "Matrix4.h"
 #include "OGLTextureEffect.h"
 
@@ -18,7 +19,7 @@ namespace zov {
 // Textures are held by GL name only: their owner keeps them alive while the
 // effect draws with them. The light-setting table must be set before the
 // first Apply. Main thread only.
-class LightOverlayEffectBase : public OGLTextureEffect
+class LightOverlayEffectBase : public OGLTextureEffect, public virtual ILightOverlayEffect
 {
 public:
     ~LightOverlayEffectBase() override;
@@ -28,12 +29,12 @@ public:
     // tex-gen matrix and the a_color2 array enabled.
     void Apply() override;
 
-    void SetOverlayTexture(const PhysicalTexture& texture);
-    void SetLightSettingLut(const PhysicalTexture& texture);
-    void SetOverlayTexGen(const Matrix4& texGen);
-    void SetOffsets(std::span<const float, 16> offsets);
+    void SetOverlayTexture(const PhysicalTexture& texture) override;
+    void SetLightSettingLut(const PhysicalTexture& texture) override;
+    void SetOverlayTexGen(const Matrix4& texGen) override;
+    void SetOffsets(std::span<const float, 16> offsets) override;
 
-    std::span<const float, 16> GetOffsets() const { return m_offsets; }
+    std::span<const float, 16> GetOffsets() const override { return m_offsets; }
     // -1 when the program lacks it (or did not link).
     int GetColor2Attribute() const { return m_color2Location; }
 

@@ -1,5 +1,6 @@
 #include "GLTest.h"
 
+#include "GLLightOverlayDevice.h"
 #include "GLRenderState.h"
 #include "GLSkinnedMeshDevice.h"
 #include "GLTestContext.h"
@@ -45,6 +46,7 @@ void GLTest::SetUp()
     // An earlier test may have left other back ends (or none) behind.
     SetTextureDevice(GetGLTextureDevice());
     SetRenderState(GetGLRenderState());
+    SetLightOverlayDevice(GetGLLightOverlayDevice());
     SetSkinnedMeshDevice(GetGLSkinnedMeshDevice());
     // Errors left by an earlier test are not this test's.
     while (glGetError() != GL_NO_ERROR) {}

@@ -1,5 +1,6 @@
 #include "GLTestContext.h"
 
+#include "GLLightOverlayDevice.h"
 #include "GLRenderState.h"
 #include "GLSkinnedMeshDevice.h"
 #include "GLStateCache.h"
@@ -96,6 +97,7 @@ GLTestContext::GLTestContext(int width, int height)
     // Textures uploaded from here on become GL images, as in the program.
     SetTextureDevice(GetGLTextureDevice());
     SetRenderState(GetGLRenderState());
+    SetLightOverlayDevice(GetGLLightOverlayDevice());
     SetSkinnedMeshDevice(GetGLSkinnedMeshDevice());
     m_valid = true;
 }

@@ -1,5 +1,6 @@
 #include "HullDecalDefinition.h"
 
+#include "Assert.h"
 #include "DefinitionReaders.h"
 #include "TextParse.h"
 #include "Xml.h"
@@ -82,6 +83,11 @@ void HullDecalDefinition::Read(const pugi::xml_node& node)
     m_ignoreCollision = Xml::ReadChildBool(node, "IgnoreCollision", m_ignoreCollision);
     m_fillEdge = Xml::ReadChildBool(node, "FillEdge", m_fillEdge);
     m_debugDrawExtra = Xml::ReadChildBool(node, "DebugDrawExtra", m_debugDrawExtra);
+    // A decal of no size has no scale that fits a slot, and splitting a slot around it
+    // never ends.
+    const fpVector2 extent = m_collisionBoundsMax - m_collisionBoundsMin;
+    ASSERT_RELEASE(extent.x > 0.0f && extent.y > 0.0f && m_scaleMax > 0.0f,
+                   "Hull decal " << GetName().c_str() << " has no size (CollisionBounds or Scale)");
 }
 
 } // namespace zov

@@ -38,7 +38,8 @@ public:
 
     // AllowedDirections is required ("Missing node: ..."). Texture falls back to the
     // entry's own name and HugDirection to the empty set at every Read, so neither is
-    // taken over from a template.
+    // taken over from a template. A collision box without width or height, or a largest
+    // scale of 0 or less, is refused ("Hull decal <name> has no size ...").
     void Read(const pugi::xml_node& node) override;
 
     mapped_const_string_ref m_texture;

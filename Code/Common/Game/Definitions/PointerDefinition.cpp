@@ -1,5 +1,6 @@
 #include "PointerDefinition.h"
 
+#include "Assert.h"
 #include "DefinitionReaders.h"
 #include "Xml.h"
 
@@ -27,6 +28,9 @@ void PointerDefinition::Read(const pugi::xml_node& node)
     m_scaleBounceSpeed = Xml::ReadAttributeFloat(scale, "BounceSpeed", m_scaleBounceSpeed);
     m_scaleMin = Xml::ReadAttributeFloat(scale, "Min", m_scaleMin);
     m_scaleHeight = Xml::ReadAttributeFloat(scale, "Height", m_scaleHeight);
+    // The arrow's pull-back divides by 1 - Min, so a minimum of full size or more (or no
+    // number at all) is refused here rather than drawn as an arrow thrown off the screen.
+    ASSERT_RELEASE(IsAbstract() || m_scaleMin < 1.0f, "Scale Min must be below 1 in pointer " << GetName().c_str());
 
     const pugi::xml_node bounce = Xml::Child(node, "Bounce");
     m_bounceHeight = Xml::ReadAttributeFloat(bounce, "Height", m_bounceHeight);

@@ -304,6 +304,20 @@ void BuildLayerDecorations(TileMapVisual& visual, TextureHandler& textures, Hand
     }
 }
 
+void QueryDecorationTree(const b2DynamicTree& tree, const fpRect& rect, const fpVector2& tileMapPosition,
+                         std::vector<size_t>& out)
+{
+    const fpVector2 t = tileMapPosition;
+    b2AABB box;
+    box.lowerBound.Set((rect.x - t.x) / kTreeUnit, (rect.y - t.y) / kTreeUnit);
+    box.upperBound.Set((rect.x + rect.w - t.x) / kTreeUnit, (rect.y + rect.h - t.y) / kTreeUnit);
+    if (!(box.lowerBound.x <= box.upperBound.x && box.lowerBound.y <= box.upperBound.y) || !box.IsValid()) {
+        return;
+    }
+    LeafCollector collector{&tree, &out};
+    tree.Query(&collector, box);
+}
+
 void UpdateLayerCharacterDecorations(TileLayerVisual& layer, HandledRigidCharacterFactory& factory,
                                      const fpRect& queryRect, const fpVector2& tileMapPosition, float dt)
 {
@@ -312,17 +326,10 @@ void UpdateLayerCharacterDecorations(TileLayerVisual& layer, HandledRigidCharact
         return;
     }
     const fpVector2 t = tileMapPosition;
-    b2AABB box;
-    box.lowerBound.Set((queryRect.x - t.x) / kTreeUnit, (queryRect.y - t.y) / kTreeUnit);
-    box.upperBound.Set((queryRect.x + queryRect.w - t.x) / kTreeUnit, (queryRect.y + queryRect.h - t.y) / kTreeUnit);
-    if (!(box.lowerBound.x <= box.upperBound.x && box.lowerBound.y <= box.upperBound.y) || !box.IsValid()) {
-        return;
-    }
     // Per-frame scratch, cleared and never shrunk.
     static std::vector<size_t> found;
     found.clear();
-    LeafCollector collector{index.characterTree.get(), &found};
-    index.characterTree->Query(&collector, box);
+    QueryDecorationTree(*index.characterTree, queryRect, t, found);
 
     const float depth = std::max(0.0f, layer.GetTileMapLayer().m_depth);
     for (const size_t at : found) {

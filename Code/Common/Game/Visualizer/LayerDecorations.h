@@ -84,6 +84,12 @@ bool MakeCharacterDecoration(const char* name, HandledRigidCharacterFactory& fac
 // light layer.
 void BuildLayerDecorations(TileMapVisual& visual, TextureHandler& textures, HandledRigidCharacterFactory* factory);
 
+// Appends the user data (decoration indices) of the tree's leaves whose boxes meet the
+// rectangle (world units); tileMapPosition turns it into the tree's local units. Nothing
+// for a rectangle that is empty or not finite.
+void QueryDecorationTree(const b2DynamicTree& tree, const fpRect& rect, const fpVector2& tileMapPosition,
+                         std::vector<size_t>& out);
+
 // Animates the character decorations of a layer whose boxes meet the query rectangle
 // (world units); tileMapPosition turns it into the layer's local units. Those off the
 // rectangle are not touched.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "BinTree2D.h"
+#include "HullGeometry.h"
 #include "LayerDecorations.h"
 #include "PooledObjectThreadSafe.h"
 #include "Texture.h"
@@ -112,8 +113,14 @@ struct TileMapVisual : public PooledObjectThreadSafe
 {
     TileMap* tileMap = nullptr;
     std::vector<TileLayerVisual> layers;
+    // The generated hull, and the two state words of the generator it was built from.
+    HullGeometry hull;
+    uint32_t hullSeedZ = 0;
+    uint32_t hullSeedW = 0;
     // 1, 2 or 3: tells live tile maps apart in vertex data.
     uint8_t visualId = 1;
+    // Set once the hull was built (or found impossible); a rebuilt map keeps its first hull.
+    bool hullBuilt = false;
 };
 
 // Tile textures by tileset path; a list lives while a layer holds it.

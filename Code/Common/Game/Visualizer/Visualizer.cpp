@@ -2,9 +2,7 @@
 
 #include "Actor.h"
 #include "AssetHandler.h"
-#include "ColorTextureOverlay.h"
 #include "DynamicBackdrop.h"
-#include "DynamicTexture.h"
 #include "Effect.h"
 #include "Font.h"
 #include "FrameTime.h"
@@ -13,18 +11,21 @@
 #include "HandledRigidCharacter.h"
 #include "HandledRigidCharacterFactory.h"
 #include "Letterbox.h"
-#include "LightOverlayBatch.h"
-#include "LightOverlayEffectAO.h"
-#include "LightOverlayEffectWriteDepth.h"
+#include "IColorTextureOverlay.h"
+#include "ILightOverlayBatch.h"
+#include "ILightOverlayDevice.h"
+#include "ILightOverlayEffectAO.h"
+#include "IRenderTarget.h"
 #include "MenuDefinition.h"
 #include "ParticleCommon.h"
 #include "ParticleEffect.h"
 #include "ParticleManager.h"
+#include "PhysicalTexture.h"
+#include "TexturePixelFormat.h"
 #include "PathVisualizer.h"
 #include "PhysicalObject.h"
 #include "Projectile.h"
 #include "RenderContext.h"
-#include "RenderTarget.h"
 #include "ScreenLayout.h"
 #include "ScreenTable.h"
 #include "SequenceKinds.h"
@@ -35,6 +36,7 @@
 #include "TextureSampling.h"
 #include "TileMap.h"
 #include "Variant.h"
+#include "VisualUpdateSteps.h"
 #include "WorldState.h"
 #include "WorldText.h"
 #include "WorldTextVisuals.h"
@@ -55,6 +57,8 @@ constexpr const char* kActorMarkerSprite = "actor_bar_main";
 
 // The light overlay batch draws a frame's lights in few flushes.
 constexpr int kLightOverlayQuads = 8191;
+// The light map and the depth image share the world target's size.
+constexpr iVector2 kLightMapSize(1024, 512);
 constexpr int kRandomRotationSize = 64;
 // The rotations of the ambient occlusion's samples are fixed, not drawn from the game.
 constexpr uint32_t kRandomRotationSeedZ = 521288629u;
@@ -187,7 +191,7 @@ void Visualizer::FreeVisuals()
     m_physicalObjectVisuals.clear();
 }
 
-void Visualizer::SetLightMap(RenderTarget* lightMap, std::shared_ptr<DynamicTexture> lightSettingLut)
+void Visualizer::SetLightMap(IRenderTarget* lightMap, std::shared_ptr<PhysicalTexture> lightSettingLut)
 {
     m_lightMap = lightMap;
     m_lightSettingLut = std::move(lightSettingLut);
@@ -202,17 +206,22 @@ void Visualizer::CreateRenderResources()
         m_backdrop = std::make_unique<DynamicBackdrop>(*m_assetHandler, m_characterFactory.get(), false);
         m_backdrop->SetBackdrop(GetBackdropName());
     }
-    // The program hands a light map over only when it draws with the GL.
-    if (m_lightMap == nullptr || m_lightOverlayBatch) {
+    if (m_lightOverlayBatch) {
         return;
     }
-    m_lightOverlayBatch = std::make_unique<LightOverlayBatch>(kLightOverlayQuads);
-    m_smokeOverlay = std::make_unique<ColorTextureOverlay>();
+    ILightOverlayDevice& device = GetLightOverlayDevice();
     TextureSampling linearClamped;
     linearClamped.filter = 1;
-    m_depthTarget = std::make_unique<RenderTarget>(iVector2(1024, 512), kTextureRGBA8, linearClamped);
-    m_depthEffect = std::make_unique<LightOverlayEffectWriteDepth>();
-    m_aoEffect = std::make_unique<LightOverlayEffectAO>();
+    // The program hands a light map down only when it draws with the GL.
+    if (m_lightMap == nullptr) {
+        m_ownLightMap = device.CreateRenderTarget(kLightMapSize, kTextureRGBA8, linearClamped);
+        m_lightMap = m_ownLightMap.get();
+    }
+    m_lightOverlayBatch = device.CreateBatch(kLightOverlayQuads);
+    m_smokeOverlay = device.CreateColorTextureOverlay();
+    m_depthTarget = device.CreateRenderTarget(kLightMapSize, kTextureRGBA8, linearClamped);
+    m_depthEffect = device.CreateWriteDepthEffect();
+    m_aoEffect = device.CreateAOEffect();
 
     // Random quarter turns, one a texel, that rotate the occlusion samples.
     Random rotations(kRandomRotationSeedZ, kRandomRotationSeedW);
@@ -226,8 +235,11 @@ void Visualizer::CreateRenderResources()
     nearestRepeat.filter = 0;
     nearestRepeat.wrapU = 1;
     nearestRepeat.wrapV = 1;
-    m_randomRotationTexture = DynamicTexture::Create(
-        kTextureRGBA8, iVector2(kRandomRotationSize, kRandomRotationSize), nearestRepeat, 0, pixels.data());
+    const iVector2 rotationSize(kRandomRotationSize, kRandomRotationSize);
+    m_randomRotationTexture = std::make_shared<PhysicalTexture>(
+        "$rotation", fpVector2(kRandomRotationSize, kRandomRotationSize), rotationSize, fpVector2(1.0f, 1.0f), 4,
+        nearestRepeat, kTextureRGBA8);
+    m_randomRotationTexture->Upload(pixels.data(), nearestRepeat);
     m_pathVisualizer->CreateRenderResources();
 }
 
@@ -251,6 +263,12 @@ void Visualizer::Update(const FrameTime& frame)
     const float dt = frame.m_step;
     m_elapsedTime += dt;
     m_cameraView = m_world.m_cameraView;
+    // A shot's recoil moves the drawn view; the simulated camera stays where it is.
+    const fpVector2 recoil = GetCameraRecoilOffset(m_world.m_tacticsCamera.m_cameraRecoil);
+    if (recoil.x != 0.0f || recoil.y != 0.0f) {
+        m_cameraView.m_centre = m_cameraView.m_centre + recoil;
+        m_cameraView.Update();
+    }
     const fpRect& view = m_cameraView.m_visibleRect;
     m_cullRect = fpRect(view.x - kCullGrowth * view.w, view.y - kCullGrowth * view.h,
                         view.w * (1.0f + 2.0f * kCullGrowth), view.h * (1.0f + 2.0f * kCullGrowth));
@@ -289,9 +307,6 @@ void Visualizer::Update(const FrameTime& frame)
     UpdateAimIcon(frame);
     CheckCurrentActor();
 }
-
-// The ships have no generated hull yet.
-void Visualizer::BuildShipHulls() {}
 
 void Visualizer::UpdateDebugMask()
 {
@@ -359,20 +374,13 @@ void Visualizer::LateUpdate(RenderContext& context, float /*alpha*/)
     if (game != nullptr && game->IsSpaceMapOpen()) {
         return;
     }
-    // The draw list, the light map and the depth pass follow the texts once the
-    // passes exist.
-    m_worldTexts->LateUpdate(context);
-}
-
-void Visualizer::Render(RenderContext& context)
-{
-    const ScopedThreadRandom ownRandom(m_random);
-    if (m_backdrop) {
-        m_backdrop->SetViewRect(m_world.m_cameraView.m_visibleRect);
-        m_backdrop->Render(context);
-        m_backdrop->RenderDepthlessBodies(context);
+    // The world texts, then the sorted draw list the render walks; then the light map
+    // and, with ambient occlusion, the depth image the world pass reads.
+    LateUpdateVisuals(context);
+    RenderLightMap(context);
+    if (IsAOActive()) {
+        RenderAODepth(context);
     }
-    RenderTip(context);
 }
 
 fpRect Visualizer::GetQueryRect() const

@@ -1,10 +1,16 @@
 #pragma once
 
+#include "BlendMode.h"
 #include "CameraView.h"
 #include "ConnectionTag.h"
+#include "DrawItem.h"
+#include "EffectDefinition.h"
 #include "EntityVisuals.h"
+#include "FogTiles.h"
+#include "TileLayerDrawing.h"
 #include "FontLayout.h"
 #include "HashMapRH.h"
+#include "PointerSimulator.h"
 #include "Random.h"
 #include "Sprite.h"
 #include "Texture.h"
@@ -15,6 +21,8 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -27,25 +35,26 @@ struct VisualizerAccess;
 
 class Actor;
 class AssetHandler;
-class ColorTextureOverlay;
+class IColorTextureOverlay;
+class ILightOverlayBatch;
+class ILightOverlayEffect;
+class ILightOverlayEffectAO;
+class IRenderTarget;
 class DynamicBackdrop;
-class DynamicTexture;
 class Effect;
 class Entity;
 class Font;
 class GameObject;
 class HandledRigidCharacter;
 class HandledRigidCharacterFactory;
+class ITextureBatch;
 class Letterbox;
-class LightOverlayBatch;
-class LightOverlayEffectAO;
-class LightOverlayEffectWriteDepth;
 class ParticleEffect;
 class ParticleManager;
 class PathVisualizer;
 class PhysicalObject;
+class PhysicalTexture;
 class Projectile;
-class RenderTarget;
 class SystemComponents;
 class TileMap;
 class Variant;
@@ -54,7 +63,10 @@ class WorldState;
 class WorldTextVisuals;
 struct FrameTime;
 struct RenderContext;
+struct Color4;
+struct ProjectilePathPoint;
 struct RigidCharacterAppearance;
+struct ScreenLayout;
 
 // The world renderer of a mission. It follows the world through its events: every
 // drawable entity gets a visual record keyed by its id when it enters and loses it
@@ -79,11 +91,13 @@ public:
     Visualizer(const Visualizer&) = delete;
     Visualizer& operator=(const Visualizer&) = delete;
 
-    // The program-wide light map and light lookup, which exist only when the program
-    // draws with the GL; before CreateRenderResources. Not owned.
-    void SetLightMap(RenderTarget* lightMap, std::shared_ptr<DynamicTexture> lightSettingLut);
-    // Once on the main thread before the first render. The GL objects are made only
-    // when a light map was handed over.
+    // The program-wide light map (the world target) and light lookup, which the Game
+    // hands down when the program draws with the GL; before CreateRenderResources. The
+    // target is not owned and must outlive the Visualizer.
+    void SetLightMap(IRenderTarget* lightMap, std::shared_ptr<PhysicalTexture> lightSettingLut);
+    // Once on the main thread before the first render: the light overlay batch, its
+    // effects and the depth target from the current light overlay device (null forms
+    // without a window), and a light map of its own when none was handed down.
     void CreateRenderResources();
     // Once per fixed step after the simulation; a zero frame time while paused.
     void Update(const FrameTime& frame);
@@ -203,6 +217,70 @@ public:
     // Hides the aim icon at once when the current actor is gone or has turned.
     void CheckCurrentActor();
 
+    // Light map and fog of war. Once per rendered frame after the draw list: the frame's
+    // lights go into the light map's colour over the cull rectangle (light layers'
+    // decorations and characters with their effects, light trails, light effects), then
+    // the fog of each ship's current layer into its alpha over the view rectangle.
+    void RenderLightMap(const RenderContext& context);
+    // The same into whatever target is bound: the passes without binding the light map.
+    void DrawLightMapContents(const RenderContext& context);
+    // The decorations of one light layer near rect (world units); the effects of its
+    // characters join the frame's light effects, light entries or not.
+    void CollectLightDecorations(TileLayerVisual& layer, const fpRect& rect,
+                                 std::vector<const TextureDecoration*>& decorations,
+                                 std::vector<CharacterDecoration*>& characters);
+    // The fog of one current layer, into the context's quad batch.
+    void RenderFogTiles(const RenderContext& context, TileLayerVisual& layer);
+    // The layer's cells under the view rectangle, with its parallax margin and border cells.
+    TileRange GetVisibleTileRange(const TileLayerVisual& layer, bool clamp, int32_t border) const;
+
+    // Tile layers and depth passes, into the light overlay batch inside an open cycle.
+    // A layer's spans near the query rectangle (ladders left out on request) and, unless
+    // noFringes, its fringes.
+    void DrawTileLayer(const RenderContext& context, TileLayerVisual& layer, bool skipLadders, bool noFringes);
+    // The fringe pieces of the layer's visible solid cells, chosen afresh at every draw.
+    void DrawFringes(TileLayerVisual& layer);
+    // Each live tile map's draw position in the row of its visual id; with a shared id the
+    // later map in the table's order wins (UseTileMapOffset mends that per map drawn).
+    TileMapOffsets MakeTileMapOffsets() const;
+    void UploadTileMapOffsets();
+    // Makes the batch's offset row of the map's visual id hold this map's position,
+    // flushing what was queued under another position first.
+    void UseTileMapOffset(const TileMapVisual& visual);
+    // The occlusion depth pass into the depth target, in list order; late update, while
+    // ambient occlusion is active.
+    void RenderAODepth(const RenderContext& context);
+    // The depth pre-pass of the world pass, front to back, spans without fringes.
+    void RenderDepthPrepass(const RenderContext& context);
+    // Whether the current territory keeps ladders out of the depth target.
+    bool SkipsLaddersInDepth() const;
+
+    // The render passes: the backdrop and speed trail, then the world through the
+    // perspective camera into the light overlay batch in draw-list order, then the
+    // screen-space overlays. Public for tests.
+    struct WorldBatchState
+    {
+        BlendMode blend = kBlendAlpha;
+        bool smoke = false; // the context's quad batch with the smoke overlay, not the lit batch
+        bool ao = false;
+    };
+    // Ambient occlusion is enabled and neither a debug switch nor the blur turns it off.
+    bool IsAOActive() const;
+    void SetUpWorldCamera(RenderContext& context);
+    void SetUpWorldEffects();
+    void RenderWorld(RenderContext& context);
+    // The lit world's items in list order, switching batch state only where an item
+    // needs another blend mode, target or occlusion setting.
+    void RenderDrawItems(RenderContext& context, std::span<const DrawItem> items);
+    void BeginWorldBatch(RenderContext& context, const WorldBatchState& state);
+    void FlushWorldBatch(RenderContext& context, bool smoke);
+    // A trail's ribbon; nothing for fewer than three points.
+    void RenderTrail(const VisualTrail& trail, ILightOverlayBatch& batch);
+    void RenderShieldBeam(const ShieldBeamLink& link);
+    // Null before CreateRenderResources.
+    ILightOverlayBatch* GetLightOverlayBatch() const { return m_lightOverlayBatch.get(); }
+    IRenderTarget* GetLightMap() const { return m_lightMap; }
+
 private:
     // Tests set the aim icon up through it; the game never does.
     friend struct test::VisualizerAccess;
@@ -218,6 +296,10 @@ private:
     // for whoever wires a debug menu to them.
     static constexpr bool kDisableDecals = false;
     static constexpr bool kDisableAO = false;
+    static constexpr bool kHideTiles = false;
+    static constexpr bool kHideFringes = false;
+    // One draw-list item of the depth passes; fringes only for the occlusion pass.
+    void DrawDepthItem(const RenderContext& context, const DrawItem& item, bool skipLadders, bool fringes);
     static uint32_t s_rigidCharacterDebugMask;
 
     SystemComponents& m_components;
@@ -231,13 +313,15 @@ private:
     std::unique_ptr<PathVisualizer> m_pathVisualizer;
     std::shared_ptr<HandledRigidCharacterFactory> m_characterFactory;
 
-    // GL objects: null until CreateRenderResources.
-    std::unique_ptr<LightOverlayBatch> m_lightOverlayBatch;
-    std::unique_ptr<ColorTextureOverlay> m_smokeOverlay;
-    std::unique_ptr<RenderTarget> m_depthTarget;
-    std::unique_ptr<LightOverlayEffectWriteDepth> m_depthEffect;
-    std::unique_ptr<LightOverlayEffectAO> m_aoEffect;
-    std::shared_ptr<DynamicTexture> m_randomRotationTexture;
+    // Back-end objects of the light overlay device: null until CreateRenderResources.
+    std::unique_ptr<ILightOverlayBatch> m_lightOverlayBatch;
+    std::unique_ptr<IColorTextureOverlay> m_smokeOverlay;
+    std::unique_ptr<IRenderTarget> m_depthTarget;
+    std::unique_ptr<ILightOverlayEffect> m_depthEffect;
+    std::unique_ptr<ILightOverlayEffectAO> m_aoEffect;
+    std::shared_ptr<PhysicalTexture> m_randomRotationTexture;
+    // The light map made here when the Game handed none down (no window).
+    std::unique_ptr<IRenderTarget> m_ownLightMap;
 
     bool m_aoEnabled = false;
     // The records; the maps hold the pooled ones raw and the Visualizer frees them.
@@ -258,9 +342,9 @@ private:
     TileCoordinateCache m_tileCoordinateCache;
     BlackEdgeTiles m_blackEdgeTiles;
 
-    // Not owned: the program's, when it draws with the GL.
-    RenderTarget* m_lightMap = nullptr;
-    std::shared_ptr<DynamicTexture> m_lightSettingLut;
+    // The program's when it draws with the GL, else m_ownLightMap; not owned.
+    IRenderTarget* m_lightMap = nullptr;
+    std::shared_ptr<PhysicalTexture> m_lightSettingLut;
 
     // Rebuilt every frame from the visible records; cleared, never shrunk.
     std::vector<ParticleEffect*> m_frameLightEffects;
@@ -323,6 +407,87 @@ public:
 
 private:
     const std::vector<std::pair<uint32_t, uint32_t>>* m_shieldPairs = nullptr;
+
+    // The draw list: once per frame, before anything is drawn, the visible records
+    // become sorted draw items; lights go to the frame's light lists instead, and the
+    // objects that may show a bar are collected beside them. The lists hold raw
+    // pointers into the records, valid until the end of that frame's render.
+public:
+    // The world texts' late update, then BuildDrawList.
+    void LateUpdateVisuals(const RenderContext& context);
+    // Rebuilds the draw list and the four frame lists, and sorts the draw list.
+    void BuildDrawList();
+    // Appends the item with its sequence; a character's attached effects follow it.
+    void AddDrawItem(const DrawItem& item);
+    // The layer's decorations near the rectangle (world units); base is added to
+    // each decoration's own order.
+    void AddDecorationItems(TileLayerVisual& layer, const fpRect& rect, int32_t base);
+    // An effect in front at the play plane is hidden by the fog of war over its tile
+    // and the four around it; other effects always show.
+    bool IsEffectShown(ParticleEffect& effect, const EffectDefinition::ParticleEntry& entry, bool shownInFog,
+                       float z) const;
+    void AddEffectItem(ParticleEffect& effect, uint8_t environment, const fpVector2& scale,
+                       const EffectDefinition::ParticleEntry& entry, float z);
+    // The environment index of the room under a draw-space position; 0 where no tile
+    // map holds it.
+    int32_t GetEnvironmentAt(const fpVector2& position) const;
+
+    const std::vector<DrawItem>& GetDrawList() const { return m_drawList; }
+    const std::vector<ParticleEffect*>& GetFrameLightEffects() const { return m_frameLightEffects; }
+    const std::vector<VisualTrail*>& GetFrameLightTrails() const { return m_frameLightTrails; }
+    const std::vector<GameObjectVisual*>& GetFrameBarObjects() const { return m_frameBarObjects; }
+    const std::vector<GameObjectVisual*>& GetFrameBarActors() const { return m_frameBarActors; }
+
+private:
+    // A depth that is not a number is drawn at 0; the entity it came from is reported
+    // once, not every frame.
+    void ReportBadDepth(float z, uint32_t entityId);
+
+    std::vector<DrawItem> m_drawList;
+    std::vector<uint32_t> m_badDepthEntities;
+
+    // Overlays over the lit world in screen space: the mission's pointers, then the
+    // letterbox bars with the tip's header in the top band and its text in the bottom one.
+public:
+    // The pointer rules' table; not owned, valid while the Visualizer renders. Without
+    // it no pointer shows.
+    void SetPointers(const PointerSimulator::PointerTable* pointers) { m_pointers = pointers; }
+    // Every pointer of the table in one alpha pass of the context's quad batch.
+    void RenderPointers(RenderContext& context);
+    void RenderLetterboxAndTip(RenderContext& context);
+    // The decals behind the ships, before the world pass.
+    void RenderBackDecals(RenderContext& context);
+    // A ship's hull pieces into the light overlay batch, then its front decals.
+    void RenderHull(const TileMapVisual& visual);
+    // The height of one tip band: a letterbox bar at the letterbox's aspect (not its
+    // easing) plus the safe-area margin, rounded. None while the visible rectangle has no
+    // height (a minimised window) or the aspect is not positive: no tip that frame.
+    static std::optional<float> GetTipBandHeight(const ScreenLayout& layout, float aspect, float safeArea);
+    // Whether the object's own state asks for a health bar (fog aside): alive, not
+    // destroyed, and a damaged or always-shown plain object, or an activated actor (a
+    // turret only while it aims). A definition of no hit points has no bar to scale.
+    static bool ShowsHealthBar(const GameObject& object);
+    // One point of a predicted flight's drawn line: position and packed premultiplied colour.
+    struct FlightPathPoint
+    {
+        fpVector2 position;
+        uint32_t color = 0;
+    };
+    // The drawn line of a predicted flight seen for length units: points closer than 1
+    // unit to the last kept one are dropped, the colour fades out along the length, and
+    // a path longer than it ends at exactly that length in a transparent point. True
+    // when the path was cut there (its end then gets no impact ring).
+    static bool BuildFlightPath(const std::vector<ProjectilePathPoint>& points, const Color4& color, float length,
+                                std::vector<FlightPathPoint>& out);
+
+private:
+    const PointerSimulator::PointerTable* m_pointers = nullptr;
 };
+
+// True when the first decoration's image comes before the second's in address order, so
+// a sort puts equal images next to each other.
+bool CompareLightDecorations(const TextureDecoration* a, const TextureDecoration* b);
+// The decoration's quad moved by offset, into the batch (dropped when the batch is full).
+void AppendDecorationQuad(ITextureBatch& batch, const TextureDecoration& decoration, const fpVector2& offset);
 
 } // namespace zov

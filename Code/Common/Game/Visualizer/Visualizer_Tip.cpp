@@ -5,26 +5,36 @@
 #include "Color4.h"
 #include "FontLayout.h"
 #include "ITextureBatch.h"
+#include "Letterbox.h"
 #include "Matrix4.h"
 #include "RenderContext.h"
 #include "ScreenLayout.h"
+#include "SettingsHandler.h"
 #include "SystemComponents.h"
 #include "WorldState.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace zov {
 namespace {
 
-// The tip sits in the lower middle of the screen, its title just above it; fractions
-// of the visible screen.
-constexpr float kTipLeft = 0.15f;
-constexpr float kTipTop = 0.72f;
-constexpr float kTipWidth = 0.7f;
-constexpr float kTipHeight = 0.2f;
-constexpr float kTitleHeight = 0.06f;
+float ReadTipSafeArea()
+{
+    constexpr const char* kKey = "Screen.SafeAreaScale";
+    const SettingsHandler* settings = SettingsHandler::TryGet();
+    return settings != nullptr && settings->HasKey(kKey) ? settings->GetFloat(kKey) : 0.0f;
+}
 
 } // namespace
+
+std::optional<float> Visualizer::GetTipBandHeight(const ScreenLayout& layout, float aspect, float safeArea)
+{
+    if (!(layout.visibleRect.h > 0.0f) || !(aspect > 0.0f)) {
+        return std::nullopt;
+    }
+    return std::round((layout.virtualSize.y - layout.virtualSize.x / aspect) * 0.5f + safeArea * layout.visibleRect.h);
+}
 
 const FontLayout* Visualizer::LayOutTip(TextureHandler* textures, Font* font, const fpRect& box)
 {
@@ -34,9 +44,9 @@ const FontLayout* Visualizer::LayOutTip(TextureHandler* textures, Font* font, co
         m_tipLayoutText.clear();
         return nullptr;
     }
+    // Rebuilt only when the text changes, so the reveal keeps counting into one layout.
     if (!m_tipLayout || m_tipLayoutText != tip.m_text) {
-        m_tipLayout =
-            FontLayout::CreateWrapped(textures, font, tip.m_text, box, Anchor::NorthWest, 0, nullptr, nullptr);
+        m_tipLayout = FontLayout::CreateWrapped(textures, font, tip.m_text, box, Anchor::Centre, 0, nullptr, nullptr);
         m_tipLayoutText = tip.m_text;
     }
     if (m_tipLayout) {
@@ -59,28 +69,40 @@ void Visualizer::RenderTip(RenderContext& context)
     if (context.quads == nullptr || context.screenIndex < 0) {
         return;
     }
-    const fpRect& screen = context.GetScreenLayout().visibleRect;
-    const fpRect box{screen.x + screen.w * kTipLeft, screen.y + screen.h * kTipTop, screen.w * kTipWidth,
-                     screen.h * kTipHeight};
-    TextureHandler* textures = m_components.m_assetHandler;
-    FontLayout* layout = const_cast<FontLayout*>(LayOutTip(textures, m_components.m_debugFont, box));
-    if (layout == nullptr) {
+    const ScreenLayout& layout = context.GetScreenLayout();
+    const std::optional<float> band = GetTipBandHeight(layout, m_letterbox->GetCurrentAspect(), ReadTipSafeArea());
+    if (!band) {
         return;
     }
+    const fpRect& screen = layout.visibleRect;
+    TextureHandler* textures = m_components.m_assetHandler;
     const TipState& tip = m_world.m_tipState;
+
+    // The header in the top band, the text in the bottom one.
+    if (!tip.m_title.empty() && !m_tipHeaderLayout) {
+        m_tipHeaderLayout =
+            FontLayout::CreateWrapped(textures, m_headerFont, tip.m_title, fpRect{screen.x, screen.y, screen.w, *band},
+                                      Anchor::Centre, 0, nullptr, nullptr);
+    } else if (tip.m_text.empty()) {
+        m_tipHeaderLayout.reset();
+    }
+    Font* font = m_tipFont != nullptr ? m_tipFont : m_components.m_debugFont;
+    FontLayout* text = const_cast<FontLayout*>(
+        LayOutTip(textures, font, fpRect{screen.x, screen.y + screen.h - *band, screen.w, *band}));
+    if (!m_tipHeaderLayout && text == nullptr) {
+        return;
+    }
     const float alpha = GetTipAlpha();
     // Premultiplied white at the fade's opacity; the markup colours the prefix.
     const uint32_t colour = Color4(alpha, alpha, alpha, alpha).ToPackedRGBA8();
-    layout->SetVisibleCount(static_cast<int>(std::min(tip.m_revealed, tip.m_glyphCount)));
     context.quads->Begin(kBlendAlpha, nullptr, Matrix4::Identity());
-    if (!tip.m_title.empty()) {
-        const fpRect titleBox{box.x, box.y - screen.h * kTitleHeight, box.w, screen.h * kTitleHeight};
-        if (const FontLayoutPtr title =
-                FontLayout::CreateLine(textures, m_components.m_debugFont, tip.m_title, titleBox, Anchor::SouthWest)) {
-            title->Draw(*context.quads, colour);
-        }
+    if (m_tipHeaderLayout) {
+        m_tipHeaderLayout->Draw(*context.quads, colour);
     }
-    layout->Draw(*context.quads, colour);
+    if (text != nullptr) {
+        text->SetVisibleCount(static_cast<int>(std::min(tip.m_revealed, tip.m_glyphCount)));
+        text->Draw(*context.quads, colour);
+    }
     context.quads->Flush();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CameraView.h"
+#include "Texture.h"
 #include "fpVector2.h"
 
 #include <memory>
@@ -8,7 +9,9 @@
 namespace zov {
 
 class PointerDefinition;
+class TextureHandler;
 struct FrameTime;
+struct RenderContext;
 
 // A world pointer (an arrow or crosshair over an objective, target or usable object).
 // It lives in the world's pointer table while some rule asks for it every update; the
@@ -26,6 +29,14 @@ public:
     // Clears the shown mark (the next request sets it again) and animates scale and bounce.
     void Update(const FrameTime& time);
 
+    // Draws into the context's quad batch, in screen space through the view's transform:
+    // the crosshair over the position while it lies inside the view (grown by the
+    // definition's viewport inflation, shrunk by the safe area), else the arrow at the
+    // view's edge pointing at it. While zooming in the pointer slides out from the view's
+    // centre. The textures are looked up once among those already loaded; one that is not
+    // loaded by then is never drawn. The caller begins and flushes the batch.
+    void Render(RenderContext& context, TextureHandler& textures);
+
     fpVector2 m_position{0.0f, 0.0f};
     // The camera of the last update, for placing the pointer on screen.
     CameraView m_view;
@@ -39,6 +50,11 @@ public:
 
 private:
     std::shared_ptr<const PointerDefinition> m_definition;
+    bool m_texturesLoaded = false;
+    Texture m_arrowTexture;
+    Texture m_crosshairTexture;
+    // Kept for the mini map; the pointer does not draw it.
+    Texture m_minimapTexture;
 };
 
 } // namespace zov

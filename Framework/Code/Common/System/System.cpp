@@ -14,6 +14,7 @@
 #include "IMusicPlayer.h"
 #include "ISoundPlayer.h"
 #include "IPrimitiveBatch.h"
+#include "ILightOverlayDevice.h"
 #include "IRenderState.h"
 #include "ISkinnedMeshDevice.h"
 #include "ITextureBatch.h"
@@ -234,6 +235,7 @@ void Startup()
     // Asset cache and texture manager; textures are made on the platform's device.
     SetTextureDevice(module.m_backends.m_textureDevice);
     SetRenderState(module.m_backends.m_renderState);
+    SetLightOverlayDevice(module.m_backends.m_lightOverlayDevice);
     SetSkinnedMeshDevice(module.m_backends.m_skinnedMeshDevice);
     module.m_assetHandler = std::make_unique<AssetHandler>();
     // Sound player and the two music players.

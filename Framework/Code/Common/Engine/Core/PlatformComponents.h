@@ -9,6 +9,7 @@ namespace zov {
 class IInputHandler;
 class IMusicPlayer;
 class IPrimitiveBatch;
+class ILightOverlayDevice;
 class IRenderState;
 class ISkinnedMeshDevice;
 class ISoundPlayer;
@@ -39,6 +40,8 @@ struct PlatformBackends
     std::shared_ptr<ITextureDevice> m_textureDevice;
     // Blending, clipping, viewport and read-back of the window (SetRenderState).
     std::shared_ptr<IRenderState> m_renderState;
+    // The world's lit drawing: light overlay batch, effects, targets (SetLightOverlayDevice).
+    std::shared_ptr<ILightOverlayDevice> m_lightOverlayDevice;
     // Where skinned characters' meshes are uploaded (SetSkinnedMeshDevice).
     std::shared_ptr<ISkinnedMeshDevice> m_skinnedMeshDevice;
 };

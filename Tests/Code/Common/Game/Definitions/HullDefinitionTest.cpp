@@ -106,6 +106,28 @@ TEST(HullDecalDefinition, MissingAllowedDirectionsFailsWithItsPath)
               "Missing node: /Root/HullDecal/AllowedDirections");
 }
 
+TEST(HullDecalDefinition, DecalsWithoutSizeAreRefused)
+{
+    const char* cases[] = {
+        R"(<CollisionBounds Min="0.5;0" Max="0.5;1"/>)",
+        R"(<CollisionBounds Min="0;0.2" Max="1;0.2"/>)",
+        R"(<CollisionBounds Min="0;1" Max="1;0"/>)",
+        R"(<Scale Min="0" Max="0"/>)",
+        R"(<CollisionBounds Min="0;0" Max="nan;1"/>)",
+    };
+    for (const char* size : cases) {
+        LooseTable<HullDecalDefinition> loose("HullDecal", "Name");
+        EXPECT_EQ(ReleaseErrorText([&] {
+                      const std::string xml =
+                          std::string("<Root><HullDecal><Name>flat</Name><AllowedDirections>n</AllowedDirections>") +
+                          size + "</HullDecal></Root>";
+                      loose.Load(xml.c_str());
+                  }),
+                  "Hull decal flat has no size (CollisionBounds or Scale)")
+            << size;
+    }
+}
+
 // Hulls resolve decals through the global decal table, filled here with names no other
 // test uses.
 TEST(HullDefinition, KeepsFoundDecalsInOrderAfterTemplateOnes)

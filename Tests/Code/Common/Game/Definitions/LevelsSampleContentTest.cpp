@@ -43,8 +43,9 @@ TEST(LevelsSampleContent, LoadsWithTheNamesTheyUseBetweenThem)
     ASSERT_NO_THROW(LoadDefinitionGroup(3));
 
     const HullDefinition& hull = hulls.Get("hull_plain");
-    ASSERT_EQ(hull.m_decals.size(), 1u);
+    ASSERT_EQ(hull.m_decals.size(), 4u);
     EXPECT_EQ(hull.m_decals[0], &decals.Get("decal_vent"));
+    EXPECT_EQ(hull.m_decals[3], &decals.Get("decal_beacon"));
 
     const EncounterDefinition& first = encounters.Get("encounter_first");
     EXPECT_NE(bundles.Find(first.m_bundle), nullptr);

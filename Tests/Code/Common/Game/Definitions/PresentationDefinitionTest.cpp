@@ -5,6 +5,7 @@
 #include "EnvironmentDefinition.h"
 #include "LooseTable.h"
 #include "PointerDefinition.h"
+#include "ReleaseErrorText.h"
 #include "WorldTextDefinition.h"
 
 #include <gtest/gtest.h>
@@ -235,6 +236,28 @@ TEST(PresentationDefinitions, AttributesAndTextsOfOneChildAreReadApart)
     EXPECT_FLOAT_EQ(target.m_bounceScale, 0.0f);
     EXPECT_FLOAT_EQ(target.m_bounceSpeed, 2.0f);
     EXPECT_FLOAT_EQ(target.m_viewportInflation, -20.0f);
+}
+
+TEST(PointerDefinition, AMinimumScaleOfFullSizeOrMoreIsRefusedAtLoad)
+{
+    // The arrow's pull-back divides by 1 - Min.
+    const struct
+    {
+        const char* min;
+        const char* error; // empty: loads
+    } cases[] = {
+        {"0.5", ""},
+        {"0.999", ""},
+        {"-2", ""},
+        {"1", "Scale Min must be below 1 in pointer p"},
+        {"3", "Scale Min must be below 1 in pointer p"},
+    };
+    for (const auto& c : cases) {
+        LooseTable<PointerDefinition> loose("Pointer", "Name");
+        const std::string xml =
+            std::string("<Root><Pointer><Name>p</Name><Scale Min=\"") + c.min + "\"/></Pointer></Root>";
+        EXPECT_EQ(test::ReleaseErrorText([&] { loose.Load(xml.c_str()); }), c.error) << c.min;
+    }
 }
 
 TEST(BannerDefinition, AnEmptyChildKeepsTheInheritedText)

@@ -5,6 +5,7 @@
 #include "DefinitionLoader.h"
 #include "EnvironmentDefinition.h"
 #include "MenuDefinition.h"
+#include "FactionDefinition.h"
 #include "PointerDefinition.h"
 #include "TempBundle.h"
 #include "TestEnvironment.h"
@@ -12,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <set>
 #include <string>
@@ -44,6 +46,7 @@ TEST(PresentationSampleContent, LoadsWithTheNamesOthersLookUp)
     const DefinitionTable<BannerDefinition>& banners = BannerDefinition::GetTable();
     const DefinitionTable<BarkDefinition>& barks = BarkDefinition::GetTable();
     const DefinitionTable<PointerDefinition>& pointers = PointerDefinition::GetTable();
+    const DefinitionTable<FactionDefinition>& factions = FactionDefinition::GetTable();
     const DefinitionTable<WorldTextDefinition>& worldTexts = WorldTextDefinition::GetTable();
     ASSERT_NO_THROW(LoadDefinitionGroup(1));
     ASSERT_NO_THROW(LoadDefinitionGroup(2));
@@ -69,6 +72,27 @@ TEST(PresentationSampleContent, LoadsWithTheNamesOthersLookUp)
     }
     EXPECT_GT(barks.GetCount(), 0u);
     EXPECT_GT(pointers.GetCount(), 0u);
+    // Both sides' health bars have their art.
+    for (const char* name : {"rangers", "enemy"}) {
+        const FactionDefinition& faction = factions.Get(name);
+        for (const mapped_const_string_ref& texture : {faction.m_healthTextureEmpty, faction.m_healthTextureFilled}) {
+            const std::string file = std::string(texture.c_str()) + ".png";
+            EXPECT_TRUE(std::filesystem::exists(test::SourceDir() / "Resources" / "Bundle" / file))
+                << name << " " << file;
+        }
+    }
+    // The sample pointers zoom in from three times their size and have art for both looks.
+    for (const char* name : {"objective", "subtle", "conversation"}) {
+        const PointerDefinition* pointer = pointers.Find(name);
+        ASSERT_NE(pointer, nullptr) << name;
+        EXPECT_FLOAT_EQ(pointer->m_scaleStart, 3.0f) << name;
+        EXPECT_FLOAT_EQ(pointer->m_scaleMin, 0.5f) << name;
+        for (const mapped_const_string_ref& texture : {pointer->m_arrow, pointer->m_crosshair}) {
+            const std::string file = std::string(texture.c_str()) + ".png";
+            EXPECT_TRUE(std::filesystem::exists(test::SourceDir() / "Resources" / "Bundle" / file))
+                << name << " " << file;
+        }
+    }
 
     ASSERT_NE(worldTexts.Find("damage_actor"), nullptr);
     const std::set<std::string> keys = PresentationTextKeys();

@@ -3,7 +3,6 @@
 #include "Ladder.h"
 #include "PhysicsSimulator.h"
 #include "SettingsHandler.h"
-#include "SpriteSetBytes.h"
 #include "SystemComponents.h"
 #include "TileArtBundle.h"
 #include "TileVisuals.h"
@@ -25,12 +24,8 @@ class VisualizerTileMaps : public ::testing::Test
 protected:
     void SetUp() override
     {
-        m_art.GetBundle().Write("Effects/ingame.pe", "<ParticleEffects></ParticleEffects>");
         // The widget kit the world renderer takes its icons from; these tests need none.
-        const std::vector<uint8_t> kit =
-            test::SpriteSetWriter::Encode({.definitions = {test::SpriteDefinitionDesc{.name = "unused"}}});
-        m_art.GetBundle().Write("UI/ui/spriteset.dat", std::string(kit.begin(), kit.end()));
-        m_art.GetBundle().Write("UI/ui/atlas.lst", "atlases:\n");
+        m_art.WriteWorldRendererKit();
         m_art.Mount();
         SettingsHandler::CreateInstance();
         m_components = std::make_unique<SystemComponents>(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,

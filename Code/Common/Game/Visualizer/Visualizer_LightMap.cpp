@@ -1,0 +1,231 @@
+#include "Visualizer.h"
+
+#include "Camera.h"
+#include "FogTiles.h"
+#include "HandledRigidCharacter.h"
+#include "HandledRigidCharacterFactory.h"
+#include "IPrimitiveBatch.h"
+#include "ITextureBatch.h"
+#include "LayerDecorations.h"
+#include "Matrix4.h"
+#include "PhysicalTexture.h"
+#include "ParticleEffect.h"
+#include "QuadDescription.h"
+#include "RenderContext.h"
+#include "IRenderTarget.h"
+#include "TileMap.h"
+#include "TileMapLayer.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace zov {
+
+namespace {
+
+// The decoration's quad as the batch's transformed region: the region's top-left corner
+// on the first vertex, its edges along the quad's.
+void AddDecorationRegion(ITextureBatch& batch, const TextureDecoration& decoration, const fpVector2& offset)
+{
+    const fpRect& region = decoration.texture.rect;
+    if (!(region.w != 0.0f) || !(region.h != 0.0f)) {
+        return;
+    }
+    const TileVertex& a = decoration.quad.vertices[0];
+    const TileVertex& b = decoration.quad.vertices[1];
+    const TileVertex& c = decoration.quad.vertices[2];
+    QuadDescription quad;
+    quad.transform = Matrix4::Identity();
+    float* m = quad.transform.m;
+    m[0] = (c.x - a.x) / region.w;
+    m[1] = (c.y - a.y) / region.w;
+    m[4] = (b.x - a.x) / region.h;
+    m[5] = (b.y - a.y) / region.h;
+    m[12] = a.x + offset.x;
+    m[13] = a.y + offset.y;
+    m[14] = a.z;
+    quad.source = fpRect(region.x, region.y, region.w, region.h);
+    quad.texture = &decoration.texture.texture;
+    quad.color = a.color;
+    batch.AddQuad(quad);
+}
+
+// The tile's corners as a source region in logical units; a mirrored tile gives a negative
+// width or height, which mirrors the quad's texture coordinates.
+fpRect FogTileSource(const TileCoordinate& tile)
+{
+    const fpVector2& texel = tile.texture.texture->GetTexelScale();
+    if (texel.x == 0.0f || texel.y == 0.0f) {
+        return tile.texture.rect;
+    }
+    return fpRect(tile.left / texel.x, tile.top / texel.y, (tile.right - tile.left) / texel.x,
+                  (tile.bottom - tile.top) / texel.y);
+}
+
+fpVector2 TileMapDrawPosition(const TileMapVisual& visual)
+{
+    return visual.tileMap->m_physics.GetPosition();
+}
+
+} // namespace
+
+bool CompareLightDecorations(const TextureDecoration* a, const TextureDecoration* b)
+{
+    return std::less<const PhysicalTexture*>()(a->texture.texture.get(), b->texture.texture.get());
+}
+
+void AppendDecorationQuad(ITextureBatch& batch, const TextureDecoration& decoration, const fpVector2& offset)
+{
+    AddDecorationRegion(batch, decoration, offset);
+}
+
+void Visualizer::RenderLightMap(const RenderContext& context)
+{
+    if (m_lightMap != nullptr) {
+        m_lightMap->Bind(true);
+        m_lightMap->ClearBound(true, 0xff000000u, false, 0, 1.0f);
+    }
+    DrawLightMapContents(context);
+}
+
+void Visualizer::DrawLightMapContents(const RenderContext& context)
+{
+    if (context.quads == nullptr) {
+        return;
+    }
+    ITextureBatch& quads = *context.quads;
+
+    quads.SetCamera(Camera(Matrix4::Identity(), m_cullRect, false, -1000.0f, 1000.0f));
+    quads.Begin(kBlendAdditive, nullptr, Matrix4::Identity());
+    if (!kDisableDecals) {
+        // Per-frame scratch, cleared and never shrunk.
+        static std::vector<const TextureDecoration*> decorations;
+        static std::vector<CharacterDecoration*> characters;
+        characters.clear();
+        for (const auto& entry : m_tileMapVisuals) {
+            TileMapVisual& visual = *entry.second;
+            decorations.clear();
+            for (TileLayerVisual& layer : visual.layers) {
+                if (layer.lightLayer && layer.decorations.textureTree) {
+                    CollectLightDecorations(layer, m_cullRect, decorations, characters);
+                }
+            }
+            // Equal textures end up adjacent, so each texture is one run.
+            std::sort(decorations.begin(), decorations.end(), CompareLightDecorations);
+            const fpVector2 offset = TileMapDrawPosition(visual);
+            for (const TextureDecoration* decoration : decorations) {
+                AppendDecorationQuad(quads, *decoration, offset);
+            }
+        }
+        for (const CharacterDecoration* decoration : characters) {
+            decoration->character->Draw(quads);
+        }
+    }
+    quads.Flush();
+
+    if (!m_frameLightEffects.empty()) {
+        quads.Begin(kBlendAdditivePremultiplied, nullptr, Matrix4::Identity());
+        for (ParticleEffect* effect : m_frameLightEffects) {
+            effect->Draw(quads, Matrix4::Identity());
+        }
+        quads.Flush();
+    }
+
+    if (context.primitives != nullptr) {
+        // Keep the light colours, clear the alpha: the fog writes it afresh.
+        IPrimitiveBatch& primitives = *context.primitives;
+        primitives.SetCamera(Camera(Matrix4::Identity(), fpVector2(1.0f, 1.0f), true, -1024.0f, 1024.0f));
+        primitives.Begin(kBlendMultiplicative, nullptr, Matrix4::Identity());
+        primitives.AddFilledRect(fpRect(0.0f, 0.0f, 1.0f, 1.0f), 0x00ffffffu);
+        primitives.Flush();
+    }
+
+    quads.SetCamera(Camera(Matrix4::Identity(), m_cameraView.m_visibleRect, false, -1000.0f, 1000.0f));
+    quads.Begin(kBlendMaxAlpha, nullptr, Matrix4::Identity());
+    for (const auto& entry : m_tileMapVisuals) {
+        for (TileLayerVisual& layer : entry.second->layers) {
+            if (layer.currentLayer) {
+                RenderFogTiles(context, layer);
+            }
+        }
+    }
+    quads.Flush();
+}
+
+void Visualizer::CollectLightDecorations(TileLayerVisual& layer, const fpRect& rect,
+                                         std::vector<const TextureDecoration*>& decorations,
+                                         std::vector<CharacterDecoration*>& characters)
+{
+    const LayerDecorationIndex& index = layer.decorations;
+    if (layer.owner == nullptr) {
+        return;
+    }
+    const fpVector2 position = TileMapDrawPosition(*layer.owner);
+    // Per-frame scratch, cleared and never shrunk.
+    static std::vector<size_t> hits;
+    static std::vector<CollectedEffect> effects;
+    if (index.textureTree) {
+        hits.clear();
+        QueryDecorationTree(*index.textureTree, rect, position, hits);
+        for (const size_t at : hits) {
+            if (at < index.refs.size() && index.refs[at].texture != nullptr) {
+                decorations.push_back(index.refs[at].texture);
+            }
+        }
+    }
+    if (!index.characterTree) {
+        return;
+    }
+    hits.clear();
+    QueryDecorationTree(*index.characterTree, rect, position, hits);
+    effects.clear();
+    for (const size_t at : hits) {
+        if (at >= index.refs.size() || index.refs[at].character == nullptr) {
+            continue;
+        }
+        CharacterDecoration& decoration = *index.refs[at].character;
+        characters.push_back(&decoration);
+        if (m_characterFactory && decoration.character) {
+            m_characterFactory->CollectEffects(*decoration.character, effects);
+        }
+    }
+    // On a light layer every attached effect is light, whatever its entry says.
+    for (const CollectedEffect& collected : effects) {
+        if (collected.effect != nullptr) {
+            m_frameLightEffects.push_back(collected.effect);
+        }
+    }
+}
+
+TileRange Visualizer::GetVisibleTileRange(const TileLayerVisual& layer, bool clamp, int32_t border) const
+{
+    const fpVector2 position = layer.owner != nullptr ? TileMapDrawPosition(*layer.owner) : fpVector2(0.0f, 0.0f);
+    return zov::GetVisibleTileRange(m_cameraView.m_visibleRect, layer.GetTileMapLayer(), position, clamp, border);
+}
+
+void Visualizer::RenderFogTiles(const RenderContext& context, TileLayerVisual& layer)
+{
+    if (context.quads == nullptr || layer.owner == nullptr) {
+        return;
+    }
+    const TileMapLayer& tiles = layer.GetTileMapLayer();
+    const fpVector2 origin = tiles.m_offset + TileMapDrawPosition(*layer.owner);
+    const TileRange range = GetVisibleTileRange(layer, true, 1);
+    for (int32_t row = range.y; row < range.y + range.h; ++row) {
+        for (int32_t column = range.x; column < range.x + range.w; ++column) {
+            FogPiece pieces[2];
+            const int32_t count = ComputeFogPieces(tiles, column, row, origin, pieces);
+            for (int32_t k = 0; k < count; ++k) {
+                const TileCoordinate& tile = m_blackEdgeTiles[pieces[k].tile];
+                if (tile.IsEmpty()) {
+                    continue;
+                }
+                const fpRect destination(pieces[k].p0.x, pieces[k].p0.y, pieces[k].p1.x - pieces[k].p0.x,
+                                         pieces[k].p1.y - pieces[k].p0.y);
+                context.quads->AddQuad(tile.texture, destination, FogTileSource(tile), 0xffffffffu, tiles.m_depth);
+            }
+        }
+    }
+}
+
+} // namespace zov
