@@ -3,10 +3,12 @@
 #include "Visualizer.h"
 
 #include "Font.h"
+#include "Sprite.h"
 #include "Texture.h"
 #include "mapped_const_string_ref.h"
 
 #include <cstdint>
+#include <utility>
 
 namespace zov::test {
 
@@ -41,6 +43,8 @@ struct VisualizerAccess
         visualizer.m_barTexturesByFaction[faction] = empty;
         visualizer.m_barTexturesByName[faction] = filled;
     }
+
+    static void SetActorMarker(Visualizer& visualizer, SpritePtr marker) { visualizer.m_actorMarker = std::move(marker); }
 
     static void SetNumberFont(Visualizer& visualizer, Font* font)
     {

@@ -22,10 +22,14 @@
 #include "ScreenLayout.h"
 #include "ScreenTable.h"
 #include "SettingsHandler.h"
+#include "SpriteManager.h"
+#include "SpriteSet.h"
+#include "SpriteSetBytes.h"
 #include "SystemComponents.h"
 #include "TestFont.h"
 #include "TestWorld.h"
 #include "TextLayoutState.h"
+#include "TextureSet.h"
 #include "TextureSampling.h"
 #include "TileMap.h"
 #include "Variant.h"
@@ -38,6 +42,7 @@
 #include <cmath>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace zov {
@@ -214,6 +219,13 @@ public:
     {
         placed.push_back({texture.texture.get(), position, scale, pivot, color, Pass()});
         NullTextureBatch::DrawScaled(texture, position, color, secondColor, pivot, angle, z, scale, flags);
+    }
+    void DrawTransformed(const Texture& texture, const Matrix4& transform, const fpRect& source, const uint32_t& color,
+                         const uint32_t& secondColor, const fpVector2& pivot, uint32_t flags) override
+    {
+        placed.push_back({texture.texture.get(), fpVector2(transform.m[12], transform.m[13]),
+                          fpVector2(transform.m[0], transform.m[5]), pivot, color, Pass()});
+        NullTextureBatch::DrawTransformed(texture, transform, source, color, secondColor, pivot, flags);
     }
     void AddVertexQuad(const std::shared_ptr<PhysicalTexture>& texture,
                        const Quad<CommonBatchVertexFormat>& quad) override
@@ -531,6 +543,88 @@ TEST_F(VisualizerOverlayPassesTest, TheAimIconPulsesAtTheMuzzleOutsideThePlayers
     m_batch = OverlayRecordingBatch();
     m_visualizer->RenderWorldOverlays(m_context);
     EXPECT_TRUE(m_batch.PlacedWith(m_aim).empty());
+}
+
+TEST_F(VisualizerOverlayPassesTest, StatusIconsStandInARowAboveTheActorKeepingTheSlotsOfIconsWithoutArt)
+{
+    auto made = std::make_unique<Actor>(std::make_shared<ActorDefinition>());
+    made->m_activated = true;
+    made->m_hitPoints = 5;
+    made->m_physics.SetPosition(fpVector2(1500.0f, 240.0f));
+    made->m_physics.m_bounds = fpRect(-30.0f, -80.0f, 60.0f, 80.0f);
+    Actor* actor = Enter(std::move(made));
+    DrawOverlays();
+    ASSERT_EQ(m_visualizer->GetFrameBarActors().size(), 1u);
+
+    const std::shared_ptr<PhysicalTexture> taunt = MakeOverlayTexture("taunt", 48.0f, 48.0f);
+    const std::shared_ptr<PhysicalTexture> stun = MakeOverlayTexture("stun", 48.0f, 48.0f);
+    m_visualizer->FindGameObjectVisual(actor->m_id)->statusIcons = {
+        {"taunt", Texture(taunt)}, {"blind", Texture()}, {"stun", Texture(stun)}};
+    m_batch = OverlayRecordingBatch();
+    m_visualizer->RenderWorldOverlays(m_context);
+    ASSERT_EQ(m_batch.PlacedWith(taunt).size(), 1u);
+    ASSERT_EQ(m_batch.PlacedWith(stun).size(), 1u);
+    // One 60-unit slot per icon from one slot left of the box, 60 above its top.
+    EXPECT_EQ(m_batch.PlacedWith(taunt)[0]->position, fpVector2(1470.0f - 60.0f, 160.0f - 60.0f));
+    EXPECT_EQ(m_batch.PlacedWith(stun)[0]->position, fpVector2(1470.0f + 60.0f, 100.0f));
+    EXPECT_EQ(m_batch.PlacedWith(stun)[0]->color, 0xFFFFFFFFu);
+
+    // Under the fog of war, none.
+    for (uint32_t& word : m_base.ship->m_layers[0]->m_cells) {
+        word &= ~TileWord::kRevealed;
+    }
+    m_batch = OverlayRecordingBatch();
+    m_visualizer->RenderWorldOverlays(m_context);
+    EXPECT_TRUE(m_batch.PlacedWith(taunt).empty());
+}
+
+TEST_F(VisualizerOverlayPassesTest, TheActorMarkerShowsOnlyInThePlayersUnblockedTurnWhileTheAimIconStays)
+{
+    // The widget kit's marker: one image.
+    const std::shared_ptr<PhysicalTexture> image = MakeOverlayTexture("marker", 32.0f, 16.0f);
+    static const std::string kMarkerImage = "marker";
+    auto textures = std::make_unique<TextureSet>();
+    textures->Add(const_string_range(kMarkerImage), Texture(image, fpRect{0, 0, 32, 16}, const_string_range(kMarkerImage)));
+    test::SpriteDefinitionDesc marker{.name = "actor_bar_main"};
+    marker.placements = {{.instance = "m", .definition = "marker_image", .first = 0, .last = 0, .keys = {{}}}};
+    const std::vector<uint8_t> bytes = test::SpriteSetWriter::Encode(
+        {.definitions = {marker, {.name = "marker_image", .texture = "marker"}}});
+    auto manager = std::make_shared<SpriteManager>();
+    manager->Assign(SpriteSet::Parse(bytes.data(), bytes.size(), "widget_kit", std::move(textures)));
+    SpritePtr sprite = manager->CreateSprite("actor_bar_main");
+    ASSERT_TRUE(sprite);
+    sprite->Update(0.0f);
+    test::VisualizerAccess::SetActorMarker(*m_visualizer, sprite);
+
+    auto made = std::make_unique<Actor>(std::make_shared<ActorDefinition>());
+    made->m_physics.SetPosition(fpVector2(1400.0f, 240.0f));
+    Actor* actor = Enter(std::move(made));
+    test::Turns(World()).m_turnOrder = {World().GetPlayerFaction(), "enemy"};
+    test::Turns(World()).m_activeActors = {actor->m_id};
+    test::Turns(World()).m_currentActorIndex = 0;
+    test::VisualizerAccess::SetAimIcon(*m_visualizer, 0xFFFFFFFFu, 0.0f, 0.0f);
+
+    const struct
+    {
+        const char* what;
+        int32_t faction; // index into the turn order
+        int32_t blocking;
+        bool marker;
+    } cases[] = {
+        {"the player's turn", 0, 0, true},
+        {"the enemy's turn", 1, 0, false},
+        {"the player's turn with a blocking request", 0, 1, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::Turns(World()).m_currentFactionIndex = c.faction;
+        World().m_blockingRequests.m_current = c.blocking;
+        m_batch = OverlayRecordingBatch();
+        m_visualizer->RenderWorldOverlays(m_context);
+        EXPECT_EQ(m_batch.PlacedWith(image).size(), c.marker ? 1u : 0u);
+        EXPECT_EQ(m_batch.PlacedWith(m_aim).size(), 1u);
+    }
+    World().m_blockingRequests.m_current = 0;
 }
 
 TEST(VisualizerAimIcon, PulsesSmoothlyOverTwoSecondsPlusItsPopUp)
