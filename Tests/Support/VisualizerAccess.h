@@ -45,6 +45,7 @@ struct VisualizerAccess
     }
 
     static void SetActorMarker(Visualizer& visualizer, SpritePtr marker) { visualizer.m_actorMarker = std::move(marker); }
+    static void SetTargetIcon(Visualizer& visualizer, SpritePtr icon) { visualizer.m_targetIcon = std::move(icon); }
 
     static void SetNumberFont(Visualizer& visualizer, Font* font)
     {

@@ -1,5 +1,8 @@
 #include "Visualizer.h"
 
+#include "Action.h"
+#include "ActionDefinition.h"
+#include "ActionTargetList.h"
 #include "Actor.h"
 #include "ActorDefinition.h"
 #include "Color4.h"
@@ -264,6 +267,29 @@ std::shared_ptr<PhysicalTexture> MakeOverlayTexture(const char* name, float w, f
     return std::make_shared<PhysicalTexture>(name, fpVector2(w, h), iVector2(int(w), int(h)),
                                              fpVector2(1.0f / w, 1.0f / h), 4, TextureSampling());
 }
+
+// A widget kit of one sprite: name shows the image, 32 x 16, in a child.
+std::shared_ptr<SpriteManager> MakeWidgetKit(const char* name, const std::shared_ptr<PhysicalTexture>& image)
+{
+    // A Texture borrows its name: keep it for the program's life.
+    static const std::string kImage = "widget_image";
+    auto textures = std::make_unique<TextureSet>();
+    textures->Add(const_string_range(kImage), Texture(image, fpRect{0, 0, 32, 16}, const_string_range(kImage)));
+    test::SpriteDefinitionDesc root{.name = name};
+    root.placements = {{.instance = "i", .definition = "image", .first = 0, .last = 0, .keys = {{}}}};
+    const std::vector<uint8_t> bytes =
+        test::SpriteSetWriter::Encode({.definitions = {root, {.name = "image", .texture = kImage}}});
+    auto manager = std::make_shared<SpriteManager>();
+    manager->Assign(SpriteSet::Parse(bytes.data(), bytes.size(), "widget_kit", std::move(textures)));
+    return manager;
+}
+
+// A pick among target entities, as a melee offers one.
+class TargetPickAction : public Action, public ActionTargetList
+{
+public:
+    TargetPickAction() : Action(std::make_shared<ActionDefinition>()) {}
+};
 
 // The world renderer over the test world with every cell of both ships revealed, in
 // the tactics state, its camera on the 12 x 6 ship, drawing its overlays into a
@@ -580,18 +606,9 @@ TEST_F(VisualizerOverlayPassesTest, StatusIconsStandInARowAboveTheActorKeepingTh
 
 TEST_F(VisualizerOverlayPassesTest, TheActorMarkerShowsOnlyInThePlayersUnblockedTurnWhileTheAimIconStays)
 {
-    // The widget kit's marker: one image.
     const std::shared_ptr<PhysicalTexture> image = MakeOverlayTexture("marker", 32.0f, 16.0f);
-    static const std::string kMarkerImage = "marker";
-    auto textures = std::make_unique<TextureSet>();
-    textures->Add(const_string_range(kMarkerImage), Texture(image, fpRect{0, 0, 32, 16}, const_string_range(kMarkerImage)));
-    test::SpriteDefinitionDesc marker{.name = "actor_bar_main"};
-    marker.placements = {{.instance = "m", .definition = "marker_image", .first = 0, .last = 0, .keys = {{}}}};
-    const std::vector<uint8_t> bytes = test::SpriteSetWriter::Encode(
-        {.definitions = {marker, {.name = "marker_image", .texture = "marker"}}});
-    auto manager = std::make_shared<SpriteManager>();
-    manager->Assign(SpriteSet::Parse(bytes.data(), bytes.size(), "widget_kit", std::move(textures)));
-    SpritePtr sprite = manager->CreateSprite("actor_bar_main");
+    const std::shared_ptr<SpriteManager> kit = MakeWidgetKit("actor_bar_main", image);
+    SpritePtr sprite = kit->CreateSprite("actor_bar_main");
     ASSERT_TRUE(sprite);
     sprite->Update(0.0f);
     test::VisualizerAccess::SetActorMarker(*m_visualizer, sprite);
@@ -625,6 +642,56 @@ TEST_F(VisualizerOverlayPassesTest, TheActorMarkerShowsOnlyInThePlayersUnblocked
         EXPECT_EQ(m_batch.PlacedWith(m_aim).size(), 1u);
     }
     World().m_blockingRequests.m_current = 0;
+}
+
+TEST_F(VisualizerOverlayPassesTest, TargetIconsMarkThePickedTargetOrAllOfThemFacingTheActor)
+{
+    const std::shared_ptr<PhysicalTexture> image = MakeOverlayTexture("target", 32.0f, 16.0f);
+    const std::shared_ptr<SpriteManager> kit = MakeWidgetKit("target_icon", image);
+    test::VisualizerAccess::SetTargetIcon(*m_visualizer, kit->CreateSprite("target_icon"));
+    GameObject* first = MakeObject(10, {1500.0f, 240.0f});
+    GameObject* second = MakeObject(10, {1700.0f, 240.0f});
+
+    auto made = std::make_unique<Actor>(std::make_shared<ActorDefinition>());
+    made->m_physics.SetPosition(fpVector2(1400.0f, 240.0f));
+    Actor* actor = Enter(std::move(made));
+    test::Turns(World()).m_turnOrder = {World().GetPlayerFaction(), "enemy"};
+    test::Turns(World()).m_activeActors = {actor->m_id};
+    test::Turns(World()).m_currentActorIndex = 0;
+    auto pick = boost::intrusive_ptr<TargetPickAction>(new TargetPickAction());
+    pick->m_targetIds = {first->m_id, second->m_id, 9999};
+    pick->m_selectedId = second->m_id;
+    actor->m_currentAction = pick;
+    actor->m_actionState = Actor::kActionSelected;
+
+    const struct
+    {
+        const char* what;
+        bool surround;
+        float facing;
+        int32_t faction;
+        std::vector<fpVector2> marks;
+    } cases[] = {
+        {"the picked one, at the centre of its box", false, 1.0f, 0, {{1700.0f, 220.0f}}},
+        {"all that still exist", true, 1.0f, 0, {{1500.0f, 220.0f}, {1700.0f, 220.0f}}},
+        {"mirrored for an actor facing left", false, -1.0f, 0, {{1700.0f, 220.0f}}},
+        {"none in the enemy's turn", true, 1.0f, 1, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        pick->m_surround = c.surround;
+        actor->m_facing = fpVector2(c.facing, 0.0f);
+        test::Turns(World()).m_currentFactionIndex = c.faction;
+        m_batch = OverlayRecordingBatch();
+        m_visualizer->RenderWorldOverlays(m_context);
+        const std::vector<const OverlayRecordingBatch::Placed*> marks = m_batch.PlacedWith(image);
+        ASSERT_EQ(marks.size(), c.marks.size());
+        for (size_t i = 0; i < marks.size(); ++i) {
+            EXPECT_EQ(marks[i]->position, c.marks[i]);
+            EXPECT_FLOAT_EQ(marks[i]->scale.x, c.facing);
+        }
+    }
+    actor->m_currentAction.reset();
 }
 
 TEST(VisualizerAimIcon, PulsesSmoothlyOverTwoSecondsPlusItsPopUp)
