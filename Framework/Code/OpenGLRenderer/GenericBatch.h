@@ -180,6 +180,25 @@ public:
         WriteQuadVertices(NextQuad(texture.texture), atDepth, corners, color, false);
     }
 
+    void AddVertexQuad(const std::shared_ptr<PhysicalTexture>& texture,
+                       const Quad<CommonBatchVertexFormat>& in) override
+    {
+        if (!texture) {
+            return;
+        }
+        QuadT& quad = NextQuad(texture);
+        for (int i = 0; i < 4; ++i) {
+            const CommonBatchVertexFormat& v = in.vertices[i];
+            Vertex& out = quad.vertices[i];
+            out.x = v.x;
+            out.y = v.y;
+            out.z = v.z;
+            out.color = v.color;
+            out.u = v.u;
+            out.v = v.v;
+        }
+    }
+
     size_t GetCount() const { return m_count; }
     size_t GetCapacity() const { return m_capacity; }
     size_t GetMaxQuads() const { return m_maxQuads; }

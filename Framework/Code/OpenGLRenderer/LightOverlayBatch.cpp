@@ -89,6 +89,14 @@ void LightOverlayBatch::AddQuad(const Texture& texture, const fpRect& destinatio
     Stamp(slot);
 }
 
+void LightOverlayBatch::AddVertexQuad(const std::shared_ptr<PhysicalTexture>& texture,
+                                      const Quad<CommonBatchVertexFormat>& quad)
+{
+    const size_t slot = m_count;
+    GenericBatch::AddVertexQuad(texture, quad);
+    Stamp(slot);
+}
+
 LightOverlayQuad& LightOverlayBatch::AllocQuad(const std::shared_ptr<PhysicalTexture>& texture)
 {
     const size_t slot = m_count;

@@ -59,6 +59,9 @@ public:
     // The axis-aligned quad, stamped likewise.
     void AddQuad(const Texture& texture, const fpRect& destination, const fpRect& source, const uint32_t& color,
                  float z) override;
+    // The free quad, stamped likewise.
+    void AddVertexQuad(const std::shared_ptr<PhysicalTexture>& texture,
+                       const Quad<CommonBatchVertexFormat>& quad) override;
 
     // Draws the quads with the current effect, one glDrawElements per texture
     // run, and empties the batch. Nothing is drawn when the effect has no

@@ -282,7 +282,7 @@ public:
     IRenderTarget* GetLightMap() const { return m_lightMap; }
 
 private:
-    // Tests set the aim icon up through it; the game never does.
+    // Tests set up through it what assets and the aim icon's animation give; the game never does.
     friend struct test::VisualizerAccess;
 
     void RenderTip(RenderContext& context);
@@ -463,6 +463,34 @@ public:
     // easing) plus the safe-area margin, rounded. None while the visible rectangle has no
     // height (a minimised window) or the aspect is not positive: no tip that frame.
     static std::optional<float> GetTipBandHeight(const ScreenLayout& layout, float aspect, float safeArea);
+    // World-space overlays after the lit world, in the world camera. The predicted flight
+    // paths of aimed shots in one additive pass, then their impact rings.
+    void RenderProjectilePaths(RenderContext& context);
+    // One alpha pass: health bars and numbers, the path display, the current-actor
+    // marker and status icons (those only in the tactics state), the aim-blocked icon
+    // and the target icons.
+    void RenderWorldOverlays(RenderContext& context);
+    void RenderHealthBars(RenderContext& context);
+    // The bar's frame, damaged and filled strips and its offset: the object's own when
+    // its definition names all three, else its side's; left empty when neither has them.
+    void GetHealthBarTextures(const GameObject& object, Texture& empty, Texture& damaged, Texture& filled,
+                              fpVector2& offset);
+    void RenderStatusIcons(RenderContext& context);
+    // Over each target of the current actor's target pick, during the player's turn.
+    void RenderTargetIcons(RenderContext& context);
+    // Premultiplied white of a bar: faded by the object's hide fraction and the overlay alpha.
+    static uint32_t GetHealthBarColor(float hideFraction, float overlayAlpha);
+    // The aim-blocked icon's scale: a smooth pulse over two seconds plus the pop-up pulse.
+    static float GetAimIconScale(float timer, float pulse);
+    // An impact ring of a flight path: centre and radius in world units.
+    struct FlightRing
+    {
+        fpVector2 centre;
+        float radius = 0.0f;
+    };
+    // The rings of one predicted flight shown with its explosion radius: at its end unless
+    // the drawn line was cut short, and at every hit of a shot that explodes on hitting.
+    static void CollectFlightRings(const Projectile& projectile, bool cut, std::vector<FlightRing>& rings);
     // Whether the object's own state asks for a health bar (fog aside): alive, not
     // destroyed, and a damaged or always-shown plain object, or an activated actor (a
     // turret only while it aims). A definition of no hit points has no bar to scale.
@@ -481,6 +509,11 @@ public:
                                 std::vector<FlightPathPoint>& out);
 
 private:
+    // The player's faction acts and nothing blocks the view: the marker and target icons show.
+    bool IsPlayersUnblockedTurn() const;
+    static constexpr bool kHideHealthBars = false;
+    static constexpr bool kDisableActorBar = false;
+
     const PointerSimulator::PointerTable* m_pointers = nullptr;
 };
 

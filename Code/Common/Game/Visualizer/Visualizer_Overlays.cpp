@@ -1,25 +1,81 @@
+// The overlays over the lit world: flight paths of aimed shots, health bars and
+// numbers, the path display, the current-actor marker, status, aim-blocked and target
+// icons in world space; pointers, letterbox and tip in screen space.
+
 #include "Visualizer.h"
 
+#include "Action.h"
+#include "ActionTargetList.h"
 #include "Actor.h"
+#include "ActorDefinition.h"
 #include "AssetHandler.h"
-#include "GameObjectDefinition.h"
 #include "BlendMode.h"
 #include "Color4.h"
+#include "EntityRegistry.h"
+#include "FactionDefinition.h"
+#include "FontLayout.h"
+#include "GameContext.h"
+#include "GameObjectDefinition.h"
+#include "IColorTextureOverlay.h"
 #include "ITextureBatch.h"
 #include "Letterbox.h"
 #include "Matrix4.h"
+#include "PathVisualizer.h"
+#include "PhysicalTexture.h"
 #include "Pointer.h"
 #include "Projectile.h"
 #include "RenderContext.h"
+#include "RigidCharacter.h"
+#include "RigidCharacterSimulator.h"
 #include "SystemComponents.h"
+#include "TexturedPath.h"
+#include "WorldState.h"
 
+#include <algorithm>
 #include <cmath>
+#include <string>
 
 namespace zov {
 namespace {
 
 // The game object state of an object that has been destroyed.
 constexpr uint32_t kDestroyedState = 3;
+// Half the width of a flight path's line.
+constexpr float kFlightPathWidth = 6.5f;
+// Bars hang this far below the object's box; numbers this far below the bar.
+constexpr float kBarDrop = 20.0f;
+constexpr float kNumberDrop = 5.0f;
+// Status icons sit in a row of this pitch above the actor's box, starting one step left.
+constexpr float kStatusIconPitch = 60.0f;
+// The aim-blocked icon pulses between these scales (0.9 - 0.85 in single precision).
+constexpr float kAimIconBaseScale = 0.85f;
+constexpr float kAimIconPulseRange = 0.04999995f;
+
+Texture FindOverlayTexture(AssetHandler* handler, const mapped_const_string_ref& name)
+{
+    if (handler == nullptr || name.empty()) {
+        return Texture();
+    }
+    return handler->FindTexture(const_string_range(std::string_view(name.c_str())));
+}
+
+// The cached texture under key, looked up by name while the entry has none (a texture
+// may load after the first frame that wants it).
+const Texture& CachedBarTexture(HashMapRH<mapped_const_string_ref, Texture>& cache, const mapped_const_string_ref& key,
+                                const mapped_const_string_ref& name, AssetHandler* handler)
+{
+    Texture& entry = cache[key];
+    if (!entry.texture) {
+        entry = FindOverlayTexture(handler, name);
+    }
+    return entry;
+}
+
+// A texture's region size in texels.
+fpVector2 RegionSize(const Texture& texture)
+{
+    return fpVector2(texture.rect.w, texture.rect.h);
+}
 
 } // namespace
 
@@ -69,6 +125,282 @@ bool Visualizer::BuildFlightPath(const std::vector<ProjectilePathPoint>& points,
         last = next;
     }
     return false;
+}
+
+uint32_t Visualizer::GetHealthBarColor(float hideFraction, float overlayAlpha)
+{
+    if (hideFraction <= 0.0f && overlayAlpha == 1.0f) {
+        return 0xFFFFFFFFu;
+    }
+    const float level = std::clamp((1.0f - hideFraction) * overlayAlpha, 0.0f, 1.0f);
+    const uint32_t byte = static_cast<uint32_t>(level * 255.0f);
+    return byte | byte << 8 | byte << 16 | byte << 24;
+}
+
+float Visualizer::GetAimIconScale(float timer, float pulse)
+{
+    float b = std::fmod(timer, 2.0f);
+    if (b > 1.0f) {
+        b = 2.0f - b;
+    }
+    return kAimIconBaseScale + kAimIconPulseRange * (3.0f * b * b - 2.0f * b * b * b) + pulse;
+}
+
+void Visualizer::RenderProjectilePaths(RenderContext& context)
+{
+    static std::vector<FlightRing> rings;
+    static std::vector<FlightPathPoint> line;
+    static std::vector<PathPoint> path;
+    rings.clear();
+    ITextureBatch& batch = *context.quads;
+    batch.Begin(kBlendAdditive, m_smokeOverlay ? m_smokeOverlay->GetTextureEffect() : nullptr, Matrix4::Identity());
+    for (const auto& entry : m_world.GetRegistry().GetView(EntityType::Projectile)) {
+        const Projectile& projectile = static_cast<const Projectile&>(*entry.second);
+        // Nothing reveals a sight line bit by bit yet: it is seen at its full length.
+        const float length = projectile.m_sightLineLength;
+        if (projectile.GetRemovalState() != 0 || projectile.m_predicting != 1 || !(length > 0.0f)) {
+            continue;
+        }
+        // Not while the shooter still raises its weapon or has no clear shot.
+        if (const Actor* shooter = m_world.FindActor(projectile.m_shooterId);
+            shooter != nullptr && ((shooter->m_aiming && shooter->m_waitingForAim) || !shooter->m_muzzleClear)) {
+            continue;
+        }
+        const bool cut = BuildFlightPath(projectile.m_pathPoints, projectile.m_sightLineColor, length, line);
+        path.clear();
+        for (const FlightPathPoint& point : line) {
+            path.push_back(PathPoint{point.position.x, point.position.y, point.color});
+        }
+        if (m_blobTexture.texture) {
+            DrawTexturedPath(batch, m_blobTexture, path, kFlightPathWidth, 0.0f);
+        }
+        CollectFlightRings(projectile, cut, rings);
+    }
+    batch.Flush();
+    if (rings.empty() || !m_explosionRadiusTexture.texture || !(m_explosionRadiusTexture.rect.w > 0.0f)) {
+        return;
+    }
+    // The texture holds one quarter of the ring; the four mirror images close it.
+    batch.Begin(kBlendAlpha, nullptr, Matrix4::Identity());
+    for (const FlightRing& ring : rings) {
+        const float s = ring.radius / m_explosionRadiusTexture.rect.w;
+        for (const fpVector2& scale : {fpVector2(s, s), fpVector2(-s, s), fpVector2(s, -s), fpVector2(-s, -s)}) {
+            batch.DrawScaled(m_explosionRadiusTexture, ring.centre, 0xFFFFFFFFu, 0u, fpVector2(), 0.0f, 0.0f, scale, 0);
+        }
+    }
+    batch.Flush();
+}
+
+void Visualizer::CollectFlightRings(const Projectile& projectile, bool cut, std::vector<FlightRing>& rings)
+{
+    const float radius = projectile.m_damage.m_damageRadius;
+    if (!projectile.m_showExplosionRadius || !(radius > 0.0f) || projectile.m_events.empty()) {
+        return;
+    }
+    const auto pointOf = [&projectile](const ProjectileEvent& event) -> const ProjectilePathPoint* {
+        const int64_t index = event.m_pointIndex;
+        return index >= 0 && static_cast<size_t>(index) < projectile.m_pathPoints.size()
+                   ? &projectile.m_pathPoints[static_cast<size_t>(index)]
+                   : nullptr;
+    };
+    // Where the flight ends, unless the line stops short of it.
+    const ProjectileEvent& last = projectile.m_events.back();
+    if (!cut && last.m_kind == ProjectileEventKind::End) {
+        if (const ProjectilePathPoint* point = pointOf(last)) {
+            rings.push_back({point->m_position, radius});
+        }
+    }
+    // A shot that explodes where it hits shows a ring at every hit.
+    const ProjectileDefinition* definition = projectile.GetDefinition();
+    if (definition != nullptr && !definition->m_explodeEffect.empty()) {
+        for (const ProjectileEvent& event : projectile.m_events) {
+            const ProjectilePathPoint* point = event.m_kind == ProjectileEventKind::Hit ? pointOf(event) : nullptr;
+            if (point != nullptr) {
+                rings.push_back({point->m_position, radius});
+            }
+        }
+    }
+}
+
+void Visualizer::RenderWorldOverlays(RenderContext& context)
+{
+    ITextureBatch& batch = *context.quads;
+    batch.Begin(kBlendAlpha, nullptr, Matrix4::Identity());
+    const GameContext* game = m_world.GetContext();
+    const GameState state = game != nullptr ? game->GetState() : GameState::Tactics;
+    if (state == GameState::Roaming) {
+        m_pathVisualizer->Render(context);
+    } else if (state == GameState::Tactics) {
+        if (!kHideHealthBars) {
+            RenderHealthBars(context);
+        }
+        m_pathVisualizer->Render(context);
+        if (!kDisableActorBar && m_actorMarker && IsPlayersUnblockedTurn()) {
+            m_actorMarker->Draw(batch);
+        }
+        RenderStatusIcons(context);
+    }
+
+    const Actor* actor = FindLiveCurrentActor();
+    if (actor != nullptr && (m_aimIconColor >> 24) != 0 && m_aimBlockedTexture.texture) {
+        const float scale = GetAimIconScale(m_aimIconTimer, m_aimIconPulse);
+        const fpVector2 size = RegionSize(m_aimBlockedTexture);
+        batch.DrawScaled(m_aimBlockedTexture, actor->GetMuzzlePosition(), m_aimIconColor, 0u, size * 0.5f, 0.0f, 0.0f,
+                         fpVector2(scale, scale), 0);
+    }
+    RenderTargetIcons(context);
+    batch.Flush();
+}
+
+bool Visualizer::IsPlayersUnblockedTurn() const
+{
+    return m_world.GetCurrentFaction() == m_world.GetPlayerFaction() && m_world.m_blockingRequests.m_current == 0;
+}
+
+void Visualizer::RenderHealthBars(RenderContext& context)
+{
+    static std::vector<GameObjectVisual*> numbered;
+    numbered.clear();
+    ITextureBatch& batch = *context.quads;
+    for (GameObjectVisual* visual : m_frameBarObjects) {
+        const GameObject& object = *visual->object;
+        if (!ShowsHealthBar(object) || m_world.IsTileHiddenUnder(object, false)) {
+            continue;
+        }
+        Texture empty;
+        Texture damaged;
+        Texture filled;
+        fpVector2 offset;
+        GetHealthBarTextures(object, empty, damaged, filled, offset);
+        // Without its art an object shows no bar (a crate of no faction among them).
+        if (!empty.texture || !damaged.texture || !filled.texture) {
+            continue;
+        }
+        const float maxHitPoints = static_cast<float>(object.GetDefinition().m_hitPoints);
+        const fpVector2 size = RegionSize(empty);
+        const fpRect& box = object.m_physics.m_bounds;
+        const fpVector2 at = GetDrawPosition(object);
+        const float x = at.x + box.x + box.w * 0.5f - size.x * 0.5f + offset.x;
+        const float y = at.y + box.y + box.h + kBarDrop + offset.y;
+        const uint32_t color = GetHealthBarColor(object.m_fadeAmount, m_overlayAlpha);
+
+        batch.DrawScaled(empty, fpVector2(x, y), color, 0u, fpVector2(), 0.0f, 0.0f, fpVector2(1.0f, 1.0f), 0);
+        const auto strip = [&](const Texture& texture, float fraction) {
+            const fpVector2 stripSize = RegionSize(texture);
+            batch.DrawScaled(texture, fpVector2(x + (size.x - stripSize.x) * 0.5f, y + (size.y - stripSize.y) * 0.5f),
+                             color, 0u, fpVector2(), 0.0f, 0.0f, fpVector2(fraction, 1.0f), 0);
+        };
+        const float hitPoints = static_cast<float>(object.m_hitPoints);
+        if (visual->shownHealth != hitPoints) {
+            strip(damaged, visual->shownHealth / maxHitPoints);
+        }
+        strip(filled, hitPoints / maxHitPoints);
+
+        if (visual->barTimer > 0.0f && m_numberFont != nullptr) {
+            int32_t number = object.m_hitPoints;
+            if (object.GetSubkind() == GameObject::kSubkindActor) {
+                const ActorDefinition& definition = static_cast<const Actor&>(object).GetActorDefinition();
+                if (definition.m_visualFakeHitPoints) {
+                    number = definition.m_visualFakeHitPointsValue;
+                }
+            }
+            visual->label = FontLayout::CreateLine(m_assetHandler, m_numberFont, std::to_string(number),
+                                                   fpRect(x, y + size.y + kNumberDrop, size.x, m_numberLineHeight),
+                                                   Anchor::North);
+            numbered.push_back(visual);
+        }
+    }
+    for (GameObjectVisual* visual : numbered) {
+        const GameObject& object = *visual->object;
+        const FactionDefinition* faction = FactionDefinition::GetTable().Find(object.m_faction);
+        // A number needs its side's colour; an object of no known side shows none.
+        if (faction == nullptr || !visual->label) {
+            continue;
+        }
+        const float level = std::clamp(2.0f * (1.0f - object.m_fadeAmount) * visual->barTimer, 0.0f, 1.0f) *
+                            m_overlayAlpha;
+        const Color4& base = faction->m_healthTextColor;
+        const Color4 color(base.r * level, base.g * level, base.b * level, base.a * level);
+        visual->label->Draw(batch, color.ToRGBA8());
+    }
+}
+
+void Visualizer::GetHealthBarTextures(const GameObject& object, Texture& empty, Texture& damaged, Texture& filled,
+                                      fpVector2& offset)
+{
+    const GameObjectDefinition::HealthTextureInfo& own = object.GetDefinition().m_healthTexture;
+    if (!own.m_empty.empty() && !own.m_damaged.empty() && !own.m_filled.empty()) {
+        empty = CachedBarTexture(m_barTexturesByName, own.m_empty, own.m_empty, m_assetHandler);
+        damaged = CachedBarTexture(m_barTexturesByName, own.m_damaged, own.m_damaged, m_assetHandler);
+        filled = CachedBarTexture(m_barTexturesByName, own.m_filled, own.m_filled, m_assetHandler);
+        offset = own.m_offset;
+        return;
+    }
+    // Otherwise the object's side draws it.
+    const FactionDefinition* faction = FactionDefinition::GetTable().Find(object.m_faction);
+    if (faction == nullptr) {
+        return;
+    }
+    empty = CachedBarTexture(m_barTexturesByFaction, object.m_faction, faction->m_healthTextureEmpty, m_assetHandler);
+    damaged = m_healthDamageTexture;
+    filled = CachedBarTexture(m_barTexturesByName, object.m_faction, faction->m_healthTextureFilled, m_assetHandler);
+}
+
+void Visualizer::RenderStatusIcons(RenderContext& context)
+{
+    const RigidCharacterSimulator* characters = m_world.m_characterSimulator.get();
+    for (const GameObjectVisual* visual : m_frameBarActors) {
+        const GameObject& object = *visual->object;
+        if (visual->statusIcons.empty() || m_world.IsTileHiddenUnder(object, false)) {
+            continue;
+        }
+        // Tinted like the character they stand over.
+        uint32_t color = 0xFFFFFFFFu;
+        if (const CharacterState* state = characters != nullptr ? characters->FindCharacterState(object.m_id) : nullptr;
+            state != nullptr && state->character) {
+            color = state->character->color.ToPackedRGBA8();
+        }
+        const fpRect& box = object.m_physics.m_bounds;
+        const fpVector2 at = GetDrawPosition(object);
+        for (size_t i = 0; i < visual->statusIcons.size(); ++i) {
+            const Texture& texture = visual->statusIcons[i].texture;
+            if (texture.texture) {
+                const float left = at.x + box.x + kStatusIconPitch * static_cast<float>(i) - kStatusIconPitch;
+                context.quads->Draw(texture, fpVector2(left, at.y + box.y - kStatusIconPitch), color);
+            }
+        }
+    }
+}
+
+void Visualizer::RenderTargetIcons(RenderContext& context)
+{
+    const Actor* actor = FindLiveCurrentActor();
+    if (!m_targetIcon || actor == nullptr || actor->m_actionState != Actor::kActionSelected || !IsPlayersUnblockedTurn()) {
+        return;
+    }
+    const auto* targets = dynamic_cast<const ActionTargetList*>(actor->m_currentAction.get());
+    if (targets == nullptr) {
+        return;
+    }
+    const auto mark = [&](uint32_t id) {
+        const GameObject* target = m_world.FindGameObject(id);
+        if (target == nullptr) {
+            return;
+        }
+        Sprite& icon = *m_targetIcon;
+        icon.position = GetEntityCentre(*target);
+        icon.scale = fpVector2(actor->m_facing.x < 0.0f ? -1.0f : 1.0f, 1.0f);
+        icon.dirty = true;
+        icon.Update(0.0f);
+        icon.Draw(*context.quads);
+    };
+    if (targets->m_surround) {
+        for (const uint32_t id : targets->m_targetIds) {
+            mark(id);
+        }
+    } else {
+        mark(targets->m_selectedId);
+    }
 }
 
 void Visualizer::RenderPointers(RenderContext& context)

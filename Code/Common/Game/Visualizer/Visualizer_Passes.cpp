@@ -135,6 +135,8 @@ void Visualizer::Render(RenderContext& context)
         }
         RenderBackDecals(context);
         RenderWorld(context);
+        RenderProjectilePaths(context);
+        RenderWorldOverlays(context);
     }
     if (context.quads != nullptr && context.screenIndex >= 0) {
         Camera screen = context.quads->GetCamera();

@@ -1,14 +1,17 @@
 #pragma once
 
 #include "BlendMode.h"
+#include "CommonBatchVertexFormat.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <span>
 
 namespace zov {
 
 class ITextureEffect;
+class PhysicalTexture;
 struct Camera;
 struct Matrix4;
 struct QuadDescription;
@@ -72,6 +75,12 @@ public:
     // batch transform or flags; source in logical units.
     virtual void AddQuad(const Texture& texture, const fpRect& destination, const fpRect& source, const uint32_t& color,
                          float z) = 0;
+    // A quad of four free vertices (top-left, bottom-left, top-right,
+    // bottom-right), taken as they are: no batch transform, no flags. For
+    // shapes no placed rectangle makes (strips along a path). Not drawn
+    // without a texture; dropped when the pass is full.
+    virtual void AddVertexQuad(const std::shared_ptr<PhysicalTexture>& texture,
+                               const Quad<CommonBatchVertexFormat>& quad) = 0;
 };
 
 } // namespace zov

@@ -138,6 +138,19 @@ void NullLightOverlayBatch::AddQuad(const Texture& texture, const fpRect& destin
     }
 }
 
+void NullLightOverlayBatch::AddVertexQuad(const std::shared_ptr<PhysicalTexture>& texture,
+                                          const Quad<CommonBatchVertexFormat>& in)
+{
+    LightOverlayQuad* quad = Take(texture);
+    if (quad == nullptr) {
+        return;
+    }
+    for (int i = 0; i < 4; ++i) {
+        const CommonBatchVertexFormat& v = in.vertices[i];
+        quad->vertices[i] = LightOverlayVertex{v.x, v.y, v.z, v.color, v.u, v.v, {0, 0, 0, m_lightSetting}};
+    }
+}
+
 LightOverlayQuad& NullLightOverlayBatch::AllocQuad(const std::shared_ptr<PhysicalTexture>& texture)
 {
     LightOverlayQuad* quad = Take(texture);

@@ -55,6 +55,8 @@ public:
     void AddQuad(const QuadDescription& description) override;
     void AddQuad(const Texture& texture, const fpRect& destination, const fpRect& source, const uint32_t& color,
                  float z) override;
+    void AddVertexQuad(const std::shared_ptr<PhysicalTexture>& texture,
+                       const Quad<CommonBatchVertexFormat>& quad) override;
     void Begin(BlendMode mode, ITextureEffect* effect, const Matrix4& transform) override;
     void Begin(BlendMode blend, const Matrix4& model) override;
     void Flush() override;

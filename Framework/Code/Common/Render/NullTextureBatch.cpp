@@ -61,6 +61,12 @@ void NullTextureBatch::AddQuad(const Texture& /*texture*/, const fpRect& /*desti
     Take();
 }
 
+void NullTextureBatch::AddVertexQuad(const std::shared_ptr<PhysicalTexture>& /*texture*/,
+                                     const Quad<CommonBatchVertexFormat>& /*quad*/)
+{
+    Take();
+}
+
 void NullTextureBatch::Begin(BlendMode mode, ITextureEffect* /*effect*/, const Matrix4& transform)
 {
     m_blendMode = mode;

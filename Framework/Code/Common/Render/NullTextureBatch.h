@@ -35,6 +35,8 @@ public:
     const Camera& GetCamera() const override { return m_camera; }
     void AddQuad(const Texture& texture, const fpRect& destination, const fpRect& source, const uint32_t& color,
                  float z) override;
+    void AddVertexQuad(const std::shared_ptr<PhysicalTexture>& texture,
+                       const Quad<CommonBatchVertexFormat>& quad) override;
 
     // Quads held by the current pass (at most maxQuads).
     size_t GetCount() const { return m_count; }

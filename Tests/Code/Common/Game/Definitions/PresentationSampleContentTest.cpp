@@ -5,6 +5,7 @@
 #include "DefinitionLoader.h"
 #include "EnvironmentDefinition.h"
 #include "MenuDefinition.h"
+#include "ModifierDefinition.h"
 #include "FactionDefinition.h"
 #include "PointerDefinition.h"
 #include "TempBundle.h"
@@ -47,6 +48,7 @@ TEST(PresentationSampleContent, LoadsWithTheNamesOthersLookUp)
     const DefinitionTable<BarkDefinition>& barks = BarkDefinition::GetTable();
     const DefinitionTable<PointerDefinition>& pointers = PointerDefinition::GetTable();
     const DefinitionTable<FactionDefinition>& factions = FactionDefinition::GetTable();
+    const DefinitionTable<ModifierDefinition>& modifiers = ModifierDefinition::GetTable();
     const DefinitionTable<WorldTextDefinition>& worldTexts = WorldTextDefinition::GetTable();
     ASSERT_NO_THROW(LoadDefinitionGroup(1));
     ASSERT_NO_THROW(LoadDefinitionGroup(2));
@@ -80,6 +82,11 @@ TEST(PresentationSampleContent, LoadsWithTheNamesOthersLookUp)
             EXPECT_TRUE(std::filesystem::exists(test::SourceDir() / "Resources" / "Bundle" / file))
                 << name << " " << file;
         }
+    }
+    // The status modifiers shown over actors have their icons.
+    for (const char* name : {"taunt", "blind", "stun", "shielded"}) {
+        const std::string file = std::string(modifiers.Get(name).GetIcon().c_str()) + ".png";
+        EXPECT_TRUE(std::filesystem::exists(test::SourceDir() / "Resources" / "Bundle" / file)) << name << " " << file;
     }
     // The sample pointers zoom in from three times their size and have art for both looks.
     for (const char* name : {"objective", "subtle", "conversation"}) {

@@ -51,6 +51,7 @@ TEST_F(IngameAssetSet, LeavesNothingTheWorldRendererLooksUpUnloaded)
         "Icons/Symbols/aim_blocked",           "Textures/IngameMisc/laser_smoke",
         "Textures/IngameMisc/blobsqalpha",     "Textures/IngameMisc/explosion_radius",
         "Textures/IngameMisc/crystal_shield_beam", "Icons/Healthbar/damage",
+        "Icons/Healthbar/enemy",                   "Icons/Status/stun",
     };
     for (const char* name : looked) {
         EXPECT_EQ(m_assets->FindTexture(const_string_range(std::string_view(name))).texture, nullptr) << name;

@@ -17,6 +17,7 @@
 #include "TestMission.h"
 #include "TestWorld.h"
 #include "Variant.h"
+#include "VisualizerAccess.h"
 #include "WorldRecordAccess.h"
 #include "WorldState.h"
 #include "FixedStep.h"
@@ -26,15 +27,6 @@
 #include <memory>
 
 namespace zov {
-
-namespace test {
-
-struct VisualizerAccess
-{
-    static void ShowAimIcon(Visualizer& visualizer) { visualizer.m_aimIconColor = 0xffffffffu; }
-};
-
-} // namespace test
 
 namespace {
 

@@ -67,6 +67,10 @@ public:
     void SetCamera(const Camera& newCamera) override { camera = newCamera; }
     const Camera& GetCamera() const override { return camera; }
     void AddQuad(const Texture&, const fpRect&, const fpRect&, const uint32_t&, float) override { ADD_FAILURE(); }
+    void AddVertexQuad(const std::shared_ptr<PhysicalTexture>&, const ::zov::Quad<CommonBatchVertexFormat>&) override
+    {
+        ADD_FAILURE();
+    }
 
     Camera camera;
 

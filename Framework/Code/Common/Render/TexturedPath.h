@@ -5,7 +5,7 @@
 
 namespace zov {
 
-class QuadBatch;
+class ITextureBatch;
 struct Texture;
 
 // A point of a textured path: position and packed premultiplied colour.
@@ -23,7 +23,7 @@ static_assert(sizeof(PathPoint) == 12);
 // path ends or turns back by 90 degrees or more. The texture region's left
 // edge runs along one side, its right edge along the other; the caps show its
 // top half, the body its middle row. Quads beyond the batch's room are dropped.
-void DrawTexturedPath(QuadBatch& batch, const Texture& texture, const std::vector<PathPoint>& points, float halfWidth,
+void DrawTexturedPath(ITextureBatch& batch, const Texture& texture, const std::vector<PathPoint>& points, float halfWidth,
                       float z);
 
 } // namespace zov

@@ -1,6 +1,11 @@
 #include "TexturedPath.h"
 
-#include "QuadBatch.h"
+#include "CommonBatchVertexFormat.h"
+#include "ITextureBatch.h"
+#include "PhysicalTexture.h"
+#include "Texture.h"
+#include "fpRect.h"
+#include "fpVector2.h"
 
 #include <cmath>
 
@@ -42,21 +47,21 @@ struct PathVertex
     uint32_t color;
 };
 
-void WriteQuad(QuadBatch& batch, const Texture& texture, const PathVertex (&corners)[4], float z)
+void WriteQuad(ITextureBatch& batch, const Texture& texture, const PathVertex (&corners)[4], float z)
 {
-    Quad<CommonBatchVertexFormat>& quad = batch.NextQuad(texture.texture);
+    Quad<CommonBatchVertexFormat> quad;
     for (int i = 0; i < 4; ++i) {
         quad.vertices[i] = CommonBatchVertexFormat{corners[i].position.x, corners[i].position.y, z,
                                                    corners[i].color,      corners[i].u,          corners[i].v};
     }
+    batch.AddVertexQuad(texture.texture, quad);
 }
 
 } // namespace
 
-void DrawTexturedPath(QuadBatch& batch, const Texture& texture, const std::vector<PathPoint>& points, float halfWidth,
+void DrawTexturedPath(ITextureBatch& batch, const Texture& texture, const std::vector<PathPoint>& points, float halfWidth,
                       float z)
 {
-    batch.SetTexture(texture.texture);
     if (points.size() < 2 || !texture.texture) {
         return;
     }
