@@ -1,6 +1,8 @@
 #include "Ingame.h"
 
 #include "Assert.h"
+#include "AssetHandler.h"
+#include "AssetSet.h"
 #include "BlendMode.h"
 #include "FrameTime.h"
 #include "GameEvents.h"
@@ -27,6 +29,9 @@
 namespace zov {
 
 namespace {
+
+// The asset set of what the world renderer and the HUD look up during play.
+constexpr const char* kIngameAssetSet = "ingame";
 
 IngameGameBuilder& InstalledBuilder()
 {
@@ -178,6 +183,10 @@ void Ingame::BuildGame()
         const uint32_t z = static_cast<uint32_t>(seed);
         fixedRandom.emplace(z, z * 16052147u);
         fixedScope.emplace(*fixedRandom);
+    }
+    // The world renderer finds these among the loaded assets while it is built.
+    if (AssetHandler* assets = m_components->m_assetHandler; assets != nullptr && !m_assets) {
+        m_assets = assets->Get<AssetSet>(InternString(kIngameAssetSet));
     }
     if (m_builder) {
         m_game = m_builder(*m_components, std::move(campaign));

@@ -14,6 +14,7 @@
 
 namespace zov {
 
+class AssetSet;
 class LoadingScreen;
 class Persistent;
 class SystemComponents;
@@ -80,6 +81,10 @@ private:
     std::vector<ConnectionTagPtr> m_connections;
     bool m_paused = false;
     bool m_loadFailed = false;
+    // The in-game assets (the world renderer's textures, sprite set and particle file),
+    // loaded by the build before the game and held while the state lives; the game goes
+    // first.
+    std::shared_ptr<AssetSet> m_assets;
     std::unique_ptr<IIngameGame> m_game;
     std::shared_ptr<LoadingScreen> m_loadingScreen;
     ScreenFade m_fade;

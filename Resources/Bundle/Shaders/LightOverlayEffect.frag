@@ -1,11 +1,11 @@
 // Light overlay.
 //
 // Plain: the texel (texture times vertex colour, premultiplied) has its
-// colour channels multiplied by the light of its light setting s. Texel s of
-// the light-setting table is (base r, base g, base b, map strength); the light
-// is base + strength x the light map (u_overlay at the tex-gen coordinates).
-// So a setting (0, 0, 0, 1) is lit by the map alone and (1, 1, 1, 0) is drawn
-// unlit. Alpha is unchanged.
+// colour channels multiplied by the light of its environment at its depth.
+// That texel of the light-setting table is (base r, base g, base b, map
+// strength); the light is base + strength x the light map (u_overlay at the
+// tex-gen coordinates). So an entry (0, 0, 0, 1) is lit by the map alone and
+// (1, 1, 1, 0) is drawn unlit. Alpha is unchanged.
 //
 // WRITE_DEPTH: the fragment's window depth, packed into red (the upper eight
 // bits) and green (the lower eight), with the texel's alpha; meant for blend
@@ -35,7 +35,7 @@ varying lowp vec4 v_color;
 varying mediump vec2 v_texCoord;
 #ifndef WRITE_DEPTH
 varying mediump vec2 v_overlayCoord;
-varying mediump float v_lightSettingCoord;
+varying mediump vec2 v_lightSettingCoord;
 #endif
 #ifdef AO
 varying mediump vec2 v_screenCoord;
@@ -87,7 +87,7 @@ void main()
 #ifdef WRITE_DEPTH
     gl_FragColor = vec4(PackDepth(gl_FragCoord.z), 0.0, texel.a);
 #else
-    vec4 setting = texture2D(u_lightSettingLut, vec2(v_lightSettingCoord, 0.5));
+    vec4 setting = texture2D(u_lightSettingLut, v_lightSettingCoord);
     vec3 light = setting.rgb + setting.a * texture2D(u_overlay, v_overlayCoord).rgb;
 #ifdef AO
     light *= AmbientOcclusion();

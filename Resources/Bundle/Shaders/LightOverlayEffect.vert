@@ -2,12 +2,14 @@
 // inputs combine. Compiled plain, with WRITE_DEPTH (depth image and depth
 // pre-pass) or with AO (plus ambient occlusion).
 //
-// a_color2 is the light-setting stamp as plain numbers 0..255; its w is the
-// item's light setting s. u_offsets holds a depth offset for each light
-// setting 0 to 15, four to a vec4 (setting s at u_offsets[s / 4][s % 4]),
-// added to the vertex z before projection in every variant, so that the depth
-// pre-pass, the depth image and the lit pass agree; settings from 16 up have
-// no offset.
+// a_color2 is the vertex's extra word as plain numbers 0..255: x the tile
+// map's visual id, z its solid flag, w the environment index. Tile geometry
+// lives in its tile map's own coordinates: u_offsets[id].xy is the draw
+// position of the tile map with visual id id (row 0 stays zero, so geometry in
+// world coordinates has id 0), added before projection in every variant, so
+// that the depth pre-pass, the depth image and the lit pass agree; ids from 4
+// up are not moved. The light lookup has one row per environment (row 0
+// unlit) and one column per depth from 0 to kLightLookupMaxDepth.
 
 attribute vec4 a_position;
 attribute vec4 a_color;
@@ -25,7 +27,7 @@ varying lowp vec4 v_color;
 varying mediump vec2 v_texCoord;
 #ifndef WRITE_DEPTH
 varying mediump vec2 v_overlayCoord;
-varying mediump float v_lightSettingCoord;
+varying mediump vec2 v_lightSettingCoord;
 #endif
 #ifdef AO
 varying mediump vec2 v_screenCoord;
@@ -41,30 +43,27 @@ mat4 ModelViewFromUpload(mat4 m)
                 m[3]);
 }
 
-float DepthOffset(float setting)
+vec2 TileMapOffset(float visualId)
 {
-    if (setting > 15.5) {
-        return 0.0;
+    if (visualId > 3.5) {
+        return vec2(0.0);
     }
-    int index = int(setting + 0.5);
-    int row = index / 4;
-    vec4 column = vec4(equal(vec4(float(index - row * 4)), vec4(0.0, 1.0, 2.0, 3.0)));
-    return dot(u_offsets[row], column);
+    return u_offsets[int(visualId + 0.5)].xy;
 }
 
 void main()
 {
-    float setting = a_color2.w;
     vec4 position = vec4(a_position.xyz, 1.0);
+    position.xy += TileMapOffset(a_color2.x);
     v_color = a_color;
     v_texCoord = a_texCoord;
 #ifndef WRITE_DEPTH
     // Row-vector tex-gen uploaded untransposed: GLSL reads the column form.
     v_overlayCoord = (u_overlayTexGen * position).xy;
-    // The light-setting table is 256 x 1 texels, texel s for setting s.
-    v_lightSettingCoord = (setting + 0.5) / 256.0;
+    // 256 depth columns over 0..300, 64 environment rows; texel centres.
+    float column = clamp(a_position.z / 300.0, 0.0, 1.0) * 255.0;
+    v_lightSettingCoord = vec2((column + 0.5) / 256.0, (a_color2.w + 0.5) / 64.0);
 #endif
-    position.z += DepthOffset(setting);
     gl_Position = u_PMatrix * (ModelViewFromUpload(u_MVMatrix) * position);
 #ifdef AO
     v_screenCoord = gl_Position.xy / gl_Position.w * 0.5 + 0.5;

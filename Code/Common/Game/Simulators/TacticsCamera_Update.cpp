@@ -255,6 +255,9 @@ fpVector2 TacticsCamera::UpdateShakes(float dt)
     if (m_shakeCooldown > 0.0f) {
         m_shakeCooldown -= dt;
     }
+    // A shot's recoil runs out here; the world renderer moves its drawn view by it.
+    CameraRecoilRecord& recoil = m_world.m_tacticsCamera.m_cameraRecoil;
+    recoil.m_timeLeft = std::max(0.0f, recoil.m_timeLeft - dt);
     // The directional shake: the kick record, its offset and second value as the push.
     if (camera.m_kickRemaining > 0.0f) {
         camera.m_kickRemaining -= dt;

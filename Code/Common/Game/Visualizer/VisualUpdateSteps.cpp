@@ -1,8 +1,10 @@
 #include "VisualUpdateSteps.h"
 
+#include "CurveEvaluation.h"
 #include "Matrix4x3.h"
 #include "RectGeometry.h"
 #include "Segment.h"
+#include "TacticsCamera.h"
 
 #include <algorithm>
 #include <cmath>
@@ -56,6 +58,16 @@ void StepHealthBar(float& shownHealth, float& barTimer, int32_t hitPoints, int32
     shownHealth =
         shownHealth > target ? std::max(target, shownHealth - change) : std::min(target, shownHealth + change);
     barTimer = kHealthBarShowTime;
+}
+
+fpVector2 GetCameraRecoilOffset(const CameraRecoilRecord& recoil)
+{
+    if (!(recoil.m_timeLeft > 0.0f) || !(recoil.m_total > 0.0f)) {
+        return fpVector2(0.0f, 0.0f);
+    }
+    const float t = std::min(recoil.m_timeLeft / recoil.m_total, 1.0f);
+    const float eased = EvaluateCurve(static_cast<CurveType>(recoil.m_curve), t);
+    return fpVector2(recoil.m_offset.x * eased, recoil.m_offset.y * eased);
 }
 
 fpRect GetGameObjectCullBox(const fpRect& characterBounds, const fpRect& collisionBox, float lineHeight)

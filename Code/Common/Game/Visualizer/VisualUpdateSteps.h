@@ -12,6 +12,7 @@
 
 namespace zov {
 
+struct CameraRecoilRecord;
 struct Matrix4x3;
 
 // The arithmetic of the world renderer's per-step visual updates, apart from the
@@ -25,6 +26,11 @@ struct Matrix4x3;
 // no bar: its value snaps and its timer stays 0.
 void StepHealthBar(float& shownHealth, float& barTimer, int32_t hitPoints, int32_t maxHitPoints, bool visible,
                    bool hold, float dt);
+
+// How far a shot's recoil moves the drawn view: its offset eased along its curve by the
+// share of its time left (the whole offset as it starts), none once the time has run out
+// or when the recoil has no length.
+fpVector2 GetCameraRecoilOffset(const CameraRecoilRecord& recoil);
 
 // The culling box of a game object, relative to its draw position: the character's
 // local bounds (or the collision box without a character) joined with the strip of the

@@ -36,6 +36,7 @@
 #include "TextureSampling.h"
 #include "TileMap.h"
 #include "Variant.h"
+#include "VisualUpdateSteps.h"
 #include "WorldState.h"
 #include "WorldText.h"
 #include "WorldTextVisuals.h"
@@ -262,6 +263,12 @@ void Visualizer::Update(const FrameTime& frame)
     const float dt = frame.m_step;
     m_elapsedTime += dt;
     m_cameraView = m_world.m_cameraView;
+    // A shot's recoil moves the drawn view; the simulated camera stays where it is.
+    const fpVector2 recoil = GetCameraRecoilOffset(m_world.m_tacticsCamera.m_cameraRecoil);
+    if (recoil.x != 0.0f || recoil.y != 0.0f) {
+        m_cameraView.m_centre = m_cameraView.m_centre + recoil;
+        m_cameraView.Update();
+    }
     const fpRect& view = m_cameraView.m_visibleRect;
     m_cullRect = fpRect(view.x - kCullGrowth * view.w, view.y - kCullGrowth * view.h,
                         view.w * (1.0f + 2.0f * kCullGrowth), view.h * (1.0f + 2.0f * kCullGrowth));

@@ -43,8 +43,14 @@ constexpr int kOverlayTargetSize = 32;
 const std::vector<uint8_t> kItemTexels = {200, 100, 50, 255, 40, 80, 120, 255, 255, 255, 255, 255, 128, 64, 32, 255};
 const std::vector<uint8_t> kLightTexels = {255, 255, 255, 255, 255, 0, 0, 255, 0, 128, 255, 255, 64, 64, 64, 255};
 
-// Light settings of the table: 0 lit by the map alone, 7 flat half light,
-// 9 a red base plus half the map.
+// The light lookup: one row per environment (the light setting), one column per
+// depth from 0 to 300.
+constexpr int kLookupWidth = 256;
+constexpr int kLookupHeight = 64;
+constexpr float kLookupMaxDepth = 300.0f;
+
+// Light settings of the table, the same in every column: 0 lit by the map alone,
+// 7 flat half light, 9 a red base plus half the map.
 struct LightSetting
 {
     uint8_t index;
@@ -55,14 +61,21 @@ const LightSetting kSettings[] = {
     {7, {128, 128, 128, 0}},
     {9, {64, 0, 0, 128}},
 };
+// A row whose base red is its column and whose other channels are 0: the
+// depth an item is drawn at shows in its red.
+constexpr uint8_t kDepthRampSetting = 5;
 
 std::vector<uint8_t> LightSettingTable()
 {
-    std::vector<uint8_t> table(256 * 4, 0);
-    for (const LightSetting& setting : kSettings) {
-        for (int i = 0; i < 4; ++i) {
-            table[setting.index * 4u + i] = static_cast<uint8_t>(setting.entry[i]);
+    std::vector<uint8_t> table(static_cast<size_t>(kLookupWidth) * kLookupHeight * 4, 0);
+    const auto texel = [&table](int row, int column) { return &table[(static_cast<size_t>(row) * kLookupWidth + column) * 4]; };
+    for (int column = 0; column < kLookupWidth; ++column) {
+        for (const LightSetting& setting : kSettings) {
+            for (int i = 0; i < 4; ++i) {
+                texel(setting.index, column)[i] = static_cast<uint8_t>(setting.entry[i]);
+            }
         }
+        texel(kDepthRampSetting, column)[0] = static_cast<uint8_t>(column);
     }
     return table;
 }
@@ -118,7 +131,7 @@ protected:
         test::TempBundle::MountFolder(test::SourceDir() / "Resources", test::FreshTempDir("light-user"));
         m_item = MakeTexture(2, 2, kItemTexels);
         m_lightMap = MakeTexture(2, 2, kLightTexels);
-        m_table = MakeTexture(256, 1, LightSettingTable());
+        m_table = MakeTexture(kLookupWidth, kLookupHeight, LightSettingTable());
         m_target =
             std::make_unique<RenderTarget>(iVector2(kOverlayTargetSize, kOverlayTargetSize), kTextureRGBA8, Nearest());
         ASSERT_TRUE(m_target->IsComplete());
@@ -169,6 +182,26 @@ protected:
         m_batch->DrawScaled(m_item, fpVector2(16.0f, 0.0f), GetWhiteColor(), 0, fpVector2(), 0.0f, z,
                             fpVector2(8.0f, 16.0f), 0);
         m_batch->Flush();
+    }
+
+    // A quad of the whole item texture over rect at depth z, its vertices stamped with
+    // the visual id and the light setting.
+    void AddStampedQuad(const fpRect& rect, float z, uint8_t visualId, uint8_t setting)
+    {
+        LightOverlayQuad& quad = m_batch->AllocQuad(m_item.texture);
+        const float xs[4] = {rect.x, rect.x, rect.x + rect.w, rect.x + rect.w};
+        const float ys[4] = {rect.y, rect.y + rect.h, rect.y, rect.y + rect.h};
+        for (int v = 0; v < 4; ++v) {
+            LightOverlayVertex& vertex = quad.vertices[v];
+            vertex.x = xs[v];
+            vertex.y = ys[v];
+            vertex.z = z;
+            vertex.color = GetWhiteColor();
+            vertex.u = v < 2 ? 0.0f : 1.0f;
+            vertex.v = v % 2 == 0 ? 0.0f : 1.0f;
+            vertex.lightStamp[0] = visualId;
+            vertex.lightStamp[3] = setting;
+        }
     }
 
     // The window depth of z through the batch camera's projection.
@@ -248,22 +281,64 @@ TEST_F(LightOverlayBatchTest, OcclusionDarkensWhereTheDepthImageIsNearer)
     }
 }
 
-TEST_F(LightOverlayBatchTest, WriteDepthDrawsPackedDepthWithOffsetsPerSetting)
+TEST_F(LightOverlayBatchTest, TheLightComesFromTheEnvironmentsRowAtTheItemsDepth)
 {
+    SetLights();
+    // Depth to lookup column: 0 at the play plane and in front of it, 255 at the
+    // deepest depth and beyond.
+    const struct
+    {
+        float z;
+        int column;
+    } cases[] = {{0.0f, 0}, {-40.0f, 0}, {100.0f, 85}, {kLookupMaxDepth, 255}, {900.0f, 255}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.z);
+        RenderTarget::Clear(true, 0, false, 0, 1.0f);
+        m_batch->Begin(kBlendOpaque, Matrix4::Identity());
+        AddStampedQuad(fpRect(0.0f, 0.0f, 16.0f, 16.0f), c.z, 0, kDepthRampSetting);
+        m_batch->Flush();
+        const test::GLTestImage image = test::ReadFramebuffer(0, 0, kOverlayTargetSize, kOverlayTargetSize);
+        // The item's top-left texel (200, 100, 50) lit by red = column / 255 alone.
+        const uint8_t* pixel = image.At(4, 4);
+        EXPECT_NEAR(pixel[0], 200.0f * c.column / 255.0f, 2.0f);
+        EXPECT_EQ(pixel[1], 0);
+        EXPECT_EQ(pixel[2], 0);
+    }
+}
+
+TEST_F(LightOverlayBatchTest, TileGeometryMovesByTheOffsetOfItsVisualIdInEveryVariant)
+{
+    // Visual id 2 is drawn 16 units right and 16 down; id 0 stays where it is.
+    float offsets[16] = {};
+    offsets[2 * 4] = 16.0f;
+    offsets[2 * 4 + 1] = 16.0f;
+    const auto draw = [&](BlendMode blend) {
+        RenderTarget::Clear(true, 0, false, 0, 1.0f);
+        m_batch->SetOffsets(offsets);
+        m_batch->Begin(blend, Matrix4::Identity());
+        AddStampedQuad(fpRect(0.0f, 0.0f, 8.0f, 8.0f), 100.0f, 0, 7);
+        AddStampedQuad(fpRect(0.0f, 0.0f, 8.0f, 8.0f), 200.0f, 2, 7);
+        m_batch->Flush();
+        return test::ReadFramebuffer(0, 0, kOverlayTargetSize, kOverlayTargetSize);
+    };
+
+    // Lit: the light map is sampled where the quad is drawn.
+    SetLights();
+    const test::GLTestImage lit = draw(kBlendOpaque);
+    EXPECT_GT(lit.At(4, 4)[3], 0);
+    EXPECT_GT(lit.At(20, 20)[3], 0);
+    EXPECT_EQ(lit.At(20, 4)[3], 0);
+    EXPECT_EQ(lit.At(4, 20)[3], 0);
+
     LightOverlayEffectWriteDepth writeDepth;
     ASSERT_TRUE(writeDepth.IsUsable()) << writeDepth.GetShaderProgram()->GetBuildLog();
     m_batch->SetEffect(&writeDepth);
-    float offsets[16] = {};
-    offsets[9] = 512.0f;
-    m_batch->SetOffsets(offsets);
-
     // Known textures on units 1 and 2: the depth variant binds nothing there.
     const GLuint marker = m_lightMap.texture->GetGlName();
     BindTexture2D(1, marker);
     BindTexture2D(2, marker);
     SelectTextureUnit(0);
-
-    DrawTwoItems(kBlendNonPremultiplied, 100.0f);
+    const test::GLTestImage depth = draw(kBlendNonPremultiplied);
     m_batch->SetEffect(nullptr);
     for (GLenum unit : {GL_TEXTURE1, GL_TEXTURE2}) {
         glActiveTexture(unit);
@@ -273,20 +348,21 @@ TEST_F(LightOverlayBatchTest, WriteDepthDrawsPackedDepthWithOffsetsPerSetting)
     }
     glActiveTexture(GL_TEXTURE0);
 
-    const test::GLTestImage image = test::ReadFramebuffer(0, 0, kOverlayTargetSize, kOverlayTargetSize);
     const struct
     {
         int x;
+        int y;
         float z;
-    } probes[] = {{4, 100.0f}, {20, 612.0f}}; // setting 0 has no offset, setting 9 lifts by 512
+    } probes[] = {{4, 4, 100.0f}, {20, 20, 200.0f}};
     for (const auto& probe : probes) {
         SCOPED_TRACE(probe.x);
-        const uint8_t* pixel = image.At(probe.x, 4);
-        const float depth = pixel[0] / 255.0f + pixel[1] / (255.0f * 255.0f);
-        EXPECT_NEAR(depth, WindowDepth(probe.z), 2.0f / (255.0f * 255.0f));
+        const uint8_t* pixel = depth.At(probe.x, probe.y);
+        const float packed = pixel[0] / 255.0f + pixel[1] / (255.0f * 255.0f);
+        EXPECT_NEAR(packed, WindowDepth(probe.z), 2.0f / (255.0f * 255.0f));
         EXPECT_EQ(pixel[3], 255);
     }
-    EXPECT_LT(WindowDepth(612.0f), WindowDepth(100.0f));
+    EXPECT_EQ(depth.At(20, 4)[3], 0);
+    EXPECT_LT(WindowDepth(200.0f), WindowDepth(100.0f));
 }
 
 TEST_F(LightOverlayBatchTest, DepthPrePassHidesWhatLiesBehindOpaqueTexels)

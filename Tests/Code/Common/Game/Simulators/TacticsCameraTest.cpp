@@ -208,6 +208,18 @@ TEST_F(TacticsCameraTest, NoZoomWhileAStepIsQueued)
     EXPECT_FALSE(State().m_manualCamera);
 }
 
+TEST_F(TacticsCameraTest, ShotRecoilRunsOutStepByStep)
+{
+    State().m_cameraRecoil = CameraRecoilRecord{0.25f, 0.25f, fpVector2(30.0f, 0.0f), 0};
+    Tick(0.1f);
+    EXPECT_NEAR(State().m_cameraRecoil.m_timeLeft, 0.15f, 1e-5f);
+    Tick(0.1f);
+    EXPECT_NEAR(State().m_cameraRecoil.m_timeLeft, 0.05f, 1e-5f);
+    Tick(0.1f);
+    EXPECT_EQ(State().m_cameraRecoil.m_timeLeft, 0.0f);
+    EXPECT_EQ(State().m_cameraRecoil.m_total, 0.25f);
+}
+
 TEST_F(TacticsCameraTest, ScriptedMoveLastsDistanceOverSpeedOrHoldsWithoutEither)
 {
     SequenceSimulator& sequences = m_simulator.GetSequenceSimulator();

@@ -1,6 +1,8 @@
 #include "VisualUpdateSteps.h"
 
 #include "Matrix4x3.h"
+#include "CurveType.h"
+#include "TacticsCamera.h"
 #include "FixedStep.h"
 
 #include <gtest/gtest.h>
@@ -72,6 +74,35 @@ TEST(VisualUpdateSteps, ObjectWithoutMaximumHitPointsHasNoBar)
             EXPECT_FLOAT_EQ(shown, 5.0f) << "maximum " << maximum;
             EXPECT_FLOAT_EQ(timer, 0.0f) << "maximum " << maximum;
         }
+    }
+}
+
+TEST(VisualUpdateSteps, RecoilOffsetEasesAlongItsCurveAndEndsWithItsTime)
+{
+    const fpVector2 offset(40.0f, -20.0f);
+    const struct
+    {
+        const char* name;
+        float timeLeft;
+        float total;
+        CurveType curve;
+        float share; // of the offset
+    } cases[] = {
+        {"linear at its start", 0.4f, 0.4f, CurveType::Linear, 1.0f},
+        {"linear a quarter left", 0.1f, 0.4f, CurveType::Linear, 0.25f},
+        {"inverse linear a quarter left", 0.1f, 0.4f, CurveType::InvLinear, 0.75f},
+        {"run out", 0.0f, 0.4f, CurveType::Linear, 0.0f},
+        {"past its end", -0.05f, 0.4f, CurveType::Linear, 0.0f},
+        {"no length", 0.1f, 0.0f, CurveType::Linear, 0.0f},
+        {"length not a number", 0.1f, std::nanf(""), CurveType::Linear, 0.0f},
+        {"restarted longer than it began", 0.8f, 0.4f, CurveType::Linear, 1.0f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fpVector2 shown =
+            GetCameraRecoilOffset(CameraRecoilRecord{c.timeLeft, c.total, offset, static_cast<int32_t>(c.curve)});
+        EXPECT_NEAR(shown.x, offset.x * c.share, 1e-4f);
+        EXPECT_NEAR(shown.y, offset.y * c.share, 1e-4f);
     }
 }
 

@@ -106,6 +106,34 @@ protected:
     Visualizer m_visualizer{m_components, m_base.World()};
 };
 
+TEST_F(VisualizerUpdateTest, ShotRecoilMovesTheDrawnViewWhileTheWorldsCameraStays)
+{
+    CameraView& camera = World().m_cameraView;
+    camera.m_viewport = fpRect(0.0f, 0.0f, 1600.0f, 900.0f);
+    camera.m_centre = fpVector2(1700.0f, 450.0f);
+    camera.Update();
+    const fpRect still = camera.m_visibleRect;
+    const auto cullOf = [](const fpRect& view) {
+        return fpRect(view.x - 0.05f * view.w, view.y - 0.05f * view.h, view.w * 1.1f, view.h * 1.1f);
+    };
+
+    // A linear recoil at the start of its time: the whole offset.
+    World().m_tacticsCamera.m_cameraRecoil = CameraRecoilRecord{0.2f, 0.2f, fpVector2(30.0f, -10.0f), 0};
+    Step();
+    EXPECT_EQ(camera.m_visibleRect, still);
+    const fpRect pushed = m_visualizer.GetCullRect();
+    const fpRect expected = cullOf(fpRect(still.x + 30.0f, still.y - 10.0f, still.w, still.h));
+    EXPECT_NEAR(pushed.x, expected.x, 0.01f);
+    EXPECT_NEAR(pushed.y, expected.y, 0.01f);
+    EXPECT_NEAR(pushed.w, expected.w, 0.01f);
+
+    // Run out: the view is back on the camera.
+    World().m_tacticsCamera.m_cameraRecoil.m_timeLeft = 0.0f;
+    Step();
+    EXPECT_NEAR(m_visualizer.GetCullRect().x, cullOf(still).x, 0.01f);
+    EXPECT_NEAR(m_visualizer.GetCullRect().y, cullOf(still).y, 0.01f);
+}
+
 TEST_F(VisualizerUpdateTest, HealthBarEasesTheLostHitPointsOverOnePointTwoSeconds)
 {
     GameObject& object = AddObject(100, 100, {1200.0f, 300.0f});
