@@ -115,12 +115,13 @@ bool RenderOnce(test::SampleGameHost& host, uint32_t seed, int updates, bool amb
     context.dt = 1.0f / 60.0f;
     context.quads = &quads;
     context.primitives = &primitives;
-    // The frame as the program draws it: its target bound once, then the late update
-    // and the render, whatever they bind in between.
+    // The late update leaves the light map or the depth target bound: the frame's
+    // target is bound again before the render, as a frame must.
+    ResetRenderCounters();
+    mission.GetGame().PreRender(context, 0.5f);
     target.Bind();
     GetGLRenderState()->ClearColorAndDepth();
-    ResetRenderCounters();
-    mission.Frame(context);
+    mission.GetGame().Render(context);
     const RenderCounters counters = GetRenderCounters();
     target.Bind();
     const test::GLTestImage image = target.Read();

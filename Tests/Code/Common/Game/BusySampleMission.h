@@ -7,6 +7,8 @@
 // Header-only; the program links Game and TestSupport.
 
 #include "Actor.h"
+#include "AssetHandler.h"
+#include "AssetSet.h"
 #include "EncounterSimulator.h"
 #include "EntitySimulator.h"
 #include "EntityVisuals.h"
@@ -42,7 +44,8 @@ public:
 
     // The encounter built with the program-wide generator seeded first; IsReady tells
     // whether it stands. Without busy it stays as the sample made it.
-    BusySampleMission(SampleGameHost& host, uint32_t seed, bool busy = true) : m_game(host.Build(false))
+    BusySampleMission(SampleGameHost& host, uint32_t seed, bool busy = true)
+        : m_assets(LoadIngameAssets(host)), m_game(host.Build(false))
     {
         if (GetGlobalRandom() != nullptr) {
             GetGlobalRandom()->SetState(seed | 1u, 362436069u ^ seed);
@@ -115,6 +118,14 @@ public:
     }
 
 private:
+    // What the in-game state loads before it builds its game: the world renderer looks
+    // its textures, sprite set and particle file up among the loaded assets.
+    static std::shared_ptr<AssetSet> LoadIngameAssets(SampleGameHost& host)
+    {
+        AssetHandler* assets = host.components->m_assetHandler;
+        return assets != nullptr ? assets->Get<AssetSet>(InternString("ingame")) : nullptr;
+    }
+
     // Open cells over a solid one on the current layer, in world units at the floor.
     std::vector<fpVector2> FloorSpots() const
     {
@@ -216,6 +227,8 @@ private:
         RebuildLayerDecorationIndex(*target);
     }
 
+    // Held while the game lives; the game goes first.
+    std::shared_ptr<AssetSet> m_assets;
     std::unique_ptr<Game> m_game;
     TileMap* m_ship = nullptr;
     std::vector<fpVector2> m_spots;
