@@ -150,7 +150,8 @@ bool RenderOnce(test::SampleGameHost& host, uint32_t seed, int updates, bool amb
 int main(int argc, char** argv)
 {
     uint32_t seed = 1;
-    int updates = 120;
+    // Past the boarding's opening letterbox, so the boarded ship is in view.
+    int updates = 900;
     bool busy = false;
     std::filesystem::path out = ".";
     for (int i = 1; i < argc; ++i) {
