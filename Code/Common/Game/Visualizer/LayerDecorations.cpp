@@ -281,26 +281,31 @@ void BuildLayerDecorations(TileMapVisual& visual, TextureHandler& textures, Hand
         if (all.IsEmpty()) {
             continue;
         }
-        LayerDecorationIndex& index = layer.decorations;
-        index.textureTree = std::make_shared<b2DynamicTree>();
-        index.characterTree = std::make_shared<b2DynamicTree>();
-        index.refs.clear();
-        index.refs.reserve(layer.textureDecorations.size() + layer.characterDecorations.size());
-        for (TextureDecoration& decoration : layer.textureDecorations) {
-            index.textureTree->CreateProxy(ToTreeBox(decoration.bounds), ToUserData(index.refs.size()));
-            index.refs.push_back(DecorationRef{&decoration, nullptr, 0});
-        }
-        for (CharacterDecoration& decoration : layer.characterDecorations) {
-            const int32_t proxy =
-                index.characterTree->CreateProxy(ToTreeBox(decoration.bounds), ToUserData(index.refs.size()));
-            index.refs.push_back(DecorationRef{nullptr, &decoration, proxy});
-        }
-        if (!layer.textureDecorations.empty()) {
-            index.textureTree->RebuildBottomUp();
-        }
-        if (!layer.characterDecorations.empty()) {
-            index.characterTree->RebuildBottomUp();
-        }
+        RebuildLayerDecorationIndex(layer);
+    }
+}
+
+void RebuildLayerDecorationIndex(TileLayerVisual& layer)
+{
+    LayerDecorationIndex& index = layer.decorations;
+    index.textureTree = std::make_shared<b2DynamicTree>();
+    index.characterTree = std::make_shared<b2DynamicTree>();
+    index.refs.clear();
+    index.refs.reserve(layer.textureDecorations.size() + layer.characterDecorations.size());
+    for (TextureDecoration& decoration : layer.textureDecorations) {
+        index.textureTree->CreateProxy(ToTreeBox(decoration.bounds), ToUserData(index.refs.size()));
+        index.refs.push_back(DecorationRef{&decoration, nullptr, 0});
+    }
+    for (CharacterDecoration& decoration : layer.characterDecorations) {
+        const int32_t proxy =
+            index.characterTree->CreateProxy(ToTreeBox(decoration.bounds), ToUserData(index.refs.size()));
+        index.refs.push_back(DecorationRef{nullptr, &decoration, proxy});
+    }
+    if (!layer.textureDecorations.empty()) {
+        index.textureTree->RebuildBottomUp();
+    }
+    if (!layer.characterDecorations.empty()) {
+        index.characterTree->RebuildBottomUp();
     }
 }
 

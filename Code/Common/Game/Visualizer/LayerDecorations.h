@@ -84,6 +84,10 @@ bool MakeCharacterDecoration(const char* name, HandledRigidCharacterFactory& fac
 // light layer.
 void BuildLayerDecorations(TileMapVisual& visual, TextureHandler& textures, HandledRigidCharacterFactory* factory);
 
+// The layer's two decoration trees built afresh from its decoration vectors, whose
+// elements must not move afterwards.
+void RebuildLayerDecorationIndex(TileLayerVisual& layer);
+
 // Appends the user data (decoration indices) of the tree's leaves whose boxes meet the
 // rectangle (world units); tileMapPosition turns it into the tree's local units. Nothing
 // for a rectangle that is empty or not finite.

@@ -24,6 +24,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace zov::test {
@@ -33,12 +34,14 @@ class SampleGameHost
 public:
     // Aborts when the engine or the sample's definitions fail to come up: nothing that
     // follows would mean anything.
-    explicit SampleGameHost(const std::string& name)
+    // Back ends left empty are the null ones; a GL set needs a current context.
+    explicit SampleGameHost(const std::string& name, PlatformBackends backends = {})
     {
 #ifdef ZOV_SOURCE_DIR
         setenv("ZOV_SOURCE_DIR", ZOV_SOURCE_DIR, 0);
 #endif
-        run.Start(name, 64, MakeNullBackends());
+        FillWithNullBackends(backends);
+        run.Start(name, 64, std::move(backends));
         RequestDefinitionGroup(3);
         if (!run.errors.empty() || LateDefinitionLoads::GetGame().Wait(3) != LateDefinitionLoads::Status::Loaded) {
             std::abort();
