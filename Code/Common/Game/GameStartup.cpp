@@ -17,9 +17,12 @@
 #include "GLTextureDevice.h"
 #include "GamepadInfo.h"
 #include "Indicator.h"
+#include "IndicatorBar.h"
+#include "IndicatorMenuItem.h"
 #include "Ingame.h"
 #include "Intro.h"
 #include "Logos.h"
+#include "MenuItemFactory.h"
 #include "Menus.h"
 #include "ParticleEffect.h"
 #include "PhysicsSimulator.h"
@@ -129,6 +132,9 @@ void RegisterGameTypes()
     // Declared before the command line runs, which may raise them.
     PhysicsSimulator::DeclareDebugToggles();
     Game::DeclareDebugRequests();
+    // The game's widget kinds, by child-sprite name prefix, beside the engine's.
+    MenuItemFactory::Register("indicator", MenuItemFactory::MakeCreator<IndicatorMenuItem>());
+    MenuItemFactory::Register("indicatorbar", MenuItemFactory::MakeCreator<IndicatorBar>());
 
     if (SettingsHandler* settings = SettingsHandler::GetInstance()) {
         ConnectionTagPtr tag = settings->GetChangedEvent(kSafeAreaScaleKey).Connect(OnSafeAreaScaleChanged);

@@ -24,6 +24,7 @@ public:
     Event<> ControllerRemoved;  // after a controller was closed
     Event<> FullscreenToggled;  // after switching between window and fullscreen
     Event<> InputDeviceChanged; // the player's input device family changed
+    Event<> BindingsChanged;    // the key bindings were edited or reset
 };
 
 } // namespace zov
