@@ -2,6 +2,7 @@
 
 #include "Assert.h"
 #include "BlurScreen.h"
+#include "CompoundButton.h"
 #include "DebugDraw.h"
 #include "DefinitionLoader.h"
 #include "FrameTime.h"
@@ -135,6 +136,7 @@ void RegisterGameTypes()
     // The game's widget kinds, by child-sprite name prefix, beside the engine's.
     MenuItemFactory::Register("indicator", MenuItemFactory::MakeCreator<IndicatorMenuItem>());
     MenuItemFactory::Register("indicatorbar", MenuItemFactory::MakeCreator<IndicatorBar>());
+    MenuItemFactory::Register("compoundbutton", MenuItemFactory::MakeCreator<CompoundButton>());
 
     if (SettingsHandler* settings = SettingsHandler::GetInstance()) {
         ConnectionTagPtr tag = settings->GetChangedEvent(kSafeAreaScaleKey).Connect(OnSafeAreaScaleChanged);

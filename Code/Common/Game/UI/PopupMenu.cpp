@@ -1,77 +1,127 @@
 #include "PopupMenu.h"
 
+#include "AssetHandler.h"
 #include "BasicPopup.h"
+#include "FrameTime.h"
+#include "LogHandler.h"
+#include "MenuActions.h"
+#include "MenuComponents.h"
+#include "MenuMessage.h"
+#include "PopupMenuMessage.h"
+#include "PopupMenuMessageSub.h"
 #include "PopupQueue.h"
-#include "TextCard.h"
-#include "UserInput.h"
+#include "RenderContext.h"
+#include "SpriteManager.h"
 
-#include <algorithm>
-#include <string>
+#include <sstream>
 
 namespace zov {
 
-void PopupMenu::Update(float seconds)
+PopupMenu::PopupMenu(MenuComponents* components) : Menu(components, 0) {}
+
+PopupMenu::~PopupMenu() = default;
+
+bool PopupMenu::CanMakeCards() const
 {
-    if (m_shown && m_shown->closed) {
-        m_shown->holdTime -= seconds;
-        if (m_shown->holdTime > 0.0f && !m_shown->removeInstantly) {
-            return;
-        }
-        RemovePopup(m_shown);
-        m_shown.reset();
+    MenuComponents* components = GetComponents();
+    if (components == nullptr || components->m_assetHandler == nullptr) {
+        return false;
     }
-    if (m_shown && !IsPopupQueued(m_shown)) {
+    const std::shared_ptr<SpriteManager> set = components->m_assetHandler->GetSpriteSet(MenuMessage::kSpriteSet);
+    const bool complete = set != nullptr && set->HasSprite("message_menu") && set->HasSprite("message_menu_sub");
+    if (!complete) {
+        static bool reported = false;
+        if (!reported) {
+            reported = true;
+            std::ostringstream message;
+            message << "Popup art " << MenuMessage::kSpriteSet << " is missing: popups show no card";
+            // Channel 0, level 3: a warning; the popups still answer.
+            LogMessage(0, LogHandler::LevelType(3), message, __FILE__, __LINE__, "", "PopupMenu");
+        }
+    }
+    return complete;
+}
+
+void PopupMenu::Update(const FrameTime& frameTime)
+{
+    if (m_currentPopup && !IsPopupQueued(m_currentPopup)) {
         // Taken out of the queue by its owner: it no longer shows.
-        m_shown.reset();
-    }
-    if (!m_shown) {
-        PopupQueue& queue = GetPopupQueue();
-        if (queue.empty()) {
-            return;
+        if (m_card) {
+            m_card->Close();
         }
-        m_shown = queue.back();
-        m_focus = m_shown->GetFocusedButton();
-        m_confirmDelay = std::max(m_shown->confirmDelay, 0.0f);
+        m_currentPopup.reset();
+    }
+    if (!m_card && !m_currentPopup) {
+        const PopupQueue& queue = GetPopupQueue();
+        if (!queue.empty()) {
+            m_currentPopup = queue.back();
+            if (CanMakeCards()) {
+                m_card = std::make_shared<PopupMenuMessage>(GetComponents(), m_currentPopup);
+            }
+        }
+    }
+    if (!m_card && !m_currentPopup) {
+        Menu::Update(frameTime);
         return;
     }
-    m_confirmDelay = std::max(m_confirmDelay - seconds, 0.0f);
+    if (m_card) {
+        m_card->Update(frameTime);
+    }
+    if (m_currentPopup) {
+        if (m_currentPopup->closed && m_currentPopup->holdTime <= 0.0f) {
+            if (m_card && m_currentPopup->removeInstantly) {
+                m_card.reset();
+            } else if (m_card) {
+                m_card->Close();
+            }
+            RemovePopup(m_currentPopup);
+            m_currentPopup.reset();
+        } else if (m_currentPopup->holdTime > 0.0f) {
+            // Counts from the moment the card appeared, closed or not.
+            m_currentPopup->holdTime -= frameTime.m_step;
+        }
+    }
+    if (m_card && m_card->IsClosed()) {
+        m_card.reset();
+    }
+    Menu::Update(frameTime);
 }
 
 bool PopupMenu::HandleInput(UserInput& input)
 {
-    if (!m_shown) {
-        return false;
+    if (!m_card) {
+        if (m_currentPopup) {
+            // No art to answer with: the keys answer as a press no button took.
+            if (IsMenuAcceptPressed(input) || IsMenuCancelPressed(input)) {
+                m_currentPopup->Press(0);
+            }
+            return true;
+        }
+        return Menu::HandleInput(input);
     }
-    if (m_shown->closed) {
+    if (m_card->IsClosed() || m_card->IsClosing()) {
         return true;
     }
-    const int count = static_cast<int>(m_shown->buttons.size());
-    if (count > 0) {
-        // Buttons are stored [second, first]: on screen the first-named is on the left.
-        if (input.WasPressed("menu_left")) {
-            m_focus = std::min(m_focus + 1, count - 1);
-        }
-        if (input.WasPressed("menu_right")) {
-            m_focus = std::max(m_focus - 1, 0);
-        }
-        if (input.WasPressed("menu_accept") && m_confirmDelay <= 0.0f) {
-            m_shown->Press(m_focus);
-        }
-    }
+    m_card->HandleInput(input);
     return true;
 }
 
-void PopupMenu::Render(RenderContext& context, TextureHandler* textures, Font* font) const
+void PopupMenu::Render(RenderContext& context)
 {
-    if (!m_shown) {
-        return;
+    if (m_card) {
+        m_card->Render(context);
     }
-    std::string text = m_shown->title + "\n\n" + m_shown->text + "\n\n";
-    // Captions in screen order (first-named left); the focused one in brackets.
-    for (int i = static_cast<int>(m_shown->buttons.size()) - 1; i >= 0; --i) {
-        text += i == m_focus ? "[" + m_shown->buttons[i] + "]  " : " " + m_shown->buttons[i] + "   ";
+    if (context.screenIndex == GetLayer()) {
+        Menu::Render(context);
     }
-    DrawTextCard(context, textures, font, text);
+}
+
+int PopupMenu::GetFocusedButton() const
+{
+    if (!m_card || !m_currentPopup) {
+        return -1;
+    }
+    return m_card->GetSub().GetFocusedAnswer();
 }
 
 } // namespace zov

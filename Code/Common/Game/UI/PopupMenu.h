@@ -1,38 +1,47 @@
 #pragma once
 
+#include "Menu.h"
+
 #include <memory>
 
 namespace zov {
 
 class BasicPopup;
-class Font;
-class TextureHandler;
-class UserInput;
-struct RenderContext;
+class PopupMenuMessage;
 
-// The least popup menu of the HUD: it shows the oldest popup of the program-wide queue
-// (its back entry), one at a time, and takes every input while one shows. Left and
-// right move the focus between the buttons, "menu_accept" presses the focused one once
-// its confirm delay has run out. A closed popup stays for its hold time, then leaves
-// the queue and the next one shows. Main thread.
-class PopupMenu
+// The popup layer: shows the popups of the program-wide queue one at a time,
+// oldest (the back entry) first, each as a card with its button strip, and
+// takes all input while a card is up. A closed popup leaves the queue once
+// its hold time has run out; its card then plays its outro (or goes at once
+// with the popup's removeInstantly) and the next popup's card comes at the
+// following update. Main thread.
+//
+// Without the popup art (no asset handler, or no "Menus/popups"), a popup
+// still becomes current and takes all input; accept or cancel answer 0.
+class PopupMenu : public Menu
 {
 public:
-    // Picks up the oldest queued popup, counts its delays down and drops it once closed.
-    void Update(float seconds);
-    // True while a popup shows: nothing behind the menu sees the input.
-    bool HandleInput(UserInput& input);
-    // Text cards with the debug font until the popup widgets come; nothing without a font.
-    void Render(RenderContext& context, TextureHandler* textures, Font* font) const;
+    explicit PopupMenu(MenuComponents* components);
+    ~PopupMenu() override;
 
-    const std::shared_ptr<BasicPopup>& GetShown() const { return m_shown; }
-    // The entry of the popup's buttons that has the focus; -1 without buttons.
-    int GetFocusedButton() const { return m_focus; }
+    bool HandleInput(UserInput& input) override;
+    void Update(const FrameTime& frameTime) override;
+    void Render(RenderContext& context) override;
+
+    // The queued popup being shown; null between popups (also while the last
+    // card plays its outro).
+    const std::shared_ptr<BasicPopup>& GetShown() const { return m_currentPopup; }
+    // A card is up or a popup is current: what lies behind gets no input and is darkened.
+    bool IsShowing() const { return m_card != nullptr || m_currentPopup != nullptr; }
+    const std::shared_ptr<PopupMenuMessage>& GetCard() const { return m_card; }
+    // The entry of the shown popup's buttons that has the focus; -1 without one.
+    int GetFocusedButton() const;
 
 private:
-    std::shared_ptr<BasicPopup> m_shown;
-    int m_focus = -1;
-    float m_confirmDelay = 0.0f;
+    bool CanMakeCards() const;
+
+    std::shared_ptr<BasicPopup> m_currentPopup;
+    std::shared_ptr<PopupMenuMessage> m_card;
 };
 
 } // namespace zov

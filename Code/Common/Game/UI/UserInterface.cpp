@@ -10,6 +10,7 @@
 #include "MenuComponents.h"
 #include "Persistent.h"
 #include "PopupQueue.h"
+#include "ScreenTable.h"
 #include "TacticsCursor.h"
 #include "WorldState.h"
 
@@ -27,7 +28,9 @@ constexpr int kUserInterfaceLogWarning = 3;
 } // namespace
 
 UserInterface::UserInterface(MenuComponents* components, WorldState& world)
-    : m_components(components), m_world(world), m_talk(std::make_unique<TalkUI>(world))
+    : m_components(components)
+    , m_world(world)
+    , m_talk(std::make_unique<TalkUI>(world))
 {
 }
 
@@ -142,16 +145,29 @@ void UserInterface::Init(SpaceGame* spaceGame, Simulator* simulator)
     m_simulator = simulator;
 }
 
+PopupMenu* UserInterface::PopupLayer()
+{
+    if (!m_popupMenu && GetScreenCount() > 0) {
+        m_popupMenu = std::make_shared<PopupMenu>(m_components);
+    }
+    return m_popupMenu.get();
+}
+
+bool UserInterface::IsPopupShowing() const
+{
+    return m_popupMenu && m_popupMenu->IsShowing();
+}
+
 bool UserInterface::IsPausing() const
 {
-    return m_popupMenu.GetShown() != nullptr || AnyPopupQueued() || m_difficultyMenu != nullptr || !m_menus.empty();
+    return IsPopupShowing() || AnyPopupQueued() || m_difficultyMenu != nullptr || !m_menus.empty();
 }
 
 bool UserInterface::HandleInput(UserInput& input)
 {
     // A held direction of an earlier step must not steer the roaming leader now.
     ClearHeldMoveSnapshot();
-    if (m_popupMenu.HandleInput(input)) {
+    if (PopupMenu* popups = PopupLayer(); popups != nullptr && popups->HandleInput(input)) {
         return true;
     }
     if (m_infoCardMenu.HandleInput(input)) {
@@ -184,7 +200,9 @@ bool UserInterface::HandleLateInput(UserInput& /*input*/)
 void UserInterface::Update(const FrameTime& frame)
 {
     Update(frame.m_step);
-    m_popupMenu.Update(frame.m_step);
+    if (PopupMenu* popups = PopupLayer()) {
+        popups->Update(frame);
+    }
     if (m_difficultyMenu && m_difficultyMenu->IsClosed()) {
         m_difficultyMenu.reset();
     }
@@ -205,7 +223,9 @@ void UserInterface::Render(RenderContext& context)
     RenderMissionHud(context, textures, font);
     m_talk->Render(context, textures, font);
     m_infoCardMenu.Render(context, textures, font);
-    m_popupMenu.Render(context, textures, font);
+    if (m_popupMenu) {
+        m_popupMenu->Render(context);
+    }
 }
 
 void UserInterface::OpenDifficultyMenu(std::function<void()> completion)

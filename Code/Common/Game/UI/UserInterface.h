@@ -78,7 +78,8 @@ public:
     // difficulty, then completion runs.
     void OpenDifficultyMenu(std::function<void()> completion);
     const DifficultyMenu* GetDifficultyMenu() const { return m_difficultyMenu.get(); }
-    const PopupMenu& GetPopupMenu() const { return m_popupMenu; }
+    // The popup layer; null until the screen table has a screen to show it on.
+    const PopupMenu* GetPopupMenu() const { return m_popupMenu.get(); }
     // The mission's modal menu that takes the input now; null when none is open. Menus
     // opened while one is open wait behind it in order.
     ModalMenu* GetMissionMenu() const { return m_menus.empty() ? nullptr : m_menus.front().get(); }
@@ -198,6 +199,9 @@ private:
     void OpenMissionMenu(std::unique_ptr<ModalMenu> menu);
     // Drops the closed menus at the front; never called under a menu's own call.
     void DropClosedMenus();
+    // Makes the popup layer once there is a screen for it; null before.
+    PopupMenu* PopupLayer();
+    bool IsPopupShowing() const;
     void UpdateMissionHud(float seconds);
     void RenderMissionHud(RenderContext& context, TextureHandler* textures, Font* font) const;
 
@@ -205,7 +209,7 @@ private:
     WorldState& m_world;
     SpaceGame* m_spaceGame = nullptr;
     Simulator* m_simulator = nullptr;
-    PopupMenu m_popupMenu;
+    std::shared_ptr<PopupMenu> m_popupMenu; // see PopupLayer
     std::unique_ptr<DifficultyMenu> m_difficultyMenu;
     std::string m_turnFaction;
     bool m_refreshRequested = false;

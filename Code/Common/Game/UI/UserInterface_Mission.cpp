@@ -221,7 +221,7 @@ void UserInterface::RenderMissionHud(RenderContext& context, TextureHandler* tex
                            Color4(1.0f, 1.0f, 1.0f, m_statusBarAlpha).ToPackedRGBA8());
         }
     }
-    if (const ModalMenu* menu = GetMissionMenu(); menu != nullptr && m_popupMenu.GetShown() == nullptr) {
+    if (const ModalMenu* menu = GetMissionMenu(); menu != nullptr && !IsPopupShowing()) {
         DrawTextCard(context, textures, font, menu->GetText());
     }
 }

@@ -1,11 +1,19 @@
 #include "PopupQueue.h"
 
+#include "Assert.h"
+
 #include <algorithm>
+#include <thread>
 
 namespace zov {
 
 PopupQueue& GetPopupQueue()
 {
+    // The queue has no lock: it belongs to the thread that used it first (the
+    // main thread in the program), and a popup raised on any other thread is a
+    // programmer error that must not race with the menu serving the queue.
+    static const std::thread::id owner = std::this_thread::get_id();
+    ASSERT_RELEASE(std::this_thread::get_id() == owner, "The popup queue is used on a thread other than its own");
     // Released at program exit; destroying a record fires nothing.
     static PopupQueue queue;
     return queue;

@@ -8,7 +8,9 @@
 
 // The program-wide popup queue: new popups go in at the front and the showing
 // menu serves the back, so popups are shown oldest first, one at a time. Main
-// thread only; the queue has no lock. It is emptied at program exit.
+// thread only; the queue has no lock: every operation on another thread than the
+// one that used the queue first stops on a release assertion. It is emptied at
+// program exit.
 
 namespace zov {
 

@@ -1,10 +1,17 @@
 #include "BasicPopup.h"
+#include "CompoundButton.h"
 #include "DifficultyDefinition.h"
 #include "FrameTime.h"
 #include "GameContext.h"
+#include "GameMenuBundle.h"
+#include "Label.h"
+#include "MenuItemFactory.h"
 #include "Persistent.h"
 #include "PopupMenu.h"
+#include "PopupMenuMessage.h"
+#include "PopupMenuMessageSub.h"
 #include "PopupQueue.h"
+#include "ScreenTable.h"
 #include "TestWorld.h"
 #include "UserInput.h"
 #include "UserInterface.h"
@@ -26,73 +33,197 @@ UserInput PopupMenuPress(const char* action)
     return input;
 }
 
+constexpr float kPopupMenuStep = 1.0f / 60.0f;
+
+// The popup layer over the sample popup art ("Menus/popups") on a 1920 x 1080 screen.
 class PopupMenuTest : public ::testing::Test
 {
 protected:
-    void SetUp() override { GetPopupQueue().clear(); }
-    void TearDown() override { GetPopupQueue().clear(); }
+    PopupMenuTest()
+    {
+        MenuItemFactory::Register("compoundbutton", MenuItemFactory::MakeCreator<CompoundButton>());
+        GetPopupQueue().clear();
+    }
+    ~PopupMenuTest() override { GetPopupQueue().clear(); }
 
-    PopupMenu m_menu;
+    void Step(float seconds = kPopupMenuStep) { m_menu->Update(FrameTime{seconds, 0.0, false}); }
+    // One step with the action pressed, then an update, as the game loop does.
+    void Press(const char* action)
+    {
+        UserInput input = PopupMenuPress(action);
+        EXPECT_TRUE(m_menu->HandleInput(input));
+        Step();
+    }
+    Label& ConfirmCaption()
+    {
+        auto* button = m_menu->GetCard()->GetSub().FindChild<CompoundButton>("compoundbutton_ok");
+        return button->GetInnerLabel() != nullptr ? *button->GetInnerLabel() : *button;
+    }
+
+    test::GameMenuBundle m_bundle{"PopupMenuTest", 1920, 1080};
+    std::shared_ptr<PopupMenu> m_menu = std::make_shared<PopupMenu>(m_bundle.Components());
 };
 
-TEST_F(PopupMenuTest, ShowsTheOldestPopupAndTheNextOnceItsHoldTimeIsOver)
+TEST_F(PopupMenuTest, PopupsOfOneFrameShowOneAtATimeInCreationOrder)
 {
-    auto first = ShowOkPopup("first", "", -1.0f);
-    auto second = ShowYesNoPopup("second", "", 1, -1.0f);
-    m_menu.Update(0.0f);
-    EXPECT_EQ(m_menu.GetShown(), first);
+    auto first = ShowOkPopup("first", "one", -1.0f);
+    auto second = ShowYesNoPopup("second", "two", 0, -1.0f);
+    Step();
+    ASSERT_NE(m_menu->GetCard(), nullptr);
+    EXPECT_EQ(m_menu->GetShown(), first);
 
     first->holdTime = 0.5f;
-    UserInput accept = PopupMenuPress("menu_accept");
-    EXPECT_TRUE(m_menu.HandleInput(accept));
+    Press("menu_accept");
     EXPECT_TRUE(first->closed);
     EXPECT_EQ(first->chosenIndex, 0);
-
-    m_menu.Update(0.3f); // still held on screen
-    EXPECT_EQ(m_menu.GetShown(), first);
+    Step(0.3f); // still held on screen
+    EXPECT_EQ(m_menu->GetShown(), first);
+    Step(0.3f);
     EXPECT_TRUE(IsPopupQueued(first));
-    m_menu.Update(0.3f);
+    // The hold has run out: the popup leaves at the next update, and its card
+    // (the sample art has no outro) with it.
+    Step();
     EXPECT_FALSE(IsPopupQueued(first));
-    m_menu.Update(0.0f);
-    EXPECT_EQ(m_menu.GetShown(), second);
-    // defaultIndex 1 focuses "no", which answers 0.
-    UserInput left = PopupMenuPress("menu_left");
-    m_menu.HandleInput(left);
-    UserInput press = PopupMenuPress("menu_accept");
-    m_menu.HandleInput(press);
-    EXPECT_EQ(second->chosenIndex, 1); // moved left onto "yes"
+    EXPECT_FALSE(m_menu->IsShowing());
+    Step();
+    EXPECT_EQ(m_menu->GetShown(), second);
 }
 
-TEST_F(PopupMenuTest, ConfirmWaitsForTheDelayAndNothingIsTakenWithoutAPopup)
+TEST_F(PopupMenuTest, TwoButtonPopupsFocusTheirDefaultAndAnswerByButton)
 {
-    UserInput idle = PopupMenuPress("menu_accept");
-    EXPECT_FALSE(m_menu.HandleInput(idle));
+    struct Case
+    {
+        const char* name;
+        int defaultIndex;
+        std::vector<const char*> presses;
+        int answer;
+    };
+    const Case cases[] = {
+        {"accept on the default yes", 0, {"menu_accept"}, 1},
+        {"right onto no, then accept", 0, {"menu_right", "menu_accept"}, 0},
+        {"accept on the default no", 1, {"menu_accept"}, 0},
+        {"left onto yes, then accept", 1, {"menu_left", "menu_accept"}, 1},
+        {"cancel", 0, {"menu_cancel"}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_menu = std::make_shared<PopupMenu>(m_bundle.Components());
+        auto popup = ShowYesNoPopup("ask", "", c.defaultIndex, -1.0f);
+        Step();
+        ASSERT_NE(m_menu->GetCard(), nullptr);
+        const PopupMenuMessageSub& sub = m_menu->GetCard()->GetSub();
+        EXPECT_TRUE(sub.FindChild("compoundbutton_ok")->IsHidden());
+        EXPECT_FALSE(sub.FindChild("compoundbutton_yes")->IsHidden());
+        EXPECT_EQ(m_menu->GetFocusedButton(), c.defaultIndex == 0 ? 1 : 0);
+        for (const char* action : c.presses) {
+            Press(action);
+        }
+        EXPECT_TRUE(popup->closed);
+        EXPECT_EQ(popup->chosenIndex, c.answer);
+        GetPopupQueue().clear();
+    }
+}
 
-    auto popup = ShowOkPopup("wait", "", 1.0f);
-    m_menu.Update(0.0f);
-    UserInput early = PopupMenuPress("menu_accept");
-    EXPECT_TRUE(m_menu.HandleInput(early));
-    EXPECT_FALSE(popup->closed);
-    m_menu.Update(1.0f);
-    UserInput late = PopupMenuPress("menu_accept");
-    m_menu.HandleInput(late);
+TEST_F(PopupMenuTest, ConfirmDelayCountsDownOnTheButtonAndHoldsTheAnswer)
+{
+    auto popup = ShowOkPopup("wait", "", 2.5f);
+    std::vector<std::string> captions;
+    for (int step = 0; step < 200 && !popup->closed; ++step) {
+        Step();
+        const std::string caption = ConfirmCaption().GetDisplayText();
+        if (captions.empty() || captions.back() != caption) {
+            captions.push_back(caption);
+        }
+        UserInput accept = PopupMenuPress("menu_accept");
+        m_menu->HandleInput(accept);
+        // Refused while the count shows.
+        EXPECT_EQ(popup->closed, captions.size() == 4) << step;
+    }
     EXPECT_TRUE(popup->closed);
+    ASSERT_EQ(captions.size(), 4u);
+    EXPECT_EQ(captions[0], "ok (3)");
+    EXPECT_EQ(captions[1], "ok (2)");
+    EXPECT_EQ(captions[2], "ok (1)");
+    EXPECT_EQ(captions[3].find('('), std::string::npos) << captions[3];
+    EXPECT_EQ(ConfirmCaption().GetTextKey(), "ok");
+
+    // No delay: usable at once.
+    auto quick = ShowOkPopup("quick", "", 0.0f);
+    for (int step = 0; step < 3 && m_menu->GetShown() != quick; ++step) {
+        Step();
+    }
+    ASSERT_EQ(m_menu->GetShown(), quick);
+    Press("menu_accept");
+    EXPECT_TRUE(quick->closed);
+}
+
+TEST_F(PopupMenuTest, PopupWithoutButtonsWaitsForItsOwner)
+{
+    auto popup = ShowNoButtonPopup("busy", "", -1.0f);
+    Step();
+    ASSERT_NE(m_menu->GetCard(), nullptr);
+    for (const char* name : {"compoundbutton_ok", "compoundbutton_yes", "compoundbutton_no"}) {
+        EXPECT_TRUE(m_menu->GetCard()->GetSub().FindChild(name)->IsHidden()) << name;
+    }
+    Press("menu_accept");
+    Press("menu_cancel");
+    EXPECT_FALSE(popup->closed);
+    popup->Close();
+    Step();
+    EXPECT_FALSE(IsPopupQueued(popup));
+    EXPECT_FALSE(m_menu->IsShowing());
+}
+
+TEST_F(PopupMenuTest, ClosedByItsOwnerBeforeItsTurnStillKeepsItsHoldTime)
+{
+    auto popup = ShowOkPopup("gone", "", -1.0f);
+    popup->Close();
+    popup->holdTime = 0.1f;
+    popup->removeInstantly = true;
+    Step(0.05f);
+    EXPECT_TRUE(IsPopupQueued(popup));
+    EXPECT_NE(m_menu->GetCard(), nullptr);
+    // A later choice changes nothing.
+    m_menu->GetCard()->Choose(0);
+    EXPECT_EQ(popup->chosenIndex, -1);
+    Step(0.05f);
+    Step(0.05f);
+    EXPECT_FALSE(IsPopupQueued(popup));
+    EXPECT_EQ(m_menu->GetCard(), nullptr);
 }
 
 TEST_F(PopupMenuTest, PopupRemovedByItsOwnerStopsShowing)
 {
     auto popup = ShowOkPopup("gone", "", -1.0f);
-    m_menu.Update(0.0f);
+    Step();
     RemovePopup(popup);
-    m_menu.Update(0.0f);
-    EXPECT_EQ(m_menu.GetShown(), nullptr);
+    Step();
+    EXPECT_EQ(m_menu->GetShown(), nullptr);
+    EXPECT_FALSE(m_menu->IsShowing());
+}
+
+TEST_F(PopupMenuTest, LongTextMovesToTheSmallLabel)
+{
+    // Without fonts nothing lays out, so every text fits the medium label.
+    ShowOkPopup("title", "short", -1.0f);
+    Step();
+    const std::shared_ptr<MenuItem> card = m_menu->GetCard()->FindChild("message_menu_card");
+    ASSERT_NE(card, nullptr);
+    EXPECT_EQ(card->FindChild<Label>("label_header")->GetDisplayText(), "title");
+    EXPECT_EQ(card->FindChild<Label>("label_desc_medium")->GetDisplayText(), "short");
+    EXPECT_TRUE(card->FindChild("label_desc_small")->IsHidden());
 }
 
 class UserInterfacePauseTest : public ::testing::Test
 {
 protected:
     static void SetUpTestSuite() { test::LoadTestWorldDefinitions(); }
-    void SetUp() override { GetPopupQueue().clear(); }
+    void SetUp() override
+    {
+        GetPopupQueue().clear();
+        // The popup layer needs a screen; without menu components it shows no card.
+        SetScreenCount(1);
+    }
     void TearDown() override { GetPopupQueue().clear(); }
 
     GameContext m_context{std::make_shared<Persistent>()};

@@ -1,3 +1,4 @@
+#include "Assert.h"
 #include "PopupQueue.h"
 
 #include <gtest/gtest.h>
@@ -5,6 +6,7 @@
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace zov {
@@ -146,6 +148,28 @@ TEST_F(PopupQueueTest, PushPopupQueuesAnExistingRecordAtTheFront)
     PushPopup(b);
     EXPECT_EQ(GetPopupQueue(), (PopupQueue{b, a}));
     EXPECT_EQ(TakeShown(), a);
+}
+
+TEST_F(PopupQueueTest, AnotherThreadIsRefusedAndTheQueueKeepsItsPopups)
+{
+    ShowOkPopup("main", "", -1.0f);
+    int refused = 0;
+    std::thread worker([&refused] {
+        try {
+            ShowOkPopup("worker", "", -1.0f);
+        } catch (const AssertReleaseError&) {
+            ++refused;
+        }
+        try {
+            AnyPopupQueued();
+        } catch (const AssertReleaseError&) {
+            ++refused;
+        }
+    });
+    worker.join();
+    EXPECT_EQ(refused, 2);
+    ASSERT_EQ(GetPopupQueue().size(), 1u);
+    EXPECT_EQ(GetPopupQueue().back()->title, "main");
 }
 
 } // namespace

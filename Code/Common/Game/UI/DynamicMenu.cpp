@@ -1,0 +1,94 @@
+#include "DynamicMenu.h"
+
+#include "AssetHandler.h"
+#include "CompoundButton.h"
+#include "MenuComponents.h"
+#include "MenuDefinition.h"
+#include "MenuItemDesc.h"
+#include "ScreenTable.h"
+#include "Sprite.h"
+#include "SpriteManager.h"
+
+namespace zov {
+
+namespace {
+
+// The menus' switches; their defaults before the menu table has loaded.
+const MenuDefinitionValues& DynamicMenuValues()
+{
+    static const MenuDefinitionValues defaults;
+    const MenuDefinition* found = MenuDefinition::GetTable().Find("default");
+    return found != nullptr ? *found : defaults;
+}
+
+} // namespace
+
+DynamicMenu::DynamicMenu(MenuComponents* components, const std::string& spriteSetPath, const std::string& spriteName)
+    : Menu(components, spriteSetPath, spriteName), m_spriteSetPath(spriteSetPath)
+{
+    const MenuDefinitionValues& values = DynamicMenuValues();
+    m_buttonSpacing = IsSmallScreen() ? 2 * values.m_smallScreenDynamicButtonMargin : values.m_buttonPadding;
+}
+
+DynamicMenu::~DynamicMenu() = default;
+
+std::shared_ptr<CompoundButton> DynamicMenu::AddButton(const std::string& textKey, std::function<void()> onClick)
+{
+    const std::shared_ptr<SpriteManager> set = GetComponents()->m_assetHandler->GetSpriteSet(m_spriteSetPath);
+    SpritePtr sprite = set != nullptr ? set->CreateSprite("button_big") : SpritePtr();
+    if (!sprite) {
+        return nullptr;
+    }
+    auto button = std::make_shared<CompoundButton>(GetComponents(), this, MenuItemDesc::Empty(),
+                                                   SpriteRef(std::move(sprite)));
+    button->SetText(textKey.c_str());
+    button->m_clickCallback = std::move(onClick);
+    if (IsSmallScreen()) {
+        button->m_hitMargin = fpVector2(0.0f, static_cast<float>(DynamicMenuValues().m_smallScreenDynamicButtonHitPadding));
+    }
+    AddChild(button);
+    return button;
+}
+
+void DynamicMenu::LayoutButtons()
+{
+    const size_t count = m_buttons.size();
+    if (count == 0) {
+        return;
+    }
+    fpRect bounds;
+    Sprite* own = GetSprite();
+    if (own == nullptr || !own->GetMarkerRect("dynamic_bounds", bounds)) {
+        bounds = GetAbsoluteRect();
+        if (const std::shared_ptr<MenuItem> status = FindChild("statusbar_top")) {
+            bounds.y += status->GetAbsoluteRect().h;
+            bounds.h -= status->GetAbsoluteRect().h;
+        }
+        if (const std::shared_ptr<MenuItem> prompts = FindChild("indicatorbar_bot")) {
+            bounds.h -= prompts->GetAbsoluteRect().h;
+        }
+    }
+    const float middle = (static_cast<float>(count) - 1.0f) / 2.0f;
+    for (size_t i = 0; i < count; ++i) {
+        CompoundButton& button = *m_buttons[i];
+        const fpRect& rect = button.GetAbsoluteRect();
+        const float x = bounds.x + (bounds.w - rect.w) / 2.0f;
+        const float y = bounds.y + (bounds.h - rect.h) / 2.0f + m_verticalOffset +
+                        (static_cast<float>(i) - middle) * (static_cast<float>(m_buttonSpacing) + rect.h);
+        button.SetPosition(fpRect(x, y, rect.w, rect.h));
+    }
+}
+
+void DynamicMenu::Update(const FrameTime& frameTime)
+{
+    LayoutButtons();
+    Menu::Update(frameTime);
+}
+
+void DynamicMenu::Render(RenderContext& context)
+{
+    LayoutButtons();
+    Menu::Render(context);
+}
+
+} // namespace zov
