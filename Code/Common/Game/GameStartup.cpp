@@ -4,6 +4,7 @@
 #include "BlurScreen.h"
 #include "CompoundButton.h"
 #include "DebugDraw.h"
+#include "DifficultyBar.h"
 #include "DefinitionLoader.h"
 #include "FrameTime.h"
 #include "Game.h"
@@ -27,12 +28,14 @@
 #include "Menus.h"
 #include "ParticleEffect.h"
 #include "PhysicsSimulator.h"
+#include "ProfileScrollArea.h"
 #include "RegisterMissionTypes.h"
 #include "SaveInfo.h"
 #include "SaveSlots.h"
 #include "ScreenLayout.h"
 #include "ScreenTable.h"
 #include "SettingsHandler.h"
+#include "SocialMediaBar.h"
 #include "SystemComponents.h"
 #include "ITextureDevice.h"
 
@@ -137,6 +140,9 @@ void RegisterGameTypes()
     MenuItemFactory::Register("indicator", MenuItemFactory::MakeCreator<IndicatorMenuItem>());
     MenuItemFactory::Register("indicatorbar", MenuItemFactory::MakeCreator<IndicatorBar>());
     MenuItemFactory::Register("compoundbutton", MenuItemFactory::MakeCreator<CompoundButton>());
+    MenuItemFactory::Register("profilescrollarea", MenuItemFactory::MakeCreator<ProfileScrollArea>());
+    MenuItemFactory::Register("difficultybar", MenuItemFactory::MakeCreator<DifficultyBar>());
+    MenuItemFactory::Register("socialmediabar", MenuItemFactory::MakeCreator<SocialMediaBar>());
 
     if (SettingsHandler* settings = SettingsHandler::GetInstance()) {
         ConnectionTagPtr tag = settings->GetChangedEvent(kSafeAreaScaleKey).Connect(OnSafeAreaScaleChanged);
