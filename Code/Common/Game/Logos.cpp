@@ -1,15 +1,8 @@
 #include "Logos.h"
 
-#include "BlendMode.h"
 #include "Color4.h"
 #include "FrameTime.h"
-#include "IPrimitiveBatch.h"
-#include "ITextureBatch.h"
-#include "Matrix4.h"
 #include "MenuActions.h"
-#include "RenderContext.h"
-#include "ScreenLayout.h"
-#include "ScreenTable.h"
 #include "SettingsHandler.h"
 #include "SpriteManager.h"
 #include "StartupScreen.h"
@@ -75,22 +68,7 @@ void Logos::Update(const FrameTime& time)
 
 void Logos::Render(RenderContext& context)
 {
-    const bool mainScreen = context.screenIndex == 0;
-    if (!mainScreen && AreScreensOverlaid()) {
-        return;
-    }
-    const fpRect& visible = context.GetScreenLayout().visibleRect;
-    IPrimitiveBatch& primitives = *context.primitives;
-    primitives.Begin(kBlendAlpha, nullptr, Matrix4::Identity());
-    primitives.AddFilledRect(visible, (mainScreen ? Color4::White() : Color4::Black()).ToPackedRGBA8());
-    primitives.Flush();
-    if (!mainScreen || !m_sprite) {
-        return;
-    }
-    ITextureBatch& quads = *context.quads;
-    quads.Begin(kBlendAlpha, nullptr, Matrix4::Identity());
-    m_sprite->Draw(quads);
-    quads.Flush();
+    RenderStartupScreen(context, Color4::White().ToPackedRGBA8(), m_sprite.get(), nullptr, 0);
 }
 
 } // namespace zov

@@ -107,6 +107,12 @@ uint32_t InfoStartupScreen::GetTextColor() const
 
 void InfoStartupScreen::Render(RenderContext& context)
 {
+    RenderStartupScreen(context, Color4::Black().ToPackedRGBA8(), m_sprite.get(), m_textLayout.get(), GetTextColor());
+}
+
+void RenderStartupScreen(RenderContext& context, uint32_t fill, const Sprite* sprite, const FontLayout* text,
+                         uint32_t textColor)
+{
     const bool mainScreen = context.screenIndex == 0;
     if (!mainScreen && AreScreensOverlaid()) {
         return;
@@ -114,16 +120,16 @@ void InfoStartupScreen::Render(RenderContext& context)
     const fpRect& visible = context.GetScreenLayout().visibleRect;
     IPrimitiveBatch& primitives = *context.primitives;
     primitives.Begin(kBlendOpaque, nullptr, Matrix4::Identity());
-    primitives.AddFilledRect(visible, Color4::Black().ToPackedRGBA8());
+    primitives.AddFilledRect(visible, mainScreen ? fill : Color4::Black().ToPackedRGBA8());
     primitives.Flush();
-    if (!mainScreen || !m_sprite) {
+    if (!mainScreen || sprite == nullptr) {
         return;
     }
     ITextureBatch& quads = *context.quads;
     quads.Begin(kBlendAlpha, nullptr, Matrix4::Identity());
-    m_sprite->Draw(quads);
-    if (m_textLayout) {
-        m_textLayout->Draw(quads, GetTextColor());
+    sprite->Draw(quads);
+    if (text != nullptr) {
+        text->Draw(quads, textColor);
     }
     quads.Flush();
 }

@@ -23,6 +23,11 @@ SpritePtr StartStartupSprite(SpriteManager& set, const std::string& name);
 // first frame. Null without an asset handler or the set.
 std::shared_ptr<SpriteManager> FetchStartupSet(SystemComponents& components, const std::string& folder);
 
+// Fills the screen (screen 0 with fill, others black unless the screens are overlaid),
+// then draws the sprite and its text on screen 0.
+void RenderStartupScreen(RenderContext& context, uint32_t fill, const Sprite* sprite, const FontLayout* text,
+                         uint32_t textColor);
+
 // A screen the program shows on its way to the front end: one animation played once,
 // with a localized text in its "text_area" marker, on black. Any press skips it; it
 // then asks for the next state, again on every later update, since the engine ignores
