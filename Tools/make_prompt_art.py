@@ -12,7 +12,7 @@ key frame drawn around a key's name, and the pieces of the indicator bar.
                              button1 .. button9 and the back, cross and pause
                              glyphs
 
-Each glyph sprite is its picture centred on the sprite's position with a
+Each glyph sprite holds its picture centred on the sprite's position, with a
 "bounds" polygon marker around it, which gives the glyph its size. Sprite names
 are input names as the bindings write them. Deterministic; run with Debian's
 /usr/bin/python3 (python3-pil, fonts-dejavu-core).
@@ -126,7 +126,8 @@ def plus():
 
 
 def write_glyph_set(folder, atlas, glyphs):
-    """glyphs: [(sprite name, PIL image)]; each sprite centred, with its bounds."""
+    """glyphs: [(sprite name, PIL image)]. A sprite is a root holding its picture
+    centred on the root's position, with a "bounds" marker around it."""
     images = []
     definitions = []
     for index, (name, image) in enumerate(glyphs):
@@ -134,10 +135,10 @@ def write_glyph_set(folder, atlas, glyphs):
         images.append((texture, image))
         w, h = image.size
         half_w, half_h = w / 2.0, h / 2.0
+        definitions.append({"name": f"img_{texture}", "texture": texture, "offset": [-half_w, -half_h]})
         definitions.append({
             "name": name,
-            "texture": texture,
-            "offset": [-half_w, -half_h],
+            "placements": [{"instance": "picture", "definition": f"img_{texture}"}],
             "markers": [{"name": "bounds", "type": "polygon",
                          "points": [[-half_w, -half_h], [half_w, -half_h], [half_w, half_h], [-half_w, half_h]]}],
         })

@@ -33,7 +33,7 @@ namespace zov::test {
 
 // The prompt art of the sample bundle mounted as the game data: its glyph sets
 // (unless glyphSets is false, as for a device without one), key frame and bar
-// textures, the fonts "ingame_small" and "indicator",
+// textures, the UI effects, the fonts "ingame_small" and "indicator",
 // the English texts, a headless asset handler, an input handler whose context
 // "controls" holds the bindings a test gives, the game's menu components over
 // them, and one 1280 x 720 screen whose virtual units are pixels. The default
@@ -60,6 +60,8 @@ public:
         InitThreadInfo();
         const std::filesystem::path sample = SourceDir() / "Resources" / "Bundle";
         std::vector<const char*> parts = {"Fonts",
+                                          "Shaders",
+                                          "Effects",
                                           "Frames/Key",
                                           "Textures/IndicatorBar",
                                           "Atlases",
