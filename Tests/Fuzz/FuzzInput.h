@@ -1,10 +1,14 @@
 #pragma once
 
 #include "ByteBuffer.h"
+#include "fpRect.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <string>
+#include <string_view>
+#include <vector>
 
 namespace zov::fuzz {
 
@@ -18,6 +22,27 @@ inline SharedByteArray CopyInput(const uint8_t* data, size_t size)
     }
     bytes[size] = 0;
     return bytes;
+}
+
+// An input laid out as two bytes of a box's size (width / 2, height), then texts
+// separated by zero bytes: a text and its arguments for the label targets.
+struct BoxAndTexts
+{
+    fpRect box;
+    std::vector<std::string> texts; // at least one
+};
+
+inline BoxAndTexts SplitBoxAndTexts(const uint8_t* data, size_t size)
+{
+    BoxAndTexts out;
+    out.box = fpRect(5.0f, 5.0f, static_cast<float>(data[0]) * 2.0f, static_cast<float>(data[1]));
+    std::string_view rest(reinterpret_cast<const char*>(data) + 2, size - 2);
+    for (size_t split = rest.find('\0'); split != std::string_view::npos; split = rest.find('\0')) {
+        out.texts.emplace_back(rest.substr(0, split));
+        rest.remove_prefix(split + 1);
+    }
+    out.texts.emplace_back(rest);
+    return out;
 }
 
 // An input laid out as a little-endian count of command bytes, the commands, then a

@@ -2,8 +2,9 @@
 // and any arguments: formatting never throws, a text that does not format is
 // shown as it is, and whatever comes out is laid out and drawn.
 #include "Font.h"
-#include "FontFile.h"
 #include "FontInternal.h"
+#include "FuzzFonts.h"
+#include "FuzzInput.h"
 #include "FrameTime.h"
 #include "Label.h"
 #include "MenuItemDesc.h"
@@ -21,46 +22,19 @@
 // Compiled in a batch with the other targets: its names stay in here.
 namespace LabelTextFuzzTarget {
 
-namespace {
-
-std::shared_ptr<zov::FontInternal> MakeLabelFuzzFont()
-{
-    zov::FontFileData data;
-    data.lineHeight = 14;
-    data.defaultCode = '?';
-    for (uint32_t code = 32; code < 128; ++code) {
-        zov::Glyph glyph;
-        glyph.code = code;
-        glyph.w = code == ' ' ? 0.0f : static_cast<float>(4 + code % 5);
-        glyph.h = code == ' ' ? 0.0f : 10.0f;
-        glyph.advance = static_cast<int32_t>(glyph.w) + 1;
-        data.glyphs.push_back(glyph);
-    }
-    auto font = std::make_shared<zov::FontInternal>();
-    font->Assign(std::move(data), zov::Texture());
-    return font;
-}
-
-} // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const std::shared_ptr<zov::FontInternal> internal = MakeLabelFuzzFont();
+    static const std::shared_ptr<zov::FontInternal> internal = zov::fuzz::MakeAsciiFuzzFont();
     static zov::Font font(internal);
     if (size < 2) {
         return 0;
     }
     zov::SetFontsLoading(false);
 
-    // Two bytes of box size, then the text and its arguments separated by NULs.
-    const zov::fpRect box(5.0f, 5.0f, static_cast<float>(data[0]) * 2.0f, static_cast<float>(data[1]));
-    std::string_view rest(reinterpret_cast<const char*>(data) + 2, size - 2);
-    std::vector<std::string> pieces;
-    for (size_t split = rest.find('\0'); split != std::string_view::npos; split = rest.find('\0')) {
-        pieces.emplace_back(rest.substr(0, split));
-        rest.remove_prefix(split + 1);
-    }
-    pieces.emplace_back(rest);
+    // Two bytes of box size, then the texts separated by NULs.
+    const zov::fuzz::BoxAndTexts input = zov::fuzz::SplitBoxAndTexts(data, size);
+    const zov::fpRect& box = input.box;
+    const std::vector<std::string>& pieces = input.texts;
     const std::string text = pieces.front();
     const std::vector<std::string> arguments(pieces.begin() + 1, pieces.end());
 

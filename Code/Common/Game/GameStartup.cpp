@@ -2,6 +2,7 @@
 
 #include "Assert.h"
 #include "BlurScreen.h"
+#include "ComplexLabel.h"
 #include "CompoundButton.h"
 #include "DebugDraw.h"
 #include "DifficultyBar.h"
@@ -143,6 +144,7 @@ void RegisterGameTypes()
     MenuItemFactory::Register("profilescrollarea", MenuItemFactory::MakeCreator<ProfileScrollArea>());
     MenuItemFactory::Register("difficultybar", MenuItemFactory::MakeCreator<DifficultyBar>());
     MenuItemFactory::Register("socialmediabar", MenuItemFactory::MakeCreator<SocialMediaBar>());
+    MenuItemFactory::Register("complexlabel", MenuItemFactory::MakeCreator<ComplexLabel>(1));
 
     if (SettingsHandler* settings = SettingsHandler::GetInstance()) {
         ConnectionTagPtr tag = settings->GetChangedEvent(kSafeAreaScaleKey).Connect(OnSafeAreaScaleChanged);

@@ -2,10 +2,14 @@
 
 #include "AssetHandler.h"
 #include "BasicPopup.h"
+#include "BlendMode.h"
+#include "Camera.h"
 #include "FrameTime.h"
+#include "ITextureBatch.h"
 #include "LogHandler.h"
 #include "MenuActions.h"
 #include "MenuComponents.h"
+#include "Matrix4.h"
 #include "MenuMessage.h"
 #include "PopupMenuMessage.h"
 #include "PopupMenuMessageSub.h"
@@ -108,8 +112,18 @@ bool PopupMenu::HandleInput(UserInput& input)
 
 void PopupMenu::Render(RenderContext& context)
 {
-    if (m_card) {
+    if (m_card && context.quads != nullptr && context.screenIndex >= 0) {
+        // The layer draws over whatever came before, in screen units; the
+        // caller's camera is given back afterwards.
+        ITextureBatch& quads = *context.quads;
+        const Camera previous = quads.GetCamera();
+        Camera screen;
+        screen.SetScreenOrtho(Matrix4::Identity(), context.GetScreenLayout(), true, -1024.0f, 1024.0f);
+        quads.SetCamera(screen);
+        quads.Begin(kBlendAlpha, nullptr, Matrix4::Identity());
         m_card->Render(context);
+        quads.Flush();
+        quads.SetCamera(previous);
     }
     if (context.screenIndex == GetLayer()) {
         Menu::Render(context);

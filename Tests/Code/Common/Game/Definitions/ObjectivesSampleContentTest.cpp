@@ -64,8 +64,9 @@ TEST(ObjectivesSampleContent, LoadsWithTheirTextKeys)
     for (const std::string& text : {modal.m_title, modal.m_text, modal.m_replies[0], modal.m_replies[1]}) {
         EXPECT_TRUE(keys.count(text)) << text;
     }
-    ASSERT_EQ(modal.m_responseRequirements.at(0).size(), 1u);
-    EXPECT_EQ(modal.m_responseRequirements.at(0)[0].m_name, "Money");
+    // The first reply, paying, answers 1.
+    ASSERT_EQ(modal.m_responseRequirements.at(1).size(), 1u);
+    EXPECT_EQ(modal.m_responseRequirements.at(1)[0].m_name, "Money");
 
     const TutorialDefinition& tutorial = tutorials.Get("tutorial_move");
     for (const int32_t flavour : {InputDeviceMouseAndKeyboard, InputDeviceGamepadGeneric}) {
