@@ -3,6 +3,7 @@
 #include "AssetHandler.h"
 #include "Assert.h"
 #include "BlendMode.h"
+#include "BlurScreen.h"
 #include "BundleDefinition.h"
 #include "Color4.h"
 #include "Constants.h"
@@ -432,7 +433,13 @@ void Menus::Render(RenderContext& context)
         return;
     }
     ITextureBatch& quads = *context.quads;
+    const bool popupShowing = m_popupMenu && m_popupMenu->IsShowing();
+    BlurScreen* blurScreen = BlurScreen::GetInstance();
+    const bool blur = blurScreen != nullptr && (m_blurCurrent || popupShowing) && context.screenIndex == m_backdropScreen;
     if (context.screenIndex == m_backdropScreen) {
+        if (blur) {
+            blurScreen->Begin(context);
+        }
         FillScreen(context, rect, black, kBlendOpaque);
         if (m_backdrop) {
             m_backdrop->SetViewRect(rect);
@@ -448,6 +455,10 @@ void Menus::Render(RenderContext& context)
             quads.Draw(m_logo, fpVector2(centre.x - m_logo.rect.w / 2.0f, centre.y - m_logo.rect.h / 2.0f), color);
             quads.Flush();
         }
+        if (blur && !popupShowing) {
+            // Only the backdrop and the logo behind a menu that wants them soft.
+            blurScreen->End(context, false);
+        }
     } else if (!m_current) {
         FillScreen(context, rect, black, kBlendOpaque);
     }
@@ -456,6 +467,10 @@ void Menus::Render(RenderContext& context)
     quads.Begin(kBlendAlpha, nullptr, Matrix4::Identity());
     if (m_current) {
         m_current->Render(context);
+    }
+    if (blur && popupShowing) {
+        // Backdrop and menu blurred and darkened behind the popup.
+        blurScreen->End(context, true);
     }
     if (m_popupMenu) {
         m_popupMenu->Render(context);

@@ -129,7 +129,7 @@ void ProfileMenu::SelectSlot(int index)
     if (m_systemComponents != nullptr && m_systemComponents->m_saveSlots != nullptr) {
         m_systemComponents->m_saveSlots->SetCurrentProfile(index);
     }
-    if (SettingsHandler* settings = SettingsHandler::GetInstance()) {
+    if (SettingsHandler* settings = SettingsHandler::TryGet()) {
         settings->SetValue("Game.LoadSaveGame", m_usedSlots.test(static_cast<size_t>(index)));
     }
     if (m_onSelect) {

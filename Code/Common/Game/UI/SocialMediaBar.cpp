@@ -58,7 +58,7 @@ SocialMediaBar::SocialMediaBar(MenuComponents* components, MenuItem* parent, con
             OnFollowButton(name, address, check);
         };
     }
-    if (SystemEvents* events = SystemEvents::GetInstance()) {
+    if (SystemEvents* events = SystemEvents::TryGet()) {
         m_connections.push_back(events->FocusGained.Connect([this] { ShowClaimPopup(); }));
     }
 }
@@ -69,7 +69,7 @@ void SocialMediaBar::Update(const FrameTime& /*frameTime*/) {}
 
 bool SocialMediaBar::IsClaimed(const std::string& name)
 {
-    const SettingsHandler* settings = SettingsHandler::GetInstance();
+    const SettingsHandler* settings = SettingsHandler::TryGet();
     const std::string key = ClaimKey(name);
     return settings != nullptr && settings->HasKey(key) && settings->GetBool(key);
 }
@@ -80,7 +80,7 @@ void SocialMediaBar::OnFollowButton(const std::string& name, const std::string& 
         return;
     }
     m_pendingCheck = nullptr;
-    SettingsHandler* settings = SettingsHandler::GetInstance();
+    SettingsHandler* settings = SettingsHandler::TryGet();
     const std::string key = ClaimKey(name);
     if (settings == nullptr || !settings->HasKey(key) || settings->GetBool(key)) {
         return;

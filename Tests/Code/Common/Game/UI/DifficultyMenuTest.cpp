@@ -2,6 +2,8 @@
 #include "DifficultyDefinition.h"
 #include "DifficultyMenu.h"
 #include "DifficultyMenuSub.h"
+#include "DefinitionLoader.h"
+#include "MenuDefinition.h"
 #include "FrameTime.h"
 #include "FrontEndWidgets.h"
 #include "GameContext.h"
@@ -9,6 +11,7 @@
 #include "Persistent.h"
 #include "PopupQueue.h"
 #include "ProfileScrollArea.h"
+#include "TestWorld.h"
 #include "UserInput.h"
 #include "UserInterface.h"
 #include "WorldState.h"
@@ -37,6 +40,7 @@ protected:
     void SetUp() override
     {
         test::RegisterFrontEndWidgetKinds();
+        LoadDefinitionFile(MenuDefinition::GetTable(), "Definitions/menus.xml");
         LoadTable("<Difficulty><Name>Easy</Name><ExperienceMultiplier>1.25</ExperienceMultiplier></Difficulty>"
                   "<Difficulty><Name>Regular</Name><MissionFailMoneyFactor>0.25</MissionFailMoneyFactor></Difficulty>"
                   "<Difficulty><Name>Veteran</Name><Hidden>true</Hidden></Difficulty>");
@@ -142,6 +146,9 @@ TEST_F(DifficultyMenuTest, CancelLeadsBackOnlyWhenOffered)
 TEST_F(DifficultyMenuTest, NewGamePlusChoiceSetsTheCampaignsDifficultyOnce)
 {
     GetPopupQueue().clear();
+    // The campaign's own tables, then this suite's difficulties again.
+    test::LoadTestWorldDefinitions();
+    SetUp();
     GameContext context{std::make_shared<Persistent>()};
     WorldState world{&context};
     UserInterface ui{m_bundle.Components(), world};
