@@ -20,6 +20,7 @@
 #include "LateDefinitionLoads.h"
 #include "LoadingScreen.h"
 #include "LocalizationHandler.h"
+#include "LogHandler.h"
 #include "MainMenu.h"
 #include "Matrix4.h"
 #include "MenuDefinition.h"
@@ -35,6 +36,7 @@
 #include "WorkQueues.h"
 
 #include <algorithm>
+#include <sstream>
 
 namespace zov {
 namespace {
@@ -175,12 +177,10 @@ void Menus::OnEnter()
             ShowMainMenu();
         } else if (trigger == kProfileBroken) {
             ShowProfileMenu();
-            ShowOkPopup(Localized("popup_info_profile_corrupt_title"), Localized("popup_info_profile_corrupt_text"),
-                        -1.0f);
+            ShowNotice("popup_info_profile_corrupt_title", "popup_info_profile_corrupt_text");
         } else if (trigger == kProfileNewer) {
             ShowProfileMenu();
-            ShowOkPopup(Localized("popup_load_game_error_newer_title"),
-                        Localized("popup_load_game_error_newer_text"), -1.0f);
+            ShowNotice("popup_load_game_error_newer_title", "popup_load_game_error_newer_text");
         }
         // Any other value opens no menu: backdrop and logo only.
     }
@@ -217,6 +217,16 @@ void Menus::UpdateLogo()
 fpVector2 Menus::GetLogoCentre(const fpRect& rect)
 {
     return fpVector2(rect.x + GetLogoCentreX(rect), rect.y + rect.h / 2.0f);
+}
+
+void Menus::ShowNotice(const char* titleKey, const char* textKey)
+{
+    const std::string title = Localized(titleKey);
+    const std::string text = Localized(textKey);
+    std::ostringstream message;
+    message << "Menus notice: " << title << ": " << text;
+    LogMessage(0, LogHandler::LevelType(1), message, __FILE__, __LINE__, "", "Menus");
+    ShowOkPopup(title, text, -1.0f);
 }
 
 void Menus::OpenMenu(std::shared_ptr<Menu> menu, int mode)
@@ -297,12 +307,11 @@ void Menus::OnProfileChosen()
     const bool empty = header.IsNewCampaign() && slot.IsIntact();
     // A newer file also counts as not intact: it gets its own popup.
     if (slot.IsFromNewerVersion() || (!empty && IsNewerThanRunningGame(header.GetVersionStamp()))) {
-        ShowOkPopup(Localized("popup_load_game_error_newer_title"), Localized("popup_load_game_error_newer_text"),
-                    -1.0f);
+        ShowNotice("popup_load_game_error_newer_title", "popup_load_game_error_newer_text");
         return;
     }
     if (!slot.IsIntact()) {
-        ShowOkPopup(Localized("popup_info_profile_corrupt_title"), Localized("popup_info_profile_corrupt_text"), -1.0f);
+        ShowNotice("popup_info_profile_corrupt_title", "popup_info_profile_corrupt_text");
         return;
     }
     // Each bundle's introduction once per profile, one at a time; the check runs again

@@ -97,6 +97,8 @@ private:
     void OnEnter();
     void UpdateLogo();
     void Send(int32_t type, int32_t value);
+    // An OK popup of the two texts, also written to the log.
+    void ShowNotice(const char* titleKey, const char* textKey);
     void WaitForPreparation();
 
     System::MessageHandler m_sendMessage;
