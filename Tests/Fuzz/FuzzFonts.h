@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Font.h"
 #include "FontFile.h"
 #include "FontInternal.h"
 
@@ -26,6 +27,14 @@ inline std::shared_ptr<FontInternal> MakeAsciiFuzzFont()
     }
     auto font = std::make_shared<FontInternal>();
     font->Assign(std::move(data), Texture());
+    return font;
+}
+
+// The font of MakeAsciiFuzzFont, made once for the run.
+inline Font& GetAsciiFuzzFont()
+{
+    static const std::shared_ptr<FontInternal> internal = MakeAsciiFuzzFont();
+    static Font font(internal);
     return font;
 }
 

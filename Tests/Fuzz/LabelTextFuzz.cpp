@@ -24,8 +24,7 @@ namespace LabelTextFuzzTarget {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const std::shared_ptr<zov::FontInternal> internal = zov::fuzz::MakeAsciiFuzzFont();
-    static zov::Font font(internal);
+    zov::Font& font = zov::fuzz::GetAsciiFuzzFont();
     if (size < 2) {
         return 0;
     }

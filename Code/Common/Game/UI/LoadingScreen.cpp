@@ -37,8 +37,8 @@ void LoadingScreen::Start()
 {
     SetText(std::string());
     AssetHandler* assets = m_components.m_assetHandler;
-    if (assets == nullptr) {
-        return;
+    if (assets == nullptr || !SpriteManager::SpriteSetExists(kSpriteSet)) {
+        return; // no art: the plain black screen
     }
     PumpedWorkQueue* mainQueue = GetPumpedWorkQueue();
     if (mainQueue == nullptr) {
