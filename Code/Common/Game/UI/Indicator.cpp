@@ -102,7 +102,12 @@ void Indicator::Rebuild()
     const std::string path = GlyphSetCache::GetPath(m_deviceType);
     m_glyphSet.reset();
     if (m_components != nullptr && m_components->m_assetHandler != nullptr && GlyphSetCache::Exists(path)) {
-        m_glyphSet = m_components->m_assetHandler->GetSpriteSet(path);
+        AssetHandler& assets = *m_components->m_assetHandler;
+        m_glyphSet = assets.GetSpriteSet(path);
+        // Another thread may be loading the set: it is handed out at once, still loading.
+        if (m_glyphSet && (!assets.WaitUntilLoaded(m_glyphSet) || !m_glyphSet->IsLoaded())) {
+            m_glyphSet.reset();
+        }
     }
     Font* labelFont = FindFont(kLabelFont);
     m_glyphs.clear();
@@ -110,7 +115,7 @@ void Indicator::Rebuild()
 
     std::shared_ptr<InputContext> controls;
     if (m_components != nullptr && m_components->m_inputHandler != nullptr) {
-        controls = m_components->m_inputHandler->GetContext(kControlsContext);
+        controls = m_components->m_inputHandler->FindContext(kControlsContext);
     }
     const bool onGamepad = IsGamepadDeviceType(static_cast<InputDeviceType>(m_deviceType));
     const std::vector<std::string_view> parts = Split(m_actionText, '+');

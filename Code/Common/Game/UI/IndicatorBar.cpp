@@ -378,7 +378,7 @@ void IndicatorBar::DrawPieces(RenderContext& context)
         const float cornerWidth = m_buttonCorner.rect.w;
         for (size_t i = 0; i < m_buttons.size(); ++i) {
             const IndicatorBarButton& button = *m_buttons[i];
-            if (button.IsHidden() || button.GetIndicator() == nullptr) {
+            if (button.IsHidden() || button.GetTriggerAction().empty()) {
                 continue;
             }
             const fpRect& rect = button.GetAbsoluteRect();

@@ -45,6 +45,7 @@ public:
     void SetTint(const Color4& color) { m_color = color; }
 
     Indicator* GetIndicator() const { return m_indicator.get(); }
+    const std::string& GetTriggerAction() const { return m_triggerAction; }
     float GetGlow() const { return m_glow; }
     double GetPulseStart() const { return m_pulseStart; }
 

@@ -10,6 +10,7 @@
 #include "GameEngineRun.h"
 #include "LateDefinitionLoads.h"
 #include "MenuDefinition.h"
+#include "MenuItemFactory.h"
 #include "Ingame.h"
 #include "Intro.h"
 #include "CutscenePlayer.h"
@@ -354,6 +355,12 @@ TEST_F(GameStartupTest, AUsedSlotContinuesItsCampaign)
 TEST_F(GameStartupTest, StartLoadsTheGamesGroupOneTables)
 {
     EXPECT_NE(EnvironmentDefinition::GetTable().Find("default"), nullptr);
+}
+
+TEST_F(GameStartupTest, StartRegistersTheGamesWidgetKinds)
+{
+    EXPECT_TRUE(MenuItemFactory::IsRegistered("indicator"));
+    EXPECT_TRUE(MenuItemFactory::IsRegistered("indicatorbar"));
 }
 
 TEST_F(GameStartupTest, TheParticleQualitySettingDrivesTheEnginesLevel)

@@ -30,6 +30,9 @@ public:
     // The registered context of that name; an unregistered name raises
     // AssertReleaseError.
     virtual std::shared_ptr<InputContext> GetContext(const std::string& name) = 0;
+    // The registered context of that name; null when there is none (headless
+    // runs have no "controls").
+    virtual std::shared_ptr<InputContext> FindContext(const std::string& name) = 0;
     // The text of the key in the current keyboard layout; false (text
     // untouched) when the handler has none for the input name.
     virtual bool GetKeyDisplayName(const std::string& input, std::string& text) const = 0;

@@ -90,6 +90,12 @@ std::shared_ptr<InputContext> InputHandler::GetContext(const std::string& name)
     return found->second;
 }
 
+std::shared_ptr<InputContext> InputHandler::FindContext(const std::string& name)
+{
+    const auto found = m_contexts.find(name);
+    return found != m_contexts.end() ? found->second : nullptr;
+}
+
 bool InputHandler::GetKeyDisplayName(const std::string& input, std::string& text) const
 {
     const auto found = m_keyDisplayNames.find(input);

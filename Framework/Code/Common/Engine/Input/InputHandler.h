@@ -45,6 +45,7 @@ public:
     void PushContext(const std::string& name) override;
     void PopContext(const std::string& name) override;
     std::shared_ptr<InputContext> GetContext(const std::string& name) override;
+    std::shared_ptr<InputContext> FindContext(const std::string& name) override;
     bool GetKeyDisplayName(const std::string& input, std::string& text) const override;
     Event<UserInput&>& GetInputEvent() override { return m_inputEvent; }
     Event<int32_t>& GetButtonEvent() override { return m_buttonEvent; }

@@ -172,6 +172,22 @@ TEST_F(IndicatorBarTest, StretchedButtonsShareEdgesAndHidingKeepsThePlaces)
               std::vector<fpRect>({fpRect(100.0f, 600.0f, 70.0f, 60.0f), fpRect(170.0f, 600.0f, 930.0f, 60.0f)}));
 }
 
+TEST_F(IndicatorBarTest, MinimalFillBacksEachShownButtonWithoutSeparators)
+{
+    auto bar = MakeBar("indicatorbar_bot__fill$minimal", fpRect(100.0f, 600.0f, 1000.0f, 60.0f));
+    bar->SetEntries(IndicatorBar::MakeCancelEntry({}), Labelled("menu_accept", "Go"), Labelled("menu_info", "Info"));
+    bar->SetEntryHidden(2, true);
+    Step(*bar, 0.0);
+    TextureTally tally = Draw(*bar);
+    EXPECT_TRUE(tally.Of(m_environment.Assets(), kBackground).empty());
+    EXPECT_TRUE(tally.Of(m_environment.Assets(), kSeparator).empty());
+    // A corner at each end of the two shown buttons, the second mirrored at the right edge.
+    EXPECT_EQ(tally.Of(m_environment.Assets(), "Textures/IndicatorBar/bar_bg_corner"),
+              std::vector<fpVector2>({fpVector2(100.0f, 600.0f), fpVector2(170.0f, 600.0f), fpVector2(170.0f, 600.0f),
+                                      fpVector2(635.0f, 600.0f)}));
+    EXPECT_EQ(tally.Of(m_environment.Assets(), "Textures/IndicatorBar/bar_bg_fill").size(), 2u);
+}
+
 TEST_F(IndicatorBarTest, CentredLabelsTooWideShrinkByOneFactor)
 {
     auto bar = MakeBar("indicatorbar_bot__buttonfill$center", fpRect(0.0f, 600.0f, 400.0f, 60.0f));
