@@ -3,7 +3,6 @@
 #include "FilledCampaign.h"
 #include "GameHooks.h"
 #include "GameStartup.h"
-#include "InputContext.h"
 #include "InputHandler.h"
 #include "LateDefinitionLoads.h"
 #include "PlatformComponents.h"
@@ -41,8 +40,6 @@ public:
         SetScreenCount(1);
         GetMutableScreenLayout(0).SetTarget(iVector2(size, size), iRect(0, 0, size, size));
         m_input = std::make_unique<InputHandler>();
-        // The bindings context the desktop input layer adds, empty: prompts look their glyphs up in it.
-        m_input->AddContext(std::make_shared<InputContext>("controls"));
         m_platform = std::make_shared<PlatformComponents>(m_input.get(), std::move(backends));
         System::Init(m_platform, false);
         m_running = true;

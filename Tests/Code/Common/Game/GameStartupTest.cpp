@@ -361,6 +361,9 @@ TEST_F(GameStartupTest, StartRegistersTheGamesWidgetKinds)
 {
     EXPECT_TRUE(MenuItemFactory::IsRegistered("indicator"));
     EXPECT_TRUE(MenuItemFactory::IsRegistered("indicatorbar"));
+    for (const char* kind : {"profilescrollarea", "difficultybar", "socialmediabar"}) {
+        EXPECT_TRUE(MenuItemFactory::IsRegistered(kind)) << kind;
+    }
 }
 
 TEST_F(GameStartupTest, TheParticleQualitySettingDrivesTheEnginesLevel)
