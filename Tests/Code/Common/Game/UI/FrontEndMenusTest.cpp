@@ -7,6 +7,9 @@
 #include "GameMenuBundle.h"
 #include "MainMenu.h"
 #include "MenuDefinition.h"
+#include "PopupQueue.h"
+#include "SettingsHandler.h"
+#include "SocialMediaBar.h"
 #include "UserInput.h"
 
 #include <gtest/gtest.h>
@@ -110,6 +113,59 @@ TEST_F(FrontEndMenusTest, UnwiredButtonsAreDisabledAndWiredOnesCallTheirOwner)
     cancel.Press("menu_cancel", true);
     EXPECT_TRUE(extras->HandleInput(cancel));
     EXPECT_EQ(backs, 1);
+}
+
+// A follow button claims its service once: the setting, the check mark and one popup;
+// while the popup shows the main menu takes no input.
+TEST_F(FrontEndMenusTest, AFollowButtonClaimsItsServiceOnce)
+{
+    SettingsHandler& settings = SettingsHandler::CreateInstance();
+    for (const char* key : {"FollowClaim.Microblog", "FollowClaim.Video"}) {
+        settings.Register(key, "", Variant(Variant::Value(false)), 0, 0);
+    }
+    settings.SetValue("FollowClaim.Video", true);
+    GetPopupQueue().clear();
+    LoadMenuValues("<ShowSocialMediaBar>true</ShowSocialMediaBar>");
+    auto menu = std::make_shared<MainMenu>(m_bundle.Components());
+    SocialMediaBar* bar = menu->GetSocialBar();
+    ASSERT_NE(bar, nullptr);
+    MenuItem* microblogCheck = bar->FindChild("panel_microblogcheck").get();
+    MenuItem* videoCheck = bar->FindChild("panel_videocheck").get();
+    ASSERT_NE(microblogCheck, nullptr);
+    EXPECT_TRUE(microblogCheck->IsHidden());
+    EXPECT_FALSE(videoCheck->IsHidden()) << "claimed before";
+
+    // Claimed already, or not a setting at all: nothing happens.
+    bar->OnFollowButton("Video", "", videoCheck);
+    bar->OnFollowButton("Community", "", nullptr);
+    EXPECT_EQ(bar->GetClaimState(), 0);
+    EXPECT_TRUE(GetPopupQueue().empty());
+
+    bar->OnFollowButton("Microblog", "", microblogCheck);
+    EXPECT_TRUE(settings.GetBool("FollowClaim.Microblog"));
+    EXPECT_FALSE(microblogCheck->IsHidden());
+    EXPECT_EQ(bar->GetClaimState(), 2);
+    ASSERT_EQ(GetPopupQueue().size(), 1u);
+    UserInput accept;
+    accept.Press("menu_accept", true);
+    EXPECT_TRUE(menu->HandleInput(accept)) << "swallowed while the popup shows";
+    GetPopupQueue().back()->Close();
+    EXPECT_EQ(bar->GetClaimState(), 0);
+    bar->OnFollowButton("Microblog", "", microblogCheck);
+    EXPECT_EQ(GetPopupQueue().size(), 1u) << "one popup per claim";
+
+    GetPopupQueue().clear();
+    menu.reset();
+    SettingsHandler::DestroyInstance();
+}
+
+// Without the switch the bar is taken off the menu.
+TEST_F(FrontEndMenusTest, TheSocialBarFollowsItsSwitch)
+{
+    LoadMenuValues("<ShowSocialMediaBar>false</ShowSocialMediaBar>");
+    auto menu = std::make_shared<MainMenu>(m_bundle.Components());
+    EXPECT_EQ(menu->GetSocialBar(), nullptr);
+    EXPECT_EQ(menu->FindChild("socialmediabar_bot"), nullptr);
 }
 
 } // namespace
