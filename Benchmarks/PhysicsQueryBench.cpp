@@ -23,7 +23,7 @@ using zov::fpVector2;
 using zov::kPhysicsScale;
 using zov::PhysicsObject;
 using zov::PhysicsWorld;
-using zov::Segment;
+using zov::TraceSegment;
 using zov::TraceHit;
 
 constexpr uint32_t kActor = 0x1;
@@ -108,7 +108,7 @@ struct Scene
     PhysicsWorld world{0.0f};
     std::vector<std::unique_ptr<PhysicsObject>> objects;
     std::vector<fpRect> rects;
-    std::vector<Segment> segments;
+    std::vector<TraceSegment> segments;
 };
 
 const Scene& GetScene()
@@ -218,7 +218,7 @@ void BM_TraceObjects(benchmark::State& state)
     int64_t found = 0;
     for (auto _ : state) {
         found = 0;
-        for (const Segment& segment : scene.segments) {
+        for (const TraceSegment& segment : scene.segments) {
             out.clear();
             scene.world.TraceObjects(segment, kMask, out, false);
             found += static_cast<int64_t>(out.size());
@@ -238,7 +238,7 @@ void BM_BareRayCast(benchmark::State& state)
     int64_t found = 0;
     for (auto _ : state) {
         found = 0;
-        for (const Segment& segment : scene.segments) {
+        for (const TraceSegment& segment : scene.segments) {
             out.clear();
             BareRay ray(out);
             world.RayCast(&ray, ToPhysics(segment.m_start.x, segment.m_start.y),

@@ -7,6 +7,7 @@
 #include "RecordLoops.h"
 
 #include "ArchiveIO.h"
+#include "CountingNew.h"
 #include "FrameTime.h"
 #include "RegisterScriptNodes.h"
 #include "ScriptNode.h"
@@ -14,45 +15,11 @@
 
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
 #include <memory>
-#include <new>
 #include <random>
 #include <vector>
-
-// The replaced operator new is malloc underneath, so free is its match; gcc cannot see
-// that once the operators are inlined.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-#endif
-
-namespace {
-
-std::atomic<uint64_t> g_scriptBenchAllocations{0};
-
-} // namespace
-
-void* operator new(std::size_t size)
-{
-    g_scriptBenchAllocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* memory = std::malloc(size == 0 ? 1 : size)) {
-        return memory;
-    }
-    throw std::bad_alloc();
-}
-
-void operator delete(void* memory) noexcept
-{
-    std::free(memory);
-}
-
-void operator delete(void* memory, std::size_t) noexcept
-{
-    std::free(memory);
-}
 
 namespace {
 
@@ -125,11 +92,11 @@ void BM_ScriptEvaluate(benchmark::State& state)
     for (int i = 0; i < 4; ++i) {
         graph->Evaluate(time);
     }
-    const uint64_t before = g_scriptBenchAllocations.load();
+    const uint64_t before = bench::AllocationCount();
     for (auto _ : state) {
         graph->Evaluate(time);
     }
-    const uint64_t allocations = g_scriptBenchAllocations.load() - before;
+    const uint64_t allocations = bench::AllocationCount() - before;
     // Every gate runs every tick, as every step of the loop does.
     int64_t ran = 0;
     for (const auto& node : graph->GetNodes()) {

@@ -258,6 +258,18 @@ def prop(folder, stem, parts, animations):
     return c
 
 
+def projectile(stem, size, fill, effect):
+    """A slug along +x (projectiles face their flight) with an emitter at its tail whose
+    "Particle" property names the effect definition it carries."""
+    c = Character()
+    c.bone("root", None, 0, 0)
+    c.quad("slug", "root", stem + "/slug")
+    c.emitter("glow", "root", -size[0] / 2, 0, [("Particle", effect)])
+    c.animation("Idle", [({}, set(), "")])
+    draw_part(BUNDLE / "Projectiles" / stem / "slug.png", size, fill, "ellipse")
+    (BUNDLE / "Projectiles" / (stem + ".irc")).write_bytes(c.write())
+
+
 def main():
     marlow = walker("Characters/Crew", "marlow", (232, 190, 150, 255), (40, 70, 130, 255), "ellipse")
     walker("Characters/Crew", "robot_deckhand", (180, 186, 196, 255), (120, 128, 140, 255), "rect")
@@ -274,6 +286,7 @@ def main():
          [("Idle", [({}, set(), "")])])
     prop("Sprites/Common/Pickups", "sold_out_sign", [("frame", "frame", (36, 22), (180, 44, 40, 255))],
          [("Idle", [({}, set(), "")])])
+    projectile("bullet_plain", (16, 6), (236, 214, 150, 255), "bullet_glow")
 
     slide = [({"leaf": (0.0, 3.0 * i, 0.0)}, set(), "opened" if i == 6 else "") for i in range(7)]
     prop("Objects", "door_plain", [("frame", "frame", (40, 48), (90, 96, 104, 255)),
@@ -307,6 +320,13 @@ def main():
     prop("Objects", "cover_low", [("frame", "frame", (100, 30), (110, 100, 80, 255))], [("Idle", [({}, set(), "")])])
     sway = [({"leaf": (0.15 * math.sin(2 * math.pi * i / 8), 0.0, 0.0)}, set(), "") for i in range(9)]
     prop("Objects", "debris_lamp", [("leaf", "leaf", (24, 16), (230, 210, 120, 255))], [("Idle", sway)])
+    # A lamp hung in a ship's rooms as decoration: it sways when idle, and flickers (its
+    # shade goes dark on two keys) when a patch asks for "Flicker".
+    hang = [({"leaf": (0.08 * math.sin(2 * math.pi * i / 12), 0.0, 0.0)}, set(), "") for i in range(13)]
+    flicker = [({}, {"leaf"} if i in (1, 4) else set(), "") for i in range(7)]
+    prop("Characters/Decor", "hanging_lamp", [("frame", "frame", (4, 30), (90, 92, 100, 255)),
+                                              ("leaf", "leaf", (28, 14), (255, 226, 150, 255))],
+         [("Idle", hang), ("Flicker", flicker)])
     # Oil on a flat floor and on a slope rising to the right (mirrored for the other way).
     prop("Objects", "oil_patch", [("frame", "frame", (110, 6), (30, 26, 24, 255))], [("Idle", [({}, set(), "")])])
     prop("Objects", "oil_patch_slope", [("frame", "frame", (122, 6), (30, 26, 24, 255))],

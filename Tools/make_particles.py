@@ -7,6 +7,9 @@ Effects/Particles/ (for Effects/ui.pe and Effects/ingame.pe, named
   spark.png  16 x 16 four-pointed glint, white
   ring.png   32 x 32 thin ring, white
   smoke.png  64 x 64 sheet of 2 x 2 cells, grey puffs growing cell by cell
+Effects/ (the ribbons of Definitions/trails.xml, named "Effects/<name>"):
+  trail_smoke.png  64 x 32 grey ribbon, soft across and lumpy along, tiling along x
+  trail_glow.png   32 x 16 white ribbon, bright along the middle, fading to the edges
 Effects/Backdrops/ (for Effects/Backdrops/backdrops.pe):
   mote.png   16 x 16 faint blue-white mote
   streak.png 32 x 8 horizontal streak, fading at both ends
@@ -96,6 +99,24 @@ def streak(width, height):
     return image
 
 
+def ribbon(width, height, colour, lumps, sharpness):
+    """A band along x whose alpha falls off across it; lumps > 0 varies it along x in
+    whole periods so the band tiles."""
+    image = Image.new("RGBA", (width, height), (0, 0, 0, 0))
+    pixels = image.load()
+    for y in range(height):
+        across = 1.0 - abs(y - (height - 1) / 2.0) / (height / 2.0)
+        for x in range(width):
+            along = 1.0
+            if lumps:
+                phase = 2.0 * math.pi * x / width
+                along = 0.75 + 0.15 * math.sin(phase * lumps) + 0.1 * math.sin(phase * (lumps + 2) + 1.0)
+            a = max(0.0, across) ** sharpness * along
+            if a > 0.0:
+                pixels[x, y] = colour + (int(round(255 * min(1.0, a))),)
+    return image
+
+
 def save(image, path):
     path.parent.mkdir(parents=True, exist_ok=True)
     image.save(path, optimize=False)
@@ -107,6 +128,8 @@ def main():
     save(spark(16), particles / "spark.png")
     save(ring(32), particles / "ring.png")
     save(smoke_sheet(32), particles / "smoke.png")
+    save(ribbon(64, 32, (215, 215, 220), 3, 1.5), EFFECTS / "trail_smoke.png")
+    save(ribbon(32, 16, (255, 255, 255), 0, 2.0), EFFECTS / "trail_glow.png")
     backdrops = EFFECTS / "Backdrops"
     save(radial(16, (190, 210, 255), 2.0), backdrops / "mote.png")
     save(streak(32, 8), backdrops / "streak.png")

@@ -11,7 +11,8 @@ A patch fills one template: a tile picture of its main layer, 3 * width + 1 by
 3 * height + 1 tiles (a compartment is 3 x 3 tiles sharing its border), and entity
 lines. The script adds to every patch one layer per portal (the opening, stamped only
 where the generator connects that portal), a midground chosen from the "backdrop" deck
-and a "Light" layer. Output is deterministic: rerunning reproduces the committed files.
+and a "Light" layer; the bridge also gets a layer of decorations behind the play plane
+(pipes, a vent, a flickering lamp). Output is deterministic: rerunning reproduces the committed files.
 """
 
 import os
@@ -337,6 +338,26 @@ def portal_opening(kind, x, y, cells, width, height):
     return tiles, door
 
 
+# Patches that also get a layer of decorations behind the play plane (pipes, a vent and
+# a flickering lamp) and a lamp on their light layer.
+DECORATED = {"bridge"}
+LAMP = ("<RigidCharacterEntity><Position>%d;%d</Position>"
+        "<RigidCharacter>Characters\\Decor\\hanging_lamp.irc</RigidCharacter>"
+        "<Animation>%s</Animation></RigidCharacterEntity>")
+
+
+def decor_back_entities(size):
+    width = size[0] * TILE_W
+    return [
+        "<TextureEntity><Position>%d;%d</Position><Origin>0;0;240;24</Origin><Size>0;0.5</Size>"
+        "<AssetName>Textures\\Decor\\pipe_run.png</AssetName></TextureEntity>" % (TILE_W, TILE_H + 40),
+        "<TextureEntity><Position>%d;%d</Position><Origin>0;0;80;48</Origin><Size>0.5;0.5</Size>"
+        "<AssetName>Textures\\Decor\\vent_grille.png</AssetName><Color>200;210;220;255</Color></TextureEntity>"
+        % (width - 2 * TILE_W, 2 * TILE_H + 30),
+        LAMP % (width // 2 + TILE_W, TILE_H, "Flicker"),
+    ]
+
+
 def layer_xml(name, depth, tileset, size, rows, properties, entities, element="TileLayer"):
     out = ["        <%s>" % element, "          <Name>%s</Name>" % name, "          <Depth>%s</Depth>" % depth]
     if properties:
@@ -477,10 +498,14 @@ def patch_xml(template, patch_name, picture, entities_text):
         mid_rows = ["".join(fill if (c + r) % 2 == 0 or fill == "#" else "#" for c in range(size[0]))
                     for r in range(size[1])]
         out += layer_xml(variant, -1, "Tilesets/ranger_midground.xml", size, mid_rows, [("Deck", "backdrop")], [])
-    out += layer_xml("Light", 1, "", size, [], [], [
-        "<TextureEntity><Position>%d;%d</Position><Origin>0;0;1;1</Origin><Size>0.5;0.5</Size>"
-        "<AssetName>Tiles\\plain\\mid_wall.png</AssetName><Color>255;240;200;96</Color></TextureEntity>"
-        % (size[0] * TILE_W // 2, TILE_H)], element="ObjectLayer")
+    lights = ["<TextureEntity><Position>%d;%d</Position><Origin>0;0;1;1</Origin><Size>0.5;0.5</Size>"
+              "<AssetName>Tiles\\plain\\mid_wall.png</AssetName><Color>255;240;200;96</Color></TextureEntity>"
+              % (size[0] * TILE_W // 2, TILE_H)]
+    if patch_name in DECORATED:
+        out += layer_xml("decor_back", 30, "", size, [], [], decor_back_entities(size), element="ObjectLayer")
+        # Unseen: a light layer draws its textures only.
+        lights.append(LAMP % (size[0] * TILE_W // 2, TILE_H, "Idle"))
+    out += layer_xml("Light", 1, "", size, [], [], lights, element="ObjectLayer")
     # The main layer: the last depth-0 layer without a portal.
     out += layer_xml("hull", 0, "Tilesets/ranger.xml", size, rows, [], customs + script_entities(scripts))
     out += ["      </Layers>", "    </Area>"]

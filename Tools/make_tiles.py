@@ -4,7 +4,9 @@
 Every tile is 120 x 60 pixels, the size of one tile of a ship's grid. The main
 tileset (Tilesets/plain.xml) uses floor, wall, the four slopes and the ladder; the
 midground tileset (Tilesets/plain_midground.xml) uses the darker "mid_" set drawn
-behind them. Slopes are named after the surface they make: floor_up rises to the
+behind them, and the main tileset's "solid" tile (a plain plate that the tile meshes
+merge in runs) and its ladder pieces: bottom, two alternating middles, the platform at
+the top and the end that stands above it. Slopes are named after the surface they make: floor_up rises to the
 right, floor_down falls to the right, and the ceiling slopes hang from the top.
 Needs python3-pil; the output is deterministic, so rerunning reproduces the
 committed files.
@@ -70,6 +72,33 @@ def ladder(rung):
     return image
 
 
+def ladder_piece(rung, kind):
+    """The ladder as the world draws it: rails with rungs, plus a foot, a landing or a top."""
+    image = ladder(rung)
+    draw = ImageDraw.Draw(image)
+    if kind == "bottom":
+        draw.rectangle([30, HEIGHT - 6, 89, HEIGHT - 1], fill=shade(rung, 0.7))
+    elif kind == "mid_02":
+        # The second middle turns its rungs a little darker so long ladders do not look tiled.
+        for y in range(6, HEIGHT, 15):
+            draw.rectangle([42, y, 77, y + 3], fill=shade(rung, 0.8))
+    elif kind == "platform":
+        draw.rectangle([24, 0, 95, 5], fill=shade(rung, 0.9))
+    elif kind == "end":
+        image = Image.new("RGBA", (WIDTH, HEIGHT), CLEAR)
+        draw = ImageDraw.Draw(image)
+        draw.arc([36, HEIGHT - 40, 83, HEIGHT + 20], 180, 360, fill=rung, width=6)
+    return image
+
+
+def main_extras():
+    made = {"solid": Image.new("RGBA", (WIDTH, HEIGHT), HULL)}
+    for name, kind in (("ladder_bottom", "bottom"), ("ladder_mid_01", "mid_01"), ("ladder_mid_02", "mid_02"),
+                       ("ladder_platform", "platform"), ("ladder_end_01", "end")):
+        made[name] = ladder_piece(RUNG, kind)
+    return made
+
+
 def tiles(prefix, factor):
     fill = shade(HULL, factor)
     edge = shade(HULL_EDGE, factor)
@@ -88,6 +117,8 @@ def main():
     for prefix, factor in (("", 1.0), ("mid_", 0.55)):
         for name, image in tiles(prefix, factor).items():
             image.save(OUTPUT / (name + ".png"), optimize=False)
+    for name, image in main_extras().items():
+        image.save(OUTPUT / (name + ".png"), optimize=False)
 
 
 if __name__ == "__main__":

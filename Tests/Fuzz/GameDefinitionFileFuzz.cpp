@@ -52,6 +52,9 @@
 #include "RareHatDefinition.h"
 #include "SpaceLocationDefinition.h"
 #include "TrailDefinition.h"
+#include "VisualTrail.h"
+#include "PhysicalTexture.h"
+#include "Projectile.h"
 #include "TutorialDefinition.h"
 #include "TutorialPopupDefinition.h"
 #include "TreasureDefinition.h"
@@ -96,6 +99,38 @@ void LoadInto(const pugi::xml_node& root, const char* entryTag)
     LoadInto<T>(root, entryTag, [](const DefinitionTable<T>&) {});
 }
 
+// A trail behind a short flight with far jumps, as the world renderer feeds and ages it:
+// whatever the definition holds, it ends with a bounded number of points.
+void FlyTrail(const TrailDefinition& definition)
+{
+    VisualTrail trail;
+    trail.m_definition = &definition;
+    trail.m_texture =
+        Texture(std::make_shared<PhysicalTexture>("trail", fpVector2(64.0f, 16.0f), iVector2(64, 16),
+                                                  fpVector2(1.0f / 64.0f, 1.0f / 16.0f), 4, TextureSampling()));
+    Projectile projectile;
+    projectile.m_velocity = fpVector2(600.0f, -30.0f);
+    for (const ProjectilePathPoint& sample :
+         {ProjectilePathPoint{0.0f, fpVector2(0.0f, 0.0f)}, ProjectilePathPoint{0.02f, fpVector2(5000.0f, 10.0f)}}) {
+        ProjectileEvent record;
+        record.m_velocity = projectile.m_velocity;
+        record.m_pointIndex = static_cast<int64_t>(projectile.m_pathPoints.size());
+        projectile.m_pathPoints.push_back(sample);
+        projectile.m_events.push_back(record);
+    }
+    Random random(1, 2);
+    constexpr size_t kMostPerStep = 3 * VisualTrail::kMaxPointsPerStep + 3;
+    for (int step = 1; step <= 6; ++step) {
+        projectile.m_elapsed += 1.0f / 60.0f;
+        const size_t before = trail.m_points.size();
+        trail.Extend(projectile, fpVector2(1.0e6f * static_cast<float>(step), 0.0f), fpVector2(), random);
+        if (trail.m_points.size() > before + kMostPerStep) {
+            __builtin_trap();
+        }
+        trail.Advance(1.0f / 60.0f);
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -137,7 +172,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     LoadInto<PhysicalObjectDefinition>(root, "PhysicalObject");
     LoadInto<MaterialDefinition>(root, "Material");
     LoadInto<EffectDefinition>(root, "Effect");
-    LoadInto<TrailDefinition>(root, "Trail");
+    LoadInto<TrailDefinition>(root, "Trail", [](const DefinitionTable<TrailDefinition>& table) {
+        for (size_t i = 0; i < table.GetCount(); ++i) {
+            FlyTrail(table.GetAt(i));
+        }
+    });
     LoadInto<BannerDefinition>(root, "Banner");
     LoadInto<BarkDefinition>(root, "Bark");
     LoadInto<PointerDefinition>(root, "Pointer");

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace zov::test {
@@ -40,8 +41,14 @@ struct IrcFile
     float armX = 20.0f;
     // When not 0, the ACT payload is cut to that many bytes (declared size too).
     uint32_t cutAct = 0;
+    // Off: "idle" is the only animation.
+    bool wave = true;
     // Tags left out of Chunks().
     std::vector<std::string> skip;
+    // The emitter's property list, key then value.
+    std::vector<std::pair<std::string, std::string>> emitterProperties{{"Particle", "sparks"}};
+    // The last key of "wave" hides the emitter as well as the arm.
+    bool waveHidesEmitter = false;
 
     static IrcFile TwoBones() { return IrcFile(); }
 
@@ -102,9 +109,11 @@ struct IrcFile
         U16(emp.payload, emitterBone);
         Text(emp.payload, "spark");
         Matrix12(emp.payload, kIdentity, 0.0f, 0.0f);
-        emp.payload += '\1';
-        Text(emp.payload, "Particle");
-        Text(emp.payload, "sparks");
+        emp.payload += static_cast<char>(emitterProperties.size());
+        for (const auto& [key, value] : emitterProperties) {
+            Text(emp.payload, key);
+            Text(emp.payload, value);
+        }
         chunks.push_back(emp);
 
         IrcChunk sha{"SHA", 0, ""};
@@ -186,24 +195,27 @@ struct IrcFile
             Pose(out, 0, 0);
             Pose(out, armT, armL);
             for (size_t p = 0; p < parts; ++p) {
-                out += (armHidden && p == 1) ? '\1' : '\0';
+                const bool hidden = p == 1 || (waveHidesEmitter && p == quadNames.size());
+                out += (armHidden && hidden) ? '\1' : '\0';
             }
             if (actVersion >= 4) {
                 Text(out, event);
             }
         };
         IrcChunk act{"ACT", actVersion, ""};
-        U16(act.payload, 2);
+        U16(act.payload, wave ? 2 : 1);
         Text(act.payload, "idle");
         U16(act.payload, static_cast<uint16_t>(idleKeys));
         for (uint32_t k = 0; k < idleKeys; ++k) {
             key(act.payload, 2, 0, false, "");
         }
-        Text(act.payload, "wave");
-        U16(act.payload, 3);
-        key(act.payload, 2, 0, false, "");
-        key(act.payload, translationIndex, linearIndex, false, "swing");
-        key(act.payload, 1, 1, true, "");
+        if (wave) {
+            Text(act.payload, "wave");
+            U16(act.payload, 3);
+            key(act.payload, 2, 0, false, "");
+            key(act.payload, translationIndex, linearIndex, false, "swing");
+            key(act.payload, 1, 1, true, "");
+        }
         if (cutAct != 0 && cutAct < act.payload.size()) {
             act.payload.resize(cutAct);
         }

@@ -142,6 +142,14 @@ public:
     bool m_evacuationMarker = false;
     // Set by the end-of-game event action: the evacuation then ends the game.
     bool m_endOfGame = false;
+    // The streaks that show the ship flying: whether they run, their intensity (eased by
+    // the world renderer) and their speed (world units per second, negative to the left).
+    // Not saved.
+    bool m_speedTrailOn = false;
+    float m_speedTrailIntensity = 0.0f;
+    float m_speedTrailSpeed = 0.0f;
+    // The territory, and with it the backdrop, may have changed.
+    Event<> BackdropChanged;
     // A mission stored a better score for its location.
     Event<bool> ScoreChanged;
     // The game's in-mission cutscene has ended (fired by the game); the sound output

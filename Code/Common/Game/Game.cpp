@@ -34,8 +34,10 @@
 #include "UserInput.h"
 #include "UserInterface.h"
 #include "Variant.h"
+#include "GameRenderResources.h"
 #include "Visualizer.h"
 #include "WorldState.h"
+#include "ZoneStatusSimulator.h"
 
 #include <algorithm>
 
@@ -121,6 +123,8 @@ void Game::BuildSystems(std::shared_ptr<Persistent> campaign)
     m_simulator = std::make_unique<Simulator>(*m_world, *m_userInterface);
     m_userInterface->Init(m_spaceGame.get(), m_simulator.get());
     m_simulator->Init();
+    // The shield beams follow the zone rules' pairs.
+    m_visualizer->SetShieldPairs(&m_simulator->GetZoneStatusSimulator().GetInRangePairs());
     m_world->m_characterSimulator =
         std::make_unique<RigidCharacterSimulator>(m_visualizer->GetCharacterFactory(), *m_world, m_simulator.get());
 
@@ -202,7 +206,9 @@ void Game::FinishOnMainThread()
         ShowOkPopup(LocalizationHandler::GetTextOrKey("popup_load_game_backup_title"),
                     LocalizationHandler::GetTextOrKey("popup_load_game_backup_text"), -1.0f);
     }
-    // The space game draws nothing yet, so it has no render resources to make.
+    // The space game draws nothing yet, so it has no render resources to make. The
+    // light map exists only when the program draws with the GL.
+    m_visualizer->SetLightMap(GetWorldRenderTarget(), GetLightLookupTexture());
     m_visualizer->CreateRenderResources();
 }
 

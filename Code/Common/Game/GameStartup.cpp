@@ -1,6 +1,7 @@
 #include "GameStartup.h"
 
 #include "Assert.h"
+#include "AssetTypeRegistry.h"
 #include "BlurScreen.h"
 #include "ComplexLabel.h"
 #include "CompoundButton.h"
@@ -8,6 +9,7 @@
 #include "DifficultyBar.h"
 #include "DefinitionLoader.h"
 #include "FrameTime.h"
+#include "FringeSet.h"
 #include "Game.h"
 #include "GameDebugDraw.h"
 #include "GameDefinitions.h"
@@ -126,6 +128,8 @@ void RegisterGameTypes()
     RegisterGameDefinitions();
     // Perks, actions, script nodes and queued steps, made by name in missions and saves.
     RegisterMissionTypes();
+    // The edge pieces of a tile style, which tile layers ask the asset handler for.
+    RegisterAssetType<FringeSet>("FringeSet");
     System::RegisterState<Logos>(System::kStateLogos);
     System::RegisterState<GamepadInfo>(System::kStateGamepadInfo);
     System::RegisterState<SaveInfo>(System::kStateSaveInfo);

@@ -112,7 +112,7 @@ LineOfFire GetLineOfFire(const ActorContext& context, const Entity& shooter, con
         }
     }
     TraceHit trace;
-    if (context.world->m_physicsWorld.TraceFirst(Segment{from, to}, kAimScoreObstacleCategory, trace)) {
+    if (context.world->m_physicsWorld.TraceFirst(TraceSegment{from, to}, kAimScoreObstacleCategory, trace)) {
         return kLineOfFireBlocked;
     }
     if (!target.IsActor()) {

@@ -1,5 +1,6 @@
 #include "TrailDefinition.h"
 
+#include "Assert.h"
 #include "DefinitionReaders.h"
 #include "Xml.h"
 
@@ -18,6 +19,10 @@ void TrailDefinition::Read(const pugi::xml_node& node)
     m_texture = Xml::ReadChildName(node, "Texture", m_texture);
     m_environment = Xml::ReadChildName(node, "Environment", m_environment);
     m_segmentSpacing = Xml::ReadChildFloat(node, "SegmentSpacing", m_segmentSpacing);
+    // Points are dropped one spacing apart up to the projectile: without a positive
+    // spacing that never ends. An abstract template may leave it to its entries.
+    ASSERT_RELEASE(IsAbstract() || m_segmentSpacing > 0.0f,
+                   "SegmentSpacing " << m_segmentSpacing << " is not above 0 in trail " << GetName().c_str());
     m_lifeTime = Xml::ReadChildFloat(node, "LifeTime", m_lifeTime);
     m_color = Xml::ReadChildColor4(node, "Color", m_color);
     m_fadeInTime = Xml::ReadAttributeFloat(Xml::Child(node, "FadeIn"), "Time", m_fadeInTime);

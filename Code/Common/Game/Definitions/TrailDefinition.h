@@ -17,11 +17,12 @@ public:
     // Definitions/trails.xml, entries Trail keyed by their Name child, group 3.
     static DefinitionTable<TrailDefinition>& GetTable();
 
+    // A SegmentSpacing of 0 or less (or not a number) is refused, naming the trail.
     void Read(const pugi::xml_node& node) override;
 
     mapped_const_string_ref m_texture;
     mapped_const_string_ref m_environment;
-    float m_segmentSpacing = 10.0f;
+    float m_segmentSpacing = 10.0f; // world units between points, above 0
     float m_lifeTime = 3.0f;
     Color4 m_color{1.0f, 1.0f, 1.0f, 1.0f};
     float m_fadeInTime = 1.0f;

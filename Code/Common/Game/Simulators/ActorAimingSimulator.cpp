@@ -318,7 +318,7 @@ bool ActorAimingSimulator::IsMuzzleClear(const Actor& actor, const fpVector2& po
         }
     }
     TraceHit door;
-    return !m_world.m_physicsWorld.TraceFirst(Segment{pivot, muzzle}, kAimingDoorCategory, door);
+    return !m_world.m_physicsWorld.TraceFirst(TraceSegment{pivot, muzzle}, kAimingDoorCategory, door);
 }
 
 bool ActorAimingSimulator::GetAimFocusPoint(const Actor& actor, fpVector2& point) const

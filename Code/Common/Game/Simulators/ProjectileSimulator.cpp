@@ -582,7 +582,7 @@ bool ProjectileSimulator::RayCastProjectile(Projectile& projectile, const fpVect
     }
 
     std::vector<ObjectTrace> traces;
-    QueryObjectsAlongSegment(Segment{start, start + delta}, mask, projectile.m_predicting != 0, traces);
+    QueryObjectsAlongSegment(TraceSegment{start, start + delta}, mask, projectile.m_predicting != 0, traces);
     for (const ObjectTrace& trace : traces) {
         if (found && !(trace.m_remaining > hit.m_remaining)) {
             continue;
@@ -653,7 +653,7 @@ bool ProjectileSimulator::RayCastProjectile(Projectile& projectile, const fpVect
     return found;
 }
 
-void ProjectileSimulator::QueryObjectsAlongSegment(const Segment& segment, uint32_t mask, bool predicting,
+void ProjectileSimulator::QueryObjectsAlongSegment(const TraceSegment& segment, uint32_t mask, bool predicting,
                                                    std::vector<ObjectTrace>& out)
 {
     out.clear();

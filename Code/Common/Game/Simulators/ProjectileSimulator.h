@@ -101,7 +101,7 @@ public:
     bool RayCastProjectile(Projectile& projectile, const fpVector2& start, const fpVector2& delta, uint32_t mask,
                            ProjectileTraceHit& hit);
     // The physics objects along the segment, by their padded boxes, nearest first.
-    void QueryObjectsAlongSegment(const Segment& segment, uint32_t mask, bool predicting,
+    void QueryObjectsAlongSegment(const TraceSegment& segment, uint32_t mask, bool predicting,
                                   std::vector<ObjectTrace>& out);
 
     const fpVector2& GetGravity() const { return m_gravity; }

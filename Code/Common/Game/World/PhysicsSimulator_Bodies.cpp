@@ -370,7 +370,7 @@ void PhysicsSimulator::CreatePhysicalObjectFixtures(PhysicalObject& object)
             continue;
         }
         TraceHit hit;
-        const bool found = m_world.m_physicsWorld.TraceFirst(Segment{end, fpVector2(end.x, end.y - kRopeReach)},
+        const bool found = m_world.m_physicsWorld.TraceFirst(TraceSegment{end, fpVector2(end.x, end.y - kRopeReach)},
                                                              kInteriorWallCategory, hit);
         const fpVector2 anchor = found ? hit.m_point : fpVector2(end.x, end.y - kRopeFallback);
         object.m_ropes.push_back(PhysicalObject::RopeLink{end, anchor});

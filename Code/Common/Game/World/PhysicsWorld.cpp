@@ -182,7 +182,7 @@ bool PhysicsWorld::Overlaps(const fpRect& rect, uint32_t mask) const
     return callback.m_found;
 }
 
-void PhysicsWorld::TraceObjects(const Segment& segment, uint32_t mask, std::vector<TraceHit>& out,
+void PhysicsWorld::TraceObjects(const TraceSegment& segment, uint32_t mask, std::vector<TraceHit>& out,
                                 bool stopAtFirst) const
 {
     if (!IsFinite(segment.m_start) || !IsFinite(segment.m_end)) {
@@ -220,7 +220,7 @@ void PhysicsWorld::TraceObjects(const Segment& segment, uint32_t mask, std::vect
     std::sort(out.begin(), out.end(), [](const TraceHit& a, const TraceHit& b) { return a.m_fraction < b.m_fraction; });
 }
 
-bool PhysicsWorld::TraceFirst(const Segment& segment, uint32_t mask, TraceHit& hit) const
+bool PhysicsWorld::TraceFirst(const TraceSegment& segment, uint32_t mask, TraceHit& hit) const
 {
     if (std::fabs(segment.m_start.x - segment.m_end.x) < 1e-5f &&
         std::fabs(segment.m_start.y - segment.m_end.y) < 1e-5f) {

@@ -25,7 +25,9 @@ struct TraceHit
     float m_remaining = 1.0f;
 };
 
-struct Segment
+// The path of a trace query, start to end (a name of its own: the engine's Segment is
+// another type, and both may meet in one translation unit).
+struct TraceSegment
 {
     fpVector2 m_start;
     fpVector2 m_end;
@@ -62,10 +64,10 @@ public:
     // bounds hold the start is hit first, at fraction 0 with the normal of its nearest
     // side; then the ray is cast. With stopAtFirst the ray is clipped at each hit, and a
     // containment hit ends the trace before any ray.
-    void TraceObjects(const Segment& segment, uint32_t mask, std::vector<TraceHit>& out, bool stopAtFirst) const;
+    void TraceObjects(const TraceSegment& segment, uint32_t mask, std::vector<TraceHit>& out, bool stopAtFirst) const;
     // The closest hit; false for a segment shorter than 1e-5 on both axes or no hit.
     // Uses the trace scratch.
-    bool TraceFirst(const Segment& segment, uint32_t mask, TraceHit& hit) const;
+    bool TraceFirst(const TraceSegment& segment, uint32_t mask, TraceHit& hit) const;
 
     // Program-wide result vectors, returned empty, that keep their capacity between
     // queries. A caller must be done with one before another query uses it.

@@ -166,6 +166,17 @@ void ParticleEffect::Update(const FrameTime& time)
     Update(time.m_step);
 }
 
+void ParticleEffect::Translate(const fpVector2& delta)
+{
+    for (ParticleState& state : m_states) {
+        state.x += delta.x;
+        state.y += delta.y;
+    }
+    for (const std::shared_ptr<ParticleEffect>& child : m_children) {
+        child->Translate(delta);
+    }
+}
+
 void ParticleEffect::Update(float dt)
 {
     if (!(dt > 0.0f) || !IsVisibleAtQuality()) {

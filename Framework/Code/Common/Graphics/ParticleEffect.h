@@ -82,6 +82,8 @@ public:
     bool IsFinished() const;
     // Empties particles and children and zeroes the timers and offset.
     void Reset();
+    // Moves every live particle, the children's too, by delta (the owner's space).
+    void Translate(const fpVector2& delta);
     // Starts a new emission, looks the texture up and (re)makes the children.
     void Start();
 

@@ -67,7 +67,8 @@ TEST_F(GameStartupRenderTest, StateFillsTheViewWithItsColour)
     const test::GLTestImage image = target.Read();
     test::GLTestTarget::Unbind();
 
-    const uint32_t expected = Color4(0.10f, 0.10f, 0.30f, 1.0f).ToPackedRGBA8();
+    // The first state, the logos, shows them on white.
+    const uint32_t expected = Color4::White().ToPackedRGBA8();
     const uint8_t* corner = image.At(1, 1);
     for (int channel = 0; channel < 4; ++channel) {
         EXPECT_NEAR(corner[channel], (expected >> (8 * channel)) & 0xFFu, 1) << "channel " << channel;

@@ -232,6 +232,16 @@ bool GetFixedRandomSeed(int32_t& seed)
     return true;
 }
 
+Random ForkGlobalRandom(uint32_t fallbackZ, uint32_t fallbackW)
+{
+    uint32_t z = fallbackZ;
+    uint32_t w = fallbackW;
+    if (const Random* global = GetGlobalRandom()) {
+        global->GetState(z, w);
+    }
+    return Random(z, w);
+}
+
 ScopedThreadRandom::ScopedThreadRandom(Random& random) : m_previous(t_threadRandom)
 {
     t_threadRandom = &random;

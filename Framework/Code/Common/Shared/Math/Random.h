@@ -70,6 +70,10 @@ void CreateGlobalRandom(int32_t seed);
 // The program-wide generator; null before CreateGlobalRandom and after DestroyGlobalRandom.
 // On a thread inside a ScopedThreadRandom, that scope's generator instead.
 Random* GetGlobalRandom();
+// A generator that starts where the program-wide one stands, read without drawing
+// from it; (fallbackZ, fallbackW) when there is none. Presentation draws from such a
+// copy, so a windowed and a headless run of one game draw the same numbers.
+Random ForkGlobalRandom(uint32_t fallbackZ, uint32_t fallbackW);
 // Deletes the program-wide generator. No other thread may be drawing from it.
 void DestroyGlobalRandom();
 

@@ -205,6 +205,31 @@ TEST(TrailDefinition, DefaultsAndTheAttributesOfItsElements)
     EXPECT_STREQ(smoke.m_blendMode.c_str(), "additive");
 }
 
+TEST(TrailDefinition, ASegmentSpacingNotAboveZeroIsRefusedNamingTheTrail)
+{
+    // An abstract template may leave the spacing to its entries.
+    const struct
+    {
+        const char* trail; // opening tag
+        const char* spacing;
+        const char* error; // empty: loads
+    } cases[] = {
+        {"<Trail>", "0", "SegmentSpacing 0 is not above 0 in trail smoke"},
+        {"<Trail>", "-3", "SegmentSpacing -3 is not above 0 in trail smoke"},
+        {"<Trail>", "0.5", ""},
+        {"<Trail Abstract=\"true\">", "0", ""},
+    };
+    for (const auto& c : cases) {
+        LooseTable<TrailDefinition> loose("Trail", "Name");
+        const std::string xml = std::string("<Root>") + c.trail + "<Name>smoke</Name><SegmentSpacing>" + c.spacing +
+                                "</SegmentSpacing></Trail></Root>";
+        EXPECT_EQ(ReleaseErrorText([&] { loose.Load(xml.c_str()); }), c.error) << xml;
+        if (std::string_view(c.trail) == "<Trail>") {
+            EXPECT_EQ(loose.Table().Find("smoke") != nullptr, std::string(c.error).empty()) << xml;
+        }
+    }
+}
+
 // The shipped files load through the real group loads, and every effect a material or
 // the interactable glow names exists.
 TEST(PhysicsSampleContent, LoadsWithEveryEffectItNamesPresent)

@@ -4,6 +4,7 @@
 #include "AssetTypes.h"
 #include "BackdropDefinition.h"
 #include "DefinitionText.h"
+#include "ScopedDefinitionTables.h"
 #include "EffectDefinition.h"
 #include "LogCapture.h"
 #include "LooseTable.h"
@@ -133,8 +134,13 @@ std::array<float, 4> Transform(const std::array<float, 4>& p, const Matrix4& m)
 class DynamicBackdropTest : public ::testing::Test
 {
 protected:
+    static void TearDownTestSuite() { test::ClearDefinitionTables(); }
+
     static void SetUpTestSuite()
     {
+        // Its own tables alone: another suite of the program may have loaded a "default"
+        // menu entry with another backdrop depth first.
+        test::ClearDefinitionTables();
         test::LoadDefinitionText(MenuDefinition::GetTable(), "db_menus.xml", R"(<MenuDefinitions>
   <MenuDefinition><Name>default</Name><BackdropDepth>250</BackdropDepth></MenuDefinition>
 </MenuDefinitions>)");

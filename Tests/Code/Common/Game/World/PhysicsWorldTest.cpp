@@ -147,7 +147,7 @@ TEST_F(PhysicsWorldTest, RayHitsComeSortedAndFiltered)
     PhysicsObject& near = AddObject({100, 0}, {{{0, -10, 10, 20}, kActor}});
     AddObject({200, 0}, {{{0, -10, 10, 20}, kDoor}});
     PhysicsObject& far = AddObject({300, 0}, {{{0, -10, 10, 20}, kActor}});
-    const Segment segment{{0, 0}, {400, 0}};
+    const TraceSegment segment{{0, 0}, {400, 0}};
 
     std::vector<TraceHit> hits;
     m_world.TraceObjects(segment, kActor, hits, false);

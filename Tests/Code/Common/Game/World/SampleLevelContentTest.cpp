@@ -55,7 +55,8 @@ TEST_F(SampleLevelContent, TilesetsNameTheirImagesAndMaterials)
         SCOPED_TRACE(path);
         const Tileset plain("Tilesets/plain.xml");
         const Tileset tileset(path);
-        EXPECT_EQ(tileset.GetTileCount(), 10);
+        // The plain main layer also holds the drawn-only tiles: "solid" and five ladder pieces.
+        EXPECT_EQ(tileset.GetTileCount(), std::string(path) == "Tilesets/plain.xml" ? 16 : 10);
         for (const char* name : {"floor", "wall", "slope_floor_up", "slope_floor_down", "slope_ceiling_up",
                                  "slope_ceiling_down", "ladder", "hole", "remove"}) {
             const int32_t index = tileset.FindTileIndex(InternString(name), -1);
