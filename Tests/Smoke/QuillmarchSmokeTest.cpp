@@ -262,10 +262,11 @@ TEST_F(QuillmarchSmokeTest, ExitOnTheMainMenuEndsTheProgram)
     WriteText(m_user / "settings.xml", "<Settings>\n\t<Setting Key=\"Screen.WindowSize\" Value=\"" +
                                            std::to_string(kWidth) + ";" + std::to_string(kHeight) +
                                            "\"/>\n</Settings>\n");
-    // Far more updates than the way to "Quit" takes.
+    // Far more updates than the way to "Quit" takes; seeded and one update a frame, so a
+    // busy machine neither stretches the walk nor slips a press into the next screen.
     const int updates = 4 * kUpdates;
     const RunResult run =
-        Run("-set Screen.VSync 0 -quitafter " + std::to_string(updates) + " -capture " +
+        Run("-fixedstep -seed 20261215 -set Screen.VSync 0 -quitafter " + std::to_string(updates) + " -capture " +
             std::to_string(kFramesPerImage) + " -presskey " + kQuitKeys + " " + std::to_string(kUpdatesPerPress));
     ASSERT_EQ(run.status, 0) << run.output;
 
