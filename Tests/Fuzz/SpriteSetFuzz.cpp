@@ -5,7 +5,6 @@
 
 #include "FuzzSpriteSets.h"
 #include "NullTextureBatch.h"
-#include "Random.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -57,13 +56,6 @@ void Exercise(zov::Sprite& sprite, uint32_t seed)
 }
 
 } // namespace
-
-extern "C" int LLVMFuzzerInitialize(int*, char***)
-{
-    // The engine makes the generator at start-up; RandomizeFrame draws from it.
-    zov::CreateGlobalRandom(1);
-    return 0;
-}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -31,17 +31,21 @@ namespace fs = std::filesystem;
 
 constexpr int kWidth = 320;
 constexpr int kHeight = 180;
-constexpr int kUpdates = 660;
+constexpr int kUpdates = 1000;
 constexpr int kFramesPerImage = 20;
 constexpr int kUpdatesPerPress = 60;
 // Accept through Logos, GamepadInfo and SaveInfo to the intro's cutscene, where a
-// first escape shows the skip prompt and a second skips it, on to the sample menu;
-// there down twice moves the focus from "Start" to "Quit" and round again, accept on
-// "Start" goes in game, where the last accept does nothing.
-constexpr const char* kWalkKeys =
-    "Key.Return,Key.Return,Key.Return,Key.Escape,Key.Escape,Key.Down,Key.Down,Key.Return,Key.Return";
-// The same way to the menu, where one down puts the focus on "Quit".
-constexpr const char* kQuitKeys = "Key.Return,Key.Return,Key.Return,Key.Escape,Key.Escape,Key.Down,Key.Return";
+// first escape shows the skip prompt and a second skips it, on to the main menu (the
+// first five keys of each walk); then "Start", the first (empty) profile, the bundle's introduction, the difficulty
+// and its confirmation; the new campaign's cutscene is skipped as the first one.
+constexpr const char* kWalkKeys = "Key.Return,Key.Return,Key.Return,Key.Escape,Key.Escape,Key.Return,Key.Return,"
+                                  "Key.Return,Key.Return,Key.Return,Key.Escape,Key.Escape";
+// "Start" and the first profile, which holds a campaign: straight into the game.
+constexpr const char* kContinueKeys =
+    "Key.Return,Key.Return,Key.Return,Key.Escape,Key.Escape,Key.Return,Key.Return";
+// The main menu's exit: down past the disabled options and the extras.
+constexpr const char* kQuitKeys =
+    "Key.Return,Key.Return,Key.Return,Key.Escape,Key.Escape,Key.Down,Key.Down,Key.Return";
 
 std::string ReadText(const fs::path& path)
 {
@@ -163,17 +167,20 @@ TEST_F(QuillmarchSmokeTest, WalksTheStatesCapturesFramesAndSavesSettingsOnExit)
     EXPECT_LE(images.size(), static_cast<size_t>(kUpdates / kFramesPerImage));
     EXPECT_EQ(images.front().filename(), "capture0000000.tga");
 
-    // Every image shows a state: its own background colour and its name (the
-    // menu's title and buttons on the menu). The keys lead Logos, GamepadInfo,
-    // SaveInfo, Intro (its cutscene's sky), Menus and "Start" into Ingame, each
-    // state in a colour of its own.
+    // Every image shows a state: its own background colour and its texts. The keys
+    // lead Logos, GamepadInfo, SaveInfo, Intro (its cutscene's sky) and Menus (the
+    // backdrop; darker frames behind the popups and the difficulty choice are left
+    // out as black), each in a colour of its own, then through the new campaign's
+    // cutscene into Ingame.
     const std::vector<std::array<int, 3>> states = StateHues(images);
-    ASSERT_GE(states.size(), 6u) << run.output;
-    for (size_t i = 0; i < 6; ++i) {
-        for (size_t j = i + 1; j < 6; ++j) {
+    ASSERT_GE(states.size(), 7u) << run.output;
+    for (size_t i = 0; i < 5; ++i) {
+        for (size_t j = i + 1; j < 5; ++j) {
             EXPECT_NE(states[i], states[j]) << "states " << i << " and " << j << " look alike";
         }
+        EXPECT_NE(states.back(), states[i]) << "in game and state " << i << " look alike";
     }
+    EXPECT_EQ(states[5], states[3]) << "the new campaign's cutscene";
     // Ingame built a new world in the current slot and saved it.
     EXPECT_TRUE(fs::exists(m_user / "savegame_000.dat")) << run.output;
     // In game, the raised toggle draws the outline of the player's ship.
@@ -193,20 +200,16 @@ TEST_F(QuillmarchSmokeTest, SecondRunLoadsTheSlotAndADamagedSlotEndsInMenus)
     WriteText(m_user / "settings.xml", "<Settings>\n\t<Setting Key=\"Screen.WindowSize\" Value=\"" +
                                            std::to_string(kWidth) + ";" + std::to_string(kHeight) +
                                            "\"/>\n</Settings>\n");
-    // The walk to "Start", then only presses of "Down" until the end: the presses go
-    // round, and a "Return" on the menu a failed load returns to would start again.
-    // Twice the walk's updates: on a loaded machine the game's build on the worker
-    // takes many fixed updates.
-    const std::string startKeys =
-        std::string("Key.Return,Key.Return,Key.Return,Key.Escape,Key.Escape,Key.Down,Key.Down,Key.Return") + [] {
-            std::string downs;
-            for (int i = 0; i < 13; ++i) {
-                downs += ",Key.Down";
-            }
-            return downs;
-        }();
-    const int updates = 2 * kUpdates;
-    const auto walk = [&](const std::string& switches) {
+    // A walk into the game, then only presses of "Down" until the end: they change
+    // nothing in game, and on the menus a damaged profile leaves them in.
+    const auto withDowns = [](std::string keys) {
+        for (int i = 0; i < 8; ++i) {
+            keys += ",Key.Down";
+        }
+        return keys;
+    };
+    const int updates = kUpdates + 300;
+    const auto walk = [&](const std::string& switches, const std::string& startKeys) {
         fs::remove_all(m_user / "Captures");
         RunResult run =
             Run("-set Screen.VSync 0 " + switches + " -quitafter " + std::to_string(updates) + " -capture " +
@@ -217,7 +220,7 @@ TEST_F(QuillmarchSmokeTest, SecondRunLoadsTheSlotAndADamagedSlotEndsInMenus)
 
     // The first run builds a new world from a fixed seed and saves it into the slot.
     const std::string seeded = "-fixedstep -seed 20261215";
-    const auto [fresh, freshStates] = walk(seeded);
+    const auto [fresh, freshStates] = walk(seeded, withDowns(kWalkKeys));
     ASSERT_EQ(fresh.status, 0) << fresh.output;
     ASSERT_TRUE(fs::exists(slot)) << fresh.output;
     EXPECT_EQ(fresh.output.find("World loaded"), std::string::npos) << fresh.output;
@@ -229,46 +232,47 @@ TEST_F(QuillmarchSmokeTest, SecondRunLoadsTheSlotAndADamagedSlotEndsInMenus)
     // That the same seed builds the same world byte for byte, however the frames of the
     // main thread fall during the build, the first mission's replay checks (two runs).
 
-    // The second continues the saved campaign and stays in the game.
-    const auto [loaded, loadedStates] = walk("-set Game.LoadSaveGame 1");
+    // The second continues the saved campaign from its profile and stays in the game.
+    const auto [loaded, loadedStates] = walk(seeded, withDowns(kContinueKeys));
     ASSERT_EQ(loaded.status, 0) << loaded.output;
     EXPECT_NE(loaded.output.find("World loaded from"), std::string::npos) << loaded.output;
     EXPECT_EQ(loaded.output.find("Menus notice"), std::string::npos) << loaded.output;
     ASSERT_FALSE(loadedStates.empty());
     EXPECT_NE(loadedStates.back(), menusHue);
 
-    // A damaged slot: the load fails, the game leaves for the menus with the
-    // broken-profile text, and the slot is left as it was for the profile menu. Without
-    // a backup: a good one would be loaded in its place.
+    // A damaged slot: the profile shows it damaged, choosing it brings the
+    // corrupt-profile popup, the front end stays, and the slot is left as it was.
+    // Without a backup: a good one would be loaded in its place.
     const std::string damaged = "\x01 torn in the middle of a write";
     WriteText(slot, damaged);
     fs::remove(slot.string() + ".backup");
-    const auto [broken, brokenStates] = walk("-set Game.LoadSaveGame 1");
+    const auto [broken, brokenStates] = walk(seeded, withDowns(kContinueKeys));
     ASSERT_EQ(broken.status, 0) << broken.output;
-    EXPECT_NE(broken.output.find("World save savegame_000.dat not loaded: bad checksum"), std::string::npos)
-        << broken.output;
-    EXPECT_NE(broken.output.find("Menus notice: This profile could not be loaded."), std::string::npos)
+    EXPECT_EQ(broken.output.find("World loaded"), std::string::npos) << broken.output;
+    EXPECT_NE(broken.output.find("Menus notice: Damaged profile: This profile could not be loaded."),
+              std::string::npos)
         << broken.output;
     ASSERT_FALSE(brokenStates.empty());
     EXPECT_EQ(brokenStates.back(), menusHue);
     EXPECT_EQ(ReadText(slot), damaged);
 }
 
-TEST_F(QuillmarchSmokeTest, QuitOnTheSampleMenuEndsTheProgram)
+TEST_F(QuillmarchSmokeTest, ExitOnTheMainMenuEndsTheProgram)
 {
     WriteText(m_user / "settings.xml", "<Settings>\n\t<Setting Key=\"Screen.WindowSize\" Value=\"" +
                                            std::to_string(kWidth) + ";" + std::to_string(kHeight) +
                                            "\"/>\n</Settings>\n");
-    // Far more updates than the way to "Quit" takes.
+    // Far more updates than the way to "Quit" takes; seeded and one update a frame, so a
+    // busy machine neither stretches the walk nor slips a press into the next screen.
     const int updates = 4 * kUpdates;
     const RunResult run =
-        Run("-set Screen.VSync 0 -quitafter " + std::to_string(updates) + " -capture " +
+        Run("-fixedstep -seed 20261215 -set Screen.VSync 0 -quitafter " + std::to_string(updates) + " -capture " +
             std::to_string(kFramesPerImage) + " -presskey " + kQuitKeys + " " + std::to_string(kUpdatesPerPress));
     ASSERT_EQ(run.status, 0) << run.output;
 
-    // It ended soon after the seventh press, on the menu, without going in game.
+    // It ended soon after the eighth press, on the menu, without going in game.
     const std::vector<fs::path> images = SortedCaptures(m_user / "Captures");
-    EXPECT_LE(images.size(), static_cast<size_t>(9 * kUpdatesPerPress / kFramesPerImage));
+    EXPECT_LE(images.size(), static_cast<size_t>(10 * kUpdatesPerPress / kFramesPerImage));
     const std::vector<std::array<int, 3>> states = StateHues(images);
     EXPECT_EQ(states.size(), 5u) << "Logos, GamepadInfo, SaveInfo, Intro and Menus";
     // The exit sequence ran: the settings were saved.

@@ -6,6 +6,7 @@
 #include "ComplexLabel.h"
 #include "CompoundButton.h"
 #include "DebugDraw.h"
+#include "DifficultyBar.h"
 #include "DefinitionLoader.h"
 #include "FrameTime.h"
 #include "FringeSet.h"
@@ -30,12 +31,14 @@
 #include "Menus.h"
 #include "ParticleEffect.h"
 #include "PhysicsSimulator.h"
+#include "ProfileScrollArea.h"
 #include "RegisterMissionTypes.h"
 #include "SaveInfo.h"
 #include "SaveSlots.h"
 #include "ScreenLayout.h"
 #include "ScreenTable.h"
 #include "SettingsHandler.h"
+#include "SocialMediaBar.h"
 #include "SystemComponents.h"
 #include "ITextureDevice.h"
 
@@ -141,8 +144,10 @@ void RegisterGameTypes()
     // The game's widget kinds, by child-sprite name prefix, beside the engine's.
     MenuItemFactory::Register("indicator", MenuItemFactory::MakeCreator<IndicatorMenuItem>());
     MenuItemFactory::Register("indicatorbar", MenuItemFactory::MakeCreator<IndicatorBar>());
-    // Widget kinds of the game's menus, chosen by the child sprite's name prefix.
     MenuItemFactory::Register("compoundbutton", MenuItemFactory::MakeCreator<CompoundButton>());
+    MenuItemFactory::Register("profilescrollarea", MenuItemFactory::MakeCreator<ProfileScrollArea>());
+    MenuItemFactory::Register("difficultybar", MenuItemFactory::MakeCreator<DifficultyBar>());
+    MenuItemFactory::Register("socialmediabar", MenuItemFactory::MakeCreator<SocialMediaBar>());
     MenuItemFactory::Register("complexlabel", MenuItemFactory::MakeCreator<ComplexLabel>(1));
 
     if (SettingsHandler* settings = SettingsHandler::GetInstance()) {

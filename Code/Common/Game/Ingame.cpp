@@ -53,6 +53,8 @@ struct Ingame::BuildShared
     bool running = false;
     // Cleared by the state's destructor: queued completions then do nothing.
     bool alive = true;
+    // Where a seeded build left its generator, for the main thread to take over.
+    std::optional<std::pair<uint32_t, uint32_t>> seededState;
 };
 
 Ingame::Ingame(const System::MessageHandler& handler, SystemComponents& components)
@@ -191,12 +193,31 @@ void Ingame::BuildGame()
     if (m_builder) {
         m_game = m_builder(*m_components, std::move(campaign));
     }
+    if (fixedRandom) {
+        uint32_t z = 0;
+        uint32_t w = 0;
+        fixedRandom->GetState(z, w);
+        std::lock_guard<std::mutex> lock(shared->mutex);
+        shared->seededState.emplace(z, w);
+    }
 }
 
 void Ingame::OnGameBuilt()
 {
     SetYieldBySleeping(false);
     m_ready = 1;
+    std::optional<std::pair<uint32_t, uint32_t>> seededState;
+    {
+        std::lock_guard<std::mutex> lock(m_build->mutex);
+        seededState.swap(m_build->seededState);
+    }
+    // A seeded run's simulation goes on from where its world's build left off, so
+    // its rolls depend on the seed and the world alone: however many numbers the
+    // menus and cutscenes before it drew, the same inputs replay the same mission.
+    // A player's run keeps its clock-seeded sequence.
+    if (Random* global = GetGlobalRandom(); global != nullptr && seededState && m_game) {
+        global->SetState(seededState->first, seededState->second);
+    }
     if (m_game) {
         m_game->FinishOnMainThread();
     }

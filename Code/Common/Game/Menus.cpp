@@ -1,180 +1,495 @@
 #include "Menus.h"
 
 #include "AssetHandler.h"
+#include "Assert.h"
 #include "BlendMode.h"
-#include "Button.h"
+#include "BlurScreen.h"
+#include "BundleDefinition.h"
 #include "Color4.h"
+#include "Constants.h"
+#include "DifficultyDefinition.h"
+#include "DifficultyMenu.h"
 #include "DynamicBackdrop.h"
+#include "ExtrasMenu.h"
+#include "FrameTime.h"
+#include "FrontEndLayout.h"
 #include "GameVersion.h"
+#include "IMusicPlayer.h"
 #include "IPrimitiveBatch.h"
 #include "ITextureBatch.h"
 #include "LateDefinitionLoads.h"
+#include "LoadingScreen.h"
 #include "LocalizationHandler.h"
 #include "LogHandler.h"
+#include "MainMenu.h"
 #include "Matrix4.h"
-#include "Menu.h"
 #include "MenuDefinition.h"
+#include "PopupMenu.h"
+#include "PopupQueue.h"
+#include "ProfileMenu.h"
 #include "RenderContext.h"
 #include "SaveSlots.h"
 #include "ScreenLayout.h"
+#include "ScreenTable.h"
 #include "SettingsHandler.h"
 #include "SystemComponents.h"
+#include "WorkQueues.h"
 
+#include <algorithm>
 #include <sstream>
 
 namespace zov {
 namespace {
 
-constexpr const char* kSpriteSet = "Menus/game_menus";
-constexpr const char* kMenuSprite = "main_menu";
 constexpr const char* kTriggerMenuKey = "Menus.TriggerMenu";
-const uint32_t kBackground = Color4(0.10f, 0.30f, 0.30f, 1.0f).ToPackedRGBA8();
+constexpr const char* kEndGameKey = "Menus.EndGame";
+// The fade-in after the loading screen, seconds.
+constexpr float kTransitionTime = 0.2f;
+// The logo fades out or in over half a second.
+constexpr float kLogoFadeSpeed = 2.0f;
+
+std::string Localized(const char* key)
+{
+    return LocalizationHandler::GetTextOrKey(key);
+}
+
+// The main-menu track, when group 2 has loaded; empty otherwise.
+std::string MenuMusicName()
+{
+    const Constants* constants = Constants::GetTable().Find("default");
+    return constants != nullptr ? std::string(constants->m_musicMainMenu.c_str()) : std::string();
+}
+
+void FillScreen(RenderContext& context, const fpRect& rect, uint32_t color, BlendMode mode)
+{
+    IPrimitiveBatch& primitives = *context.primitives;
+    primitives.Begin(mode, nullptr, Matrix4::Identity());
+    primitives.AddFilledRect(rect, color);
+    primitives.Flush();
+}
 
 } // namespace
 
 Menus::Menus(const System::MessageHandler& handler, SystemComponents& components)
-    : m_handler(handler)
-    , m_components(components)
-    , m_menu(std::make_shared<Menu>(components.m_menuComponents, kSpriteSet, kMenuSprite))
+    : m_sendMessage(handler), m_components(components), m_fadeScreen(GetBottomScreenIndex())
 {
-    // Its tables load on the worker the first time the state is made in a run.
+    m_loadingScreen = std::make_shared<LoadingScreen>(components);
+    m_loadingScreen->Start();
+    // The worker runs its jobs in order: group 2 (once per run), then the preparation.
     RequestDefinitionGroup(2);
-
-    // The front end's profile menu does not exist yet: its broken-profile
-    // message is shown on its own.
-    if (SettingsHandler* settings = SettingsHandler::GetInstance()) {
-        const std::string trigger = settings->TakeString(kTriggerMenuKey);
-        if (trigger == kProfileBroken || trigger == kProfileNewer) {
-            ShowNotice(trigger);
-        }
+    ThreadedWorkQueue* worker = GetThreadedWorkQueue();
+    if (!ASSERT_PROGRAMMER(worker != nullptr, "The front end needs the work queues")) {
+        return;
     }
-
-    // The front end's slot menu does not exist yet either: the game plays in the
-    // slot the settings name, probed here as that menu would.
-    if (SaveSlots* slots = components.m_saveSlots) {
-        slots->Scan();
+    {
+        std::lock_guard<std::mutex> lock(m_preparation->mutex);
+        m_preparation->running = true;
     }
-
-    // The art decides which widget a name builds: a missing or different
-    // widget leaves that choice out rather than failing.
-    if (Button* start = m_menu->FindChild<Button>("button_start")) {
-        start->m_clickCallback = [this] { OnStart(); };
-    }
-    if (Button* quit = m_menu->FindChild<Button>("button_quit")) {
-        quit->m_clickCallback = [this] { Send(System::kMessageQuit, 0); };
-    }
+    SetYieldBySleeping(true);
+    // The destructor waits for this job, so it may use this.
+    worker->Push([this] { PrepareInBackground(); });
 }
 
 Menus::~Menus()
 {
+    m_preparation->alive = false;
+    // Quitting while the worker prepares: the job still writes into this state.
+    WaitForPreparation();
+    if (IMusicPlayer* music = m_components.m_firstMusicPlayer) {
+        music->Stop(0.5f);
+    }
+    // The menus' callbacks point back here.
+    m_current.reset();
+    m_pending.reset();
+    m_popupMenu.reset();
     DeleteDynamicBackdrop(m_backdrop);
+    m_connections.clear();
 }
 
-void Menus::CreateBackdropWhenLoaded()
+void Menus::WaitForPreparation()
 {
-    if (m_backdrop || m_components.m_assetHandler == nullptr || !IsDefinitionGroupLoaded(2)) {
-        return;
+    std::unique_lock<std::mutex> lock(m_preparation->mutex);
+    m_preparation->finished.wait(lock, [this] { return !m_preparation->running; });
+}
+
+bool Menus::IsPreparing() const
+{
+    std::lock_guard<std::mutex> lock(m_preparation->mutex);
+    return m_preparation->running;
+}
+
+void Menus::PrepareInBackground()
+{
+    std::shared_ptr<Preparation> preparation = m_preparation;
+    // Also when a step throws (the worker reports that): the state waits for the end
+    // of this job, and the main thread enters only while the state is alive.
+    struct Finish
+    {
+        Menus& state;
+        std::shared_ptr<Preparation> preparation;
+        ~Finish()
+        {
+            if (PumpedWorkQueue* mainThread = GetPumpedWorkQueue()) {
+                Menus* target = &state;
+                mainThread->Push([preparation = preparation, target] {
+                    if (preparation->alive) {
+                        target->OnEnter();
+                    }
+                });
+            }
+            {
+                std::lock_guard<std::mutex> lock(preparation->mutex);
+                preparation->running = false;
+            }
+            preparation->finished.notify_all();
+        }
+    } finish{*this, preparation};
+
+    if (SaveSlots* slots = m_components.m_saveSlots) {
+        slots->Scan();
     }
     const MenuDefinition* menu = MenuDefinition::GetTable().Find("default");
-    if (menu == nullptr) {
+    m_backdropName = menu != nullptr ? menu->m_defaultBackdrop.c_str() : "default";
+    m_backdropScreen = menu != nullptr ? menu->m_backdropScreenIndex : 0;
+}
+
+void Menus::OnEnter()
+{
+    SetYieldBySleeping(false);
+    m_popupMenu = std::make_shared<PopupMenu>(m_components.m_menuComponents);
+    UpdateLogo();
+    // The backdrop's tables are in group 2; a failed load leaves the menus without one.
+    if (m_components.m_assetHandler != nullptr && IsDefinitionGroupLoaded(2)) {
+        // The menus have no characters of their own: their backdrop makes no bodies.
+        m_backdrop = std::make_unique<DynamicBackdrop>(*m_components.m_assetHandler, nullptr, false);
+        m_backdrop->SetBackdrop(m_backdropName.c_str());
+    }
+
+    SettingsHandler* settings = SettingsHandler::GetInstance();
+    if (settings != nullptr && settings->HasKey(kEndGameKey) && settings->TakeBool(kEndGameKey)) {
+        // The credits and the ranking come later; the end of a campaign leads to the main menu.
+        m_logoFade = 1.0f;
+        ShowMainMenu();
+    } else {
+        const std::string trigger =
+            settings != nullptr && settings->HasKey(kTriggerMenuKey) ? settings->TakeString(kTriggerMenuKey) : "";
+        if (trigger.empty()) {
+            ShowMainMenu();
+        } else if (trigger == kProfileBroken) {
+            ShowProfileMenu();
+            ShowNotice("popup_info_profile_corrupt_title", "popup_info_profile_corrupt_text");
+        } else if (trigger == kProfileNewer) {
+            ShowProfileMenu();
+            ShowNotice("popup_load_game_error_newer_title", "popup_load_game_error_newer_text");
+        }
+        // Any other value opens no menu: backdrop and logo only.
+    }
+    const std::string music = MenuMusicName();
+    if (IMusicPlayer* player = m_components.m_firstMusicPlayer; player != nullptr && !music.empty()) {
+        player->Load(music);
+        player->Start(1, 0.0f);
+    }
+    if (m_loadingScreen) {
+        m_loadingScreen->Hide();
+    }
+    m_active = true;
+    if (LocalizationHandler* localization = LocalizationHandler::TryGet()) {
+        m_connections.push_back(localization->LanguageChanged.Connect([this] { UpdateLogo(); }));
+    }
+}
+
+void Menus::UpdateLogo()
+{
+    if (m_components.m_assetHandler == nullptr) {
         return;
     }
-    // The menus have no characters of their own: their backdrop makes no bodies.
-    m_backdrop = std::make_unique<DynamicBackdrop>(*m_components.m_assetHandler, nullptr, false);
-    m_backdrop->SetBackdrop(menu->m_defaultBackdrop.c_str());
-}
-
-void Menus::ShowNotice(const std::string& key)
-{
     const LocalizationHandler* localization = LocalizationHandler::TryGet();
-    std::string text;
-    m_notice = localization && localization->TryGetText(InternString(key), text) ? text : key;
-    m_noticeLabel.reset();
-    std::ostringstream message;
-    message << "Menus notice: " << m_notice;
-    LogMessage(0, LogHandler::LevelType(1), message, __FILE__, __LINE__, "", "Menus");
+    const std::string language = localization != nullptr ? localization->GetCurrentLanguage() : std::string();
+    const char* name = "Textures/title_logo";
+    if (language == "ja") {
+        name = "Textures/title_logo_ja";
+    } else if (language.compare(0, 2, "zh") == 0) {
+        name = "Textures/title_logo_zh";
+    }
+    m_logo = m_components.m_assetHandler->GetTexture(const_string_range(std::string_view(name)));
 }
 
-void Menus::OnStart()
+fpVector2 Menus::GetLogoCentre(const fpRect& rect)
 {
-    // As the profile menu will: a used slot continues its campaign, and a new one
-    // begins only in an empty slot. A slot is used when it has a file: the probe may
-    // have run before the difficulties loaded and taken a good slot for a broken one.
-    // A damaged slot is loaded too, and the load's failure says so.
-    bool used = false;
-    if (SaveSlots* slots = m_components.m_saveSlots) {
-        const SaveSlotInfo slot = slots->GetCurrentSlot();
-        const bool newerStamp = !slot.GetPath().empty() && IsNewerThanRunningGame(slot.GetHeader().GetVersionStamp());
-        if (slot.IsFromNewerVersion() || newerStamp) {
-            ShowNotice(kProfileNewer);
-            return;
+    return fpVector2(rect.x + GetLogoCentreX(rect), rect.y + rect.h / 2.0f);
+}
+
+void Menus::ShowNotice(const char* titleKey, const char* textKey)
+{
+    const std::string title = Localized(titleKey);
+    const std::string text = Localized(textKey);
+    std::ostringstream message;
+    message << "Menus notice: " << title << ": " << text;
+    LogMessage(0, LogHandler::LevelType(1), message, __FILE__, __LINE__, "", "Menus");
+    ShowOkPopup(title, text, -1.0f);
+}
+
+void Menus::OpenMenu(std::shared_ptr<Menu> menu, int mode)
+{
+    if (m_pending) {
+        return;
+    }
+    if (m_current) {
+        m_pending = std::move(menu);
+        m_transitionTime = 0.0f;
+        m_transitionMode = mode;
+        m_current->Close();
+        return;
+    }
+    m_current = std::move(menu);
+    m_blurCurrent = m_blurNext;
+    if (mode != 1) {
+        m_transitionTime = kTransitionTime;
+        m_transitionMode = mode;
+    }
+}
+
+void Menus::ShowMainMenu()
+{
+    auto menu = std::make_shared<MainMenu>(m_components.m_menuComponents);
+    menu->m_onStart = [this] { ShowProfileMenu(); };
+    menu->m_onExtras = [this] { ShowExtrasMenu(); };
+    menu->m_onExit = [this] { Quit(); };
+    // The options menu comes later: its button stays disabled.
+    menu->DisableUnwired();
+    m_blurNext = false;
+    OpenMenu(menu, m_openMode);
+}
+
+void Menus::ShowProfileMenu()
+{
+    auto menu = std::make_shared<ProfileMenu>(m_components.m_menuComponents, &m_components);
+    menu->m_onSelect = [this] { OnProfileChosen(); };
+    menu->m_onBack = [this] { ShowMainMenu(); };
+    m_blurNext = false;
+    OpenMenu(menu, m_openMode);
+}
+
+void Menus::ShowExtrasMenu()
+{
+    auto menu = std::make_shared<ExtrasMenu>(m_components.m_menuComponents);
+    menu->m_onBack = [this] { ShowMainMenu(); };
+    // The cutscene, contact and credits menus come later: their buttons stay disabled.
+    menu->DisableUnwired();
+    m_blurNext = false;
+    OpenMenu(menu, m_openMode);
+}
+
+void Menus::ShowDifficultyMenu()
+{
+    const Constants* constants = Constants::GetTable().Find("default");
+    const std::string current = constants != nullptr ? constants->m_defaultDifficulty.c_str() : "";
+    auto menu = std::make_shared<DifficultyMenu>(m_components.m_menuComponents, true, current, 0);
+    menu->m_onSelect = [this](const std::string& name) { OnDifficultyChosen(name); };
+    menu->m_onBack = [this] { ShowProfileMenu(); };
+    m_blurNext = true;
+    OpenMenu(menu, m_openMode);
+}
+
+void Menus::Quit()
+{
+    Send(System::kMessageQuit, 0);
+}
+
+void Menus::OnProfileChosen()
+{
+    SaveSlots* slots = m_components.m_saveSlots;
+    if (slots == nullptr) {
+        return;
+    }
+    SaveSlotInfo slot = slots->GetCurrentSlot();
+    PersistentHeader& header = slot.GetHeader();
+    const bool empty = header.IsNewCampaign() && slot.IsIntact();
+    // A newer file also counts as not intact: it gets its own popup.
+    if (slot.IsFromNewerVersion() || (!empty && IsNewerThanRunningGame(header.GetVersionStamp()))) {
+        ShowNotice("popup_load_game_error_newer_title", "popup_load_game_error_newer_text");
+        return;
+    }
+    if (!slot.IsIntact()) {
+        ShowNotice("popup_info_profile_corrupt_title", "popup_info_profile_corrupt_text");
+        return;
+    }
+    // Each bundle's introduction once per profile, one at a time; the check runs again
+    // when a popup closes, until none is left.
+    const auto& bundles = BundleDefinition::GetTable();
+    for (size_t i = 0; i < bundles.GetCount(); ++i) {
+        const BundleDefinition& bundle = bundles.GetAt(i);
+        if (bundle.m_introPopupTitle.empty() || bundle.m_introPopupText.empty() ||
+            header.GetBundleNames().count(bundle.GetName()) != 0) {
+            continue;
         }
-        used = slots->HasFiles(slots->GetCurrentIndex());
+        header.GetBundleNames().insert(bundle.GetName());
+        slots->SetCurrentHeader(header);
+        std::shared_ptr<BasicPopup> popup = ShowOkPopup(LocalizationHandler::GetTextOrKey(bundle.m_introPopupTitle),
+                                                        LocalizationHandler::GetTextOrKey(bundle.m_introPopupText),
+                                                        -1.0f);
+        m_connections.push_back(popup->closedEvent.Connect([this](int) { OnProfileChosen(); }));
+        return;
     }
-    // Raised only: a load asked for on the command line stays asked for.
-    SettingsHandler* settings = SettingsHandler::GetInstance();
-    if (used && settings != nullptr) {
-        settings->SetValue("Game.LoadSaveGame", int32_t{1});
+    if (empty) {
+        ShowDifficultyMenu();
+        return;
     }
+    m_inputBlocked = true;
     Send(System::kMessageChangeState, System::kStateIngame);
+}
+
+void Menus::OnDifficultyChosen(const std::string& name)
+{
+    const DifficultyDefinition* definition = DifficultyDefinition::GetTable().Find(name);
+    const std::string difficulty =
+        definition != nullptr ? LocalizationHandler::GetTextOrKey(definition->m_localizedNameId.c_str()) : name;
+    std::shared_ptr<BasicPopup> popup = ShowOkPopup(Localized("menu_difficulty_start_popup_header") + difficulty,
+                                                    Localized("menu_difficulty_start_popup_text"), -1.0f);
+    m_connections.push_back(popup->closedEvent.Connect([this, name](int) { StartNewGame(name); }));
+}
+
+void Menus::StartNewGame(const std::string& name)
+{
+    if (SaveSlots* slots = m_components.m_saveSlots) {
+        SaveSlotInfo slot = slots->GetCurrentSlot();
+        slot.GetHeader().SetDifficultyName(name);
+        slot.GetHeader().NoteDifficultyChosen(DifficultyDefinition::GetTable().FindIndex(name));
+        slots->SetCurrentHeader(slot.GetHeader());
+    }
+    m_inputBlocked = true;
+    if (SettingsHandler* settings = SettingsHandler::GetInstance()) {
+        const Constants* constants = Constants::GetTable().Find("default");
+        const std::string cutscene = constants != nullptr ? constants->m_introCutscene.c_str() : "";
+        settings->SetValue("Cutscene.Name", cutscene);
+        settings->SetValue("Cutscene.SystemState", int32_t{System::kStateIngame});
+    }
+    Send(System::kMessageChangeState, System::kStateIntro);
+    m_current.reset();
 }
 
 void Menus::Send(int32_t type, int32_t value)
 {
-    if (m_leaving || !m_handler) {
-        return;
+    if (m_sendMessage) {
+        m_sendMessage(System::SystemMessage{type, value});
     }
-    m_leaving = true;
-    m_handler(System::SystemMessage{type, value});
 }
 
 bool Menus::HandleInput(UserInput& input)
 {
-    return m_menu->HandleInput(input);
+    if (!m_active) {
+        return false;
+    }
+    if (m_inputBlocked) {
+        return true;
+    }
+    if (m_popupMenu && m_popupMenu->HandleInput(input)) {
+        return true;
+    }
+    if (m_current && !m_pending) {
+        return m_current->HandleInput(input);
+    }
+    return false;
 }
 
 void Menus::Update(const FrameTime& time)
 {
-    CreateBackdropWhenLoaded();
+    const float dt = time.m_step;
+    m_hideLogo = false;
+    if (m_loadingScreen) {
+        m_loadingScreen->Update(dt);
+        if (m_loadingScreen->IsClosing() && m_loadingScreen->GetFadeTime() <= 0.0f) {
+            m_transitionTime = kTransitionTime;
+            m_loadingScreen.reset();
+        }
+        return;
+    }
+    if (m_transitionMode == 1) {
+        m_transitionTime = 0.0f;
+        if (m_pending && (!m_current || m_current->IsClosed())) {
+            m_current = std::move(m_pending);
+            m_pending.reset();
+            m_blurCurrent = m_blurNext;
+        }
+    } else if (m_transitionTime > 0.0f) {
+        m_transitionTime -= dt;
+        if (m_transitionTime <= 0.0f) {
+            m_transitionTime = 0.0f;
+            m_fadeAllScreens = false;
+        }
+    }
     if (m_backdrop) {
         m_backdrop->Update(time);
     }
-    m_menu->Update(time);
+    if (m_popupMenu) {
+        m_popupMenu->Update(time);
+    }
+    if (m_current) {
+        // Held: the menu may replace itself from its update.
+        const std::shared_ptr<Menu> current = m_current;
+        current->Update(time);
+    }
+    m_logoFade = std::clamp(m_logoFade + (m_hideLogo ? kLogoFadeSpeed : -kLogoFadeSpeed) * dt, 0.0f, 1.0f);
 }
 
 void Menus::Render(RenderContext& context)
 {
-    IPrimitiveBatch& primitives = *context.primitives;
-    primitives.Begin(kBlendOpaque, nullptr, Matrix4::Identity());
-    primitives.AddFilledRect(context.GetScreenLayout().visibleRect, kBackground);
-    primitives.Flush();
-
-    if (m_backdrop) {
-        m_backdrop->SetViewRect(context.GetScreenLayout().visibleRect);
-        m_backdrop->Render(context);
-        m_backdrop->RenderDepthlessBodies(context);
+    const fpRect& rect = context.GetScreenLayout().visibleRect;
+    const uint32_t black = Color4(0.0f, 0.0f, 0.0f, 1.0f).ToPackedRGBA8();
+    if (m_loadingScreen) {
+        FillScreen(context, rect, black, kBlendOpaque);
+        m_loadingScreen->Render(context);
+        return;
+    }
+    ITextureBatch& quads = *context.quads;
+    const bool popupShowing = m_popupMenu && m_popupMenu->IsShowing();
+    BlurScreen* blurScreen = BlurScreen::GetInstance();
+    const bool blur = blurScreen != nullptr && (m_blurCurrent || popupShowing) && context.screenIndex == m_backdropScreen;
+    if (context.screenIndex == m_backdropScreen) {
+        if (blur) {
+            blurScreen->Begin(context);
+        }
+        FillScreen(context, rect, black, kBlendOpaque);
+        if (m_backdrop) {
+            m_backdrop->SetViewRect(rect);
+            m_backdrop->Render(context);
+            m_backdrop->RenderDepthlessBodies(context);
+        }
+        if (m_logo.texture) {
+            // Premultiplied: the fade scales all four components.
+            const float v = static_cast<float>(std::clamp(255 - static_cast<int>(m_logoFade * 255.0f), 0, 255)) / 255.0f;
+            const uint32_t color = Color4(v, v, v, v).ToPackedRGBA8();
+            const fpVector2 centre = GetLogoCentre(rect);
+            quads.Begin(kBlendAlpha, nullptr, Matrix4::Identity());
+            quads.Draw(m_logo, fpVector2(centre.x - m_logo.rect.w / 2.0f, centre.y - m_logo.rect.h / 2.0f), color);
+            quads.Flush();
+        }
+        if (blur && !popupShowing) {
+            // Only the backdrop and the logo behind a menu that wants them soft.
+            blurScreen->End(context, false);
+        }
+    } else if (!m_current) {
+        FillScreen(context, rect, black, kBlendOpaque);
     }
 
     // The widgets only add quads; the pass is ours.
-    ITextureBatch& quads = *context.quads;
     quads.Begin(kBlendAlpha, nullptr, Matrix4::Identity());
-    m_menu->Render(context);
+    if (m_current) {
+        m_current->Render(context);
+    }
+    if (blur && popupShowing) {
+        // Backdrop and menu blurred and darkened behind the popup.
+        blurScreen->End(context, true);
+    }
+    if (m_popupMenu) {
+        m_popupMenu->Render(context);
+    }
     quads.Flush();
 
-    if (m_notice.empty() || !m_components.m_debugFont) {
-        return;
+    if ((m_fadeAllScreens || context.screenIndex == m_fadeScreen) && m_transitionTime != 0.0f) {
+        const float alpha = std::clamp(m_transitionTime / kTransitionTime, 0.0f, 1.0f);
+        FillScreen(context, rect, Color4(0.0f, 0.0f, 0.0f, alpha).ToPackedRGBA8(), kBlendAlpha);
     }
-    const fpRect& visible = context.GetScreenLayout().visibleRect;
-    // The top fifth of the view, above the menu's buttons.
-    const fpRect box(visible.x, visible.y, visible.w, visible.h * 0.2f);
-    if (!m_noticeLabel || !(m_noticeBox == box)) {
-        m_noticeBox = box;
-        m_noticeLabel = FontLayout::CreateLine(m_components.m_assetHandler, m_components.m_debugFont, m_notice, box,
-                                               Anchor::Centre);
-    }
-    quads.Begin(kBlendAlpha, nullptr, Matrix4::Identity());
-    m_noticeLabel->Draw(quads, Color4::White().ToPackedRGBA8());
-    quads.Flush();
 }
 
 } // namespace zov

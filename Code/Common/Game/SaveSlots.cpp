@@ -208,6 +208,12 @@ void SaveSlots::ResetSlot(int32_t index)
     m_slots[static_cast<size_t>(index)] = SaveSlotInfo();
 }
 
+void SaveSlots::SetCurrentHeader(const PersistentHeader& header)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_slots[static_cast<size_t>(m_current)].GetHeader() = header;
+}
+
 void SaveSlots::SetCurrentSaved(const PersistentHeader& header, const std::string& path)
 {
     const std::lock_guard lock(m_mutex);

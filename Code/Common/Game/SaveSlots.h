@@ -97,6 +97,9 @@ public:
     // Deletes the slot's file and backup, commits storage and empties the record.
     void DeleteSlot(int32_t index);
     void ResetSlot(int32_t index);
+    // The front end's changes to the current slot's record before a campaign starts
+    // (its difficulty, the bundle introductions shown); the file is not touched.
+    void SetCurrentHeader(const PersistentHeader& header);
     // After a successful world save: the saved campaign's header and the file written.
     void SetCurrentSaved(const PersistentHeader& header, const std::string& path);
 

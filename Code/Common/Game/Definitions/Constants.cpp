@@ -115,6 +115,7 @@ void Constants::Read(const pugi::xml_node& node)
     m_minimapFowColor = Xml::ReadAttributeColor4(minimap, "FowColor", m_minimapFowColor);
     const pugi::xml_node difficulty = Xml::Child(node, "Difficulty");
     m_defaultDifficulty = Xml::ReadAttributeName(difficulty, "DefaultVal", m_defaultDifficulty);
+    m_introCutscene = Xml::ReadChildName(node, "IntroCutscene", m_introCutscene);
     m_inventoryStartSize = Xml::ReadChildInt(node, "InventoryStartSize", m_inventoryStartSize);
     m_showMeleeMarkerOnRunDistance =
         Xml::ReadChildBool(node, "ShowMeleeMarkerOnRunDistance", m_showMeleeMarkerOnRunDistance);

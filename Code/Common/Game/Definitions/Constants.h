@@ -91,6 +91,8 @@ struct ConstantsValues
     float m_grayedOutFadeSpeed = 3.2f;
     Color4 m_minimapFowColor = Color4(0.0f, 0.0f, 0.0f, 1.0f);
     mapped_const_string_ref m_defaultDifficulty = InternString("Regular");
+    // The cutscene a new campaign plays before its first world.
+    mapped_const_string_ref m_introCutscene = InternString("Scavenger");
     int32_t m_inventoryStartSize = 0;
     bool m_showMeleeMarkerOnRunDistance = false;
 

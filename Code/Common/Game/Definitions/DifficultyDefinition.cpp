@@ -1,5 +1,6 @@
 #include "DifficultyDefinition.h"
 
+#include "Assert.h"
 #include "DefinitionReaders.h"
 #include "Xml.h"
 
@@ -39,6 +40,15 @@ void DifficultyDefinition::Read(const pugi::xml_node& node)
     for (const pugi::xml_node unlock : Xml::Child(node, "AchievementUnlocks").children("AchievementUnlock")) {
         m_achievementUnlocks.push_back(InternString(unlock.child_value()));
     }
+}
+
+void DifficultyDefinition::PostLoad()
+{
+    DefinitionBase::PostLoad();
+    const int32_t index = GetTable().FindIndex(GetName().c_str());
+    ASSERT_RELEASE(index < kMaxCount, "Difficulty " << GetName().c_str() << " is entry " << index + 1
+                                                    << ", past the last of " << kMaxCount
+                                                    << ", in Definitions/difficulties.xml");
 }
 
 int32_t DifficultyDefinition::GetMoneyAfterDefeat(int32_t money) const

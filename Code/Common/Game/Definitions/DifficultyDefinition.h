@@ -20,8 +20,13 @@ public:
     // Definitions/difficulties.xml, entries Difficulty keyed by their Name child, group 2.
     static DefinitionTable<DifficultyDefinition>& GetTable();
 
+    // The difficulty menu's level table has one row per difficulty: the table holds at most this many.
+    static constexpr int32_t kMaxCount = 5;
+
     // AchievementUnlocks append to a template's.
     void Read(const pugi::xml_node& node) override;
+    // Refuses an entry past kMaxCount.
+    void PostLoad() override;
 
     // The money kept after a failed mission: the integer part of (1 - factor) * money.
     int32_t GetMoneyAfterDefeat(int32_t money) const;

@@ -157,9 +157,9 @@ void MenuDefinition::Read(const pugi::xml_node& node)
     m_backgroundBottom = Xml::ReadChildName(node, "BackgroundBottom", m_backgroundBottom);
     m_backgroundBottomSecondary = Xml::ReadChildName(node, "BackgroundBottomSecondary", m_backgroundBottomSecondary);
     m_defaultBackdrop = Xml::ReadChildName(node, "DefaultBackdrop", m_defaultBackdrop);
-    m_urlTwitter = Xml::ReadChildName(node, "URLTwitter", m_urlTwitter);
-    m_urlFacebook = Xml::ReadChildName(node, "URLFacebook", m_urlFacebook);
-    m_urlYoutube = Xml::ReadChildName(node, "URLYoutube", m_urlYoutube);
+    m_urlMicroblog = Xml::ReadChildName(node, "URLMicroblog", m_urlMicroblog);
+    m_urlVideo = Xml::ReadChildName(node, "URLVideo", m_urlVideo);
+    m_urlCommunity = Xml::ReadChildName(node, "URLCommunity", m_urlCommunity);
     m_urlWebsite = Xml::ReadChildName(node, "URLWebsite", m_urlWebsite);
     m_urlEmail = Xml::ReadChildName(node, "URLEmail", m_urlEmail);
     m_secondaryMinimapBackground = Xml::ReadChildName(node, "SecondaryMinimapBackground", m_secondaryMinimapBackground);

@@ -127,9 +127,10 @@ struct MenuDefinitionValues
     mapped_const_string_ref m_backgroundBottom;
     mapped_const_string_ref m_backgroundBottomSecondary;
     mapped_const_string_ref m_defaultBackdrop = InternString("default");
-    mapped_const_string_ref m_urlTwitter;
-    mapped_const_string_ref m_urlFacebook;
-    mapped_const_string_ref m_urlYoutube;
+    // The pages behind the social bar's three buttons.
+    mapped_const_string_ref m_urlMicroblog;
+    mapped_const_string_ref m_urlVideo;
+    mapped_const_string_ref m_urlCommunity;
     mapped_const_string_ref m_urlWebsite;
     mapped_const_string_ref m_urlEmail;
     mapped_const_string_ref m_secondaryMinimapBackground;

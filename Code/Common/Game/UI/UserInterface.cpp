@@ -2,16 +2,21 @@
 
 #include "AssetHandler.h"
 #include "BannerDefinition.h"
+#include "BlendMode.h"
 #include "DifficultyDefinition.h"
 #include "FontSet.h"
 #include "FrameTime.h"
 #include "GameContext.h"
 #include "LogHandler.h"
+#include "ITextureBatch.h"
+#include "Matrix4.h"
 #include "MenuComponents.h"
 #include "Persistent.h"
 #include "PopupQueue.h"
+#include "RenderContext.h"
 #include "ScreenTable.h"
 #include "TacticsCursor.h"
+#include "UserInput.h"
 #include "WorldState.h"
 
 #include <algorithm>
@@ -203,8 +208,11 @@ void UserInterface::Update(const FrameTime& frame)
     if (PopupMenu* popups = PopupLayer()) {
         popups->Update(frame);
     }
-    if (m_difficultyMenu && m_difficultyMenu->IsClosed()) {
-        m_difficultyMenu.reset();
+    if (m_difficultyMenu) {
+        m_difficultyMenu->Update(frame);
+        if (m_difficultyMenu->IsClosed()) {
+            m_difficultyMenu.reset();
+        }
     }
     UpdateMissionHud(frame.m_step);
     m_talk->Update();
@@ -223,6 +231,12 @@ void UserInterface::Render(RenderContext& context)
     RenderMissionHud(context, textures, font);
     m_talk->Render(context, textures, font);
     m_infoCardMenu.Render(context, textures, font);
+    if (m_difficultyMenu) {
+        // The widgets only add quads; the pass is ours.
+        context.quads->Begin(kBlendAlpha, nullptr, Matrix4::Identity());
+        m_difficultyMenu->Render(context);
+        context.quads->Flush();
+    }
     if (m_popupMenu) {
         m_popupMenu->Render(context);
     }
@@ -230,22 +244,32 @@ void UserInterface::Render(RenderContext& context)
 
 void UserInterface::OpenDifficultyMenu(std::function<void()> completion)
 {
-    std::vector<std::string> names;
-    const auto& table = DifficultyDefinition::GetTable();
-    for (size_t i = 0; i < table.GetCount(); ++i) {
-        names.emplace_back(table.GetAt(i).GetName().c_str());
-    }
     GameContext* context = m_world.GetContext();
+    if (m_components == nullptr || m_components->m_assetHandler == nullptr) {
+        // No menu art to choose with (headless runs): the campaign keeps its difficulty.
+        if (completion) {
+            completion();
+        }
+        return;
+    }
     const std::string current = context != nullptr ? context->GetCampaign().GetDifficultyName() : std::string();
-    m_difficultyMenu =
-        std::make_unique<DifficultyMenu>(std::move(names), current, [this, completion = std::move(completion)]() {
-            if (GameContext* owner = m_world.GetContext()) {
-                owner->GetCampaign().SetDifficultyName(m_difficultyMenu->GetChosen());
-            }
-            if (completion) {
-                completion();
-            }
-        });
+    m_difficultyMenu = std::make_shared<DifficultyMenu>(m_components, false, current, 0);
+    m_difficultyMenu->m_onSelect = [this, completion = std::move(completion)](const std::string& name) {
+        // One choice: the menu swallows input while it closes, and a second accept
+        // in the same frame finds it closed already.
+        if (!m_difficultyMenu || m_difficultyMenu->IsClosed() || m_difficultyMenu->IsClosing()) {
+            return;
+        }
+        if (GameContext* owner = m_world.GetContext()) {
+            Persistent& campaign = owner->GetCampaign();
+            campaign.SetDifficultyName(name);
+            campaign.NoteDifficultyChosen(DifficultyDefinition::GetTable().FindIndex(name));
+        }
+        m_difficultyMenu->Close();
+        if (completion) {
+            completion();
+        }
+    };
 }
 
 } // namespace zov

@@ -74,8 +74,9 @@ public:
     bool HidesWorld() const { return false; }
     bool GetWorldOverlay() const { return false; }
 
-    // The new-game-plus difficulty choice: the chosen name becomes the campaign's
-    // difficulty, then completion runs.
+    // The new-game-plus difficulty choice, without a way back: the chosen name becomes
+    // the campaign's difficulty (and its lowest so far, by table index, is noted), the
+    // menu closes, then completion runs once. Without menu art, completion runs at once.
     void OpenDifficultyMenu(std::function<void()> completion);
     const DifficultyMenu* GetDifficultyMenu() const { return m_difficultyMenu.get(); }
     // The popup layer; null until the screen table has a screen to show it on.
@@ -210,7 +211,7 @@ private:
     SpaceGame* m_spaceGame = nullptr;
     Simulator* m_simulator = nullptr;
     std::shared_ptr<PopupMenu> m_popupMenu; // see PopupLayer
-    std::unique_ptr<DifficultyMenu> m_difficultyMenu;
+    std::shared_ptr<DifficultyMenu> m_difficultyMenu;
     std::string m_turnFaction;
     bool m_refreshRequested = false;
     SelectActorCallback m_selectActor;

@@ -105,7 +105,7 @@ void ParticleEffect::ResetEmission()
         // A negative spread is the same spread; the 64-bit sum cannot wrap.
         const int32_t span = random == INT32_MIN ? INT32_MAX : std::abs(random);
         const int64_t drawn =
-            static_cast<int64_t>(definition.emitterCount) + GetParticleRandom().NextIntRange(-span, span);
+            static_cast<int64_t>(definition.emitterCount) + GetPresentationRandom().NextIntRange(-span, span);
         m_targetCount = static_cast<int32_t>(std::clamp<int64_t>(drawn, INT32_MIN, INT32_MAX));
     } else {
         m_targetCount = definition.emitterCount;
@@ -283,7 +283,7 @@ void ParticleEffect::Emit(float dt)
 
     const float t = GetCycleFraction();
     const float m = GetMirrorFactor();
-    Random& random = GetParticleRandom();
+    Random& random = GetPresentationRandom();
     for (int emitted = 0; emitted < kMaxParticlesPerUpdate; ++emitted) {
         const float rate = EvaluateParticle(definition.emitterSpawnRate, t, 0.0f);
         const float interval = rate > 0.0f ? 1.0f / rate : 0.0f;

@@ -6,12 +6,6 @@
 
 namespace zov {
 
-class Random;
-
-// The program-wide generator, or a fixed one of the particle code while there
-// is none (tests and tools that run effects without the engine).
-Random& GetParticleRandom();
-
 // One numeric quantity of a particle definition: a base value with an optional
 // random spread, shaped by curves over the emitter's cycle and the particle's
 // life. The curves are shared between copies of a definition.
@@ -25,7 +19,7 @@ struct ParticleParameter
     ParticleParameter() = default;
     explicit ParticleParameter(float baseValue) : base(baseValue) {}
 
-    // base, plus a fresh draw in [-spread, spread) of the program-wide
+    // base, plus a fresh draw in [-spread, spread) of the presentation
     // generator when spread is not 0, times the emitter curve at t and the
     // particle curve at age when they are set. Main thread only.
     static float Evaluate(const ParticleParameter& parameter, float t, float age);

@@ -1,6 +1,5 @@
 #include "Sprite.h"
 
-#include "Assert.h"
 #include "ITextureBatch.h"
 #include "Random.h"
 #include "SpriteManager.h"
@@ -199,11 +198,8 @@ bool Sprite::ShowFrame(std::string_view label)
 
 void Sprite::RandomizeFrame()
 {
-    Random* random = GetGlobalRandom();
-    if (!ASSERT_PROGRAMMER(random != nullptr, "RandomizeFrame before the global generator exists")) {
-        return;
-    }
-    frame = endFrame > 0 ? static_cast<uint32_t>(random->NextInt(static_cast<int32_t>(endFrame))) : 0;
+    Random& random = GetPresentationRandom();
+    frame = endFrame > 0 ? static_cast<uint32_t>(random.NextInt(static_cast<int32_t>(endFrame))) : 0;
     time = static_cast<float>(frame) * frameTime;
     for (int32_t i = 0; i < childCount; ++i) {
         children[i].RandomizeFrame();

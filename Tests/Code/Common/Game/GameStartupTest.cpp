@@ -14,7 +14,12 @@
 #include "Ingame.h"
 #include "Intro.h"
 #include "CutscenePlayer.h"
+#include "MainMenu.h"
 #include "Menus.h"
+#include "PopupMenu.h"
+#include "PopupQueue.h"
+#include "ProfileMenu.h"
+#include "LocalizationHandler.h"
 #include "Persistent.h"
 #include "SettingsHandler.h"
 #include "Logos.h"
@@ -95,15 +100,50 @@ protected:
         }
     }
 
-    // On to the next state of the flow: accept, or the intro's skip.
+    // The front end once it has prepared itself: its loading screen gone, input taken.
+    void EnterFrontEnd()
+    {
+        const auto* menus = dynamic_cast<const Menus*>(System::GetCurrentState());
+        ASSERT_NE(menus, nullptr);
+        for (int i = 0; i < 500 && (!menus->IsActive() || menus->GetLoadingScreen() != nullptr); ++i) {
+            System::Update(0.05f);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        ASSERT_TRUE(menus->IsActive());
+        System::Update(0.05f);
+    }
+
+    // On to the next state of the flow: accept, or the intro's skip. In the front end
+    // accept goes on from menu to menu (start, the focused slot, for an empty slot its
+    // difficulty and the confirmation) until the state changes.
     void Advance()
     {
         if (CurrentName() == "Intro") {
             SkipIntro();
+        } else if (CurrentName() == "Menus") {
+            const AbstractSurface* front = System::GetCurrentState();
+            EnterFrontEnd();
+            for (int i = 0; i < 20 && System::GetCurrentState() == front &&
+                            System::GetTransitionPhase() == System::kPhaseIdle;
+                 ++i) {
+                PressAccept();
+                for (int k = 0; k < 4; ++k) {
+                    System::Update(0.1f);
+                }
+            }
         } else {
             PressAccept();
         }
         Settle();
+    }
+
+    void AdvanceTo(const std::string& name)
+    {
+        for (int i = 0; i < 12 && CurrentName() != name; ++i) {
+            ASSERT_NE(CurrentName(), "(none)");
+            Advance();
+        }
+        ASSERT_EQ(CurrentName(), name);
     }
 
     // The current state's name.
@@ -137,7 +177,7 @@ TEST_F(GameStartupTest, AcceptWalksTheStateFlow)
 {
     Settle();
     std::vector<std::string> visited{CurrentName()};
-    for (int i = 0; i < 5; ++i) {
+    for (int i = 0; i < 6; ++i) {
         Advance();
         visited.push_back(CurrentName());
     }
@@ -145,7 +185,9 @@ TEST_F(GameStartupTest, AcceptWalksTheStateFlow)
     QuitToMenusEvent.Emit();
     Settle();
     visited.push_back(CurrentName());
-    const std::vector<std::string> expected{"Logos", "GamepadInfo", "SaveInfo", "Intro", "Menus", "Ingame", "Menus"};
+    // A new campaign opens with its cutscene.
+    const std::vector<std::string> expected{"Logos", "GamepadInfo", "SaveInfo", "Intro",
+                                            "Menus", "Intro", "Ingame",   "Menus"};
     EXPECT_EQ(visited, expected);
 }
 
@@ -213,10 +255,7 @@ TEST_F(GameStartupTest, SkippingTheIntroLeadsFromTheLogosToTheMenus)
 TEST_F(GameStartupTest, MenusAndIngameLoadTheLateGroupsFromTheGameData)
 {
     Settle();
-    while (CurrentName() != "Ingame") {
-        ASSERT_NE(CurrentName(), "(none)");
-        Advance();
-    }
+    AdvanceTo("Ingame");
     ASSERT_EQ(LateDefinitionLoads::GetGame().Wait(3), LateDefinitionLoads::Status::Loaded);
     EXPECT_TRUE(IsDefinitionGroupLoaded(2));
     EXPECT_EQ(Constants::GetDefault().m_inventoryStartSize, 8);
@@ -226,56 +265,56 @@ TEST_F(GameStartupTest, MenusAndIngameLoadTheLateGroupsFromTheGameData)
     // Back to the menus and in again: nothing is reported.
     QuitToMenusEvent.Emit();
     Settle();
-    PressAccept();
-    Settle();
-    EXPECT_EQ(CurrentName(), "Ingame");
+    AdvanceTo("Ingame");
+    EXPECT_TRUE(m_run.errors.empty());
 }
 
-TEST_F(GameStartupTest, TheMenusShowTheBrokenOrNewerProfileTextOnce)
+// A profile another state could not load: the front end opens on the profile menu
+// with the matching popup, once.
+TEST_F(GameStartupTest, TheFrontEndOpensTheProfilesWithTheBrokenOrNewerPopupOnce)
 {
     Settle();
-    SettingsHandler::GetInstance()->SetValue("Menus.TriggerMenu", std::string("profiles_menu_profile_broken"));
-    while (CurrentName() != "Menus") {
-        ASSERT_NE(CurrentName(), "(none)");
-        Advance();
+    const struct
+    {
+        const char* trigger;
+        const char* title;
+    } cases[] = {{"profiles_menu_profile_broken", "popup_info_profile_corrupt_title"},
+                 {"profiles_menu_profile_newer", "popup_load_game_error_newer_title"},
+                 {"", nullptr}};
+    for (const auto& c : cases) {
+        GetPopupQueue().clear();
+        SettingsHandler::GetInstance()->SetValue("Menus.TriggerMenu", std::string(c.trigger));
+        if (CurrentName() == "Menus") {
+            System::HandleMessage(System::SystemMessage{System::kMessageRestartState, 0});
+            Settle();
+        }
+        AdvanceTo("Menus");
+        EnterFrontEnd();
+        const auto& menus = dynamic_cast<const Menus&>(*System::GetCurrentState());
+        EXPECT_EQ(SettingsHandler::GetInstance()->GetString("Menus.TriggerMenu"), "") << c.trigger;
+        if (c.title == nullptr) {
+            EXPECT_NE(dynamic_cast<const MainMenu*>(menus.GetCurrentMenu().get()), nullptr);
+            EXPECT_EQ(menus.GetPopupMenu()->GetShown(), nullptr);
+            continue;
+        }
+        EXPECT_NE(dynamic_cast<const ProfileMenu*>(menus.GetCurrentMenu().get()), nullptr) << c.trigger;
+        ASSERT_NE(menus.GetPopupMenu()->GetShown(), nullptr) << c.trigger;
+        EXPECT_EQ(menus.GetPopupMenu()->GetShown()->title, LocalizationHandler::GetTextOrKey(c.title)) << c.trigger;
     }
-    const auto& menus = dynamic_cast<const Menus&>(*System::GetCurrentState());
-    EXPECT_EQ(menus.GetNotice(), "This profile could not be loaded. It may be damaged.");
-    EXPECT_EQ(SettingsHandler::GetInstance()->GetString("Menus.TriggerMenu"), "");
-
-    // Into Ingame and back: the hand-over was taken.
-    PressAccept();
-    Settle();
-    QuitToMenusEvent.Emit();
-    Settle();
-    ASSERT_EQ(CurrentName(), "Menus");
-    EXPECT_EQ(dynamic_cast<const Menus&>(*System::GetCurrentState()).GetNotice(), "");
-
-    // A save of a newer version is told apart from a damaged one.
-    PressAccept();
-    Settle();
-    SettingsHandler::GetInstance()->SetValue("Menus.TriggerMenu", std::string("profiles_menu_profile_newer"));
-    QuitToMenusEvent.Emit();
-    Settle();
-    ASSERT_EQ(CurrentName(), "Menus");
-    EXPECT_EQ(dynamic_cast<const Menus&>(*System::GetCurrentState()).GetNotice(),
-              "This profile was saved by a newer version of the game and cannot be loaded.");
 }
 
-TEST_F(GameStartupTest, TheMenusFocusMovesDownToQuitWhichEndsTheProgram)
+TEST_F(GameStartupTest, TheMainMenusExitButtonEndsTheProgram)
 {
     int quits = 0;
     System::SetQuitHandler([&quits] { ++quits; });
     Settle();
-    while (CurrentName() != "Menus") {
-        ASSERT_NE(CurrentName(), "(none)");
-        Advance();
+    AdvanceTo("Menus");
+    EnterFrontEnd();
+    // Start, options (disabled until it exists), extras, exit: down twice from start.
+    for (const char* action : {"menu_down", "menu_down"}) {
+        Press(action);
+        System::Update(0.1f);
     }
-    // Focus starts on "Start"; down moves it to "Quit", the button below.
-    UserInput down;
-    down.Press("menu_down", true);
-    System::HandleInput(down);
-    System::Update(0.1f);
     EXPECT_EQ(quits, 0);
     PressAccept();
     EXPECT_EQ(quits, 1);
@@ -283,19 +322,15 @@ TEST_F(GameStartupTest, TheMenusFocusMovesDownToQuitWhichEndsTheProgram)
     EXPECT_EQ(CurrentName(), "Menus");
 }
 
-// "Start" over a slot that holds a campaign continues it: three in a row each play
-// the campaign, and none writes a save that cannot be loaded.
-TEST_F(GameStartupTest, StartOverAUsedSlotContinuesItsCampaign)
+// The first start makes a campaign in the empty slot; from then on the slot holds it
+// and the front end continues it: three in a row each play the campaign, and none
+// writes a save that cannot be loaded.
+TEST_F(GameStartupTest, AUsedSlotContinuesItsCampaign)
 {
     Settle();
-    while (CurrentName() != "Menus") {
-        ASSERT_NE(CurrentName(), "(none)");
-        Advance();
-    }
+    AdvanceTo("Menus");
     for (int round = 0; round < 3; ++round) {
-        PressAccept();
-        Settle();
-        ASSERT_EQ(CurrentName(), "Ingame") << round;
+        AdvanceTo("Ingame");
         const auto& ingame = dynamic_cast<const Ingame&>(*System::GetCurrentState());
         for (int i = 0; i < 1000 && !ingame.IsReady() && CurrentName() == "Ingame"; ++i) {
             System::Update(0.05f);
@@ -309,7 +344,10 @@ TEST_F(GameStartupTest, StartOverAUsedSlotContinuesItsCampaign)
         QuitToMenusEvent.Emit();
         Settle();
         ASSERT_EQ(CurrentName(), "Menus") << round;
-        EXPECT_EQ(dynamic_cast<const Menus&>(*System::GetCurrentState()).GetNotice(), "") << round;
+        EnterFrontEnd();
+        if (round > 0) {
+            EXPECT_EQ(GetPopupQueue().size(), 0u) << round;
+        }
     }
 }
 
@@ -323,6 +361,9 @@ TEST_F(GameStartupTest, StartRegistersTheGamesWidgetKinds)
 {
     EXPECT_TRUE(MenuItemFactory::IsRegistered("indicator"));
     EXPECT_TRUE(MenuItemFactory::IsRegistered("indicatorbar"));
+    for (const char* kind : {"profilescrollarea", "difficultybar", "socialmediabar"}) {
+        EXPECT_TRUE(MenuItemFactory::IsRegistered(kind)) << kind;
+    }
 }
 
 TEST_F(GameStartupTest, TheParticleQualitySettingDrivesTheEnginesLevel)

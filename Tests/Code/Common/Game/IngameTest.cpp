@@ -221,6 +221,65 @@ TEST_F(IngameTest, WithAFixedSeedEveryBuildDrawsTheSeedsSequence)
     EXPECT_EQ(draws[1], expected);
 }
 
+TEST_F(IngameTest, WithAFixedSeedTheGameStartsFromTheSameStateWhateverWasDrawnBefore)
+{
+    SetFixedRandomSeed(47);
+    struct ClearSeed
+    {
+        ~ClearSeed() { ClearFixedRandomSeed(); }
+    } clearSeed;
+    m_beforeBuild = [] {
+        for (int i = 0; i < 5; ++i) {
+            GetGlobalRandom()->NextUInt();
+        }
+    };
+    // The state the game takes over: the seed's sequence after the build's draws.
+    Random reference(47u, 47u * 16052147u);
+    for (int i = 0; i < 5; ++i) {
+        reference.NextUInt();
+    }
+    uint32_t expectedZ = 0;
+    uint32_t expectedW = 0;
+    reference.GetState(expectedZ, expectedW);
+
+    Random* global = GetGlobalRandom();
+    ASSERT_NE(global, nullptr);
+    // Front ends that drew nothing, a few and many numbers before the game.
+    for (const int frontEndDraws : {0, 3, 1000}) {
+        SCOPED_TRACE(frontEndDraws);
+        for (int i = 0; i < frontEndDraws; ++i) {
+            global->NextUInt();
+        }
+        if (frontEndDraws == 0) {
+            EnterIngame();
+        } else {
+            RestartGameEvent.Emit();
+            System::Update(0.05f);
+        }
+        const int finished = m_record.finished;
+        ASSERT_TRUE(RunUntil([&] { return m_record.finished > finished; }));
+        uint32_t z = 0;
+        uint32_t w = 0;
+        global->GetState(z, w);
+        EXPECT_EQ(z, expectedZ);
+        EXPECT_EQ(w, expectedW);
+    }
+}
+
+TEST_F(IngameTest, WithoutAFixedSeedTheGameKeepsTheProgramWideSequence)
+{
+    Random* global = GetGlobalRandom();
+    ASSERT_NE(global, nullptr);
+    global->SetState(12345u, 678u);
+    EnterIngame();
+    ASSERT_TRUE(RunUntil([this] { return m_record.finished > 0; }));
+    uint32_t z = 0;
+    uint32_t w = 0;
+    global->GetState(z, w);
+    EXPECT_EQ(z, 12345u);
+    EXPECT_EQ(w, 678u);
+}
+
 TEST_F(IngameTest, AnEncounterSwitchFadesOutUnlessItIsABar)
 {
     struct Case

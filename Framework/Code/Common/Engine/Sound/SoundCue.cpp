@@ -7,7 +7,7 @@ namespace zov {
 
 const SoundSample& SoundCue::PickSample(ShuffleBag& bag) const
 {
-    Random& random = SoundSample::GetRandom();
+    Random& random = GetPresentationRandom();
     const int32_t count = static_cast<int32_t>(m_samples.size());
     int32_t index = 0;
     if (m_selectionMethod == kSelectShuffle) {

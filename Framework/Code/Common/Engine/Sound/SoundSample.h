@@ -5,8 +5,6 @@
 
 namespace zov {
 
-class Random;
-
 // One sound file of a cue, with the ranges its volume and pitch are drawn from
 // each time it plays. Immutable once the sound bank has loaded.
 struct SoundSample
@@ -20,14 +18,9 @@ struct SoundSample
     float m_pitchMax = 1.0f;
     int32_t m_group = 0; // the cue's group index
 
-    // Uniform draws from the ranges on the program-wide generator (main thread).
+    // Uniform draws from the ranges on the presentation generator.
     float RandomVolume() const;
     float RandomPitch() const;
-
-    // The generator the sound bank draws from: the program-wide one, or, while
-    // there is none (before the engine's seeding step, or in tools), a
-    // fixed-seed stand-in so that a request never fails for want of it.
-    static Random& GetRandom();
 };
 
 } // namespace zov

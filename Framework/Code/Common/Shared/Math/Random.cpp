@@ -252,4 +252,10 @@ ScopedThreadRandom::~ScopedThreadRandom()
     t_threadRandom = m_previous;
 }
 
+Random& GetPresentationRandom()
+{
+    thread_local Random presentation(0x2545F491u, 0x9E3779B9u);
+    return presentation;
+}
+
 } // namespace zov

@@ -109,4 +109,12 @@ private:
     Random* m_previous;
 };
 
+// The generator presentation draws from: particles, sprites' random frames, sound
+// variants. Never the program-wide generator nor a ScopedThreadRandom's, which
+// belong to the simulation: what the menus, the HUD or a cutscene draw, however
+// often, then cannot change how a seeded game plays, nor can a sprite made while a
+// seeded world is built shift that world. Each thread has its own, started from the
+// same fixed words (the cutscene player prepares on the worker), so no lock.
+Random& GetPresentationRandom();
+
 } // namespace zov

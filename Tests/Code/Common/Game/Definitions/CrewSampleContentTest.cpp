@@ -42,8 +42,11 @@ TEST(CrewSampleContent, LoadsWithTheNamesTheyUseBetweenThem)
     ASSERT_NO_THROW(LoadDefinitionGroup(3));
 
     const Constants& constants = Constants::GetDefault();
-    ASSERT_EQ(difficulties.GetCount(), 2u);
+    // Two the difficulty menus list, and a hidden one, last.
+    ASSERT_EQ(difficulties.GetCount(), 3u);
     EXPECT_STREQ(difficulties.GetAt(0).GetName().c_str(), "Easy");
+    EXPECT_FALSE(difficulties.GetAt(1).m_hidden);
+    EXPECT_TRUE(difficulties.GetAt(2).m_hidden);
     EXPECT_NE(difficulties.Find(constants.m_defaultDifficulty), nullptr);
     EXPECT_EQ(GetDifficultyDefinition("Regular").GetMoneyAfterDefeat(1000), 750);
 

@@ -1,6 +1,5 @@
 #include "BasicPopup.h"
 #include "CompoundButton.h"
-#include "DifficultyDefinition.h"
 #include "FrameTime.h"
 #include "GameContext.h"
 #include "GameMenuBundle.h"
@@ -248,29 +247,16 @@ TEST_F(UserInterfacePauseTest, QueuedPopupPausesAndTakesInputUntilItLeaves)
     EXPECT_FALSE(m_ui.HandleInput(after));
 }
 
-TEST_F(UserInterfacePauseTest, DifficultyMenuListsTheDifficultiesAndCompletesOnce)
+// Headless (no menu art to choose with): the campaign keeps its difficulty and the
+// completion runs at once; the choice itself is tested with the art in DifficultyMenuTest.
+TEST_F(UserInterfacePauseTest, DifficultyChoiceWithoutMenuArtCompletesAtOnce)
 {
-    const auto& table = DifficultyDefinition::GetTable();
-    ASSERT_GE(table.GetCount(), 2u);
-    const std::string second = table.GetAt(1).GetName().c_str();
+    m_context.GetCampaign().SetDifficultyName("Regular");
     int completions = 0;
     m_ui.OpenDifficultyMenu([&] { ++completions; });
-    ASSERT_NE(m_ui.GetDifficultyMenu(), nullptr);
-    EXPECT_EQ(m_ui.GetDifficultyMenu()->GetDifficulties().size(), table.GetCount());
-    EXPECT_TRUE(m_ui.IsPausing());
-
-    m_context.GetCampaign().SetDifficultyName(table.GetAt(0).GetName().c_str());
-    UserInput down = PopupMenuPress("menu_down");
-    m_ui.HandleInput(down);
-    UserInput accept = PopupMenuPress("menu_accept");
-    EXPECT_TRUE(m_ui.HandleInput(accept));
     EXPECT_EQ(completions, 1);
-    EXPECT_EQ(m_context.GetCampaign().GetDifficultyName(), second);
-    UserInput again = PopupMenuPress("menu_accept");
-    m_ui.HandleInput(again);
-    EXPECT_EQ(completions, 1);
-    m_ui.Update(FrameTime{});
     EXPECT_EQ(m_ui.GetDifficultyMenu(), nullptr);
+    EXPECT_EQ(m_context.GetCampaign().GetDifficultyName(), "Regular");
     EXPECT_FALSE(m_ui.IsPausing());
 }
 

@@ -69,6 +69,32 @@ TEST_F(ParticleEffectTest, ABurstAppearsInTheFirstUpdateAndFinishesWhenItsPartic
     EXPECT_TRUE(effect->IsFinished());
 }
 
+TEST_F(ParticleEffectTest, EmittingDrawsFromThePresentationGeneratorNotTheProgramWideOne)
+{
+    // A random count, a direction drawn per particle and a spread parameter.
+    const auto table = ReadParticleTable(ParticleFile(ParticleEffectXml(
+        "spray", Straight(ParticleParam("EmitterCount", "10", "<Parameters>" + ParticleParam("Random", "4") + "</Parameters>") +
+                          ParticleParam("EmitterInitialScale", "1", "<Parameters>" + ParticleParam("Random", "0.5") + "</Parameters>")))));
+    uint32_t globalZ = 0;
+    uint32_t globalW = 0;
+    GetGlobalRandom()->GetState(globalZ, globalW);
+    uint32_t presentationZ = 0;
+    uint32_t presentationW = 0;
+    GetPresentationRandom().GetState(presentationZ, presentationW);
+
+    const auto effect = MakeParticleEffect(table, "spray");
+    effect->Update(0.1f);
+    ASSERT_FALSE(effect->GetParticles().empty());
+
+    uint32_t z = 0;
+    uint32_t w = 0;
+    GetGlobalRandom()->GetState(z, w);
+    EXPECT_EQ(z, globalZ);
+    EXPECT_EQ(w, globalW);
+    GetPresentationRandom().GetState(z, w);
+    EXPECT_TRUE(z != presentationZ || w != presentationW);
+}
+
 TEST_F(ParticleEffectTest, AStoppedEffectFinishesOnlyWhenItsLastParticleDies)
 {
     const auto table =

@@ -39,12 +39,12 @@ protected:
         m_textures->Add(const_string_range(std::string_view("square")),
                         Texture(DynamicTexture::Create(kTextureRGBA8, iVector2(4, 4), nearest, 0, white.data())));
         OpenQuadTarget(kParticleTargetSize);
-        CreateGlobalRandom(20261214);
+        // Particles draw from the presentation generator: seeded, the burst is the same each run.
+        GetPresentationRandom().SetState(20261214u, 20261214u * 16052147u);
     }
 
     void TearDown() override
     {
-        DestroyGlobalRandom();
         QuadTargetTest::TearDown();
     }
 

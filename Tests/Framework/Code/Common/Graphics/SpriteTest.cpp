@@ -2,6 +2,7 @@
 #include "ObjectPool.h"
 #include "PhysicalTexture.h"
 #include "PoolRegistry.h"
+#include "Random.h"
 #include "SpriteManager.h"
 #include "SpriteSet.h"
 #include "SpriteSetBytes.h"
@@ -254,6 +255,31 @@ TEST(Sprite, LocalBoundsCoverActiveChildrenAndRotatedWorldBoundsSwapSides)
     const fpRect world = sprite->GetChildAt(0)->GetWorldBounds();
     EXPECT_NEAR(world.w, 20.0f, 1e-3f);
     EXPECT_NEAR(world.h, 100.0f, 1e-3f);
+}
+
+TEST(Sprite, RandomFramesComeFromThePresentationGeneratorNotTheProgramWideOne)
+{
+    auto manager = MakeManager(FourFrameSet());
+    SpritePtr sprite = manager->CreateSprite("clip");
+    CreateGlobalRandom(17);
+    Random& presentation = GetPresentationRandom();
+    std::set<uint32_t> frames;
+    for (int i = 0; i < 64; ++i) {
+        uint32_t z = 0;
+        uint32_t w = 0;
+        presentation.GetState(z, w);
+        Random expected(z, w);
+        sprite->RandomizeFrame();
+        EXPECT_EQ(sprite->frame, static_cast<uint32_t>(expected.NextInt(static_cast<int32_t>(sprite->endFrame))));
+        frames.insert(sprite->frame);
+    }
+    EXPECT_EQ(frames.size(), sprite->endFrame) << "every frame before the end";
+    uint32_t z = 0;
+    uint32_t w = 0;
+    GetGlobalRandom()->GetState(z, w);
+    EXPECT_EQ(z, 17u);
+    EXPECT_EQ(w, 17u * 16052147u);
+    DestroyGlobalRandom();
 }
 
 TEST(Sprite, ShowFrameClampsAndRefusesUnknownLabels)

@@ -99,22 +99,29 @@ TEST_F(SoundCuePickTest, RandomCueTakesOneDrawPerPickAndStaysInRange)
     }
     EXPECT_EQ(seen.size(), 4u);
 
-    // Even a cue of one sample takes its draw from the program-wide generator.
+    // Even a cue of one sample takes its draw, from the presentation generator;
+    // no pick, nor a sample's volume or pitch, touches the program-wide one.
     CueIndex::Entry* one = index.Find("one");
     uint32_t z = 0;
     uint32_t w = 0;
-    GetGlobalRandom()->GetState(z, w);
+    GetPresentationRandom().GetState(z, w);
     Random expected(z, w);
     expected.NextUInt();
-    EXPECT_EQ(one->m_cue->PickSample(one->m_bag).m_path, "one_0");
+    const SoundSample& sample = one->m_cue->PickSample(one->m_bag);
+    EXPECT_EQ(sample.m_path, "one_0");
     uint32_t z2 = 0;
     uint32_t w2 = 0;
-    GetGlobalRandom()->GetState(z2, w2);
+    GetPresentationRandom().GetState(z2, w2);
     uint32_t ze = 0;
     uint32_t we = 0;
     expected.GetState(ze, we);
     EXPECT_EQ(z2, ze);
     EXPECT_EQ(w2, we);
+    sample.RandomVolume();
+    sample.RandomPitch();
+    GetGlobalRandom()->GetState(z2, w2);
+    EXPECT_EQ(z2, 424242u);
+    EXPECT_EQ(w2, 424242u * 16052147u);
 }
 
 TEST(CueIndex, FirstCueOfANameWins)

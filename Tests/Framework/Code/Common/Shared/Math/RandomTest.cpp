@@ -325,6 +325,39 @@ TEST_F(GlobalRandom, ThreadScopeGivesOneThreadItsOwnSequence)
     EXPECT_EQ(GetGlobalRandom()->NextUInt(), globalReference.NextUInt());
 }
 
+TEST_F(GlobalRandom, PresentationDrawsNeitherFromTheProgramWideGeneratorNorFromAThreadScope)
+{
+    CreateGlobalRandom(31);
+    Random scoped(3u, 3u);
+    // Each thread starts its own presentation generator from the same words.
+    std::vector<uint32_t> mainDrawn;
+    std::vector<uint32_t> workerDrawn;
+    std::thread worker([&] {
+        const ScopedThreadRandom scope(scoped);
+        EXPECT_NE(&GetPresentationRandom(), &scoped);
+        for (int i = 0; i < 500; ++i) {
+            workerDrawn.push_back(GetPresentationRandom().NextUInt());
+        }
+    });
+    Random& presentation = GetPresentationRandom();
+    presentation.SetState(0x2545F491u, 0x9E3779B9u);
+    for (int i = 0; i < 500; ++i) {
+        mainDrawn.push_back(presentation.NextUInt());
+    }
+    worker.join();
+    EXPECT_EQ(mainDrawn, workerDrawn);
+    EXPECT_NE(&presentation, GetGlobalRandom());
+
+    uint32_t z = 0;
+    uint32_t w = 0;
+    GetGlobalRandom()->GetState(z, w);
+    EXPECT_EQ(z, 31u);
+    EXPECT_EQ(w, 31u * 16052147u);
+    scoped.GetState(z, w);
+    EXPECT_EQ(z, 3u);
+    EXPECT_EQ(w, 3u);
+}
+
 TEST(RandomSeed, FixedSeedIsUnsetUntilSetAndAfterClearing)
 {
     // A process-wide value: this test leaves it unset again.

@@ -1,0 +1,56 @@
+#include "FrontEndLayout.h"
+
+#include "MenuDefinition.h"
+
+#include <algorithm>
+
+namespace zov {
+namespace {
+
+bool IsDynamicWidth()
+{
+    const MenuDefinition* menu = MenuDefinition::GetTable().Find("default");
+    return menu != nullptr && menu->m_menuDynamicWidth;
+}
+
+} // namespace
+
+const MenuDefinitionValues& GetFrontEndMenuValues()
+{
+    static const MenuDefinitionValues defaults;
+    const MenuDefinition* found = MenuDefinition::GetTable().Find("default");
+    return found != nullptr ? *found : defaults;
+}
+
+float ComputeSideShift(float half, float factor, float maxShift, float minSpace)
+{
+    float shift = std::min(maxShift, factor * half);
+    if (half - shift < minSpace) {
+        shift = std::max(0.0f, half - minSpace);
+    }
+    return shift;
+}
+
+float GetLogoCentreX(const fpRect& rect, bool dynamicWidth)
+{
+    const float half = rect.w / 2.0f;
+    return dynamicWidth ? half - ComputeSideShift(half, 0.33f, 500.0f, 600.0f) : half;
+}
+
+float GetMenuColumnCentreX(const fpRect& rect, bool dynamicWidth)
+{
+    const float half = rect.w / 2.0f;
+    return dynamicWidth ? half + ComputeSideShift(half, 0.5f, 500.0f, 300.0f) : half;
+}
+
+float GetLogoCentreX(const fpRect& rect)
+{
+    return GetLogoCentreX(rect, IsDynamicWidth());
+}
+
+float GetMenuColumnCentreX(const fpRect& rect)
+{
+    return GetMenuColumnCentreX(rect, IsDynamicWidth());
+}
+
+} // namespace zov
