@@ -31,6 +31,7 @@ DEJAVU = pathlib.Path("/usr/share/fonts/truetype/dejavu")
 # Definitions/fontsets.xml assigns to the font roles.
 FONTS = {
     "debug_small": ("DejaVuSansMono.ttf", 12),
+    "body_xsmall": ("DejaVuSans.ttf", 13),
     "ingame_small": ("DejaVuSans.ttf", 16),
     "indicator": ("DejaVuSans-Bold.ttf", 16),
     "body_medium": ("DejaVuSans.ttf", 20),

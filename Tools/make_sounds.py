@@ -19,6 +19,8 @@ by hand and names these files without their extensions):
   Sounds/World/evade.wav     an actor sidestepping a blow: a short rising swish
   Sounds/UI/interaction_fail.wav  two falling blips: the thing cannot be used
   Sounds/UI/objective_complete.wav  three rising blips: an objective is done
+  Sounds/UI/menu_accept.wav  a quick rising pair of blips: a menu choice is taken
+  Sounds/UI/menu_back.wav    the same falling: a menu is left or a choice refused
   Music/theme.ogg            a few seconds of a looping stereo arpeggio
 
 Effects and music are made with Python's wave module; the Ogg files are
@@ -223,6 +225,8 @@ def main():
     write_wav(AUDIO / "Sounds" / "UI" / "interaction_fail.wav", 22050, 1, blips(((520.0, 0.07), (390.0, 0.1))))
     write_wav(AUDIO / "Sounds" / "UI" / "objective_complete.wav", 22050, 1,
               blips(((660.0, 0.06), (880.0, 0.06), (1320.0, 0.12))))
+    write_wav(AUDIO / "Sounds" / "UI" / "menu_accept.wav", 22050, 1, blips(((740.0, 0.03), (1108.7, 0.05))))
+    write_wav(AUDIO / "Sounds" / "UI" / "menu_back.wav", 22050, 1, blips(((659.3, 0.03), (440.0, 0.06))))
     encode_ogg(AUDIO / "Music" / "theme.ogg", 44100, 2, theme(), quality=0)
 
 

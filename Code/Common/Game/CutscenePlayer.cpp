@@ -12,6 +12,7 @@
 #include "LogHandler.h"
 #include "MenuActions.h"
 #include "MenuComponents.h"
+#include "MenuSounds.h"
 #include "ScreenFade.h"
 #include "ScreenLayout.h"
 #include "ScreenTable.h"
@@ -210,8 +211,8 @@ void CutscenePlayer::Prepare(Preparation& out, const CutsceneDefinition& definit
 {
     const Preparation& services = out;
     out.menuComponents = std::make_unique<MenuComponents>(services.assetHandler, services.inputHandler,
-                                                          services.soundPlayer, services.fontSet, "menu_ok",
-                                                          "menu_cancel");
+                                                          services.soundPlayer, services.fontSet, kMenuAcceptSound,
+                                                          kMenuCancelSound);
     const std::string skip = LocalizationHandler::GetTextOrKey("skip");
     out.prompt = std::make_unique<Indicator>(out.menuComponents.get(), "menu_cancel", skip, 1, 0);
     out.prompt->SetActionText("menu_cancel");

@@ -3,10 +3,7 @@
 #include "Assert.h"
 #include "AssetTypeRegistry.h"
 #include "BlurScreen.h"
-#include "ComplexLabel.h"
-#include "CompoundButton.h"
 #include "DebugDraw.h"
-#include "DifficultyBar.h"
 #include "DefinitionLoader.h"
 #include "FrameTime.h"
 #include "FringeSet.h"
@@ -19,26 +16,22 @@
 #include "GameSession.h"
 #include "GameSettings.h"
 #include "GameVersion.h"
+#include "GameWidgets.h"
 #include "GLTextureDevice.h"
 #include "GamepadInfo.h"
 #include "Indicator.h"
-#include "IndicatorBar.h"
-#include "IndicatorMenuItem.h"
 #include "Ingame.h"
 #include "Intro.h"
 #include "Logos.h"
-#include "MenuItemFactory.h"
 #include "Menus.h"
 #include "ParticleEffect.h"
 #include "PhysicsSimulator.h"
-#include "ProfileScrollArea.h"
 #include "RegisterMissionTypes.h"
 #include "SaveInfo.h"
 #include "SaveSlots.h"
 #include "ScreenLayout.h"
 #include "ScreenTable.h"
 #include "SettingsHandler.h"
-#include "SocialMediaBar.h"
 #include "SystemComponents.h"
 #include "ITextureDevice.h"
 
@@ -142,13 +135,7 @@ void RegisterGameTypes()
     PhysicsSimulator::DeclareDebugToggles();
     Game::DeclareDebugRequests();
     // The game's widget kinds, by child-sprite name prefix, beside the engine's.
-    MenuItemFactory::Register("indicator", MenuItemFactory::MakeCreator<IndicatorMenuItem>());
-    MenuItemFactory::Register("indicatorbar", MenuItemFactory::MakeCreator<IndicatorBar>());
-    MenuItemFactory::Register("compoundbutton", MenuItemFactory::MakeCreator<CompoundButton>());
-    MenuItemFactory::Register("profilescrollarea", MenuItemFactory::MakeCreator<ProfileScrollArea>());
-    MenuItemFactory::Register("difficultybar", MenuItemFactory::MakeCreator<DifficultyBar>());
-    MenuItemFactory::Register("socialmediabar", MenuItemFactory::MakeCreator<SocialMediaBar>());
-    MenuItemFactory::Register("complexlabel", MenuItemFactory::MakeCreator<ComplexLabel>(1));
+    RegisterGameWidgets();
 
     if (SettingsHandler* settings = SettingsHandler::GetInstance()) {
         ConnectionTagPtr tag = settings->GetChangedEvent(kSafeAreaScaleKey).Connect(OnSafeAreaScaleChanged);

@@ -23,7 +23,9 @@
 #include "LogHandler.h"
 #include "MainMenu.h"
 #include "Matrix4.h"
+#include "MenuComponents.h"
 #include "MenuDefinition.h"
+#include "MenuSounds.h"
 #include "PopupMenu.h"
 #include "PopupQueue.h"
 #include "ProfileMenu.h"
@@ -71,7 +73,10 @@ void FillScreen(RenderContext& context, const fpRect& rect, uint32_t color, Blen
 } // namespace
 
 Menus::Menus(const System::MessageHandler& handler, SystemComponents& components)
-    : m_sendMessage(handler), m_components(components), m_fadeScreen(GetBottomScreenIndex())
+    : m_sendMessage(handler)
+    , m_components(components)
+    , m_menuComponents(MakeGameMenuComponents(*components.m_menuComponents))
+    , m_fadeScreen(GetBottomScreenIndex())
 {
     m_loadingScreen = std::make_shared<LoadingScreen>(components);
     m_loadingScreen->Start();
@@ -156,7 +161,7 @@ void Menus::PrepareInBackground()
 void Menus::OnEnter()
 {
     SetYieldBySleeping(false);
-    m_popupMenu = std::make_shared<PopupMenu>(m_components.m_menuComponents);
+    m_popupMenu = std::make_shared<PopupMenu>(m_menuComponents.get());
     UpdateLogo();
     // The backdrop's tables are in group 2; a failed load leaves the menus without one.
     if (m_components.m_assetHandler != nullptr && IsDefinitionGroupLoaded(2)) {
@@ -251,7 +256,7 @@ void Menus::OpenMenu(std::shared_ptr<Menu> menu, int mode)
 
 void Menus::ShowMainMenu()
 {
-    auto menu = std::make_shared<MainMenu>(m_components.m_menuComponents);
+    auto menu = std::make_shared<MainMenu>(m_menuComponents.get());
     menu->m_onStart = [this] { ShowProfileMenu(); };
     menu->m_onExtras = [this] { ShowExtrasMenu(); };
     menu->m_onExit = [this] { Quit(); };
@@ -263,7 +268,7 @@ void Menus::ShowMainMenu()
 
 void Menus::ShowProfileMenu()
 {
-    auto menu = std::make_shared<ProfileMenu>(m_components.m_menuComponents, &m_components);
+    auto menu = std::make_shared<ProfileMenu>(m_menuComponents.get(), &m_components);
     menu->m_onSelect = [this] { OnProfileChosen(); };
     menu->m_onBack = [this] { ShowMainMenu(); };
     m_blurNext = false;
@@ -272,7 +277,7 @@ void Menus::ShowProfileMenu()
 
 void Menus::ShowExtrasMenu()
 {
-    auto menu = std::make_shared<ExtrasMenu>(m_components.m_menuComponents);
+    auto menu = std::make_shared<ExtrasMenu>(m_menuComponents.get());
     menu->m_onBack = [this] { ShowMainMenu(); };
     // The cutscene, contact and credits menus come later: their buttons stay disabled.
     menu->DisableUnwired();
@@ -284,7 +289,7 @@ void Menus::ShowDifficultyMenu()
 {
     const Constants* constants = Constants::GetTable().Find("default");
     const std::string current = constants != nullptr ? constants->m_defaultDifficulty.c_str() : "";
-    auto menu = std::make_shared<DifficultyMenu>(m_components.m_menuComponents, true, current, 0);
+    auto menu = std::make_shared<DifficultyMenu>(m_menuComponents.get(), true, current, 0);
     menu->m_onSelect = [this](const std::string& name) { OnDifficultyChosen(name); };
     menu->m_onBack = [this] { ShowProfileMenu(); };
     m_blurNext = true;

@@ -17,6 +17,7 @@ namespace zov {
 class DynamicBackdrop;
 class LoadingScreen;
 class Menu;
+class MenuComponents;
 class PopupMenu;
 class SystemComponents;
 
@@ -103,6 +104,9 @@ private:
 
     System::MessageHandler m_sendMessage;
     SystemComponents& m_components;
+    // The engine's widget services with the menu sounds; every front-end menu and the
+    // popup menu use it, so it outlives them.
+    std::unique_ptr<MenuComponents> m_menuComponents;
     std::shared_ptr<Preparation> m_preparation = std::make_shared<Preparation>();
     bool m_hideLogo = false;
     float m_logoFade = 0.0f;

@@ -10,6 +10,7 @@
 #include "LocalizationHandler.h"
 #include "MenuComponents.h"
 #include "MenuDefinition.h"
+#include "MenuSounds.h"
 #include "MenuItemDesc.h"
 #include "RenderContext.h"
 #include "ScreenLayout.h"
@@ -96,7 +97,7 @@ IndicatorBarEntry IndicatorBar::MakeCancelEntry(std::function<void()> onCancel)
 {
     IndicatorBarEntry entry(kCancelAction, "", std::move(onCancel), 0);
     entry.kind = IndicatorBarEntry::Back;
-    entry.pressSound = "menu_cancel";
+    entry.pressSound = kMenuCancelSound;
     return entry;
 }
 

@@ -5,6 +5,12 @@
 
 namespace zov {
 
+std::unique_ptr<MenuComponents> MakeGameMenuComponents(const MenuComponents& engine)
+{
+    return std::make_unique<MenuComponents>(engine.m_assetHandler, engine.m_inputHandler, engine.m_soundPlayer,
+                                            engine.m_fontSet, kMenuAcceptSound, kMenuCancelSound);
+}
+
 void PlayMenuCancelSound(MenuComponents* components)
 {
     if (components == nullptr) {

@@ -1,6 +1,8 @@
 #include "BundleDefinition.h"
 #include "DefinitionLoader.h"
 #include "DifficultyMenu.h"
+#include "Font.h"
+#include "FontSet.h"
 #include "FrameTime.h"
 #include "GameEngineRun.h"
 #include "GameVersion.h"
@@ -11,11 +13,13 @@
 #include "NullBackends.h"
 #include "PopupMenu.h"
 #include "PopupQueue.h"
+#include "RecordingSoundPlayer.h"
 #include "ProfileMenu.h"
 #include "SaveSlots.h"
 #include "SettingsHandler.h"
 #include "System.h"
 #include "SystemComponents.h"
+#include "TestEnvironment.h"
 #include "UserInput.h"
 
 #include <gtest/gtest.h>
@@ -25,6 +29,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace zov {
@@ -50,9 +55,11 @@ private:
 class FrontEndTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
+    void SetUp() override { Start(MakeNullBackends()); }
+
+    void Start(PlatformBackends backends)
     {
-        m_run.Start("FrontEndTest", 64, MakeNullBackends());
+        m_run.Start("FrontEndTest", 64, std::move(backends));
         ASSERT_TRUE(m_run.errors.empty()) << m_run.errors.front();
         GetPopupQueue().clear();
     }
@@ -278,6 +285,76 @@ TEST_F(FrontEndTest, DestroyingWhilePreparingWaitsForTheJob)
         // The completion, if posted, runs here on the main thread: it must not touch the state.
         System::Update(0.05f);
     }
+    EXPECT_TRUE(m_run.errors.empty());
+}
+
+// The same front end with a sound player that records what the menus ask for.
+class FrontEndSoundTest : public FrontEndTest
+{
+protected:
+    void SetUp() override
+    {
+        PlatformBackends backends = MakeNullBackends();
+        backends.m_createAudio = [create = backends.m_createAudio, sounds = m_sounds](
+                                     std::shared_ptr<ISoundPlayer>& player, PlatformBackends::MusicPlayers& music) {
+            create(player, music);
+            player = sounds;
+        };
+        Start(std::move(backends));
+    }
+
+    std::shared_ptr<test::RecordingSoundPlayer> m_sounds = std::make_shared<test::RecordingSoundPlayer>();
+};
+
+// The engine's own widget services are silent: the front end's menus and popups
+// sound only through services of their own, with cues the shipped bank has.
+TEST_F(FrontEndSoundTest, ButtonsAndBackingOutPlayTheBanksMenuCues)
+{
+    pugi::xml_document bank;
+    ASSERT_TRUE(bank.load_file((test::SourceDir() / "Resources/Bundle/Audio/sounds.xml").c_str()));
+    const auto inBank = [&bank](const std::string& name) {
+        return bank.select_node(("/SoundBank/AudioCues/Cue[@Name='" + name + "']").c_str()) != nullptr;
+    };
+
+    Menus& menus = Enter();
+    ASSERT_NE(Current<MainMenu>(), nullptr);
+    Press("menu_accept");
+    for (int i = 0; i < 40 && Current<ProfileMenu>() == nullptr; ++i) {
+        Step();
+    }
+    ASSERT_NE(Current<ProfileMenu>(), nullptr);
+    ASSERT_EQ(m_sounds->played, std::vector<std::string>{"menu_ok"});
+
+    m_sounds->played.clear();
+    Press("menu_cancel");
+    EXPECT_EQ(m_sounds->played, std::vector<std::string>{"menu_cancel"});
+
+    // Cancel on a popup sounds too; this notice has one answer, and the campaign starts.
+    for (int i = 0; i < 40 && Current<MainMenu>() == nullptr; ++i) {
+        Step();
+    }
+    m_sounds->played.clear();
+    menus.OnDifficultyChosen("Easy");
+    Step();
+    ASSERT_NE(menus.GetPopupMenu()->GetShown(), nullptr);
+    Press("menu_cancel");
+    EXPECT_EQ(m_sounds->played, std::vector<std::string>{"menu_cancel"});
+    EXPECT_EQ(m_messages.size(), 1u);
+
+    for (const char* cue : {"menu_ok", "menu_cancel"}) {
+        EXPECT_TRUE(inBank(cue)) << cue;
+    }
+}
+
+// The small body font is one of the shipped fonts, smaller than the in-game text.
+TEST_F(FrontEndTest, TheSmallBodyFontShipsBelowTheInGameSize)
+{
+    const FontSet& fonts = *Components().m_fontSet;
+    const Font* small = fonts.FindFont("body_xsmall");
+    const Font* ingame = fonts.FindFont("ingame_small");
+    ASSERT_NE(small, nullptr);
+    ASSERT_NE(ingame, nullptr);
+    EXPECT_LT(small->GetLineHeight(), ingame->GetLineHeight());
     EXPECT_TRUE(m_run.errors.empty());
 }
 

@@ -1,9 +1,9 @@
 #include "ComplexLabel.h"
 #include "FrameTime.h"
-#include "ISoundPlayer.h"
 #include "MenuComponents.h"
 #include "MenuItemDesc.h"
 #include "MenuTestFonts.h"
+#include "RecordingSoundPlayer.h"
 #include "ScreenLayout.h"
 #include "ScreenTable.h"
 
@@ -15,23 +15,6 @@
 
 namespace zov {
 namespace {
-
-class ComplexLabelSounds : public ISoundPlayer
-{
-public:
-    uint32_t Play(const std::string& name, int32_t, const float*, float, float) override
-    {
-        played.push_back(name);
-        return 1;
-    }
-    void Stop(uint32_t) override {}
-    void StopAll() override {}
-    void SetPitch(uint32_t, float) override {}
-    void SetPosition(uint32_t, const float*, float) override {}
-    bool IsPlaying(uint32_t) const override { return false; }
-
-    std::vector<std::string> played;
-};
 
 // A label in a box of the test font (16 units a line), with a recording sound player.
 class ComplexLabelTest : public ::testing::Test
@@ -65,7 +48,7 @@ protected:
     }
 
     test::MenuTestFonts m_fonts;
-    std::shared_ptr<ComplexLabelSounds> m_sounds = std::make_shared<ComplexLabelSounds>();
+    std::shared_ptr<test::RecordingSoundPlayer> m_sounds = std::make_shared<test::RecordingSoundPlayer>();
     MenuComponents m_components{&m_fonts.Assets(), nullptr, m_sounds, m_fonts.Components().m_fontSet, "", ""};
     std::vector<ConnectionTagPtr> m_connections;
     int m_more = 0;

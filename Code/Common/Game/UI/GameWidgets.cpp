@@ -1,0 +1,25 @@
+#include "GameWidgets.h"
+
+#include "ComplexLabel.h"
+#include "CompoundButton.h"
+#include "DifficultyBar.h"
+#include "IndicatorBar.h"
+#include "IndicatorMenuItem.h"
+#include "MenuItemFactory.h"
+#include "ProfileScrollArea.h"
+#include "SocialMediaBar.h"
+
+namespace zov {
+
+void RegisterGameWidgets()
+{
+    MenuItemFactory::Register("indicator", MenuItemFactory::MakeCreator<IndicatorMenuItem>());
+    MenuItemFactory::Register("indicatorbar", MenuItemFactory::MakeCreator<IndicatorBar>());
+    MenuItemFactory::Register("compoundbutton", MenuItemFactory::MakeCreator<CompoundButton>());
+    MenuItemFactory::Register("profilescrollarea", MenuItemFactory::MakeCreator<ProfileScrollArea>());
+    MenuItemFactory::Register("difficultybar", MenuItemFactory::MakeCreator<DifficultyBar>());
+    MenuItemFactory::Register("socialmediabar", MenuItemFactory::MakeCreator<SocialMediaBar>());
+    MenuItemFactory::Register("complexlabel", MenuItemFactory::MakeCreator<ComplexLabel>(1));
+}
+
+} // namespace zov
