@@ -30,6 +30,10 @@ PALETTE = ["", "floor", "wall", "slope_floor_up", "slope_floor_down", "slope_cei
            "slope_ceiling_down", "ladder", "hole", "remove"]
 CHARS = {".": 0, "=": 1, "#": 2, "/": 3, "\\": 4, "<": 5, ">": 6, "H": 7, "o": 8, "x": 9}
 
+# The midground is the rooms' back wall: just behind the play plane (a larger depth is
+# farther back), so the crew, doors and objects of the depth-0 layers stand in front of it.
+MIDGROUND_DEPTH = 1
+
 # name, priority, form rows, portals (name, ids, connect)
 TEMPLATES = [
     ("room_start", 0, ["   0   0", " 0 x   x a", "   0   b"],
@@ -497,7 +501,7 @@ def patch_xml(template, patch_name, picture, entities_text):
     for variant, fill in (("midground_plain", "#"), ("midground_ribbed", "=")):
         mid_rows = ["".join(fill if (c + r) % 2 == 0 or fill == "#" else "#" for c in range(size[0]))
                     for r in range(size[1])]
-        out += layer_xml(variant, -1, "Tilesets/ranger_midground.xml", size, mid_rows, [("Deck", "backdrop")], [])
+        out += layer_xml(variant, MIDGROUND_DEPTH, "Tilesets/ranger_midground.xml", size, mid_rows, [("Deck", "backdrop")], [])
     lights = ["<TextureEntity><Position>%d;%d</Position><Origin>0;0;1;1</Origin><Size>0.5;0.5</Size>"
               "<AssetName>Tiles\\plain\\mid_wall.png</AssetName><Color>255;240;200;96</Color></TextureEntity>"
               % (size[0] * TILE_W // 2, TILE_H)]
@@ -519,7 +523,7 @@ def fixed_patch_xml(patch_name, picture, entities_text):
     out = ["    <Area>", "      <Name>%s</Name>" % patch_name,
            "      <Properties><Property><Name>Environment</Name><Value>default</Value></Property></Properties>",
            "      <Layers>"]
-    out += layer_xml("midground", -1, "Tilesets/ranger_midground.xml", size, ["#" * size[0]] * size[1], [], [])
+    out += layer_xml("midground", MIDGROUND_DEPTH, "Tilesets/ranger_midground.xml", size, ["#" * size[0]] * size[1], [], [])
     out += layer_xml("hull", 0, "Tilesets/ranger.xml", size, rows, [], customs)
     out += ["      </Layers>", "    </Area>"]
     return out

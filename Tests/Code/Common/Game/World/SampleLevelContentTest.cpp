@@ -85,6 +85,11 @@ TEST_F(SampleLevelContent, PatchesFitTheirTilesetsRoomsAndObjects)
             // Layers without tiles (lights) carry only decals and entities.
             if (layer->tiles) {
                 ASSERT_FALSE(layer->tileset.empty());
+                // A midground is a room's back wall: in front of the play plane (a smaller
+                // depth is nearer) it would cover the crew and everything in the room.
+                if (layer->tileset.ends_with("_midground.xml")) {
+                    EXPECT_GT(layer->depth, 0.0f) << patch.name << " " << layer->name;
+                }
                 const Tileset tileset(layer->tileset);
                 for (int32_t y = 0; y < layer->mapSize.y; ++y) {
                     for (int32_t x = 0; x < layer->mapSize.x; ++x) {
