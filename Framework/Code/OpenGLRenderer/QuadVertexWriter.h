@@ -347,14 +347,15 @@ inline void WritePlacedQuadsSse2(Quad<CommonBatchVertexFormat>* __restrict out, 
     return _mm_castpd_ps(_mm_set1_pd(both));
 }
 
-// One quad for processors with AVX, from its angle's cosine and sine (at
-// turn[0] and turn[4]). The same arithmetic as WritePlacedQuadsSse2, the same
-// floats, but shaped for AVX: values are broadcast straight from memory and
-// rows put together with blends, which leaves the one shuffle unit of many
-// processors free (the SSE2 form needs two dozen shuffles a quad).
+// One quad for processors with AVX, from its angle's cosine and sine. The
+// same arithmetic as WritePlacedQuadsSse2, the same floats, but shaped for
+// AVX: values are broadcast straight from memory and rows put together with
+// blends, which leaves the one shuffle unit of many processors free (the
+// SSE2 form needs two dozen shuffles a quad).
 __attribute__((target("avx"))) inline void PlaceQuadAvx(Quad<CommonBatchVertexFormat>& quad, const QuadPlacement& p,
-                                                        const float* turn, __m128 texel4, __m128 shiftXY, __m128 shiftZ,
-                                                        const fpVector2& texel, const float* shift)
+                                                        const float* cosine, const float* sine, __m128 texel4,
+                                                        __m128 shiftXY, __m128 shiftZ, const fpVector2& texel,
+                                                        const float* shift)
 {
     // Lanes of (w h w h) that join (x y x y) for (uL vT uL vB) and
     // (uR vT uR vB), by the flip flags.
@@ -364,13 +365,14 @@ __attribute__((target("avx"))) inline void PlaceQuadAvx(Quad<CommonBatchVertexFo
         {{0, ~0u, 0, 0}, {~0u, ~0u, ~0u, 0}}, // vertical: v swapped
         {{~0u, ~0u, ~0u, 0}, {0, ~0u, 0, 0}}, // both
     };
-    const __m128 cosine = _mm_set1_ps(turn[0]);
-    const __m128 sine = _mm_set1_ps(turn[4]);
+    const __m128 cosineX4 = _mm_set1_ps(*cosine);
+    const __m128 sineX4 = _mm_set1_ps(*sine);
     // sx (c, s): the x axis; (-sy s, sy c): the y axis; each twice. The
     // scale is negated, not the sine, so a NaN keeps its sign as in SSE2.
     const __m128 negateEven = _mm_setr_ps(-0.0f, 0.0f, -0.0f, 0.0f);
-    const __m128 xAxis = _mm_mul_ps(_mm_set1_ps(p.scale.x), _mm_blend_ps(cosine, sine, 0xA));
-    const __m128 yAxis = _mm_mul_ps(_mm_xor_ps(_mm_set1_ps(p.scale.y), negateEven), _mm_blend_ps(sine, cosine, 0xA));
+    const __m128 xAxis = _mm_mul_ps(_mm_set1_ps(p.scale.x), _mm_blend_ps(cosineX4, sineX4, 0xA));
+    const __m128 yAxis =
+        _mm_mul_ps(_mm_xor_ps(_mm_set1_ps(p.scale.y), negateEven), _mm_blend_ps(sineX4, cosineX4, 0xA));
     if ((p.flags & kQuadSnapToUnits) != 0) [[unlikely]] {
         alignas(16) float x[4];
         alignas(16) float y[4];
@@ -411,9 +413,8 @@ __attribute__((target("avx"))) inline void PlaceQuadAvx(Quad<CommonBatchVertexFo
 }
 
 // WritePlacedQuadsSse2 for processors with AVX: the same floats, each group's
-// four turns in one register of doubles, taken while the group before it is
-// written. No fused multiply-add is enabled, so every product and sum is
-// rounded as there.
+// four turns in one register of doubles. No fused multiply-add is enabled,
+// so every product and sum is rounded as there.
 __attribute__((target("avx"))) inline void WritePlacedQuadsAvx(Quad<CommonBatchVertexFormat>* __restrict out,
                                                                const QuadPlacement* __restrict quads, size_t n,
                                                                const fpVector2& texel, const float* shift)
@@ -421,20 +422,23 @@ __attribute__((target("avx"))) inline void WritePlacedQuadsAvx(Quad<CommonBatchV
     const __m128 texel4 = _mm_setr_ps(texel.x, texel.y, texel.x, texel.y);
     const __m128 shiftXY = _mm_setr_ps(shift[0], shift[1], shift[0], shift[1]);
     const __m128 shiftZ = _mm_set1_ps(shift[2]);
-    // Cosines, then sines, of the group being written.
-    alignas(16) float turns[8];
-    __m128 s4;
-    __m128 c4;
-    PlacementTurns<true>(quads, n, s4, c4);
-    for (size_t first = 0; first < n; first += 4) {
-        const size_t group = std::min<size_t>(4, n - first);
-        _mm_store_ps(turns, c4);
-        _mm_store_ps(turns + 4, s4);
-        if (group == 4 && first + 4 < n) {
-            PlacementTurns<true>(quads + first + 4, n - first - 4, s4, c4);
+    // Blocks of sixteen quads: first the turns of all of them (four series
+    // that do not wait on one another), then the quads.
+    constexpr size_t kBlock = 16;
+    alignas(16) float cosines[kBlock];
+    alignas(16) float sines[kBlock];
+    for (size_t block = 0; block < n; block += kBlock) {
+        const size_t count = std::min(kBlock, n - block);
+        for (size_t first = 0; first < count; first += 4) {
+            __m128 s4;
+            __m128 c4;
+            PlacementTurns<true>(quads + block + first, n - block - first, s4, c4);
+            _mm_store_ps(cosines + first, c4);
+            _mm_store_ps(sines + first, s4);
         }
-        for (size_t i = 0; i < group; ++i) {
-            PlaceQuadAvx(out[first + i], quads[first + i], turns + i, texel4, shiftXY, shiftZ, texel, shift);
+        for (size_t i = 0; i < count; ++i) {
+            PlaceQuadAvx(out[block + i], quads[block + i], cosines + i, sines + i, texel4, shiftXY, shiftZ, texel,
+                         shift);
         }
     }
 }
