@@ -412,6 +412,22 @@ __attribute__((target("avx"))) inline void PlaceQuadAvx(Quad<CommonBatchVertexFo
     _mm_storeu_ps(out + 20, _mm_blend_ps(zc, uv23, 0xC));   // z3 c u3 v3
 }
 
+constexpr size_t kTurnBlock = 16;
+
+// The cosines and sines of the first kTurnBlock of n > 0 placements.
+__attribute__((target("avx"), always_inline)) inline void TakeTurnsAvx(const QuadPlacement* quads, size_t n,
+                                                                       float* cosines, float* sines)
+{
+    const size_t count = std::min(kTurnBlock, n);
+    for (size_t first = 0; first < count; first += 4) {
+        __m128 s4;
+        __m128 c4;
+        PlacementTurns<true>(quads + first, n - first, s4, c4);
+        _mm_store_ps(cosines + first, c4);
+        _mm_store_ps(sines + first, s4);
+    }
+}
+
 // WritePlacedQuadsSse2 for processors with AVX: the same floats, each group's
 // four turns in one register of doubles. No fused multiply-add is enabled,
 // so every product and sum is rounded as there.
@@ -422,23 +438,20 @@ __attribute__((target("avx"))) inline void WritePlacedQuadsAvx(Quad<CommonBatchV
     const __m128 texel4 = _mm_setr_ps(texel.x, texel.y, texel.x, texel.y);
     const __m128 shiftXY = _mm_setr_ps(shift[0], shift[1], shift[0], shift[1]);
     const __m128 shiftZ = _mm_set1_ps(shift[2]);
-    // Blocks of sixteen quads: first the turns of all of them (four series
-    // that do not wait on one another), then the quads.
-    constexpr size_t kBlock = 16;
-    alignas(16) float cosines[kBlock];
-    alignas(16) float sines[kBlock];
-    for (size_t block = 0; block < n; block += kBlock) {
-        const size_t count = std::min(kBlock, n - block);
-        for (size_t first = 0; first < count; first += 4) {
-            __m128 s4;
-            __m128 c4;
-            PlacementTurns<true>(quads + block + first, n - block - first, s4, c4);
-            _mm_store_ps(cosines + first, c4);
-            _mm_store_ps(sines + first, s4);
+    // Blocks of sixteen quads, the turns of the next block taken before the
+    // quads of this one are written: four series that do not wait on one
+    // another, and whose latency the writing hides.
+    alignas(16) float cosines[2][kTurnBlock];
+    alignas(16) float sines[2][kTurnBlock];
+    TakeTurnsAvx(quads, n, cosines[0], sines[0]);
+    for (size_t block = 0, buffer = 0; block < n; block += kTurnBlock, buffer ^= 1u) {
+        if (block + kTurnBlock < n) {
+            TakeTurnsAvx(quads + block + kTurnBlock, n - block - kTurnBlock, cosines[buffer ^ 1u], sines[buffer ^ 1u]);
         }
+        const size_t count = std::min(kTurnBlock, n - block);
         for (size_t i = 0; i < count; ++i) {
-            PlaceQuadAvx(out[block + i], quads[block + i], cosines + i, sines + i, texel4, shiftXY, shiftZ, texel,
-                         shift);
+            PlaceQuadAvx(out[block + i], quads[block + i], &cosines[buffer][i], &sines[buffer][i], texel4, shiftXY,
+                         shiftZ, texel, shift);
         }
     }
 }
