@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <utility>
 
 #if defined(__SSE2__)
@@ -219,12 +220,53 @@ void WritePlacedQuads(Quad<V>* out, const QuadPlacement* quads, size_t n, const 
 }
 
 #if defined(__SSE2__)
+namespace quad_writer_detail {
+
+// A snapped quad of a run, from its turned and scaled axes (two floats
+// each): through the scalar writer, which rounds the corners.
+inline void WriteSnappedPlacement(Quad<CommonBatchVertexFormat>& quad, const QuadPlacement& p, const float* xAxis,
+                                  const float* yAxis, const fpVector2& texel, const float* shift)
+{
+    const QuadTransform2D t{{xAxis[0], xAxis[1], 0.0f, 0.0f},
+                            {yAxis[0], yAxis[1], 0.0f, 0.0f},
+                            {p.position.x + shift[0], p.position.y + shift[1], p.z + shift[2], 1.0f}};
+    WriteQuadVerticesScalar(quad, t, MakeQuadCorners(p.source, p.pivot, texel, p.flags), p.color, true);
+}
+
+// The sines and cosines of the first four of n > 0 placements (zero angles
+// in the lanes beyond n); exactly 0 and 1 at angle 0, as Place gives them.
+template <bool kWide>
+[[gnu::always_inline]] inline void PlacementTurns(const QuadPlacement* q, size_t n, __m128& s4, __m128& c4)
+{
+    // Gathered straight into a register: a vector read of four scalar
+    // stores would wait for them.
+    const __m128 angles = n >= 4 ? _mm_setr_ps(q[0].angle, q[1].angle, q[2].angle, q[3].angle)
+                                 : _mm_setr_ps(q[0].angle, n > 1 ? q[1].angle : 0.0f, n > 2 ? q[2].angle : 0.0f, 0.0f);
+    const __m128 one = _mm_set1_ps(1.0f);
+    const __m128 still = _mm_cmpeq_ps(angles, _mm_setzero_ps());
+    s4 = _mm_setzero_ps();
+    c4 = one;
+    if (_mm_movemask_ps(still) != 0xF) {
+#if defined(ZOV_SINCOS_WIDE)
+        if constexpr (kWide) {
+            SinCos4Wide(angles, s4, c4);
+        } else {
+            SinCos4(angles, s4, c4);
+        }
+#else
+        SinCos4(angles, s4, c4);
+#endif
+        s4 = _mm_andnot_ps(still, s4);
+        c4 = _mm_or_ps(_mm_and_ps(still, one), _mm_andnot_ps(still, c4));
+    }
+}
+
 // The frame's format: four angles' sines and cosines in one go, each quad's
 // placement read and turned into corners in vector registers. The corners'
 // arithmetic is the scalar writer's; only an exactly-zero corner or texture
 // coordinate may come out as +0 where that writer gives -0.
-inline void WritePlacedQuads(Quad<CommonBatchVertexFormat>* out, const QuadPlacement* quads, size_t n,
-                             const fpVector2& texel, const float* shift)
+inline void WritePlacedQuadsSse2(Quad<CommonBatchVertexFormat>* __restrict out, const QuadPlacement* __restrict quads,
+                                 size_t n, const fpVector2& texel, const float* shift)
 {
     static_assert(offsetof(QuadPlacement, position) == 0 && offsetof(QuadPlacement, scale) == 8 &&
                   offsetof(QuadPlacement, pivot) == 16 && offsetof(QuadPlacement, angle) == 24 &&
@@ -234,76 +276,199 @@ inline void WritePlacedQuads(Quad<CommonBatchVertexFormat>* out, const QuadPlace
     const __m128 oddLanes = _mm_castsi128_ps(_mm_setr_epi32(0, -1, 0, -1));
     const __m128 highLanes = _mm_castsi128_ps(_mm_setr_epi32(0, 0, -1, -1));
     const __m128 negateThird = _mm_setr_ps(0.0f, 0.0f, -0.0f, 0.0f);
-    const __m128 one = _mm_set1_ps(1.0f);
     // Lanes that a flip takes from the swapped texture coordinates, by flags & 3.
     alignas(16) static const uint32_t kFlipLanes[4][4] = {
         {0, 0, 0, 0}, {~0u, 0, ~0u, 0}, {0, ~0u, 0, ~0u}, {~0u, ~0u, ~0u, ~0u}};
-    // Blocks of sixteen quads: first the turns of all of them (four SinCos4
-    // that do not wait on one another), then the quads.
-    constexpr size_t kBlock = 16;
-    alignas(16) float turns[kBlock][4];
-    for (size_t block = 0; block < n; block += kBlock) {
-        const size_t count = std::min(kBlock, n - block);
-        for (size_t first = 0; first < count; first += 4) {
-            const size_t group = std::min<size_t>(4, count - first);
-            // Gathered straight into a register: a vector read of four scalar
-            // stores would wait for them.
-            const QuadPlacement* q = quads + block + first;
-            const __m128 angles = group == 4 ? _mm_setr_ps(q[0].angle, q[1].angle, q[2].angle, q[3].angle)
-                                             : _mm_setr_ps(q[0].angle, group > 1 ? q[1].angle : 0.0f,
-                                                           group > 2 ? q[2].angle : 0.0f, 0.0f);
-            // Exactly sin 0 and cos 1 at angle 0, as Place gives them.
-            const __m128 still = _mm_cmpeq_ps(angles, _mm_setzero_ps());
-            __m128 s4 = _mm_setzero_ps();
-            __m128 c4 = one;
-            if (_mm_movemask_ps(still) != 0xF) {
-                SinCos4(angles, s4, c4);
-                s4 = _mm_andnot_ps(still, s4);
-                c4 = _mm_or_ps(_mm_and_ps(still, one), _mm_andnot_ps(still, c4));
-            }
-            const __m128 cs01 = _mm_unpacklo_ps(c4, s4); // c0 s0 c1 s1
-            const __m128 cs23 = _mm_unpackhi_ps(c4, s4); // c2 s2 c3 s3
-            // c s s c of each quad.
-            _mm_store_ps(turns[first + 0], _mm_shuffle_ps(cs01, cs01, _MM_SHUFFLE(0, 1, 1, 0)));
-            _mm_store_ps(turns[first + 1], _mm_shuffle_ps(cs01, cs01, _MM_SHUFFLE(2, 3, 3, 2)));
-            _mm_store_ps(turns[first + 2], _mm_shuffle_ps(cs23, cs23, _MM_SHUFFLE(0, 1, 1, 0)));
-            _mm_store_ps(turns[first + 3], _mm_shuffle_ps(cs23, cs23, _MM_SHUFFLE(2, 3, 3, 2)));
+    // One quad from its c s s c.
+    const auto place = [&](const QuadPlacement& p, Quad<CommonBatchVertexFormat>& quad, __m128 turn) {
+        const __m128 placed = _mm_loadu_ps(&p.position.x); // px py sx sy
+        const __m128 pivoted = _mm_loadu_ps(&p.pivot.x);   // pvx pvy angle z
+        const __m128 region = _mm_loadu_ps(&p.source.x);   // x y w h
+        // sx c, sx s, -sy s, sy c: the x axis and the y axis.
+        const __m128 scales = _mm_xor_ps(_mm_shuffle_ps(placed, placed, _MM_SHUFFLE(3, 3, 2, 2)), negateThird);
+        const __m128 axes = _mm_mul_ps(scales, turn);
+        if ((p.flags & kQuadSnapToUnits) != 0) [[unlikely]] {
+            alignas(16) float a[4];
+            _mm_store_ps(a, axes);
+            WriteSnappedPlacement(quad, p, a, a + 2, texel, shift);
+            return;
         }
+        // Corners: 0 - pvx, w - pvx, 0 - pvy, h - pvy.
+        const __m128 extent = _mm_and_ps(_mm_shuffle_ps(region, region, _MM_SHUFFLE(3, 3, 2, 2)), oddLanes);
+        const __m128 edges = _mm_sub_ps(extent, _mm_shuffle_ps(pivoted, pivoted, _MM_SHUFFLE(1, 1, 0, 0)));
+        // Texture coordinates: (x, y, x + w, y + h) times the texel scale;
+        // a flip takes lanes from the swapped ones (no lanes without a flip).
+        const __m128 far = _mm_and_ps(_mm_shuffle_ps(region, region, _MM_SHUFFLE(3, 2, 3, 2)), highLanes);
+        const __m128 uv = _mm_mul_ps(_mm_add_ps(_mm_movelh_ps(region, region), far), texel4);
+        const __m128 lanes = _mm_load_ps(reinterpret_cast<const float*>(kFlipLanes[p.flags & 3u]));
+        const __m128 swapped = _mm_shuffle_ps(uv, uv, _MM_SHUFFLE(1, 0, 3, 2)); // uR vB uL vT
+        const __m128 flipped = _mm_or_ps(_mm_and_ps(lanes, swapped), _mm_andnot_ps(lanes, uv));
+        const __m128 origin = _mm_add_ps(_mm_shuffle_ps(placed, pivoted, _MM_SHUFFLE(3, 3, 1, 0)), shift4);
+        WriteFlatQuadVertices(quad, edges, flipped, axes, origin, p.color);
+    };
+    // Four quads at a time, each group's turns taken while the group before
+    // it is written: the series of one group wait on one another, those of
+    // two groups do not.
+    __m128 s4;
+    __m128 c4;
+    PlacementTurns<false>(quads, n, s4, c4);
+    for (size_t first = 0; first < n; first += 4) {
+        const size_t group = std::min<size_t>(4, n - first);
+        __m128 nextS = s4;
+        __m128 nextC = c4;
+        if (group == 4 && first + 4 < n) {
+            PlacementTurns<false>(quads + first + 4, n - first - 4, nextS, nextC);
+        }
+        const __m128 cs01 = _mm_unpacklo_ps(c4, s4); // c0 s0 c1 s1
+        const __m128 cs23 = _mm_unpackhi_ps(c4, s4); // c2 s2 c3 s3
+        const QuadPlacement* q = quads + first;
+        Quad<CommonBatchVertexFormat>* to = out + first;
+        place(q[0], to[0], _mm_shuffle_ps(cs01, cs01, _MM_SHUFFLE(0, 1, 1, 0)));
+        if (group > 1) {
+            place(q[1], to[1], _mm_shuffle_ps(cs01, cs01, _MM_SHUFFLE(2, 3, 3, 2)));
+        }
+        if (group > 2) {
+            place(q[2], to[2], _mm_shuffle_ps(cs23, cs23, _MM_SHUFFLE(0, 1, 1, 0)));
+        }
+        if (group > 3) {
+            place(q[3], to[3], _mm_shuffle_ps(cs23, cs23, _MM_SHUFFLE(2, 3, 3, 2)));
+        }
+        s4 = nextS;
+        c4 = nextC;
+    }
+}
+
+#if defined(ZOV_SINCOS_WIDE)
+// Two floats from memory in both halves of a register.
+[[gnu::always_inline]] inline __m128 LoadPairTwice(const float* pair)
+{
+    double both = 0.0;
+    std::memcpy(&both, pair, sizeof(both));
+    return _mm_castpd_ps(_mm_set1_pd(both));
+}
+
+// One quad for processors with AVX, from its angle's cosine and sine. The
+// same arithmetic as WritePlacedQuadsSse2, the same floats, but shaped for
+// AVX: values are broadcast straight from memory and rows put together with
+// blends, which leaves the one shuffle unit of many processors free (the
+// SSE2 form needs two dozen shuffles a quad).
+__attribute__((target("avx"))) inline void PlaceQuadAvx(Quad<CommonBatchVertexFormat>& quad, const QuadPlacement& p,
+                                                        const float* cosine, const float* sine, __m128 texel4,
+                                                        __m128 shiftXY, __m128 shiftZ, const fpVector2& texel,
+                                                        const float* shift)
+{
+    // Lanes of (w h w h) that join (x y x y) for (uL vT uL vB) and
+    // (uR vT uR vB), by the flip flags.
+    alignas(16) static const uint32_t kFarLanes[4][2][4] = {
+        {{0, 0, 0, ~0u}, {~0u, 0, ~0u, ~0u}}, // none: uL x, uR x + w, vT y, vB y + h
+        {{~0u, 0, ~0u, ~0u}, {0, 0, 0, ~0u}}, // horizontal: u swapped
+        {{0, ~0u, 0, 0}, {~0u, ~0u, ~0u, 0}}, // vertical: v swapped
+        {{~0u, ~0u, ~0u, 0}, {0, ~0u, 0, 0}}, // both
+    };
+    const __m128 cosineX4 = _mm_set1_ps(*cosine);
+    const __m128 sineX4 = _mm_set1_ps(*sine);
+    // sx (c, s): the x axis; (-sy s, sy c): the y axis; each twice. The
+    // scale is negated, not the sine, so a NaN keeps its sign as in SSE2.
+    const __m128 negateEven = _mm_setr_ps(-0.0f, 0.0f, -0.0f, 0.0f);
+    const __m128 xAxis = _mm_mul_ps(_mm_set1_ps(p.scale.x), _mm_blend_ps(cosineX4, sineX4, 0xA));
+    const __m128 yAxis =
+        _mm_mul_ps(_mm_xor_ps(_mm_set1_ps(p.scale.y), negateEven), _mm_blend_ps(sineX4, cosineX4, 0xA));
+    if ((p.flags & kQuadSnapToUnits) != 0) [[unlikely]] {
+        alignas(16) float x[4];
+        alignas(16) float y[4];
+        _mm_store_ps(x, xAxis);
+        _mm_store_ps(y, yAxis);
+        WriteSnappedPlacement(quad, p, x, y, texel, shift);
+        return;
+    }
+    const __m128 highLanes = _mm_castsi128_ps(_mm_setr_epi32(0, 0, -1, -1));
+    const __m128 pivotX = _mm_set1_ps(p.pivot.x);
+    const __m128 left = _mm_sub_ps(_mm_setzero_ps(), pivotX);         // 0 - pvx
+    const __m128 right = _mm_sub_ps(_mm_set1_ps(p.source.w), pivotX); // w - pvx
+    const __m128 topBottom =                                          // t t b b
+        _mm_sub_ps(_mm_and_ps(_mm_set1_ps(p.source.h), highLanes), _mm_set1_ps(p.pivot.y));
+    const __m128 down = _mm_mul_ps(topBottom, yAxis);
+    const __m128 at = _mm_add_ps(LoadPairTwice(&p.position.x), shiftXY);            // ox oy ox oy
+    const __m128 xy01 = _mm_add_ps(_mm_add_ps(_mm_mul_ps(left, xAxis), down), at);  // x0 y0 x1 y1
+    const __m128 xy23 = _mm_add_ps(_mm_add_ps(_mm_mul_ps(right, xAxis), down), at); // x2 y2 x3 y3
+    uint32_t color = p.color;
+    float colorBits = 0.0f;
+    std::memcpy(&colorBits, &color, sizeof(colorBits));
+    const __m128 zc = _mm_blend_ps(_mm_add_ps(_mm_set1_ps(p.z), shiftZ), _mm_set1_ps(colorBits), 0xA); // z c z c
+    const __m128 corner = LoadPairTwice(&p.source.x);                                                  // x y x y
+    const __m128 size = LoadPairTwice(&p.source.w);                                                    // w h w h
+    const uint32_t(&far)[2][4] = kFarLanes[p.flags & 3u];
+    const __m128 uv01 =
+        _mm_mul_ps(_mm_add_ps(corner, _mm_and_ps(size, _mm_load_ps(reinterpret_cast<const float*>(far[0])))), texel4);
+    const __m128 uv23 =
+        _mm_mul_ps(_mm_add_ps(corner, _mm_and_ps(size, _mm_load_ps(reinterpret_cast<const float*>(far[1])))), texel4);
+    static_assert(sizeof(Quad<CommonBatchVertexFormat>) == 96);
+    float* out = reinterpret_cast<float*>(quad.vertices);
+    _mm_storeu_ps(out + 0, _mm_blend_ps(xy01, zc, 0xC));    // x0 y0 z0 c
+    _mm_storeu_ps(out + 4, _mm_blend_ps(uv01, xy01, 0xC));  // u0 v0 x1 y1
+    _mm_storeu_ps(out + 8, _mm_blend_ps(zc, uv01, 0xC));    // z1 c u1 v1
+    _mm_storeu_ps(out + 12, _mm_blend_ps(xy23, zc, 0xC));   // x2 y2 z2 c
+    _mm_storeu_ps(out + 16, _mm_blend_ps(uv23, xy23, 0xC)); // u2 v2 x3 y3
+    _mm_storeu_ps(out + 20, _mm_blend_ps(zc, uv23, 0xC));   // z3 c u3 v3
+}
+
+constexpr size_t kTurnBlock = 16;
+
+// The cosines and sines of the first kTurnBlock of n > 0 placements.
+__attribute__((target("avx"), always_inline)) inline void TakeTurnsAvx(const QuadPlacement* quads, size_t n,
+                                                                       float* cosines, float* sines)
+{
+    const size_t count = std::min(kTurnBlock, n);
+    for (size_t first = 0; first < count; first += 4) {
+        __m128 s4;
+        __m128 c4;
+        PlacementTurns<true>(quads + first, n - first, s4, c4);
+        _mm_store_ps(cosines + first, c4);
+        _mm_store_ps(sines + first, s4);
+    }
+}
+
+// WritePlacedQuadsSse2 for processors with AVX: the same floats, each group's
+// four turns in one register of doubles. No fused multiply-add is enabled,
+// so every product and sum is rounded as there.
+__attribute__((target("avx"))) inline void WritePlacedQuadsAvx(Quad<CommonBatchVertexFormat>* __restrict out,
+                                                               const QuadPlacement* __restrict quads, size_t n,
+                                                               const fpVector2& texel, const float* shift)
+{
+    const __m128 texel4 = _mm_setr_ps(texel.x, texel.y, texel.x, texel.y);
+    const __m128 shiftXY = _mm_setr_ps(shift[0], shift[1], shift[0], shift[1]);
+    const __m128 shiftZ = _mm_set1_ps(shift[2]);
+    // Blocks of sixteen quads, the turns of the next block taken before the
+    // quads of this one are written: four series that do not wait on one
+    // another, and whose latency the writing hides.
+    alignas(16) float cosines[2][kTurnBlock];
+    alignas(16) float sines[2][kTurnBlock];
+    TakeTurnsAvx(quads, n, cosines[0], sines[0]);
+    for (size_t block = 0, buffer = 0; block < n; block += kTurnBlock, buffer ^= 1u) {
+        if (block + kTurnBlock < n) {
+            TakeTurnsAvx(quads + block + kTurnBlock, n - block - kTurnBlock, cosines[buffer ^ 1u], sines[buffer ^ 1u]);
+        }
+        const size_t count = std::min(kTurnBlock, n - block);
         for (size_t i = 0; i < count; ++i) {
-            const QuadPlacement& p = quads[block + i];
-            Quad<CommonBatchVertexFormat>& quad = out[block + i];
-            const __m128 turn = _mm_load_ps(turns[i]);
-            const __m128 placed = _mm_loadu_ps(&p.position.x); // px py sx sy
-            const __m128 pivoted = _mm_loadu_ps(&p.pivot.x);   // pvx pvy angle z
-            const __m128 region = _mm_loadu_ps(&p.source.x);   // x y w h
-            // sx c, sx s, -sy s, sy c: the x axis and the y axis.
-            const __m128 scales = _mm_xor_ps(_mm_shuffle_ps(placed, placed, _MM_SHUFFLE(3, 3, 2, 2)), negateThird);
-            const __m128 axes = _mm_mul_ps(scales, turn);
-            if ((p.flags & kQuadSnapToUnits) != 0) {
-                alignas(16) float a[4];
-                _mm_store_ps(a, axes);
-                const QuadTransform2D t{{a[0], a[1], 0.0f, 0.0f},
-                                        {a[2], a[3], 0.0f, 0.0f},
-                                        {p.position.x + shift[0], p.position.y + shift[1], p.z + shift[2], 1.0f}};
-                WriteQuadVerticesScalar(quad, t, MakeQuadCorners(p.source, p.pivot, texel, p.flags),
-                                        p.color, true);
-                continue;
-            }
-            // Corners: 0 - pvx, w - pvx, 0 - pvy, h - pvy.
-            const __m128 extent = _mm_and_ps(_mm_shuffle_ps(region, region, _MM_SHUFFLE(3, 3, 2, 2)), oddLanes);
-            const __m128 edges = _mm_sub_ps(extent, _mm_shuffle_ps(pivoted, pivoted, _MM_SHUFFLE(1, 1, 0, 0)));
-            // Texture coordinates: (x, y, x + w, y + h) times the texel scale.
-            const __m128 far = _mm_and_ps(_mm_shuffle_ps(region, region, _MM_SHUFFLE(3, 2, 3, 2)), highLanes);
-            __m128 uv = _mm_mul_ps(_mm_add_ps(_mm_movelh_ps(region, region), far), texel4);
-            if (const uint32_t flips = p.flags & 3u; flips != 0) {
-                const __m128 lanes = _mm_load_ps(reinterpret_cast<const float*>(kFlipLanes[flips]));
-                const __m128 swapped = _mm_shuffle_ps(uv, uv, _MM_SHUFFLE(1, 0, 3, 2)); // uR vB uL vT
-                uv = _mm_or_ps(_mm_and_ps(lanes, swapped), _mm_andnot_ps(lanes, uv));
-            }
-            const __m128 origin = _mm_add_ps(_mm_shuffle_ps(placed, pivoted, _MM_SHUFFLE(3, 3, 1, 0)), shift4);
-            WriteFlatQuadVertices(quad, edges, uv, axes, origin, p.color);
+            PlaceQuadAvx(out[block + i], quads[block + i], &cosines[buffer][i], &sines[buffer][i], texel4, shiftXY,
+                         shiftZ, texel, shift);
         }
     }
+}
+#endif
+
+} // namespace quad_writer_detail
+
+inline void WritePlacedQuads(Quad<CommonBatchVertexFormat>* out, const QuadPlacement* quads, size_t n,
+                             const fpVector2& texel, const float* shift)
+{
+#if defined(ZOV_SINCOS_WIDE)
+    if (HasAvx()) {
+        quad_writer_detail::WritePlacedQuadsAvx(out, quads, n, texel, shift);
+        return;
+    }
+#endif
+    quad_writer_detail::WritePlacedQuadsSse2(out, quads, n, texel, shift);
 }
 #endif
 

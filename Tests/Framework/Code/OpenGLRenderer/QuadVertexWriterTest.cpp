@@ -13,6 +13,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <limits>
 #include <memory>
 #include <span>
 #include <vector>
@@ -254,6 +256,63 @@ std::vector<QuadPlacement> MixedRun()
     run[6].flags = kQuadSnapToUnits;
     return run;
 }
+
+#if defined(ZOV_SINCOS_WIDE)
+// The AVX writer of placed quads is shaped differently from the SSE2 one but
+// must give the very same bytes: every flip, snapping, turned and still
+// quads, zero sizes, negative scales, angles beyond the inline sine's limit
+// and NaN, in runs that end at every lane of a group.
+TEST(QuadVertexWriter, AvxWriterGivesTheSameBytes)
+{
+    if (!HasAvx()) {
+        GTEST_SKIP() << "no AVX";
+    }
+    const float angles[] = {0.0f,       -0.0f,  0.3f,     -2.5f,
+                            1.5707964f, 250.0f, 70000.0f, std::numeric_limits<float>::quiet_NaN()};
+    const fpRect sources[] = {fpRect(8.0f, 4.0f, 16.0f, 8.0f), fpRect(0.0f, 0.0f, 0.0f, 0.0f),
+                              fpRect(-3.5f, 7.25f, 5.0f, -2.0f)};
+    const fpVector2 scales[] = {fpVector2(1.0f, 1.0f), fpVector2(-1.5f, 0.75f)};
+    std::vector<QuadPlacement> run;
+    for (uint32_t flags = 0; flags < 8; ++flags) {
+        for (const float angle : angles) {
+            for (const fpRect& source : sources) {
+                for (const fpVector2& scale : scales) {
+                    const float f = static_cast<float>(run.size());
+                    QuadPlacement q;
+                    q.position = fpVector2(f * 3.25f - 400.0f, 200.5f - f * 1.75f);
+                    q.scale = scale;
+                    q.pivot = fpVector2(std::fmod(f, 9.0f) - 2.0f, std::fmod(f, 5.0f));
+                    q.angle = angle;
+                    q.z = std::fmod(f, 3.0f) - 1.0f;
+                    q.source = source;
+                    q.color = 0x01020304u * (static_cast<uint32_t>(run.size()) + 1u);
+                    q.flags = flags;
+                    run.push_back(q);
+                }
+            }
+        }
+    }
+    const fpVector2 texel(1.0f / 32, 1.0f / 64);
+    const float shifts[2][3] = {{0.0f, 0.0f, 0.0f}, {100.0f, -20.5f, 0.25f}};
+    std::vector<BatchQuad> narrow(run.size());
+    std::vector<BatchQuad> wide(run.size());
+    for (const float* shift : shifts) {
+        for (const size_t n : {size_t{1}, size_t{2}, size_t{3}, size_t{4}, size_t{5}, size_t{7}, run.size()}) {
+            SCOPED_TRACE(n);
+            std::memset(narrow.data(), 0, narrow.size() * sizeof(BatchQuad));
+            std::memset(wide.data(), 0xAB, wide.size() * sizeof(BatchQuad));
+            for (size_t offset = 0; offset + n <= run.size(); offset += n == run.size() ? n : 61) {
+                quad_writer_detail::WritePlacedQuadsSse2(narrow.data() + offset, run.data() + offset, n, texel, shift);
+                quad_writer_detail::WritePlacedQuadsAvx(wide.data() + offset, run.data() + offset, n, texel, shift);
+                for (size_t i = offset; i < offset + n; ++i) {
+                    ASSERT_EQ(std::memcmp(&narrow[i], &wide[i], sizeof(BatchQuad)), 0)
+                        << "quad " << i << ", flags " << run[i].flags << ", angle " << run[i].angle;
+                }
+            }
+        }
+    }
+}
+#endif
 
 // The frame's batch writes a run itself; the interface's own AddQuads sends
 // each quad through DrawRegion or DrawTransformed. Both must give the same

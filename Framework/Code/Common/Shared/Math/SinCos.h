@@ -7,6 +7,9 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+#endif
 
 namespace zov {
 
@@ -101,25 +104,13 @@ inline void SinCos(float angle, float& sine, float& cosine)
 }
 
 #if defined(__SSE2__)
-// Sines and cosines of four angles (radians) in one register.
-inline void SinCos4(__m128 angles, __m128& sines, __m128& cosines)
+namespace sincos_detail {
+
+// The end of SinCos4 from the series rounded to float (sp, cp) and the low
+// words of the shifted multiples (q): the quadrant's swap and signs, then the
+// library for the angles marked in outside.
+inline void FinishSinCos4(__m128 angles, int outside, __m128 sp, __m128 cp, __m128i q, __m128& sines, __m128& cosines)
 {
-    const __m128 magnitude = _mm_andnot_ps(_mm_set1_ps(-0.0f), angles);
-    // Not-less-or-equal is also true for NaN.
-    const int outside = _mm_movemask_ps(_mm_cmpnle_ps(magnitude, _mm_set1_ps(kSinCosInlineLimit)));
-    __m128d s01;
-    __m128d c01;
-    __m128d k01;
-    __m128d s23;
-    __m128d c23;
-    __m128d k23;
-    sincos_detail::SinCosSeries(_mm_cvtps_pd(angles), s01, c01, k01);
-    sincos_detail::SinCosSeries(_mm_cvtps_pd(_mm_movehl_ps(angles, angles)), s23, c23, k23);
-    const __m128 sp = _mm_movelh_ps(_mm_cvtpd_ps(s01), _mm_cvtpd_ps(s23));
-    const __m128 cp = _mm_movelh_ps(_mm_cvtpd_ps(c01), _mm_cvtpd_ps(c23));
-    // The quadrant of each angle: the low words of the shifted multiples.
-    const __m128i q =
-        _mm_castps_si128(_mm_shuffle_ps(_mm_castpd_ps(k01), _mm_castpd_ps(k23), _MM_SHUFFLE(2, 0, 2, 0)));
     const __m128i one = _mm_set1_epi32(1);
     const __m128i two = _mm_set1_epi32(2);
     // Odd quadrants swap sine and cosine (taking the sign after rounding
@@ -147,6 +138,76 @@ inline void SinCos4(__m128 angles, __m128& sines, __m128& cosines)
         cosines = _mm_load_ps(c);
     }
 }
+
+// Lanes beyond the limit, infinities and NaNs (not-less-or-equal is also
+// true for NaN), as a mask of four bits.
+inline int OutsideInlineLimit(__m128 angles)
+{
+    const __m128 magnitude = _mm_andnot_ps(_mm_set1_ps(-0.0f), angles);
+    return _mm_movemask_ps(_mm_cmpnle_ps(magnitude, _mm_set1_ps(kSinCosInlineLimit)));
+}
+
+} // namespace sincos_detail
+
+// Sines and cosines of four angles (radians) in one register.
+inline void SinCos4(__m128 angles, __m128& sines, __m128& cosines)
+{
+    const int outside = sincos_detail::OutsideInlineLimit(angles);
+    __m128d s01;
+    __m128d c01;
+    __m128d k01;
+    __m128d s23;
+    __m128d c23;
+    __m128d k23;
+    sincos_detail::SinCosSeries(_mm_cvtps_pd(angles), s01, c01, k01);
+    sincos_detail::SinCosSeries(_mm_cvtps_pd(_mm_movehl_ps(angles, angles)), s23, c23, k23);
+    const __m128 sp = _mm_movelh_ps(_mm_cvtpd_ps(s01), _mm_cvtpd_ps(s23));
+    const __m128 cp = _mm_movelh_ps(_mm_cvtpd_ps(c01), _mm_cvtpd_ps(c23));
+    // The quadrant of each angle: the low words of the shifted multiples.
+    const __m128i q = _mm_castps_si128(_mm_shuffle_ps(_mm_castpd_ps(k01), _mm_castpd_ps(k23), _MM_SHUFFLE(2, 0, 2, 0)));
+    sincos_detail::FinishSinCos4(angles, outside, sp, cp, q, sines, cosines);
+}
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define ZOV_SINCOS_WIDE 1
+// SinCos4 for callers compiled for AVX: the four series in one register of
+// four doubles, the same operations lane by lane, so the same floats. Call it
+// only where the processor has AVX.
+__attribute__((target("avx"))) inline void SinCos4Wide(__m128 angles, __m128& sines, __m128& cosines)
+{
+    using namespace sincos_detail;
+    const int outside = OutsideInlineLimit(angles);
+    const __m256d x = _mm256_cvtps_pd(angles);
+    const __m256d shifted = _mm256_add_pd(_mm256_mul_pd(x, _mm256_set1_pd(kTwoOverPi)), _mm256_set1_pd(kRoundShift));
+    const __m256d k = _mm256_sub_pd(shifted, _mm256_set1_pd(kRoundShift));
+    const __m256d r = _mm256_sub_pd(_mm256_sub_pd(x, _mm256_mul_pd(k, _mm256_set1_pd(kHalfPiHigh))),
+                                    _mm256_mul_pd(k, _mm256_set1_pd(kHalfPiLow)));
+    const __m256d z = _mm256_mul_pd(r, r);
+    const __m256d z2 = _mm256_mul_pd(z, z);
+    // a + z b, the pairs of terms the halves are made of (written out: a
+    // lambda would not be compiled for AVX).
+    const __m256d sin35 = _mm256_add_pd(_mm256_set1_pd(kSin3), _mm256_mul_pd(z, _mm256_set1_pd(kSin5)));
+    const __m256d sin79 = _mm256_add_pd(_mm256_set1_pd(kSin7), _mm256_mul_pd(z, _mm256_set1_pd(kSin9)));
+    const __m256d cos24 = _mm256_add_pd(_mm256_set1_pd(kCos2), _mm256_mul_pd(z, _mm256_set1_pd(kCos4)));
+    const __m256d cos68 = _mm256_add_pd(_mm256_set1_pd(kCos6), _mm256_mul_pd(z, _mm256_set1_pd(kCos8)));
+    const __m256d sinSeries = _mm256_add_pd(sin35, _mm256_mul_pd(z2, sin79));
+    const __m256d sine = _mm256_add_pd(r, _mm256_mul_pd(_mm256_mul_pd(r, z), sinSeries));
+    const __m256d cosSeries = _mm256_add_pd(_mm256_add_pd(cos24, _mm256_mul_pd(z2, cos68)),
+                                            _mm256_mul_pd(_mm256_mul_pd(z2, z2), _mm256_set1_pd(kCos10)));
+    const __m256d cosine = _mm256_add_pd(_mm256_set1_pd(1.0), _mm256_mul_pd(z, cosSeries));
+    const __m256 words = _mm256_castpd_ps(shifted);
+    const __m128i q = _mm_castps_si128(
+        _mm_shuffle_ps(_mm256_castps256_ps128(words), _mm256_extractf128_ps(words, 1), _MM_SHUFFLE(2, 0, 2, 0)));
+    FinishSinCos4(angles, outside, _mm256_cvtpd_ps(sine), _mm256_cvtpd_ps(cosine), q, sines, cosines);
+}
+
+// True when the processor runs AVX instructions.
+inline bool HasAvx()
+{
+    static const bool has = __builtin_cpu_supports("avx") != 0;
+    return has;
+}
+#endif
 #endif
 
 // Sines and cosines of four angles (radians); the outputs may not overlap the input.

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <limits>
 
 namespace zov {
@@ -90,6 +91,41 @@ TEST(SinCos, AnglesOutsideTheLimitTakeTheLibrary)
         EXPECT_TRUE(std::isnan(cosines[i])) << i;
     }
 }
+
+#if defined(ZOV_SINCOS_WIDE)
+// Four doubles in one register must round every step as two registers of two
+// do: the same bits for every angle, at the limit and beyond it.
+TEST(SinCos, WideRegisterGivesTheSameBits)
+{
+    if (!HasAvx()) {
+        GTEST_SKIP() << "no AVX";
+    }
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    const float odd[] = {
+        0.0f, -0.0f,    kSinCosInlineLimit, std::nextafter(kSinCosInlineLimit, inf), -kSinCosInlineLimit, 1.0e7f, -inf,
+        nan,  1.0e-30f, 3.14159265f};
+    const auto expectSame = [](const float* angles) {
+        __m128 s;
+        __m128 c;
+        __m128 wideS;
+        __m128 wideC;
+        SinCos4(_mm_loadu_ps(angles), s, c);
+        SinCos4Wide(_mm_loadu_ps(angles), wideS, wideC);
+        const __m128i sameS = _mm_cmpeq_epi32(_mm_castps_si128(s), _mm_castps_si128(wideS));
+        const __m128i sameC = _mm_cmpeq_epi32(_mm_castps_si128(c), _mm_castps_si128(wideC));
+        return _mm_movemask_epi8(_mm_and_si128(sameS, sameC)) == 0xFFFF;
+    };
+    for (size_t i = 0; i + 4 <= std::size(odd); ++i) {
+        EXPECT_TRUE(expectSame(odd + i)) << odd[i];
+    }
+    for (double a = -2000.0; a <= 2000.0; a += 0.0037) {
+        const float x = static_cast<float>(a);
+        const float angles[4] = {x, -x * 0.5f, x * 17.0f, std::nextafter(x, 0.0f)};
+        ASSERT_TRUE(expectSame(angles)) << x;
+    }
+}
+#endif
 
 } // namespace
 } // namespace zov
