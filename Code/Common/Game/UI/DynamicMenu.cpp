@@ -50,6 +50,26 @@ std::shared_ptr<CompoundButton> DynamicMenu::AddButton(const std::string& textKe
     return button;
 }
 
+void DynamicMenu::AddWiredButton(const std::string& textKey, const std::function<void()>* callback)
+{
+    std::shared_ptr<CompoundButton> button = AddButton(textKey, [callback] {
+        if (*callback) {
+            (*callback)();
+        }
+    });
+    if (button) {
+        m_wiredButtons.emplace_back(button.get(), callback);
+        m_buttons.push_back(std::move(button));
+    }
+}
+
+void DynamicMenu::DisableUnwired()
+{
+    for (const auto& [button, callback] : m_wiredButtons) {
+        button->SetDisabled(!*callback);
+    }
+}
+
 void DynamicMenu::LayoutButtons()
 {
     const size_t count = m_buttons.size();

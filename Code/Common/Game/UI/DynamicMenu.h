@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace zov {
@@ -30,6 +31,11 @@ public:
     // it to the children and returns it; it is stacked only once appended to
     // m_buttons. Null when the set has no "button_big".
     std::shared_ptr<CompoundButton> AddButton(const std::string& textKey, std::function<void()> onClick);
+    // Adds and stacks a button that runs *callback, which its owner may fill in after
+    // construction; DisableUnwired then disables those left empty.
+    void AddWiredButton(const std::string& textKey, const std::function<void()>* callback);
+    // Disables the wired buttons whose callback is empty; call after setting them.
+    void DisableUnwired();
 
     // Stacks m_buttons top to bottom, each one button height plus the spacing apart.
     virtual void LayoutButtons();
@@ -42,6 +48,7 @@ public:
 private:
     // The set the menu was built from, which also holds "button_big".
     std::string m_spriteSetPath;
+    std::vector<std::pair<CompoundButton*, const std::function<void()>*>> m_wiredButtons;
 };
 
 } // namespace zov

@@ -15,20 +15,9 @@ namespace zov {
 ExtrasMenu::ExtrasMenu(MenuComponents* components) : DynamicMenu(components, "Menus/main_menus", "menu_extras")
 {
     m_indicatorBar = FindChild<IndicatorBar>("indicatorbar_bot");
-    const auto add = [this](const char* key, std::function<void()>* callback) {
-        std::shared_ptr<CompoundButton> button = AddButton(key, [callback] {
-            if (*callback) {
-                (*callback)();
-            }
-        });
-        if (button) {
-            m_buttons.push_back(button);
-            m_buttonCallbacks.push_back(callback);
-        }
-    };
-    add("menu_cutscenes", &m_onCutscenes);
-    add("menu_contact", &m_onContact);
-    add("menu_credits", &m_onCredits);
+    AddWiredButton("menu_cutscenes", &m_onCutscenes);
+    AddWiredButton("menu_contact", &m_onContact);
+    AddWiredButton("menu_credits", &m_onCredits);
     if (m_indicatorBar != nullptr) {
         IndicatorBarEntry cancel = IndicatorBar::MakeCancelEntry([this] { Back(); });
         // Back plays the sound.
@@ -39,13 +28,6 @@ ExtrasMenu::ExtrasMenu(MenuComponents* components) : DynamicMenu(components, "Me
 }
 
 ExtrasMenu::~ExtrasMenu() = default;
-
-void ExtrasMenu::DisableUnwired()
-{
-    for (size_t i = 0; i < m_buttons.size(); ++i) {
-        m_buttons[i]->SetDisabled(!*m_buttonCallbacks[i]);
-    }
-}
 
 void ExtrasMenu::Back()
 {

@@ -22,7 +22,6 @@ public:
 
     // Plays the cancel sound once, then m_onBack.
     void Back();
-    void DisableUnwired();
 
     std::function<void()> m_onCutscenes;
     std::function<void()> m_onContact;
@@ -33,7 +32,6 @@ public:
 
 private:
     IndicatorBar* m_indicatorBar = nullptr;
-    std::vector<const std::function<void()>*> m_buttonCallbacks;
 };
 
 } // namespace zov

@@ -21,22 +21,11 @@ void LayoutFrontEndColumn(const std::vector<std::shared_ptr<CompoundButton>>& bu
 
 MainMenu::MainMenu(MenuComponents* components) : DynamicMenu(components, "Menus/main_menus", "menu_main")
 {
-    const auto add = [this](const char* key, std::function<void()>* callback) {
-        std::shared_ptr<CompoundButton> button = AddButton(key, [callback] {
-            if (*callback) {
-                (*callback)();
-            }
-        });
-        if (button) {
-            m_buttons.push_back(button);
-            m_buttonCallbacks.push_back(callback);
-        }
-    };
-    add("menu_start", &m_onStart);
-    add("menu_options", &m_onOptions);
-    add("menu_extras", &m_onExtras);
+    AddWiredButton("menu_start", &m_onStart);
+    AddWiredButton("menu_options", &m_onOptions);
+    AddWiredButton("menu_extras", &m_onExtras);
     if (GetFrontEndMenuValues().m_mainMenuExit) {
-        add("menu_exit", &m_onExit);
+        AddWiredButton("menu_exit", &m_onExit);
     }
 
     if (const std::shared_ptr<MenuItem> bar = FindChild("socialmediabar_bot")) {
@@ -50,13 +39,6 @@ MainMenu::MainMenu(MenuComponents* components) : DynamicMenu(components, "Menus/
 }
 
 MainMenu::~MainMenu() = default;
-
-void MainMenu::DisableUnwired()
-{
-    for (size_t i = 0; i < m_buttons.size(); ++i) {
-        m_buttons[i]->SetDisabled(!*m_buttonCallbacks[i]);
-    }
-}
 
 bool MainMenu::HandleInput(UserInput& input)
 {

@@ -23,8 +23,6 @@ public:
     bool HandleInput(UserInput& input) override;
     void LayoutButtons() override;
 
-    // Disables the buttons whose callback is empty; call after setting them.
-    void DisableUnwired();
 
     std::function<void()> m_onStart;
     std::function<void()> m_onOptions;
@@ -35,7 +33,6 @@ public:
 
 private:
     SocialMediaBar* m_socialBar = nullptr;
-    std::vector<const std::function<void()>*> m_buttonCallbacks;
 };
 
 // Lays buttons out in a column centred on columnX (an offset from rect's left
