@@ -1,7 +1,9 @@
 #include "ChoiceMenu.h"
+#include "DefinitionText.h"
 #include "FrameTime.h"
 #include "GameContext.h"
 #include "LootMenu.h"
+#include "MenuDefinition.h"
 #include "PauseMenu.h"
 #include "Persistent.h"
 #include "PopupQueue.h"
@@ -346,6 +348,43 @@ TEST_F(UserInterfaceRootTest, TheHudFadesOutWhileTheWorldIsBlockedAndFloatingTex
     EXPECT_EQ(m_ui.GetFloatingTexts()[0].kind, 2);
     Step(1.0f);
     EXPECT_TRUE(m_ui.GetFloatingTexts().empty());
+}
+
+// The menus' switches: covering menus hide the world (and so nothing is blurred) when
+// LoadoutInventoryOpaque is on; without FadeUiWhileFrozen the HUD stays opaque.
+TEST(UserInterfaceSwitches, OpaqueMenusHideTheWorldAndTheHudFadesOnlyWhenAsked)
+{
+    test::LoadTestWorldDefinitions();
+    struct Case
+    {
+        Slot slot;
+        bool hides;
+    };
+    const Case cases[] = {{Slot::Loot, true},        {Slot::Loadout, true}, {Slot::Inventory, true},
+                          {Slot::Summary, true},     {Slot::Buy, true},     {Slot::Experience, true},
+                          {Slot::Objectives, false}, {Slot::Pause, false}};
+    MenuDefinition::GetTable().Clear();
+    test::LoadDefinitionText(MenuDefinition::GetTable(), "switches_menus.xml", R"(<MenuDefinitions><MenuDefinition>
+  <Name>default</Name><LoadoutInventoryOpaque>true</LoadoutInventoryOpaque><FadeUiWhileFrozen>false</FadeUiWhileFrozen>
+</MenuDefinition></MenuDefinitions>)");
+    GameContext context{std::make_shared<Persistent>()};
+    WorldState world{&context};
+    UserInterface ui{nullptr, world};
+    EXPECT_FLOAT_EQ(ui.GetUiAlpha(), 1.0f);
+    world.m_blockingRequests.m_current = 2;
+    ui.Update(FrameTime{0.5f, 0.0, false});
+    EXPECT_FLOAT_EQ(ui.GetUiAlpha(), 1.0f);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.slot));
+        ui.OpenMenu(c.slot, std::make_shared<ChoiceMenu>(std::vector<std::string>{"card"}, nullptr, nullptr));
+        EXPECT_EQ(ui.HidesWorld(), c.hides);
+        RenderContext frame;
+        ui.PreRender(frame);
+        // Nothing to blur behind a menu that hides the world.
+        EXPECT_EQ(ui.GetWorldOverlay(), !c.hides);
+        ui.OpenMenu(c.slot, nullptr);
+    }
+    MenuDefinition::GetTable().Clear();
 }
 
 } // namespace
