@@ -278,7 +278,10 @@ bool UserInterface::HandleInput(UserInput& input)
     if (m_actionsUI.HandleInput(input)) {
         return true;
     }
-    if (input.WasPressed("menu_pause")) {
+    // A key bound to both pause actions (Escape, Start) is left to the late step, so the
+    // mission first gets to use it as cancel.
+    if (input.PeekPressed("menu_pause") && !input.PeekPressed("cancel_or_pause")) {
+        input.WasPressed("menu_pause");
         // Refused silently, and then left to the mission.
         return RequestPauseMenu();
     }

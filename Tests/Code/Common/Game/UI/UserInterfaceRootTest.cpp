@@ -142,6 +142,25 @@ TEST_F(UserInterfaceRootTest, PauseOpensOnlyWhenNoOtherMenuIsOpenAndCancelIsCons
     }
 }
 
+// Escape is bound to both pause actions: the chain leaves it to the mission (which may
+// use it as cancel and consume it) and only then the late step pauses.
+TEST_F(UserInterfaceRootTest, AKeyOfBothPauseActionsReachesTheMissionFirst)
+{
+    for (bool missionTakesIt : {false, true}) {
+        SCOPED_TRACE(missionTakesIt);
+        UserInput escape;
+        escape.Press("menu_pause", true);
+        escape.Press("cancel_or_pause", true);
+        EXPECT_FALSE(m_ui.HandleInput(escape));
+        if (missionTakesIt) {
+            escape.WasPressed("cancel_or_pause");
+        }
+        EXPECT_EQ(m_ui.HandleLateInput(escape), !missionTakesIt);
+        EXPECT_EQ(m_ui.GetMenu(Slot::Pause) != nullptr, !missionTakesIt);
+        m_ui.OpenMenu(Slot::Pause, nullptr);
+    }
+}
+
 TEST_F(UserInterfaceRootTest, ToggleDuringThePauseMenusOutroDoesNothing)
 {
     m_ui.TogglePauseMenu();
