@@ -15,6 +15,7 @@
 #include "ScreenLayout.h"
 #include "ScreenTable.h"
 #include "Sprite.h"
+#include "SpriteManager.h"
 #include "WorldState.h"
 
 #include <algorithm>
@@ -25,6 +26,7 @@ namespace {
 
 // While the player's actor performs, the banner's clock runs this much faster on top.
 constexpr float kTurnUIActingSpeedUp = 10.0f;
+constexpr const char* kTurnUISpriteSet = "UI/ui";
 
 fpRect TurnUIScreenRect()
 {
@@ -50,12 +52,19 @@ TurnUI::TurnUI(MenuComponents* components, MenuItem* parent, const MenuItemDesc&
     m_turnLabel = FindChild<Label>("label_turn");
     m_iconPanel = FindChild("panel_turn_icon").get();
     AssetHandler* assets = components != nullptr ? components->m_assetHandler : nullptr;
+    const std::shared_ptr<SpriteManager> art =
+        assets != nullptr ? assets->GetSpriteSet(kTurnUISpriteSet) : std::shared_ptr<SpriteManager>();
     const DefinitionTable<FactionDefinition>& factions = FactionDefinition::GetTable();
     for (size_t i = 0; i < factions.GetCount(); ++i) {
         const FactionDefinition& faction = factions.GetAt(i);
         FactionIcon icon;
         if (assets != nullptr && !faction.m_icon.empty()) {
-            icon.texture = assets->FindTexture(const_string_range(std::string_view(faction.m_icon.c_str())));
+            const std::string_view name(faction.m_icon.c_str());
+            icon.texture = assets->FindTexture(const_string_range(name));
+            // The sample art keeps the icons in the banner's own atlas, loaded with it.
+            if (!icon.texture.texture && art != nullptr) {
+                art->FindTexture(name, icon.texture);
+            }
         }
         icon.fade = faction.m_iconFade;
         m_factionIcons[faction.GetName().c_str()] = std::move(icon);

@@ -7,10 +7,12 @@
 #include "IndicatorBar.h"
 #include "IndicatorBarButton.h"
 #include "Label.h"
+#include "NullTextureBatch.h"
 #include "PointerState.h"
 #include "PointerTap.h"
 #include "RenderContext.h"
 #include "Sprite.h"
+#include "SpriteManager.h"
 #include "TacticsHudEnvironment.h"
 #include "TurnUI.h"
 #include "UserInput.h"
@@ -310,6 +312,65 @@ TEST_F(TurnUITest, TheHoldRunsElevenTimesAsFastWhileTheActorPerformsANonBaseActi
     }
     // The whole 3 s hold in about 0.27 s.
     EXPECT_NEAR(TurnUI::kHoldSeconds / 11.0f, 0.27f, 0.01f);
+}
+
+// Counts the quads drawn with one texture.
+class TextureCount : public NullTextureBatch
+{
+public:
+    explicit TextureCount(const Texture& texture) : NullTextureBatch(4096), m_texture(texture) {}
+
+    void DrawScaled(const Texture& texture, const fpVector2& position, const uint32_t& color,
+                    const uint32_t& secondColor, const fpVector2& pivot, float angle, float z, const fpVector2& scale,
+                    uint32_t flags) override
+    {
+        NullTextureBatch::DrawScaled(texture, position, color, secondColor, pivot, angle, z, scale, flags);
+        if (texture.texture == m_texture.texture && texture.rect == m_texture.rect) {
+            ++count;
+        }
+    }
+    using NullTextureBatch::DrawScaled;
+
+    int count = 0;
+
+private:
+    Texture m_texture;
+};
+
+// Factions whose icon fades keep label and icon for 3 s, fade them over the next second,
+// then hide the label; the icon is the UI art's region named by the faction.
+TEST_F(TurnUITest, TheIconAndLabelHoldThreeSecondsThenFadeOverOne)
+{
+    Texture icon;
+    ASSERT_TRUE(m_environment.Assets().GetSpriteSet("UI/ui")->FindTexture("faction_icon_rangers", icon))
+        << "the faction icon comes with the UI art";
+    m_bar->SetTurn("rangers");
+    StepUntilShowing("idle");
+    m_bar->SetTurn("rangers");
+
+    struct Moment
+    {
+        float until; // banner seconds
+        float alpha;
+        bool drawn;
+    };
+    const Moment moments[] = {{2.9f, 1.0f, true}, {3.5f, 0.5f, true}, {4.2f, 0.0f, false}};
+    for (const Moment& moment : moments) {
+        while (Banner().GetTime() < moment.until - 1e-4f) {
+            Step(0.1f);
+        }
+        TextureCount quads(icon);
+        RenderContext context;
+        context.quads = &quads;
+        Banner().Render(context);
+        EXPECT_EQ(quads.count, moment.drawn ? 1 : 0) << moment.until;
+        EXPECT_NEAR(Banner().GetTurnLabel()->GetSprite()->color.a, moment.alpha, 0.02f) << moment.until;
+        EXPECT_EQ(Banner().GetTurnLabel()->IsHidden(), moment.alpha == 0.0f) << moment.until;
+    }
+    // A new turn brings both back at once.
+    m_bar->SetTurn("enemy");
+    EXPECT_FALSE(Banner().GetTurnLabel()->IsHidden());
+    EXPECT_EQ(Banner().GetTurnLabel()->GetSprite()->color.a, 1.0f);
 }
 
 } // namespace
