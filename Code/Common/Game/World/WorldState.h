@@ -222,6 +222,9 @@ public:
     bool m_cameraOnActor = false;
     BlockingRequests m_blockingRequests;
     TipState m_tipState;
+    // The HUD's: the world's interaction prompt that the roaming bottom bar offers,
+    // cleared by the HUD every update and set by its single-prompt call. Not saved.
+    std::string m_interactionHint;
     SpawnCounts m_spawnCounts;
     // Installed by the Game; told of every entity added and removed.
     std::unique_ptr<RigidCharacterSimulator> m_characterSimulator;

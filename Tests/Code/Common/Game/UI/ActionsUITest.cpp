@@ -6,6 +6,7 @@
 #include "ActionWalk.h"
 #include "Actor.h"
 #include "BracketIndicator.h"
+#include "FrameTime.h"
 #include "HudActionBarFixture.h"
 #include "IndicatorBar.h"
 #include "ScopedConfirmGuard.h"
@@ -244,7 +245,9 @@ TEST_F(ActionsUITest, PausingHidesBarAndBracketAndKeepsTheButtons)
     m_hud.Press("select_action_3");
     ASSERT_NE(Bar().GetBracket(), nullptr);
     EXPECT_FALSE(Bar().IsBarHidden());
-    m_hud.UI().OpenInventoryOverLimit({});
+    ASSERT_TRUE(m_hud.UI().RequestPauseMenu());
+    m_hud.UI().Update(FrameTime{});
+    ASSERT_TRUE(m_hud.UI().IsPausing());
     m_hud.Update();
     EXPECT_TRUE(Bar().IsBarHidden());
     EXPECT_TRUE(Bar().GetBracket()->IsHidden());
