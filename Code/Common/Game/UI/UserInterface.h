@@ -26,6 +26,7 @@ namespace zov {
 
 class BannerDefinition;
 class GameUIComponents;
+class TacticsUI;
 class Font;
 class MenuComponents;
 struct MenuDefinitionValues;
@@ -164,6 +165,13 @@ public:
     float GetStatusBarAlpha() const { return m_statusBarAlpha; }
 
     void SetTurn(std::string_view faction) override;
+    // The tactics bar's crew name shows for a while (an actor was selected); nothing
+    // without a tactics bar.
+    void ShowCrewName();
+    // The tactics bar: made on the main thread at the first frame call once the
+    // interface has widget services, a screen and the menus' definition; null before
+    // and without them (headless runs), and the facade then skips it.
+    TacticsUI* GetTacticsBar() const { return m_tacticsBar.get(); }
     void ResetTurnDisplay() override;
     void Refresh() override;
     void SetSelectActorCallback(SelectActorCallback callback) override;
@@ -286,6 +294,9 @@ private:
     bool IsLoadingEncounter() const;
     // The menus' definition "default"; its defaults where the table has none.
     static const MenuDefinitionValues& HudSwitches();
+    // Makes the widgets that hear program-wide events, on the main thread; see Init.
+    void BuildMainThreadWidgets();
+    void UpdateTacticsBar(const FrameTime& frame);
     // The prompt strip's lines go (the space map opened or closed).
     void ClearPrompts();
     // Makes the popup layer once there is a screen for it; null before.
@@ -297,6 +308,8 @@ private:
     MenuComponents* m_components;
     // Made from m_components; the simulator joins in Init.
     std::unique_ptr<GameUIComponents> m_gameComponents;
+    // See GetTacticsBar.
+    std::unique_ptr<TacticsUI> m_tacticsBar;
     WorldState& m_world;
     SpaceGame* m_spaceGame = nullptr;
     Simulator* m_simulator = nullptr;

@@ -1,5 +1,7 @@
 #include "UserInterface.h"
 
+#include "TacticsUI.h"
+
 #include <utility>
 
 namespace zov {
@@ -7,6 +9,9 @@ namespace zov {
 void UserInterface::SetSelectActionCallback(SelectActionCallback callback)
 {
     m_selectAction = std::move(callback);
+    if (m_tacticsBar) {
+        m_tacticsBar->SetSelectActionCallback(m_selectAction);
+    }
 }
 
 void UserInterface::SetDeselectActionCallback(DeselectActionCallback callback)
