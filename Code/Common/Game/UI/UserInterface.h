@@ -55,7 +55,9 @@ struct RenderContext;
 // others of that channel wait in the order they were asked for. A banner whose
 // definition is unknown is refused with a log line (names come from data).
 //
-// The components and the world are not owned and must outlive it. Main thread only.
+// The components and the world are not owned and must outlive it. The Game makes it on
+// the worker: the constructor and Init make nothing that hears program-wide events
+// (those widgets come with the first frame call). Everything else on the main thread.
 class UserInterface : public IUserInterface
 {
 public:
