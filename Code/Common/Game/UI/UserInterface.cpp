@@ -20,7 +20,9 @@
 #include "SaveGameEvent.h"
 #include "SequenceKinds.h"
 #include "SequenceQueue.h"
+#include "TacticsUI.h"
 #include "Simulator.h"
+#include "Sprite.h"
 #include "PopupQueue.h"
 #include "RenderContext.h"
 #include "ScreenTable.h"
@@ -78,6 +80,16 @@ void UserInterface::HideTalkBox()
 void UserInterface::SetTurn(std::string_view faction)
 {
     m_turnFaction.assign(faction);
+    if (m_tacticsBar) {
+        m_tacticsBar->SetTurn(faction);
+    }
+}
+
+void UserInterface::ShowCrewName()
+{
+    if (m_tacticsBar) {
+        m_tacticsBar->ShowCrewName();
+    }
 }
 
 void UserInterface::ResetTurnDisplay()
@@ -180,6 +192,38 @@ void UserInterface::Init(SpaceGame* spaceGame, Simulator* simulator)
     }
 }
 
+void UserInterface::BuildMainThreadWidgets()
+{
+    if (m_tacticsBar || !m_gameComponents || m_gameComponents->m_assetHandler == nullptr || GetScreenCount() == 0 ||
+        MenuDefinition::GetTable().Find("default") == nullptr) {
+        return;
+    }
+    m_tacticsBar = std::make_unique<TacticsUI>(m_gameComponents.get());
+    m_tacticsBar->SetHidden(m_uiAlpha == 0.0f);
+    if (Sprite* sprite = m_tacticsBar->GetSprite()) {
+        sprite->color.a = m_uiAlpha;
+        sprite->dirty = true;
+    }
+    m_tacticsBar->SetSelectActionCallback(m_selectAction);
+    m_tacticsBar->SetPauseRequestCallback([this] { RequestPauseMenu(); });
+    if (!m_turnFaction.empty()) {
+        m_tacticsBar->SetTurn(m_turnFaction);
+    }
+}
+
+void UserInterface::UpdateTacticsBar(const FrameTime& frame)
+{
+    if (!m_tacticsBar) {
+        return;
+    }
+    m_tacticsBar->SetHidden(m_uiAlpha == 0.0f);
+    if (Sprite* sprite = m_tacticsBar->GetSprite(); sprite != nullptr && sprite->color.a != m_uiAlpha) {
+        sprite->color.a = m_uiAlpha;
+        sprite->dirty = true;
+    }
+    m_tacticsBar->Update(frame);
+}
+
 PopupMenu* UserInterface::PopupLayer()
 {
     if (!m_popupMenu && GetScreenCount() > 0) {
@@ -223,6 +267,7 @@ bool UserInterface::IsLoadingEncounter() const
 bool UserInterface::HandleInput(UserInput& input)
 {
     using enum MenuSlot;
+    BuildMainThreadWidgets();
     // A held direction of an earlier step must not steer the roaming leader now.
     ClearHeldMoveSnapshot();
     if (PopupMenu* popups = PopupLayer(); popups != nullptr && popups->HandleInput(input)) {
@@ -274,6 +319,10 @@ bool UserInterface::HandleInput(UserInput& input)
     // No menu took the input: the roam action steers by the held direction.
     if (context != nullptr && !context->IsSpaceMapOpen()) {
         SnapshotHeldMove(input, context->GetState(), true);
+    }
+    // The tactics bar offers the input to its children, the action bar among them.
+    if (m_tacticsBar && m_tacticsBar->HandleInput(input)) {
+        return true;
     }
     // A key bound to both pause actions (Escape, Start) is left to the late step, so the
     // mission first gets to use it as cancel.
@@ -340,6 +389,7 @@ bool UserInterface::UpdateSlot(MenuSlot slot, float seconds)
 void UserInterface::Update(const FrameTime& frame)
 {
     using enum MenuSlot;
+    BuildMainThreadWidgets();
     const float seconds = frame.m_step;
     const bool paused = IsPausing();
     if (!paused) {
@@ -347,6 +397,7 @@ void UserInterface::Update(const FrameTime& frame)
     }
     UpdateMoneyCounter(seconds);
     UpdateUiAlpha(seconds);
+    UpdateTacticsBar(frame);
     if (PopupMenu* popups = PopupLayer()) {
         popups->Update(frame);
     }
@@ -431,6 +482,10 @@ void UserInterface::Render(RenderContext& context)
     const bool draws = context.quads != nullptr && context.primitives != nullptr;
     BlurScreen* blur = draws ? BlurScreen::TryGet() : nullptr;
     if (draws && !HidesWorld()) {
+        const GameContext* game = m_world.GetContext();
+        if (m_tacticsBar && (game == nullptr || !game->IsSpaceMapOpen()) && GetMenu(MenuSlot::Buy) == nullptr) {
+            m_tacticsBar->Render(context);
+        }
         RenderMissionHud(context, textures, font);
     }
     const bool popupShowing = IsPopupShowing();

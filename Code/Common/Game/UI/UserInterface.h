@@ -26,6 +26,7 @@ namespace zov {
 class ActionsUI;
 class BannerDefinition;
 class GameUIComponents;
+class TacticsUI;
 class Font;
 class MenuComponents;
 struct MenuDefinitionValues;
@@ -54,7 +55,9 @@ struct RenderContext;
 // others of that channel wait in the order they were asked for. A banner whose
 // definition is unknown is refused with a log line (names come from data).
 //
-// The components and the world are not owned and must outlive it. Main thread only.
+// The components and the world are not owned and must outlive it. The Game makes it on
+// the worker: the constructor and Init make nothing that hears program-wide events
+// (those widgets come with the first frame call). Everything else on the main thread.
 class UserInterface : public IUserInterface
 {
 public:
@@ -164,6 +167,13 @@ public:
     float GetStatusBarAlpha() const { return m_statusBarAlpha; }
 
     void SetTurn(std::string_view faction) override;
+    // The tactics bar's crew name shows for a while (an actor was selected); nothing
+    // without a tactics bar.
+    void ShowCrewName();
+    // The tactics bar: made on the main thread at the first frame call once the
+    // interface has widget services, a screen and the menus' definition; null before
+    // and without them (headless runs), and the facade then skips it.
+    TacticsUI* GetTacticsBar() const { return m_tacticsBar.get(); }
     void ResetTurnDisplay() override;
     void Refresh() override;
     void SetSelectActorCallback(SelectActorCallback callback) override;
@@ -295,6 +305,9 @@ private:
     bool IsLoadingEncounter() const;
     // The menus' definition "default"; its defaults where the table has none.
     static const MenuDefinitionValues& HudSwitches();
+    // Makes the widgets that hear program-wide events, on the main thread; see Init.
+    void BuildMainThreadWidgets();
+    void UpdateTacticsBar(const FrameTime& frame);
     // The prompt strip's lines go (the space map opened or closed).
     void ClearPrompts();
     // Makes the popup layer once there is a screen for it; null before.
@@ -306,6 +319,8 @@ private:
     MenuComponents* m_components;
     // Made from m_components; the simulator joins in Init.
     std::unique_ptr<GameUIComponents> m_gameComponents;
+    // See GetTacticsBar.
+    std::unique_ptr<TacticsUI> m_tacticsBar;
     WorldState& m_world;
     SpaceGame* m_spaceGame = nullptr;
     Simulator* m_simulator = nullptr;

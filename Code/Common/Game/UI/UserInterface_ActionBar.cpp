@@ -1,6 +1,7 @@
 #include "UserInterface.h"
 
 #include "ActionsUI.h"
+#include "TacticsUI.h"
 
 #include <utility>
 
@@ -9,6 +10,9 @@ namespace zov {
 void UserInterface::SetSelectActionCallback(SelectActionCallback callback)
 {
     m_selectAction = std::move(callback);
+    if (m_tacticsBar) {
+        m_tacticsBar->SetSelectActionCallback(m_selectAction);
+    }
 }
 
 void UserInterface::SetDeselectActionCallback(DeselectActionCallback callback)

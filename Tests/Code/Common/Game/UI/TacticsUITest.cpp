@@ -227,7 +227,8 @@ TEST_F(TacticsUITest, PausedOrCoveredTheActionsBarHidesAndTheStatusBarShowsOnlyW
     EXPECT_FALSE(m_bar->GetStatusBar()->IsHidden());
     EXPECT_FALSE(m_bar->GetBottomBar()->IsHidden());
 
-    m_environment.Interface().OpenInventoryOverLimit([] {});
+    // Paused by the pause menu (other menus do not pause).
+    m_environment.Interface().TogglePauseMenu();
     m_bar->Render(context);
     EXPECT_TRUE(m_bar->GetActionsBar()->IsHidden());
     EXPECT_TRUE(m_bar->GetDescriptionPanel()->IsHidden());

@@ -2,8 +2,10 @@
 #include "GameContext.h"
 #include "LocalizationHandler.h"
 #include "Persistent.h"
-#include "PromptTestEnvironment.h"
 #include "RenderContext.h"
+#include "SystemEvents.h"
+#include "TacticsHudEnvironment.h"
+#include "TacticsUI.h"
 #include "TestWorld.h"
 #include "UserInput.h"
 #include "UserInterface.h"
@@ -18,16 +20,20 @@
 namespace zov {
 namespace {
 
-// The Game is built on the worker while the main thread goes on with its frames, and
-// language or font changes fire there meanwhile. Nothing the interface makes on the
-// worker may hear them half-built; once handed over, the main thread drives it, and what
-// it makes then (the popup layer) hears the events where they fire.
+// The Game is built on the worker while the main thread goes on with its frames, where
+// language, font and window-size changes fire meanwhile. Nothing the interface makes on
+// the worker may hear them half-built; once handed over, the main thread drives it, and
+// what it makes then (the tactics bar with its labels, the popup layer) hears the events
+// where they fire.
 TEST(UserInterfaceThreads, TheRootBuiltOnTheWorkerMeetsEventsFiredOnTheMainThread)
 {
     test::LoadTestWorldDefinitions();
-    test::PromptTestEnvironment environment("UserInterfaceThreads", {{"menu_accept", "Key.Return"}});
-    LocalizationHandler& localization = *LocalizationHandler::TryGet();
-    for (int round = 0; round < 6; ++round) {
+    GameContext hostContext{std::make_shared<Persistent>()};
+    WorldState hostWorld{&hostContext};
+    test::TacticsHudEnvironment environment("UserInterfaceThreads", hostWorld);
+    LocalizationHandler& localization = LocalizationHandler::CreateInstance();
+    SystemEvents& system = SystemEvents::CreateInstance();
+    for (int round = 0; round < 4; ++round) {
         std::unique_ptr<GameContext> context;
         std::unique_ptr<WorldState> world;
         std::unique_ptr<UserInterface> ui;
@@ -43,6 +49,7 @@ TEST(UserInterfaceThreads, TheRootBuiltOnTheWorkerMeetsEventsFiredOnTheMainThrea
         while (!built.load(std::memory_order_acquire) || fired < 4) {
             localization.LanguageChanged.Emit();
             localization.FontsChanged.Emit();
+            system.ScreenSizeChanged.Emit();
             ++fired;
         }
         worker.join();
@@ -61,14 +68,18 @@ TEST(UserInterfaceThreads, TheRootBuiltOnTheWorkerMeetsEventsFiredOnTheMainThrea
         RenderContext frame;
         ui->PreRender(frame);
         ui->Render(frame);
+        ASSERT_NE(ui->GetTacticsBar(), nullptr);
         EXPECT_NE(ui->GetPopupMenu(), nullptr);
         localization.LanguageChanged.Emit();
         localization.FontsChanged.Emit();
+        system.ScreenSizeChanged.Emit();
 
         ui.reset();
         world.reset();
         context.reset();
     }
+    SystemEvents::DestroyInstance();
+    LocalizationHandler::DestroyInstance();
 }
 
 } // namespace
