@@ -37,7 +37,8 @@ namespace zov::test {
 // the English texts, a headless asset handler, an input handler whose context
 // "controls" holds the bindings a test gives, the game's menu components over
 // them, and one 1280 x 720 screen whose virtual units are pixels. The default
-// menu switches come from menusXml.
+// menu switches come from menusXml. Extra folders (a source folder and the part
+// of the bundle it becomes) are copied in as well, before the bundle is mounted.
 //
 // Header-only; changes process-wide state (files, screen table, definition
 // tables, the localization handler): no other thread may run while it is made
@@ -53,8 +54,10 @@ public:
     static constexpr const char* kDefaultMenus =
         "<MenuDefinitions><MenuDefinition><Name>default</Name></MenuDefinition></MenuDefinitions>";
 
+    using ExtraFolders = std::vector<std::pair<std::filesystem::path, std::string>>;
+
     PromptTestEnvironment(const std::string& name, Bindings bindings, bool glyphSets = true,
-                          const char* menusXml = kDefaultMenus)
+                          const char* menusXml = kDefaultMenus, const ExtraFolders& extraFolders = {})
         : m_bundle(name)
     {
         InitThreadInfo();
@@ -75,6 +78,11 @@ public:
             const std::filesystem::path to = m_bundle.BundleFolder() / part;
             std::filesystem::create_directories(to.parent_path());
             std::filesystem::copy(sample / part, to, std::filesystem::copy_options::recursive);
+        }
+        for (const auto& [from, part] : extraFolders) {
+            const std::filesystem::path to = m_bundle.BundleFolder() / part;
+            std::filesystem::create_directories(to.parent_path());
+            std::filesystem::copy(from, to, std::filesystem::copy_options::recursive);
         }
         m_bundle.Mount();
         EXPECT_TRUE(InstallPointerConstants());

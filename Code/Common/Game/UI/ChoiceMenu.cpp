@@ -24,6 +24,11 @@ bool ChoiceMenu::HandleInput(UserInput& input)
     return true;
 }
 
+void ChoiceMenu::Dismiss()
+{
+    Close(m_cancel ? std::move(m_cancel) : std::move(m_accept));
+}
+
 std::string ChoiceMenu::GetText() const
 {
     std::string text;

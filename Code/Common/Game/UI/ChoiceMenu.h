@@ -17,6 +17,8 @@ public:
 
     bool HandleInput(UserInput& input) override;
     std::string GetText() const override;
+    // Cancel when it has one, else accept.
+    void Dismiss() override;
 
     const std::vector<std::string>& GetLines() const { return m_lines; }
 

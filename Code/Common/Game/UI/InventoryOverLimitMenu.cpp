@@ -19,7 +19,7 @@ bool InventoryOverLimitMenu::Fits() const
     return items.GetEntries().size() <= static_cast<size_t>(std::max(items.GetCapacity(), 0));
 }
 
-void InventoryOverLimitMenu::Update()
+void InventoryOverLimitMenu::Update(float /*seconds*/)
 {
     if (!IsClosed() && Fits()) {
         Close(std::move(m_closed));
@@ -45,7 +45,7 @@ bool InventoryOverLimitMenu::HandleInput(UserInput& input)
             m_selected = left - 1;
         }
     }
-    Update();
+    Update(0.0f);
     return true;
 }
 

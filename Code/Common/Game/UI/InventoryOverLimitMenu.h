@@ -3,6 +3,7 @@
 #include "ModalMenu.h"
 
 #include <cstddef>
+#include <utility>
 
 namespace zov {
 
@@ -20,8 +21,9 @@ public:
 
     bool HandleInput(UserInput& input) override;
     // Closes as soon as the items fit, also when room was made elsewhere.
-    void Update() override;
+    void Update(float seconds) override;
     std::string GetText() const override;
+    void Dismiss() override { Close(std::move(m_closed)); }
 
     size_t GetSelected() const { return m_selected; }
     bool Fits() const;

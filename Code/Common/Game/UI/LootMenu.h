@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace zov {
@@ -24,6 +25,7 @@ public:
 
     bool HandleInput(UserInput& input) override;
     std::string GetText() const override;
+    void Dismiss() override { Close(std::move(m_closed)); }
 
     // Opens the item at index once; false when it is open already or out of range.
     bool OpenItem(size_t index);

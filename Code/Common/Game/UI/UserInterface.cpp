@@ -3,15 +3,24 @@
 #include "AssetHandler.h"
 #include "BannerDefinition.h"
 #include "BlendMode.h"
+#include "BlurScreen.h"
 #include "DifficultyDefinition.h"
+#include "EncounterSimulator.h"
 #include "FontSet.h"
 #include "FrameTime.h"
+#include "GameUIComponents.h"
 #include "GameContext.h"
 #include "LogHandler.h"
 #include "ITextureBatch.h"
 #include "Matrix4.h"
 #include "MenuComponents.h"
+#include "MenuDefinition.h"
+#include "PauseMenu.h"
 #include "Persistent.h"
+#include "SaveGameEvent.h"
+#include "SequenceKinds.h"
+#include "SequenceQueue.h"
+#include "Simulator.h"
 #include "PopupQueue.h"
 #include "RenderContext.h"
 #include "ScreenTable.h"
@@ -34,12 +43,27 @@ constexpr int kUserInterfaceLogWarning = 3;
 
 UserInterface::UserInterface(MenuComponents* components, WorldState& world)
     : m_components(components)
+    , m_gameComponents(components != nullptr ? std::make_unique<GameUIComponents>(*components, &world, nullptr, this)
+                                             : nullptr)
     , m_world(world)
     , m_talk(std::make_unique<TalkUI>(world))
 {
+    // Without the fade the HUD shows at once; with it, it fades in from 0.
+    if (!HudSwitches().m_fadeUiWhileFrozen) {
+        m_uiAlpha = 1.0f;
+    }
+    if (GameContext* context = world.GetContext()) {
+        // The space map replaces the prompts of the mission.
+        m_connections.push_back(context->SpaceMapOpened.Connect([this] { ClearPrompts(); }));
+        m_connections.push_back(context->SpaceMapClosed.Connect([this] { ClearPrompts(); }));
+    }
 }
 
-UserInterface::~UserInterface() = default;
+UserInterface::~UserInterface()
+{
+    // The events may outlive this object.
+    m_connections.clear();
+}
 
 void UserInterface::SetTalkCallbacks(TalkAnswerCallback answer, TalkCloseCallback close)
 {
@@ -146,79 +170,253 @@ size_t UserInterface::GetWaitingBannerCount(std::string_view channel) const
 
 void UserInterface::Init(SpaceGame* spaceGame, Simulator* simulator)
 {
+    // The Game builds on the worker: only what stays on this object is made here. The
+    // widgets that listen to program-wide events (language, settings, bindings) are made
+    // on the main thread when first needed, so those events never reach a half-built one.
     m_spaceGame = spaceGame;
     m_simulator = simulator;
+    if (m_gameComponents) {
+        m_gameComponents->m_simulator = simulator;
+    }
 }
 
 PopupMenu* UserInterface::PopupLayer()
 {
     if (!m_popupMenu && GetScreenCount() > 0) {
-        m_popupMenu = std::make_shared<PopupMenu>(m_components);
+        m_popupMenu = std::make_shared<PopupMenu>(m_gameComponents.get());
     }
     return m_popupMenu.get();
 }
 
 bool UserInterface::IsPopupShowing() const
 {
-    return m_popupMenu && m_popupMenu->IsShowing();
+    return (m_popupMenu && m_popupMenu->IsShowing()) || AnyPopupQueued();
 }
 
 bool UserInterface::IsPausing() const
 {
-    return IsPopupShowing() || AnyPopupQueued() || m_difficultyMenu != nullptr || !m_menus.empty();
+    return GetMenu(MenuSlot::Pause) != nullptr || m_infoCardMenu.IsOpen() || IsPopupShowing();
+}
+
+ModalMenu* UserInterface::OpenMenuIn(MenuSlot slot) const
+{
+    ModalMenu* menu = GetMenu(slot);
+    return menu != nullptr && !menu->IsClosed() ? menu : nullptr;
+}
+
+bool UserInterface::IsAnyOpen(std::initializer_list<MenuSlot> slots) const
+{
+    return std::any_of(slots.begin(), slots.end(), [this](MenuSlot slot) { return OpenMenuIn(slot) != nullptr; });
+}
+
+bool UserInterface::HidesWorld() const
+{
+    using enum MenuSlot;
+    return IsAnyOpen({Summary, Loot, Loadout, Inventory, Experience, Buy}) && HudSwitches().m_loadoutInventoryOpaque;
+}
+
+bool UserInterface::IsLoadingEncounter() const
+{
+    return m_simulator != nullptr && m_simulator->GetEncounterSimulator().IsLoading();
 }
 
 bool UserInterface::HandleInput(UserInput& input)
 {
+    using enum MenuSlot;
     // A held direction of an earlier step must not steer the roaming leader now.
     ClearHeldMoveSnapshot();
     if (PopupMenu* popups = PopupLayer(); popups != nullptr && popups->HandleInput(input)) {
         return true;
     }
-    if (m_infoCardMenu.HandleInput(input)) {
+    const GameContext* context = m_world.GetContext();
+    // While a mission ends only the popup hears the player.
+    if (context != nullptr && context->m_missionEnd.m_state != GameContext::MissionEnd::kNone) {
         return true;
     }
-    if (m_talk->HandleInput(input)) {
+    if (m_infoCardMenu.IsOpen()) {
+        m_infoCardMenu.HandleInput(input);
+        input.ClearTriggers();
         return true;
     }
     if (m_difficultyMenu) {
         // Closed by its own completion: dropped at the next update, not under its own call.
-        return m_difficultyMenu->HandleInput(input);
+        m_difficultyMenu->HandleInput(input);
+        input.ClearTriggers();
+        return true;
     }
-    if (ModalMenu* menu = GetMissionMenu()) {
-        menu->HandleInput(input);
-        DropClosedMenus();
+    for (MenuSlot slot : {Options, Inventory, Items}) {
+        if (ModalMenu* menu = OpenMenuIn(slot)) {
+            menu->HandleInput(input);
+            input.ClearTriggers();
+            return true;
+        }
+    }
+    if (ModalMenu* pause = OpenMenuIn(Pause)) {
+        pause->HandleInput(input);
+        return true;
+    }
+    for (MenuSlot slot : {Loot, Loadout, Objectives, Buy}) {
+        if (ModalMenu* menu = OpenMenuIn(slot)) {
+            menu->HandleInput(input);
+            input.ClearTriggers();
+            return true;
+        }
+    }
+    for (MenuSlot slot : {Experience, Summary}) {
+        if (ModalMenu* menu = OpenMenuIn(slot); menu != nullptr && menu->HandleInput(input)) {
+            input.ClearTriggers();
+            return true;
+        }
+    }
+    if (m_talk->HandleInput(input)) {
         return true;
     }
     // No menu took the input: the roam action steers by the held direction.
-    if (const GameContext* context = m_world.GetContext(); context != nullptr && !context->IsSpaceMapOpen()) {
+    if (context != nullptr && !context->IsSpaceMapOpen()) {
         SnapshotHeldMove(input, context->GetState(), true);
     }
-    return m_actionsUI.HandleInput(input);
+    // A key bound to both pause actions (Escape, Start) is left to the late step, so the
+    // mission first gets to use it as cancel.
+    if (input.PeekPressed("menu_pause") && !input.PeekPressed("cancel_or_pause")) {
+        input.WasPressed("menu_pause");
+        // Refused silently, and then left to the mission.
+        return RequestPauseMenu();
+    }
+    return false;
 }
 
-bool UserInterface::HandleLateInput(UserInput& /*input*/)
+bool UserInterface::HandleLateInput(UserInput& input)
 {
-    return false;
+    if (!input.WasPressed("cancel_or_pause")) {
+        return false;
+    }
+    // Consumed even when refused: cancel must not fall through to anything else.
+    RequestPauseMenu();
+    return true;
+}
+
+bool UserInterface::CanTogglePauseMenu() const
+{
+    if (IsPopupShowing() || m_difficultyMenu != nullptr) {
+        return false;
+    }
+    for (size_t i = 0; i < m_slots.size(); ++i) {
+        if (static_cast<MenuSlot>(i) != MenuSlot::Pause && OpenMenuIn(static_cast<MenuSlot>(i)) != nullptr) {
+            return false;
+        }
+    }
+    if (PendingSequence<SequenceNewGamePlus>(m_world.m_sequenceQueue) != nullptr) {
+        return false;
+    }
+    const GameContext* context = m_world.GetContext();
+    return context == nullptr || !context->IsSpaceMapOpen();
+}
+
+bool UserInterface::RequestPauseMenu()
+{
+    if (!CanTogglePauseMenu()) {
+        return false;
+    }
+    TogglePauseMenu();
+    return true;
+}
+
+bool UserInterface::UpdateSlot(MenuSlot slot, float seconds)
+{
+    std::shared_ptr<ModalMenu>& held = m_slots[static_cast<size_t>(slot)];
+    if (!held) {
+        return false;
+    }
+    // Kept alive through its own update: its callback may open a menu into this slot.
+    std::shared_ptr<ModalMenu> menu = held;
+    menu->Update(seconds);
+    if (!menu->IsClosed() || held != menu) {
+        return false;
+    }
+    held.reset();
+    return true;
 }
 
 void UserInterface::Update(const FrameTime& frame)
 {
-    Update(frame.m_step);
+    using enum MenuSlot;
+    const float seconds = frame.m_step;
+    const bool paused = IsPausing();
+    if (!paused) {
+        UpdateMissionHud(seconds);
+    }
+    UpdateMoneyCounter(seconds);
+    UpdateUiAlpha(seconds);
     if (PopupMenu* popups = PopupLayer()) {
         popups->Update(frame);
     }
-    if (m_difficultyMenu) {
-        m_difficultyMenu->Update(frame);
-        if (m_difficultyMenu->IsClosed()) {
-            m_difficultyMenu.reset();
+    const bool loading = IsLoadingEncounter();
+    if (!m_infoCardMenu.IsOpen() && !IsPopupShowing()) {
+        if (m_difficultyMenu) {
+            m_difficultyMenu->Update(frame);
+            if (m_difficultyMenu->IsClosed()) {
+                m_difficultyMenu.reset();
+            }
+        }
+        if (ModalMenu* inventory = GetMenu(Inventory)) {
+            const bool sold = inventory->HasSold();
+            const GameContext* context = m_world.GetContext();
+            if (UpdateSlot(Inventory, seconds) && sold && context != nullptr &&
+                context->GetState() == GameState::Roaming) {
+                SaveGameEvent.Emit(SaveGameFrequency{1});
+            }
+        }
+        for (MenuSlot slot : {Items, Pause, Loot, Loadout}) {
+            UpdateSlot(slot, seconds);
+        }
+        // The switch job owns the world: the menus that read it wait, and so does what
+        // follows in this update.
+        if (loading) {
+            m_retired.clear();
+            return;
+        }
+        for (MenuSlot slot : {Objectives, Buy, Summary, Experience}) {
+            UpdateSlot(slot, seconds);
+        }
+        m_talk->Update();
+    }
+    UpdateSlot(Options, seconds);
+    if (!paused) {
+        Update(seconds);
+    }
+    for (FloatingText& text : m_floatingTexts) {
+        text.time += seconds;
+    }
+    std::erase_if(m_floatingTexts, [](const FloatingText& text) { return text.time >= kFloatingTextLife; });
+    if (m_popupBlurTime > 0.0f) {
+        m_popupBlurTime -= seconds;
+        if (m_popupBlurTime <= 0.0f) {
+            m_popupBlur = false;
         }
     }
-    UpdateMissionHud(frame.m_step);
-    m_talk->Update();
+    // Replaced menus go last: one may have been replaced under its own callback.
+    m_retired.clear();
 }
 
-void UserInterface::PreRender(RenderContext& /*context*/) {}
+void UserInterface::PreRender(RenderContext& context)
+{
+    using enum MenuSlot;
+    BlurScreen* blur = BlurScreen::TryGet();
+    m_blurBegun = false;
+    if (!HidesWorld()) {
+        if (IsPausing() || m_difficultyMenu != nullptr ||
+            IsAnyOpen({Buy, Loadout, Objectives, Loot, Inventory, Experience, Summary})) {
+            m_blurBegun = true;
+        }
+    }
+    // After a popup closed the backdrop stays blurred a moment.
+    if (!m_blurBegun && m_popupBlurTime > 0.0f && context.screenIndex == 0) {
+        m_blurBegun = true;
+    }
+    if (m_blurBegun && blur != nullptr) {
+        blur->Begin(context);
+    }
+}
 
 void UserInterface::Render(RenderContext& context)
 {
@@ -228,16 +426,31 @@ void UserInterface::Render(RenderContext& context)
         textures = m_components->m_assetHandler;
         font = m_components->m_fontSet != nullptr ? m_components->m_fontSet->FindFont("debug_small") : nullptr;
     }
-    RenderMissionHud(context, textures, font);
-    m_talk->Render(context, textures, font);
-    m_infoCardMenu.Render(context, textures, font);
-    if (m_difficultyMenu) {
-        // The widgets only add quads; the pass is ours.
-        context.quads->Begin(kBlendAlpha, nullptr, Matrix4::Identity());
-        m_difficultyMenu->Render(context);
-        context.quads->Flush();
+    // Drawing needs the batches: a context without them (headless runs) only keeps the
+    // blur's bookkeeping.
+    const bool draws = context.quads != nullptr && context.primitives != nullptr;
+    BlurScreen* blur = draws ? BlurScreen::TryGet() : nullptr;
+    if (draws && !HidesWorld()) {
+        RenderMissionHud(context, textures, font);
     }
-    if (m_popupMenu) {
+    const bool popupShowing = IsPopupShowing();
+    if (m_blurBegun && !m_popupBlur && !popupShowing && blur != nullptr) {
+        blur->End(context, false);
+    }
+    if (draws) {
+        RenderModalMenu(context, textures, font);
+        RenderFloatingTexts(context);
+    }
+    if (m_blurBegun && (m_popupBlur || popupShowing)) {
+        m_popupBlur = true;
+        if (blur != nullptr) {
+            blur->End(context, false);
+        }
+        if (popupShowing) {
+            m_popupBlurTime = kPopupBlurSeconds;
+        }
+    }
+    if (draws && m_popupMenu) {
         m_popupMenu->Render(context);
     }
 }
@@ -253,7 +466,7 @@ void UserInterface::OpenDifficultyMenu(std::function<void()> completion)
         return;
     }
     const std::string current = context != nullptr ? context->GetCampaign().GetDifficultyName() : std::string();
-    m_difficultyMenu = std::make_shared<DifficultyMenu>(m_components, false, current, 0);
+    m_difficultyMenu = std::make_shared<DifficultyMenu>(m_gameComponents.get(), false, current, 0);
     m_difficultyMenu->m_onSelect = [this, completion = std::move(completion)](const std::string& name) {
         // One choice: the menu swallows input while it closes, and a second accept
         // in the same frame finds it closed already.

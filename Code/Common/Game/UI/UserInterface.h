@@ -1,7 +1,8 @@
 #pragma once
 
-#include "ActionsUI.h"
+#include "ConnectionTag.h"
 #include "DifficultyMenu.h"
+#include "FontLayout.h"
 #include "IUserInterface.h"
 #include "InfoCardMenu.h"
 #include "ModalMenu.h"
@@ -9,8 +10,10 @@
 #include "PopupMenu.h"
 #include "TalkUI.h"
 
+#include <array>
 #include <cstdint>
 #include <deque>
+#include <initializer_list>
 #include <functional>
 #include <map>
 #include <memory>
@@ -20,9 +23,12 @@
 
 namespace zov {
 
+class ActionsUI;
 class BannerDefinition;
+class GameUIComponents;
 class Font;
 class MenuComponents;
+struct MenuDefinitionValues;
 class TextureHandler;
 class Simulator;
 class SpaceGame;
@@ -31,9 +37,18 @@ class WorldState;
 struct FrameTime;
 struct RenderContext;
 
-// The in-game UI root as the mission's rules see it: the turn display, the HUD refresh
-// request, the crew strip's select callback and the banner queue. The HUD's widgets
-// that draw these come later and read them from here.
+// The root of the in-game interface and the mission's facade to it: the turn display,
+// the HUD refresh request, the crew strip's select callback, the banner queue, the
+// modal menus, the pause menu, the money shown, the floating texts and the blurred
+// backdrop behind menus. The Game drives it once per step: HandleInput, then
+// HandleLateInput after the simulation saw the input, Update, and PreRender and Render
+// around the world's drawing.
+//
+// Modal menus: each has a slot holding at most one. Opening a menu into a full slot
+// closes the old one as backing out would (its one callback runs, so a flow waiting on
+// it resumes); a menu leaves its slot, and is deleted, only in Update, never under its
+// own call. Paused (the Game then freezes the simulation) while the pause menu is open,
+// an info card shows or a popup is queued or shows.
 //
 // Banners: each channel shows one banner at a time, for its definition's life; the
 // others of that channel wait in the order they were asked for. A banner whose
@@ -62,17 +77,75 @@ public:
     // After the simulator exists; both outlive the interface.
     void Init(SpaceGame* spaceGame, Simulator* simulator);
 
-    // The frame calls of the Game. While a popup is queued or shows, or the difficulty
-    // menu is open, the interface pauses the game and takes the input; it never hides
-    // the world.
+    // The slots of the modal menus, in the order they are kept. The difficulty menu,
+    // a widget of its own kind, has its own member.
+    enum class MenuSlot : uint8_t
+    {
+        Objectives,
+        Summary,
+        Loot,
+        Loadout,
+        Items,
+        Inventory,
+        Experience,
+        Pause,
+        Options,
+        Buy,
+        Count
+    };
+
+    // A text floating up (kinds 0 green, 1 red) or fading in and out in place (2 white).
+    struct FloatingText
+    {
+        FontLayoutPtr text;
+        float time = 0.0f;
+        int32_t kind = 0;
+        int32_t screen = 0;
+    };
+    static constexpr float kFloatingTextLife = 1.5f;
+    // Seconds a changed money value takes to count to the new one.
+    static constexpr float kMoneyCountSeconds = 0.7f;
+    // Seconds the blurred backdrop stays after a popup closed.
+    static constexpr float kPopupBlurSeconds = 0.2f;
+
+    // The input chain; true when a piece consumed the input.
     bool HandleInput(UserInput& input);
+    // After the simulation saw the input: "cancel_or_pause" toggles the pause menu when
+    // CanTogglePauseMenu allows; it is consumed (true) either way.
     bool HandleLateInput(UserInput& input);
     void Update(const FrameTime& frame);
+    // Decides whether this frame draws the world blurred behind menus.
     void PreRender(RenderContext& context);
     void Render(RenderContext& context);
+    // The pause menu is open, an info card shows or a popup is queued or shows.
     bool IsPausing() const;
-    bool HidesWorld() const { return false; }
-    bool GetWorldOverlay() const { return false; }
+    // A covering menu is open and the menus' definition makes those opaque: the world
+    // and the HUD are not drawn.
+    bool HidesWorld() const;
+    // This frame's pre-render began the blur capture.
+    bool GetWorldOverlay() const { return m_blurBegun; }
+
+    // The pause menu: false while a popup shows, any other menu is open or a new game
+    // plus is pending.
+    bool CanTogglePauseMenu() const;
+    // Closes an open pause menu (nothing while its outro plays), else opens one.
+    void TogglePauseMenu();
+    // The pause buttons of the HUD: toggles when allowed; true when it did.
+    bool RequestPauseMenu();
+
+    // Puts the menu into its slot, closing the one there (see the class comment).
+    void OpenMenu(MenuSlot slot, std::shared_ptr<ModalMenu> menu);
+    // The menu in the slot, open or closed and not yet dropped; null when empty.
+    ModalMenu* GetMenu(MenuSlot slot) const { return m_slots[static_cast<size_t>(slot)].get(); }
+
+    // Appends a floating text; a negative screen index counts back from the screen count.
+    void AddFloatingText(FontLayoutPtr text, int32_t kind, int32_t screen);
+    const std::vector<FloatingText>& GetFloatingTexts() const { return m_floatingTexts; }
+    // The money the HUD shows, counting towards the campaign's.
+    int32_t GetDisplayedMoney() const { return m_displayedMoney; }
+    // The HUD's opacity: it fades out while the world is blocked when the menus'
+    // definition says so, else stays 1.
+    float GetUiAlpha() const { return m_uiAlpha; }
 
     // The new-game-plus difficulty choice, without a way back: the chosen name becomes
     // the campaign's difficulty (and its lowest so far, by table index, is noted), the
@@ -81,10 +154,11 @@ public:
     const DifficultyMenu* GetDifficultyMenu() const { return m_difficultyMenu.get(); }
     // The popup layer; null until the screen table has a screen to show it on.
     const PopupMenu* GetPopupMenu() const { return m_popupMenu.get(); }
-    // The mission's modal menu that takes the input now; null when none is open. Menus
-    // opened while one is open wait behind it in order.
-    ModalMenu* GetMissionMenu() const { return m_menus.empty() ? nullptr : m_menus.front().get(); }
-    size_t GetMissionMenuCount() const { return m_menus.size(); }
+    // The open modal menu that takes the input now (in the input chain's order); null
+    // when none is open.
+    ModalMenu* GetMissionMenu() const;
+    // Open modal menus, all slots.
+    size_t GetMissionMenuCount() const;
     const ObjectiveRows& GetObjectiveRows() const { return m_objectiveRows; }
     // 0 hidden .. 1 shown.
     float GetStatusBarAlpha() const { return m_statusBarAlpha; }
@@ -139,6 +213,15 @@ public:
     bool SelectAction(uint32_t actorId, const ActionHandle& action) const;
     bool DeselectAction(uint32_t actorId) const;
     bool PressActionButton(uint32_t actorId, const ActionHandle& action) const;
+    // The action bar registers itself when it is built and leaves when destroyed; the
+    // facade's selection and highlight calls reach it while it is there. Not owned.
+    void AttachActionsUI(ActionsUI* bar);
+    void DetachActionsUI(const ActionsUI* bar);
+    ActionsUI* GetActionsUI() const { return m_actionsBar; }
+    // The action bar while an action is selected (with SelectActionHidesObjectives):
+    // the objective rows fold away.
+    void CollapseObjectives() { m_objectivesCollapsed = true; }
+    bool AreObjectivesCollapsed() const { return m_objectivesCollapsed; }
     // Taken (and cleared) by the action bar when it rebuilds; forced tells whether the
     // selection is reset too.
     bool TakeActionBarRefresh(bool& forced);
@@ -166,6 +249,9 @@ public:
     size_t GetWaitingBannerCount(std::string_view channel) const;
 
     MenuComponents* GetComponents() const { return m_components; }
+    // The components the interface's widgets and menus are made with (the engine's
+    // services plus the mission); null without engine components.
+    GameUIComponents* GetGameComponents() const { return m_gameComponents.get(); }
     WorldState& GetWorld() const { return m_world; }
 
     // Tutorial guidance and the info card. The indicator bar, the prompt strip and the
@@ -197,9 +283,20 @@ private:
     // Front: the one showing; the rest wait.
     using Channel = std::deque<Banner>;
 
-    void OpenMissionMenu(std::unique_ptr<ModalMenu> menu);
-    // Drops the closed menus at the front; never called under a menu's own call.
-    void DropClosedMenus();
+    // The slot's menu when it is open (in its slot and not closed).
+    ModalMenu* OpenMenuIn(MenuSlot slot) const;
+    // Updates the slot's menu and drops it once closed; true when the slot was dropped.
+    bool UpdateSlot(MenuSlot slot, float seconds);
+    bool IsAnyOpen(std::initializer_list<MenuSlot> slots) const;
+    void UpdateMoneyCounter(float seconds);
+    void UpdateUiAlpha(float seconds);
+    void RenderFloatingTexts(RenderContext& context) const;
+    void RenderModalMenu(RenderContext& context, TextureHandler* textures, Font* font) const;
+    bool IsLoadingEncounter() const;
+    // The menus' definition "default"; its defaults where the table has none.
+    static const MenuDefinitionValues& HudSwitches();
+    // The prompt strip's lines go (the space map opened or closed).
+    void ClearPrompts();
     // Makes the popup layer once there is a screen for it; null before.
     PopupMenu* PopupLayer();
     bool IsPopupShowing() const;
@@ -207,6 +304,8 @@ private:
     void RenderMissionHud(RenderContext& context, TextureHandler* textures, Font* font) const;
 
     MenuComponents* m_components;
+    // Made from m_components; the simulator joins in Init.
+    std::unique_ptr<GameUIComponents> m_gameComponents;
     WorldState& m_world;
     SpaceGame* m_spaceGame = nullptr;
     Simulator* m_simulator = nullptr;
@@ -229,9 +328,11 @@ private:
     bool m_promptFade = false;
     bool m_promptsChanged = false;
 
-    // The mission's modal menus (front: the one shown), the objective rows and the
-    // status bar's fade.
-    std::deque<std::unique_ptr<ModalMenu>> m_menus;
+    // The modal menus' slots; menus replaced in their slot wait in retired until the end
+    // of the update, since a replaced menu's own callback may be running.
+    std::array<std::shared_ptr<ModalMenu>, static_cast<size_t>(MenuSlot::Count)> m_slots;
+    std::vector<std::shared_ptr<ModalMenu>> m_retired;
+    // The objective rows and the status bar's fade.
     ObjectiveRows m_objectiveRows;
     // The talk box and the answers it reports.
     std::unique_ptr<TalkUI> m_talk;
@@ -243,8 +344,22 @@ private:
     bool m_endTurnHighlight = false;
     InfoCardMenu m_infoCardMenu;
 
-    // The action bar's keyboard entries.
-    ActionsUI m_actionsUI{*this, m_world};
+    // The action bar while one exists (see AttachActionsUI).
+    ActionsUI* m_actionsBar = nullptr;
+    bool m_objectivesCollapsed = false;
+
+    std::vector<FloatingText> m_floatingTexts;
+    // The money shown, the money it counts towards and the rate in money per second;
+    // the counter's time is negative until the first value was shown.
+    int32_t m_displayedMoney = 0;
+    int32_t m_moneyTarget = 0;
+    float m_moneyRate = 0.0f;
+    float m_moneyCounterTime = -1.0f;
+    float m_uiAlpha = 0.0f;
+    bool m_blurBegun = false;
+    bool m_popupBlur = false;
+    float m_popupBlurTime = 0.0f;
+    std::vector<ConnectionTagPtr> m_connections;
 };
 
 } // namespace zov

@@ -1,15 +1,20 @@
 #include "UserInterface.h"
 
+#include "BlendMode.h"
 #include "ChoiceMenu.h"
 #include "Color4.h"
 #include "EncounterDefinition.h"
 #include "GameContext.h"
+#include "ITextureBatch.h"
 #include "InventoryOverLimitMenu.h"
 #include "LocalizationHandler.h"
 #include "LocationState.h"
 #include "LootMenu.h"
+#include "Matrix4.h"
 #include "MissionObjectiveDefinition.h"
+#include "PauseMenu.h"
 #include "Persistent.h"
+#include "RenderContext.h"
 #include "TextCard.h"
 #include "WorldState.h"
 
@@ -65,17 +70,48 @@ void UserInterface::RequestStatusBar()
     m_statusBarRequested = true;
 }
 
-void UserInterface::OpenMissionMenu(std::unique_ptr<ModalMenu> menu)
+void UserInterface::OpenMenu(MenuSlot slot, std::shared_ptr<ModalMenu> menu)
 {
-    // Behind the one shown, if any: a menu's answer may open the next one under its own call.
-    m_menus.push_back(std::move(menu));
+    std::shared_ptr<ModalMenu> old = std::exchange(m_slots[static_cast<size_t>(slot)], std::move(menu));
+    if (old) {
+        // Its callback runs now, so a flow waiting on it goes on; it is deleted at the end
+        // of the update, as this call may come from that very callback.
+        m_retired.push_back(old);
+        old->Dismiss();
+    }
 }
 
-void UserInterface::DropClosedMenus()
+ModalMenu* UserInterface::GetMissionMenu() const
 {
-    while (!m_menus.empty() && m_menus.front()->IsClosed()) {
-        m_menus.pop_front();
+    using enum MenuSlot;
+    for (MenuSlot slot : {Options, Inventory, Items, Pause, Loot, Loadout, Objectives, Buy, Experience, Summary}) {
+        if (ModalMenu* menu = OpenMenuIn(slot)) {
+            return menu;
+        }
     }
+    return nullptr;
+}
+
+size_t UserInterface::GetMissionMenuCount() const
+{
+    size_t count = 0;
+    for (size_t i = 0; i < m_slots.size(); ++i) {
+        count += OpenMenuIn(static_cast<MenuSlot>(i)) != nullptr ? 1 : 0;
+    }
+    return count;
+}
+
+void UserInterface::TogglePauseMenu()
+{
+    if (ModalMenu* menu = GetMenu(MenuSlot::Pause)) {
+        // A second toggle while the outro plays, or before the update drops it, does nothing.
+        if (auto* pause = dynamic_cast<PauseMenu*>(menu)) {
+            pause->BeginClose();
+        }
+        return;
+    }
+    const EncounterDefinition* encounter = m_world.GetEncounterRecord().m_encounter.get();
+    OpenMenu(MenuSlot::Pause, std::make_shared<PauseMenu>(EncounterTitle(encounter), nullptr));
 }
 
 void UserInterface::ShowMissionObjectivesMenu(MenuCallback accept, MenuCallback decline)
@@ -101,7 +137,8 @@ void UserInterface::ShowMissionObjectivesMenu(MenuCallback accept, MenuCallback 
                                         : LocalizationHandler::GetTextOrKey(definition->m_string)));
         }
     }
-    OpenMissionMenu(std::make_unique<ChoiceMenu>(std::move(lines), std::move(accept), std::move(decline)));
+    OpenMenu(MenuSlot::Objectives,
+             std::make_shared<ChoiceMenu>(std::move(lines), std::move(accept), std::move(decline)));
 }
 
 void UserInterface::ShowLoadoutMenu(int32_t characterLimit, MenuCallback confirm, MenuCallback back)
@@ -122,7 +159,7 @@ void UserInterface::ShowLoadoutMenu(int32_t characterLimit, MenuCallback confirm
             lines.push_back(std::move(line));
         }
     }
-    OpenMissionMenu(std::make_unique<ChoiceMenu>(std::move(lines), std::move(confirm), std::move(back)));
+    OpenMenu(MenuSlot::Loadout, std::make_shared<ChoiceMenu>(std::move(lines), std::move(confirm), std::move(back)));
 }
 
 void UserInterface::OpenBuyMenu(std::string_view name, std::string_view /*titleKey*/, const std::string& titleText,
@@ -131,25 +168,26 @@ void UserInterface::OpenBuyMenu(std::string_view name, std::string_view /*titleK
     std::vector<std::string> lines{titleText, std::string(name), std::string(), confirmText, statusText};
     // Only one of the two runs: the menu closes on the first answer.
     auto answer = std::make_shared<AnswerCallback>(std::move(callback));
-    OpenMissionMenu(std::make_unique<ChoiceMenu>(
-        std::move(lines),
-        [answer] {
-            if (*answer) {
-                (*answer)(true);
-            }
-        },
-        [answer] {
-            if (*answer) {
-                (*answer)(false);
-            }
-        }));
+    OpenMenu(MenuSlot::Buy, std::make_shared<ChoiceMenu>(
+                                std::move(lines),
+                                [answer] {
+                                    if (*answer) {
+                                        (*answer)(true);
+                                    }
+                                },
+                                [answer] {
+                                    if (*answer) {
+                                        (*answer)(false);
+                                    }
+                                }));
 }
 
 void UserInterface::OpenLootMenu(std::shared_ptr<LootList> list, MenuCallback closed)
 {
     GameContext* context = m_world.GetContext();
-    OpenMissionMenu(std::make_unique<LootMenu>(std::move(list), context != nullptr ? &context->GetCampaign() : nullptr,
-                                               std::move(closed)));
+    OpenMenu(MenuSlot::Loot,
+             std::make_shared<LootMenu>(std::move(list), context != nullptr ? &context->GetCampaign() : nullptr,
+                                        std::move(closed)));
 }
 
 void UserInterface::OpenInventoryOverLimit(MenuCallback closed)
@@ -162,7 +200,8 @@ void UserInterface::OpenInventoryOverLimit(MenuCallback closed)
         }
         return;
     }
-    OpenMissionMenu(std::make_unique<InventoryOverLimitMenu>(context->GetCampaign().GetInventory(), std::move(closed)));
+    OpenMenu(MenuSlot::Inventory,
+             std::make_shared<InventoryOverLimitMenu>(context->GetCampaign().GetInventory(), std::move(closed)));
 }
 
 void UserInterface::ShowMissionSummary(const LocationState& location,
@@ -181,7 +220,7 @@ void UserInterface::ShowMissionSummary(const LocationState& location,
         ValueLine("Crew", missionCrewSize),
         ValueLine("Casualties", casualties),
     };
-    OpenMissionMenu(std::make_unique<ChoiceMenu>(std::move(lines), std::move(closed), nullptr));
+    OpenMenu(MenuSlot::Summary, std::make_shared<ChoiceMenu>(std::move(lines), std::move(closed), nullptr));
 }
 
 void UserInterface::ShowExperienceScreen(const std::shared_ptr<const EncounterDefinition>& encounter, int32_t base,
@@ -192,15 +231,11 @@ void UserInterface::ShowExperienceScreen(const std::shared_ptr<const EncounterDe
         ValueLine("Experience", base),        ValueLine("Per loot", perLoot) + " x " + std::to_string(lootCount),
         ValueLine("Difficulty bonus", bonus),
     };
-    OpenMissionMenu(std::make_unique<ChoiceMenu>(std::move(lines), std::move(closed), nullptr));
+    OpenMenu(MenuSlot::Experience, std::make_shared<ChoiceMenu>(std::move(lines), std::move(closed), nullptr));
 }
 
 void UserInterface::UpdateMissionHud(float seconds)
 {
-    if (ModalMenu* menu = GetMissionMenu()) {
-        menu->Update();
-        DropClosedMenus();
-    }
     m_objectiveRows.Update(seconds);
     // Asked for each update it should stay; fades out once no longer asked.
     const float step = kStatusBarFadeRate * seconds;
@@ -213,17 +248,40 @@ void UserInterface::RenderMissionHud(RenderContext& context, TextureHandler* tex
     DrawScreenText(context, textures, font, fpRect{0.7f, 0.05f, 0.28f, 0.4f}, Anchor::NorthEast,
                    m_objectiveRows.GetText(), Color4::White().ToPackedRGBA8());
     if (m_statusBarAlpha > 0.0f) {
-        if (GameContext* owner = m_world.GetContext()) {
-            const Persistent& campaign = owner->GetCampaign();
-            const std::string text =
-                std::to_string(campaign.GetMoney()) + "   " + std::to_string(campaign.GetReputationTotal());
-            DrawScreenText(context, textures, font, fpRect{0.35f, 0.0f, 0.3f, 0.05f}, Anchor::North, text,
-                           Color4(1.0f, 1.0f, 1.0f, m_statusBarAlpha).ToPackedRGBA8());
+        const std::string text =
+            std::to_string(m_displayedMoney) + "   " +
+            std::to_string(m_world.GetContext() != nullptr ? m_world.GetContext()->GetCampaign().GetReputationTotal()
+                                                           : 0);
+        DrawScreenText(context, textures, font, fpRect{0.35f, 0.0f, 0.3f, 0.05f}, Anchor::North, text,
+                       Color4(1.0f, 1.0f, 1.0f, m_statusBarAlpha).ToPackedRGBA8());
+    }
+}
+
+void UserInterface::RenderModalMenu(RenderContext& context, TextureHandler* textures, Font* font) const
+{
+    using enum MenuSlot;
+    // One menu is drawn: the first that applies.
+    if (m_infoCardMenu.IsOpen()) {
+        m_infoCardMenu.Render(context, textures, font);
+        return;
+    }
+    if (context.screenIndex != 0 && IsPopupShowing()) {
+        return;
+    }
+    if (m_difficultyMenu) {
+        // The widgets only add quads; the pass is ours.
+        context.quads->Begin(kBlendAlpha, nullptr, Matrix4::Identity());
+        m_difficultyMenu->Render(context);
+        context.quads->Flush();
+        return;
+    }
+    for (MenuSlot slot : {Options, Inventory, Items, Pause, Loot, Loadout, Objectives, Buy, Summary, Experience}) {
+        if (const ModalMenu* menu = OpenMenuIn(slot)) {
+            DrawTextCard(context, textures, font, menu->GetText());
+            return;
         }
     }
-    if (const ModalMenu* menu = GetMissionMenu(); menu != nullptr && !IsPopupShowing()) {
-        DrawTextCard(context, textures, font, menu->GetText());
-    }
+    m_talk->Render(context, textures, font);
 }
 
 } // namespace zov

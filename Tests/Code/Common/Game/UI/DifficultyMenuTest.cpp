@@ -156,7 +156,9 @@ TEST_F(DifficultyMenuTest, NewGamePlusChoiceSetsTheCampaignsDifficultyOnce)
     int completions = 0;
     ui.OpenDifficultyMenu([&] { ++completions; });
     ASSERT_NE(ui.GetDifficultyMenu(), nullptr);
-    EXPECT_TRUE(ui.IsPausing());
+    // It takes the input without pausing, and the pause menu waits for it.
+    EXPECT_FALSE(ui.IsPausing());
+    EXPECT_FALSE(ui.CanTogglePauseMenu());
     ui.Update(FrameTime{0.016f, 0.016, false});
 
     UserInput down = Press("menu_down");

@@ -194,7 +194,7 @@ protected:
 };
 
 // Each menu answers accept and cancel through its own callback, once, and takes the
-// input (pausing the game) only while open.
+// input only while open.
 TEST_F(MissionMenusTest, EachMenuRoutesAcceptAndCancel)
 {
     std::string answered;
@@ -226,7 +226,9 @@ TEST_F(MissionMenusTest, EachMenuRoutesAcceptAndCancel)
         for (const char* press : {"menu_cancel", "menu_accept"}) {
             answered.clear();
             c.open();
-            EXPECT_TRUE(m_ui.IsPausing());
+            // Only the pause menu, an info card and popups pause the mission.
+            EXPECT_FALSE(m_ui.IsPausing());
+            EXPECT_NE(m_ui.GetMissionMenu(), nullptr);
             EXPECT_TRUE(Press(press));
             const char* expected = press == std::string("menu_accept") ? c.afterAccept : c.afterCancel;
             if (expected == nullptr) {
