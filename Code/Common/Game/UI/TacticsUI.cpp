@@ -359,27 +359,33 @@ void TacticsUI::Render(RenderContext& context)
     Menu::Render(context);
 }
 
-// The action bar's side. The bar is reached through its widget; the calls that need
-// its own operations are kept here.
+// The action bar's side: the widget the art names, when it is the "actionsui" kind.
 
 void TacticsUI::AttachActionBar()
 {
-    m_actionBar = nullptr;
+    m_actionBar = dynamic_cast<ActionsUI*>(m_actionBarItem);
+    if (m_actionBar != nullptr) {
+        m_actionBar->SetIndicatorBar(m_actionsBar, m_descriptionPanel);
+    }
 }
 
 void TacticsUI::LayOutActionBar(const fpRect& area)
 {
-    (void)area;
+    if (m_actionBar != nullptr) {
+        m_actionBar->SetLayout(area, m_scale);
+    }
 }
 
 fpRect TacticsUI::GetActionBarBounds() const
 {
-    return fpRect();
+    return m_actionBar != nullptr ? m_actionBar->GetEntriesBounds() : fpRect();
 }
 
 void TacticsUI::RenderActionBarFrame(RenderContext& context)
 {
-    (void)context;
+    if (m_actionBar != nullptr) {
+        m_actionBar->RenderDescriptionFrame(context);
+    }
 }
 
 } // namespace zov

@@ -48,6 +48,13 @@ public:
 
     WorldState& World() { return m_mission.World(); }
 
+    // Opens the pause menu; whether the interface now pauses.
+    bool Pause()
+    {
+        m_environment.Interface().RequestPauseMenu();
+        return m_environment.Interface().IsPausing();
+    }
+
     void Step(float seconds)
     {
         m_time += seconds;
@@ -118,7 +125,7 @@ TEST_F(TacticsUITest, CrewNameShowsTwoSecondsInThePlayersTurnOnly)
     const std::vector<Case> cases = {
         {"the enemy's turn", [](TacticsUITest& t) { test::Turns(t.World()).m_currentFactionIndex = 1; }},
         {"roaming", [](TacticsUITest& t) { t.m_mission.Context().SetState(GameState::Roaming); }},
-        {"paused", [](TacticsUITest& t) { t.m_environment.Interface().OpenInventoryOverLimit([] {}); }},
+        {"paused", [](TacticsUITest& t) { ASSERT_TRUE(t.Pause()); }},
     };
     for (const Case& c : cases) {
         m_bar->ShowCrewName();
@@ -199,18 +206,17 @@ TEST_F(TacticsUIRoamingTest, TheInteractionHintBecomesTheActivateEntry)
     EXPECT_EQ(asked.size(), 1u);
 }
 
-// A tap on a shown button of the bar never reaches the world; one beside the bar does.
+// A tap on a shown button of the bottom bar never reaches the world; one beside the bar does.
 TEST_F(TacticsUITest, TapsOnTheBarsButtonsAreKeptFromTheWorld)
 {
-    IndicatorBar& actions = *m_bar->GetActionsBar();
-    IndicatorBarEntry entry("end_turn", "", [] {}, 0);
-    entry.labelText = "End turn";
-    actions.SetEntries({entry});
+    m_mission.Context().SetState(GameState::Roaming);
+    RenderContext context;
+    m_bar->Render(context);
     Step(0.0f);
-    const fpRect buttons = actions.GetButtonsBounds();
+    const fpRect buttons = m_bar->GetBottomBar()->GetButtonsBounds();
     ASSERT_GT(buttons.w, 0.0f);
-    EXPECT_FALSE(TapReachesWorld(fpVector2(buttons.x + 2.0f, buttons.y + buttons.h / 2.0f)));
-    EXPECT_TRUE(TapReachesWorld(fpVector2(buttons.x - 40.0f, buttons.y - 40.0f)));
+    EXPECT_FALSE(TapReachesWorld(fpVector2(buttons.x + buttons.w / 2.0f, buttons.y + buttons.h / 2.0f)));
+    EXPECT_TRUE(TapReachesWorld(fpVector2(buttons.x + buttons.w + 40.0f, buttons.y - 40.0f)));
     EXPECT_TRUE(TapReachesWorld(fpVector2(960.0f, 400.0f)));
 }
 
@@ -227,8 +233,7 @@ TEST_F(TacticsUITest, PausedOrCoveredTheActionsBarHidesAndTheStatusBarShowsOnlyW
     EXPECT_FALSE(m_bar->GetStatusBar()->IsHidden());
     EXPECT_FALSE(m_bar->GetBottomBar()->IsHidden());
 
-    // Paused by the pause menu (other menus do not pause).
-    m_environment.Interface().TogglePauseMenu();
+    ASSERT_TRUE(Pause());
     m_bar->Render(context);
     EXPECT_TRUE(m_bar->GetActionsBar()->IsHidden());
     EXPECT_TRUE(m_bar->GetDescriptionPanel()->IsHidden());
