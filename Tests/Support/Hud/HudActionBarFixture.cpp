@@ -10,6 +10,7 @@
 #include "MenuItem.h"
 #include "MenuItemDesc.h"
 #include "MenuItemFactory.h"
+#include "ScopedDefinitionTables.h"
 #include "SpriteManager.h"
 #include "UserInput.h"
 #include "UserInterface.h"
@@ -123,10 +124,12 @@ HudActionBarFixture::~HudActionBarFixture()
     m_components.reset();
     m_ui.reset();
     m_mission.reset();
-    m_environment.reset();
     if (m_attack != nullptr) {
         m_attack->m_isBaseAction = m_attackWasBase;
     }
+    m_environment.reset();
+    // The environment emptied the menu switches: the next fixture loads every table again.
+    ClearDefinitionTables();
 }
 
 void HudActionBarFixture::GiveActions(const std::vector<std::string>& names)

@@ -145,6 +145,17 @@ TEST_F(ActionsUITest, AnActionsOwnInputSelectsItAndSelectByNameFindsMelee)
     EXPECT_FALSE(m_hud.UI().SelectActionByName("attack")) << "attack has no button next to an enemy";
 }
 
+TEST_F(ActionsUITest, TheInterfacesHighlightsReachTheBar)
+{
+    EXPECT_TRUE(m_hud.UI().HighlightActionButton("guard", "button_select"));
+    EXPECT_FALSE(m_hud.UI().HighlightActionButton("walk", "button_select")) << "walk has no button";
+    m_hud.UI().SetEndTurnHighlight(true);
+    const size_t index = static_cast<size_t>(Bar().GetEndTurnEntryIndex());
+    EXPECT_TRUE(m_hud.Indicators()->GetEntries()[index].highlighted);
+    m_hud.UI().SetEndTurnHighlight(false);
+    EXPECT_FALSE(m_hud.Indicators()->GetEntries()[index].highlighted);
+}
+
 // The hot key and the end-turn entry once called the select callback without testing it.
 TEST_F(ActionsUITest, WithoutASelectCallbackHotKeysAndEndTurnSelectNothing)
 {
