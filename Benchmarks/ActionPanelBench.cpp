@@ -1,12 +1,11 @@
 // The action bar's description panel per update. The panel's texts are composed anew on
 // every update while an action is selected (the name, cooldown, description and
 // feedback lines, the damage breakdown); a label given the same text again keeps its
-// layout. Against that: the same bar updated with no panel wired, which composes no
-// text at all, the most that keeping unchanged texts could save. On the HUD fixture
+// layout. Against that: the same bar updated with nothing selected, which composes no
+// text at all: the most that keeping unchanged texts could save. On the HUD fixture
 // (the fake actor's bar, "hud_shot" selected for the breakdown).
 #include "ActionsUI.h"
 #include "HudActionBarFixture.h"
-#include "IndicatorBar.h"
 #include "UserInterface.h"
 
 #include <benchmark/benchmark.h>
@@ -20,23 +19,25 @@ test::HudActionBarFixture& Hud()
 {
     setenv("ZOV_SOURCE_DIR", ZOV_SOURCE_DIR, 0);
     static test::HudActionBarFixture hud("ActionPanelBench");
-    static const bool selected = [] {
+    static const bool given = [] {
         hud.GiveActions({"walk", "hud_shot", "guard", "hud_flare"});
-        hud.UI().SelectActionByName("hud_shot");
-        hud.Update();
         return true;
     }();
-    (void)selected;
+    (void)given;
     return hud;
 }
 
-void Run(benchmark::State& state, bool withPanel)
+void Run(benchmark::State& state, bool selected)
 {
     test::HudActionBarFixture& hud = Hud();
-    hud.Bar().SetIndicatorBar(hud.Indicators(), withPanel ? hud.Panel() : nullptr);
+    hud.Bar().Refresh(true);
     hud.Update();
-    if (hud.SelectedName() != "hud_shot") {
-        state.SkipWithError("nothing selected");
+    if (selected) {
+        hud.UI().SelectActionByName("hud_shot");
+        hud.Update();
+    }
+    if (hud.SelectedName() != (selected ? "hud_shot" : "") || hud.Panel()->IsHidden() == selected) {
+        state.SkipWithError("the panel is not as asked");
         return;
     }
     for (auto _ : state) {
@@ -52,11 +53,11 @@ void BM_ActionBarPanelTextsRebuiltEveryUpdate(benchmark::State& state)
 }
 BENCHMARK(BM_ActionBarPanelTextsRebuiltEveryUpdate);
 
-void BM_ActionBarWithoutPanelTexts(benchmark::State& state)
+void BM_ActionBarNothingSelected(benchmark::State& state)
 {
     Run(state, false);
 }
-BENCHMARK(BM_ActionBarWithoutPanelTexts);
+BENCHMARK(BM_ActionBarNothingSelected);
 
 } // namespace
 } // namespace zov
