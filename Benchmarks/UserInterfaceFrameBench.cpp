@@ -1,26 +1,21 @@
 // The in-game UI root's share of a frame: UserInterface::Update and its PreRender and
 // Render, each as the instructions of one call against the 16.7 ms frame (callgrind),
-// beside its wall time. The HUD holds what the root draws itself: five objective rows,
-// the status bar with money counting up, a loot menu's card and six floating texts, in
-// the debug font of the sample content. Drawing goes to counting batches, so the figures
-// are the interface's own work without a GPU's.
+// beside its wall time. The HUD holds the tactics bar over the sample UI art with its
+// turn banner, five objective rows, the status bar with money counting up, a loot
+// menu's card and six floating texts (no fonts: texts lay nothing out). Drawing goes to
+// counting batches, so the figures are the interface's own work without a GPU's.
 //
 // Run from the source tree, or with ZOV_SOURCE_DIR naming it.
 
 #include "CallgrindCount.h"
-#include "DefinitionText.h"
-#include "FontLayout.h"
-#include "FontSet.h"
-#include "FontSetDefinition.h"
 #include "FrameTime.h"
 #include "GameContext.h"
 #include "LootList.h"
-#include "MenuComponents.h"
 #include "NullPrimitiveBatch.h"
 #include "NullTextureBatch.h"
 #include "Persistent.h"
-#include "PromptTestEnvironment.h"
 #include "RenderContext.h"
+#include "TacticsHudEnvironment.h"
 #include "TestWorld.h"
 #include "UserInterface.h"
 #include "WorldState.h"
@@ -37,23 +32,28 @@ namespace {
 constexpr int kCountedCalls = 20;
 constexpr float kHudStep = 1.0f / 60.0f;
 
-test::PromptTestEnvironment& Environment()
+// The sample bundle's UI art on one screen, with a host world for the environment's own
+// components; the measured interface builds its own world.
+bool LoadHudBenchDefinitions()
 {
     setenv("ZOV_SOURCE_DIR", ZOV_SOURCE_DIR, 0);
-    static test::PromptTestEnvironment* environment = [] {
-        test::LoadTestWorldDefinitions();
-        auto* made = new test::PromptTestEnvironment("UserInterfaceFrameBench", {{"menu_accept", "Key.Return"}});
-        // The root draws its cards and texts in the debug font.
-        FontSetDefinition::GetTable().Clear();
-        test::LoadDefinitionText(FontSetDefinition::GetTable(), "hud_fonts.xml", R"(<FontSetDefinitions>
-  <FontSetDefinition Name="default"><Fonts>
-    <Font Name="debug_small" File="Fonts/debug_small"/>
-  </Fonts></FontSetDefinition>
-</FontSetDefinitions>)");
-        made->Components()->m_fontSet->Reload(false, {});
-        return made; // lives for the whole run
-    }();
-    return *environment;
+    test::LoadTestWorldDefinitions();
+    return true;
+}
+
+struct HudBench
+{
+    // First: the worlds below need the definitions.
+    bool loaded = LoadHudBenchDefinitions();
+    GameContext context{std::make_shared<Persistent>()};
+    WorldState world{&context};
+    test::TacticsHudEnvironment environment{"UserInterfaceFrameBench", world};
+};
+
+test::TacticsHudEnvironment& Environment()
+{
+    static HudBench* bench = new HudBench(); // lives for the whole run
+    return bench->environment;
 }
 
 // A mission's HUD on the root alone.
@@ -63,6 +63,7 @@ public:
     HudFrame()
     {
         m_ui.Init(nullptr, nullptr);
+        m_ui.SetTurn("player");
         for (int32_t i = 0; i < 5; ++i) {
             m_ui.SetObjective(i, "objective_" + std::to_string(i), "Hold the line for a while longer", "icon", i, 5);
         }
@@ -82,16 +83,16 @@ public:
     // Keeps six floating texts alive and the money moving, with collection off.
     void Refill()
     {
-        Font* font = Environment().Components()->m_fontSet->FindFont("debug_small");
+        // No fonts: the entries come and go without a layout to draw.
         while (m_ui.GetFloatingTexts().size() < 6) {
-            m_ui.AddFloatingText(FontLayout::CreateLine(Environment().Components()->m_assetHandler, font, "+25",
-                                                        fpRect{100.0f, 100.0f, 200.0f, 40.0f}, Anchor::Centre),
-                                 static_cast<int32_t>(m_ui.GetFloatingTexts().size() % 3), 0);
+            m_ui.AddFloatingText(nullptr, static_cast<int32_t>(m_ui.GetFloatingTexts().size() % 3), 0);
         }
         if (m_ui.GetDisplayedMoney() == m_context.GetCampaign().GetMoney()) {
             m_context.GetCampaign().SetMoney(m_ui.GetDisplayedMoney() == 900 ? 100 : 900);
         }
     }
+
+    bool HasTacticsBar() const { return m_ui.GetTacticsBar() != nullptr; }
 
     void Update()
     {
@@ -120,6 +121,10 @@ void BM_UserInterfaceUpdate(benchmark::State& state)
 {
     Environment(); // before the world: it loads the definitions the world needs
     HudFrame hud;
+    if (!hud.HasTacticsBar()) {
+        state.SkipWithError("no tactics bar");
+        return;
+    }
     if (bench::CountedInChild(
             state, "BM_UserInterfaceUpdate", kCountedCalls, [&hud] { hud.Update(); }, [&hud] { hud.Refill(); })) {
         return;
@@ -139,6 +144,10 @@ void BM_UserInterfaceRender(benchmark::State& state)
     Environment(); // before the world: it loads the definitions the world needs
     HudFrame hud;
     hud.Update();
+    if (!hud.HasTacticsBar()) {
+        state.SkipWithError("no tactics bar");
+        return;
+    }
     if (bench::CountedInChild(state, "BM_UserInterfaceRender", kCountedCalls, [&hud] { hud.Render(); })) {
         return;
     }
