@@ -28,15 +28,7 @@ protected:
         }
     }
 
-    // One input step with a tap at the point; whether the tap is still there for the world.
-    bool TapReachesWorld(const fpVector2& at)
-    {
-        UserInput input;
-        test::TapAt(input, at);
-        input.GetPointerState().Update(input);
-        m_bar->HandleInput(input);
-        return input.GetPointerState().IsTap();
-    }
+    bool TapReachesWorld(const fpVector2& at) { return test::TapPassesWidget(*m_bar, at); }
 
     test::HudActionBarFixture m_fixture{"TacticsUIActionBarTest"};
     std::unique_ptr<TacticsUI> m_bar;

@@ -61,15 +61,7 @@ public:
         m_bar->Update(FrameTime{seconds, m_time, false});
     }
 
-    // One input step with a tap at the point; whether the tap is still there for the world.
-    bool TapReachesWorld(const fpVector2& at)
-    {
-        UserInput input;
-        test::TapAt(input, at);
-        input.GetPointerState().Update(input);
-        m_bar->HandleInput(input);
-        return input.GetPointerState().IsTap();
-    }
+    bool TapReachesWorld(const fpVector2& at) { return test::TapPassesWidget(*m_bar, at); }
 
     ActionTestMission m_mission;
     test::TacticsHudEnvironment m_environment;
