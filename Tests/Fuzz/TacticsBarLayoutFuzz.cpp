@@ -55,9 +55,13 @@ Setup& Prepare()
 {
     static Setup setup;
     static const bool done = [] {
+        // The action bar's UI effects, as shipped.
+        std::ifstream effects(test::SourceDir() / "Resources/Bundle/Effects/ui.pe", std::ios::binary);
+        const std::string uiEffects((std::istreambuf_iterator<char>(effects)), std::istreambuf_iterator<char>());
         setup.bundle = &fuzz::FuzzBundle::Open("TacticsBarLayoutFuzz",
                                {{"UI/ui/atlas.lst", "atlases:\n"},
                                 {"UI/ui/spriteset.dat", ""},
+                                {"Effects/ui.pe", uiEffects},
                                 {"Atlases/atlases.map", "\n"},
                                 {"Definitions/textures.xml", "<TextureDefinitions><Rule Pattern=\"*\"/></TextureDefinitions>"}});
         RegisterAssetTypes();

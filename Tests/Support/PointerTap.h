@@ -1,5 +1,6 @@
 #pragma once
 
+#include "PointerState.h"
 #include "UserInput.h"
 #include "fpVector2.h"
 
@@ -16,6 +17,18 @@ inline void TapAt(UserInput& input, const fpVector2& at)
     input.SetAxis(kInputAxisMouseY, at.y);
     input.Press("mouse_left", true);
     input.SetReleased("mouse_left");
+}
+
+// One input step of a widget with a tap at the point; whether the tap is still there
+// for whatever reads the pointer after the widget (the world).
+template <class Widget>
+bool TapPassesWidget(Widget& widget, const fpVector2& at)
+{
+    UserInput input;
+    TapAt(input, at);
+    input.GetPointerState().Update(input);
+    widget.HandleInput(input);
+    return input.GetPointerState().IsTap();
 }
 
 } // namespace zov::test

@@ -83,6 +83,13 @@ TEST(PresentationSampleContent, LoadsWithTheNamesOthersLookUp)
                 << name << " " << file;
         }
     }
+    // The turn banner finds both sides' icons among the UI art's regions.
+    const std::string uiRegions = "\n" + test::ReadFileBytes(test::SourceDir() / "Resources/Bundle/UI/ui/ui_kit.txt");
+    for (const char* name : {"rangers", "enemy"}) {
+        const std::string icon = factions.Get(name).m_icon.c_str();
+        EXPECT_FALSE(icon.empty()) << name;
+        EXPECT_NE(uiRegions.find("\n" + icon + " = "), std::string::npos) << name << " " << icon;
+    }
     // The status modifiers shown over actors have their icons.
     for (const char* name : {"taunt", "blind", "stun", "shielded"}) {
         const std::string file = std::string(modifiers.Get(name).GetIcon().c_str()) + ".png";

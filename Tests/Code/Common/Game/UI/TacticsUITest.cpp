@@ -1,6 +1,8 @@
 #include "TacticsUI.h"
 
 #include "ActionTestMission.h"
+#include "DefinitionText.h"
+#include "FactionDefinition.h"
 #include "Actor.h"
 #include "FrameTime.h"
 #include "GameContext.h"
@@ -61,15 +63,7 @@ public:
         m_bar->Update(FrameTime{seconds, m_time, false});
     }
 
-    // One input step with a tap at the point; whether the tap is still there for the world.
-    bool TapReachesWorld(const fpVector2& at)
-    {
-        UserInput input;
-        test::TapAt(input, at);
-        input.GetPointerState().Update(input);
-        m_bar->HandleInput(input);
-        return input.GetPointerState().IsTap();
-    }
+    bool TapReachesWorld(const fpVector2& at) { return test::TapPassesWidget(*m_bar, at); }
 
     ActionTestMission m_mission;
     test::TacticsHudEnvironment m_environment;
@@ -377,6 +371,28 @@ TEST_F(TurnUITest, TheIconAndLabelHoldThreeSecondsThenFadeOverOne)
     m_bar->SetTurn("enemy");
     EXPECT_FALSE(Banner().GetTurnLabel()->IsHidden());
     EXPECT_EQ(Banner().GetTurnLabel()->GetSprite()->color.a, 1.0f);
+}
+
+// A faction without an icon shows its label only, and keeps it: there is nothing to fade.
+TEST_F(TurnUITest, AFactionWithoutAnIconShowsItsLabelAndKeepsIt)
+{
+    test::LoadDefinitionText(FactionDefinition::GetTable(), "turn_factions.xml",
+                             "<FactionDefinitions><Faction><Name>turn_plain</Name>"
+                             "<LocalizedNameId>faction_enemy_name</LocalizedNameId></Faction></FactionDefinitions>");
+    TacticsUI bar(m_environment.Components());
+    TurnUI& banner = bar.GetTurnBanner();
+    bar.SetTurn("turn_plain");
+    for (int i = 0; i < 60; ++i) {
+        bar.Update(FrameTime{0.1f, 0.1 * i, false});
+    }
+    ASSERT_GT(banner.GetTime(), TurnUI::kHoldSeconds + 1.0f);
+    NullTextureBatch quads(4096);
+    RenderContext context;
+    context.quads = &quads;
+    banner.Render(context);
+    EXPECT_FALSE(banner.GetTurnLabel()->IsHidden());
+    EXPECT_EQ(banner.GetTurnLabel()->GetSprite()->color.a, 1.0f);
+    EXPECT_EQ(banner.GetTurnLabel()->GetTextKey(), "faction_enemy_name");
 }
 
 } // namespace
