@@ -2,6 +2,7 @@
 
 #include "AssetHandler.h"
 #include "AssetTypes.h"
+#include "DefinitionLoader.h"
 #include "DefinitionText.h"
 #include "FontSet.h"
 #include "FontSetDefinition.h"
@@ -18,6 +19,7 @@
 #include "TestEnvironment.h"
 #include "TestPointerConstants.h"
 #include "TextLayoutState.h"
+#include "TextSettingsDefinition.h"
 #include "ThreadInfo.h"
 
 #include <gtest/gtest.h>
@@ -37,7 +39,9 @@ namespace zov::test {
 // the English texts, a headless asset handler, an input handler whose context
 // "controls" holds the bindings a test gives, the game's menu components over
 // them, and one 1280 x 720 screen whose virtual units are pixels. The default
-// menu switches come from menusXml.
+// menu switches come from menusXml. extraParts are further bundle paths copied
+// alongside (kHudParts: the HUD's sprite set, action pictures and text styles,
+// with the text styles loaded).
 //
 // Header-only; changes process-wide state (files, screen table, definition
 // tables, the localization handler): no other thread may run while it is made
@@ -53,8 +57,11 @@ public:
     static constexpr const char* kDefaultMenus =
         "<MenuDefinitions><MenuDefinition><Name>default</Name></MenuDefinition></MenuDefinitions>";
 
+    static constexpr std::initializer_list<const char*> kHudParts = {"UI/ui", "Icons/Actions",
+                                                                     "Definitions/textsettings.xml"};
+
     PromptTestEnvironment(const std::string& name, Bindings bindings, bool glyphSets = true,
-                          const char* menusXml = kDefaultMenus)
+                          const char* menusXml = kDefaultMenus, std::initializer_list<const char*> extraParts = {})
         : m_bundle(name)
     {
         InitThreadInfo();
@@ -71,6 +78,7 @@ public:
         if (glyphSets) {
             parts.push_back("UI/Buttons");
         }
+        parts.insert(parts.end(), extraParts.begin(), extraParts.end());
         for (const char* part : parts) {
             const std::filesystem::path to = m_bundle.BundleFolder() / part;
             std::filesystem::create_directories(to.parent_path());
@@ -95,6 +103,11 @@ public:
 </FontSetDefinitions>)");
         MenuDefinition::GetTable().Clear();
         LoadDefinitionText(MenuDefinition::GetTable(), "prompt_menus.xml", menusXml);
+        m_textStyles = std::filesystem::exists(m_bundle.BundleFolder() / "Definitions" / "textsettings.xml");
+        if (m_textStyles) {
+            TextSettingsDefinition::GetTable().Clear();
+            LoadDefinitionFile(TextSettingsDefinition::GetTable(), "Definitions/textsettings.xml");
+        }
 
         m_localization = &LocalizationHandler::CreateInstance();
         EXPECT_TRUE(m_localization->LoadLanguage("english", {}, m_queue));
@@ -126,6 +139,9 @@ public:
         LocalizationHandler::DestroyInstance();
         MenuDefinition::GetTable().Clear();
         FontSetDefinition::GetTable().Clear();
+        if (m_textStyles) {
+            TextSettingsDefinition::GetTable().Clear();
+        }
     }
 
     PromptTestEnvironment(const PromptTestEnvironment&) = delete;
@@ -145,6 +161,7 @@ private:
     InputHandler m_input;
     std::shared_ptr<InputContext> m_controls;
     std::unique_ptr<MenuComponents> m_components;
+    bool m_textStyles = false;
 };
 
 } // namespace zov::test
