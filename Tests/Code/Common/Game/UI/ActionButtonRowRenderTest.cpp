@@ -26,9 +26,9 @@
 namespace zov {
 namespace {
 
-constexpr int kWidth = 480;
-constexpr int kHeight = 120;
-constexpr int kTolerance = 8;
+constexpr int kRowImageWidth = 480;
+constexpr int kRowImageHeight = 120;
+constexpr int kRowImageTolerance = 8;
 constexpr float kButtonScale = 0.75f;
 
 constexpr const char* kRowActions = R"(<ActionDefinitions>
@@ -66,7 +66,7 @@ protected:
         }
         RegisterActionClass<RowTestAction>("RowTestAction");
         m_particles = std::make_unique<ParticleManager>(m_environment->Assets(), "Effects/ui.pe");
-        OpenQuadTarget(kWidth, kHeight);
+        OpenQuadTarget(kRowImageWidth, kRowImageHeight);
     }
 
     void TearDown() override
@@ -145,10 +145,10 @@ TEST_F(ActionButtonRowRenderTest, ARowOfButtonsWithTheBracketMatchesTheKeptImage
     }
     bracket->Render(context);
     m_batch->Flush();
-    const test::GLTestImage actual = test::ReadFramebuffer(0, 0, kWidth, kHeight);
+    const test::GLTestImage actual = test::ReadFramebuffer(0, 0, kRowImageWidth, kRowImageHeight);
 
     const std::filesystem::path golden = test::SourceDir() / "Tests" / "Fixtures" / "Hud" / "action_button_row.tga";
-    EXPECT_TRUE(test::MatchesGoldenImage("action_button_row", actual, golden, kTolerance));
+    EXPECT_TRUE(test::MatchesGoldenImage("action_button_row", actual, golden, kRowImageTolerance));
 
     // What the kept image must show: each picture pale at its centre (the walk chevron's
     // first stroke, the reticle's dot), the disabled one dimmer; the cooldown's number
