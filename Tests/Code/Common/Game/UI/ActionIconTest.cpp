@@ -25,6 +25,7 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace zov {
 namespace {
@@ -271,6 +272,25 @@ TEST_F(ActionIconTest, ThePictureIsTheTextureTheActionsIconNames)
     EXPECT_EQ(std::string(icon->GetPicture().name.begin(), icon->GetPicture().name.end()), "Icons/Actions/walk");
     icon->SetAction(CreateActionByName("icon_unknown"));
     EXPECT_FALSE(icon->GetPicture().texture);
+}
+
+// The sample campaign's actions, loaded with the test world: a misspelt icon would
+// leave its button without a picture.
+TEST_F(ActionIconTest, EverySampleActionNamesAPictureThatExists)
+{
+    const auto& table = ActionDefinition::GetTable();
+    size_t checked = 0;
+    for (size_t i = 0; i < table.GetCount(); ++i) {
+        const ActionDefinition& action = table.GetAt(i);
+        if (action.m_icon.empty() || std::string_view(action.m_class.c_str()) == "IconTestAction") {
+            continue;
+        }
+        ++checked;
+        const Texture picture =
+            m_environment.Assets().GetTexture(const_string_range(std::string_view(action.m_icon.c_str())));
+        EXPECT_TRUE(picture.texture) << action.GetName() << ": " << action.m_icon;
+    }
+    EXPECT_GT(checked, 10u);
 }
 
 } // namespace
