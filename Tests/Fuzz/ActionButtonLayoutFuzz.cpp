@@ -42,7 +42,7 @@ struct Fixture
                                             {{"next_action", "Key.Tab"}, {"activate", "Gamepad.A"}},
                                             true,
                                             test::PromptTestEnvironment::kDefaultMenus,
-                                            test::PromptTestEnvironment::kHudParts};
+                                            test::PromptTestEnvironment::HudParts()};
     ParticleManager particles{environment.Assets(), "Effects/ui.pe"};
 };
 

@@ -39,9 +39,10 @@ namespace zov::test {
 // the English texts, a headless asset handler, an input handler whose context
 // "controls" holds the bindings a test gives, the game's menu components over
 // them, and one 1280 x 720 screen whose virtual units are pixels. The default
-// menu switches come from menusXml. extraParts are further bundle paths copied
-// alongside (kHudParts: the HUD's sprite set, action pictures and text styles,
-// with the text styles loaded).
+// menu switches come from menusXml. Extra folders (a source folder and the part
+// of the bundle it becomes) are copied in as well, before the bundle is mounted
+// (HudParts: the HUD's sprite set, action pictures and text styles); text styles
+// copied in are loaded.
 //
 // Header-only; changes process-wide state (files, screen table, definition
 // tables, the localization handler): no other thread may run while it is made
@@ -57,11 +58,20 @@ public:
     static constexpr const char* kDefaultMenus =
         "<MenuDefinitions><MenuDefinition><Name>default</Name></MenuDefinition></MenuDefinitions>";
 
-    static constexpr std::initializer_list<const char*> kHudParts = {"UI/ui", "Icons/Actions",
-                                                                     "Definitions/textsettings.xml"};
+    using ExtraFolders = std::vector<std::pair<std::filesystem::path, std::string>>;
+
+    static ExtraFolders HudParts()
+    {
+        const std::filesystem::path sample = SourceDir() / "Resources" / "Bundle";
+        ExtraFolders parts;
+        for (const char* part : {"UI/ui", "Icons/Actions", "Definitions/textsettings.xml"}) {
+            parts.emplace_back(sample / part, part);
+        }
+        return parts;
+    }
 
     PromptTestEnvironment(const std::string& name, Bindings bindings, bool glyphSets = true,
-                          const char* menusXml = kDefaultMenus, std::initializer_list<const char*> extraParts = {})
+                          const char* menusXml = kDefaultMenus, const ExtraFolders& extraFolders = {})
         : m_bundle(name)
     {
         InitThreadInfo();
@@ -78,11 +88,15 @@ public:
         if (glyphSets) {
             parts.push_back("UI/Buttons");
         }
-        parts.insert(parts.end(), extraParts.begin(), extraParts.end());
         for (const char* part : parts) {
             const std::filesystem::path to = m_bundle.BundleFolder() / part;
             std::filesystem::create_directories(to.parent_path());
             std::filesystem::copy(sample / part, to, std::filesystem::copy_options::recursive);
+        }
+        for (const auto& [from, part] : extraFolders) {
+            const std::filesystem::path to = m_bundle.BundleFolder() / part;
+            std::filesystem::create_directories(to.parent_path());
+            std::filesystem::copy(from, to, std::filesystem::copy_options::recursive);
         }
         m_bundle.Mount();
         EXPECT_TRUE(InstallPointerConstants());

@@ -75,6 +75,13 @@ void ActionGuard::ForceConfirm()
     m_confirmTimer = kConfirmTime;
 }
 
+void ActionGuard::ConfirmIfQuick()
+{
+    if (m_confirmTimer < kConfirmTime && GuardNeedsConfirmation()) {
+        m_confirmTimer = kConfirmTime;
+    }
+}
+
 void ActionGuard::RequestCancel()
 {
     if (m_confirmTimer < kConfirmTime && GuardNeedsConfirmation()) {

@@ -32,6 +32,9 @@ public:
 
     // The end-turn button: the guard is performed with the next update.
     void ForceConfirm();
+    // A quick tap of the end-turn key: confirmed at once while the confirmation window
+    // still runs (only with "Game.ConfirmGuard" on).
+    void ConfirmIfQuick();
     // The action bar takes the guard back, only while the confirmation window runs.
     void RequestCancel();
     // 0 at selection (with confirmation on) to 1 when the guard is performed.

@@ -1,5 +1,6 @@
 #include "GameWidgets.h"
 
+#include "ActionsUI.h"
 #include "BracketIndicator.h"
 #include "ComplexLabel.h"
 #include "CompoundButton.h"
@@ -20,6 +21,7 @@ void RegisterGameWidgets()
     MenuItemFactory::Register("profilescrollarea", MenuItemFactory::MakeCreator<ProfileScrollArea>());
     MenuItemFactory::Register("difficultybar", MenuItemFactory::MakeCreator<DifficultyBar>());
     MenuItemFactory::Register("socialmediabar", MenuItemFactory::MakeCreator<SocialMediaBar>());
+    MenuItemFactory::Register("actionsui", MenuItemFactory::MakeCreator<ActionsUI>());
     MenuItemFactory::Register("bracketindicator", MenuItemFactory::MakeCreator<BracketIndicator>());
     MenuItemFactory::Register("complexlabel", MenuItemFactory::MakeCreator<ComplexLabel>(1));
 }

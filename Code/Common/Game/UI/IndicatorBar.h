@@ -74,6 +74,10 @@ public:
     int32_t GetFillMode() const { return m_fillMode; }
     int32_t GetButtonFill() const { return m_buttonFill; }
 
+    // Used from the next layout on.
+    void SetFillMode(int32_t mode) { m_fillMode = mode; }
+    void SetButtonFill(int32_t fill) { m_buttonFill = fill; }
+
     // Set by owners.
     int32_t m_crossBackButton = 0; // 1: back entries show the cross texture
     bool m_centerButtonsAsGroup = false;

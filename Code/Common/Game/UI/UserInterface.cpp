@@ -194,7 +194,7 @@ bool UserInterface::HandleInput(UserInput& input)
     if (const GameContext* context = m_world.GetContext(); context != nullptr && !context->IsSpaceMapOpen()) {
         SnapshotHeldMove(input, context->GetState(), true);
     }
-    return m_actionsUI.HandleInput(input);
+    return false;
 }
 
 bool UserInterface::HandleLateInput(UserInput& /*input*/)

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "ActionsUI.h"
 #include "DifficultyMenu.h"
 #include "IUserInterface.h"
 #include "InfoCardMenu.h"
@@ -20,6 +19,7 @@
 
 namespace zov {
 
+class ActionsUI;
 class BannerDefinition;
 class Font;
 class MenuComponents;
@@ -139,6 +139,18 @@ public:
     bool SelectAction(uint32_t actorId, const ActionHandle& action) const;
     bool DeselectAction(uint32_t actorId) const;
     bool PressActionButton(uint32_t actorId, const ActionHandle& action) const;
+    // The action bar registers itself when it is built and leaves when destroyed; the
+    // facade's selection and highlight calls reach it while it is there. Not owned.
+    void AttachActionsUI(ActionsUI* bar);
+    void DetachActionsUI(const ActionsUI* bar);
+    ActionsUI* GetActionsUI() const { return m_actionsBar; }
+    // The action bar's pause button: the pause menu opens with the next update.
+    void RequestPauseMenu() { m_pauseMenuRequested = true; }
+    bool IsPauseMenuRequested() const { return m_pauseMenuRequested; }
+    // The action bar while an action is selected (with SelectActionHidesObjectives):
+    // the objective rows fold away.
+    void CollapseObjectives() { m_objectivesCollapsed = true; }
+    bool AreObjectivesCollapsed() const { return m_objectivesCollapsed; }
     // Taken (and cleared) by the action bar when it rebuilds; forced tells whether the
     // selection is reset too.
     bool TakeActionBarRefresh(bool& forced);
@@ -243,8 +255,10 @@ private:
     bool m_endTurnHighlight = false;
     InfoCardMenu m_infoCardMenu;
 
-    // The action bar's keyboard entries.
-    ActionsUI m_actionsUI{*this, m_world};
+    // The action bar while one exists (see AttachActionsUI).
+    ActionsUI* m_actionsBar = nullptr;
+    bool m_pauseMenuRequested = false;
+    bool m_objectivesCollapsed = false;
 };
 
 } // namespace zov

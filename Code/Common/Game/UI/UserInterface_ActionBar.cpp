@@ -1,5 +1,7 @@
 #include "UserInterface.h"
 
+#include "ActionsUI.h"
+
 #include <utility>
 
 namespace zov {
@@ -17,6 +19,20 @@ void UserInterface::SetDeselectActionCallback(DeselectActionCallback callback)
 void UserInterface::SetActionButtonCallback(ActionButtonCallback callback)
 {
     m_actionButton = std::move(callback);
+}
+
+void UserInterface::AttachActionsUI(ActionsUI* bar)
+{
+    m_actionsBar = bar;
+    // The highlight may have been asked for before the bar was built.
+    bar->SetEndTurnHighlighted(m_endTurnHighlight);
+}
+
+void UserInterface::DetachActionsUI(const ActionsUI* bar)
+{
+    if (m_actionsBar == bar) {
+        m_actionsBar = nullptr;
+    }
 }
 
 void UserInterface::RefreshActionBar(bool forced)

@@ -1,6 +1,9 @@
 #include "UserInterface.h"
 
+#include "ActionsUI.h"
+
 #include <algorithm>
+#include <string>
 
 namespace zov {
 
@@ -26,19 +29,23 @@ void UserInterface::SetSingleButtonPrompt(std::string_view action, const std::st
     SetButtonPrompts({line}, mode, true);
 }
 
-bool UserInterface::SelectActionByName(std::string_view /*action*/)
+bool UserInterface::SelectActionByName(std::string_view action)
 {
-    return false;
+    return m_actionsBar != nullptr && m_actionsBar->SelectByName(action);
 }
 
-bool UserInterface::HighlightActionButton(std::string_view /*action*/, std::string_view /*highlight*/)
+bool UserInterface::HighlightActionButton(std::string_view action, std::string_view highlight)
 {
-    return false;
+    // Asked again every step while the tutorial points at the button: one effect at a time.
+    return m_actionsBar != nullptr && m_actionsBar->PlayEntryEffect(action, std::string(highlight).c_str(), false);
 }
 
 void UserInterface::SetEndTurnHighlight(bool on)
 {
     m_endTurnHighlight = on;
+    if (m_actionsBar != nullptr) {
+        m_actionsBar->SetEndTurnHighlighted(on);
+    }
 }
 
 void UserInterface::ShowInfoCard(std::string_view card)

@@ -13,6 +13,7 @@
 #include "PerkData.h"
 #include "PerkDataLeader.h"
 #include "PerkDefinition.h"
+#include "ScopedConfirmGuard.h"
 #include "SettingsHandler.h"
 #include "UserInput.h"
 #include "WorldState.h"
@@ -36,6 +37,7 @@ namespace {
 
 using test::ActionTestMission;
 using test::FrameOfStep;
+using test::ScopedConfirmGuard;
 
 // Heals of each kind, and a guard whose actor does not crouch.
 void LoadGuardHealTestDefinitions()
@@ -70,35 +72,6 @@ void LoadGuardHealTestDefinitions()
         loadedIn = test::DefinitionTablesGeneration();
     }
 }
-
-// Sets "Game.ConfirmGuard" for the test's lifetime, making the settings if none exist.
-class ScopedConfirmGuard
-{
-public:
-    explicit ScopedConfirmGuard(bool on)
-    {
-        if (SettingsHandler::TryGet() == nullptr) {
-            SettingsHandler::CreateInstance();
-            m_ownsSettings = true;
-        }
-        SettingsHandler& settings = *SettingsHandler::TryGet();
-        settings.Register("Game.ConfirmGuard", "", Variant(on), SettingsTemporary, SettingsInternal);
-        settings.SetValue("Game.ConfirmGuard", on);
-    }
-    ~ScopedConfirmGuard()
-    {
-        if (m_ownsSettings) {
-            SettingsHandler::DestroyInstance();
-        } else {
-            SettingsHandler::TryGet()->SetValue("Game.ConfirmGuard", false);
-        }
-    }
-    ScopedConfirmGuard(const ScopedConfirmGuard&) = delete;
-    ScopedConfirmGuard& operator=(const ScopedConfirmGuard&) = delete;
-
-private:
-    bool m_ownsSettings = false;
-};
 
 class ActionGuardHealTest : public ::testing::Test
 {

@@ -58,7 +58,7 @@ protected:
         MarkMainThread();
         m_environment = std::make_unique<test::PromptTestEnvironment>(
             "ActionButtonRowRenderTest", test::PromptTestEnvironment::Bindings{{"next_action", "Key.E"}}, true,
-            test::PromptTestEnvironment::kDefaultMenus, test::PromptTestEnvironment::kHudParts);
+            test::PromptTestEnvironment::kDefaultMenus, test::PromptTestEnvironment::HudParts());
         MenuItemFactory::RegisterDefaults();
         RegisterGameWidgets();
         if (!ActionDefinition::GetTable().FindShared("row_walk")) {

@@ -84,7 +84,7 @@ protected:
                                               {},
                                               true,
                                               test::PromptTestEnvironment::kDefaultMenus,
-                                              test::PromptTestEnvironment::kHudParts};
+                                              test::PromptTestEnvironment::HudParts()};
     GameContext m_context{std::make_shared<Persistent>()};
     WorldState m_world{&m_context};
     GameUIComponents m_components{*m_environment.Components(), &m_world, nullptr, nullptr};

@@ -1,17 +1,18 @@
 #include "ActionsUI.h"
 
+#include "ActionDefinition.h"
 #include "ActionGuard.h"
-#include "ActionTestMission.h"
+#include "ActionIcon.h"
 #include "ActionWalk.h"
 #include "Actor.h"
-#include "ActorActionSimulator.h"
-#include "FrameTime.h"
-#include "GameContext.h"
-#include "TestMission.h"
+#include "BracketIndicator.h"
+#include "HudActionBarFixture.h"
+#include "IndicatorBar.h"
+#include "ScopedConfirmGuard.h"
 #include "UserInput.h"
 #include "UserInterface.h"
-#include "WorldState.h"
 #include "WorldRecordAccess.h"
+#include "WorldState.h"
 
 #include <gtest/gtest.h>
 
@@ -22,132 +23,247 @@
 namespace zov {
 namespace {
 
-using test::ActionTestMission;
+using Names = std::vector<std::string>;
 
-// The end-turn key reaches the mission's action rules through the interface's select
-// callback, as the HUD wires it.
+// The fake actor's bar in the player's turn: attack, guard and the 3-use flare (walk is
+// a base action and gets no button; melee shows only next to an enemy).
 class ActionsUITest : public ::testing::Test
 {
-public:
-    void SetUp() override
+protected:
+    WorldState& World() { return m_hud.Mission().World(); }
+    Actor& Crew() { return m_hud.Crew(); }
+    ActionsUI& Bar() { return m_hud.Bar(); }
+
+    // Back to the idle bar: nothing selected, no calls recorded.
+    void Reset()
     {
-        RegisterActionClasses();
-        test::Turns(World()).m_turnOrder = {test::TestMission::kPlayerFaction, test::TestMission::kEnemyFaction};
-        test::Turns(World()).m_currentFactionIndex = 0;
-        m_guard = &m_mission.GiveAs<ActionGuard>(Crew(), "guard");
-        m_ui.SetSelectActionCallback([this](uint32_t id, const ActionHandle& action) {
-            m_selected.push_back(id);
-            m_mission.Actions().OnUISelect(id, action);
-        });
-        m_mission.Actions().Update(FrameTime{});
+        m_hud.GiveActions({"walk", "attack", "guard", "melee", "hud_flare"});
+        Crew().m_meleeContacts.clear();
+        Bar().Refresh(true);
+        m_hud.Update(0.0f);
+        m_hud.calls.clear();
     }
 
-    WorldState& World() { return m_mission.World(); }
-    Actor& Crew() { return m_mission.Crew(); }
-
-    // One step in which the action is pressed; whether the bar took it.
-    bool Press(const char* action)
-    {
-        UserInput input;
-        input.Press(action, true);
-        const bool taken = m_bar.HandleInput(input);
-        input.EndStep();
-        return taken;
-    }
-
-    ActionTestMission m_mission;
-    UserInterface m_ui{nullptr, m_mission.World()};
-    ActionsUI m_bar{m_ui, m_mission.World()};
-    ActionGuard* m_guard = nullptr;
-    std::vector<uint32_t> m_selected;
+    test::HudActionBarFixture m_hud{"ActionsUITest"};
 };
 
-TEST_F(ActionsUITest, EndTurnSelectsTheGuardWhichSpendsTheActorsTurn)
+TEST_F(ActionsUITest, ButtonsFollowTheDefinitionsReadOrderAndSwapAttackForMeleeNextToAnEnemy)
 {
-    ASSERT_TRUE(ActionsUI::HasUsableGuard(Crew())) << m_guard->m_feedbackText;
-    ASSERT_TRUE(Press("end_turn"));
-    EXPECT_EQ(m_selected, std::vector<uint32_t>{Crew().m_id});
-    EXPECT_EQ(Crew().m_currentAction.get(), m_guard);
-    // The guard performs itself once its confirmation moment is over.
-    for (int i = 0; i < 30 && (Crew().m_actionsLeft > 0 || Crew().m_movementLeft > 0.0f); ++i) {
-        UserInput none;
-        m_mission.Actions().HandleInput(Crew(), none);
-        m_mission.Actions().UpdateActor(Crew(), test::FrameOfStep(1.0f / 60.0f));
-    }
-    EXPECT_EQ(Crew().m_actionsLeft, 0);
-    EXPECT_EQ(Crew().m_movementLeft, 0.0f);
+    EXPECT_EQ(m_hud.ButtonNames(), (Names{"attack", "guard", "hud_flare"}));
+    Crew().m_meleeContacts = {m_hud.Mission().Enemy().m_id};
+    m_hud.Update();
+    EXPECT_EQ(m_hud.ButtonNames(), (Names{"guard", "melee", "hud_flare"}));
+    Crew().m_meleeContacts.clear();
+    m_hud.Update();
+    EXPECT_EQ(m_hud.ButtonNames(), (Names{"attack", "guard", "hud_flare"}));
+    // The buttons stand right-aligned in one row, left to right in that order.
+    const auto& entries = Bar().GetEntries();
+    ASSERT_EQ(entries.size(), 3u);
+    EXPECT_LT(entries[0].icon->GetAbsoluteRect().x, entries[1].icon->GetAbsoluteRect().x);
+    EXPECT_LT(entries[1].icon->GetAbsoluteRect().x, entries[2].icon->GetAbsoluteRect().x);
+    const fpRect bounds = Bar().GetEntriesBounds();
+    EXPECT_FLOAT_EQ(bounds.x + bounds.w, Bar().GetAbsoluteRect().x + Bar().GetAbsoluteRect().w);
 }
 
-TEST_F(ActionsUITest, EndTurnIsRefusedWhileTheBarOffersSomethingElse)
+TEST_F(ActionsUITest, KeysSelectCycleAndPressTheButtons)
 {
     struct Case
     {
         const char* name;
-        std::function<void(ActionsUITest&)> arrange;
+        std::vector<const char*> presses;
+        Names give; // empty: the fake actor's actions
+        std::string selected;
+        Names calls;
+        bool lastTaken;
     };
     const std::vector<Case> cases = {
-        {"the enemy's turn", [](ActionsUITest& t) { test::Turns(t.World()).m_currentFactionIndex = 1; }},
-        {"roaming", [](ActionsUITest& t) { t.m_mission.Context().SetState(GameState::Roaming); }},
-        {"performing", [](ActionsUITest& t) { t.Crew().m_actionState = Actor::kActionPerforming; }},
-        {"a suppressed guard", [](ActionsUITest& t) { t.m_guard->m_suppressed = true; }},
-        {"another action selected",
-         [](ActionsUITest& t) {
-             t.m_mission.Give(t.Crew(), "aat_shot");
-             t.Crew().m_currentAction = t.Crew().m_actions.back();
-         }},
-        {"a walk with a use target planned",
-         [](ActionsUITest& t) {
-             ActionWalk& walk = t.m_mission.GiveAs<ActionWalk>(t.Crew(), "walk");
-             walk.m_interactTargetId = 7;
-             t.Crew().m_currentAction = t.Crew().m_actions.back();
-         }},
+        {"a number selects its button", {"select_action_3"}, {}, "hud_flare", {"select hud_flare"}, true},
+        {"the same number again presses it",
+         {"select_action_3", "select_action_3"},
+         {},
+         "hud_flare",
+         {"select hud_flare", "press hud_flare"},
+         true},
+        {"next from nothing selects the first", {"next_action"}, {}, "attack", {"select attack"}, true},
+        {"previous from nothing selects the last", {"prev_action"}, {}, "hud_flare", {"select hud_flare"}, true},
+        {"previous wraps from the first to the last",
+         {"next_action", "prev_action"},
+         {},
+         "hud_flare",
+         {"select attack", "select hud_flare"},
+         true},
+        {"a number past the last button does nothing",
+         {"select_action_3"},
+         {"walk", "attack", "hud_flare"},
+         "",
+         {},
+         false},
+        {"activate presses the selection", {"select_action_3", "activate"}, {}, "hud_flare",
+         {"select hud_flare", "press hud_flare"}, true},
+        {"cancel ends the selection", {"select_action_3", "cancel"}, {}, "", {"select hud_flare", "cancel"}, true},
+        {"activate without a selection is left to others", {"activate"}, {}, "", {}, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const ActionHandle current = Crew().m_currentAction;
-        const GameState state = m_mission.Context().GetState();
-        c.arrange(*this);
-        EXPECT_FALSE(Press("end_turn"));
-        EXPECT_TRUE(m_selected.empty());
-        // Back to the idle player's turn for the next case.
-        test::Turns(World()).m_currentFactionIndex = 0;
-        m_mission.Context().SetState(state);
-        Crew().m_actionState = Actor::kActionNone;
-        Crew().m_currentAction = current;
-        m_guard->m_suppressed = false;
+        Reset();
+        if (!c.give.empty()) {
+            m_hud.GiveActions(c.give);
+            m_hud.calls.clear();
+        }
+        bool taken = false;
+        for (const char* press : c.presses) {
+            taken = m_hud.Press(press);
+        }
+        EXPECT_EQ(taken, c.lastTaken);
+        EXPECT_EQ(m_hud.SelectedName(), c.selected);
+        EXPECT_EQ(m_hud.calls, c.calls);
     }
 }
 
-// With a walk planned the entry offers the move, and "activate" confirms it, but only
-// what the cursor reports confirmable.
-TEST_F(ActionsUITest, ActivateConfirmsAPlannedWalk)
+TEST_F(ActionsUITest, ANumberPastTheLastButtonIsTakenFromTheStep)
 {
-    ActionWalk& walk = m_mission.GiveAs<ActionWalk>(Crew(), "walk");
-    Crew().m_currentAction = Crew().m_actions.back();
+    m_hud.GiveActions({"walk", "attack", "hud_flare"});
+    UserInput input;
+    input.Press("select_action_3", true);
+    EXPECT_FALSE(Bar().HandleInput(input));
+    EXPECT_FALSE(input.PeekPressed("select_action_3")) << "no other widget sees the press";
+    EXPECT_EQ(m_hud.SelectedName(), "");
+}
+
+TEST_F(ActionsUITest, AnActionsOwnInputSelectsItAndSelectByNameFindsMelee)
+{
+    EXPECT_TRUE(m_hud.Press("Guard"));
+    EXPECT_EQ(m_hud.calls, (Names{"select guard"}));
+
+    Reset();
+    Crew().m_meleeContacts = {m_hud.Mission().Enemy().m_id};
+    m_hud.Update();
+    EXPECT_TRUE(m_hud.UI().SelectActionByName("melee"));
+    EXPECT_EQ(m_hud.SelectedName(), "melee");
+    EXPECT_EQ(m_hud.calls, (Names{"select melee"}));
+    EXPECT_FALSE(m_hud.UI().SelectActionByName("attack")) << "attack has no button next to an enemy";
+}
+
+// The hot key and the end-turn entry once called the select callback without testing it.
+TEST_F(ActionsUITest, WithoutASelectCallbackHotKeysAndEndTurnSelectNothing)
+{
+    m_hud.UI().SetSelectActionCallback(nullptr);
+    for (const char* press : {"Guard", "end_turn", "select_action_1", "next_action"}) {
+        SCOPED_TRACE(press);
+        m_hud.Press(press);
+        EXPECT_EQ(Crew().m_actionsLeft, 2);
+        EXPECT_TRUE(m_hud.calls.empty());
+    }
+}
+
+TEST_F(ActionsUITest, AQuickEndTurnTapSelectsGuardAndConfirmsItWithTheSetting)
+{
     struct Case
     {
         const char* name;
-        uint32_t target;
-        bool atTarget;
-        int32_t faction;
-        bool confirmed;
+        bool confirmSetting;
+        bool release;
+        bool performedAtOnce;
     };
     const Case cases[] = {
-        {"a use target the cursor confirms", 7, true, 0, true},
-        {"nothing planned", 0, true, 0, false},
-        {"the cursor off a valid target", 7, false, 0, false},
-        {"the enemy's turn", 7, true, 1, false},
+        {"tapped with confirmation on", true, true, true},
+        {"held with confirmation on: waits out its moment", true, false, false},
+        {"without confirmation the guard needs no tap", false, false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        walk.m_interactTargetId = c.target;
-        walk.m_confirmRequested = false;
-        World().m_tacticsCursor.m_atTarget = c.atTarget;
-        test::Turns(World()).m_currentFactionIndex = c.faction;
-        EXPECT_EQ(Press("activate"), c.confirmed);
-        EXPECT_EQ(walk.m_confirmRequested, c.confirmed);
-        EXPECT_TRUE(m_selected.empty()) << "activate never selects the guard";
+        const test::ScopedConfirmGuard setting(c.confirmSetting);
+        Reset();
+        ASSERT_EQ(Bar().GetEndTurnMode(), ActionsUI::kEndTurnGuard);
+        UserInput down;
+        down.Press("end_turn", true);
+        m_hud.Step(down);
+        EXPECT_EQ(m_hud.calls, (Names{"select guard"}));
+        UserInput up;
+        if (c.release) {
+            up.SetReleased("end_turn");
+        }
+        m_hud.Step(up);
+        UserInput none;
+        m_hud.Step(none);
+        EXPECT_EQ(Crew().m_actionsLeft == 0, c.performedAtOnce);
     }
+}
+
+TEST_F(ActionsUITest, TheEndTurnEntryOffersGuardTheMoveOrTheSelectionsVerb)
+{
+    IndicatorBar* bar = m_hud.Indicators();
+    ASSERT_NE(bar, nullptr);
+    const size_t index = static_cast<size_t>(Bar().GetEndTurnEntryIndex());
+    EXPECT_EQ(bar->GetEntries()[index].action, "end_turn");
+    EXPECT_EQ(bar->GetEntries()[index].labelKey, "action_guard");
+
+    m_hud.Press("select_action_1");
+    EXPECT_EQ(Bar().GetEndTurnMode(), ActionsUI::kEndTurnVerb);
+    EXPECT_EQ(bar->GetEntries()[index].action, "activate");
+
+    Reset();
+    auto* walk = dynamic_cast<ActionWalk*>(m_hud.ActionNamed("walk").get());
+    ASSERT_NE(walk, nullptr);
+    Crew().m_currentAction = m_hud.ActionNamed("walk");
+    walk->m_interactTargetId = 7;
+    World().m_tacticsCursor.m_atTarget = true;
+    m_hud.Update();
+    EXPECT_EQ(Bar().GetEndTurnMode(), ActionsUI::kEndTurnConfirmMove);
+    EXPECT_EQ(bar->GetEntries()[index].labelKey, "action_verb_move");
+    EXPECT_FALSE(bar->GetEntries()[index].disabled);
+}
+
+TEST_F(ActionsUITest, UsesLeftClampAtZeroAndAUsedUpButtonShowsNoCooldown)
+{
+    struct Case
+    {
+        int32_t used;
+        int32_t cooldown;
+        int32_t usesShown;
+        int32_t cooldownShown;
+    };
+    // The flare has 3 uses; more used than that (a limit lowered by data) reads x0.
+    const Case cases[] = {{0, 0, 3, -1}, {2, 2, 1, 2}, {3, 2, 0, -1}, {5, 1, 0, -1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.used);
+        Reset();
+        const ActionHandle flare = m_hud.ActionNamed("hud_flare");
+        Crew().m_uses[flare->m_id] = c.used;
+        Crew().m_cooldowns[flare->m_id] = c.cooldown;
+        m_hud.Update();
+        const ActionIcon& icon = *Bar().GetEntries().back().icon;
+        EXPECT_EQ(icon.GetUsesLeft(), c.usesShown);
+        // -1: never set to a positive number.
+        EXPECT_EQ(icon.GetCooldownShown() > 0 ? icon.GetCooldownShown() : -1, c.cooldownShown);
+    }
+}
+
+TEST_F(ActionsUITest, PausingHidesBarAndBracketAndKeepsTheButtons)
+{
+    m_hud.Press("select_action_3");
+    ASSERT_NE(Bar().GetBracket(), nullptr);
+    EXPECT_FALSE(Bar().IsBarHidden());
+    m_hud.UI().OpenInventoryOverLimit({});
+    m_hud.Update();
+    EXPECT_TRUE(Bar().IsBarHidden());
+    EXPECT_TRUE(Bar().GetBracket()->IsHidden());
+    EXPECT_EQ(m_hud.ButtonNames(), (Names{"attack", "guard", "hud_flare"}));
+    EXPECT_TRUE(m_hud.Panel()->IsHidden());
+}
+
+TEST_F(ActionsUITest, AForcedRefreshKeepsTheHighlightOfAnActorThatHasActed)
+{
+    m_hud.Press("select_action_3");
+    ASSERT_EQ(m_hud.SelectedName(), "hud_flare");
+    Crew().m_committed = true;
+    m_hud.UI().RefreshActionBar(true);
+    m_hud.Update();
+    EXPECT_EQ(m_hud.SelectedName(), "hud_flare");
+    Crew().m_committed = false;
+    m_hud.UI().RefreshActionBar(true);
+    m_hud.Update();
+    EXPECT_EQ(m_hud.SelectedName(), "");
 }
 
 } // namespace

@@ -46,7 +46,7 @@ protected:
                                               {{"next_action", "Key.E"}},
                                               true,
                                               test::PromptTestEnvironment::kDefaultMenus,
-                                              test::PromptTestEnvironment::kHudParts};
+                                              test::PromptTestEnvironment::HudParts()};
 };
 
 constexpr const char* kRowChild = "bracketindicator_default__action$next_action";
