@@ -16,6 +16,11 @@ Icons/Status/taunt.png, blind.png, stun.png, shielded.png: the 48 x 48 icons sho
 in a row over an actor for its status modifiers, each a rimmed disc with a sign:
 an exclamation mark (taunt), a crossed-out eye (blind), a star of
 sparks (stun) and a shield (shielded).
+Icons/Actions/<name>.png: the 64 x 64 pictures of the action bar's buttons, a pale
+sign with a dark edge on a transparent ground (the button tints it): walk (a
+chevron), attack (a reticle), guard (a shield), heal (a cross), melee (a blade),
+smoke_bomb (a puff of three clouds), charge_shot (a bolt) and charge_heal (a
+cross with a bolt).
 Needs python3-pil; the output is deterministic.
 """
 
@@ -28,6 +33,7 @@ ROOT = pathlib.Path(__file__).resolve().parent.parent
 SYMBOLS = ROOT / "Resources" / "Bundle" / "Icons" / "Symbols"
 HEALTHBAR = ROOT / "Resources" / "Bundle" / "Icons" / "Healthbar"
 STATUS = ROOT / "Resources" / "Bundle" / "Icons" / "Status"
+ACTIONS = ROOT / "Resources" / "Bundle" / "Icons" / "Actions"
 
 SIZE = 64
 DISC = (236, 240, 244, 255)
@@ -48,6 +54,10 @@ STATUS_GROUNDS = {
     "stun": (250, 220, 80, 255),
     "shielded": (110, 180, 240, 255),
 }
+ACTION_SIZE = 64
+ACTION_SIGN = (236, 242, 250, 255)
+ACTION_EDGE = (24, 28, 40, 255)
+ACTION_NAMES = ["walk", "attack", "guard", "heal", "melee", "smoke_bomb", "charge_shot", "charge_heal"]
 BAR_FILLS = {"crew": ((64, 200, 180, 255), (150, 240, 220, 255)), "enemy": ((236, 118, 48, 255), (255, 190, 120, 255))}
 
 
@@ -116,6 +126,54 @@ def status_icon(name):
     return image
 
 
+def bolt(draw, dx, dy, scale):
+    points = [(6, 0), (-4, 14), (2, 14), (-6, 30), (10, 10), (3, 10), (10, 0)]
+    draw.polygon([(dx + x * scale, dy + y * scale) for x, y in points], fill=ACTION_SIGN, outline=ACTION_EDGE)
+
+
+def plus(draw, c, arm, half):
+    draw.rectangle([c - half, c - arm, c + half, c + arm], fill=ACTION_SIGN, outline=ACTION_EDGE, width=2)
+    draw.rectangle([c - arm, c - half, c + arm, c + half], fill=ACTION_SIGN, outline=ACTION_EDGE, width=2)
+    draw.rectangle([c - half + 2, c - half + 2, c + half - 2, c + half - 2], fill=ACTION_SIGN)
+
+
+def action_icon(name):
+    size = ACTION_SIZE
+    image = Image.new("RGBA", (size, size), (0, 0, 0, 0))
+    draw = ImageDraw.Draw(image)
+    c = size // 2
+    if name == "walk":
+        for x in (14, 30):
+            draw.polygon([(x, 14), (x + 10, 14), (x + 22, 32), (x + 10, 50), (x, 50), (x + 12, 32)],
+                         fill=ACTION_SIGN, outline=ACTION_EDGE)
+    elif name == "attack":
+        draw.ellipse([12, 12, size - 13, size - 13], outline=ACTION_EDGE, width=8)
+        draw.ellipse([14, 14, size - 15, size - 15], outline=ACTION_SIGN, width=4)
+        for x0, y0, x1, y1 in ((c, 4, c, 22), (c, size - 23, c, size - 5), (4, c, 22, c), (size - 23, c, size - 5, c)):
+            draw.line([(x0, y0), (x1, y1)], fill=ACTION_EDGE, width=7)
+            draw.line([(x0, y0), (x1, y1)], fill=ACTION_SIGN, width=3)
+        draw.ellipse([c - 3, c - 3, c + 3, c + 3], fill=ACTION_SIGN, outline=ACTION_EDGE)
+    elif name == "guard":
+        draw.polygon([(c, 6), (c + 22, 14), (c + 19, 38), (c, 58), (c - 19, 38), (c - 22, 14)], fill=ACTION_SIGN,
+                     outline=ACTION_EDGE, width=3)
+        draw.line([(c, 14), (c, 48)], fill=ACTION_EDGE, width=3)
+    elif name == "heal":
+        plus(draw, c, 24, 8)
+    elif name == "melee":
+        draw.polygon([(14, 50), (44, 10), (54, 6), (50, 16), (20, 54)], fill=ACTION_SIGN, outline=ACTION_EDGE)
+        draw.line([(10, 40), (26, 56)], fill=ACTION_EDGE, width=7)
+        draw.line([(10, 40), (26, 56)], fill=ACTION_SIGN, width=3)
+    elif name == "smoke_bomb":
+        for box in ([6, 26, 34, 54], [26, 10, 56, 40], [28, 30, 58, 58]):
+            draw.ellipse(box, fill=ACTION_SIGN, outline=ACTION_EDGE, width=3)
+    elif name == "charge_shot":
+        bolt(draw, 16, 4, 1.8)
+    else:
+        plus(draw, c - 6, 18, 6)
+        bolt(draw, 36, 26, 1.1)
+    return image
+
+
 def main():
     SYMBOLS.mkdir(parents=True, exist_ok=True)
     HEALTHBAR.mkdir(parents=True, exist_ok=True)
@@ -128,6 +186,9 @@ def main():
     STATUS.mkdir(parents=True, exist_ok=True)
     for name in STATUS_GROUNDS:
         status_icon(name).save(STATUS / (name + ".png"), optimize=False)
+    ACTIONS.mkdir(parents=True, exist_ok=True)
+    for name in ACTION_NAMES:
+        action_icon(name).save(ACTIONS / (name + ".png"), optimize=False)
 
 
 if __name__ == "__main__":

@@ -2,6 +2,7 @@
 
 #include "AssetHandler.h"
 #include "AssetTypes.h"
+#include "DefinitionLoader.h"
 #include "DefinitionText.h"
 #include "FontSet.h"
 #include "FontSetDefinition.h"
@@ -18,6 +19,7 @@
 #include "TestEnvironment.h"
 #include "TestPointerConstants.h"
 #include "TextLayoutState.h"
+#include "TextSettingsDefinition.h"
 #include "ThreadInfo.h"
 
 #include <gtest/gtest.h>
@@ -38,7 +40,9 @@ namespace zov::test {
 // "controls" holds the bindings a test gives, the game's menu components over
 // them, and one 1280 x 720 screen whose virtual units are pixels. The default
 // menu switches come from menusXml. Extra folders (a source folder and the part
-// of the bundle it becomes) are copied in as well, before the bundle is mounted.
+// of the bundle it becomes) are copied in as well, before the bundle is mounted
+// (HudParts: the HUD's sprite set, action pictures and text styles); text styles
+// copied in are loaded.
 //
 // Header-only; changes process-wide state (files, screen table, definition
 // tables, the localization handler): no other thread may run while it is made
@@ -55,6 +59,16 @@ public:
         "<MenuDefinitions><MenuDefinition><Name>default</Name></MenuDefinition></MenuDefinitions>";
 
     using ExtraFolders = std::vector<std::pair<std::filesystem::path, std::string>>;
+
+    static ExtraFolders HudParts()
+    {
+        const std::filesystem::path sample = SourceDir() / "Resources" / "Bundle";
+        ExtraFolders parts;
+        for (const char* part : {"UI/ui", "Icons/Actions", "Definitions/textsettings.xml"}) {
+            parts.emplace_back(sample / part, part);
+        }
+        return parts;
+    }
 
     PromptTestEnvironment(const std::string& name, Bindings bindings, bool glyphSets = true,
                           const char* menusXml = kDefaultMenus, const ExtraFolders& extraFolders = {})
@@ -103,6 +117,11 @@ public:
 </FontSetDefinitions>)");
         MenuDefinition::GetTable().Clear();
         LoadDefinitionText(MenuDefinition::GetTable(), "prompt_menus.xml", menusXml);
+        m_textStyles = std::filesystem::exists(m_bundle.BundleFolder() / "Definitions" / "textsettings.xml");
+        if (m_textStyles) {
+            TextSettingsDefinition::GetTable().Clear();
+            LoadDefinitionFile(TextSettingsDefinition::GetTable(), "Definitions/textsettings.xml");
+        }
 
         m_localization = &LocalizationHandler::CreateInstance();
         EXPECT_TRUE(m_localization->LoadLanguage("english", {}, m_queue));
@@ -134,6 +153,9 @@ public:
         LocalizationHandler::DestroyInstance();
         MenuDefinition::GetTable().Clear();
         FontSetDefinition::GetTable().Clear();
+        if (m_textStyles) {
+            TextSettingsDefinition::GetTable().Clear();
+        }
     }
 
     PromptTestEnvironment(const PromptTestEnvironment&) = delete;
@@ -153,6 +175,7 @@ private:
     InputHandler m_input;
     std::shared_ptr<InputContext> m_controls;
     std::unique_ptr<MenuComponents> m_components;
+    bool m_textStyles = false;
 };
 
 } // namespace zov::test
