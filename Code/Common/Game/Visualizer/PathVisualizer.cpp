@@ -221,10 +221,7 @@ void PathVisualizer::Update(float dt)
         m_dirty = false;
         m_cachedTarget = target;
         m_cachedPath = path;
-        m_walkLine.clear();
-        m_runLine.clear();
-        m_startStroke.clear();
-        m_goalStroke.clear();
+        ClearLine();
         if (!path.m_nodes.empty()) {
             // The node list runs from the destination back; the line wants start first.
             m_lineTiles.clear();
@@ -440,8 +437,17 @@ void PathVisualizer::AppendTileRoute(const ReachTile& reach, SubPoint goalSide, 
     }
 }
 
+void PathVisualizer::ClearLine()
+{
+    m_walkLine.clear();
+    m_runLine.clear();
+    m_startStroke.clear();
+    m_goalStroke.clear();
+}
+
 void PathVisualizer::BuildPathLine(const std::vector<iVector2>& tiles)
 {
+    ClearLine();
     const size_t n = tiles.size();
     if (n < 2) {
         return;

@@ -129,7 +129,7 @@ public:
 
     // Rebuilds the reach area from the world's move range now (the dirty path does this).
     void RebuildReachArea();
-    // Builds the four point lists for tiles[0] = start ... tiles.back() = destination.
+    // Builds the four point lists anew for tiles[0] = start ... tiles.back() = destination.
     void BuildPathLine(const std::vector<iVector2>& tiles);
 
 private:
@@ -143,6 +143,7 @@ private:
     static void AddTileStroke(ReachTile& reach, const std::array<SubPoint, 3>& stroke);
 
     // Path line.
+    void ClearLine();
     void AppendTileRoute(const ReachTile& reach, SubPoint goalSide, SubPoint startSide, bool nextRun);
     // The sub-points from `from` to `to` along the tile's strokes, `from` first; empty
     // when either is off the strokes or they are not linked.
