@@ -7,12 +7,20 @@
 
 #include "ActionDefinition.h"
 #include "ActionWalk.h"
+#include "AssetHandler.h"
+#include "AssetSet.h"
+#include "AssetSetDefinition.h"
+#include "AssetTypes.h"
+#include "DefinitionLoader.h"
+#include "ITextureDevice.h"
 #include "Actor.h"
 #include "ActorDefinition.h"
 #include "GameContext.h"
 #include "GameObject.h"
 #include "GameObjectDefinition.h"
 #include "PathTree.h"
+#include "TempBundle.h"
+#include "TestEnvironment.h"
 #include "TestMission.h"
 #include "TestWorld.h"
 #include "TileMap.h"
@@ -25,6 +33,40 @@
 #include <vector>
 
 namespace zov::test {
+
+// The repository's bundle mounted with its in-game asset set loaded through the texture
+// device: the path art, the UI sprite set and the particle file, as a mission finds them.
+// Asset types must be registered and the definition tables scoped by the caller.
+class BundleIngameAssets
+{
+public:
+    BundleIngameAssets(const char* userFolder, std::shared_ptr<ITextureDevice> device)
+    {
+        TempBundle::MountFolder(SourceDir() / "Resources", FreshTempDir(userFolder) / "User");
+        RegisterAssetTypes();
+        SetTextureDevice(std::move(device));
+        m_assets = std::make_unique<AssetHandler>();
+        LoadDefinitionFile(AssetSetDefinition::GetTable(), "Definitions/assetsets.xml");
+        m_set = m_assets->Get<AssetSet>(InternString("ingame"));
+    }
+
+    ~BundleIngameAssets()
+    {
+        m_set.reset();
+        m_assets.reset();
+        SetTextureDevice(nullptr);
+    }
+
+    BundleIngameAssets(const BundleIngameAssets&) = delete;
+    BundleIngameAssets& operator=(const BundleIngameAssets&) = delete;
+
+    bool IsLoaded() const { return m_set != nullptr && m_set->IsLoaded(); }
+    AssetHandler& Assets() { return *m_assets; }
+
+private:
+    std::unique_ptr<AssetHandler> m_assets;
+    std::shared_ptr<AssetSet> m_set;
+};
 
 class PathDisplayWorld
 {
@@ -93,7 +135,8 @@ public:
         }
     }
 
-    // A fresh move range starting at the tile: its entry is the start's.
+    // A fresh move range starting at the tile: its entry is the start's. Entries live in
+    // one vector: a reference to one lasts until the next is added.
     PathTree::Entry& StartRange(const iVector2& start)
     {
         PathRequest request;

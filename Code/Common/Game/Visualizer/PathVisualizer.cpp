@@ -69,11 +69,6 @@ bool AddUniquePoint(std::vector<PathPoint>& list, const PathPoint& point)
     return true;
 }
 
-Texture FindPathTexture(AssetHandler* handler, const char* name)
-{
-    return handler != nullptr ? handler->FindTexture(const_string_range(std::string_view(name))) : Texture();
-}
-
 } // namespace
 
 uint64_t PathVisualizer::TileKeyHash::operator()(uint64_t key) const
@@ -124,16 +119,22 @@ PathVisualizer::PathVisualizer(AssetHandler* handler, WorldState& world) : m_han
             m_aimHandle = sprites->CreateSprite(kAimHandleSprite);
         }
     }
-    m_lineActiveWalk = FindPathTexture(handler, "Textures/Path/line_active_walk");
-    m_lineActiveRun = FindPathTexture(handler, "Textures/Path/line_active_run");
-    m_linePassiveWalk = FindPathTexture(handler, "Textures/Path/line_passive_walk");
-    m_linePassiveRun = FindPathTexture(handler, "Textures/Path/line_passive_run");
-    m_lineOverlayActive = FindPathTexture(handler, "Textures/Path/line_overlay_active");
-    m_lineOverlayPassive = FindPathTexture(handler, "Textures/Path/line_overlay_passive");
-    m_boxActionCorner = FindPathTexture(handler, "Textures/Path/box_action_corner");
-    m_boxSprintCorner = FindPathTexture(handler, "Textures/Path/box_sprint_corner");
-    m_boxAction = FindPathTexture(handler, "Textures/Path/box_action");
-    m_boxSprint = FindPathTexture(handler, "Textures/Path/box_sprint");
+    // Taken from the loaded textures only: the in-game asset set loads them.
+    const std::pair<Texture*, const char*> textures[] = {
+        {&m_lineActiveWalk, "Textures/Path/line_active_walk"},
+        {&m_lineActiveRun, "Textures/Path/line_active_run"},
+        {&m_linePassiveWalk, "Textures/Path/line_passive_walk"},
+        {&m_linePassiveRun, "Textures/Path/line_passive_run"},
+        {&m_lineOverlayActive, "Textures/Path/line_overlay_active"},
+        {&m_lineOverlayPassive, "Textures/Path/line_overlay_passive"},
+        {&m_boxActionCorner, "Textures/Path/box_action_corner"},
+        {&m_boxSprintCorner, "Textures/Path/box_sprint_corner"},
+        {&m_boxAction, "Textures/Path/box_action"},
+        {&m_boxSprint, "Textures/Path/box_sprint"},
+    };
+    for (const auto& [texture, name] : textures) {
+        *texture = handler->FindTexture(const_string_range(std::string_view(name)));
+    }
 }
 
 PathVisualizer::~PathVisualizer() = default;

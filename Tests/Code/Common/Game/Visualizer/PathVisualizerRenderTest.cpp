@@ -5,12 +5,7 @@
 
 #include "PathVisualizer.h"
 
-#include "AssetHandler.h"
-#include "AssetSet.h"
-#include "AssetSetDefinition.h"
-#include "AssetTypes.h"
 #include "Camera.h"
-#include "DefinitionLoader.h"
 #include "GLTextureDevice.h"
 #include "ITextureDevice.h"
 #include "Matrix4.h"
@@ -18,8 +13,6 @@
 #include "RenderContext.h"
 #include "RenderTarget.h"
 #include "ScopedDefinitionTables.h"
-#include "TempBundle.h"
-#include "TestEnvironment.h"
 
 #include "FixedStep.h"
 #include "GLTestImage.h"
@@ -48,29 +41,21 @@ protected:
             return;
         }
         MarkMainThread();
-        test::TempBundle::MountFolder(test::SourceDir() / "Resources", test::FreshTempDir("path-render-user"));
-        RegisterAssetTypes();
-        SetTextureDevice(GetGLTextureDevice());
+        // The bundle's shaders serve the batch too.
+        m_bundle = std::make_unique<test::BundleIngameAssets>("path-render-user", GetGLTextureDevice());
+        ASSERT_TRUE(m_bundle->IsLoaded());
         OpenQuadTarget(kPathFrameW, kPathFrameH);
         m_batch->SetCamera(Camera(Matrix4::Identity(), kPathView, true, -1024.0f, 1024.0f));
-        m_assets = std::make_unique<AssetHandler>();
-        LoadDefinitionFile(AssetSetDefinition::GetTable(), "Definitions/assetsets.xml");
-        m_set = m_assets->Get<AssetSet>(InternString("ingame"));
-        ASSERT_NE(m_set, nullptr);
-        ASSERT_TRUE(m_set->IsLoaded());
     }
 
     void TearDown() override
     {
-        m_set.reset();
-        m_assets.reset();
-        SetTextureDevice(nullptr);
+        m_bundle.reset();
         QuadTargetTest::TearDown();
     }
 
     test::ScopedDefinitionTables m_tables;
-    std::unique_ptr<AssetHandler> m_assets;
-    std::shared_ptr<AssetSet> m_set;
+    std::unique_ptr<test::BundleIngameAssets> m_bundle;
 };
 
 TEST_F(PathVisualizerRender, TheRouteOfAHandMadeRangeMatchesItsGoldenImage)
@@ -88,7 +73,7 @@ TEST_F(PathVisualizerRender, TheRouteOfAHandMadeRangeMatchesItsGoldenImage)
     world.AddCurrentActor({1, 3});
     world.Plan({{2, 3}, {3, 3}, {4, 3}});
 
-    PathVisualizer display(m_assets.get(), world.World());
+    PathVisualizer display(&m_bundle->Assets(), world.World());
     display.CreateRenderResources();
     world.AnnounceRange();
     for (int i = 0; i < 6; ++i) {

@@ -1,10 +1,5 @@
 #include "PathVisualizer.h"
 
-#include "AssetHandler.h"
-#include "AssetSet.h"
-#include "AssetSetDefinition.h"
-#include "AssetTypes.h"
-#include "DefinitionLoader.h"
 #include "DefinitionText.h"
 #include "FixedStep.h"
 #include "ModifierDefinition.h"
@@ -16,7 +11,6 @@
 #include "Sequence.h"
 #include "SequenceKinds.h"
 #include "Sprite.h"
-#include "TempBundle.h"
 #include "WeaponDefinition.h"
 
 #include <pugixml.hpp>
@@ -26,6 +20,7 @@
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 namespace zov {
@@ -228,22 +223,14 @@ class PathOverlayTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        test::TempBundle::MountFolder(test::SourceDir() / "Resources", test::FreshTempDir("PathOverlay") / "User");
-        RegisterAssetTypes();
-        SetTextureDevice(std::make_shared<NullTextureDevice>());
-        m_assets = std::make_unique<AssetHandler>();
-        LoadDefinitionFile(AssetSetDefinition::GetTable(), "Definitions/assetsets.xml");
-        m_set = m_assets->Get<AssetSet>(InternString("ingame"));
-        ASSERT_NE(m_set, nullptr);
-        ASSERT_TRUE(m_set->IsLoaded());
+        m_bundle = std::make_unique<test::BundleIngameAssets>("PathOverlay", std::make_shared<NullTextureDevice>());
+        ASSERT_TRUE(m_bundle->IsLoaded());
     }
 
     void TearDown() override
     {
         m_display.reset();
-        m_set.reset();
-        m_assets.reset();
-        SetTextureDevice(nullptr);
+        m_bundle.reset();
     }
 
     // A floor row (1..6, 3) with the actor at (1, 3) and every tile reached.
@@ -259,7 +246,7 @@ protected:
 
     void Show(PathWorld& world, int steps = 1)
     {
-        m_display = std::make_unique<PathVisualizer>(m_assets.get(), world.World());
+        m_display = std::make_unique<PathVisualizer>(&m_bundle->Assets(), world.World());
         world.AnnounceRange();
         for (int i = 0; i < steps; ++i) {
             m_display->Update(kStep);
@@ -282,8 +269,7 @@ protected:
     }
 
     test::ScopedDefinitionTables m_tables;
-    std::unique_ptr<AssetHandler> m_assets;
-    std::shared_ptr<AssetSet> m_set;
+    std::unique_ptr<test::BundleIngameAssets> m_bundle;
     std::unique_ptr<PathVisualizer> m_display;
 };
 
@@ -396,6 +382,81 @@ TEST_F(PathOverlayTest, TheNoShootIconWarnsWhenTheMoveCostsTheShot)
             EXPECT_GT(icon->scale.x, 1.0f) << "it pulses as it appears";
         }
     }
+}
+
+TEST_F(PathLineTest, DoorsAndCoverWithinReachGetAWalkOrASprintBox)
+{
+    PathWorld world;
+    world.Shape({{1, 3}, {2, 3}, {3, 3}, {4, 3}}, PathWorld::kFloor);
+    world.StartRange({1, 3});
+    world.Reach({2, 3}, {1, 3}, PathWorld::kWalkEdge, PathWorld::kInteraction);
+    world.Reach({3, 3}, {2, 3}, PathWorld::kWalkEdge, PathWorld::kRun | PathWorld::kInteraction);
+    world.Reach({4, 3}, {3, 3}, PathWorld::kWalkEdge, PathWorld::kRun);
+    std::vector<PathTree::Entry>& entries = world.World().m_walkRange->GetEntries();
+    PathTree::Entry& start = entries[0];
+    PathTree::Entry& walked = entries[1];
+    PathTree::Entry& run = entries[2];
+    world.AddCurrentActor({1, 3});
+    const GameObject& nearDoor = world.AddObject({2, 3}, GameObjectType::Door, InteractableFunction::Door);
+    const GameObject& farDoor = world.AddObject({5, 3}, GameObjectType::Door, InteractableFunction::Door);
+    const GameObject& console = world.AddObject({3, 3}, GameObjectType::None, InteractableFunction::Generic);
+    // Cover standing on a run-only tile, seen from the start; and cover off the range.
+    const GameObject& runCover = world.AddObject({4, 3}, GameObjectType::Cover, InteractableFunction::Cover);
+    const GameObject& offCover = world.AddObject({1, 1}, GameObjectType::Cover, InteractableFunction::Cover);
+    walked.m_interactions = {{nearDoor.m_id, {2, 3}}};
+    run.m_interactions = {{nearDoor.m_id, {3, 3}}, {farDoor.m_id, {4, 3}}, {console.m_id, {4, 3}}};
+    start.m_coverBits = 1 | 2;
+    start.m_coverRight = int32_t(runCover.m_id);
+    start.m_coverLeft = int32_t(offCover.m_id);
+
+    PathVisualizer display(nullptr, world.World());
+    world.AnnounceRange();
+    display.Update(kStep);
+    const auto has = [](const std::unordered_set<uint32_t>& set, uint32_t id) { return set.contains(id); };
+    EXPECT_TRUE(has(display.GetWalkBoxes(), nearDoor.m_id)) << "walked to first";
+    EXPECT_FALSE(has(display.GetSprintBoxes(), nearDoor.m_id)) << "a walk box is not boxed again";
+    EXPECT_TRUE(has(display.GetSprintBoxes(), farDoor.m_id));
+    EXPECT_FALSE(has(display.GetWalkBoxes(), console.m_id) || has(display.GetSprintBoxes(), console.m_id))
+        << "only doors";
+    EXPECT_TRUE(has(display.GetSprintBoxes(), runCover.m_id)) << "by its own tile's run flag";
+    EXPECT_TRUE(has(display.GetWalkBoxes(), offCover.m_id)) << "off the range: by the entry's run flag";
+}
+
+TEST_F(PathOverlayTest, TheAimHandleFadesInWithItsIntroThenFollowsHoverAndGrab)
+{
+    PathWorld world;
+    BuildRow(world);
+    Actor& actor = *world.World().GetCurrentActor();
+    actor.m_aimPoint = fpVector2(700.0f, 100.0f);
+    TacticsCameraState& camera = world.World().m_tacticsCamera;
+    camera.m_aimHandleShown = true;
+    Show(world, 3);
+    const Sprite* handle = m_display->GetAimHandle();
+    ASSERT_NE(handle, nullptr);
+    EXPECT_NEAR(m_display->GetAimHandleAlpha(), 3.0f * 7.0f * kStep, 1e-5f);
+    EXPECT_EQ(handle->GetFrameLabel(int32_t(handle->frame)), "intro");
+    EXPECT_EQ(handle->position, actor.m_aimPoint);
+
+    // The intro plays out, then the handle idles, brightens under the pointer, and fills
+    // while dragged.
+    for (int i = 0; i < 60; ++i) {
+        m_display->Update(kStep);
+    }
+    EXPECT_EQ(handle->GetFrameLabel(int32_t(handle->frame)), "idle");
+    EXPECT_EQ(m_display->GetAimHandleAlpha(), 1.0f);
+    camera.m_aimHandleHovered = true;
+    m_display->Update(kStep);
+    EXPECT_EQ(handle->GetFrameLabel(int32_t(handle->frame)), "hover");
+    actor.m_aimDragging = true;
+    m_display->Update(kStep);
+    EXPECT_EQ(handle->GetFrameLabel(int32_t(handle->frame)), "active");
+
+    // Hidden: it fades where it was.
+    camera.m_aimHandleShown = false;
+    actor.m_aimPoint = fpVector2(0.0f, 0.0f);
+    m_display->Update(kStep);
+    EXPECT_NEAR(m_display->GetAimHandleAlpha(), 1.0f - 7.0f * kStep, 1e-5f);
+    EXPECT_EQ(handle->position, fpVector2(700.0f, 100.0f));
 }
 
 TEST_F(PathOverlayTest, FourCrewWithTwoInTheZoneGiveFourCountersTwoLit)
