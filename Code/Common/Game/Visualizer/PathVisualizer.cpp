@@ -18,22 +18,15 @@ namespace zov {
 
 namespace {
 
-constexpr const char* kUISpriteSet = "UI/ui";
+constexpr const char* kPathSpriteSet = "UI/ui";
 constexpr const char* kNoShootSprite = "path_marker_running_main";
 constexpr const char* kAimHandleSprite = "aim_gizmo";
 
-// Shape bits of a walk-graph node and the stroke each draws, left to right.
-constexpr uint32_t kShapeFloor = 4;
-constexpr uint32_t kShapeRising = 8;
-constexpr uint32_t kShapeFalling = 16;
+// The stroke of each shape, left to right.
 using Stroke = std::array<PathVisualizer::SubPoint, 3>;
 constexpr Stroke kFloorStroke = {{{0, 2}, {1, 2}, {2, 2}}};
 constexpr Stroke kRisingStroke = {{{0, 2}, {1, 1}, {2, 0}}};
 constexpr Stroke kFallingStroke = {{{0, 0}, {1, 1}, {2, 2}}};
-
-// Range flags of a path-tree entry.
-constexpr uint32_t kEntryRun = 8;
-constexpr uint32_t kEntryHidden = 16;
 
 constexpr int32_t SubPointIndex(PathVisualizer::SubPoint point)
 {
@@ -103,7 +96,7 @@ PathVisualizer::PathVisualizer(AssetHandler* handler, WorldState& world) : m_han
         return;
     }
     // Without the widget kit the display draws its lines and boxes but no sprites.
-    m_uiSprites = handler->GetSpriteSet(kUISpriteSet);
+    m_uiSprites = handler->GetSpriteSet(kPathSpriteSet);
     if (const std::shared_ptr<SpriteManager>& sprites = m_uiSprites) {
         for (const auto& [key, name] : GetMarkerTable()) {
             if (SpritePtr sprite = sprites->CreateSprite(name)) {

@@ -89,6 +89,17 @@ public:
         bool seen = false;
     };
 
+    // Shape bits of a walk-graph node: each draws one stroke across the tile.
+    static constexpr uint32_t kShapeFloor = 4;
+    static constexpr uint32_t kShapeRising = 8;
+    static constexpr uint32_t kShapeFalling = 16;
+    // Range flags of a move-range entry.
+    static constexpr uint32_t kEntryInteraction = 1;
+    static constexpr uint32_t kEntryForbidden = 2;
+    static constexpr uint32_t kEntryRun = 8;
+    static constexpr uint32_t kEntryHidden = 16;
+    static constexpr uint32_t kEntryMelee = 32;
+
     // The marker sprites of each PathMarkerKind key, in the sprite set "UI/ui".
     static const std::vector<std::pair<uint32_t, const char*>>& GetMarkerTable();
 

@@ -21,11 +21,6 @@ namespace zov {
 
 namespace {
 
-constexpr uint32_t kEntryInteraction = 1;
-constexpr uint32_t kEntryForbidden = 2;
-constexpr uint32_t kEntryRun = 8;
-constexpr uint32_t kEntryMelee = 32;
-
 constexpr float kPulseRate = 10.0f;
 constexpr float kPulseScale = 1.8f;
 constexpr float kAimFadeRate = 7.0f;

@@ -26,10 +26,6 @@ constexpr bool kDisablePath = false;
 constexpr float kReachWidth = 10.0f;
 constexpr float kRouteWidth = 20.0f;
 
-constexpr uint32_t kShapeFloor = 4;
-constexpr uint32_t kShapeRising = 8;
-constexpr uint32_t kShapeFalling = 16;
-
 void DrawStroke(ITextureBatch& batch, const Texture& texture, const iVector2& tile,
                 std::initializer_list<std::pair<int32_t, int32_t>> points, std::vector<PathPoint>& scratch)
 {
