@@ -1,5 +1,6 @@
 #include "PathVisualizer.h"
 
+#include "ActionRoam.h"
 #include "DefinitionText.h"
 #include "FixedStep.h"
 #include "ModifierDefinition.h"
@@ -457,6 +458,26 @@ TEST_F(PathOverlayTest, TheAimHandleFadesInWithItsIntroThenFollowsHoverAndGrab)
     m_display->Update(kStep);
     EXPECT_NEAR(m_display->GetAimHandleAlpha(), 1.0f - 7.0f * kStep, 1e-5f);
     EXPECT_EQ(handle->position, fpVector2(700.0f, 100.0f));
+}
+
+TEST_F(PathOverlayTest, RoamingMarksTheEndOfTheClickedRouteOnly)
+{
+    PathWorld world;
+    BuildRow(world);
+    world.Context().SetState(GameState::Roaming);
+    Actor& actor = *world.World().GetCurrentActor();
+    auto roam = ActionHandle(new ActionRoam(std::make_shared<ActionDefinition>()));
+    static_cast<ActionRoam&>(*roam).m_path.m_nodes = {PathNode{&world.Node({5, 3}), 0, 0},
+                                                      PathNode{&world.Node({4, 3}), 0, 0}};
+    actor.m_currentAction = roam;
+    Show(world);
+    EXPECT_EQ(EndMarker(), "path_marker_main");
+    EXPECT_EQ(m_display->GetEndMarker()->position, fpVector2(660.0f, 120.0f)) << "above the route's end";
+    EXPECT_TRUE(m_display->GetWalkLine().empty()) << "no route line while roaming";
+
+    static_cast<ActionRoam&>(*roam).m_path.m_nodes.clear();
+    m_display->Update(kStep);
+    EXPECT_EQ(EndMarker(), "none");
 }
 
 TEST_F(PathOverlayTest, FourCrewWithTwoInTheZoneGiveFourCountersTwoLit)
