@@ -52,17 +52,33 @@ def cpu_seconds(pid):
     return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
 
 
-def time_one_start(program, resources, user, timeout):
+def idle_share(pid, after, seconds):
+    """The process's CPU time over seconds, starting after seconds from now, as
+    a share of one core."""
+    time.sleep(after)
+    begin_cpu, begin = cpu_seconds(pid), time.monotonic()
+    time.sleep(seconds)
+    end_cpu, end = cpu_seconds(pid), time.monotonic()
+    if begin_cpu is None or end_cpu is None:
+        return None
+    return (end_cpu - begin_cpu) / (end - begin)
+
+
+def time_one_start(program, resources, user, timeout, idle=None):
     """Seconds from the spawn to the first frame (None when none came in time),
-    and the CPU seconds the process had used by then."""
+    the CPU seconds the process had used by then and, with idle (a pair of
+    seconds: from the first frame, for how long), its CPU share meanwhile."""
     environment = dict(os.environ, ZOV_HEADLESS="1", ALSOFT_DRIVERS="null", ZOV_RESOURCE_DIR=str(resources),
                        ZOV_USER_DIR=str(user))
     begin = time.monotonic()
-    process = subprocess.Popen([program, "-reportfirstframe", "-quitafter", "30"], env=environment,
+    # Idling, the run ends by the signal below, which the program takes as a quit.
+    quit_after = "1000000" if idle else "30"
+    process = subprocess.Popen([program, "-reportfirstframe", "-quitafter", quit_after], env=environment,
                                stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True,
                                start_new_session=True)
     elapsed = None
     cpu = None
+    share = None
     while time.monotonic() - begin < timeout:
         ready, _, _ = select.select([process.stdout], [], [], 0.05)
         if not ready:
@@ -75,6 +91,9 @@ def time_one_start(program, resources, user, timeout):
         if line.strip() == FIRST_FRAME_LINE:
             elapsed = time.monotonic() - begin
             cpu = cpu_seconds(process.pid)
+            if idle:
+                share = idle_share(process.pid, *idle)
+                process.send_signal(signal.SIGTERM)
             break
     # The rest of the run (its exit saves settings) is not timed.
     try:
@@ -82,7 +101,7 @@ def time_one_start(program, resources, user, timeout):
     except subprocess.TimeoutExpired:
         stop_process_group(process)
     process.stdout.close()
-    return elapsed, cpu
+    return elapsed, cpu, share
 
 
 def main():
@@ -96,6 +115,8 @@ def main():
     parser.add_argument("--fresh", action="store_true", help="a new, empty user folder for every start")
     parser.add_argument("--writer", action="store_true", help="keep another process writing to the same disk")
     parser.add_argument("--timeout", type=float, default=120.0)
+    parser.add_argument("--idle", type=float, nargs=2, metavar=("AFTER", "SECONDS"),
+                        help="also measure the process's CPU share over SECONDS, AFTER seconds after the first frame")
     arguments = parser.parse_args()
 
     if not os.environ.get("DISPLAY"):
@@ -111,13 +132,15 @@ def main():
         for run in range(arguments.runs):
             if arguments.fresh or run == 0:
                 shutil.rmtree(user, ignore_errors=True)
-            elapsed, cpu = time_one_start(arguments.program, arguments.resources, user, arguments.timeout)
+            elapsed, cpu, share = time_one_start(arguments.program, arguments.resources, user, arguments.timeout,
+                                                 arguments.idle)
             times.append(elapsed)
             if elapsed is None:
                 print(f"start {run + 1:2}: no frame", flush=True)
             else:
                 cpu_text = f"{cpu * 1000:6.0f} ms" if cpu is not None else "     ?"
-                print(f"start {run + 1:2}: {elapsed * 1000:8.1f} ms (CPU {cpu_text})", flush=True)
+                idle_text = f"; then {share * 100:.1f} % of a core" if share is not None else ""
+                print(f"start {run + 1:2}: {elapsed * 1000:8.1f} ms (CPU {cpu_text}){idle_text}", flush=True)
     finally:
         if writer:
             stop_process_group(writer)
