@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <future>
 #include <optional>
 #include <sstream>
 #include <sys/stat.h>
@@ -296,6 +297,22 @@ TEST_F(ConfigFileTest, WithAWorkerTheStartUpWriteRunsThereAndIsDoneByShutdown)
     CreateWorkQueues();
     const std::shared_ptr<ConfigFile> config = ConfigFile::Open("controls.cfg", "Config", true);
     // The exit step runs every queued job.
+    DestroyWorkQueues();
+    EXPECT_EQ(m_bundle.ReadUser("controls.cfg"), config->GetText());
+}
+
+TEST_F(ConfigFileTest, ASaveMadeWhileTheStartUpWriteWaitsIsNotOverwritten)
+{
+    MountDefaults("version = 1.1\na = 1\n");
+    CreateWorkQueues();
+    // The worker is held up (a slow disk) until the player has saved new bindings.
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    GetThreadedWorkQueue()->Push([released] { released.wait(); });
+    const std::shared_ptr<ConfigFile> config = ConfigFile::Open("controls.cfg", "Config", true);
+    config->SetValue("a", "2", -1);
+    EXPECT_TRUE(config->Save(true));
+    release.set_value();
     DestroyWorkQueues();
     EXPECT_EQ(m_bundle.ReadUser("controls.cfg"), config->GetText());
 }
