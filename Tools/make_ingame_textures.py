@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Draws the loose textures of the mission view into Resources/Bundle/Textures/IngameMisc/.
+"""Draws the loose textures of the mission view into Resources/Bundle/Textures/IngameMisc/
+and the move display's into Resources/Bundle/Textures/Path/.
 
   laser_smoke.png          128 x 128 grey smoke that tiles in both directions; the
                            world view scrolls it over particles that ask for smoke
@@ -12,6 +13,18 @@
   pointer_arrow_<kind>.png     48 x 32 arrow pointing right (the view turns it toward
                                its target), one per pointer kind
   pointer_crosshair_<kind>.png 48 x 48 ring with four inward ticks, one per pointer kind
+
+Move display (Textures/Path), drawn additively except the boxes:
+  line_<active|passive>_<walk|run>.png  32 x 32 line profiles: across the width
+                           the left edge runs along one side of the line and the
+                           right edge along the other; the top half is the round
+                           cap, the lower half the body. Walk lines are pale blue,
+                           run lines orange; the passive (reach) ones are dimmer
+  line_overlay_<active|passive>.png     64 x 64 tiling grey noise the lines are
+                           multiplied with as it scrolls
+  box_<action|sprint>_corner.png        16 x 16 L bracket whose corner sits at
+                           the image's middle, arms right and down
+  box_<action|sprint>.png               16 x 16 faint fill stretched over the box
 
 Pointer kinds and their colours: objective (amber), subtle (pale blue), conversation
 (mint); none of them pure red, which the smoke test's outline probes count.
@@ -28,6 +41,13 @@ from PIL import Image
 
 ROOT = pathlib.Path(__file__).resolve().parent.parent
 TEXTURES = ROOT / "Resources" / "Bundle" / "Textures" / "IngameMisc"
+PATH_TEXTURES = ROOT / "Resources" / "Bundle" / "Textures" / "Path"
+
+# Walk and run colours of the move display: (active, passive).
+PATH_COLOURS = {
+    "walk": ((150, 225, 255), (70, 130, 200)),
+    "run": ((255, 180, 80), (190, 115, 45)),
+}
 
 
 def lattice(cells, seed):
@@ -193,9 +213,55 @@ def pointer_crosshair(colour, size=48):
     return rimmed(size, size, colour, mark, 1.2)
 
 
-def save(image, name):
-    TEXTURES.mkdir(parents=True, exist_ok=True)
-    image.save(TEXTURES / (name + ".png"), optimize=False)
+def path_line(colour, strength, size=32):
+    """A line profile: a bright core with a soft rim; the top half rounds off the end."""
+    image = Image.new("RGBA", (size, size))
+    pixels = image.load()
+    half = size / 2.0
+    for y in range(size):
+        for x in range(size):
+            dx = (x + 0.5 - half) / half
+            dy = max(0.0, half - (y + 0.5)) / half
+            d = math.sqrt(dx * dx + dy * dy)
+            a = max(0.0, min(1.0, (1.0 - d) * 2.2)) * strength
+            core = max(0.0, 1.0 - d * 2.5)
+            r, g, b = (int(round(c + (255 - c) * core)) for c in colour)
+            pixels[x, y] = (r, g, b, int(round(255 * a)))
+    return image
+
+
+def path_overlay(size, seed, low, high):
+    layers = [tiling_noise(size, 4, seed), tiling_noise(size, 8, seed + 7)]
+    image = Image.new("RGBA", (size, size))
+    pixels = image.load()
+    for y in range(size):
+        for x in range(size):
+            v = layers[0][y][x] * 0.6 + layers[1][y][x] * 0.4
+            grey = int(round(255 * (low + (high - low) * v)))
+            pixels[x, y] = (grey, grey, grey, 255)
+    return image
+
+
+def box_corner(colour, size=16):
+    """An L bracket: its corner at the middle of the image, its arms running right and down."""
+    image = Image.new("RGBA", (size, size))
+    pixels = image.load()
+    corner = size // 2 - 2
+    for y in range(size):
+        for x in range(size):
+            arm = (corner <= y < corner + 3 and x >= corner) or (corner <= x < corner + 3 and y >= corner)
+            if arm:
+                pixels[x, y] = colour + (255,)
+    return image
+
+
+def box_fill(colour, size=16):
+    return Image.new("RGBA", (size, size), colour + (40,))
+
+
+def save(image, name, folder=TEXTURES):
+    folder.mkdir(parents=True, exist_ok=True)
+    image.save(folder / (name + ".png"), optimize=False)
 
 
 def main():
@@ -206,6 +272,15 @@ def main():
     for kind, colour in POINTER_COLOURS.items():
         save(pointer_arrow(colour), "pointer_arrow_" + kind)
         save(pointer_crosshair(colour), "pointer_crosshair_" + kind)
+    for kind, (active, passive) in PATH_COLOURS.items():
+        save(path_line(active, 1.0), "line_active_" + kind, PATH_TEXTURES)
+        save(path_line(passive, 0.6), "line_passive_" + kind, PATH_TEXTURES)
+    save(path_overlay(64, 41, 0.65, 1.0), "line_overlay_active", PATH_TEXTURES)
+    save(path_overlay(64, 53, 0.35, 0.9), "line_overlay_passive", PATH_TEXTURES)
+    for kind, (active, _) in PATH_COLOURS.items():
+        name = "action" if kind == "walk" else "sprint"
+        save(box_corner(active), "box_" + name + "_corner", PATH_TEXTURES)
+        save(box_fill(active), "box_" + name, PATH_TEXTURES)
 
 
 if __name__ == "__main__":

@@ -52,6 +52,11 @@ TEST_F(IngameAssetSet, LeavesNothingTheWorldRendererLooksUpUnloaded)
         "Textures/IngameMisc/blobsqalpha",     "Textures/IngameMisc/explosion_radius",
         "Textures/IngameMisc/crystal_shield_beam", "Icons/Healthbar/damage",
         "Icons/Healthbar/enemy",                   "Icons/Status/stun",
+        "Textures/Path/line_active_walk",          "Textures/Path/line_active_run",
+        "Textures/Path/line_passive_walk",         "Textures/Path/line_passive_run",
+        "Textures/Path/line_overlay_active",       "Textures/Path/line_overlay_passive",
+        "Textures/Path/box_action_corner",         "Textures/Path/box_sprint_corner",
+        "Textures/Path/box_action",                "Textures/Path/box_sprint",
     };
     for (const char* name : looked) {
         EXPECT_EQ(m_assets->FindTexture(const_string_range(std::string_view(name))).texture, nullptr) << name;
