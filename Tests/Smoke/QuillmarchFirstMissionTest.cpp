@@ -13,7 +13,6 @@
 
 #include <algorithm>
 #include <array>
-#include <atomic>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -73,27 +72,18 @@ TEST_F(QuillmarchFirstMissionTest, PlaysFromTheScriptedInputsAndReplaysToTheSame
     // The physics debug drawing outlines the ships in pure red for the frame checks.
     const std::string mission = "-fixedstep -seed 1 -set Debug.SetEncounter encounter_first -debugtoggle physics "
                                 "-quitafter " +
-                                std::to_string(updates) + " -capture " + std::to_string(kFramesPerImage) +
-                                " -inputscript '" + script.string() + "'";
-    // Two runs at once, beside a thread that keeps a processor busy: they compete for
-    // the processors, so each pass of their loops and the worker's jobs take different
-    // times in each; the fixed step ties every timer to the updates, and the fixed seed
-    // holds every job to the update that posted it.
+                                std::to_string(updates) + " -inputscript '" + script.string() + "'";
+    // Two runs at once: they compete for the processors with each other and with their
+    // own drawing and worker threads, and only the first reads back and writes its
+    // frames, so each pass of their loops and the worker's jobs take different times in
+    // each; the fixed step ties every timer to the updates, and the fixed seed holds
+    // every job to the update that posted it.
     test::QuillmarchRun first;
     test::QuillmarchRun second;
     {
-        std::atomic<bool> done{false};
-        std::thread load([&done] {
-            volatile uint64_t spin = 0;
-            while (!done.load(std::memory_order_relaxed)) {
-                spin = spin + 1;
-            }
-        });
         std::thread other([&] { second = Run("second", mission); });
-        first = Run("first", mission);
+        first = Run("first", mission + " -capture " + std::to_string(kFramesPerImage));
         other.join();
-        done = true;
-        load.join();
     }
     ASSERT_EQ(first.status, 0) << first.output;
     ASSERT_EQ(second.status, 0) << second.output;
