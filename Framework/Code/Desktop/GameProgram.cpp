@@ -9,6 +9,7 @@
 #include "DebugToggles.h"
 #include "FileHandler.h"
 #include "FrameClock.h"
+#include "FramePacer.h"
 #include "GLCapabilities.h"
 #include "GLLightOverlayDevice.h"
 #include "GLRenderState.h"
@@ -83,13 +84,19 @@ PlatformBackends MakeDesktopBackends(std::function<double()> soundClock)
 }
 
 constexpr const char* kBundleFolder = "Bundle";
-// The frame time of capture mode: a little over a 60 Hz frame.
-constexpr double kCaptureFrameTime = 0.016683351;
 constexpr Uint32 kUnfocusedSleepMs = 20;
 constexpr Uint32 kSleepALotMs = 100;
-// The idle sleep wakes this much before the next frame is due, so that a late
-// wake-up rarely delays the frame; the loop polls through the rest.
-constexpr double kWakeMarginSeconds = 0.00025;
+
+// The loop's time: SDL's performance counter, and a sleep of the thread.
+class SdlLoopTime final : public ILoopTime
+{
+public:
+    double Now() override
+    {
+        return static_cast<double>(SDL_GetPerformanceCounter()) / static_cast<double>(SDL_GetPerformanceFrequency());
+    }
+    void Sleep(double seconds) override { std::this_thread::sleep_for(std::chrono::duration<double>(seconds)); }
+};
 
 // Text of an unsigned count, or 0 when it is none.
 uint64_t ParseCount(const std::string& text)
@@ -226,7 +233,8 @@ void GameProgram::Start(int argc, const char* const* argv)
                                                                         m_window.GetRefreshRate()),
                                            settings.GetFloat("System.MinFramesPerSecond"),
                                            settings.GetFloat("System.UpdatesPerSecond"));
-    m_reference = SDL_GetPerformanceCounter();
+    m_loopTime = std::make_unique<SdlLoopTime>();
+    m_pacer = std::make_unique<FramePacer>(*m_clock, *m_loopTime);
 }
 
 void GameProgram::RegisterCommands()
@@ -297,6 +305,11 @@ void GameProgram::RegisterCommands()
     RegisterConsoleCommand({"fixedstep", 0, [this](const std::vector<std::string>&) {
                                 m_switches.fixedStep = true;
                             }});
+    // -reportfirstframe: prints "First frame shown" once the first frame is
+    // swapped, so a script outside can time the start-up to it.
+    RegisterConsoleCommand({"reportfirstframe", 0, [this](const std::vector<std::string>&) {
+                                m_reportFirstFrame = true;
+                            }});
     RegisterConsoleCommand({"capture", 1, [this](const std::vector<std::string>& arguments) {
                                 const uint64_t frames = ParseCount(arguments[0]);
                                 if (frames != 0) {
@@ -313,7 +326,6 @@ void GameProgram::RunLoop()
 
 bool GameProgram::RunIteration()
 {
-    const Uint64 now = SDL_GetPerformanceCounter();
     if (!PollEvents()) {
         return false;
     }
@@ -323,52 +335,24 @@ bool GameProgram::RunIteration()
         m_capturer = std::make_unique<Capturer>(m_captureFramesPerImage, 0, true,
                                                 [](RenderContext& context) { System::RenderView(context); });
     }
+    const FramePacer::Mode mode = m_switches.fixedStep ? FramePacer::Mode::FixedStep
+                                  : m_switches.capture ? FramePacer::Mode::Capture
+                                                       : FramePacer::Mode::Paced;
+    m_pacer->RunFrameIfDue(mode, [this](double frameTime) { RunFrame(*m_clock, frameTime); });
     if (m_switches.fixedStep) {
-        RunFrame(*m_clock, FixedFrameTime(*m_clock));
-        m_reference = now;
         return true;
-    }
-    const double elapsed = SecondsSinceLastFrame(now);
-    const double frameTime = m_switches.capture ? kCaptureFrameTime : m_clock->CapFrameTime(elapsed);
-    if (m_clock->IsFrameDue(frameTime)) {
-        RunFrame(*m_clock, frameTime);
-        m_reference = now;
-    } else if (frameTime < 0.0) {
-        m_reference = now;
     }
 
     if (!m_switches.disableSleep) {
         if (m_window.IsUnfocused() || m_switches.sleepALot) {
             SDL_Delay(m_switches.sleepALot ? kSleepALotMs : kUnfocusedSleepMs);
         } else if (!m_switches.capture && !m_quit) {
-            SleepUntilFrameNearlyDue();
+            // Without a blocking swap (VSync off, or a driver without it)
+            // the loop would otherwise poll a whole core away between frames.
+            m_pacer->IdleUntilFrameNearlyDue();
         }
     }
     return true;
-}
-
-void GameProgram::SleepUntilFrameNearlyDue()
-{
-    // Without a blocking swap (VSync off, or a driver without it) the loop
-    // would otherwise poll a whole core away between frames.
-    const double idle = m_clock->GetIdleTime(SecondsSinceLastFrame(SDL_GetPerformanceCounter()), kWakeMarginSeconds);
-    if (idle > 0.0) {
-        std::this_thread::sleep_for(std::chrono::duration<double>(idle));
-    }
-}
-
-double GameProgram::FixedFrameTime(const FrameClock& clock)
-{
-    // Exactly one step: the accumulator goes from 0 to the step and back to 0.
-    // Without a fixed rate the frame runs one update of the capture's frame time.
-    const double step = clock.GetUpdateStep();
-    return std::isinf(step) ? kCaptureFrameTime : step;
-}
-
-double GameProgram::SecondsSinceLastFrame(uint64_t now) const
-{
-    return static_cast<double>(static_cast<int64_t>(now - m_reference)) /
-           static_cast<double>(SDL_GetPerformanceFrequency());
 }
 
 bool GameProgram::PollEvents()
@@ -404,6 +388,10 @@ void GameProgram::RunFrame(FrameClock& clock, double frameTime)
     RecycleVertexBuffers();
     RenderFrame(static_cast<float>(clock.GetInterpolationAlpha()), static_cast<float>(frameTime));
     m_window.SwapBuffers(m_switches.disableVSync);
+    if (m_reportFirstFrame) {
+        m_reportFirstFrame = false;
+        PrintConsoleLine("First frame shown");
+    }
     if (m_capturer) {
         m_capturer->CaptureFrame();
     }

@@ -14,6 +14,8 @@ namespace zov {
 
 class Capturer;
 class FrameClock;
+class FramePacer;
+class ILoopTime;
 class InputHandler;
 class PlatformComponents;
 
@@ -33,6 +35,8 @@ class PlatformComponents;
 // <file>" plays the scripted inputs of InputScript. "-fixedstep" ties the run
 // to the game's clock alone: each pass of the loop runs one update and one
 // frame, without sleeping, and the sound player's timing follows the updates.
+// "-reportfirstframe" prints "First frame shown" after the first swap, for
+// timing the start-up from outside.
 class GameProgram
 {
 public:
@@ -93,23 +97,19 @@ private:
     // update, and the releases of the last update's presses.
     void PushScriptedInputs();
     void RenderFrame(float alpha, float frameTime);
-    // Sleeps until the next frame is due, less a margin.
-    void SleepUntilFrameNearlyDue();
-    // The frame time of a -fixedstep pass: one update step.
-    static double FixedFrameTime(const FrameClock& clock);
-    // Seconds from the last frame's reference to the performance counter now.
-    double SecondsSinceLastFrame(uint64_t now) const;
 
     GameHooks m_hooks;
     GameWindow m_window;
     std::unique_ptr<FrameClock> m_clock;
-    uint64_t m_reference = 0; // performance counter at the last frame
+    std::unique_ptr<ILoopTime> m_loopTime;
+    std::unique_ptr<FramePacer> m_pacer; // paces m_clock's frames on m_loopTime
     std::shared_ptr<InputHandler> m_inputHandler;
     std::shared_ptr<PlatformComponents> m_platform;
     std::unique_ptr<Capturer> m_capturer;
     Switches m_switches;
     bool m_quit = false;
     bool m_engineStarted = false;
+    bool m_reportFirstFrame = false; // -reportfirstframe, until the first frame
     uint64_t m_updateCount = 0;
     uint64_t m_quitAfterUpdates = 0; // 0: never
     // Scripted input for unattended runs: every m_pressEvery updates (0: never)

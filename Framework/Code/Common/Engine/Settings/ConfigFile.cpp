@@ -6,7 +6,9 @@
 #include "WorkQueues.h"
 
 #include <algorithm>
+#include <mutex>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 
 namespace zov {
@@ -31,6 +33,7 @@ uint32_t ReadConfigLines(const std::string& path, std::vector<std::string>& line
 
 // Writes the text to the user's file unless the file already holds exactly
 // that text: a rewrite of unchanged bytes would still wait for the disk.
+// Callers hold SaveLock.
 bool WriteIfChanged(const std::string& path, const std::string& text)
 {
     std::string current;
@@ -38,6 +41,24 @@ bool WriteIfChanged(const std::string& path, const std::string& text)
         return true;
     }
     return FileHandler::WriteTextFile(path, text, 0, FileHandler::User);
+}
+
+// Orders the user-file writes of the main thread and the worker. A start-up
+// write waits on the worker, possibly for a slow disk, while the player may
+// already save new bindings to the same file: the older text must not land
+// over them. Each Save counts its path; a queued start-up write whose path was
+// saved since it was queued is dropped.
+std::mutex& SaveLock()
+{
+    static std::mutex lock;
+    return lock;
+}
+
+// Saves per path; guarded by SaveLock.
+std::unordered_map<std::string, uint64_t>& SaveCounts()
+{
+    static std::unordered_map<std::string, uint64_t> counts;
+    return counts;
 }
 
 // Key and value of a line with exactly one '='.
@@ -68,7 +89,17 @@ std::shared_ptr<ConfigFile> ConfigFile::Open(const std::string& name, const std:
         // slow disk never holds back the first frame; the queue runs it
         // before the program ends.
         if (ThreadedWorkQueue* worker = GetThreadedWorkQueue()) {
-            worker->Push([path = result->m_path, text = result->GetText()] { WriteIfChanged(path, text); });
+            uint64_t saves = 0;
+            {
+                const std::lock_guard<std::mutex> guard(SaveLock());
+                saves = SaveCounts()[result->m_path];
+            }
+            worker->Push([path = result->m_path, text = result->GetText(), saves] {
+                const std::lock_guard<std::mutex> guard(SaveLock());
+                if (SaveCounts()[path] == saves) {
+                    WriteIfChanged(path, text);
+                }
+            });
         } else {
             result->Save(true);
         }
@@ -127,8 +158,12 @@ bool ConfigFile::LoadUserFile()
 
 bool ConfigFile::Save(bool commit) const
 {
-    if (!WriteIfChanged(m_path, GetText())) {
-        return false;
+    {
+        const std::lock_guard<std::mutex> guard(SaveLock());
+        ++SaveCounts()[m_path];
+        if (!WriteIfChanged(m_path, GetText())) {
+            return false;
+        }
     }
     return !commit || FileHandler::CommitStorage() != 0;
 }

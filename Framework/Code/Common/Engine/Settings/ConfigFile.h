@@ -19,7 +19,8 @@ namespace zov {
 //
 // The user's copy lives at the top of the user folder under the
 // configuration's name; its defaults are the game-data files
-// "<defaults folder>/default_<base name>*.cfg". Main thread only; no lock.
+// "<defaults folder>/default_<base name>*.cfg". Main thread only; the one
+// write Open may queue on the worker shares a lock with Save.
 class ConfigFile
 {
 public:
@@ -39,7 +40,8 @@ public:
     // usable copy or its major version is older. With save set, a result
     // built from the defaults is written to the user's file: on the worker
     // when the work queues exist (start-up never waits for the disk), else
-    // at once.
+    // at once. A Save of the same file made before the worker gets to it
+    // wins: the queued write is dropped.
     // A default file that is found but cannot be read raises AssertReleaseError.
     static std::shared_ptr<ConfigFile> Open(const std::string& name, const std::string& defaultsFolder, bool save);
 

@@ -1,5 +1,6 @@
 #include "ConfigFile.h"
 
+#include "PlatformFiles.h"
 #include "TempBundle.h"
 #include "TestEnvironment.h"
 #include "WorkQueues.h"
@@ -7,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <future>
 #include <optional>
 #include <sstream>
 #include <sys/stat.h>
@@ -226,6 +228,57 @@ TEST_F(ConfigFileTest, UnchangedContentsAreNotWrittenAgain)
     EXPECT_EQ(m_bundle.ReadUser("keys.cfg"), "a = 1\r\nb = 3");
 }
 
+// Counts the bytes written to temporary files, one per file write.
+int g_fileWrites = 0;
+void CountFileWrite(FileStep step, const std::string&)
+{
+    if (step == FileStep::Write) {
+        ++g_fileWrites;
+    }
+}
+
+TEST_F(ConfigFileTest, TheUserFileIsWrittenOnlyWhenItsTextChanges)
+{
+    MountDefaults("version = 1.1\na = 1\n");
+    // The text the defaults give the user's copy, as Save writes it.
+    ConfigFile defaults("controls.cfg");
+    defaults.Load("Config");
+    const std::string defaultText = defaults.GetText();
+    struct Case
+    {
+        const char* name;
+        std::optional<std::string> before; // the user's file; none: missing
+        bool open;                         // the start-up Open, else a Save of the defaults' lines
+        int writes;
+    };
+    const Case cases[] = {
+        {"unchanged", defaultText, false, 0},
+        {"changed", std::string("version = 1.1\r\na = 2"), false, 1},
+        {"same text but for a line break", defaultText + "\r\n", false, 1},
+        {"missing", std::nullopt, false, 1},
+        {"start-up, current copy", defaultText, true, 0},
+        {"start-up, older major version", std::string("version = 0.1\r\na = 2"), true, 1},
+        {"start-up, missing", std::nullopt, true, 1},
+    };
+    SetFileStepHook(&CountFileWrite);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(m_bundle.UserFolder() / "controls.cfg");
+        if (c.before) {
+            m_bundle.WriteUser("controls.cfg", *c.before);
+        }
+        g_fileWrites = 0;
+        if (c.open) {
+            ConfigFile::Open("controls.cfg", "Config", true);
+        } else {
+            EXPECT_TRUE(defaults.Save(true));
+        }
+        EXPECT_EQ(g_fileWrites, c.writes);
+        EXPECT_EQ(m_bundle.ReadUser("controls.cfg"), c.writes == 0 ? *c.before : defaultText);
+    }
+    SetFileStepHook(nullptr);
+}
+
 TEST_F(ConfigFileTest, StartUpOpensLeaveAnUpToDateUserCopyUntouched)
 {
     MountDefaults("version = 1.1\na = 1\n");
@@ -244,6 +297,22 @@ TEST_F(ConfigFileTest, WithAWorkerTheStartUpWriteRunsThereAndIsDoneByShutdown)
     CreateWorkQueues();
     const std::shared_ptr<ConfigFile> config = ConfigFile::Open("controls.cfg", "Config", true);
     // The exit step runs every queued job.
+    DestroyWorkQueues();
+    EXPECT_EQ(m_bundle.ReadUser("controls.cfg"), config->GetText());
+}
+
+TEST_F(ConfigFileTest, ASaveMadeWhileTheStartUpWriteWaitsIsNotOverwritten)
+{
+    MountDefaults("version = 1.1\na = 1\n");
+    CreateWorkQueues();
+    // The worker is held up (a slow disk) until the player has saved new bindings.
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    GetThreadedWorkQueue()->Push([released] { released.wait(); });
+    const std::shared_ptr<ConfigFile> config = ConfigFile::Open("controls.cfg", "Config", true);
+    config->SetValue("a", "2", -1);
+    EXPECT_TRUE(config->Save(true));
+    release.set_value();
     DestroyWorkQueues();
     EXPECT_EQ(m_bundle.ReadUser("controls.cfg"), config->GetText());
 }
