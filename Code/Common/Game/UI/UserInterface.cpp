@@ -484,7 +484,11 @@ void UserInterface::Render(RenderContext& context)
     if (draws && !HidesWorld()) {
         const GameContext* game = m_world.GetContext();
         if (m_tacticsBar && (game == nullptr || !game->IsSpaceMapOpen()) && GetMenu(MenuSlot::Buy) == nullptr) {
+            // The bar's widgets only add quads; without a pass of our own they would be
+            // drawn with the world's camera, off the screen.
+            context.quads->Begin(kBlendAlpha, nullptr, Matrix4::Identity());
             m_tacticsBar->Render(context);
+            context.quads->Flush();
         }
         RenderMissionHud(context, textures, font);
     }
