@@ -6,7 +6,6 @@
 #include "IndicatorBar.h"
 #include "Label.h"
 #include "LocalizationHandler.h"
-#include "MenuActions.h"
 #include "MenuSounds.h"
 #include "PopupQueue.h"
 #include "ProfileScrollArea.h"
@@ -195,14 +194,7 @@ void ProfileMenu::PositionScrollArea()
 
 bool ProfileMenu::HandleInput(UserInput& input)
 {
-    if (IsClosing()) {
-        return true;
-    }
-    if (IsMenuCancelPressed(input)) {
-        Back();
-        return true;
-    }
-    return Menu::HandleInput(input);
+    return HandleFrontEndMenuInput(*this, input, [this] { Back(); });
 }
 
 void ProfileMenu::Update(const FrameTime& frameTime)

@@ -4,7 +4,6 @@
 #include "FrontEndLayout.h"
 #include "IndicatorBar.h"
 #include "MainMenu.h"
-#include "MenuActions.h"
 #include "MenuComponents.h"
 #include "MenuDefinition.h"
 #include "MenuSounds.h"
@@ -39,14 +38,7 @@ void ExtrasMenu::Back()
 
 bool ExtrasMenu::HandleInput(UserInput& input)
 {
-    if (IsClosing()) {
-        return true;
-    }
-    if (IsMenuCancelPressed(input)) {
-        Back();
-        return true;
-    }
-    return Menu::HandleInput(input);
+    return HandleFrontEndMenuInput(*this, input, [this] { Back(); });
 }
 
 void ExtrasMenu::LayoutButtons()

@@ -1,5 +1,7 @@
 #include "FrontEndLayout.h"
 
+#include "Menu.h"
+#include "MenuActions.h"
 #include "MenuDefinition.h"
 
 #include <algorithm>
@@ -51,6 +53,18 @@ float GetLogoCentreX(const fpRect& rect)
 float GetMenuColumnCentreX(const fpRect& rect)
 {
     return GetMenuColumnCentreX(rect, IsDynamicWidth());
+}
+
+bool HandleFrontEndMenuInput(Menu& menu, UserInput& input, const std::function<void()>& back)
+{
+    if (menu.IsClosing()) {
+        return true;
+    }
+    if (IsMenuCancelPressed(input)) {
+        back();
+        return true;
+    }
+    return menu.Menu::HandleInput(input);
 }
 
 } // namespace zov

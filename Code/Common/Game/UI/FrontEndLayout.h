@@ -2,8 +2,12 @@
 
 #include "fpRect.h"
 
+#include <functional>
+
 namespace zov {
 
+class Menu;
+class UserInput;
 struct MenuDefinitionValues;
 
 // The default menu definition's values, or the built-in defaults before its table has
@@ -21,5 +25,9 @@ float GetMenuColumnCentreX(const fpRect& rect, bool dynamicWidth);
 // The same, with the switch of the default menu definition (off before it has loaded).
 float GetLogoCentreX(const fpRect& rect);
 float GetMenuColumnCentreX(const fpRect& rect);
+
+// A front-end screen's input: the screen takes all of it while it closes, and the menu
+// cancel action calls back; anything else goes to the menu's own handling.
+bool HandleFrontEndMenuInput(Menu& menu, UserInput& input, const std::function<void()>& back);
 
 } // namespace zov
