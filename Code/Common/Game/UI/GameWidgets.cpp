@@ -4,6 +4,7 @@
 #include "BracketIndicator.h"
 #include "ComplexLabel.h"
 #include "CompoundButton.h"
+#include "CrewUI.h"
 #include "DifficultyBar.h"
 #include "IndicatorBar.h"
 #include "IndicatorMenuItem.h"
@@ -24,6 +25,7 @@ void RegisterGameWidgets()
     MenuItemFactory::Register("actionsui", MenuItemFactory::MakeCreator<ActionsUI>());
     MenuItemFactory::Register("bracketindicator", MenuItemFactory::MakeCreator<BracketIndicator>());
     MenuItemFactory::Register("complexlabel", MenuItemFactory::MakeCreator<ComplexLabel>(1));
+    MenuItemFactory::Register("crewui", MenuItemFactory::MakeCreator<CrewUI>());
 }
 
 } // namespace zov

@@ -7,6 +7,7 @@
 #include "AssetHandler.h"
 #include "Button.h"
 #include "CrewMember.h"
+#include "CrewUI.h"
 #include "EncounterDefinition.h"
 #include "FrameTime.h"
 #include "GameContext.h"
@@ -82,6 +83,7 @@ TacticsUI::TacticsUI(GameUIComponents* components)
     banner->SetPosition(fpRect(screen.x, screen.y, size.w, size.h));
 
     m_actionBarItem = FindChild("actionsui_actionsarea").get();
+    m_crewStrip = FindChild<CrewUI>("crewui_crewarea");
     m_statusBar = FindChild("statusbar_top").get();
     // The mini-map button needs the mini map, which the bar does not have: hidden and forgotten.
     if (const std::shared_ptr<MenuItem> miniMap = FindChild("button_minimap")) {
@@ -152,7 +154,11 @@ void TacticsUI::UpdateScale()
     const float high = overlaid ? menus.m_tacticsScaleMaxOverlaid : menus.m_tacticsScaleMax;
     m_scale = std::clamp((screenWidth - barWidth) * 0.5f / kTacticsUIScaleWidth, low, std::max(low, high));
     UpdateScreenRect();
-    LayOutActionBar(m_actionsBar != nullptr ? m_actionsBar->GetAbsoluteRect() : fpRect());
+    const fpRect area = m_actionsBar != nullptr ? m_actionsBar->GetAbsoluteRect() : fpRect();
+    LayOutActionBar(area);
+    if (m_crewStrip != nullptr) {
+        m_crewStrip->SetLayout(area, m_scale);
+    }
 }
 
 bool TacticsUI::IsInterfacePaused() const
@@ -180,6 +186,10 @@ int32_t TacticsUI::GameStateNumber() const
 bool TacticsUI::IsPointerOverHud(const fpVector2& position) const
 {
     if (TacticsUIHolds(TacticsUIGrow(GetActionBarBounds(), kActionBarHitMargin), position)) {
+        return true;
+    }
+    if (m_crewStrip != nullptr &&
+        TacticsUIHolds(TacticsUIGrow(m_crewStrip->GetIconsBounds(), kCrewStripHitMargin), position)) {
         return true;
     }
     for (const IndicatorBar* bar : {m_bottomBar, m_actionsBar}) {
@@ -214,6 +224,7 @@ void TacticsUI::Update(const FrameTime& frameTime)
     const Sprite* own = GetSprite();
     TacticsUITakeColour(m_actionBarItem, own);
     TacticsUITakeColour(m_actionsBar, own);
+    TacticsUITakeColour(m_crewStrip, own);
     if (GetDefaultMenuDefinition().m_showSmallIndicatorButtons) {
         const bool elsewhere = GetPointerScreenIndex() != m_layer;
         if (m_actionsBar != nullptr) {
@@ -238,10 +249,10 @@ void TacticsUI::PlaceTurnBanner()
     if (m_turnPanel == nullptr) {
         return;
     }
-    // The crew strip's extra height joins here once the strip exists.
     const fpRect& panel = m_turnPanel->GetAbsoluteRect();
     const fpRect& banner = m_turnBanner->GetAbsoluteRect();
-    m_turnBanner->SetPosition(fpRect(panel.x, panel.y, banner.w, banner.h));
+    const float below = m_crewStrip != nullptr ? m_crewStrip->GetExtraHeight() : 0.0f;
+    m_turnBanner->SetPosition(fpRect(panel.x, panel.y + below, banner.w, banner.h));
 }
 
 void TacticsUI::UpdateBottomBar()
@@ -343,6 +354,9 @@ void TacticsUI::Render(RenderContext& context)
         }
     }
     RenderActionBarFrame(context);
+    if (m_crewStrip != nullptr) {
+        m_crewStrip->SetHidden(hiddenAll);
+    }
     const bool roaming = GameStateNumber() == static_cast<int32_t>(GameState::Roaming);
     if (m_statusBar != nullptr) {
         const EncounterDefinition* encounter =

@@ -13,6 +13,7 @@ namespace zov {
 
 class ActionsUI;
 class Button;
+class CrewUI;
 class GameUIComponents;
 class IndicatorBar;
 class Label;
@@ -20,8 +21,8 @@ class TurnUI;
 class WorldState;
 
 // The tactics bar: the HUD layer of a mission, laid out from "ui_tactics_status" of
-// "UI/ui". It finds its areas among its children by name (the action bar, the status
-// bar, the bottom and actions indicator bars, the crew-name label, the description
+// "UI/ui". It finds its areas among its children by name (the action bar, the crew
+// strip, the status bar, the bottom and actions indicator bars, the crew-name label, the description
 // and turn panels, the mini-map button); any may be absent and is then skipped. It
 // decides what shows in tactics, in roaming and while the interface pauses, consumes
 // the pointer's clicks that land on its buttons (so the world never takes them),
@@ -35,6 +36,7 @@ public:
     // How far around the action bar's buttons a click still counts as the HUD's.
     static constexpr float kActionBarHitMargin = 16.0f;
     static constexpr float kMiniMapButtonHitMargin = 16.0f;
+    static constexpr float kCrewStripHitMargin = 10.0f;
     // The crew name's show time after a change of actor.
     static constexpr float kCrewNameSeconds = 2.0f;
 
@@ -65,6 +67,7 @@ public:
 
     TurnUI& GetTurnBanner() const { return *m_turnBanner; }
     ActionsUI* GetActionBar() const { return m_actionBar; }
+    CrewUI* GetCrewStrip() const { return m_crewStrip; }
     MenuItem* GetStatusBar() const { return m_statusBar; }
     IndicatorBar* GetBottomBar() const { return m_bottomBar; }
     IndicatorBar* GetActionsBar() const { return m_actionsBar; }
@@ -98,6 +101,7 @@ private:
     std::shared_ptr<TurnUI> m_turnBanner;
     ActionsUI* m_actionBar = nullptr;
     MenuItem* m_actionBarItem = nullptr;
+    CrewUI* m_crewStrip = nullptr;
     Button* m_miniMapButton = nullptr;
     MenuItem* m_statusBar = nullptr;
     IndicatorBar* m_bottomBar = nullptr;

@@ -20,6 +20,7 @@
 #include "SaveGameEvent.h"
 #include "SequenceKinds.h"
 #include "SequenceQueue.h"
+#include "CrewUI.h"
 #include "TacticsUI.h"
 #include "Simulator.h"
 #include "Sprite.h"
@@ -206,6 +207,9 @@ void UserInterface::BuildMainThreadWidgets()
     }
     m_tacticsBar->SetSelectActionCallback(m_selectAction);
     m_tacticsBar->SetPauseRequestCallback([this] { RequestPauseMenu(); });
+    if (CrewUI* crew = m_tacticsBar->GetCrewStrip()) {
+        crew->SetSelectCallback([this](uint32_t actorId) { SelectActor(actorId); });
+    }
     if (!m_turnFaction.empty()) {
         m_tacticsBar->SetTurn(m_turnFaction);
     }
