@@ -45,8 +45,10 @@ CrewIcon::CrewIcon(MenuComponents* components, MenuItem* parent, const MenuItemD
     m_baseRect = m_crewIcon->GetLocalRect();
     m_healthBar = m_crewIcon->FindChild<Bar>("bar_health_bar");
     if (m_healthBar != nullptr) {
-        // The bar fills by cropping, never by picking frames.
+        // The bar fills by cropping, never by picking frames, along its longer side.
         m_healthBar->m_frameMode = false;
+        const fpRect& bar = m_healthBar->GetLocalRect();
+        m_healthBar->m_horizontal = bar.w >= bar.h;
     }
     m_selectButton = m_crewIcon->FindChild<Button>("button_crewui");
     if (m_selectButton != nullptr) {
