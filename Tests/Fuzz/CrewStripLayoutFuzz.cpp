@@ -9,28 +9,18 @@
 
 #include "Assert.h"
 #include "AssetHandler.h"
-#include "AssetTypes.h"
 #include "CrewIcon.h"
 #include "CrewUI.h"
-#include "DefinitionText.h"
 #include "FrameTime.h"
-#include "FuzzBundle.h"
+#include "FuzzTacticsBar.h"
 #include "GameContext.h"
 #include "GameUIComponents.h"
-#include "GameWidgets.h"
 #include "InputHandler.h"
-#include "MenuDefinition.h"
-#include "MenuItemFactory.h"
 #include "NullTextureBatch.h"
 #include "Persistent.h"
 #include "PointerState.h"
 #include "RenderContext.h"
-#include "ScreenLayout.h"
-#include "ScreenTable.h"
 #include "TacticsUI.h"
-#include "TestEnvironment.h"
-#include "TestPointerConstants.h"
-#include "TextSettingsDefinition.h"
 #include "UserInput.h"
 #include "WorldState.h"
 
@@ -38,8 +28,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 
@@ -60,32 +48,7 @@ Setup& Prepare()
 {
     static Setup setup;
     static const bool done = [] {
-        // The icons' select flash, as shipped.
-        std::ifstream effects(test::SourceDir() / "Resources/Bundle/Effects/ui.pe", std::ios::binary);
-        const std::string uiEffects((std::istreambuf_iterator<char>(effects)), std::istreambuf_iterator<char>());
-        setup.bundle = &fuzz::FuzzBundle::Open("CrewStripLayoutFuzz",
-                               {{"UI/ui/atlas.lst", "atlases:\n"},
-                                {"UI/ui/spriteset.dat", ""},
-                                {"Effects/ui.pe", uiEffects},
-                                {"Atlases/atlases.map", "\n"},
-                                {"Definitions/textures.xml", "<TextureDefinitions><Rule Pattern=\"*\"/></TextureDefinitions>"}});
-        RegisterAssetTypes();
-        test::InstallPointerConstants();
-        MenuItemFactory::RegisterDefaults();
-        RegisterGameWidgets();
-        SetScreenCount(1);
-        ScreenLayout& layout = GetMutableScreenLayout(0);
-        layout.SetTarget(iVector2(960, 540), iRect{0, 0, 960, 540});
-        layout.SetVirtualSize(fpVector2(1920.0f, 1080.0f), 1, 1.0f);
-        SetPointerScreenIndex(0);
-        std::ifstream file(test::SourceDir() / "Resources/Bundle/Definitions/textsettings.xml");
-        static const std::string styles((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-        TextSettingsDefinition::GetTable().Clear();
-        test::LoadDefinitionText(TextSettingsDefinition::GetTable(), "textsettings.xml", styles.c_str());
-        MenuDefinition::GetTable().Clear();
-        test::LoadDefinitionText(MenuDefinition::GetTable(), "menus.xml",
-                                 "<MenuDefinitions><MenuDefinition><Name>default</Name>"
-                                 "</MenuDefinition></MenuDefinitions>");
+        setup.bundle = &fuzz::OpenTacticsBarBundle("CrewStripLayoutFuzz", "");
         return true;
     }();
     (void)done;

@@ -8,33 +8,21 @@
 
 #include "Assert.h"
 #include "AssetHandler.h"
-#include "AssetTypes.h"
-#include "DefinitionText.h"
 #include "FrameTime.h"
-#include "FuzzBundle.h"
+#include "FuzzTacticsBar.h"
 #include "GameUIComponents.h"
-#include "GameWidgets.h"
 #include "InputContext.h"
 #include "InputHandler.h"
-#include "MenuDefinition.h"
-#include "MenuItemFactory.h"
 #include "NullTextureBatch.h"
 #include "PointerState.h"
 #include "RenderContext.h"
-#include "ScreenLayout.h"
-#include "ScreenTable.h"
 #include "TacticsUI.h"
-#include "TestEnvironment.h"
-#include "TestPointerConstants.h"
-#include "TextSettingsDefinition.h"
 #include "UserInput.h"
 
 #include "FuzzSourceTreeInit.h"
 
 #include <cstddef>
 #include <cstdint>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 
@@ -55,35 +43,9 @@ Setup& Prepare()
 {
     static Setup setup;
     static const bool done = [] {
-        // The action bar's UI effects, as shipped.
-        std::ifstream effects(test::SourceDir() / "Resources/Bundle/Effects/ui.pe", std::ios::binary);
-        const std::string uiEffects((std::istreambuf_iterator<char>(effects)), std::istreambuf_iterator<char>());
-        setup.bundle = &fuzz::FuzzBundle::Open("TacticsBarLayoutFuzz",
-                               {{"UI/ui/atlas.lst", "atlases:\n"},
-                                {"UI/ui/spriteset.dat", ""},
-                                {"Effects/ui.pe", uiEffects},
-                                {"Atlases/atlases.map", "\n"},
-                                {"Definitions/textures.xml", "<TextureDefinitions><Rule Pattern=\"*\"/></TextureDefinitions>"}});
-        RegisterAssetTypes();
-        test::InstallPointerConstants();
-        MenuItemFactory::RegisterDefaults();
-        RegisterGameWidgets();
-        SetScreenCount(1);
-        ScreenLayout& layout = GetMutableScreenLayout(0);
-        layout.SetTarget(iVector2(960, 540), iRect{0, 0, 960, 540});
-        layout.SetVirtualSize(fpVector2(1920.0f, 1080.0f), 1, 1.0f);
-        SetPointerScreenIndex(0);
-        // The shipped text styles, which the seeds' labels name.
-        std::ifstream file(test::SourceDir() / "Resources/Bundle/Definitions/textsettings.xml");
-        static const std::string styles((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-        TextSettingsDefinition::GetTable().Clear();
-        test::LoadDefinitionText(TextSettingsDefinition::GetTable(), "textsettings.xml", styles.c_str());
-        MenuDefinition::GetTable().Clear();
-        test::LoadDefinitionText(MenuDefinition::GetTable(), "menus.xml",
-                                 "<MenuDefinitions><MenuDefinition><Name>default</Name>"
-                                 "<AlwaysShowIndicatorBarInteraction>true</AlwaysShowIndicatorBarInteraction>"
-                                 "<TacticsBarWidthOverride>true</TacticsBarWidthOverride>"
-                                 "</MenuDefinition></MenuDefinitions>");
+        setup.bundle = &fuzz::OpenTacticsBarBundle("TacticsBarLayoutFuzz",
+                                                    "<AlwaysShowIndicatorBarInteraction>true</AlwaysShowIndicatorBarInteraction>"
+                                                    "<TacticsBarWidthOverride>true</TacticsBarWidthOverride>");
         auto controls = std::make_shared<InputContext>("controls");
         controls->Bind("menu_pause", "Key.Escape");
         controls->Bind("activate", "Key.E");
