@@ -19,6 +19,7 @@
 #include "NullTextureBatch.h"
 #include "Persistent.h"
 #include "PointerState.h"
+#include "QuestDefinition.h"
 #include "RenderContext.h"
 #include "TacticsUI.h"
 #include "UserInput.h"
@@ -42,6 +43,7 @@ struct Setup
 {
     InputHandler input;
     const fuzz::FuzzBundle* bundle = nullptr;
+    std::shared_ptr<Persistent> campaign;
 };
 
 Setup& Prepare()
@@ -49,6 +51,14 @@ Setup& Prepare()
     static Setup setup;
     static const bool done = [] {
         setup.bundle = &fuzz::OpenTacticsBarBundle("CrewStripLayoutFuzz", "");
+        // A campaign needs a quest table; its crew is three names, none deployed.
+        QuestDefinition::GetTable().Clear();
+        test::LoadDefinitionText(QuestDefinition::GetTable(), "quests.xml",
+                                 "<QuestDefinitions><Quest><Name>fuzz_quest</Name></Quest></QuestDefinitions>");
+        setup.campaign = std::make_shared<Persistent>();
+        for (const char* name : {"marlow", "crew_robot", "drifter"}) {
+            setup.campaign->GetInventory().GetCrewList().Add(name);
+        }
         return true;
     }();
     (void)done;
@@ -99,11 +109,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     setup.bundle->Write("UI/ui/spriteset.dat", data, size);
     fuzz::FuzzBundle::Mount();
     AssetHandler assets;
-    auto campaign = std::make_shared<Persistent>();
-    for (const char* name : {"marlow", "crew_robot", "drifter"}) {
-        campaign->GetInventory().GetCrewList().Add(name);
-    }
-    GameContext context(campaign);
+    GameContext context(setup.campaign);
     context.SetState(GameState::Tactics);
     WorldState world(&context);
     MenuComponents engine(&assets, &setup.input, std::weak_ptr<ISoundPlayer>(), nullptr, "menu_ok", "menu_cancel");
