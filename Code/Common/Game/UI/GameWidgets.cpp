@@ -8,6 +8,7 @@
 #include "IndicatorBar.h"
 #include "IndicatorMenuItem.h"
 #include "MenuItemFactory.h"
+#include "ObjectiveRows.h"
 #include "ProfileScrollArea.h"
 #include "SocialMediaBar.h"
 
@@ -24,6 +25,8 @@ void RegisterGameWidgets()
     MenuItemFactory::Register("actionsui", MenuItemFactory::MakeCreator<ActionsUI>());
     MenuItemFactory::Register("bracketindicator", MenuItemFactory::MakeCreator<BracketIndicator>());
     MenuItemFactory::Register("complexlabel", MenuItemFactory::MakeCreator<ComplexLabel>(1));
+    // The status panel's objective rows.
+    MenuItemFactory::Register("objectives", MenuItemFactory::MakeCreator<ObjectiveRows>(1));
 }
 
 } // namespace zov
