@@ -108,6 +108,9 @@ public:
     // While set, or while the pending count is not 0, the world save is skipped.
     bool m_busy = false;
     int32_t m_pendingCount = 0;
+    // The reputation pair the status panel shows ("first / second"), kept by the space
+    // map's logic; not saved.
+    int32_t m_reputationPair[2] = {0, 0};
 
     std::shared_ptr<EncounterTrigger> m_encounterTrigger;
     std::vector<PresentationRequest> m_presentationRequests;

@@ -9,6 +9,7 @@
 #include "IndicatorBar.h"
 #include "IndicatorMenuItem.h"
 #include "MenuItemFactory.h"
+#include "ObjectiveRows.h"
 #include "ProfileScrollArea.h"
 #include "SocialMediaBar.h"
 
@@ -26,6 +27,8 @@ void RegisterGameWidgets()
     MenuItemFactory::Register("bracketindicator", MenuItemFactory::MakeCreator<BracketIndicator>());
     MenuItemFactory::Register("complexlabel", MenuItemFactory::MakeCreator<ComplexLabel>(1));
     MenuItemFactory::Register("crewui", MenuItemFactory::MakeCreator<CrewUI>());
+    // The status panel's objective rows.
+    MenuItemFactory::Register("objectives", MenuItemFactory::MakeCreator<ObjectiveRows>(1));
 }
 
 } // namespace zov

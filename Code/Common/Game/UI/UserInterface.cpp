@@ -22,6 +22,8 @@
 #include "SequenceQueue.h"
 #include "CrewUI.h"
 #include "TacticsUI.h"
+#include "AlarmUI.h"
+#include "StatusUI.h"
 #include "Simulator.h"
 #include "Sprite.h"
 #include "PopupQueue.h"
@@ -49,6 +51,7 @@ UserInterface::UserInterface(MenuComponents* components, WorldState& world)
     , m_gameComponents(components != nullptr ? std::make_unique<GameUIComponents>(*components, &world, nullptr, this)
                                              : nullptr)
     , m_world(world)
+    , m_banners(std::make_unique<BannerQueue>(m_gameComponents.get()))
     , m_talk(std::make_unique<TalkUI>(world))
 {
     // Without the fade the HUD shows at once; with it, it fades in from 0.
@@ -98,6 +101,9 @@ void UserInterface::ResetTurnDisplay()
     m_turnFaction.clear();
     // The ended encounter's objectives leave the HUD with it.
     m_objectiveRows.Clear();
+    if (m_statusPanel) {
+        m_statusPanel->ClearObjectives();
+    }
 }
 
 void UserInterface::Refresh()
@@ -112,51 +118,36 @@ void UserInterface::SetSelectActorCallback(SelectActorCallback callback)
 
 void UserInterface::ShowBanner(std::string_view banner, const std::string& header, const std::string& body)
 {
-    std::shared_ptr<const BannerDefinition> definition = BannerDefinition::GetTable().FindShared(banner);
-    if (definition == nullptr) {
-        std::ostringstream message;
-        message << "Unknown banner " << banner;
-        LogMessage(kUserInterfaceLogChannel, LogHandler::LevelType(kUserInterfaceLogWarning), message, __FILE__,
-                   __LINE__, "", "UserInterface");
+    if (BannerDefinition::GetTable().Find(banner) == nullptr) {
+        if (m_unknownBanners.emplace(banner).second) {
+            std::ostringstream message;
+            message << "Unknown banner " << banner;
+            LogMessage(kUserInterfaceLogChannel, LogHandler::LevelType(kUserInterfaceLogWarning), message, __FILE__,
+                       __LINE__, "", "UserInterface");
+        }
         return;
     }
-    Channel& channel = m_channels[definition->m_channel];
-    const float life = definition->m_life;
-    channel.push_back(Banner{std::string(banner), header, body, std::move(definition), life});
+    m_banners->Add(banner, header, body);
 }
 
 void UserInterface::HideBanner(std::string_view banner)
 {
-    for (auto& [name, channel] : m_channels) {
-        // The next waiting banner then shows, with its full life.
-        std::erase_if(channel, [&](const Banner& entry) { return entry.name == banner; });
-    }
+    m_banners->Remove(banner);
 }
 
 void UserInterface::ClearBanners()
 {
-    m_channels.clear();
+    m_banners->Clear();
 }
 
 bool UserInterface::IsBannerQueued(std::string_view banner) const
 {
-    return std::any_of(m_channels.begin(), m_channels.end(), [&](const auto& entry) {
-        return std::any_of(entry.second.begin(), entry.second.end(),
-                           [&](const Banner& queued) { return queued.name == banner; });
-    });
+    return m_banners->Contains(banner);
 }
 
 void UserInterface::Update(float seconds)
 {
-    for (auto& [name, channel] : m_channels) {
-        if (channel.empty()) {
-            continue;
-        }
-        channel.front().timeLeft -= seconds;
-        if (channel.front().timeLeft <= 0.0f) {
-            channel.pop_front();
-        }
-    }
+    m_banners->Update(seconds);
 }
 
 bool UserInterface::TakeRefreshRequest()
@@ -171,14 +162,12 @@ bool UserInterface::SelectActor(uint32_t actorId) const
 
 const UserInterface::Banner* UserInterface::GetShownBanner(std::string_view channel) const
 {
-    const auto found = m_channels.find(channel);
-    return found == m_channels.end() || found->second.empty() ? nullptr : &found->second.front();
+    return m_banners->GetShown(channel);
 }
 
 size_t UserInterface::GetWaitingBannerCount(std::string_view channel) const
 {
-    const auto found = m_channels.find(channel);
-    return found == m_channels.end() || found->second.empty() ? 0 : found->second.size() - 1;
+    return m_banners->GetWaitingCount(channel);
 }
 
 void UserInterface::Init(SpaceGame* spaceGame, Simulator* simulator)
@@ -213,6 +202,7 @@ void UserInterface::BuildMainThreadWidgets()
     if (!m_turnFaction.empty()) {
         m_tacticsBar->SetTurn(m_turnFaction);
     }
+    BuildPanels();
 }
 
 void UserInterface::UpdateTacticsBar(const FrameTime& frame)
@@ -328,6 +318,9 @@ bool UserInterface::HandleInput(UserInput& input)
     if (m_tacticsBar && m_tacticsBar->HandleInput(input)) {
         return true;
     }
+    if (HandlePanelInput(input)) {
+        return true;
+    }
     // A key bound to both pause actions (Escape, Start) is left to the late step, so the
     // mission first gets to use it as cancel.
     if (input.PeekPressed("menu_pause") && !input.PeekPressed("cancel_or_pause")) {
@@ -398,6 +391,7 @@ void UserInterface::Update(const FrameTime& frame)
     const bool paused = IsPausing();
     if (!paused) {
         UpdateMissionHud(seconds);
+        UpdatePanels(frame);
     }
     UpdateMoneyCounter(seconds);
     UpdateUiAlpha(seconds);
@@ -494,6 +488,7 @@ void UserInterface::Render(RenderContext& context)
             m_tacticsBar->Render(context);
             context.quads->Flush();
         }
+        RenderPanels(context);
         RenderMissionHud(context, textures, font);
     }
     const bool popupShowing = IsPopupShowing();
@@ -512,6 +507,11 @@ void UserInterface::Render(RenderContext& context)
         if (popupShowing) {
             m_popupBlurTime = kPopupBlurSeconds;
         }
+    }
+    if (draws && !IsPausing()) {
+        context.quads->Begin(kBlendAlpha, nullptr, Matrix4::Identity());
+        m_banners->Render(context);
+        context.quads->Flush();
     }
     if (draws && m_popupMenu) {
         m_popupMenu->Render(context);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "BannerQueue.h"
 #include "ConnectionTag.h"
 #include "DifficultyMenu.h"
 #include "FontLayout.h"
@@ -17,6 +18,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,6 +26,8 @@
 namespace zov {
 
 class ActionsUI;
+class AlarmUI;
+class StatusUI;
 class BannerDefinition;
 class GameUIComponents;
 class TacticsUI;
@@ -51,9 +55,8 @@ struct RenderContext;
 // own call. Paused (the Game then freezes the simulation) while the pause menu is open,
 // an info card shows or a popup is queued or shows.
 //
-// Banners: each channel shows one banner at a time, for its definition's life; the
-// others of that channel wait in the order they were asked for. A banner whose
-// definition is unknown is refused with a log line (names come from data).
+// Banners: see BannerQueue. A name without a definition is refused and logged once
+// per name (names come from level data, and a script may ask every round).
 //
 // The components and the world are not owned and must outlive it. The Game makes it on
 // the worker: the constructor and Init make nothing that hears program-wide events
@@ -61,15 +64,7 @@ struct RenderContext;
 class UserInterface : public IUserInterface
 {
 public:
-    struct Banner
-    {
-        std::string name;
-        std::string header;
-        std::string body;
-        std::shared_ptr<const BannerDefinition> definition;
-        // Seconds left while showing; the definition's life while waiting.
-        float timeLeft = 0.0f;
-    };
+    using Banner = BannerQueue::Banner;
 
     UserInterface(MenuComponents* components, WorldState& world);
     ~UserInterface() override;
@@ -174,6 +169,9 @@ public:
     // interface has widget services, a screen and the menus' definition; null before
     // and without them (headless runs), and the facade then skips it.
     TacticsUI* GetTacticsBar() const { return m_tacticsBar.get(); }
+    // The status and alarm panels: made with the tactics bar when the art has them.
+    StatusUI* GetStatusPanel() const { return m_statusPanel.get(); }
+    AlarmUI* GetAlarmPanel() const { return m_alarmPanel.get(); }
     void ResetTurnDisplay() override;
     void Refresh() override;
     void SetSelectActorCallback(SelectActorCallback callback) override;
@@ -230,7 +228,7 @@ public:
     ActionsUI* GetActionsUI() const { return m_actionsBar; }
     // The action bar while an action is selected (with SelectActionHidesObjectives):
     // the objective rows fold away.
-    void CollapseObjectives() { m_objectivesCollapsed = true; }
+    void CollapseObjectives();
     bool AreObjectivesCollapsed() const { return m_objectivesCollapsed; }
     // Taken (and cleared) by the action bar when it rebuilds; forced tells whether the
     // selection is reset too.
@@ -243,8 +241,7 @@ public:
     bool GetPromptFade() const { return m_promptFade; }
     bool TakePromptsChanged();
 
-    // Counts down the showing banners; one whose life is over makes room for the next
-    // of its channel, which starts with its full life.
+    // Runs the banners (see BannerQueue::Update).
     void Update(float seconds);
 
     // The faction shown by the turn display; empty while hidden.
@@ -257,6 +254,7 @@ public:
     const Banner* GetShownBanner(std::string_view channel) const;
     // Banners waiting behind the one shown on the channel.
     size_t GetWaitingBannerCount(std::string_view channel) const;
+    const BannerQueue& GetBanners() const { return *m_banners; }
 
     MenuComponents* GetComponents() const { return m_components; }
     // The components the interface's widgets and menus are made with (the engine's
@@ -290,9 +288,6 @@ public:
     const InfoCardMenu& GetInfoCardMenu() const { return m_infoCardMenu; }
 
 private:
-    // Front: the one showing; the rest wait.
-    using Channel = std::deque<Banner>;
-
     // The slot's menu when it is open (in its slot and not closed).
     ModalMenu* OpenMenuIn(MenuSlot slot) const;
     // Updates the slot's menu and drops it once closed; true when the slot was dropped.
@@ -314,6 +309,10 @@ private:
     PopupMenu* PopupLayer();
     bool IsPopupShowing() const;
     void UpdateMissionHud(float seconds);
+    void BuildPanels();
+    void UpdatePanels(const FrameTime& frame);
+    bool HandlePanelInput(UserInput& input);
+    void RenderPanels(RenderContext& context);
     void RenderMissionHud(RenderContext& context, TextureHandler* textures, Font* font) const;
 
     MenuComponents* m_components;
@@ -321,6 +320,8 @@ private:
     std::unique_ptr<GameUIComponents> m_gameComponents;
     // See GetTacticsBar.
     std::unique_ptr<TacticsUI> m_tacticsBar;
+    std::unique_ptr<AlarmUI> m_alarmPanel;
+    std::unique_ptr<StatusUI> m_statusPanel;
     WorldState& m_world;
     SpaceGame* m_spaceGame = nullptr;
     Simulator* m_simulator = nullptr;
@@ -329,7 +330,9 @@ private:
     std::string m_turnFaction;
     bool m_refreshRequested = false;
     SelectActorCallback m_selectActor;
-    std::map<std::string, Channel, std::less<>> m_channels;
+    std::unique_ptr<BannerQueue> m_banners;
+    // Unknown banner names already logged.
+    std::set<std::string, std::less<>> m_unknownBanners;
 
     // The action bar and the prompt strip.
     SelectActionCallback m_selectAction;

@@ -17,6 +17,14 @@
 #include "RenderContext.h"
 #include "TextCard.h"
 #include "WorldState.h"
+#include "ActionsUI.h"
+#include "AlarmUI.h"
+#include "MenuDefinition.h"
+#include "AssetHandler.h"
+#include "FrameTime.h"
+#include "GameUIComponents.h"
+#include "SpriteManager.h"
+#include "StatusUI.h"
 
 #include <algorithm>
 #include <utility>
@@ -53,21 +61,95 @@ void UserInterface::SetObjective(int32_t index, const std::string& name, const s
                                  const std::string& icon, int32_t first, int32_t second)
 {
     m_objectiveRows.Set(index, name, description, icon, first, second);
+    if (m_statusPanel) {
+        m_statusPanel->SetObjective(index, name, description, icon, first, second);
+    }
 }
 
 void UserInterface::MarkObjectiveCompleted(std::string_view name)
 {
     m_objectiveRows.MarkCompleted(name);
+    if (m_statusPanel) {
+        m_statusPanel->CompleteObjective(name);
+    }
 }
 
 void UserInterface::PlayObjectiveEffect(std::string_view effect, std::string_view objective)
 {
     m_objectiveRows.PlayEffect(effect, objective);
+    if (m_statusPanel) {
+        m_statusPanel->ShowObjectiveEffect(effect, objective);
+    }
 }
 
 void UserInterface::RequestStatusBar()
 {
     m_statusBarRequested = true;
+    if (m_statusPanel) {
+        m_statusPanel->RequestReputation();
+    }
+}
+
+void UserInterface::CollapseObjectives()
+{
+    m_objectivesCollapsed = true;
+    if (m_statusPanel) {
+        m_statusPanel->CollapseObjectives();
+    }
+}
+
+void UserInterface::BuildPanels()
+{
+    // The panels' art is optional: a bundle without it runs with the text HUD.
+    const std::shared_ptr<SpriteManager> art = m_gameComponents->m_assetHandler->GetSpriteSet("UI/ui");
+    if (art == nullptr) {
+        return;
+    }
+    if (art->HasSprite("ui_alarm")) {
+        m_alarmPanel = std::make_unique<AlarmUI>(m_gameComponents.get());
+    }
+    if (art->HasSprite("ui_status")) {
+        m_statusPanel = std::make_unique<StatusUI>(m_gameComponents.get());
+        if (ObjectiveRows* rows = m_statusPanel->GetObjectives()) {
+            rows->CopyRowsFrom(m_objectiveRows);
+        }
+    }
+}
+
+void UserInterface::UpdatePanels(const FrameTime& frame)
+{
+    if (m_alarmPanel) {
+        m_alarmPanel->Update(frame);
+    }
+    if (m_statusPanel) {
+        // A horizontal action bar's description pushes the objectives down.
+        if (m_actionsBar != nullptr && !HudSwitches().m_actionsUIVertical) {
+            m_statusPanel->SetObjectivesOffset(m_actionsBar->GetDescriptionOffset());
+        }
+        m_statusPanel->Update(frame);
+    }
+}
+
+bool UserInterface::HandlePanelInput(UserInput& input)
+{
+    return (m_alarmPanel && m_alarmPanel->HandleInput(input)) || (m_statusPanel && m_statusPanel->HandleInput(input));
+}
+
+void UserInterface::RenderPanels(RenderContext& context)
+{
+    if (!m_statusPanel && !m_alarmPanel) {
+        return;
+    }
+    const GameContext* game = m_world.GetContext();
+    context.quads->Begin(kBlendAlpha, nullptr, Matrix4::Identity());
+    // The alarm belongs to the mission; the status panel also serves the space map.
+    if (m_alarmPanel && (game == nullptr || !game->IsSpaceMapOpen())) {
+        m_alarmPanel->Render(context);
+    }
+    if (m_statusPanel) {
+        m_statusPanel->Render(context);
+    }
+    context.quads->Flush();
 }
 
 void UserInterface::OpenMenu(MenuSlot slot, std::shared_ptr<ModalMenu> menu)
@@ -245,6 +327,9 @@ void UserInterface::UpdateMissionHud(float seconds)
 
 void UserInterface::RenderMissionHud(RenderContext& context, TextureHandler* textures, Font* font) const
 {
+    if (m_statusPanel) {
+        return; // the panel draws the rows and the reputation
+    }
     DrawScreenText(context, textures, font, fpRect{0.7f, 0.05f, 0.28f, 0.4f}, Anchor::NorthEast,
                    m_objectiveRows.GetText(), Color4::White().ToPackedRGBA8());
     if (m_statusBarAlpha > 0.0f) {

@@ -115,35 +115,47 @@ TEST_F(UserInterfaceTest, OneBannerPerChannelForItsLifeWhileTheOthersWait)
     EXPECT_FALSE(m_ui.IsBannerQueued("ui_long"));
 }
 
-TEST_F(UserInterfaceTest, HidingAndClearingTakeBannersOutOfTheQueue)
+TEST_F(UserInterfaceTest, HidingAndClearingEndTheBannersLives)
 {
     m_ui.ShowBanner("ui_long", "", "");
     m_ui.ShowBanner("ui_short", "", "");
+    m_ui.Update(1.5f);
+    // Asked again while shown: its whole life again.
     m_ui.ShowBanner("ui_long", "again", "");
     m_ui.Update(1.5f);
+    EXPECT_EQ(Shown("top"), "ui_long");
 
-    // Both "ui_long" go, the shown and the waiting one; the short one shows at once.
+    // The shown one leaves with the next update and the waiting one shows in its place.
     m_ui.HideBanner("ui_long");
+    EXPECT_TRUE(m_ui.IsBannerQueued("ui_long")) << "until it has left";
+    m_ui.Update(0.01f);
     EXPECT_FALSE(m_ui.IsBannerQueued("ui_long"));
     EXPECT_EQ(Shown("top"), "ui_short");
     EXPECT_EQ(m_ui.GetWaitingBannerCount("top"), 0u);
-    m_ui.Update(0.9f);
-    EXPECT_EQ(Shown("top"), "ui_short");
 
+    // Clearing drops the waiting ones at once and ends the shown ones.
+    m_ui.ShowBanner("ui_long", "", "");
     m_ui.ShowBanner("ui_low", "", "");
     m_ui.ClearBanners();
+    EXPECT_FALSE(m_ui.IsBannerQueued("ui_long"));
+    m_ui.Update(0.01f);
     EXPECT_EQ(Shown("top"), "");
     EXPECT_EQ(Shown("bottom"), "");
     EXPECT_FALSE(m_ui.IsBannerQueued("ui_low"));
 }
 
-TEST_F(UserInterfaceTest, UnknownBannerIsLoggedAndNotQueued)
+TEST_F(UserInterfaceTest, AnUnknownBannerIsRefusedAndLoggedOncePerName)
 {
     test::LogCapture log;
-    m_ui.ShowBanner("ui_typo", "", "");
+    // A script asking every round for a name the data lacks.
+    for (int i = 0; i < 3; ++i) {
+        m_ui.ShowBanner("ui_typo", "", "");
+    }
+    m_ui.ShowBanner("ui_other_typo", "", "");
     EXPECT_FALSE(m_ui.IsBannerQueued("ui_typo"));
-    ASSERT_EQ(log.m_lines.size(), 1u);
+    ASSERT_EQ(log.m_lines.size(), 2u);
     EXPECT_NE(log.m_lines[0].find("ui_typo"), std::string::npos);
+    EXPECT_NE(log.m_lines[1].find("ui_other_typo"), std::string::npos);
 }
 
 TEST_F(UserInterfaceTest, HeldMoveKeysReachTheRoamOnlyWhileRoaming)
