@@ -8,6 +8,7 @@
 #include "IndicatorBar.h"
 #include "IndicatorMenuItem.h"
 #include "MenuItemFactory.h"
+#include "MiniMapRenderer.h"
 #include "ProfileScrollArea.h"
 #include "SocialMediaBar.h"
 
@@ -24,6 +25,7 @@ void RegisterGameWidgets()
     MenuItemFactory::Register("actionsui", MenuItemFactory::MakeCreator<ActionsUI>());
     MenuItemFactory::Register("bracketindicator", MenuItemFactory::MakeCreator<BracketIndicator>());
     MenuItemFactory::Register("complexlabel", MenuItemFactory::MakeCreator<ComplexLabel>(1));
+    MenuItemFactory::Register("mapui", MenuItemFactory::MakeCreator<MiniMapRenderer>());
 }
 
 } // namespace zov
