@@ -75,7 +75,7 @@ MiniMapMenu::MiniMapMenu(GameUIComponents* components)
         SetHidden(true);
     }
     Toggle();
-    if (SettingsHandler* settings = SettingsHandler::GetInstance()) {
+    if (SettingsHandler* settings = SettingsHandler::TryGet()) {
         m_settingConnections.push_back(
             settings->GetChangedEvent(kMiniMapSettingKey).Connect(this, &MiniMapMenu::OnMinimapSettingChanged));
     }
@@ -96,7 +96,7 @@ MiniMapMenu::~MiniMapMenu() = default;
 
 bool MiniMapMenu::IsMinimapSettingOn()
 {
-    const SettingsHandler* settings = SettingsHandler::GetInstance();
+    const SettingsHandler* settings = SettingsHandler::TryGet();
     return settings == nullptr || settings->GetBool(kMiniMapSettingKey);
 }
 

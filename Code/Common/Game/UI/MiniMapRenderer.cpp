@@ -62,7 +62,7 @@ fpRect MiniMapUnion(const fpRect& a, const fpRect& b)
 
 float MiniMapPanSpeed()
 {
-    const SettingsHandler* settings = SettingsHandler::GetInstance();
+    const SettingsHandler* settings = SettingsHandler::TryGet();
     return settings != nullptr ? settings->GetFloat(kMiniMapPanSpeedKey) : kMiniMapDefaultPanSpeed;
 }
 

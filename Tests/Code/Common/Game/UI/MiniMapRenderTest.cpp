@@ -106,6 +106,10 @@ TEST_F(MiniMapRenderTest, TheMapOfAFixtureShipMatchesTheKeptImage)
     const test::GLTestImage actual = test::ReadFramebuffer(0, 0, kMiniMapRenderWidth, kMiniMapRenderHeight);
     const std::filesystem::path golden = test::SourceDir() / "Tests" / "Fixtures" / "Hud" / "mini_map.tga";
     EXPECT_TRUE(test::MatchesGoldenImage("mini_map", actual, golden, kMiniMapRenderTolerance));
+    for (Entity* entity : m_entities) {
+        m_world.GetRegistry().Erase(*entity);
+    }
+    m_entities.clear();
 }
 
 } // namespace

@@ -149,9 +149,9 @@ protected:
 TEST_F(MiniMapTest, AStaticIconIsDrawnIntoTheImageAndNotAmongTheFrameIcons)
 {
     // The crate stands in the seen room; the second one in the closed fog.
-    TileMap& ship = AddShip(1, {"oooooo", "o#rr.o", "o#rr.o", "oooooo"}, fpVector2(0.0f, 0.0f));
+    TileMap& ship = AddShip(1, {"oooooooo", "o#rr...o", "o#rr...o", "o#rr...o", "oooooooo"}, fpVector2(0.0f, 0.0f));
     const GameObject& crate = AddObject(2, 1, fpVector2(300.0f, 170.0f), "Textures/Minimap/icon_crate", true);
-    AddObject(3, 1, fpVector2(540.0f, 170.0f), "Textures/Minimap/icon_crate", true);
+    AddObject(3, 1, fpVector2(660.0f, 180.0f), "Textures/Minimap/icon_crate", true);
     m_world.m_tacticsCamera.m_manualCamera = false;
     test::FakeMiniMapTarget target;
     m_environment->Interface().SetMiniMapRenderTargets(&target, nullptr);
@@ -160,6 +160,7 @@ TEST_F(MiniMapTest, AStaticIconIsDrawnIntoTheImageAndNotAmongTheFrameIcons)
     ASSERT_EQ(renderer->GetStaticIcons().size(), 2u);
 
     renderer->Update(FrameTime{1.0f / 60.0f, 0.0, false});
+    EXPECT_EQ(target.m_binds, 0);
     test::IconRecordingBatch batch;
     RenderContext context;
     context.screenIndex = -1;
