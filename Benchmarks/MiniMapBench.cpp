@@ -169,4 +169,3 @@ void BM_MiniMapIconOrderMapAgainstSortedVector(benchmark::State& state)
 BENCHMARK(BM_MiniMapIconOrderMapAgainstSortedVector);
 
 } // namespace
-

@@ -41,9 +41,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     MiniMapPieceTextures pieces;
     for (size_t i = 1; i < pieces.size(); ++i) {
-        pieces[i].texture.texture = std::make_shared<PhysicalTexture>(
-            "piece", fpVector2(12.0f, 6.0f), iVector2(12, 6), fpVector2(1.0f / 12.0f, 1.0f / 6.0f), 4,
-            TextureSampling{});
+        pieces[i].texture.texture =
+            std::make_shared<PhysicalTexture>("piece", fpVector2(12.0f, 6.0f), iVector2(12, 6),
+                                              fpVector2(1.0f / 12.0f, 1.0f / 6.0f), 4, TextureSampling{});
         pieces[i].texture.rect = fpRect(0.0f, 0.0f, 12.0f, 6.0f);
         pieces[i].right = 1.0f;
         pieces[i].bottom = 1.0f;

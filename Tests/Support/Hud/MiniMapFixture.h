@@ -69,16 +69,34 @@ inline std::shared_ptr<TileMapLayer> MakeMiniMapLayer(const std::vector<std::str
         for (int32_t x = 0; x < width; ++x) {
             uint32_t word = 0;
             switch (rows[y][x]) {
-            case 'o': word = kOpen; break;
-            case '.': break;
-            case 'r': word = kSeen; break;
-            case '#': word = kSeen | (1u << 25); break;
-            case 'p': word = kSeen | (1u << 24); break;
-            case 'l': word = kSeen | (1u << 10); break;
-            case 'W': word = kOpen | (1u << 25); break;
-            case 'P': word = kOpen | (1u << 24); break;
-            case 'L': word = kOpen | (1u << 10); break;
-            default: throw std::invalid_argument(std::string("unknown cell ") + rows[y][x]);
+            case 'o':
+                word = kOpen;
+                break;
+            case '.':
+                break;
+            case 'r':
+                word = kSeen;
+                break;
+            case '#':
+                word = kSeen | (1u << 25);
+                break;
+            case 'p':
+                word = kSeen | (1u << 24);
+                break;
+            case 'l':
+                word = kSeen | (1u << 10);
+                break;
+            case 'W':
+                word = kOpen | (1u << 25);
+                break;
+            case 'P':
+                word = kOpen | (1u << 24);
+                break;
+            case 'L':
+                word = kOpen | (1u << 10);
+                break;
+            default:
+                throw std::invalid_argument(std::string("unknown cell ") + rows[y][x]);
             }
             layer->m_cells[static_cast<size_t>(y * width + x)] = word;
         }

@@ -86,8 +86,8 @@ MiniMapMenu::MiniMapMenu(GameUIComponents* components)
                 const_string_range(std::string_view(menus.m_secondaryMinimapBackground.c_str())));
         }
         if (!menus.m_mapFrame.empty()) {
-            m_mapFrame = std::make_unique<Frame>(*components->m_assetHandler, menus.m_mapFrame.c_str(), fpRect(),
-                                                 0xffffffffu);
+            m_mapFrame =
+                std::make_unique<Frame>(*components->m_assetHandler, menus.m_mapFrame.c_str(), fpRect(), 0xffffffffu);
         }
     }
 }
@@ -224,8 +224,7 @@ bool MiniMapMenu::HandleInput(UserInput& input)
         return m_renderer->HandleInput(input);
     }
     if (!(pointer.IsTap() || pointer.IsDoubleTap()) ||
-        !MiniMapMenuHolds(m_renderer->GetAbsoluteRect(), pointer.GetPosition()) ||
-        GetPointerScreenIndex() != m_layer) {
+        !MiniMapMenuHolds(m_renderer->GetAbsoluteRect(), pointer.GetPosition()) || GetPointerScreenIndex() != m_layer) {
         return false;
     }
     pointer.ConsumeClicks();
@@ -324,13 +323,12 @@ void MiniMapMenu::Render(RenderContext& context)
     if (IsHidden() || (sprite != nullptr && sprite->color.a <= 0.0f)) {
         return;
     }
-    if (m_bigOpen && m_bigArea != nullptr && m_mapFrame && (m_mapFrame->color >> 24) != 0 &&
-        context.quads != nullptr) {
+    if (m_bigOpen && m_bigArea != nullptr && m_mapFrame && (m_mapFrame->color >> 24) != 0 && context.quads != nullptr) {
         const fpRect& big = m_bigArea->GetAbsoluteRect();
         if (big.w > 0.0f && big.h > 0.0f) {
             const fpVector2 inflate = GetDefaultMenuDefinition().m_mapFrameInflate;
-            m_mapFrame->rect = fpRect(big.x - inflate.x, big.y - inflate.y, big.w + 2.0f * inflate.x,
-                                      big.h + 2.0f * inflate.y);
+            m_mapFrame->rect =
+                fpRect(big.x - inflate.x, big.y - inflate.y, big.w + 2.0f * inflate.x, big.h + 2.0f * inflate.y);
             m_mapFrame->DrawQuads(*context.quads);
         }
     }

@@ -68,7 +68,9 @@ float MiniMapPanSpeed()
 
 Texture MiniMapLoad(TextureHandler* textures, const char* name)
 {
-    return textures != nullptr && name != nullptr && name[0] != '\0' ? textures->GetTexture(const_string_range(std::string_view(name))) : Texture();
+    return textures != nullptr && name != nullptr && name[0] != '\0'
+               ? textures->GetTexture(const_string_range(std::string_view(name)))
+               : Texture();
 }
 
 } // namespace
@@ -127,12 +129,18 @@ MiniMapRenderer::~MiniMapRenderer() = default;
 int32_t MiniMapRenderer::GetIconOrder(const GameObject& object)
 {
     switch (object.GetDefinition().m_specialType) {
-    case GameObjectType::None: return object.IsActor() ? 20 : 1;
-    case GameObjectType::Loot: return 40;
-    case GameObjectType::ShieldGenerator: return 30;
-    case GameObjectType::Zone: return 50;
-    case GameObjectType::Turret: return 10;
-    default: return 0;
+    case GameObjectType::None:
+        return object.IsActor() ? 20 : 1;
+    case GameObjectType::Loot:
+        return 40;
+    case GameObjectType::ShieldGenerator:
+        return 30;
+    case GameObjectType::Zone:
+        return 50;
+    case GameObjectType::Turret:
+        return 10;
+    default:
+        return 0;
     }
 }
 
@@ -164,7 +172,9 @@ void MiniMapRenderer::AddGameObject(GameObject& object)
     }
     MapIconEntry entry;
     entry.icon = icon;
-    entry.disabled = info.m_disabled.empty() ? Texture() : textures->GetTexture(const_string_range(std::string_view(info.m_disabled.c_str())));
+    entry.disabled = info.m_disabled.empty()
+                         ? Texture()
+                         : textures->GetTexture(const_string_range(std::string_view(info.m_disabled.c_str())));
     if (entry.disabled.texture == nullptr) {
         entry.disabled = icon;
     }
@@ -355,8 +365,8 @@ void MiniMapRenderer::UpdateFollowing(float /*dt*/)
     const bool manual = m_world->m_tacticsCamera.m_manualCamera;
     if (!m_following || manual) {
         if (m_following && !MiniMapSameRect(view, m_lastView) && !m_panning) {
-            const fpRect near = MiniMapGrow(m_crewBounds, view.w / kMiniMapCameraRangeDivisor,
-                                            view.h / kMiniMapCameraRangeDivisor);
+            const fpRect near =
+                MiniMapGrow(m_crewBounds, view.w / kMiniMapCameraRangeDivisor, view.h / kMiniMapCameraRangeDivisor);
             if (m_world->m_tacticsCamera.m_panHold || !MiniMapContains(near, centre)) {
                 m_panCentre += centre - MiniMapCentre(m_lastView);
             }

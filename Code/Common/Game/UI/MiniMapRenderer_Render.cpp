@@ -63,13 +63,13 @@ uint32_t MiniMapWhite(float alpha)
 
 fpVector2 MiniMapRenderer::GetOrigin(const fpRect& area) const
 {
-    const fpVector2 point = m_bigMode && m_following && m_world != nullptr
-                                ? m_panCentre
-                                : (m_world != nullptr ? fpVector2(m_world->m_cameraView.m_visibleRect.x +
-                                                                      m_world->m_cameraView.m_visibleRect.w * 0.5f,
-                                                                  m_world->m_cameraView.m_visibleRect.y +
-                                                                      m_world->m_cameraView.m_visibleRect.h * 0.5f)
-                                                      : fpVector2(0.0f, 0.0f));
+    const fpVector2 point =
+        m_bigMode && m_following && m_world != nullptr
+            ? m_panCentre
+            : (m_world != nullptr
+                   ? fpVector2(m_world->m_cameraView.m_visibleRect.x + m_world->m_cameraView.m_visibleRect.w * 0.5f,
+                               m_world->m_cameraView.m_visibleRect.y + m_world->m_cameraView.m_visibleRect.h * 0.5f)
+                   : fpVector2(0.0f, 0.0f));
     const float unit = GetUnit();
     fpVector2 origin(area.x + area.w * 0.5f - point.x * unit, area.y + area.h * 0.5f - point.y * unit);
     if (m_pixelSnap) {
@@ -172,8 +172,7 @@ void MiniMapRenderer::DrawStaticIcons(ITextureBatch& batch, const MiniMapTileMap
             continue;
         }
         // One texture pixel is 1/18 of a tile across and 1/9 down.
-        const fpVector2 scale(entry.texelsPerTile.x / kMiniMapTileTexelsX,
-                              entry.texelsPerTile.y / kMiniMapTileTexelsY);
+        const fpVector2 scale(entry.texelsPerTile.x / kMiniMapTileTexelsX, entry.texelsPerTile.y / kMiniMapTileTexelsY);
         const fpVector2 at = object->m_physics.GetPosition() - mapPosition;
         const fpVector2 position(at.x / 120.0f * entry.texelsPerTile.x, at.y / 60.0f * entry.texelsPerTile.y);
         const fpVector2 pivot(texture.rect.w * 0.5f, texture.rect.h);
@@ -214,11 +213,10 @@ void MiniMapRenderer::RenderZones(RenderContext& context, const MiniMapTileMapEn
             if ((layer.GetCell(cell.x, cell.y) & MiniMapBits::kRevealMask) == 0) {
                 continue;
             }
-            const fpVector2 position(
-                (static_cast<float>(cell.x) + 0.5f) * kMiniMapTileTexelsX * m_scale + mapPosition.x -
-                    icon.rect.w * m_scale * 0.5f,
-                (static_cast<float>(cell.y) + 1.0f) * kMiniMapTileTexelsY * m_scale + mapPosition.y -
-                    icon.rect.h * m_scale);
+            const fpVector2 position((static_cast<float>(cell.x) + 0.5f) * kMiniMapTileTexelsX * m_scale +
+                                         mapPosition.x - icon.rect.w * m_scale * 0.5f,
+                                     (static_cast<float>(cell.y) + 1.0f) * kMiniMapTileTexelsY * m_scale +
+                                         mapPosition.y - icon.rect.h * m_scale);
             context.quads->DrawScaled(icon, position, 0xffffffffu, 0xffffffffu, fpVector2(), 0.0f, 0.0f,
                                       fpVector2(m_scale, m_scale), 0);
         }

@@ -1,5 +1,6 @@
 #include "MiniMapTileImage.h"
 
+#include "FogTiles.h"
 #include "ITextureBatch.h"
 #include "Matrix4.h"
 #include "PhysicalTexture.h"
@@ -85,16 +86,6 @@ MiniMapCell ClassifyMiniMapCell(const TileMapLayer& layer, int32_t x, int32_t y)
     return cell;
 }
 
-fpRect MiniMapPieceSource(const TileCoordinate& tile)
-{
-    const fpVector2& texel = tile.texture.texture->GetTexelScale();
-    if (texel.x == 0.0f || texel.y == 0.0f) {
-        return tile.texture.rect;
-    }
-    return fpRect(tile.left / texel.x, tile.top / texel.y, (tile.right - tile.left) / texel.x,
-                  (tile.bottom - tile.top) / texel.y);
-}
-
 size_t DrawMiniMapCells(ITextureBatch& batch, const TileMapLayer& layer, const MiniMapPieceTextures& textures,
                         const fpVector2& texelsPerTile, size_t flushEvery)
 {
@@ -110,7 +101,7 @@ size_t DrawMiniMapCells(ITextureBatch& batch, const TileMapLayer& layer, const M
             if (tile.IsEmpty()) {
                 continue;
             }
-            fpRect source = MiniMapPieceSource(tile);
+            fpRect source = TileCoordinateSource(tile);
             // A negative source extent mirrors the piece.
             if (cell.mirrorX) {
                 source.x += source.w;

@@ -61,7 +61,4 @@ using MiniMapPieceTextures = std::array<TileCoordinate, static_cast<size_t>(Mini
 size_t DrawMiniMapCells(ITextureBatch& batch, const TileMapLayer& layer, const MiniMapPieceTextures& textures,
                         const fpVector2& texelsPerTile, size_t flushEvery);
 
-// The source rectangle (in texels of the texture) of a tile coordinate's region.
-fpRect MiniMapPieceSource(const TileCoordinate& tile);
-
 } // namespace zov

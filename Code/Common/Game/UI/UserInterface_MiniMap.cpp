@@ -70,8 +70,8 @@ void UserInterface::ApplyMiniMapRules()
                       GetMenu(MenuSlot::Loot) != nullptr || GetMenu(MenuSlot::Experience) != nullptr ||
                       GetMenu(MenuSlot::Summary) != nullptr;
     map->SetFadeOut(fade);
-    map->SetBigMapBlocked(spaceMap || talking || GetMenu(MenuSlot::Buy) != nullptr ||
-                          m_world.IsConversationActive() || blocked);
+    map->SetBigMapBlocked(spaceMap || talking || GetMenu(MenuSlot::Buy) != nullptr || m_world.IsConversationActive() ||
+                          blocked);
 }
 
 } // namespace zov

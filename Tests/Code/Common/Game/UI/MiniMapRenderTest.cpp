@@ -40,10 +40,10 @@ protected:
         MarkMainThread();
         m_environment = std::make_unique<test::TacticsHudEnvironment>("MiniMapRenderTest", m_world);
         OpenQuadTarget(kMiniMapRenderWidth, kMiniMapRenderHeight);
-        m_batch->camera.SetOrtho(Matrix4::Identity(),
-                                 fpVector2(static_cast<float>(kMiniMapRenderWidth),
-                                           static_cast<float>(kMiniMapRenderHeight)),
-                                 true, -1024.0f, 1024.0f);
+        m_batch->camera.SetOrtho(
+            Matrix4::Identity(),
+            fpVector2(static_cast<float>(kMiniMapRenderWidth), static_cast<float>(kMiniMapRenderHeight)), true,
+            -1024.0f, 1024.0f);
     }
 
     void TearDown() override
@@ -65,14 +65,9 @@ protected:
 TEST_F(MiniMapRenderTest, TheMapOfAFixtureShipMatchesTheKeptImage)
 {
     auto ship = test::MakeMiniMapShip(m_world, 1,
-                                      {"oooooooooooooooooooo",
-                                       "ooo#############oooo",
-                                       "oo##rrrrlrrrrrr#....",
-                                       "o###rrrrlrrrrrr#....",
-                                       "o#pppprrlrrrrrrr....",
-                                       "o#rrrrrrlrrrrrr#....",
-                                       "oo##############oooo",
-                                       "oooooooooooooooooooo"},
+                                      {"oooooooooooooooooooo", "ooo#############oooo", "oo##rrrrlrrrrrr#....",
+                                       "o###rrrrlrrrrrr#....", "o#pppprrlrrrrrrr....", "o#rrrrrrlrrrrrr#....",
+                                       "oo##############oooo", "oooooooooooooooooooo"},
                                       fpVector2(0.0f, 0.0f));
     auto crate = test::MakeMiniMapObject(m_world, 2, 1, fpVector2(660.0f, 180.0f), "Textures/Minimap/icon_crate", true);
     auto crew = test::MakeMiniMapObject(m_world, 3, 1, fpVector2(1140.0f, 360.0f), "Textures/Minimap/icon_crew", false);
@@ -84,8 +79,8 @@ TEST_F(MiniMapRenderTest, TheMapOfAFixtureShipMatchesTheKeptImage)
     MenuItemDesc desc;
     desc.name = "mapui_fixture";
     auto renderer = std::make_shared<MiniMapRenderer>(m_environment->Components(), nullptr, desc, SpriteRef());
-    renderer->SetPosition(fpRect(0.0f, 0.0f, static_cast<float>(kMiniMapRenderWidth),
-                                 static_cast<float>(kMiniMapRenderHeight)));
+    renderer->SetPosition(
+        fpRect(0.0f, 0.0f, static_cast<float>(kMiniMapRenderWidth), static_cast<float>(kMiniMapRenderHeight)));
     renderer->SetScale(1.0f);
     renderer->Update(FrameTime{1.0f / 60.0f, 0.0, false});
 

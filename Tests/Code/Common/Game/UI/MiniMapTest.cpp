@@ -248,8 +248,8 @@ TEST_F(MiniMapSnapTest, WithPixelSnapIconsMoveInTwentyUnitSteps)
     {
         float in;
         float out;
-    } cases[] = {{0.0f, 0.0f}, {9.9f, 0.0f}, {10.0f, 20.0f}, {29.0f, 20.0f}, {31.0f, 40.0f}, {-10.0f, -20.0f},
-                 {-9.0f, 0.0f}};
+    } cases[] = {{0.0f, 0.0f},   {9.9f, 0.0f},     {10.0f, 20.0f}, {29.0f, 20.0f},
+                 {31.0f, 40.0f}, {-10.0f, -20.0f}, {-9.0f, 0.0f}};
     for (const auto& c : cases) {
         EXPECT_FLOAT_EQ(renderer->SnapPoint(fpVector2(c.in, c.in)).x, c.out) << c.in;
         EXPECT_FLOAT_EQ(renderer->SnapPoint(fpVector2(c.in, c.in)).y, c.out) << c.in;
@@ -270,7 +270,10 @@ TEST_F(MiniMapSnapTest, WithPixelSnapIconsMoveInTwentyUnitSteps)
         context.screenIndex = -1;
         context.quads = &batch;
         renderer->Render(context);
-        const PhysicalTexture* icon = m_environment->Assets().FindTexture(const_string_range(std::string_view("Textures/Minimap/icon_crew"))).texture.get();
+        const PhysicalTexture* icon =
+            m_environment->Assets()
+                .FindTexture(const_string_range(std::string_view("Textures/Minimap/icon_crew")))
+                .texture.get();
         std::vector<float> drawn;
         for (const auto& d : batch.m_drawn) {
             if (d.texture == icon) {
@@ -318,10 +321,7 @@ TEST_F(MiniMapTest, TheBigMapOpenedWhileFollowingKeepsTheCameraFrameFiftyUnitsIn
 class MiniMapMenuTest : public MiniMapTest
 {
 protected:
-    static void Step(MiniMapMenu& menu, float seconds)
-    {
-        menu.Update(FrameTime{seconds, 0.0, false});
-    }
+    static void Step(MiniMapMenu& menu, float seconds) { menu.Update(FrameTime{seconds, 0.0, false}); }
 };
 
 TEST_F(MiniMapMenuTest, TheActionSwapsSmallAndBigOrNothingAndBigAsTheSettingSays)
