@@ -219,6 +219,7 @@ void Game::FinishOnMainThread()
     // without them the world renderer makes null forms of its own.
     m_visualizer->SetLightMap(GetWorldRenderTarget(), GetLightLookupTexture());
     m_visualizer->CreateRenderResources();
+    m_userInterface->SetMiniMapRenderTargets(GetMiniMapRenderTarget(0), GetMiniMapRenderTarget(1));
 }
 
 bool Game::IsLoading() const

@@ -10,6 +10,7 @@
 #include "IndicatorMenuItem.h"
 #include "MenuItemFactory.h"
 #include "ObjectiveRows.h"
+#include "MiniMapRenderer.h"
 #include "ProfileScrollArea.h"
 #include "SocialMediaBar.h"
 
@@ -29,6 +30,7 @@ void RegisterGameWidgets()
     MenuItemFactory::Register("crewui", MenuItemFactory::MakeCreator<CrewUI>());
     // The status panel's objective rows.
     MenuItemFactory::Register("objectives", MenuItemFactory::MakeCreator<ObjectiveRows>(1));
+    MenuItemFactory::Register("mapui", MenuItemFactory::MakeCreator<MiniMapRenderer>());
 }
 
 } // namespace zov

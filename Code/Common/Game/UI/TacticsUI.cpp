@@ -18,6 +18,8 @@
 #include "MenuDefinition.h"
 #include "MenuItemDesc.h"
 #include "MenuPointerGuard.h"
+#include "MiniMapMenu.h"
+#include "MiniMapRenderer.h"
 #include "PersonaDefinition.h"
 #include "PointerState.h"
 #include "RenderContext.h"
@@ -85,10 +87,7 @@ TacticsUI::TacticsUI(GameUIComponents* components)
     m_actionBarItem = FindChild("actionsui_actionsarea").get();
     m_crewStrip = FindChild<CrewUI>("crewui_crewarea");
     m_statusBar = FindChild("statusbar_top").get();
-    // The mini-map button needs the mini map, which the bar does not have: hidden and forgotten.
-    if (const std::shared_ptr<MenuItem> miniMap = FindChild("button_minimap")) {
-        miniMap->SetHidden(true);
-    }
+    BuildMiniMap();
     BuildBottomBar();
     m_crewNameLabel = FindChild<Label>("label_crew_name");
     SetUpActionsBar();
@@ -197,7 +196,7 @@ bool TacticsUI::IsPointerOverHud(const fpVector2& position) const
             return true;
         }
     }
-    return false;
+    return IsMiniMapButtonHit(position);
 }
 
 bool TacticsUI::HandleInput(UserInput& input)
@@ -206,17 +205,26 @@ bool TacticsUI::HandleInput(UserInput& input)
         return false;
     }
     const MenuPointerGuard guard(input, *this);
+    const bool toggled = HandleMiniMapToggle(input);
     if (IsHidden()) {
-        return false;
+        if (toggled) {
+            return true;
+        }
+        return m_miniMapMenu && m_miniMapMenu->IsOnSecondaryScreen() ? m_miniMapMenu->HandleInput(input) : false;
     }
-    bool result = MenuItem::HandleInput(input);
+    bool result = toggled || MenuItem::HandleInput(input);
     PointerState& pointer = input.GetPointerState();
-    if ((pointer.IsActive() || (!result && pointer.IsTap())) && IsPointerOverHud(pointer.GetPosition())) {
+    const bool pointerActive = pointer.IsActive();
+    if ((pointerActive || (!result && pointer.IsTap())) && IsPointerOverHud(pointer.GetPosition())) {
         // A click near the buttons that hit none still must not reach the world.
         pointer.ConsumeClicks();
+    } else {
+        result = OfferMiniMapInput(input, result);
     }
     result = m_turnBanner->HandleInput(input) || result;
-    return result;
+    // In tactics the open big map holds the input: the mission must not act on it.
+    const bool bigMapOpen = m_miniMapMenu && !m_miniMapMenu->IsHidden() && !m_miniMapMenu->IsSmallMapShown();
+    return result || (bigMapOpen && GameStateNumber() == static_cast<int32_t>(GameState::Tactics));
 }
 
 void TacticsUI::Update(const FrameTime& frameTime)
@@ -236,12 +244,19 @@ void TacticsUI::Update(const FrameTime& frameTime)
             m_bottomBar->SetEntryHidden(0, elsewhere);
         }
     }
+    if (m_miniMapButton != nullptr && m_miniMapMenu) {
+        m_miniMapButton->SetHidden(m_miniMapMenu->IsOnSecondaryScreen());
+        m_miniMapButton->m_toggled = !m_miniMapMenu->IsHidden() && !m_miniMapMenu->IsSmallMapShown();
+    }
     Menu::Update(frameTime);
     PlaceTurnBanner();
     TacticsUITakeColour(m_turnBanner.get(), own);
     m_turnBanner->Update(frameTime);
     UpdateBottomBar();
     UpdateCrewName(frameTime.m_step);
+    if (m_miniMapMenu) {
+        m_miniMapMenu->Update(frameTime);
+    }
 }
 
 void TacticsUI::PlaceTurnBanner()
@@ -336,15 +351,29 @@ void TacticsUI::SetTurn(std::string_view faction)
 
 void TacticsUI::Render(RenderContext& context)
 {
+    const bool secondScreenMap =
+        GetDefaultMenuDefinition().m_miniMapHideWhenScreensOverlaid && !AreScreensOverlaid();
     if (context.screenIndex != m_layer) {
+        if (m_miniMapMenu && secondScreenMap) {
+            m_miniMapMenu->Render(context);
+        }
         if (m_turnPanel == nullptr) {
             m_turnBanner->Render(context);
         }
         return;
     }
+    if (m_miniMapMenu && !IsCoveringMenuOpen() && !IsSpaceMapOpen() && !secondScreenMap) {
+        m_miniMapMenu->Render(context);
+    }
     const bool hiddenAll = IsInterfacePaused() || IsCoveringMenuOpen() || IsSpaceMapOpen();
     if (m_actionBarItem != nullptr) {
         m_actionBarItem->SetHidden(hiddenAll);
+    }
+    if (m_mapArea != nullptr) {
+        m_mapArea->SetHidden(hiddenAll);
+    }
+    if (m_miniMapButton != nullptr) {
+        m_miniMapButton->SetHidden(hiddenAll || (m_miniMapMenu && m_miniMapMenu->IsOnSecondaryScreen()));
     }
     if (hiddenAll) {
         for (MenuItem* item : {m_descriptionPanel, static_cast<MenuItem*>(m_actionsBar)}) {
@@ -400,6 +429,75 @@ void TacticsUI::RenderActionBarFrame(RenderContext& context)
     if (m_actionBar != nullptr) {
         m_actionBar->RenderDescriptionFrame(context);
     }
+}
+
+// The mini map's side: its menu, the map area and the button that toggles it.
+
+void TacticsUI::BuildMiniMap()
+{
+    const MenuDefinition& menus = GetDefaultMenuDefinition();
+    m_mapArea = FindChild<MiniMapRenderer>("mapui_maparea");
+    const bool wanted = menus.m_miniMapDisplayOption || (m_mapArea == nullptr && menus.m_miniMapToggleInput);
+    if (wanted && MiniMapMenu::IsLayoutAvailable(m_game)) {
+        m_miniMapMenu = std::make_unique<MiniMapMenu>(m_game);
+    }
+    const std::shared_ptr<MenuItem> button = FindChild("button_minimap");
+    m_miniMapButton = dynamic_cast<Button*>(button.get());
+    if (m_miniMapButton == nullptr || m_statusBar == nullptr || !m_miniMapMenu || !menus.m_showSmallIndicatorButtons) {
+        // Without all of them the button has nothing to do: hidden and forgotten.
+        if (button) {
+            button->SetHidden(true);
+        }
+        m_miniMapButton = nullptr;
+        return;
+    }
+    m_miniMapButton->m_clickCallback = [this] { m_miniMapMenu->Toggle(); };
+    const fpRect& own = m_miniMapButton->GetAbsoluteRect();
+    fpRect status = m_statusBar->GetAbsoluteRect();
+    const bool overlaps = own.x < status.x + status.w && status.x < own.x + own.w && own.y < status.y + status.h &&
+                          status.y < own.y + own.h;
+    if (overlaps && status.x < own.x + own.w + 1.0f) {
+        status.x = own.x + own.w + 1.0f;
+        m_statusBar->SetPosition(status);
+    }
+}
+
+bool TacticsUI::HandleMiniMapToggle(UserInput& input)
+{
+    if (!m_miniMapMenu) {
+        return false;
+    }
+    bool toggled = false;
+    if (!m_miniMapMenu->IsOnSecondaryScreen() && input.WasPressed("minimap")) {
+        m_miniMapMenu->Toggle();
+        toggled = true;
+    }
+    return toggled;
+}
+
+bool TacticsUI::OfferMiniMapInput(UserInput& input, bool consumed)
+{
+    if (!m_miniMapMenu || m_miniMapMenu->IsHidden() || consumed) {
+        return consumed;
+    }
+    PointerState& pointer = input.GetPointerState();
+    const bool withPointer = pointer.IsActive() || pointer.IsTap();
+    if (m_miniMapMenu->HandleInput(input)) {
+        return true;
+    }
+    if (withPointer && !m_miniMapMenu->IsSmallMapShown() && pointer.IsTap()) {
+        // A tap beside the open big map closes it and goes no further.
+        pointer.ClearButtons();
+        m_miniMapMenu->ShowSmall();
+        return true;
+    }
+    return false;
+}
+
+bool TacticsUI::IsMiniMapButtonHit(const fpVector2& position) const
+{
+    return m_miniMapButton != nullptr && !m_miniMapButton->IsHidden() &&
+           TacticsUIHolds(TacticsUIGrow(m_miniMapButton->GetAbsoluteRect(), kMiniMapButtonHitMargin), position);
 }
 
 } // namespace zov

@@ -17,6 +17,8 @@ class CrewUI;
 class GameUIComponents;
 class IndicatorBar;
 class Label;
+class MiniMapMenu;
+class MiniMapRenderer;
 class TurnUI;
 class WorldState;
 
@@ -77,6 +79,10 @@ public:
     float GetScale() const { return m_scale; }
     float GetCrewNameTime() const { return m_crewNameTime; }
     size_t GetActivateEntry() const { return m_activateEntry; }
+    // The mini map's menu, when the layout and the menus' switches give one; its map
+    // area child when the bar's own layout carries one.
+    MiniMapMenu* GetMiniMapMenu() const { return m_miniMapMenu.get(); }
+    MiniMapRenderer* GetMapArea() const { return m_mapArea; }
 
 private:
     void BuildBottomBar();
@@ -95,6 +101,13 @@ private:
     void LayOutActionBar(const fpRect& area);
     fpRect GetActionBarBounds() const;
     void RenderActionBarFrame(RenderContext& context);
+
+    // The mini map's share of the bar, in one place.
+    void BuildMiniMap();
+    // The "minimap" action and the map's input; true when toggled.
+    bool HandleMiniMapToggle(UserInput& input);
+    bool OfferMiniMapInput(UserInput& input, bool consumed);
+    bool IsMiniMapButtonHit(const fpVector2& position) const;
 
     IUserInterface::SelectActionCallback m_selectAction;
     std::function<void()> m_requestPause;
@@ -116,6 +129,8 @@ private:
     std::vector<ConnectionTagPtr> m_tags;
     std::string m_promptCopy;
     size_t m_activateEntry = 0;
+    std::unique_ptr<MiniMapMenu> m_miniMapMenu;
+    MiniMapRenderer* m_mapArea = nullptr;
 };
 
 } // namespace zov

@@ -215,6 +215,7 @@ void UserInterface::UpdateTacticsBar(const FrameTime& frame)
         sprite->color.a = m_uiAlpha;
         sprite->dirty = true;
     }
+    ApplyMiniMapRules();
     m_tacticsBar->Update(frame);
 }
 

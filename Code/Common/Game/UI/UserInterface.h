@@ -30,6 +30,7 @@ class AlarmUI;
 class StatusUI;
 class BannerDefinition;
 class GameUIComponents;
+class IRenderTarget;
 class TacticsUI;
 class Font;
 class MenuComponents;
@@ -188,10 +189,12 @@ public:
     void RefreshActionBar(bool forced) override;
     void SetButtonPrompts(const std::vector<PromptLine>& lines, uint8_t mode, bool fade) override;
     void SetButtonPromptsAt(const std::vector<PromptLine>& lines, const fpVector2& anchor, bool fade) override;
-    // No mini-map or map view exists yet: never shown, never ready, never open.
-    bool IsMiniMapShown() const override { return false; }
-    bool IsMiniMapReady() const override { return false; }
-    bool IsMapViewOpen() const override { return false; }
+    // The tactics bar's mini map: shown while its menu is visible on this screen, ready
+    // while it shows the small map; the map view is open while the player pans the big
+    // map. All false without a mini map.
+    bool IsMiniMapShown() const override;
+    bool IsMiniMapReady() const override;
+    bool IsMapViewOpen() const override;
 
     void SetObjective(int32_t index, const std::string& name, const std::string& description, const std::string& icon,
                       int32_t first, int32_t second) override;
@@ -287,6 +290,12 @@ public:
     bool GetEndTurnHighlight() const { return m_endTurnHighlight; }
     const InfoCardMenu& GetInfoCardMenu() const { return m_infoCardMenu; }
 
+    // The two images the Game set aside for the mini map (null without GL); the map
+    // takes them at its first update. Not owned; they outlive the interface.
+    static constexpr int kMiniMapTargetCount = 2;
+    void SetMiniMapRenderTargets(IRenderTarget* first, IRenderTarget* second);
+    IRenderTarget* GetMiniMapRenderTarget(int index) const;
+
 private:
     // The slot's menu when it is open (in its slot and not closed).
     ModalMenu* OpenMenuIn(MenuSlot slot) const;
@@ -378,6 +387,10 @@ private:
     bool m_popupBlur = false;
     float m_popupBlurTime = 0.0f;
     std::vector<ConnectionTagPtr> m_connections;
+
+    // The mini map: its images, and its fade and big-map rules each frame.
+    std::array<IRenderTarget*, kMiniMapTargetCount> m_miniMapTargets{};
+    void ApplyMiniMapRules();
 };
 
 } // namespace zov

@@ -1,5 +1,6 @@
 #include "FogTiles.h"
 
+#include "PhysicalTexture.h"
 #include "TileMap.h"
 #include "TileMapLayer.h"
 
@@ -114,6 +115,16 @@ int32_t ComputeFogPieces(const TileMapLayer& layer, int32_t i, int32_t j, const 
     }
     out[0] = {kBlackSoft, p0, p1};
     return 1;
+}
+
+fpRect TileCoordinateSource(const TileCoordinate& tile)
+{
+    const fpVector2& texel = tile.texture.texture->GetTexelScale();
+    if (texel.x == 0.0f || texel.y == 0.0f) {
+        return tile.texture.rect;
+    }
+    return fpRect(tile.left / texel.x, tile.top / texel.y, (tile.right - tile.left) / texel.x,
+                  (tile.bottom - tile.top) / texel.y);
 }
 
 } // namespace zov

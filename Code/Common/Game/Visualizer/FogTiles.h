@@ -26,6 +26,10 @@ struct TileRange
 TileRange GetVisibleTileRange(const fpRect& view, const TileMapLayer& layer, const fpVector2& mapPosition, bool clamp,
                               int32_t border);
 
+// The source rectangle (texels of its texture) of a tile coordinate's region; the
+// texture's own rectangle when its texel scale is zero.
+fpRect TileCoordinateSource(const TileCoordinate& tile);
+
 // One soft black piece of the fog over a hidden cell: the tile and the corners it covers.
 struct FogPiece
 {

@@ -52,15 +52,6 @@ void AddDecorationRegion(ITextureBatch& batch, const TextureDecoration& decorati
 
 // The tile's corners as a source region in logical units; a mirrored tile gives a negative
 // width or height, which mirrors the quad's texture coordinates.
-fpRect FogTileSource(const TileCoordinate& tile)
-{
-    const fpVector2& texel = tile.texture.texture->GetTexelScale();
-    if (texel.x == 0.0f || texel.y == 0.0f) {
-        return tile.texture.rect;
-    }
-    return fpRect(tile.left / texel.x, tile.top / texel.y, (tile.right - tile.left) / texel.x,
-                  (tile.bottom - tile.top) / texel.y);
-}
 
 fpVector2 TileMapDrawPosition(const TileMapVisual& visual)
 {
@@ -222,7 +213,8 @@ void Visualizer::RenderFogTiles(const RenderContext& context, TileLayerVisual& l
                 }
                 const fpRect destination(pieces[k].p0.x, pieces[k].p0.y, pieces[k].p1.x - pieces[k].p0.x,
                                          pieces[k].p1.y - pieces[k].p0.y);
-                context.quads->AddQuad(tile.texture, destination, FogTileSource(tile), 0xffffffffu, tiles.m_depth);
+                context.quads->AddQuad(tile.texture, destination, TileCoordinateSource(tile), 0xffffffffu,
+                                       tiles.m_depth);
             }
         }
     }

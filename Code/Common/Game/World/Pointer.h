@@ -36,6 +36,8 @@ public:
     // centre. The textures are looked up once among those already loaded; one that is not
     // loaded by then is never drawn. The caller begins and flushes the batch.
     void Render(RenderContext& context, TextureHandler& textures);
+    // The mini map's marker; empty until the first Render looked the textures up.
+    const Texture& GetMinimapTexture() const { return m_minimapTexture; }
 
     fpVector2 m_position{0.0f, 0.0f};
     // The camera of the last update, for placing the pointer on screen.
