@@ -6,6 +6,8 @@
 #include "PresentationRequest.h"
 #include "SoundRequest.h"
 #include "SpaceMapGraph.h"
+#include "fpRect.h"
+#include "fpVector2.h"
 
 #include <cstdint>
 #include <memory>
@@ -151,6 +153,10 @@ public:
     bool m_speedTrailOn = false;
     float m_speedTrailIntensity = 0.0f;
     float m_speedTrailSpeed = 0.0f;
+    // Where the prompt strip's world prompts stand (above the acting crew member) and the
+    // world rectangle the camera shows; the game writes both every update. Not saved.
+    fpVector2 m_promptAnchor;
+    fpRect m_worldViewRect;
     // The territory, and with it the backdrop, may have changed.
     Event<> BackdropChanged;
     // A mission stored a better score for its location.

@@ -1,5 +1,6 @@
 #include "Game.h"
 
+#include "Actor.h"
 #include "AssetHandler.h"
 #include "BlendMode.h"
 #include "Color4.h"
@@ -39,6 +40,8 @@ namespace {
 
 // The game's debug drawing goes with the physics toggle, its one drawing switch.
 constexpr const char* kDebugDrawToggle = "physics";
+// How far above the acting crew member's head its world prompts stand.
+constexpr float kPromptAnchorLift = 80.0f;
 
 Color4 FrameLerp(const Color4& from, const Color4& to, float t)
 {
@@ -100,6 +103,13 @@ void Game::Update(const FrameTime& frame)
         campaign.SetSecondTime(campaign.GetSecondTime() + scaled.m_step);
     }
 
+    // The prompt strip's world prompts stand above the acting crew member.
+    m_context->m_worldViewRect = m_world->m_cameraView.m_visibleRect;
+    if (const Actor* acting = m_world->GetCurrentActor()) {
+        const PhysicsObject& body = acting->m_physics;
+        m_context->m_promptAnchor = fpVector2(body.m_position.x + body.m_bounds.x + body.m_bounds.w * 0.5f,
+                                              body.m_position.y + body.m_bounds.y - kPromptAnchorLift);
+    }
     m_userInterface->Update(frame);
     if (IsLoading()) {
         return;

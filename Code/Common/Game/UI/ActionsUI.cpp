@@ -213,7 +213,7 @@ void ActionsUI::Update(const FrameTime& frameTime)
         }
     }
     if (m_indicatorBar != nullptr) {
-        m_indicatorBar->SetHidden(!tactics || (ui != nullptr && ui->GetTalkUI().IsShowingLine()));
+        m_indicatorBar->SetHidden(!tactics || (ui != nullptr && ui->IsTalkShowing()));
         UpdateCancelEntry(actor);
     }
 

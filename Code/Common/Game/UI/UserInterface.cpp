@@ -4,6 +4,7 @@
 #include "BannerDefinition.h"
 #include "BlendMode.h"
 #include "BlurScreen.h"
+#include "ButtonsUI.h"
 #include "DifficultyDefinition.h"
 #include "EncounterSimulator.h"
 #include "FontSet.h"
@@ -52,7 +53,6 @@ UserInterface::UserInterface(MenuComponents* components, WorldState& world)
                                              : nullptr)
     , m_world(world)
     , m_banners(std::make_unique<BannerQueue>(m_gameComponents.get()))
-    , m_talk(std::make_unique<TalkUI>(world))
 {
     // Without the fade the HUD shows at once; with it, it fades in from 0.
     if (!HudSwitches().m_fadeUiWhileFrozen) {
@@ -69,16 +69,6 @@ UserInterface::~UserInterface()
 {
     // The events may outlive this object.
     m_connections.clear();
-}
-
-void UserInterface::SetTalkCallbacks(TalkAnswerCallback answer, TalkCloseCallback close)
-{
-    m_talk->SetCallbacks(std::move(answer), std::move(close));
-}
-
-void UserInterface::HideTalkBox()
-{
-    m_talk->Hide();
 }
 
 void UserInterface::SetTurn(std::string_view faction)
@@ -189,6 +179,7 @@ void UserInterface::BuildMainThreadWidgets()
         return;
     }
     m_tacticsBar = std::make_unique<TacticsUI>(m_gameComponents.get());
+    BuildTalkAndPrompts();
     m_tacticsBar->SetHidden(m_uiAlpha == 0.0f);
     if (Sprite* sprite = m_tacticsBar->GetSprite()) {
         sprite->color.a = m_uiAlpha;
@@ -308,7 +299,10 @@ bool UserInterface::HandleInput(UserInput& input)
             return true;
         }
     }
-    if (m_talk->HandleInput(input)) {
+    if (m_talk && m_talk->HandleInput(input)) {
+        return true;
+    }
+    if (m_buttons && m_buttons->HandleInput(input)) {
         return true;
     }
     // No menu took the input: the roam action steers by the held direction.
@@ -428,7 +422,12 @@ void UserInterface::Update(const FrameTime& frame)
         for (MenuSlot slot : {Objectives, Buy, Summary, Experience}) {
             UpdateSlot(slot, seconds);
         }
-        m_talk->Update();
+        if (m_talk) {
+            m_talk->Update(frame);
+        }
+    }
+    if (m_buttons) {
+        m_buttons->Update(frame);
     }
     UpdateSlot(Options, seconds);
     if (!paused) {
@@ -490,6 +489,16 @@ void UserInterface::Render(RenderContext& context)
             context.quads->Flush();
         }
         RenderPanels(context);
+        if (m_buttons || m_talk) {
+            context.quads->Begin(kBlendAlpha, nullptr, Matrix4::Identity());
+            if (m_buttons) {
+                m_buttons->Render(context);
+            }
+            if (m_talk && GetMissionMenu() == nullptr) {
+                m_talk->Render(context);
+            }
+            context.quads->Flush();
+        }
         RenderMissionHud(context, textures, font);
     }
     const bool popupShowing = IsPopupShowing();

@@ -29,6 +29,7 @@ class ActionsUI;
 class AlarmUI;
 class StatusUI;
 class BannerDefinition;
+class ButtonsUI;
 class GameUIComponents;
 class IRenderTarget;
 class TacticsUI;
@@ -215,9 +216,18 @@ public:
     void ShowExperienceScreen(const std::shared_ptr<const EncounterDefinition>& encounter, int32_t base,
                               int32_t perLoot, int32_t lootCount, int32_t bonus, MenuCallback closed) override;
 
+    // Kept here too: the conversation rules hand them over before the box exists.
     void SetTalkCallbacks(TalkAnswerCallback answer, TalkCloseCallback close) override;
+    // The box's reset: back to no line.
     void HideTalkBox() override;
-    const TalkUI& GetTalkUI() const { return *m_talk; }
+    // The talk box and the prompt strip are made with the tactics bar (see GetTacticsBar);
+    // null before and without it.
+    TalkUI* GetTalkUI() const { return m_talk.get(); }
+    ButtonsUI* GetButtonsUI() const { return m_buttons.get(); }
+    // The talk box shows (its fade is above 0); false without one.
+    bool IsTalkShowing() const;
+    // The talk box reveals text: the speaker's mouth moves; false without one.
+    bool IsTalkSpeaking() const;
 
     // What the action bar calls for a picked, cancelled or pressed action; false without
     // a callback.
@@ -322,6 +332,11 @@ private:
     void UpdatePanels(const FrameTime& frame);
     bool HandlePanelInput(UserInput& input);
     void RenderPanels(RenderContext& context);
+    // The prompt strip and the talk box, made with the tactics bar.
+    void BuildTalkAndPrompts();
+    // One line for the strip (alignment 3): with a hold above 0 it replaces the default hold.
+    void SetSinglePrompt(std::string_view action, const std::string& label, const fpVector2& position, bool fade,
+                         float hold, int mode);
     void RenderMissionHud(RenderContext& context, TextureHandler* textures, Font* font) const;
 
     MenuComponents* m_components;
@@ -361,8 +376,11 @@ private:
     std::vector<std::shared_ptr<ModalMenu>> m_retired;
     // The objective rows and the status bar's fade.
     ObjectiveRows m_objectiveRows;
-    // The talk box and the answers it reports.
-    std::unique_ptr<TalkUI> m_talk;
+    // The talk box with the callbacks it reports through, and the prompt strip.
+    std::shared_ptr<TalkUI> m_talk;
+    TalkAnswerCallback m_talkAnswer;
+    TalkCloseCallback m_talkClose;
+    std::shared_ptr<ButtonsUI> m_buttons;
     float m_statusBarAlpha = 0.0f;
     bool m_statusBarRequested = false;
 

@@ -1,6 +1,7 @@
 #include "UserInterface.h"
 
 #include "ActionsUI.h"
+#include "ButtonsUI.h"
 #include "TacticsUI.h"
 
 #include <utility>
@@ -90,11 +91,17 @@ void UserInterface::SetButtonPrompts(const std::vector<PromptLine>& lines, uint8
         m_promptsChanged = true;
     }
     m_promptFade = fade;
+    if (m_buttons) {
+        m_buttons->SetPromptsAndFade(lines, mode, fade ? 1 : 0);
+    }
 }
 
 void UserInterface::SetButtonPromptsAt(const std::vector<PromptLine>& lines, const fpVector2& anchor, bool fade)
 {
     m_promptAnchor = anchor;
+    if (m_buttons) {
+        m_buttons->SetPosition(anchor);
+    }
     SetButtonPrompts(lines, 4, fade);
 }
 

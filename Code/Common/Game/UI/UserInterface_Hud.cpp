@@ -1,6 +1,7 @@
 #include "UserInterface.h"
 
 #include "BlendMode.h"
+#include "ButtonsUI.h"
 #include "Color4.h"
 #include "GameContext.h"
 #include "ITextureBatch.h"
@@ -30,6 +31,9 @@ void UserInterface::ClearPrompts()
     if (!m_promptLines.empty()) {
         m_promptLines.clear();
         m_promptsChanged = true;
+    }
+    if (m_buttons) {
+        m_buttons->Clear();
     }
 }
 

@@ -366,7 +366,6 @@ void UserInterface::RenderModalMenu(RenderContext& context, TextureHandler* text
             return;
         }
     }
-    m_talk->Render(context, textures, font);
 }
 
 } // namespace zov

@@ -19,13 +19,16 @@ void UserInterface::SetIndicatorEntry(std::string_view action, const std::string
     found->changed = changed;
     found->flags = flags;
     found->lifetime = lifetime;
+    // The entry shows as the strip's single prompt.
+    SetSinglePrompt(action, label, fpVector2(), changed, lifetime, 0);
 }
 
 void UserInterface::SetSingleButtonPrompt(std::string_view action, const std::string& label, uint8_t mode,
                                           int32_t /*number*/)
 {
     PromptLine line;
-    line.Set(label, std::string(action), 0, 1.0f);
+    // Label right of the glyphs.
+    line.Set(label, std::string(action), 3, 1.0f);
     SetButtonPrompts({line}, mode, true);
 }
 
