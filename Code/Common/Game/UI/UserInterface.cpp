@@ -174,6 +174,7 @@ void UserInterface::Init(SpaceGame* spaceGame, Simulator* simulator)
 
 void UserInterface::BuildMainThreadWidgets()
 {
+    InfoCards();
     if (m_tacticsBar || !m_gameComponents || m_gameComponents->m_assetHandler == nullptr || GetScreenCount() == 0 ||
         MenuDefinition::GetTable().Find("default") == nullptr) {
         return;
@@ -225,7 +226,7 @@ bool UserInterface::IsPopupShowing() const
 
 bool UserInterface::IsPausing() const
 {
-    return GetMenu(MenuSlot::Pause) != nullptr || m_infoCardMenu.IsOpen() || IsPopupShowing();
+    return GetMenu(MenuSlot::Pause) != nullptr || IsInfoCardOpen() || IsPopupShowing();
 }
 
 ModalMenu* UserInterface::OpenMenuIn(MenuSlot slot) const
@@ -264,8 +265,8 @@ bool UserInterface::HandleInput(UserInput& input)
     if (context != nullptr && context->m_missionEnd.m_state != GameContext::MissionEnd::kNone) {
         return true;
     }
-    if (m_infoCardMenu.IsOpen()) {
-        m_infoCardMenu.HandleInput(input);
+    if (IsInfoCardOpen()) {
+        m_infoCardMenu->HandleInput(input);
         input.ClearTriggers();
         return true;
     }
@@ -394,8 +395,11 @@ void UserInterface::Update(const FrameTime& frame)
     if (PopupMenu* popups = PopupLayer()) {
         popups->Update(frame);
     }
+    if (m_infoCardMenu) {
+        m_infoCardMenu->Update(frame);
+    }
     const bool loading = IsLoadingEncounter();
-    if (!m_infoCardMenu.IsOpen() && !IsPopupShowing()) {
+    if (!IsInfoCardOpen() && !IsPopupShowing()) {
         if (m_difficultyMenu) {
             m_difficultyMenu->Update(frame);
             if (m_difficultyMenu->IsClosed()) {

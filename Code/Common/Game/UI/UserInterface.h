@@ -298,7 +298,9 @@ public:
     // One entry per input action, in the order first handed.
     const std::vector<IndicatorEntry>& GetIndicatorEntries() const { return m_indicatorEntries; }
     bool GetEndTurnHighlight() const { return m_endTurnHighlight; }
-    const InfoCardMenu& GetInfoCardMenu() const { return m_infoCardMenu; }
+    // Made with the first frame call or card once the popup art is there; null before
+    // and without it (headless runs), and a card asked for then does not open.
+    const InfoCardMenu* GetInfoCardMenu() const { return m_infoCardMenu.get(); }
 
     // The two images the Game set aside for the mini map (null without GL); the map
     // takes them at its first update. Not owned; they outlive the interface.
@@ -327,6 +329,8 @@ private:
     // Makes the popup layer once there is a screen for it; null before.
     PopupMenu* PopupLayer();
     bool IsPopupShowing() const;
+    // Makes the info card menu once the popup art is there (main thread); null before.
+    InfoCardMenu* InfoCards();
     void UpdateMissionHud(float seconds);
     void BuildPanels();
     void UpdatePanels(const FrameTime& frame);
@@ -387,7 +391,7 @@ private:
     // Tutorial guidance and the info card.
     std::vector<IndicatorEntry> m_indicatorEntries;
     bool m_endTurnHighlight = false;
-    InfoCardMenu m_infoCardMenu;
+    std::shared_ptr<InfoCardMenu> m_infoCardMenu; // see InfoCards
 
     // The action bar while one exists (see AttachActionsUI).
     ActionsUI* m_actionsBar = nullptr;

@@ -346,8 +346,11 @@ void UserInterface::RenderModalMenu(RenderContext& context, TextureHandler* text
 {
     using enum MenuSlot;
     // One menu is drawn: the first that applies.
-    if (m_infoCardMenu.IsOpen()) {
-        m_infoCardMenu.Render(context, textures, font);
+    if (IsInfoCardOpen()) {
+        // The widgets only add quads; the pass is ours.
+        context.quads->Begin(kBlendAlpha, nullptr, Matrix4::Identity());
+        m_infoCardMenu->Render(context);
+        context.quads->Flush();
         return;
     }
     if (context.screenIndex != 0 && IsPopupShowing()) {

@@ -1,6 +1,11 @@
 #include "UserInterface.h"
 
 #include "ActionsUI.h"
+#include "AssetHandler.h"
+#include "GameUIComponents.h"
+#include "MenuMessage.h"
+#include "ScreenTable.h"
+#include "SpriteManager.h"
 
 #include <algorithm>
 #include <string>
@@ -53,12 +58,26 @@ void UserInterface::SetEndTurnHighlight(bool on)
 
 void UserInterface::ShowInfoCard(std::string_view card)
 {
-    m_infoCardMenu.ShowCard(card);
+    if (InfoCardMenu* cards = InfoCards()) {
+        cards->ShowCard(card);
+    }
 }
 
 bool UserInterface::IsInfoCardOpen() const
 {
-    return m_infoCardMenu.IsOpen();
+    return m_infoCardMenu && m_infoCardMenu->IsOpen();
+}
+
+InfoCardMenu* UserInterface::InfoCards()
+{
+    if (!m_infoCardMenu && m_gameComponents && m_gameComponents->m_assetHandler != nullptr && GetScreenCount() > 0 &&
+        SpriteManager::SpriteSetExists(MenuMessage::kSpriteSet)) {
+        const std::shared_ptr<SpriteManager> set = m_gameComponents->m_assetHandler->GetSpriteSet(MenuMessage::kSpriteSet);
+        if (set != nullptr && set->HasSprite(InfoCardMenu::kLayoutSprite)) {
+            m_infoCardMenu = std::make_shared<InfoCardMenu>(m_gameComponents.get());
+        }
+    }
+    return m_infoCardMenu.get();
 }
 
 } // namespace zov

@@ -1,9 +1,12 @@
 #include "ChoiceMenu.h"
+#include "CompoundButton.h"
 #include "DefinitionText.h"
 #include "FrameTime.h"
 #include "GameContext.h"
+#include "GameMenuBundle.h"
 #include "LootMenu.h"
 #include "MenuDefinition.h"
+#include "MenuItemFactory.h"
 #include "PauseMenu.h"
 #include "Persistent.h"
 #include "PopupQueue.h"
@@ -200,6 +203,15 @@ TEST_F(UserInterfaceRootTest, WhileTheMissionEndsOnlyThePopupHearsThePlayer)
 
 TEST_F(UserInterfaceRootTest, AnInfoCardTakesTheInputAndHoldsTheOtherMenus)
 {
+    // The card needs the popup art.
+    test::GameMenuBundle bundle{"UserInterfaceRootTest", 1920, 1080};
+    MenuItemFactory::Register("compoundbutton", MenuItemFactory::MakeCreator<CompoundButton>());
+    UserInterface ui(bundle.Components(), m_world);
+    auto press = [&ui](const char* action) {
+        UserInput input;
+        input.Press(action, true);
+        return ui.HandleInput(input);
+    };
     int accepted = 0;
     int updated = 0;
     struct CountingMenu : ChoiceMenu
@@ -211,18 +223,24 @@ TEST_F(UserInterfaceRootTest, AnInfoCardTakesTheInputAndHoldsTheOtherMenus)
         void Update(float /*seconds*/) override { ++m_updates; }
         int& m_updates;
     };
-    m_ui.OpenMenu(Slot::Objectives, std::make_shared<CountingMenu>(updated, [&] { ++accepted; }));
-    m_ui.ShowInfoCard("card_pause");
-    EXPECT_TRUE(m_ui.IsPausing());
-    Step();
+    ui.OpenMenu(Slot::Objectives, std::make_shared<CountingMenu>(updated, [&] { ++accepted; }));
+    ui.ShowInfoCard("card_boarding");
+    EXPECT_TRUE(ui.IsPausing());
+    ui.Update(FrameTime{kRootStep, 0.0, false});
     EXPECT_EQ(updated, 0);
-    // The card's accept closes it; the menu behind does not hear that one.
-    EXPECT_TRUE(Press("menu_accept"));
-    EXPECT_FALSE(m_ui.IsInfoCardOpen());
+    // The card's accept closes it; the menu behind hears neither that one nor the input
+    // while the card plays out.
+    EXPECT_TRUE(press("menu_accept"));
+    for (int step = 0; step < 120 && ui.IsInfoCardOpen(); ++step) {
+        EXPECT_TRUE(press("menu_accept"));
+        ui.Update(FrameTime{kRootStep, 0.0, false});
+    }
+    EXPECT_FALSE(ui.IsInfoCardOpen());
     EXPECT_EQ(accepted, 0);
-    Step();
-    EXPECT_EQ(updated, 1);
-    EXPECT_TRUE(Press("menu_accept"));
+    const int held = updated;
+    ui.Update(FrameTime{kRootStep, 0.0, false});
+    EXPECT_EQ(updated, held + 1);
+    EXPECT_TRUE(press("menu_accept"));
     EXPECT_EQ(accepted, 1);
 }
 

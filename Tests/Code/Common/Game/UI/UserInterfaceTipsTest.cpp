@@ -1,3 +1,7 @@
+#include "CompoundButton.h"
+#include "FrameTime.h"
+#include "GameMenuBundle.h"
+#include "MenuItemFactory.h"
 #include "TestWorld.h"
 #include "UserInput.h"
 #include "UserInterface.h"
@@ -27,23 +31,34 @@ protected:
     UserInterface m_ui{nullptr, m_world};
 };
 
-// The info card takes the input while open; only accept closes it.
-TEST_F(UserInterfaceTipsTest, InfoCardStaysOpenUntilAccepted)
+// Over the popup art the card takes the input while open and goes only after accept and
+// its outro; without the art no card opens, so a script step waiting on one goes on.
+TEST_F(UserInterfaceTipsTest, InfoCardTakesTheInputUntilAcceptedAndClosed)
 {
-    EXPECT_FALSE(m_ui.IsInfoCardOpen());
     m_ui.ShowInfoCard("card_boarding");
-    EXPECT_TRUE(m_ui.IsInfoCardOpen());
-    EXPECT_EQ(m_ui.GetInfoCardMenu().GetCard(), "card_boarding");
+    EXPECT_FALSE(m_ui.IsInfoCardOpen());
+    EXPECT_EQ(m_ui.GetInfoCardMenu(), nullptr);
+
+    test::GameMenuBundle bundle{"UserInterfaceTipsTest", 1920, 1080};
+    MenuItemFactory::Register("compoundbutton", MenuItemFactory::MakeCreator<CompoundButton>());
+    UserInterface ui(bundle.Components(), m_world);
+    ui.ShowInfoCard("card_boarding");
+    ASSERT_TRUE(ui.IsInfoCardOpen());
+    EXPECT_TRUE(ui.IsPausing());
 
     UserInput other = TipsUiPress("menu_down");
-    EXPECT_TRUE(m_ui.HandleInput(other));
-    EXPECT_TRUE(m_ui.IsInfoCardOpen());
+    EXPECT_TRUE(ui.HandleInput(other));
+    EXPECT_TRUE(ui.IsInfoCardOpen());
 
     UserInput accept = TipsUiPress("menu_accept");
-    EXPECT_TRUE(m_ui.HandleInput(accept));
-    EXPECT_FALSE(m_ui.IsInfoCardOpen());
+    EXPECT_TRUE(ui.HandleInput(accept));
+    for (int step = 0; step < 120 && ui.IsInfoCardOpen(); ++step) {
+        ui.Update(FrameTime{1.0f / 60.0f, 0.0, false});
+    }
+    EXPECT_FALSE(ui.IsInfoCardOpen());
+    EXPECT_FALSE(ui.IsPausing());
     UserInput later = TipsUiPress("menu_accept");
-    EXPECT_FALSE(m_ui.HandleInput(later)) << "a closed card takes no input";
+    EXPECT_FALSE(ui.HandleInput(later)) << "a closed card takes no input";
 }
 
 // An entry is kept per input action and updated in place; the single-button prompt
