@@ -5,6 +5,7 @@
 #include "AssetHandler.h"
 #include "GameUIComponents.h"
 #include "GameWidgets.h"
+#include "HudArt.h"
 #include "IndicatorBar.h"
 #include "MenuDefinition.h"
 #include "MenuItem.h"
@@ -70,7 +71,7 @@ HudActionBarFixture::HudActionBarFixture(const std::string& name, const char* me
     m_environment = std::make_unique<PromptTestEnvironment>(
         name, kHudBindings, true, menusXml,
         PromptTestEnvironment::ExtraFolders{
-            {SourceDir() / "Tests" / "Fixtures" / "Hud" / "Bundle" / "UI" / "ui", ActionsUI::kSpriteSet},
+            {SourceDir() / "Tests" / "Fixtures" / "Hud" / "Bundle" / "UI" / "ui", kHudSpriteSet},
             {bundle / "Language" / "english_actions.csv", "Language/english_actions.csv"}});
     test::Turns(m_mission->World()).m_turnOrder = {TestMission::kPlayerFaction, TestMission::kEnemyFaction};
     test::Turns(m_mission->World()).m_currentFactionIndex = 0;
@@ -97,7 +98,7 @@ HudActionBarFixture::HudActionBarFixture(const std::string& name, const char* me
         actions.OnActionButton(id, action);
     });
 
-    const std::shared_ptr<SpriteManager> set = m_environment->Assets().GetSpriteSet(ActionsUI::kSpriteSet);
+    const std::shared_ptr<SpriteManager> set = m_environment->Assets().GetSpriteSet(kHudSpriteSet);
     EXPECT_NE(set, nullptr);
     if (set == nullptr) {
         return;

@@ -8,6 +8,7 @@
 #include "FrameTime.h"
 #include "GameContext.h"
 #include "GameUIComponents.h"
+#include "HudArt.h"
 #include "InputDeviceType.h"
 #include "IndicatorBar.h"
 #include "MenuDefinition.h"
@@ -361,7 +362,7 @@ bool ActionsUI::SyncEntry(Actor& actor, const ActionHandle& action, int32_t orde
 ActionIcon* ActionsUI::MakeButton(Actor& actor, const ActionHandle& action, int32_t order, bool disabled)
 {
     AssetHandler* assets = GetComponents() != nullptr ? GetComponents()->m_assetHandler : nullptr;
-    const std::shared_ptr<SpriteManager> set = assets != nullptr ? assets->GetSpriteSet(kSpriteSet) : nullptr;
+    const std::shared_ptr<SpriteManager> set = assets != nullptr ? assets->GetSpriteSet(kHudSpriteSet) : nullptr;
     SpriteRef sprite = set != nullptr ? SpriteRef(set->CreateSprite(kActionsUIButtonSprite)) : SpriteRef();
     if (!sprite) {
         return nullptr;

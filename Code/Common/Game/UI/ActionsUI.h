@@ -89,9 +89,6 @@ public:
     // The actor's first "guard" action decides: usable and not suppressed.
     static bool HasUsableGuard(const Actor& actor);
 
-    // The sprite set the bar's buttons are made from.
-    static constexpr const char* kSpriteSet = "UI/ui";
-
     const std::vector<ActionEntry>& GetEntries() const { return m_entries; }
     int32_t GetSelectedIndex() const { return m_selectedIndex; }
     bool IsBarHidden() const { return m_barHidden; }

@@ -12,6 +12,7 @@
 #include "FrameTime.h"
 #include "GameContext.h"
 #include "GameUIComponents.h"
+#include "HudArt.h"
 #include "IndicatorBar.h"
 #include "Label.h"
 #include "MenuActions.h"
@@ -39,7 +40,6 @@ namespace zov {
 
 namespace {
 
-constexpr const char* kTacticsUISpriteSet = "UI/ui";
 constexpr const char* kTacticsUISprite = "ui_tactics_status";
 constexpr const char* kTacticsUITurnSprite = "ui_turn";
 constexpr std::string_view kTacticsUIActivateAction = "activate";
@@ -59,7 +59,7 @@ bool TacticsUIHolds(const fpRect& r, const fpVector2& p)
 
 TurnUI* TacticsUIMakeBanner(MenuComponents* components, MenuItem* parent, std::shared_ptr<TurnUI>& out)
 {
-    const std::shared_ptr<SpriteManager> set = components->m_assetHandler->GetSpriteSet(kTacticsUISpriteSet);
+    const std::shared_ptr<SpriteManager> set = components->m_assetHandler->GetSpriteSet(kHudSpriteSet);
     SpritePtr sprite = set != nullptr ? set->CreateSprite(kTacticsUITurnSprite) : SpritePtr();
     MenuItemDesc desc;
     desc.name = kTacticsUITurnSprite;
@@ -77,7 +77,7 @@ void TacticsUITakeColour(MenuItem* item, const Sprite* from)
 } // namespace
 
 TacticsUI::TacticsUI(GameUIComponents* components)
-    : Menu(components, kTacticsUISpriteSet, kTacticsUISprite), m_game(components), m_world(components->m_world)
+    : Menu(components, kHudSpriteSet, kTacticsUISprite), m_game(components), m_world(components->m_world)
 {
     TurnUI* banner = TacticsUIMakeBanner(components, this, m_turnBanner);
     const fpRect screen = GetMenuScreenRect(GetScreenLayout(0));

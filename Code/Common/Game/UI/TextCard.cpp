@@ -19,6 +19,9 @@ void DrawTextCard(RenderContext& context, TextureHandler* textures, Font* font, 
     const ScreenLayout& layout = context.GetScreenLayout();
     const fpRect& screen = layout.visibleRect;
     const fpRect card{screen.x + screen.w * 0.25f, screen.y + screen.h * 0.3f, screen.w * 0.5f, screen.h * 0.4f};
+    if (context.quads != nullptr) {
+        context.quads->Flush(); // quads queued before the card lie under it
+    }
     context.primitives->Begin(kBlendPremultiplied, nullptr, Matrix4::Identity());
     context.primitives->SetScreenCamera(layout);
     context.primitives->AddFilledRect(card, Color4(0.0f, 0.0f, 0.0f, 0.85f).ToPackedRGBA8());

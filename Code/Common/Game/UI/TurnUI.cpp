@@ -7,6 +7,7 @@
 #include "FactionDefinition.h"
 #include "FrameTime.h"
 #include "GameUIComponents.h"
+#include "HudArt.h"
 #include "ITextureBatch.h"
 #include "Label.h"
 #include "MenuActions.h"
@@ -26,7 +27,6 @@ namespace {
 
 // While the player's actor performs, the banner's clock runs this much faster on top.
 constexpr float kTurnUIActingSpeedUp = 10.0f;
-constexpr const char* kTurnUISpriteSet = "UI/ui";
 
 fpRect TurnUIScreenRect()
 {
@@ -53,7 +53,7 @@ TurnUI::TurnUI(MenuComponents* components, MenuItem* parent, const MenuItemDesc&
     m_iconPanel = FindChild("panel_turn_icon").get();
     AssetHandler* assets = components != nullptr ? components->m_assetHandler : nullptr;
     const std::shared_ptr<SpriteManager> art =
-        assets != nullptr ? assets->GetSpriteSet(kTurnUISpriteSet) : std::shared_ptr<SpriteManager>();
+        assets != nullptr ? assets->GetSpriteSet(kHudSpriteSet) : std::shared_ptr<SpriteManager>();
     const DefinitionTable<FactionDefinition>& factions = FactionDefinition::GetTable();
     for (size_t i = 0; i < factions.GetCount(); ++i) {
         const FactionDefinition& faction = factions.GetAt(i);

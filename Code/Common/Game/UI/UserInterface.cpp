@@ -483,31 +483,30 @@ void UserInterface::Render(RenderContext& context)
     // blur's bookkeeping.
     const bool draws = context.quads != nullptr && context.primitives != nullptr;
     BlurScreen* blur = draws ? BlurScreen::TryGet() : nullptr;
+    // One screen pass for the whole interface, in screen units: the widgets only add
+    // quads, and the world's pass before ours leaves its camera transform behind.
+    // Pieces that open passes of their own flush what is queued first, so the order
+    // below is the order on the screen.
+    if (draws) {
+        context.quads->Begin(kBlendAlpha, nullptr, Matrix4::Identity());
+    }
     if (draws && !HidesWorld()) {
         const GameContext* game = m_world.GetContext();
         if (m_tacticsBar && (game == nullptr || !game->IsSpaceMapOpen()) && GetMenu(MenuSlot::Buy) == nullptr) {
-            // The bar's widgets only add quads; without a pass of our own they would be
-            // drawn with the world's camera, off the screen.
-            context.quads->Begin(kBlendAlpha, nullptr, Matrix4::Identity());
             m_tacticsBar->Render(context);
-            context.quads->Flush();
         }
         RenderPanels(context);
-        if (m_buttons || m_talk) {
-            context.quads->Begin(kBlendAlpha, nullptr, Matrix4::Identity());
-            if (m_buttons) {
-                m_buttons->Render(context);
-            }
-            if (m_talk && GetMissionMenu() == nullptr) {
-                m_talk->Render(context);
-            }
-            context.quads->Flush();
+        if (m_buttons) {
+            m_buttons->Render(context);
+        }
+        if (m_talk && GetMissionMenu() == nullptr) {
+            m_talk->Render(context);
         }
         RenderMissionHud(context, textures, font);
     }
     const bool popupShowing = IsPopupShowing();
     if (m_blurBegun && !m_popupBlur && !popupShowing && blur != nullptr) {
-        blur->End(context, false);
+        blur->End(context, true);
     }
     if (draws) {
         RenderModalMenu(context, textures, font);
@@ -516,19 +515,20 @@ void UserInterface::Render(RenderContext& context)
     if (m_blurBegun && (m_popupBlur || popupShowing)) {
         m_popupBlur = true;
         if (blur != nullptr) {
-            blur->End(context, false);
+            blur->End(context, true);
         }
         if (popupShowing) {
             m_popupBlurTime = kPopupBlurSeconds;
         }
     }
     if (draws && !IsPausing()) {
-        context.quads->Begin(kBlendAlpha, nullptr, Matrix4::Identity());
         m_banners->Render(context);
-        context.quads->Flush();
     }
     if (draws && m_popupMenu) {
         m_popupMenu->Render(context);
+    }
+    if (draws) {
+        context.quads->Flush();
     }
 }
 

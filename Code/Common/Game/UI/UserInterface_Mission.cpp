@@ -141,7 +141,6 @@ void UserInterface::RenderPanels(RenderContext& context)
         return;
     }
     const GameContext* game = m_world.GetContext();
-    context.quads->Begin(kBlendAlpha, nullptr, Matrix4::Identity());
     // The alarm belongs to the mission; the status panel also serves the space map.
     if (m_alarmPanel && (game == nullptr || !game->IsSpaceMapOpen())) {
         m_alarmPanel->Render(context);
@@ -149,7 +148,6 @@ void UserInterface::RenderPanels(RenderContext& context)
     if (m_statusPanel) {
         m_statusPanel->Render(context);
     }
-    context.quads->Flush();
 }
 
 void UserInterface::OpenMenu(MenuSlot slot, std::shared_ptr<ModalMenu> menu)

@@ -5,6 +5,7 @@
 #include "Actor.h"
 #include "AssetHandler.h"
 #include "GameContext.h"
+#include "HudArt.h"
 #include "IColorTextureOverlay.h"
 #include "SpriteManager.h"
 #include "TileMap.h"
@@ -18,7 +19,6 @@ namespace zov {
 
 namespace {
 
-constexpr const char* kPathSpriteSet = "UI/ui";
 constexpr const char* kNoShootSprite = "path_marker_running_main";
 constexpr const char* kAimHandleSprite = "aim_gizmo";
 
@@ -96,7 +96,7 @@ PathVisualizer::PathVisualizer(AssetHandler* handler, WorldState& world) : m_han
         return;
     }
     // Without the widget kit the display draws its lines and boxes but no sprites.
-    m_uiSprites = handler->GetSpriteSet(kPathSpriteSet);
+    m_uiSprites = handler->GetSpriteSet(kHudSpriteSet);
     if (const std::shared_ptr<SpriteManager>& sprites = m_uiSprites) {
         for (const auto& [key, name] : GetMarkerTable()) {
             if (SpritePtr sprite = sprites->CreateSprite(name)) {

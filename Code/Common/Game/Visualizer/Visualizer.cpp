@@ -7,6 +7,7 @@
 #include "Font.h"
 #include "FrameTime.h"
 #include "GameContext.h"
+#include "HudArt.h"
 #include "GameObject.h"
 #include "HandledRigidCharacter.h"
 #include "HandledRigidCharacterFactory.h"
@@ -51,7 +52,6 @@ namespace {
 constexpr const char* kVisualizerParticleFile = "Effects/ingame.pe";
 constexpr const char* kSpeedTrailEffect = "speed_trail";
 constexpr const char* kEnableAOSetting = "Visualizer.EnableAO";
-constexpr const char* kUISpriteSet = "UI/ui";
 constexpr const char* kTargetIconSprite = "target_icon";
 constexpr const char* kActorMarkerSprite = "actor_bar_main";
 
@@ -141,7 +141,7 @@ Visualizer::Visualizer(SystemComponents& components, WorldState& world)
     LoadBlackEdgeTiles();
 
     if (handler != nullptr) {
-        if (const std::shared_ptr<SpriteManager> sprites = handler->GetSpriteSet(kUISpriteSet)) {
+        if (const std::shared_ptr<SpriteManager> sprites = handler->GetSpriteSet(kHudSpriteSet)) {
             m_targetIcon = sprites->CreateSprite(kTargetIconSprite);
             if (m_targetIcon) {
                 m_targetIcon->Rewind();

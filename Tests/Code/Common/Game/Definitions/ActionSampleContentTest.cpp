@@ -2,6 +2,7 @@
 #include "AnimationDefinition.h"
 #include "AnimationMarkerDefinition.h"
 #include "BehaviorMachine.h"
+#include "ConfigFile.h"
 #include "DefinitionLoader.h"
 #include "GameObjectDefinition.h"
 #include "TempBundle.h"
@@ -120,6 +121,36 @@ TEST(ActionSampleContent, LoadsAndBuildsEveryMachineItNames)
     door->Signal("deactivate");
     door->Update();
     EXPECT_EQ(door->GetName(), "Closed");
+}
+
+// Every action's own input is bound by the shipped controls, and a player whose controls
+// file was written by the defaults before those bindings (1.1) gets them on the next
+// start while keeping the keys they changed.
+TEST(ActionSampleContent, ActionInputsReachPlayersWithOlderControlsFiles)
+{
+    const fs::path user = test::FreshTempDir("ActionSampleContentControls") / "User";
+    fs::create_directories(user);
+    {
+        std::ofstream saved(user / "controls.cfg", std::ios::binary);
+        saved << "version = 1.1\r\nmenu_accept = Key.K\r\nselect_action_1 = Key.1";
+    }
+    test::TempBundle::MountFolder(test::SourceDir() / "Resources", user);
+    ASSERT_NO_THROW(LoadDefinitionGroup(3));
+
+    const std::shared_ptr<ConfigFile> controls = ConfigFile::Open("controls.cfg", "Config", false);
+    std::string value;
+    ASSERT_TRUE(controls->HasKey("menu_accept", value));
+    EXPECT_EQ(value, "Key.K") << "the player's own binding stays";
+    const DefinitionTable<ActionDefinition>& actions = ActionDefinition::GetTable();
+    size_t bound = 0;
+    for (size_t i = 0; i < actions.GetCount(); ++i) {
+        const std::string input = actions.GetAt(i).m_inputAction.c_str();
+        if (!input.empty()) {
+            ++bound;
+            EXPECT_TRUE(controls->HasKey(input, value) && !value.empty()) << actions.GetAt(i).GetName() << " " << input;
+        }
+    }
+    EXPECT_GE(bound, 3u) << "walk, attack and guard name their inputs";
 }
 
 } // namespace

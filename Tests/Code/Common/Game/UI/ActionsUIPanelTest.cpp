@@ -2,17 +2,24 @@
 
 #include "AIScoring.h"
 #include "Actor.h"
+#include "ActorDefinition.h"
+#include "GameContext.h"
+#include "Persistent.h"
 #include "ActorSimulator.h"
 #include "HudActionBarFixture.h"
 #include "Label.h"
 #include "LocalizationHandler.h"
 #include "MenuItem.h"
+#include "PerkData.h"
+#include "PerkDefinition.h"
 #include "ScopedConfirmGuard.h"
+#include "ScopedDefinitionTables.h"
 #include "Simulator.h"
 #include "WorldRecordAccess.h"
 #include "WorldState.h"
 
 #include <gtest/gtest.h>
+#include <pugixml.hpp>
 
 #include <string>
 
@@ -129,6 +136,63 @@ TEST_F(ActionsUIPanelTest, AmmunitionCountsTheShotUnderWayWhileIdle)
         const std::string values = LabelText("label_damage_details_values", "panel_damage_details");
         EXPECT_EQ(values.substr(values.size() - 3), c.shown) << values;
     }
+}
+
+// Three perks of the fake crew actor: a manual one shown on its own line, a manual one
+// folded into the base, and one that is not manual and so not counted here.
+void LoadPanelPerks()
+{
+    static uint64_t loadedIn = test::kNotLoaded;
+    if (test::StillLoaded(loadedIn)) {
+        return;
+    }
+    RegisterPerkDataClasses();
+    pugi::xml_document perks;
+    perks.load_string(R"(<PerkDefinitions>
+        <Perk><Name>hud_steady</Name><LocalizedNameId>hud_steady</LocalizedNameId><Manual>true</Manual>
+            <ShootDamage><Amount>3</Amount><AmountExtra>1</AmountExtra></ShootDamage></Perk>
+        <Perk><Name>hud_quiet</Name><Manual>true</Manual>
+            <ShootDamage><Amount>1</Amount><DisplaySeparately>false</DisplaySeparately></ShootDamage></Perk>
+        <Perk><Name>hud_passive</Name><ShootDamage><Amount>7</Amount></ShootDamage></Perk>
+    </PerkDefinitions>)");
+    LoadDefinitionEntries(PerkDefinition::GetTable(), perks.document_element(), "hud_perks.xml");
+    loadedIn = test::DefinitionTablesGeneration();
+}
+
+// The breakdown of one shot with every kind of line: the base with the folded perk, the
+// action's own +2, the manual perk's +3-4; the critical amount the action cannot land
+// counts in the total's maximum only.
+TEST_F(ActionsUIPanelTest, AManualPerkGetsItsOwnLineAndTheTotalCountsEveryPart)
+{
+    LoadPanelPerks();
+    m_hud.GiveActions({"walk", "hud_shot"});
+    ActorSimulator& actors = m_hud.Mission().Sim().GetActorSimulator();
+    Crew().m_properties.GetOrAdd("AddAmmo") = Variant(1 - actors.GetAmmoCapacity(Crew()) + Crew().m_properties.GetInt("AddAmmo", 0));
+    // Perks count for crew members of the campaign.
+    World().GetContext()->GetCampaign().GetCrewRoster().GetMembers().try_emplace(
+        Crew().GetActorDefinition().GetName().c_str());
+    ASSERT_NE(World().GetCrewMember(Crew()), nullptr);
+    Crew().m_perks.clear();
+    for (const char* name : {"hud_steady", "hud_quiet", "hud_passive"}) {
+        Crew().m_perks.push_back(PerkData::Create(name));
+        ASSERT_NE(Crew().m_perks.back(), nullptr) << name;
+    }
+    m_hud.Press("select_action_1");
+    ASSERT_EQ(m_hud.SelectedName(), "hud_shot");
+
+    const DamageInfo base = GetBaseDamage(Crew(), "Default");
+    const int32_t min = base.m_amount + 1;
+    const int32_t extra = base.m_amountExtra;
+    const std::string range = std::to_string(min) + (extra != 0 ? "-" + std::to_string(min + extra) : "");
+    EXPECT_EQ(LabelText("label_damage_details_names", "panel_damage_details"),
+              LocalizationHandler::GetTextOrKey("term_damage") + "\n" +
+                  LocalizationHandler::GetTextOrKey("action_hud_shot") + "\n" +
+                  LocalizationHandler::GetTextOrKey("hud_steady") + "\n");
+    EXPECT_EQ(LabelText("label_damage_details_values", "panel_damage_details"), "  " + range + "\n+2\n+3-4\n");
+    const int32_t low = min + 2 + 3;
+    const int32_t high = low + extra + 1 + base.m_critAmount + 5;
+    EXPECT_EQ(LabelText("label_damage_total_value", "panel_damage_total"),
+              "  " + std::to_string(low) + "-" + std::to_string(high) + "\n");
 }
 
 } // namespace

@@ -1,4 +1,7 @@
+#include "Action.h"
 #include "ActionTestMission.h"
+#include "ActionsUI.h"
+#include "BracketIndicator.h"
 #include "FrameTime.h"
 #include "GLTestImage.h"
 #include "QuadBatch.h"
@@ -14,6 +17,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
+#include <string_view>
 
 namespace zov {
 namespace {
@@ -52,6 +57,20 @@ protected:
         QuadTargetTest::TearDown();
     }
 
+    // Draws the bar alone and compares it with the kept image of that name.
+    ::testing::AssertionResult DrawnAsKept(TacticsUI& bar, const std::string& name)
+    {
+        RenderTarget::Clear(true, 0, false, 0, 1.0f);
+        RenderContext context;
+        context.quads = m_batch.get();
+        m_batch->Begin(kBlendAlpha, nullptr, Matrix4::Identity());
+        bar.Render(context);
+        m_batch->Flush();
+        const test::GLTestImage actual = test::ReadFramebuffer(0, 0, kTacticsRenderWidth, kTacticsRenderHeight);
+        const std::filesystem::path golden = test::SourceDir() / "Tests" / "Fixtures" / "Hud" / (name + ".tga");
+        return test::MatchesGoldenImage(name, actual, golden, kTacticsRenderTolerance);
+    }
+
     std::unique_ptr<test::ActionTestMission> m_mission;
     std::unique_ptr<test::TacticsHudEnvironment> m_environment;
 };
@@ -65,15 +84,46 @@ TEST_F(TacticsUIRenderTest, TheBarWithItsTurnBannerMatchesTheKeptImage)
     }
     ASSERT_EQ(bar.GetTurnBanner().GetAnimationName(), "idle");
 
-    RenderTarget::Clear(true, 0, false, 0, 1.0f);
-    RenderContext context;
-    context.quads = m_batch.get();
-    m_batch->Begin(kBlendAlpha, nullptr, Matrix4::Identity());
-    bar.Render(context);
-    m_batch->Flush();
-    const test::GLTestImage actual = test::ReadFramebuffer(0, 0, kTacticsRenderWidth, kTacticsRenderHeight);
-    const std::filesystem::path golden = test::SourceDir() / "Tests" / "Fixtures" / "Hud" / "tactics_bar.tga";
-    EXPECT_TRUE(test::MatchesGoldenImage("tactics_bar", actual, golden, kTacticsRenderTolerance));
+    EXPECT_TRUE(DrawnAsKept(bar, "tactics_bar"));
+}
+
+// The whole bar in the player's turn with the crew actor's buttons: the end-turn strip,
+// the bracket left of the row, the buttons right-aligned in their area and the
+// description panel of the selected one.
+TEST_F(TacticsUIRenderTest, TheBarWithButtonsBracketAndPanelMatchesTheKeptImage)
+{
+    RegisterActionClasses();
+    Actor& crew = m_mission->Crew();
+    crew.m_actions.clear();
+    for (const char* name : {"walk", "attack", "guard", "heal", "smoke_bomb"}) {
+        m_mission->Actions().AddAction(crew, name);
+    }
+    TacticsUI bar(m_environment->Components());
+    bar.SetTurn(test::TestMission::kPlayerFaction);
+    ActionsUI* actions = bar.GetActionBar();
+    ASSERT_NE(actions, nullptr);
+    for (int i = 0; i < 40; ++i) {
+        if (i == 5) {
+            // What the select callback leads to: the actor's current action.
+            ASSERT_TRUE(actions->SelectByName("heal"));
+            for (const ActionHandle& action : crew.m_actions) {
+                if (std::string_view(action->GetDefinition().GetName().c_str()) == "heal") {
+                    crew.m_currentAction = action;
+                    crew.m_actionState = Actor::kActionSelected;
+                }
+            }
+        }
+        bar.Update(FrameTime{1.0f / 30.0f, i / 30.0, false});
+    }
+    // Base actions have no buttons; the rest stand in the data's order.
+    ASSERT_EQ(actions->GetEntries().size(), 3u);
+    ASSERT_NE(actions->GetBracket(), nullptr);
+    EXPECT_FALSE(actions->GetBracket()->IsHidden()) << "the bracket stands clear of the end-turn strip";
+    const fpRect buttons = actions->GetEntriesBounds();
+    const fpRect& area = actions->GetAbsoluteRect();
+    EXPECT_FLOAT_EQ(buttons.x + buttons.w, area.x + area.w) << "the row ends at the area's right edge";
+
+    EXPECT_TRUE(DrawnAsKept(bar, "tactics_bar_actions"));
 }
 
 } // namespace

@@ -330,6 +330,14 @@ public:
         }
     }
     using NullTextureBatch::DrawScaled;
+    void DrawTransformed(const Texture& texture, const Matrix4& transform, const fpRect& source, const uint32_t& color,
+                         const uint32_t& secondColor, const fpVector2& pivot, uint32_t flags) override
+    {
+        NullTextureBatch::DrawTransformed(texture, transform, source, color, secondColor, pivot, flags);
+        if (texture.texture == m_texture.texture && texture.rect == m_texture.rect) {
+            ++count;
+        }
+    }
 
     int count = 0;
 
@@ -338,12 +346,15 @@ private:
 };
 
 // Factions whose icon fades keep label and icon for 3 s, fade them over the next second,
-// then hide the label; the icon is the UI art's region named by the faction.
+// then hide the label; the icon is the UI art's region named by the faction. The plate
+// behind them goes with them: no empty plate stays while the banner idles on.
 TEST_F(TurnUITest, TheIconAndLabelHoldThreeSecondsThenFadeOverOne)
 {
     Texture icon;
     ASSERT_TRUE(m_environment.Assets().GetSpriteSet("UI/ui")->FindTexture("faction_icon_rangers", icon))
         << "the faction icon comes with the UI art";
+    Texture plate;
+    ASSERT_TRUE(m_environment.Assets().GetSpriteSet("UI/ui")->FindTexture("turn_banner_back", plate));
     m_bar->SetTurn("rangers");
     StepUntilShowing("idle");
     m_bar->SetTurn("rangers");
@@ -364,6 +375,12 @@ TEST_F(TurnUITest, TheIconAndLabelHoldThreeSecondsThenFadeOverOne)
         context.quads = &quads;
         Banner().Render(context);
         EXPECT_EQ(quads.count, moment.drawn ? 1 : 0) << moment.until;
+        // The plate as the bar draws it, after the update that carries the fade down.
+        Step(0.0f);
+        TextureCount plates(plate);
+        context.quads = &plates;
+        Banner().Render(context);
+        EXPECT_EQ(plates.count, moment.drawn ? 1 : 0) << moment.until;
         EXPECT_NEAR(Banner().GetTurnLabel()->GetSprite()->color.a, moment.alpha, 0.02f) << moment.until;
         EXPECT_EQ(Banner().GetTurnLabel()->IsHidden(), moment.alpha == 0.0f) << moment.until;
     }

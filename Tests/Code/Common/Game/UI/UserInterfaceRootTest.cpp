@@ -1,6 +1,9 @@
+#include "ActionTestMission.h"
 #include "ChoiceMenu.h"
 #include "CompoundButton.h"
 #include "DefinitionText.h"
+#include "EncounterSimulator.h"
+#include "EncounterTrigger.h"
 #include "FrameTime.h"
 #include "GameContext.h"
 #include "GameMenuBundle.h"
@@ -16,11 +19,13 @@
 #include "TestWorld.h"
 #include "UserInput.h"
 #include "UserInterface.h"
+#include "WorkQueues.h"
 #include "WorldState.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <future>
 #include <memory>
 #include <string>
 #include <vector>
@@ -422,6 +427,78 @@ TEST(UserInterfaceSwitches, OpaqueMenusHideTheWorldAndTheHudFadesOnlyWhenAsked)
         ui.OpenMenu(c.slot, nullptr);
     }
     MenuDefinition::GetTable().Clear();
+}
+
+// While the switch job owns the world the menus that read it (objectives, buy, summary,
+// experience) and the floating texts wait; the loot menu before them keeps running.
+TEST(UserInterfaceEncounterSwitch, WhileASwitchLoadsTheLaterMenusAndFloatingTextsStandStill)
+{
+    struct CountingMenu : ChoiceMenu
+    {
+        explicit CountingMenu(int& updates) : ChoiceMenu({"card"}, nullptr, nullptr), m_updates(updates) {}
+        void Update(float /*seconds*/) override { ++m_updates; }
+        int& m_updates;
+    };
+    // The mission's rules and the root read the menu switches.
+    if (MenuDefinition::GetTable().Find("default") == nullptr) {
+        test::LoadDefinitionText(MenuDefinition::GetTable(), "loading_menus.xml",
+                                 "<MenuDefinitions><MenuDefinition><Name>default</Name></MenuDefinition></MenuDefinitions>");
+    }
+    test::ActionTestMission mission;
+    UserInterface ui(nullptr, mission.World());
+    ui.Init(nullptr, &mission.Sim());
+    int lootUpdates = 0;
+    int objectivesUpdates = 0;
+    int summaryUpdates = 0;
+    ui.OpenMenu(Slot::Loot, std::make_shared<CountingMenu>(lootUpdates));
+    ui.OpenMenu(Slot::Objectives, std::make_shared<CountingMenu>(objectivesUpdates));
+    ui.OpenMenu(Slot::Summary, std::make_shared<CountingMenu>(summaryUpdates));
+    ui.AddFloatingText(nullptr, 0, 0);
+
+    // The worker is held, so the switch stays loading until the test lets it go.
+    CreateWorkQueues();
+    std::promise<void> release;
+    std::shared_future<void> held = release.get_future().share();
+    // A failed assertion still lets the worker go and joins it.
+    struct Queues
+    {
+        std::promise<void>& release;
+        bool released = false;
+        ~Queues()
+        {
+            if (!released) {
+                release.set_value();
+            }
+            DestroyWorkQueues();
+        }
+    } queues{release};
+    GetThreadedWorkQueue()->Push([held] { held.wait(); });
+    EncounterSimulator& encounters = mission.Sim().GetEncounterSimulator();
+    mission.World().GetContext()->m_encounterTrigger = std::make_shared<EncounterTrigger>("no_such_encounter", "");
+    encounters.BeginSwitch();
+    ASSERT_TRUE(encounters.IsLoading());
+
+    for (int frame = 0; frame < 5; ++frame) {
+        ui.Update(FrameTime{kRootStep, 0.0, false});
+    }
+    EXPECT_EQ(lootUpdates, 5);
+    EXPECT_EQ(objectivesUpdates, 0);
+    EXPECT_EQ(summaryUpdates, 0);
+    ASSERT_EQ(ui.GetFloatingTexts().size(), 1u);
+    EXPECT_EQ(ui.GetFloatingTexts()[0].time, 0.0f);
+
+    release.set_value();
+    queues.released = true;
+    for (int spin = 0; spin < 100000 && encounters.IsLoading(); ++spin) {
+        PumpWorkQueues();
+    }
+    ASSERT_FALSE(encounters.IsLoading());
+    ui.Update(FrameTime{kRootStep, 0.0, false});
+    EXPECT_EQ(lootUpdates, 6);
+    EXPECT_EQ(objectivesUpdates, 1);
+    EXPECT_EQ(summaryUpdates, 1);
+    ASSERT_EQ(ui.GetFloatingTexts().size(), 1u);
+    EXPECT_FLOAT_EQ(ui.GetFloatingTexts()[0].time, kRootStep);
 }
 
 } // namespace

@@ -1,5 +1,9 @@
 #include "ActionTestMission.h"
+#include "BlendMode.h"
 #include "FrameTime.h"
+#include "Matrix4.h"
+#include "NullPrimitiveBatch.h"
+#include "NullTextureBatch.h"
 #include "RenderContext.h"
 #include "Sprite.h"
 #include "TacticsHudEnvironment.h"
@@ -12,6 +16,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace zov {
 namespace {
@@ -64,6 +69,63 @@ TEST(UserInterfaceTacticsBar, TheRootMakesTheBarHandsItTheTurnAndHidesItExactlyW
             mission.World().m_blockingRequests.m_current = 0;
         }
     }
+}
+
+// Counts the quads of each flush with the transform they were drawn under.
+class TransformRecordingBatch : public NullTextureBatch
+{
+public:
+    TransformRecordingBatch() : NullTextureBatch(4096) {}
+
+    void Flush() override
+    {
+        if (GetCount() > 0) {
+            flushes.push_back({GetCount(), GetTransform()});
+        }
+        NullTextureBatch::Flush();
+    }
+
+    struct Pass
+    {
+        size_t quads;
+        Matrix4 transform;
+    };
+    std::vector<Pass> flushes;
+};
+
+// The world's pass ends with its camera transform still set; the bar's quads must go
+// out in the interface's own screen pass, never under the world's transform.
+TEST(UserInterfaceTacticsBar, TheBarIsDrawnInTheScreenPassNotUnderTheWorldsTransform)
+{
+    test::ActionTestMission mission;
+    test::TacticsHudEnvironment environment("UserInterfaceTacticsBarPass", mission.World());
+    UserInterface ui(environment.Components(), mission.World());
+    ui.Init(nullptr, nullptr);
+    ui.SetTurn(test::TestMission::kPlayerFaction);
+    for (int frame = 0; frame < 60; ++frame) {
+        ui.Update(FrameTime{1.0f / 60.0f, frame / 60.0, false});
+    }
+    ASSERT_NE(ui.GetTacticsBar(), nullptr);
+
+    TransformRecordingBatch quads;
+    NullPrimitiveBatch primitives;
+    RenderContext context;
+    context.quads = &quads;
+    context.primitives = &primitives;
+    Matrix4 world;
+    Matrix4::Multiply(world, Matrix4::Scaling(0.5f, 0.5f, 1.0f), Matrix4::Translation(-900.0f, 300.0f, 0.0f));
+    quads.Begin(kBlendAlpha, nullptr, world);
+    quads.Flush();
+
+    ui.PreRender(context);
+    ui.Render(context);
+    size_t drawn = 0;
+    for (const TransformRecordingBatch::Pass& pass : quads.flushes) {
+        drawn += pass.quads;
+        EXPECT_TRUE(pass.transform == Matrix4::Identity()) << pass.quads << " quads under another transform";
+    }
+    EXPECT_GT(drawn, 0u) << "the bar and its turn banner drew";
+    EXPECT_EQ(quads.GetCount(), 0u) << "nothing is left queued after the interface";
 }
 
 } // namespace
