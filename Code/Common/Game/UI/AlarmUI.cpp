@@ -6,6 +6,7 @@
 #include "EncounterSimulator.h"
 #include "FrameTime.h"
 #include "GameUIComponents.h"
+#include "HudArt.h"
 #include "ITextureBatch.h"
 #include "Label.h"
 #include "Matrix4.h"
@@ -27,7 +28,6 @@ namespace zov {
 
 namespace {
 
-constexpr const char* kAlarmSpriteSet = "UI/ui";
 constexpr const char* kAlarmSprite = "ui_alarm";
 constexpr const char* kAlarmEffects = "Effects/ui.pe";
 constexpr const char* kAlarmTick = "alarm_tick";
@@ -37,7 +37,7 @@ constexpr std::array<const char*, 3> kAlarmIconSprites = {"ui_alarm_reinforcemen
 } // namespace
 
 AlarmUI::AlarmUI(GameUIComponents* components)
-    : Menu(components, kAlarmSpriteSet, kAlarmSprite), m_world(components->m_world)
+    : Menu(components, kHudSpriteSet, kAlarmSprite), m_world(components->m_world)
 {
     m_timerLabel = FindChild<Label>("label_alarm");
     m_iconRow = FindChild("panel_alarm_active").get();
@@ -89,7 +89,7 @@ AlarmUI::Upcoming AlarmUI::ScanUpcomingSteps(int32_t first) const
 
 void AlarmUI::AddIcon(IconKind kind, bool active)
 {
-    const std::shared_ptr<SpriteManager> set = GetComponents()->m_assetHandler->GetSpriteSet(kAlarmSpriteSet);
+    const std::shared_ptr<SpriteManager> set = GetComponents()->m_assetHandler->GetSpriteSet(kHudSpriteSet);
     SpritePtr sprite = set != nullptr ? set->CreateSprite(kAlarmIconSprites[kind]) : SpritePtr();
     MenuItemDesc desc;
     desc.name = kAlarmIconSprites[kind];

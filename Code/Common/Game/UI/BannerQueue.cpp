@@ -5,6 +5,7 @@
 #include "BannerUI.h"
 #include "FrameTime.h"
 #include "GameUIComponents.h"
+#include "HudArt.h"
 #include "ISoundPlayer.h"
 #include "ParticleManager.h"
 #include "RenderContext.h"
@@ -20,7 +21,6 @@ namespace zov {
 
 namespace {
 
-constexpr const char* kBannerQueueSpriteSet = "UI/ui";
 constexpr const char* kBannerQueueEffects = "Effects/ui.pe";
 
 } // namespace
@@ -91,7 +91,7 @@ std::shared_ptr<BannerUI> BannerQueue::MakeMenu(const Banner& banner) const
         return nullptr;
     }
     // A sprite the art lacks leaves the banner without a look rather than stopping the game.
-    const std::shared_ptr<SpriteManager> set = m_components->m_assetHandler->GetSpriteSet(kBannerQueueSpriteSet);
+    const std::shared_ptr<SpriteManager> set = m_components->m_assetHandler->GetSpriteSet(kHudSpriteSet);
     if (set == nullptr || !set->HasSprite(banner.definition->m_sprite)) {
         return nullptr;
     }

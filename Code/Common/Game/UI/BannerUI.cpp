@@ -1,13 +1,13 @@
 #include "BannerUI.h"
 
 #include "BannerDefinition.h"
+#include "HudArt.h"
 #include "Label.h"
 
 namespace zov {
 
 namespace {
 
-constexpr const char* kBannerSpriteSet = "UI/ui";
 
 void BannerUIShowText(MenuItem& banner, const char* child, const std::string& text)
 {
@@ -20,7 +20,7 @@ void BannerUIShowText(MenuItem& banner, const char* child, const std::string& te
 
 BannerUI::BannerUI(MenuComponents* components, const BannerDefinition& definition, const std::string& name,
                    const std::string& header, const std::string& body)
-    : Menu(components, kBannerSpriteSet, definition.m_sprite), m_name(name)
+    : Menu(components, kHudSpriteSet, definition.m_sprite), m_name(name)
 {
     BannerUIShowText(*this, "label_header", header);
     BannerUIShowText(*this, "label_text", body);

@@ -5,6 +5,7 @@
 #include "FrameTime.h"
 #include "GameContext.h"
 #include "GameUIComponents.h"
+#include "HudArt.h"
 #include "ITextureBatch.h"
 #include "Indicator.h"
 #include "Matrix4.h"
@@ -59,7 +60,7 @@ void PlaceCentred(Indicator& indicator, const fpVector2& centre)
 } // namespace
 
 ButtonsUI::ButtonsUI(GameUIComponents* components)
-    : Menu(components, "UI/ui", "ui_buttons"), m_game(components), m_world(components->m_world)
+    : Menu(components, kHudSpriteSet, "ui_buttons"), m_game(components), m_world(components->m_world)
 {
     m_area = FindChild("panel_buttons").get();
 }

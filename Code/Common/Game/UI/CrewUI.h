@@ -1,6 +1,7 @@
 #pragma once
 
 #include "MenuItem.h"
+#include "HudArt.h"
 #include "fpRect.h"
 
 #include <cstdint>
@@ -35,7 +36,7 @@ class CrewUI : public MenuItem
 public:
     using SelectCallback = std::function<void(uint32_t actorId)>;
 
-    static constexpr const char* kSpriteSet = "UI/ui";
+    static constexpr const char* kSpriteSet = kHudSpriteSet;
     static constexpr const char* kIconSprite = "crew_icon_wrapper";
 
     CrewUI(MenuComponents* components, MenuItem* parent, const MenuItemDesc& desc, SpriteRef sprite);

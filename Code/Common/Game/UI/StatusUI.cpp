@@ -8,6 +8,7 @@
 #include "FrameTime.h"
 #include "GameContext.h"
 #include "GameUIComponents.h"
+#include "HudArt.h"
 #include "Label.h"
 #include "LogHandler.h"
 #include "ObjectiveRows.h"
@@ -28,7 +29,6 @@ namespace zov {
 
 namespace {
 
-constexpr const char* kStatusSpriteSet = "UI/ui";
 constexpr const char* kStatusSprite = "ui_status";
 constexpr const char* kStatusEffects = "Effects/ui.pe";
 constexpr const char* kStatusConfirmGuardSetting = "Game.ConfirmGuard";
@@ -68,7 +68,7 @@ ActionGuard* StatusGuardActionOf(const Actor& actor)
 } // namespace
 
 StatusUI::StatusUI(GameUIComponents* components)
-    : Menu(components, kStatusSpriteSet, kStatusSprite), m_world(components->m_world)
+    : Menu(components, kHudSpriteSet, kStatusSprite), m_world(components->m_world)
 {
     // The factory makes the list; a plain panel of that name is not one.
     m_objectives = dynamic_cast<ObjectiveRows*>(FindChild("objectives_ui_status").get());

@@ -5,6 +5,7 @@
 #include "Color4.h"
 #include "EncounterDefinition.h"
 #include "GameContext.h"
+#include "HudArt.h"
 #include "ITextureBatch.h"
 #include "InventoryOverLimitMenu.h"
 #include "LocalizationHandler.h"
@@ -101,7 +102,7 @@ void UserInterface::CollapseObjectives()
 void UserInterface::BuildPanels()
 {
     // The panels' art is optional: a bundle without it runs with the text HUD.
-    const std::shared_ptr<SpriteManager> art = m_gameComponents->m_assetHandler->GetSpriteSet("UI/ui");
+    const std::shared_ptr<SpriteManager> art = m_gameComponents->m_assetHandler->GetSpriteSet(kHudSpriteSet);
     if (art == nullptr) {
         return;
     }
