@@ -10,6 +10,7 @@
 #include "FuzzFonts.h"
 #include "TacticsHudEnvironment.h"
 #include "TalkUI.h"
+#include "TextLayoutState.h"
 #include "TestWorld.h"
 #include "UserInput.h"
 #include "WorldState.h"
