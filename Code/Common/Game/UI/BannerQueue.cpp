@@ -114,8 +114,8 @@ void BannerQueue::PlaySound(const std::string& name)
         return;
     }
     if (const std::shared_ptr<ISoundPlayer> player = m_components->m_soundPlayer.lock()) {
-        const float origin[2] = {0.0f, 0.0f};
-        player->Play(name, 0, origin, 1.0f, 1.0f);
+        // Not placed in the world: heard where the listener is.
+        player->Play(name, 0, nullptr, 1.0f, 1.0f);
     }
 }
 
