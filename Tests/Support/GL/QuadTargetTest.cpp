@@ -18,6 +18,11 @@ void QuadTargetTest::OpenQuadTarget(int width, int height)
     m_batch->camera.SetOrtho(Matrix4::Identity(), fpVector2(float(width), float(height)), true, -1024.0f, 1024.0f);
 }
 
+void QuadTargetTest::ShowOnTarget(const fpRect& view)
+{
+    m_batch->camera.SetOrtho(Matrix4::Identity(), view, true, -1024.0f, 1024.0f);
+}
+
 void QuadTargetTest::TearDown()
 {
     m_batch.reset();

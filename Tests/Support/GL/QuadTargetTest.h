@@ -17,6 +17,10 @@ protected:
     // After the test's own set-up: the batch's shaders come from the mounted bundle.
     void OpenQuadTarget(int width, int height);
     void OpenQuadTarget(int size) { OpenQuadTarget(size, size); }
+    // The target shows this part of the screen (top-left origin, y down) instead of its
+    // own pixels: a 1920 x 1080 layout drawn into a small target, say.
+    void ShowOnTarget(const fpRect& view);
+    void ShowOnTarget(const fpVector2& size) { ShowOnTarget(fpRect(0.0f, 0.0f, size.x, size.y)); }
     void TearDown() override;
 
     std::unique_ptr<RenderTarget> m_target;

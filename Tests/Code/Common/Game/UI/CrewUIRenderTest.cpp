@@ -35,10 +35,8 @@ protected:
         MarkMainThread();
         m_crew = std::make_unique<test::HudCrewFixture>("CrewUIRenderTest");
         OpenQuadTarget(kCrewRenderWidth, kCrewRenderHeight);
-        m_batch->camera.SetOrtho(Matrix4::Identity(),
-                                 fpRect(0.0f, kCrewRenderTop, static_cast<float>(kCrewRenderWidth),
-                                        static_cast<float>(kCrewRenderHeight)),
-                                 true, -1024.0f, 1024.0f);
+        ShowOnTarget(
+            fpRect(0.0f, kCrewRenderTop, static_cast<float>(kCrewRenderWidth), static_cast<float>(kCrewRenderHeight)));
     }
 
     void TearDown() override

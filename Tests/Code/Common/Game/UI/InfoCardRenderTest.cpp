@@ -51,7 +51,7 @@ protected:
         m_components = std::make_unique<MenuComponents>(&m_bundle->Assets(), nullptr, std::weak_ptr<ISoundPlayer>(),
                                                         m_fontSet.get(), "", "cancel");
         OpenQuadTarget(kCardRenderWidth, kCardRenderHeight);
-        m_batch->camera.SetOrtho(Matrix4::Identity(), fpVector2(1920.0f, 1080.0f), true, -1024.0f, 1024.0f);
+        ShowOnTarget(fpVector2(1920.0f, 1080.0f));
     }
 
     void TearDown() override

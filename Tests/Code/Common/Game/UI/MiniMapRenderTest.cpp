@@ -40,10 +40,6 @@ protected:
         MarkMainThread();
         m_environment = std::make_unique<test::TacticsHudEnvironment>("MiniMapRenderTest", m_world);
         OpenQuadTarget(kMiniMapRenderWidth, kMiniMapRenderHeight);
-        m_batch->camera.SetOrtho(
-            Matrix4::Identity(),
-            fpVector2(static_cast<float>(kMiniMapRenderWidth), static_cast<float>(kMiniMapRenderHeight)), true,
-            -1024.0f, 1024.0f);
     }
 
     void TearDown() override

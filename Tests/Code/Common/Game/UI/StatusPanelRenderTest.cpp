@@ -43,9 +43,7 @@ protected:
             LoadDefinitionFile(BannerDefinition::GetTable(), "Definitions/banners.xml");
         }
         OpenQuadTarget(kStatusRenderWidth, kStatusRenderHeight);
-        m_batch->camera.SetOrtho(Matrix4::Identity(),
-                                 fpVector2(test::TacticsHudEnvironment::kWidth, test::TacticsHudEnvironment::kHeight),
-                                 true, -1024.0f, 1024.0f);
+        ShowOnTarget(fpVector2(test::TacticsHudEnvironment::kWidth, test::TacticsHudEnvironment::kHeight));
     }
 
     void TearDown() override

@@ -45,9 +45,7 @@ protected:
                                                        test::TestMission::kEnemyFaction};
         m_environment = std::make_unique<test::TacticsHudEnvironment>("TacticsUIRenderTest", m_mission->World());
         OpenQuadTarget(kTacticsRenderWidth, kTacticsRenderHeight);
-        m_batch->camera.SetOrtho(Matrix4::Identity(),
-                                 fpVector2(test::TacticsHudEnvironment::kWidth, test::TacticsHudEnvironment::kHeight),
-                                 true, -1024.0f, 1024.0f);
+        ShowOnTarget(fpVector2(test::TacticsHudEnvironment::kWidth, test::TacticsHudEnvironment::kHeight));
     }
 
     void TearDown() override

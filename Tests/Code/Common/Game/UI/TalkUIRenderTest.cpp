@@ -44,26 +44,25 @@ protected:
         MarkMainThread();
         const std::filesystem::path sample = test::SourceDir() / "Resources" / "Bundle";
         test::PromptTestEnvironment::ExtraFolders parts;
-        for (const char* part : {"UI/ui", "UI/ui_talk", "Menus/game_menus", "Textures/Conversations",
-                                 "Definitions/textsettings.xml", "Language/english_talk.csv", "Language/english_crew.csv", "Language/english_story.csv"}) {
+        for (const char* part :
+             {"UI/ui", "UI/ui_talk", "Menus/game_menus", "Textures/Conversations", "Definitions/textsettings.xml",
+              "Language/english_talk.csv", "Language/english_crew.csv", "Language/english_story.csv"}) {
             parts.emplace_back(sample / part, part);
         }
         m_environment = std::make_unique<test::PromptTestEnvironment>(
-            "TalkUIRenderTest", test::PromptTestEnvironment::Bindings{{"menu_accept", "Key.Return"}, {"skip", "Key.Space"}},
-            true, test::PromptTestEnvironment::kDefaultMenus, parts);
+            "TalkUIRenderTest",
+            test::PromptTestEnvironment::Bindings{{"menu_accept", "Key.Return"}, {"skip", "Key.Space"}}, true,
+            test::PromptTestEnvironment::kDefaultMenus, parts);
         MenuItemFactory::RegisterDefaults();
         RegisterGameWidgets();
         ScreenLayout& layout = GetMutableScreenLayout(0);
         layout.SetTarget(iVector2(1920, 1080), iRect{0, 0, 1920, 1080});
         layout.SetVirtualSize(fpVector2(1920.0f, 1080.0f), 4, 1.0f);
         m_world = std::make_unique<test::TestWorld>();
-        m_components = std::make_unique<GameUIComponents>(*m_environment->Components(), &m_world->World(), nullptr,
-                                                          nullptr);
+        m_components =
+            std::make_unique<GameUIComponents>(*m_environment->Components(), &m_world->World(), nullptr, nullptr);
         OpenQuadTarget(kTalkRenderWidth, kTalkRenderHeight);
-        m_batch->camera.SetOrtho(Matrix4::Identity(),
-                                 fpRect(kTalkRenderLeft, kTalkRenderTop, kTalkRenderWidth * 2.0f,
-                                        kTalkRenderHeight * 2.0f),
-                                 true, -1024.0f, 1024.0f);
+        ShowOnTarget(fpRect(kTalkRenderLeft, kTalkRenderTop, kTalkRenderWidth * 2.0f, kTalkRenderHeight * 2.0f));
     }
 
     void TearDown() override
@@ -86,8 +85,7 @@ TEST_F(TalkUIRenderTest, ALineWithItsNameTagMatchesTheKeptImage)
         ASSERT_TRUE(m_environment->Assets().GetTexture(const_string_range(std::string_view(name))).texture) << name;
     }
     const std::shared_ptr<SequenceConversation> step = test::PushConversationStep(
-        m_world->World(),
-        {test::MakeTestDialog({{"marlow", "briefing_hauler"}, {"marlow", "briefing_go_1"}})});
+        m_world->World(), {test::MakeTestDialog({{"marlow", "briefing_hauler"}, {"marlow", "briefing_go_1"}})});
     step->m_speakerId = 1;
 
     TalkUI box(*m_components);
