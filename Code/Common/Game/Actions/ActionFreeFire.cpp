@@ -15,6 +15,7 @@
 #include "FrameTime.h"
 #include "GameContext.h"
 #include "LocalizationHandler.h"
+#include "IUserInterface.h"
 #include "MenuDefinition.h"
 #include "PerkData.h"
 #include "ProjectileSimulator.h"
@@ -192,7 +193,13 @@ void ActionFreeFire::ResetAimPoint(ActionContext& context) const
 
 bool ActionFreeFire::CanPointerAim(ActionContext& context) const
 {
-    // The HUD has no mini map yet, so only the queue can hold the pointer back.
+    // The big map coming up or going takes the pointer; so does a running sequence.
+    if (context.simulator != nullptr) {
+        const IUserInterface& ui = context.simulator->GetUserInterface();
+        if (ui.IsMiniMapShown() && !ui.IsMiniMapReady()) {
+            return false;
+        }
+    }
     if (HasUnfinishedSequence(context.world->m_sequenceQueue)) {
         return false;
     }

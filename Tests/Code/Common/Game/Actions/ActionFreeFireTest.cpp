@@ -487,6 +487,29 @@ TEST_F(ActionFreeFireTest, AimingByPointerLetsTheActionDelayRunOut)
     EXPECT_EQ(world.m_actionDelay, 0.0f);
 }
 
+TEST_F(ActionFreeFireTest, TheBigMapOnItsWayTakesThePointerFromTheAim)
+{
+    Actor& crew = Mission().Crew();
+    ActionFreeFire& action = SelectOnCrew("fft_scatter");
+    ActionContext context = Context(crew);
+    // The player aims with the mouse: the pointer may aim unless something holds it.
+    UserInput input;
+    input.SetDeviceType(InputDeviceMouseAndKeyboard);
+    action.HandleInput(input, context);
+    struct Case
+    {
+        bool shown;
+        bool ready;
+        bool aims;
+    };
+    // Shown but not ready: the map is opening or closing over the world.
+    for (const Case& c : {Case{false, false, true}, Case{true, false, false}, Case{true, true, true}}) {
+        Mission().UI().m_miniMapShown = c.shown;
+        Mission().UI().m_miniMapReady = c.ready;
+        EXPECT_EQ(action.CanPointerAim(context), c.aims) << c.shown << c.ready;
+    }
+}
+
 class ActionFreeFireStickTest : public ActionFreeFireTest
 {
 protected:
