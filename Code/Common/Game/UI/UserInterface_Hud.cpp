@@ -87,9 +87,9 @@ void UserInterface::AddFloatingText(FontLayoutPtr text, int32_t kind, int32_t sc
     m_floatingTexts.push_back(FloatingText{std::move(text), 0.0f, kind, screen});
 }
 
+// Into Render's screen pass.
 void UserInterface::RenderFloatingTexts(RenderContext& context) const
 {
-    bool begun = false;
     for (const FloatingText& entry : m_floatingTexts) {
         if (entry.screen != context.screenIndex || entry.text == nullptr) {
             continue;
@@ -124,14 +124,7 @@ void UserInterface::RenderFloatingTexts(RenderContext& context) const
         }
         colour.a *= fade;
         const float rise = entry.kind == 2 ? 0.0f : std::floor(-15.0f * entry.time);
-        if (!begun) {
-            context.quads->Begin(kBlendAlpha, nullptr, Matrix4::Identity());
-            begun = true;
-        }
         entry.text->Draw(*context.quads, colour.ToPackedRGBA8(), Matrix4::Translation(0.0f, rise, 0.0f));
-    }
-    if (begun) {
-        context.quads->Flush();
     }
 }
 

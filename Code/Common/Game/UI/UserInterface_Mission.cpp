@@ -344,22 +344,16 @@ void UserInterface::RenderMissionHud(RenderContext& context, TextureHandler* tex
 void UserInterface::RenderModalMenu(RenderContext& context, TextureHandler* textures, Font* font) const
 {
     using enum MenuSlot;
-    // One menu is drawn: the first that applies.
+    // One menu is drawn: the first that applies, into Render's screen pass.
     if (IsInfoCardOpen()) {
-        // The widgets only add quads; the pass is ours.
-        context.quads->Begin(kBlendAlpha, nullptr, Matrix4::Identity());
         m_infoCardMenu->Render(context);
-        context.quads->Flush();
         return;
     }
     if (context.screenIndex != 0 && IsPopupShowing()) {
         return;
     }
     if (m_difficultyMenu) {
-        // The widgets only add quads; the pass is ours.
-        context.quads->Begin(kBlendAlpha, nullptr, Matrix4::Identity());
         m_difficultyMenu->Render(context);
-        context.quads->Flush();
         return;
     }
     for (MenuSlot slot : {Options, Inventory, Items, Pause, Loot, Loadout, Objectives, Buy, Summary, Experience}) {
