@@ -25,7 +25,7 @@ namespace {
 
 // The lower part of the 1920 x 1080 screen where the box stands, at half size.
 constexpr float kTalkRenderLeft = 320.0f;
-constexpr float kTalkRenderTop = 680.0f;
+constexpr float kTalkRenderTop = 570.0f;
 constexpr int kTalkRenderWidth = 640;
 constexpr int kTalkRenderHeight = 200;
 constexpr int kTalkRenderTolerance = 8;
