@@ -41,12 +41,14 @@ struct ScriptedInput
     int y = 0;
 };
 
-// The first input after the comment line that begins with label; update 0 when none.
-ScriptedInput ScriptedInputAfter(const fs::path& script, const std::string& label)
+// The first count inputs after the comment line that begins with label; fewer when the
+// script ends first, none when no line begins with it.
+std::vector<ScriptedInput> ScriptedInputsAfter(const fs::path& script, const std::string& label, size_t count)
 {
     std::ifstream file(script);
     bool labelled = false;
-    for (std::string line; std::getline(file, line);) {
+    std::vector<ScriptedInput> inputs;
+    for (std::string line; inputs.size() < count && std::getline(file, line);) {
         if (line.rfind(label, 0) == 0) {
             labelled = true;
         } else if (labelled && !line.empty() && line[0] != '#') {
@@ -54,10 +56,17 @@ ScriptedInput ScriptedInputAfter(const fs::path& script, const std::string& labe
             std::istringstream fields(line);
             std::string action;
             fields >> input.update >> action >> input.x >> input.y;
-            return input;
+            inputs.push_back(input);
         }
     }
-    return {};
+    return inputs;
+}
+
+// The first input after the comment line that begins with label; update 0 when none.
+ScriptedInput ScriptedInputAfter(const fs::path& script, const std::string& label)
+{
+    const std::vector<ScriptedInput> inputs = ScriptedInputsAfter(script, label, 1);
+    return inputs.empty() ? ScriptedInput{} : inputs.front();
 }
 
 using QuillmarchFirstMissionTest = test::ScriptedMissionTest;
@@ -147,6 +156,40 @@ TEST_F(QuillmarchFirstMissionTest, PlaysFromTheScriptedInputsAndReplaysToTheSame
                                       {shot.x - 60, shot.y - 12, shot.x + 6, shot.y + 12}),
               0)
         << images[beforeShot] << " " << images[afterShot];
+
+    // The HUD over the mission, in the images about the inputs that use it.
+    const auto image = [&images](int update) {
+        const size_t index = static_cast<size_t>(std::max(update / kFramesPerImage, 0));
+        return index < images.size() ? images[index] : fs::path();
+    };
+    // The captain's start conversation shows in the talk box, its plate across the lower
+    // middle, until the skip; by his turn the box is gone.
+    constexpr test::PixelBox kTalkPlate{kWidth * 3 / 16, kHeight * 5 / 8, kWidth * 13 / 16, kHeight * 5 / 6};
+    const ScriptedInput talkSkip = ScriptedInputAfter(script, "# The start conversation's skip");
+    ASSERT_GT(talkSkip.update, 2 * kFramesPerImage) << script;
+    EXPECT_GT(test::PixelsIn(image(talkSkip.update - 2 * kFramesPerImage), kTalkPlate, test::IsTalkBeige), 1000)
+        << image(talkSkip.update - 2 * kFramesPerImage) << ": no talk box";
+    EXPECT_LT(test::PixelsIn(image(firstClick.update), kTalkPlate, test::IsTalkBeige), 100)
+        << image(firstClick.update) << ": the talk box stays";
+    // The crew strip shows its members' health bars at the bottom left in the player's
+    // turn, and nothing there before tactics.
+    constexpr test::PixelBox kCrewStrip{0, kHeight * 5 / 6, kWidth * 3 / 16, kHeight};
+    EXPECT_GT(test::PixelsIn(image(firstClick.update), kCrewStrip, test::IsHealthGreen), 10)
+        << image(firstClick.update) << ": no crew strip";
+    EXPECT_EQ(test::PixelsIn(image(talkSkip.update - 2 * kFramesPerImage), kCrewStrip, test::IsHealthGreen), 0)
+        << image(talkSkip.update - 2 * kFramesPerImage) << ": a crew strip before tactics";
+    // The big map covers the middle of the view, ship and all, from the map key to the
+    // next press; before and after, the ship's floor shows there.
+    const std::vector<ScriptedInput> mapKeys = ScriptedInputsAfter(script, "# While the enemy plays", 2);
+    ASSERT_EQ(mapKeys.size(), 2u) << script;
+    ASSERT_LT(static_cast<size_t>(mapKeys[1].update / kFramesPerImage + 1), images.size());
+    constexpr test::PixelBox kMapMiddle{kWidth * 3 / 16, kHeight * 2 / 9, kWidth * 13 / 16, kHeight * 2 / 3};
+    for (int update = mapKeys[0].update; update < mapKeys[1].update; update += kFramesPerImage) {
+        EXPECT_EQ(test::PixelsIn(image(update), kMapMiddle, test::IsTileGreen), 0) << image(update) << ": no big map";
+    }
+    for (const int update : {mapKeys[0].update - kFramesPerImage, mapKeys[1].update + kFramesPerImage}) {
+        EXPECT_GT(test::PixelsIn(image(update), kMapMiddle, test::IsTileGreen), 500) << image(update) << ": no floor";
+    }
 
     // The evacuation: the boarded ship undocks and flies off and the evacuation ship
     // takes the crew home, so the last images show only that small ship's outline.

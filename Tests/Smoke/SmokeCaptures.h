@@ -227,6 +227,19 @@ inline bool IsFogBlack(int r, int g, int b)
     return std::max({r, g, b}) < 12;
 }
 
+// The HUD in the sample art's colours: the talk box's plate for the crew's own lines is
+// a light beige, and a crew member's health bar on the crew strip a bright green that
+// the floor tiles never reach.
+inline bool IsTalkBeige(int r, int g, int b)
+{
+    return std::abs(r - 236) < 14 && std::abs(g - 222) < 14 && std::abs(b - 190) < 16;
+}
+
+inline bool IsHealthGreen(int r, int g, int b)
+{
+    return g >= 200 && r < 130 && b < 140;
+}
+
 // The pixels inside the box that the test holds true.
 template <class Test>
 int PixelsIn(const std::filesystem::path& path, const PixelBox& box, Test test)

@@ -11,7 +11,6 @@
 #include "LocalizationHandler.h"
 #include "LocationState.h"
 #include "LootMenu.h"
-#include "Matrix4.h"
 #include "MissionObjectiveDefinition.h"
 #include "PauseMenu.h"
 #include "Persistent.h"
