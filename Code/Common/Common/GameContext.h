@@ -86,6 +86,10 @@ public:
     Event<> RestartRequested;
     Event<> SpaceMapOpened;
     Event<> SpaceMapClosed;
+    // The space map rewrote its nodes' flags or encounters; fired by the map rules.
+    Event<> SpaceMapRefreshed;
+    // The player confirmed a new game plus at the last exit; fired by the space map.
+    Event<> NewGamePlus;
     // The player chose a location on the space map; carries its name.
     Event<const std::string&> LocationChosen;
 
@@ -131,6 +135,9 @@ public:
     // An available quest lies at the ship's current space-map node; kept by the game
     // while the space map is open (not saved).
     bool m_questAtCurrentNode = false;
+    // A conversation is on screen; written by the in-game interface each update, read by
+    // the space camera (not saved).
+    bool m_conversationOnScreen = false;
 
     // The campaign header's second time after the last save or load.
     double m_secondTimeCopy = 0.0;
