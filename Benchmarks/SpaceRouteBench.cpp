@@ -14,6 +14,7 @@
 #include "SideBySide.h"
 #include "SpaceMapGraph.h"
 #include "SpacePathFinder.h"
+#include "SpaceMapText.h"
 #include "SpaceWorld.h"
 #include "TempBundle.h"
 
@@ -80,17 +81,11 @@ struct Territory
         boost = BoostGraph(static_cast<size_t>(count));
         const std::string name = "bench" + std::to_string(count);
         edges = GridEdges(count);
-        std::string xml = "<Graph><Nodes>";
+        std::vector<test::SpaceMapNodeText> texts;
         for (int32_t i = 0; i < count; ++i) {
-            xml += "<Node><Id>" + std::to_string(i) + "</Id><Position>" + std::to_string(i % 97) + ";" +
-                   std::to_string(i / 97) + "</Position></Node>";
+            texts.emplace_back(i, "", static_cast<float>(i % 97), static_cast<float>(i / 97));
         }
-        xml += "</Nodes><Edges>";
-        for (const auto& [first, second] : edges) {
-            xml += "<Edge First='" + std::to_string(first) + "' Second='" + std::to_string(second) + "'/>";
-        }
-        xml += "</Edges></Graph>";
-        bundle.Write("SpaceMaps/" + name + ".ge", xml);
+        bundle.Write("SpaceMaps/" + name + ".ge", test::SpaceMapFileText(texts, edges));
         bundle.Mount();
         context.GetSpaceMap().Load(name);
         for (const auto& [first, second] : edges) {

@@ -71,6 +71,15 @@ TEST_F(SpaceMapRulesTest, BoundsHoldTheNodesAndTheOriginWithAMargin)
         EXPECT_EQ(m_world->m_bounds.w, c.bounds.w);
         EXPECT_EQ(m_world->m_bounds.h, c.bounds.h);
     }
+
+    // Setting the territory loads its map and fits the bounds to it.
+    m_bundle.Write("SpaceMaps/away.ge", test::SpaceMapFileText({{1, "far", 2000, -100}}, {}));
+    m_bundle.Mount();
+    m_rules.SetTerritoryMap("away");
+    EXPECT_EQ(GetMap().GetMapName(), "away");
+    EXPECT_EQ(m_world->m_bounds.x, -1440.0f);
+    EXPECT_EQ(m_world->m_bounds.y, -1060.0f);
+    EXPECT_EQ(m_world->m_bounds.w, 4880.0f);
 }
 
 // Earned reputation rising from 3 to 6 tours the known gates needing 4, 5 and 6 (in node

@@ -11,6 +11,7 @@
 #include "QuestDefinition.h"
 #include "SpaceLocationDefinition.h"
 #include "SpaceMapGraph.h"
+#include "SpaceMapText.h"
 #include "SpaceWorld.h"
 #include "TempBundle.h"
 #include "TerritoryDefinition.h"
@@ -19,7 +20,6 @@
 
 #include <memory>
 #include <string>
-#include <utility>
 #include <vector>
 
 namespace zov::test {
@@ -76,51 +76,14 @@ protected:
         m_world = std::make_unique<SpaceWorld>(m_context.get());
     }
 
-    // A node of the map file: id, name, x, y and optional encounter and gate.
-    struct NodeText
-    {
-        NodeText(int32_t idValue, std::string nameValue, float xValue = 0.0f, float yValue = 0.0f,
-                 std::string encounterValue = "", int32_t requiredReputationValue = 0)
-            : id(idValue)
-            , name(std::move(nameValue))
-            , x(xValue)
-            , y(yValue)
-            , encounter(std::move(encounterValue))
-            , requiredReputation(requiredReputationValue)
-        {
-        }
-
-        int32_t id = 0;
-        std::string name;
-        float x = 0.0f;
-        float y = 0.0f;
-        std::string encounter;
-        int32_t requiredReputation = 0;
-    };
+    using NodeText = SpaceMapNodeText;
 
     // Writes SpaceMaps/<map>.ge with these nodes and edges (pairs of ids) and loads it
     // into the context's map.
     void LoadMap(const std::vector<NodeText>& nodes, const std::vector<std::pair<int32_t, int32_t>>& edges,
                  const std::string& map = "home")
     {
-        std::string xml = "<Graph><Nodes>";
-        for (const NodeText& node : nodes) {
-            xml += "<Node><Id>" + std::to_string(node.id) + "</Id><Position>" + std::to_string(node.x) + ";" +
-                   std::to_string(node.y) + "</Position>";
-            if (!node.name.empty()) {
-                xml += "<Name>" + node.name + "</Name>";
-            }
-            if (!node.encounter.empty()) {
-                xml += "<Encounter>" + node.encounter + "</Encounter>";
-            }
-            xml += "<RequiredReputation>" + std::to_string(node.requiredReputation) + "</RequiredReputation></Node>";
-        }
-        xml += "</Nodes><Edges>";
-        for (const auto& [first, second] : edges) {
-            xml += "<Edge First='" + std::to_string(first) + "' Second='" + std::to_string(second) + "'/>";
-        }
-        xml += "</Edges></Graph>";
-        m_bundle.Write("SpaceMaps/" + map + ".ge", xml);
+        m_bundle.Write("SpaceMaps/" + map + ".ge", SpaceMapFileText(nodes, edges));
         m_bundle.Mount();
         GetMap().Load(map);
     }
