@@ -86,6 +86,10 @@ public:
     Event<> RestartRequested;
     Event<> SpaceMapOpened;
     Event<> SpaceMapClosed;
+    // The space map rewrote its nodes' flags or encounters; fired by the map rules.
+    Event<> SpaceMapRefreshed;
+    // The player confirmed a new game plus at the last exit; fired by the space map.
+    Event<> NewGamePlus;
     // The player chose a location on the space map; carries its name.
     Event<const std::string&> LocationChosen;
 

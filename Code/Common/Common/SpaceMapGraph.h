@@ -8,6 +8,7 @@
 #include <map>
 #include <span>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -65,15 +66,18 @@ public:
     SpaceMapGraph(const SpaceMapGraph&) = delete;
     SpaceMapGraph& operator=(const SpaceMapGraph&) = delete;
 
-    // Reads the base file and then the variant files in the file index's order. A
-    // base file that cannot be read or any file that does not parse throws the XML
-    // loader's AssertReleaseError; a node naming an unknown encounter throws the
-    // encounter table's. The exit map keeps its entries (BuildExits refills it).
+    // Reads the base file and then the variant files in name order. A base file that
+    // cannot be read or any file that does not parse throws the XML loader's
+    // AssertReleaseError and leaves the graph empty. The exit map keeps its entries
+    // (BuildExits refills it).
     void Load(const std::string& mapName);
 
     // Merges one file's nodes and edges into the lists (the id index is not touched).
-    void Read(const pugi::xml_node& root);
-    static void ReadNode(SpaceMapNode& node, const pugi::xml_node& element);
+    // The file name only labels the log's reports.
+    void Read(const pugi::xml_node& root, std::string_view fileName = {});
+    // A node naming an unknown encounter is logged with the file and its id and kept
+    // without an encounter.
+    static void ReadNode(SpaceMapNode& node, const pugi::xml_node& element, std::string_view fileName = {});
 
     // Through the id index; null when absent. With duplicate ids the later node wins.
     SpaceMapNode* FindNode(int32_t id) const;
