@@ -11,10 +11,7 @@
 #include "PointerDefinition.h"
 #include "QuestDefinition.h"
 #include "SpaceActor.h"
-#if __has_include("SpaceCharacterDefinition.h")
 #include "SpaceCharacterDefinition.h"
-#define ZOV_TEMP_SPACE_CHARACTERS 1
-#endif
 #include "SpaceLocationDefinition.h"
 #include "SpaceMapGraph.h"
 #include "SpaceWorld.h"
@@ -238,12 +235,10 @@ void SpaceMapRules::UpdateQuestMarkers()
 
         fpVector2 offset{0.0f, 0.0f};
         fpVector2 pointerOffset{0.0f, 0.0f};
-#ifdef ZOV_TEMP_SPACE_CHARACTERS
         if (const SpaceCharacterDefinition* character = FindNodeCharacter(*node)) {
             offset = character->m_offset;
             pointerOffset = character->m_pointerOffset;
         }
-#endif
 
         if (!quest->m_pointer.empty()) {
             if (PointerDefinition::GetTable().Find(quest->m_pointer) == nullptr) {
@@ -270,7 +265,6 @@ void SpaceMapRules::UpdateQuestMarkers()
     }
 }
 
-#ifdef ZOV_TEMP_SPACE_CHARACTERS
 const SpaceCharacterDefinition* SpaceMapRules::FindNodeCharacter(const SpaceMapNode& node) const
 {
     mapped_const_string_ref name;
@@ -283,7 +277,6 @@ const SpaceCharacterDefinition* SpaceMapRules::FindNodeCharacter(const SpaceMapN
     }
     return name.empty() ? nullptr : SpaceCharacterDefinition::GetTable().Find(name);
 }
-#endif
 
 SpaceMapNode* SpaceMapRules::FindNodeForName(std::string_view name) const
 {

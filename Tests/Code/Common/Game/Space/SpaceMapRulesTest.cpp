@@ -193,10 +193,11 @@ TEST_F(SpaceMapRulesTest, OpenQuestsPointAtTheirNodesAndTourThemOnce)
     m_rules.Update(0.1f);
     ASSERT_EQ(m_pointers.size(), 1u);
     EXPECT_EQ(m_pointers[0].quest, "quest_open");
-    EXPECT_EQ(m_pointers[0].position, (fpVector2{300, 40}));
+    // Aimed by the bar's character, the tour looking at the character itself.
+    EXPECT_EQ(m_pointers[0].position, (fpVector2{305, -20}));
     EXPECT_EQ(m_pointers[0].pointer, "arrow");
     EXPECT_TRUE(Node("bar").pointerShown);
-    EXPECT_EQ(m_world->m_focusPoints, (Points{{0, 0}, {300, 40}}));
+    EXPECT_EQ(m_world->m_focusPoints, (Points{{0, 0}, {300, 20}}));
     EXPECT_TRUE(m_world->m_busy);
     EXPECT_STREQ(GetCampaign().GetPendingConversation().c_str(), "talk_open");
     EXPECT_EQ(GetCampaign().GetQuestState().Find("quest_open")->m_presentationState, 2);
@@ -233,7 +234,8 @@ TEST_F(SpaceMapRulesTest, AQuestElsewherePointsAtTheExitThere)
     m_rules.UpdateQuestMarkers();
     ASSERT_EQ(m_pointers.size(), 1u);
     EXPECT_EQ(m_pointers[0].quest, "quest_away");
-    EXPECT_EQ(m_pointers[0].position, (fpVector2{90, 10}));
+    // The exit's location character places the pointer.
+    EXPECT_EQ(m_pointers[0].position, (fpVector2{90, -20}));
 }
 
 TEST_F(SpaceMapRulesTest, NodesAreFoundByNameEncounterOrLocation)

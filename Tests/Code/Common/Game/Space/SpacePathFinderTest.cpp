@@ -1,6 +1,7 @@
 #include "SpacePathFinder.h"
 
 #include "SpaceRulesFixture.h"
+#include "TestEnvironment.h"
 
 #include <gtest/gtest.h>
 
@@ -117,8 +118,19 @@ TEST_F(SpacePathFinderTest, NeighbourListsAgreeWithTheEdgeScan)
         {{{10, "p"}, {11, "q"}, {12, "r", 0, 0, "", 2}, {13, "s"}, {14, "t"}},
          {{10, 11}, {11, 12}, {12, 13}, {13, 10}, {14, 13}, {11, 13}, {-7, 14}}},
     };
-    for (size_t g = 0; g < std::size(graphs); ++g) {
-        LoadMap(graphs[g].nodes, graphs[g].edges);
+    // The fixture territory last: a base file and a variant with a second node 4.
+    for (size_t g = 0; g <= std::size(graphs); ++g) {
+        if (g < std::size(graphs)) {
+            LoadMap(graphs[g].nodes, graphs[g].edges);
+        } else {
+            for (const char* file : {"test.ge", "test_b.ge"}) {
+                m_bundle.Write(std::string("SpaceMaps/") + file,
+                               test::ReadFileBytes(test::SourceDir() / "Tests/Fixtures/SpaceMaps" / file));
+            }
+            m_bundle.Mount();
+            GetMap().Load("test");
+            ASSERT_EQ(GetMap().GetNodes().size(), 6u);
+        }
         SpaceMapGraph& map = GetMap();
         std::vector<SpaceMapNode>& nodes = map.GetNodes();
         for (size_t i = 0; i < nodes.size(); ++i) {

@@ -9,6 +9,7 @@
 #include "Persistent.h"
 #include "PointerDefinition.h"
 #include "QuestDefinition.h"
+#include "SpaceCharacterDefinition.h"
 #include "SpaceLocationDefinition.h"
 #include "SpaceMapGraph.h"
 #include "SpaceMapText.h"
@@ -30,7 +31,8 @@ namespace zov::test {
 // FrameworkEngine itself.
 //
 // Encounters: "raid" and "raid_two" are missions (tarvo) at locations "raid_site" and
-// "raid_two"; "tavern" is a bar; "raid_after" replaces "raid" once "quest_done" is
+// "raid_two"; "tavern" is a bar drawn as "bar_look" (offset (0, -20), pointer at
+// (5, -60)); the location "exit_away" is drawn as "gate_look" (pointer at (0, -30)); "raid_after" replaces "raid" once "quest_done" is
 // completed. Quests: "quest_done" (no place); "quest_open" at "tavern" with the pointer
 // "arrow" and the map talk "talk_open"; "quest_closed" at "vault", ActiveLocked;
 // "quest_later" at "cellar", unlocked by "quest_done"; "quest_lost" at "tavern" with the
@@ -55,7 +57,8 @@ protected:
             <Encounter><Name>raid_two</Name><MissionType>tarvo</MissionType>
                 <MissionObjectives><Group><Objective Name="hold"/><Objective Name="forgotten"/></Group></MissionObjectives>
             </Encounter>
-            <Encounter><Name>tavern</Name><MissionType>bar</MissionType></Encounter>
+            <Encounter><Name>tavern</Name><MissionType>bar</MissionType><SpaceCharacter>bar_look</SpaceCharacter>
+            </Encounter>
         </Root>)");
         LoadDefinitionText(QuestDefinition::GetTable(), "quests.xml", R"(<Root>
             <Quest><Name>quest_done</Name></Quest>
@@ -67,6 +70,14 @@ protected:
         </Root>)");
         LoadDefinitionText(PointerDefinition::GetTable(), "pointers.xml",
                            "<Root><Pointer><Name>arrow</Name></Pointer></Root>");
+        LoadDefinitionText(SpaceCharacterDefinition::GetTable(), "space_characters.xml", R"(<Root>
+            <SpaceCharacter><Name>bar_look</Name><RigidCharacter Offset="0;-20"/>
+                <PointerOffset>5;-60</PointerOffset></SpaceCharacter>
+            <SpaceCharacter><Name>gate_look</Name><PointerOffset>0;-30</PointerOffset></SpaceCharacter>
+        </Root>)");
+        LoadDefinitionText(SpaceLocationDefinition::GetTable(), "space_locations.xml",
+                           "<Root><Location><Name>exit_away</Name><SpaceCharacter>gate_look</SpaceCharacter>"
+                           "</Location></Root>");
         LoadDefinitionText(TerritoryDefinition::GetTable(), "territories.xml", R"(<Root>
             <Territory><Name>home</Name><Map>home</Map><StartNode>start</StartNode></Territory>
             <Territory><Name>away</Name><Map>away</Map></Territory>
