@@ -46,8 +46,8 @@ std::string_view SpaceMapRules::GetLocationName(std::string_view encounterName)
     return encounter ? std::string_view(encounter->m_sharedLocationName.c_str()) : encounterName;
 }
 
-SpaceMapRules::SpaceMapRules(SystemComponents* components, SpaceSimulator* simulator, SpaceWorld* world)
-    : m_components(components), m_simulator(simulator), m_world(world)
+SpaceMapRules::SpaceMapRules(SystemComponents* /*components*/, SpaceSimulator* /*simulator*/, SpaceWorld* world)
+    : m_world(world)
 {
     m_scoreChanged = GetContext().ScoreChanged.Connect(this, &SpaceMapRules::OnScoreChanged);
 }

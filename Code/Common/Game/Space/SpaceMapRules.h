@@ -39,8 +39,9 @@ public:
     // The world and its game context must outlive the rules. Listens to the context's
     // ScoreChanged: a stored mission score recounts the reputation (feeding the
     // achievement counters when its argument is set) without announcing it.
-    // The simulator that owns the rules sets the quest pointer callback; components and
-    // simulator may be null (tests).
+    // The simulator that owns the rules sets the quest pointer callback. Neither the
+    // components (the map reader needs no asset cache) nor the simulator is read; both
+    // may be null.
     SpaceMapRules(SystemComponents* components, SpaceSimulator* simulator, SpaceWorld* world);
     ~SpaceMapRules();
 
@@ -92,8 +93,6 @@ private:
     void ReportMissing(std::string_view kind, std::string_view name, std::string_view user);
     void OnScoreChanged(bool updateAchievements);
 
-    [[maybe_unused]] SystemComponents* m_components;
-    [[maybe_unused]] SpaceSimulator* m_simulator;
     SpaceWorld* m_world;
     ShowQuestPointerFunction m_showQuestPointer;
     std::unordered_set<std::string> m_reported;

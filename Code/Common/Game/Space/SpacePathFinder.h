@@ -30,7 +30,7 @@ class SpacePathFinder
 {
 public:
     // The world, and through it the game context's map and campaign, must outlive it.
-    // The rules (the controller's and the simulator's) may be null.
+    // The rules are not read (the passage rules live here) and may be null.
     SpacePathFinder(SpaceMapRules* rules, SpaceWorld* world);
 
     SpacePathFinder(const SpacePathFinder&) = delete;
