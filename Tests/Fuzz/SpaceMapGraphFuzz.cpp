@@ -18,6 +18,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <span>
 #include <string>
 
 // Compiled in a batch with the other targets: its names stay in here.
@@ -103,6 +104,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             }
         }
         if (graph.FindNode(node.id) == nullptr) {
+            std::abort();
+        }
+    }
+    // The neighbour lists built at Load list what a scan of the edges finds, in order.
+    for (size_t i = 0; i < graph.GetNodes().size(); ++i) {
+        const SpaceMapNode& node = graph.GetNodes()[i];
+        const std::span<const uint32_t> neighbours = graph.GetNeighbours(i);
+        size_t listed = 0;
+        for (const SpaceMapEdge& edge : graph.GetEdges(node.id)) {
+            if (const SpaceMapNode* other = graph.GetOtherEnd(node, edge)) {
+                if (listed == neighbours.size() || &graph.GetNodes()[neighbours[listed]] != other) {
+                    std::abort();
+                }
+                ++listed;
+            }
+        }
+        if (listed != neighbours.size()) {
             std::abort();
         }
     }

@@ -102,6 +102,60 @@ void SpaceMapGraph::RebuildIndex()
     for (SpaceMapNode& node : m_nodes) {
         m_nodeIndex[node.id] = &node;
     }
+    RebuildNeighbours();
+}
+
+void SpaceMapGraph::RebuildNeighbours()
+{
+    // Built once per Load so that a search does not scan every edge at each node.
+    // Nodes sharing an id share its edges, as GetEdges gives them.
+    std::unordered_map<int32_t, std::vector<uint32_t>> nodesById;
+    for (size_t i = 0; i < m_nodes.size(); ++i) {
+        nodesById[m_nodes[i].id].push_back(static_cast<uint32_t>(i));
+    }
+    const auto indexOf = [this](int32_t id) -> int64_t {
+        const SpaceMapNode* node = FindNode(id);
+        return node ? node - m_nodes.data() : -1;
+    };
+    // Two passes over the edges: count each node's neighbours, then fill them in order.
+    m_neighbourStart.assign(m_nodes.size() + 1, 0);
+    const auto forEachEnd = [&](auto&& visit) {
+        for (const SpaceMapEdge& edge : m_edges) {
+            const int64_t second = indexOf(edge.second);
+            if (const auto found = nodesById.find(edge.first); found != nodesById.end() && second >= 0) {
+                for (const uint32_t node : found->second) {
+                    visit(node, static_cast<uint32_t>(second));
+                }
+            }
+            if (edge.second == edge.first) {
+                continue;
+            }
+            const int64_t first = indexOf(edge.first);
+            if (const auto found = nodesById.find(edge.second); found != nodesById.end() && first >= 0) {
+                for (const uint32_t node : found->second) {
+                    visit(node, static_cast<uint32_t>(first));
+                }
+            }
+        }
+    };
+    forEachEnd([this](uint32_t node, uint32_t) { ++m_neighbourStart[node + 1]; });
+    for (size_t i = 1; i < m_neighbourStart.size(); ++i) {
+        m_neighbourStart[i] += m_neighbourStart[i - 1];
+    }
+    m_neighbours.assign(m_neighbourStart.back(), 0);
+    std::vector<uint32_t> fill(m_neighbourStart.begin(), m_neighbourStart.end() - 1);
+    forEachEnd([&](uint32_t node, uint32_t other) { m_neighbours[fill[node]++] = other; });
+}
+
+std::span<const uint32_t> SpaceMapGraph::GetNeighbours(size_t nodeIndex) const
+{
+    // Every stored neighbour lies below the indexed count; a list that has shrunk since
+    // (a failed Load) answers nothing rather than positions past its end.
+    if (nodeIndex + 1 >= m_neighbourStart.size() || m_neighbourStart.size() - 1 > m_nodes.size()) {
+        return {};
+    }
+    return std::span<const uint32_t>(m_neighbours)
+        .subspan(m_neighbourStart[nodeIndex], m_neighbourStart[nodeIndex + 1] - m_neighbourStart[nodeIndex]);
 }
 
 SpaceMapNode* SpaceMapGraph::FindNode(int32_t id) const

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <map>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -104,8 +105,15 @@ public:
     int32_t GetNodeCount() const { return m_nodeCount; }
     const std::map<int32_t, ExitDestination>& GetExits() const { return m_exits; }
 
+    // Each node's neighbours as positions in the node list, built with the id index:
+    // the other ends of the node's edges in edge-list order, as GetOtherEnd finds
+    // them, ends that name no node left out. Empty for a position the last Load did
+    // not index (a node that a later Read added).
+    std::span<const uint32_t> GetNeighbours(size_t nodeIndex) const;
+
 private:
     void RebuildIndex();
+    void RebuildNeighbours();
 
     std::vector<SpaceMapEdge> m_edges;
     std::string m_mapName;
@@ -114,6 +122,9 @@ private:
     // Ordered, so the fallback exit does not depend on the hash layout.
     std::map<int32_t, ExitDestination> m_exits;
     std::unordered_map<int32_t, SpaceMapNode*> m_nodeIndex;
+    // Neighbours of node i are m_neighbours[m_neighbourStart[i] .. m_neighbourStart[i + 1]).
+    std::vector<uint32_t> m_neighbourStart;
+    std::vector<uint32_t> m_neighbours;
 };
 
 } // namespace zov
