@@ -24,12 +24,16 @@
 #include "SpaceVisualsFixture.h"
 #include "SpaceWorld.h"
 #include "SystemComponents.h"
+#include "RigidCharacter.h"
+#include "TestEnvironment.h"
+#include "VisualSpaceActor.h"
 #include "TempBundle.h"
 #include "VisualSpaceMapNode.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -117,6 +121,11 @@ protected:
         m_bundle.Write("Effects/ingame.pe", StandInEffects());
         m_bundle.Write("SpaceMaps/visuals.ge", test::kVisualsMap);
         m_bundle.Write("SpaceMaps/elsewhere.ge", test::kVisualsOtherMap);
+        // The bundle's own ship, so the ship's visual has a character to turn.
+        const std::filesystem::path characters = m_bundle.BundleFolder() / "Characters" / "Space";
+        std::filesystem::create_directories(characters);
+        std::filesystem::copy(test::SourceDir() / "Resources" / "Bundle" / "Characters" / "Space", characters,
+                              std::filesystem::copy_options::recursive);
         m_bundle.Mount();
         RegisterAssetTypes();
         SetTextureDevice(std::make_shared<NullTextureDevice>());
@@ -280,11 +289,23 @@ TEST_F(SpaceVisualizerTest, ANodeNeitherReachableNorPointedAtDrawsNothing)
     EXPECT_FALSE(batch.TouchesPoint(Node(test::kVisualsHidden).position, 1.0f));
     EXPECT_TRUE(batch.TouchesPoint(Node(test::kVisualsGate).position, 1.0f));
 
-    // Pointed at by a quest, it shows (its character only: it has none here, so no icon).
+    const auto characterDrawn = [&visuals](const VisualSpaceMapNode& visual) {
+        for (const SpaceDrawItem& item : visuals.GetDrawList()) {
+            if (item.character != nullptr && item.character == visual.m_character.get()) {
+                return true;
+            }
+        }
+        return false;
+    };
+    ASSERT_TRUE(hidden.m_character);
+    EXPECT_FALSE(characterDrawn(hidden));
+
+    // Pointed at by a quest, it shows its character alone: no icon, glow or line.
     Node(test::kVisualsHidden).pointerShown = true;
     Step(1);
     RecordingBatch again;
     Render(again);
+    EXPECT_TRUE(characterDrawn(hidden));
     EXPECT_FALSE(drawn(hidden));
     EXPECT_FALSE(again.TouchesPoint(Node(test::kVisualsHidden).position, 1.0f));
 }
@@ -328,6 +349,34 @@ TEST_F(SpaceVisualizerTest, ArrowsShowOnceTheShipHasRestedAndFadeWhenItLeaves)
     Step(8);
     EXPECT_EQ(visuals.GetDirectionArrows().size(), 3u);
     EXPECT_EQ(visuals.GetLetterbox().GetMode(), 0);
+}
+
+TEST_F(SpaceVisualizerTest, TheShipFacesItsWayAndPlaysMoveWhileTravelling)
+{
+    SpaceActor& ship = PlaceShip(test::kVisualsStart);
+    SpaceVisualizer& visuals = MakeVisualizer();
+    Step(1);
+    const VisualSpaceActor* visual = visuals.FindActorVisual(ship.GetId());
+    ASSERT_NE(visual, nullptr);
+    ASSERT_TRUE(visual->m_character);
+    EXPECT_EQ(visual->m_animation, "Idle");
+    EXPECT_GT(visual->m_character->scale.x, 0.0f);
+
+    ship.m_moving = true;
+    ship.m_facing = fpVector2(-1.0f, 0.0f);
+    ship.m_angle = 0.2f;
+    Step(1);
+    EXPECT_EQ(visual->m_animation, "Move");
+    EXPECT_LT(visual->m_character->scale.x, 0.0f) << "flying left mirrors it";
+    EXPECT_FLOAT_EQ(visual->m_character->angle, 0.2f);
+
+    // Out of view it is not drawn; removed, its visual goes.
+    ship.m_position = fpVector2(5000.0f, 5000.0f);
+    Step(1);
+    EXPECT_FALSE(visual->m_visible);
+    m_world->QueueRemove(ship);
+    m_world->FlushRemovals();
+    EXPECT_EQ(visuals.FindActorVisual(ship.GetId()), nullptr);
 }
 
 // The fault: visuals that held pointers into the graph read freed nodes after the next
