@@ -2,16 +2,29 @@
 
 // The small territory the space map's visual tests draw: a start node, a mission, a
 // challenge, a bar, a mission nobody knows yet and a reputation gate, with the
-// definitions they name. Header-only: the tests link the definition libraries.
+// definitions they name, and the scene a SpaceVisualizer draws from. Header-only: the
+// user links GameSpace.
 
+#include "AssetHandler.h"
 #include "DefinitionText.h"
 #include "EncounterDefinition.h"
+#include "GameContext.h"
+#include "Persistent.h"
+#include "PngTestFile.h"
 #include "QuestDefinition.h"
+#include "ScreenLayout.h"
+#include "ScreenTable.h"
+#include "SpaceActor.h"
 #include "SpaceActorDefinition.h"
 #include "SpaceCharacterDefinition.h"
 #include "SpaceMapGraph.h"
+#include "SpaceWorld.h"
+#include "SystemComponents.h"
+#include "TempBundle.h"
 
 #include <cstdint>
+#include <memory>
+#include <string>
 
 namespace zov::test {
 
@@ -85,5 +98,81 @@ inline void MarkSpaceVisualsKnown(SpaceMapGraph& graph)
         node.locked = !(node.id == kVisualsStart || node.id == kVisualsBar);
     }
 }
+
+// Flat grey stand-ins for the textures the map draws, each square of its own size so that
+// tests tell them apart: friendly 10, hostile 12, challenge 14, gate 16, earned
+// reputation 6, reputation to earn 4; the line strip and overlay 8.
+inline void WriteSpaceStandInTextures(const TempBundle& bundle)
+{
+    bundle.Write("Definitions/textures.xml", "<TextureDefinitions><Rule Pattern=\"*\"/></TextureDefinitions>");
+    bundle.Write("Atlases/atlases.map", "");
+    const std::pair<const char*, uint32_t> textures[] = {
+        {"Textures/Space/node_friendly.png", 10}, {"Textures/Space/node_hostile.png", 12},
+        {"Textures/Space/node_challenge.png", 14}, {"Textures/Space/gate.png", 16},
+        {"Textures/Space/rep_active.png", 6},      {"Textures/Space/rep_passive.png", 4},
+        {"Textures/Space/line_overlay.png", 8},    {"Textures/IngameMisc/blobsqalpha.png", 8}};
+    for (const auto& [path, size] : textures) {
+        bundle.Write(path, PngTestFile::Grey(size, size, 0x80));
+    }
+}
+
+// One screen of pixels showing units of the virtual space.
+inline void UseOneSpaceScreen(const iVector2& pixels, const fpVector2& units)
+{
+    SetScreenCount(1);
+    ScreenLayout& layout = GetMutableScreenLayout(0);
+    layout.SetTarget(pixels, iRect(0, 0, pixels.x, pixels.y));
+    layout.SetVirtualSize(units, 1, 1.0f);
+}
+
+// What a SpaceVisualizer draws from, over the mounted bundle: an asset handler and the
+// components holding it, a context with the named map loaded, and a space world whose
+// camera sees view. Made after the definitions are loaded; torn down before them.
+class SpaceVisualsScene
+{
+public:
+    SpaceVisualsScene(const std::string& map, const fpRect& view)
+    {
+        m_assets = std::make_unique<AssetHandler>();
+        m_components = std::make_unique<SystemComponents>(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                                          m_assets.get(), nullptr);
+        m_context = std::make_unique<GameContext>(std::make_shared<Persistent>());
+        m_context->GetSpaceMap().Load(map);
+        m_world = std::make_unique<SpaceWorld>(m_context.get());
+        m_world->m_camera.m_visibleRect = view;
+    }
+
+    ~SpaceVisualsScene()
+    {
+        m_world.reset();
+        m_context.reset();
+        m_components.reset();
+        m_assets.reset();
+    }
+
+    SpaceVisualsScene(const SpaceVisualsScene&) = delete;
+    SpaceVisualsScene& operator=(const SpaceVisualsScene&) = delete;
+
+    SystemComponents& Components() { return *m_components; }
+    GameContext& Context() { return *m_context; }
+    SpaceWorld& World() { return *m_world; }
+    SpaceMapGraph& Graph() { return m_context->GetSpaceMap(); }
+    SpaceMapNode& Node(int32_t id) { return *Graph().FindNode(id); }
+
+    // The player's ship ("vis_ship"), resting on the node.
+    SpaceActor& PlaceShip(int32_t nodeId)
+    {
+        SpaceActor& ship = m_world->CreateActor(Node(nodeId).position, "vis_ship");
+        m_world->SetPlayerShip(ship.GetId());
+        ship.m_currentNode = &Node(nodeId);
+        return ship;
+    }
+
+private:
+    std::unique_ptr<AssetHandler> m_assets;
+    std::unique_ptr<SystemComponents> m_components;
+    std::unique_ptr<GameContext> m_context;
+    std::unique_ptr<SpaceWorld> m_world;
+};
 
 } // namespace zov::test

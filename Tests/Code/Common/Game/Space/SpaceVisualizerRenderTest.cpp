@@ -78,31 +78,19 @@ protected:
                                          std::pair{"Screen.SafeAreaScale", 0.0f}}) {
             m_settings->Register(key, "", Variant(Variant::Value(value)), 0, 0);
         }
-        SetScreenCount(1);
-        ScreenLayout& layout = GetMutableScreenLayout(0);
-        layout.SetTarget(iVector2(kSpaceFrameW, kSpaceFrameH), iRect(0, 0, kSpaceFrameW, kSpaceFrameH));
-        layout.SetVirtualSize(fpVector2(960.0f, 540.0f), 1, 1.0f);
+        test::UseOneSpaceScreen(iVector2(kSpaceFrameW, kSpaceFrameH), fpVector2(960.0f, 540.0f));
         OpenQuadTarget(kSpaceFrameW, kSpaceFrameH);
         m_primitives = std::make_unique<PrimitiveBatch>();
 
         test::LoadSpaceVisualsDefinitions();
-        m_assets = std::make_unique<AssetHandler>();
-        m_components = std::make_unique<SystemComponents>(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                                                          m_assets.get(), nullptr);
-        m_context = std::make_unique<GameContext>(std::make_shared<Persistent>());
-        m_context->GetSpaceMap().Load("visuals");
-        test::MarkSpaceVisualsKnown(m_context->GetSpaceMap());
-        m_world = std::make_unique<SpaceWorld>(m_context.get());
-        m_world->m_camera.m_visibleRect = fpRect(0.0f, 0.0f, 960.0f, 540.0f);
+        m_scene = std::make_unique<test::SpaceVisualsScene>("visuals", fpRect(0.0f, 0.0f, 960.0f, 540.0f));
+        test::MarkSpaceVisualsKnown(m_scene->Graph());
     }
 
     void TearDown() override
     {
         m_visualizer.reset();
-        m_world.reset();
-        m_context.reset();
-        m_components.reset();
-        m_assets.reset();
+        m_scene.reset();
         m_primitives.reset();
         QuadTargetTest::TearDown();
         if (m_settings != nullptr) {
@@ -127,20 +115,14 @@ protected:
     test::TempBundle m_bundle{"SpaceVisualizerRender"};
     SettingsHandler* m_settings = nullptr;
     std::unique_ptr<PrimitiveBatch> m_primitives;
-    std::unique_ptr<AssetHandler> m_assets;
-    std::unique_ptr<SystemComponents> m_components;
-    std::unique_ptr<GameContext> m_context;
-    std::unique_ptr<SpaceWorld> m_world;
+    std::unique_ptr<test::SpaceVisualsScene> m_scene;
     std::unique_ptr<SpaceVisualizer> m_visualizer;
 };
 
 TEST_F(SpaceVisualizerRender, TheFixtureTerritoryMatchesItsGoldenImage)
 {
-    SpaceMapGraph& graph = m_context->GetSpaceMap();
-    SpaceActor& ship = m_world->CreateActor(graph.FindNode(test::kVisualsStart)->position, "vis_ship");
-    m_world->SetPlayerShip(ship.GetId());
-    ship.m_currentNode = graph.FindNode(test::kVisualsStart);
-    m_visualizer = std::make_unique<SpaceVisualizer>(*m_components, *m_world);
+    m_scene->PlaceShip(test::kVisualsStart);
+    m_visualizer = std::make_unique<SpaceVisualizer>(m_scene->Components(), m_scene->World());
     m_visualizer->CreateLineOverlay();
     // Long enough at rest for the arrows to show and glide out a little.
     for (int i = 0; i < 20; ++i) {
@@ -153,7 +135,7 @@ TEST_F(SpaceVisualizerRender, TheFixtureTerritoryMatchesItsGoldenImage)
         12));
 
     // A tour: the arrows fade and the bars come in.
-    m_world->m_cameraPan.m_active = true;
+    m_scene->World().m_cameraPan.m_active = true;
     for (int i = 0; i < 6; ++i) {
         m_visualizer->Update(FrameTime{.m_step = kSpaceStep});
     }

@@ -106,17 +106,7 @@ class SpaceVisualizerTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        m_bundle.Write("Definitions/textures.xml", "<TextureDefinitions><Rule Pattern=\"*\"/></TextureDefinitions>");
-        m_bundle.Write("Atlases/atlases.map", "");
-        // Sizes tell the textures apart.
-        const std::pair<const char*, uint32_t> textures[] = {
-            {"Textures/Space/node_friendly.png", 10}, {"Textures/Space/node_hostile.png", 12},
-            {"Textures/Space/node_challenge.png", 14}, {"Textures/Space/gate.png", 16},
-            {"Textures/Space/rep_active.png", 6}, {"Textures/Space/rep_passive.png", 4},
-            {"Textures/Space/line_overlay.png", 8}, {"Textures/IngameMisc/blobsqalpha.png", 8}};
-        for (const auto& [path, size] : textures) {
-            m_bundle.Write(path, test::PngTestFile::Grey(size, size, 0x80));
-        }
+        test::WriteSpaceStandInTextures(m_bundle);
         m_bundle.Write("Effects/mote.png", test::PngTestFile::Grey(2, 2, 0x40));
         m_bundle.Write("Effects/ingame.pe", StandInEffects());
         m_bundle.Write("SpaceMaps/visuals.ge", test::kVisualsMap);
@@ -131,50 +121,32 @@ protected:
         SetTextureDevice(std::make_shared<NullTextureDevice>());
         SettingsHandler::CreateInstance();
         test::LoadSpaceVisualsDefinitions();
-
-        SetScreenCount(1);
-        ScreenLayout& layout = GetMutableScreenLayout(0);
-        layout.SetTarget(iVector2(960, 540), iRect(0, 0, 960, 540));
-        layout.SetVirtualSize(fpVector2(960.0f, 540.0f), 1, 1.0f);
-
-        m_assets = std::make_unique<AssetHandler>();
-        m_components = std::make_unique<SystemComponents>(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                                                          m_assets.get(), nullptr);
-        m_context = std::make_unique<GameContext>(std::make_shared<Persistent>());
-        m_context->GetSpaceMap().Load("visuals");
+        test::UseOneSpaceScreen(iVector2(960, 540), fpVector2(960.0f, 540.0f));
+        m_scene = std::make_unique<test::SpaceVisualsScene>("visuals", fpRect(0.0f, 0.0f, 960.0f, 540.0f));
+        m_context = &m_scene->Context();
+        m_world = &m_scene->World();
         test::MarkSpaceVisualsKnown(Graph());
-        m_world = std::make_unique<SpaceWorld>(m_context.get());
-        m_world->m_camera.m_visibleRect = fpRect(0.0f, 0.0f, 960.0f, 540.0f);
     }
 
     void TearDown() override
     {
         m_visualizer.reset();
-        m_world.reset();
-        m_context.reset();
-        m_components.reset();
-        m_assets.reset();
+        m_scene.reset();
         SettingsHandler::DestroyInstance();
         SetTextureDevice(nullptr);
     }
 
-    SpaceMapGraph& Graph() { return m_context->GetSpaceMap(); }
-    SpaceMapNode& Node(int32_t id) { return *Graph().FindNode(id); }
+    SpaceMapGraph& Graph() { return m_scene->Graph(); }
+    SpaceMapNode& Node(int32_t id) { return m_scene->Node(id); }
 
     SpaceVisualizer& MakeVisualizer()
     {
-        m_visualizer = std::make_unique<SpaceVisualizer>(*m_components, *m_world);
+        m_visualizer = std::make_unique<SpaceVisualizer>(m_scene->Components(), *m_world);
         m_visualizer->CreateLineOverlay();
         return *m_visualizer;
     }
 
-    SpaceActor& PlaceShip(int32_t nodeId)
-    {
-        SpaceActor& ship = m_world->CreateActor(Node(nodeId).position, "vis_ship");
-        m_world->SetPlayerShip(ship.GetId());
-        ship.m_currentNode = &Node(nodeId);
-        return ship;
-    }
+    SpaceActor& PlaceShip(int32_t nodeId) { return m_scene->PlaceShip(nodeId); }
 
     void Step(int count)
     {
@@ -193,10 +165,9 @@ protected:
 
     test::ScopedDefinitionTables m_tables;
     test::TempBundle m_bundle{"SpaceVisualizer"};
-    std::unique_ptr<AssetHandler> m_assets;
-    std::unique_ptr<SystemComponents> m_components;
-    std::unique_ptr<GameContext> m_context;
-    std::unique_ptr<SpaceWorld> m_world;
+    std::unique_ptr<test::SpaceVisualsScene> m_scene;
+    GameContext* m_context = nullptr;
+    SpaceWorld* m_world = nullptr;
     std::unique_ptr<SpaceVisualizer> m_visualizer;
 };
 
