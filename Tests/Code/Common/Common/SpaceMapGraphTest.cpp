@@ -10,8 +10,6 @@
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -206,11 +204,9 @@ TEST_F(SpaceMapGraphTest, VariantsMergeInNameOrderWhateverTheFileIndexSays)
 TEST_F(SpaceMapGraphTest, FixtureMapMergesItsVariantKeepsBothFoursAndNamesUnnamedNodes)
 {
     for (const char* file : {"test.ge", "test_b.ge"}) {
-        std::ifstream in(test::SourceDir() / "Tests" / "Fixtures" / "SpaceMaps" / file, std::ios::binary);
-        ASSERT_TRUE(in) << file;
-        std::stringstream text;
-        text << in.rdbuf();
-        m_bundle.Write(std::string("SpaceMaps/") + file, text.str());
+        const std::string text = test::ReadFileBytes(test::SourceDir() / "Tests" / "Fixtures" / "SpaceMaps" / file);
+        ASSERT_FALSE(text.empty()) << file;
+        m_bundle.Write(std::string("SpaceMaps/") + file, text);
     }
     m_bundle.Mount();
     test::LogCapture log; // the fixture's encounter is not in this test's table
