@@ -98,24 +98,18 @@ void SpaceVisualizer::RenderLines(RenderContext& context)
                                                 Matrix4::Scaling(1.0f / size.x, 1.0f / size.y, 1.0f)));
     }
     batch.Begin(kBlendAdditive, m_lineOverlay->GetTextureEffect(), Matrix4::Identity());
+    // Each edge once, from its first end to its second: one pass over the edges rather
+    // than a search of them for every node.
     std::vector<PathPoint> points(2);
-    for (const SpaceMapNode& node : graph->GetNodes()) {
-        if (!node.reachable) {
+    for (const SpaceMapEdge& edge : graph->GetEdgeList()) {
+        const SpaceMapNode* from = graph->FindNode(edge.first);
+        const SpaceMapNode* to = graph->FindNode(edge.second);
+        if (from == nullptr || to == nullptr || !from->reachable || !to->reachable || LockedTogether(*from, *to)) {
             continue;
         }
-        for (const SpaceMapEdge& edge : graph->GetEdges(node.id)) {
-            // Each edge once: from its first end.
-            if (edge.first != node.id) {
-                continue;
-            }
-            const SpaceMapNode* other = graph->FindNode(edge.second);
-            if (other == nullptr || !other->reachable || LockedTogether(node, *other)) {
-                continue;
-            }
-            points[0] = PathPoint{node.position.x, node.position.y, kLineColour};
-            points[1] = PathPoint{other->position.x, other->position.y, kLineColour};
-            DrawTexturedPath(batch, m_lineStrip, points, kLineHalfWidth, kLineDepth);
-        }
+        points[0] = PathPoint{from->position.x, from->position.y, kLineColour};
+        points[1] = PathPoint{to->position.x, to->position.y, kLineColour};
+        DrawTexturedPath(batch, m_lineStrip, points, kLineHalfWidth, kLineDepth);
     }
     batch.Flush();
 }
