@@ -26,12 +26,13 @@ namespace zov::test {
 
 // The briefing's world: the prompt environment with the sample's game menus, space UI
 // layout, frames and briefing texts; a map of six nodes in a row at y 300
-// (Tests/Fixtures/Briefing/briefing.ge: 1 "brief_home" a plain location at x 200,
-// 2 "brief_mission" the mission "brief_mission_enc" at 400, 3 "brief_bar" the bar
-// "brief_bar_enc" at 600, 4 "brief_gate" gated at 10 at 800, 5 "brief_exit" gated at
-// 10 and an exit at 1000, 6 "brief_empty" with neither encounter nor location at
-// 1200), every node reachable; the campaign, its context and a space world whose
-// camera shows world units as screen units, with the player's ship on node 1.
+// (Tests/Fixtures/Briefing/briefing.ge, y 450: 1 "brief_home" a plain location at x 300,
+// 2 "brief_mission" the mission "brief_mission_enc" at 600, 3 "brief_bar" the bar
+// "brief_bar_enc" at 900, 4 "brief_gate" gated at 10 at 1200, 5 "brief_exit" gated at
+// 10 and an exit at 1500, 6 "brief_empty" with neither encounter nor location at
+// 1800), every node reachable, with their texts (english_brieftest.csv); one screen of
+// 1920 x 1080 (the layouts' design size); the campaign, its context and a space world
+// whose camera shows world units as screen units, with the player's ship on node 1.
 //
 // Header-only; changes process-wide state like PromptTestEnvironment. The test program
 // links GameUI.
@@ -39,6 +40,8 @@ class BriefingEnvironment
 {
 public:
     static constexpr float kStep = 1.0f / 60.0f;
+    static constexpr int kWidth = 1920;
+    static constexpr int kHeight = 1080;
 
     explicit BriefingEnvironment(const std::string& name,
                                  const char* menusXml = PromptTestEnvironment::kDefaultMenus)
@@ -47,6 +50,9 @@ public:
     {
         MenuItemFactory::RegisterDefaults();
         RegisterGameWidgets();
+        ScreenLayout& layout = GetMutableScreenLayout(0);
+        layout.SetTarget(iVector2(kWidth, kHeight), iRect{0, 0, kWidth, kHeight});
+        layout.SetVirtualSize(fpVector2(kWidth, kHeight), 4, 1.0f);
         // The titles' styles want the larger fonts too.
         FontSetDefinition::GetTable().Clear();
         LoadDefinitionText(FontSetDefinition::GetTable(), "brief_fonts.xml", R"(<FontSetDefinitions>
@@ -149,7 +155,9 @@ private:
                                  "Language/english_briefing.csv"}) {
             parts.emplace_back(sample / part, part);
         }
-        parts.emplace_back(SourceDir() / "Tests" / "Fixtures" / "Briefing" / "briefing.ge", "SpaceMaps/briefing.ge");
+        const std::filesystem::path fixtures = SourceDir() / "Tests" / "Fixtures" / "Briefing";
+        parts.emplace_back(fixtures / "briefing.ge", "SpaceMaps/briefing.ge");
+        parts.emplace_back(fixtures / "english_brieftest.csv", "Language/english_brieftest.csv");
         return parts;
     }
 

@@ -185,7 +185,7 @@ TEST(MissionDescriptionScreen, AHoverLongerThanHalfASecondShowsTheHoveredNode)
         BriefingEnvironment env("briefing_hover");
         env.PutShipAt(1);
         // The ship has not reached its node yet: no bubble of its own stands in the way.
-        env.World().GetPlayerShip()->m_position = fpVector2(200.0f, 600.0f);
+        env.World().GetPlayerShip()->m_position = fpVector2(300.0f, 800.0f);
         MissionDescriptionScreen screen(env.Components(), MissionDescriptionScreen::kSpaceMap, &env.Context(),
                                         &env.World());
         HoverAt(screen, fpVector2(20.0f, 20.0f));
@@ -193,7 +193,7 @@ TEST(MissionDescriptionScreen, AHoverLongerThanHalfASecondShowsTheHoveredNode)
         EXPECT_EQ(screen.GetDescription().GetHoverNodeId(), 2);
         RunBriefing(screen, c.hover);
         EXPECT_EQ(screen.GetDescription().GetShownNodeId(), c.shown);
-        HoverAt(screen, fpVector2(300.0f, 650.0f));
+        HoverAt(screen, fpVector2(450.0f, 800.0f));
         EXPECT_EQ(screen.GetDescription().GetHoverNodeId(), -1);
         RunBriefing(screen, 1.0f);
         EXPECT_EQ(screen.GetDescription().GetShownNodeId(), c.shown);
@@ -226,7 +226,7 @@ TEST(MissionDescriptionScreen, ABubbleThatWouldLeaveTheScreenOnTheRightFlipsLeft
         } else {
             EXPECT_GE(rect.x, nodeX + EncounterDescription::kBubbleOffset - 1.0f);
         }
-        EXPECT_LE(rect.x + rect.w, 1281.0f);
+        EXPECT_LE(rect.x + rect.w, 1921.0f);
     }
 }
 
@@ -245,7 +245,7 @@ TEST(MissionDescriptionScreen, AWindowOfNoHeightKeepsTheBubblesLastPlace)
     ASSERT_FALSE(bubble.IsHidden());
     ASSERT_NE(screen.GetDescription().GetCorner() & 1, 0);
     const fpRect before = bubble.GetAbsoluteRect();
-    GetMutableScreenLayout(0).SetTarget(iVector2(1280, 0), iRect{0, 0, 1280, 0});
+    GetMutableScreenLayout(0).SetTarget(iVector2(1920, 0), iRect{0, 0, 1920, 0});
     screen.Refresh();
     screen.GetDescription().Update(BriefingEnvironment::Step());
     const fpRect after = bubble.GetAbsoluteRect();

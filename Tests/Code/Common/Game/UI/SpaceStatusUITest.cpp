@@ -99,7 +99,7 @@ TEST(SpaceStatusUI, AHeaderOnlyWithoutTheBubbleAndThePointersKeepBelowIt)
                                   "<SpaceMapBriefingDynamic>" + (dynamic ? "true" : "false") +
                                   "</SpaceMapBriefingDynamic></MenuDefinition></MenuDefinitions>";
         BriefingEnvironment env("status_header", menus.c_str());
-        env.World().m_camera.m_visibleRect = fpRect(0.0f, 0.0f, 1280.0f, 720.0f);
+        env.World().m_camera.m_visibleRect = fpRect(0.0f, 0.0f, 1920.0f, 1080.0f);
         SpaceStatusUI overlay(env.Components(), &env.Context(), &env.World());
         EXPECT_EQ(overlay.GetHeader() == nullptr, dynamic);
         EXPECT_EQ(overlay.GetBriefing().GetDescription().HasBubble(), dynamic);
@@ -108,7 +108,7 @@ TEST(SpaceStatusUI, AHeaderOnlyWithoutTheBubbleAndThePointersKeepBelowIt)
         const float header = dynamic ? 0.0f : overlay.GetHeader()->GetHeaderHeight();
         EXPECT_GT(dynamic ? 1.0f : header, 0.0f);
         EXPECT_FLOAT_EQ(area.y, header);
-        EXPECT_FLOAT_EQ(area.h, 720.0f - header);
+        EXPECT_FLOAT_EQ(area.h, 1080.0f - header);
     }
 }
 
