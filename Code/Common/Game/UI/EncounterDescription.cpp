@@ -43,8 +43,9 @@ std::string BriefingText(const char* key)
     return LocalizationHandler::GetTextOrKey(key);
 }
 
-// "{image <icon>}" after a title whose bundle has an icon.
-std::string BundleImageTag(mapped_const_string_ref bundleName)
+} // namespace
+
+std::string EncounterDescription::BundleImageTag(mapped_const_string_ref bundleName)
 {
     if (bundleName.empty()) {
         return {};
@@ -55,6 +56,8 @@ std::string BundleImageTag(mapped_const_string_ref bundleName)
     }
     return std::string("{image ") + bundle->m_icon.c_str() + "}";
 }
+
+namespace {
 
 // Moves an item by dy within its parent, keeping its size.
 void ShiftItemDown(MenuItem* item, float dy)
@@ -168,15 +171,7 @@ uint8_t EncounterDescription::Compose(const EncounterDefinition* given)
 
 void EncounterDescription::AddIcon(const char* sprite, float offset, bool revealed)
 {
-    SpritePtr made;
-    if (m_spriteSet != nullptr && m_spriteSet->HasSprite(sprite)) {
-        made = m_spriteSet->CreateSprite(sprite);
-    }
-    auto icon = std::make_shared<MissionInfoIcon>(std::move(made));
-    if (revealed) {
-        icon->Reveal(false);
-    }
-    m_icons.push_back({std::move(icon), offset});
+    m_icons.push_back({MissionInfoIcon::Make(m_spriteSet.get(), sprite, revealed), offset});
 }
 
 void EncounterDescription::BuildIcons(const EncounterDefinition& encounter)

@@ -2,10 +2,12 @@
 
 #include "ConnectionTag.h"
 #include "fpVector2.h"
+#include "mapped_const_string_ref.h"
 
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace zov {
@@ -99,6 +101,9 @@ public:
     void HandleInput(UserInput& input);
     void Update(const FrameTime& frameTime);
     void Render(RenderContext& context);
+
+    // "{image <icon>}" to follow a title whose bundle has an icon; empty otherwise.
+    static std::string BundleImageTag(mapped_const_string_ref bundleName);
 
     const std::vector<Icon>& GetIcons() const { return m_icons; }
     const EncounterDefinition* GetEncounter() const { return m_encounter; }

@@ -2,12 +2,26 @@
 
 #include "FrameTime.h"
 #include "RenderContext.h"
+#include "SpriteManager.h"
 
 namespace zov {
 
 MissionInfoIcon::MissionInfoIcon(SpritePtr sprite) : m_sprite(std::move(sprite))
 {
     SetState(kFrozen, true);
+}
+
+std::shared_ptr<MissionInfoIcon> MissionInfoIcon::Make(SpriteManager* set, const char* sprite, bool revealed)
+{
+    SpritePtr made;
+    if (set != nullptr && set->HasSprite(sprite)) {
+        made = set->CreateSprite(sprite);
+    }
+    auto icon = std::make_shared<MissionInfoIcon>(std::move(made));
+    if (revealed) {
+        icon->Reveal(false);
+    }
+    return icon;
 }
 
 void MissionInfoIcon::SetState(std::string_view label, bool once)

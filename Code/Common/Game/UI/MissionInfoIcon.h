@@ -3,11 +3,13 @@
 #include "Sprite.h"
 #include "fpVector2.h"
 
+#include <memory>
 #include <string>
 #include <string_view>
 
 namespace zov {
 
+class SpriteManager;
 struct FrameTime;
 struct RenderContext;
 
@@ -27,6 +29,9 @@ public:
 
     // Enters "frozen", played once. A null sprite makes an icon that does nothing.
     explicit MissionInfoIcon(SpritePtr sprite);
+    // An icon of the set's sprite of that name (one that does nothing when the set lacks
+    // it), revealed at once when asked.
+    static std::shared_ptr<MissionInfoIcon> Make(SpriteManager* set, const char* sprite, bool revealed);
 
     void SetState(std::string_view label, bool once);
     // From "frozen" only: to "intro" when animated, else straight to "idle".

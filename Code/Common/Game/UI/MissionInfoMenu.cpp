@@ -1,10 +1,10 @@
 #include "MissionInfoMenu.h"
 
 #include "AssetHandler.h"
-#include "BundleDefinition.h"
 #include "Color4.h"
 #include "CrewRoster.h"
 #include "EncounterDefinition.h"
+#include "EncounterDescription.h"
 #include "FrameTime.h"
 #include "GameContext.h"
 #include "ITextureBatch.h"
@@ -37,13 +37,6 @@ namespace {
 std::string InfoMenuText(mapped_const_string_ref key)
 {
     return LocalizationHandler::GetTextOrKey(key);
-}
-
-std::string InfoMenuBundleImage(mapped_const_string_ref bundleName)
-{
-    const BundleDefinition* bundle = bundleName.empty() ? nullptr : BundleDefinition::GetTable().Find(bundleName);
-    return bundle != nullptr && !bundle->m_icon.empty() ? std::string("{image ") + bundle->m_icon.c_str() + "}"
-                                                        : std::string();
 }
 
 void SetItemHidden(MenuItem* item, bool hidden)
@@ -85,16 +78,7 @@ MissionInfoMenu::~MissionInfoMenu() = default;
 
 std::shared_ptr<MissionInfoIcon> MissionInfoMenu::MakeIcon(const char* sprite, bool revealed) const
 {
-    SpritePtr made;
-    const std::shared_ptr<SpriteManager> set = GetComponents()->m_assetHandler->GetSpriteSet(kSpriteSet);
-    if (set != nullptr && set->HasSprite(sprite)) {
-        made = set->CreateSprite(sprite);
-    }
-    auto icon = std::make_shared<MissionInfoIcon>(std::move(made));
-    if (revealed) {
-        icon->Reveal(false);
-    }
-    return icon;
+    return MissionInfoIcon::Make(GetComponents()->m_assetHandler->GetSpriteSet(kSpriteSet).get(), sprite, revealed);
 }
 
 void MissionInfoMenu::Update(const FrameTime& frameTime)
@@ -137,7 +121,7 @@ void MissionInfoMenu::Rebuild()
         if (location != nullptr) {
             SetLabelArguments(m_headerLabel, "",
                               InfoMenuText(locked ? location->m_lockedLocalizedNameId : location->m_localizedNameId) +
-                                  InfoMenuBundleImage(location->m_bundle));
+                                  EncounterDescription::BundleImageTag(location->m_bundle));
             if (locked) {
                 SetLabelArguments(m_descriptionLabel, InfoMenuText(location->m_lockedLocalizedDescId),
                                   (LocalizedFormat(InternString("encounter_desc_required_reputation")) %
@@ -159,7 +143,7 @@ void MissionInfoMenu::Rebuild()
     SetLabelArguments(m_headerLabel,
                       encounter->m_isChallenge ? LocalizationHandler::GetTextOrKey("mission_info_challenge_prefix")
                                                : std::string(),
-                      InfoMenuText(encounter->m_localizedNameId) + InfoMenuBundleImage(encounter->m_bundle));
+                      InfoMenuText(encounter->m_localizedNameId) + EncounterDescription::BundleImageTag(encounter->m_bundle));
     const MissionObjectiveDefinition* objective =
         encounter->m_objectives.empty() ? nullptr
                                         : MissionObjectiveDefinition::GetTable().Find(encounter->m_objectives[0].m_name);
