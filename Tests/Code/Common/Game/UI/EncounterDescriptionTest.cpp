@@ -5,6 +5,7 @@
 #include "LocalizationHandler.h"
 #include "MissionDescriptionScreen.h"
 #include "MissionHeader.h"
+#include "MissionInfoMenu.h"
 #include "MissionInfoIcon.h"
 #include "PointerTap.h"
 #include "ScreenLayout.h"
@@ -295,6 +296,31 @@ TEST(MissionDescriptionScreen, TheMissionBriefingOffersCancelDifficultyAndAPulsi
     cancel.Press("menu_cancel", true);
     EXPECT_FALSE(screen.HandleInput(cancel));
     EXPECT_EQ(calls.size(), 3u);
+}
+
+// The information screen of a gated node offers the unlock only once the campaign has
+// earned the node's reputation; a mission node shows its stars.
+TEST(MissionInfoMenu, TheUnlockPromptWaitsForTheNodesReputation)
+{
+    BriefingEnvironment env("briefing_info_menu");
+    env.Campaign().GetLocationState("brief_mission_enc").m_attainableReputation = 3;
+    env.Campaign().AddReputation(9);
+    env.PutShipAt(4);
+    MissionInfoMenu menu(env.Components(), &env.World());
+    menu.Update(BriefingEnvironment::Step());
+    ASSERT_NE(menu.GetUnlockIndicator(), nullptr);
+    EXPECT_TRUE(menu.GetUnlockIndicator()->IsHidden());
+    env.Campaign().AddReputation(1);
+    menu.Invalidate();
+    menu.Update(BriefingEnvironment::Step());
+    EXPECT_FALSE(menu.GetUnlockIndicator()->IsHidden());
+
+    env.PutShipAt(2);
+    menu.Update(BriefingEnvironment::Step());
+    EXPECT_TRUE(menu.GetUnlockIndicator()->IsHidden());
+    EXPECT_EQ(menu.GetStarIcons().size(), 3u);
+    EXPECT_EQ(menu.GetChestIcons().size(), 2u);
+    EXPECT_EQ(menu.GetCrewIcons().size(), 2u);
 }
 
 } // namespace
