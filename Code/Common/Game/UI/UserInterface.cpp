@@ -90,7 +90,7 @@ void UserInterface::ResetTurnDisplay()
 {
     m_turnFaction.clear();
     // The ended encounter's objectives leave the HUD with it.
-    m_objectiveRows.Clear();
+    m_objectiveRows.RemoveAll();
     if (m_statusPanel) {
         m_statusPanel->ClearObjectives();
     }

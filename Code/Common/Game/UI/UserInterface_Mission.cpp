@@ -61,7 +61,7 @@ std::string ValueLine(const char* label, int32_t value)
 void UserInterface::SetObjective(int32_t index, const std::string& name, const std::string& description,
                                  const std::string& icon, int32_t first, int32_t second)
 {
-    m_objectiveRows.Set(index, name, description, icon, first, second);
+    m_objectiveRows.AddOrUpdate(index, name, description, icon, first, second);
     if (m_statusPanel) {
         m_statusPanel->SetObjective(index, name, description, icon, first, second);
     }
@@ -69,7 +69,7 @@ void UserInterface::SetObjective(int32_t index, const std::string& name, const s
 
 void UserInterface::MarkObjectiveCompleted(std::string_view name)
 {
-    m_objectiveRows.MarkCompleted(name);
+    m_objectiveRows.Remove(name);
     if (m_statusPanel) {
         m_statusPanel->CompleteObjective(name);
     }
