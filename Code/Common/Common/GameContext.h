@@ -131,6 +131,9 @@ public:
     // An available quest lies at the ship's current space-map node; kept by the game
     // while the space map is open (not saved).
     bool m_questAtCurrentNode = false;
+    // A conversation is on screen; written by the in-game interface each update, read by
+    // the space camera (not saved).
+    bool m_conversationOnScreen = false;
 
     // The campaign header's second time after the last save or load.
     double m_secondTimeCopy = 0.0;

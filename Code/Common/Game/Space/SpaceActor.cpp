@@ -8,9 +8,11 @@
 namespace zov {
 
 SpaceActor::SpaceActor(std::shared_ptr<const SpaceActorDefinition> definition, int32_t id, const fpVector2& position)
-    : m_definition(std::move(definition)), m_id(id), m_position(position)
+    : m_position(position), m_definition(std::move(definition)), m_id(id)
 {
 }
+
+SpaceActor::~SpaceActor() = default;
 
 void SpaceActor::Save(OutputArchive& archive) const
 {

@@ -7,7 +7,7 @@
 namespace zov {
 
 SpaceGame::SpaceGame(SystemComponents& components, GameContext& context)
-    : m_components(&components), m_context(&context), m_world(std::make_shared<SpaceWorld>())
+    : m_components(&components), m_context(&context), m_world(std::make_shared<SpaceWorld>(&context))
 {
 }
 
@@ -30,7 +30,8 @@ void SpaceGame::Save(OutputArchive& archive)
 
 void SpaceGame::Load(InputArchive& archive)
 {
-    m_world->Clear();
+    // Not Clear: the context's record, read just before, restored the encounter trigger.
+    m_world->RemoveAllActors();
     m_world->LoadHeader(archive);
     m_world->LoadBody(archive);
 }
