@@ -12,7 +12,6 @@
 #include "LocationState.h"
 #include "LootMenu.h"
 #include "Matrix4.h"
-#include "MissionObjectiveDefinition.h"
 #include "PauseMenu.h"
 #include "Persistent.h"
 #include "RenderContext.h"
@@ -36,11 +35,6 @@ namespace {
 
 // Status bar fade, per second, in and out.
 constexpr float kStatusBarFadeRate = 5.0f;
-
-std::string LocalizedOrEmpty(const mapped_const_string_ref& key)
-{
-    return key.empty() ? std::string() : LocalizationHandler::GetTextOrKey(key);
-}
 
 std::string EncounterTitle(const EncounterDefinition* encounter)
 {
@@ -195,33 +189,6 @@ void UserInterface::TogglePauseMenu()
     OpenMenu(MenuSlot::Pause, std::make_shared<PauseMenu>(EncounterTitle(encounter), nullptr));
 }
 
-void UserInterface::ShowMissionObjectivesMenu(MenuCallback accept, MenuCallback decline)
-{
-    // The encounter asked about is the pending one; otherwise the one being played.
-    const EncounterDefinition* encounter = m_world.GetEncounterRecord().m_encounter.get();
-    if (GameContext* context = m_world.GetContext(); context != nullptr && context->m_encounterTrigger) {
-        encounter = EncounterDefinition::GetTable().Find(context->m_encounterTrigger->m_encounterName);
-    }
-    std::vector<std::string> lines;
-    if (encounter != nullptr) {
-        lines.push_back(EncounterTitle(encounter));
-        lines.push_back(LocalizedOrEmpty(encounter->m_localizedDescId));
-        lines.emplace_back();
-        for (const auto& objective : encounter->m_objectives) {
-            const MissionObjectiveDefinition* definition =
-                MissionObjectiveDefinition::GetTable().Find(objective.m_name);
-            if (definition == nullptr || definition->m_hidden) {
-                continue;
-            }
-            lines.push_back("- " + (definition->m_string.empty()
-                                        ? std::string(objective.m_name.c_str())
-                                        : LocalizationHandler::GetTextOrKey(definition->m_string)));
-        }
-    }
-    OpenMenu(MenuSlot::Objectives,
-             std::make_shared<ChoiceMenu>(std::move(lines), std::move(accept), std::move(decline)));
-}
-
 void UserInterface::ShowLoadoutMenu(int32_t characterLimit, MenuCallback confirm, MenuCallback back)
 {
     std::vector<std::string> lines;
@@ -358,7 +325,9 @@ void UserInterface::RenderModalMenu(RenderContext& context, TextureHandler* text
     }
     for (MenuSlot slot : {Options, Inventory, Items, Pause, Loot, Loadout, Objectives, Buy, Summary, Experience}) {
         if (const ModalMenu* menu = OpenMenuIn(slot)) {
-            DrawTextCard(context, textures, font, menu->GetText());
+            if (!menu->Render(context)) {
+                DrawTextCard(context, textures, font, menu->GetText());
+            }
             return;
         }
     }
