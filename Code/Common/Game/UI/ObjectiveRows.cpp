@@ -50,8 +50,8 @@ void SetSpriteAlpha(MenuItem* item, float alpha)
 
 ObjectiveRows::ObjectiveRows() : MenuItem(fpRect()) {}
 
-ObjectiveRows::ObjectiveRows(MenuComponents* components, MenuItem* parent, const MenuItemDesc& desc,
-                             SpriteRef sprite, int creationFlags)
+ObjectiveRows::ObjectiveRows(MenuComponents* components, MenuItem* parent, const MenuItemDesc& desc, SpriteRef sprite,
+                             int creationFlags)
     : MenuItem(components, parent, desc, std::move(sprite), creationFlags)
 {
     if (LocalizationHandler* localization = LocalizationHandler::TryGet()) {
@@ -282,8 +282,8 @@ void ObjectiveRows::Update(float seconds)
     if (erased) {
         LayoutAll();
     }
-    m_alpha = m_hideRequested ? std::max(m_alpha - kFadeRate * seconds, 0.0f)
-                              : std::min(m_alpha + kFadeRate * seconds, 1.0f);
+    m_alpha =
+        m_hideRequested ? std::max(m_alpha - kFadeRate * seconds, 0.0f) : std::min(m_alpha + kFadeRate * seconds, 1.0f);
     m_hideRequested = false;
     SetSpriteAlpha(this, m_alpha);
 }

@@ -73,8 +73,12 @@ TEST_F(ObjectiveRowsTest, RowsShowTheirCounterAndOnlyCountableProgressAddsOne)
         const char* text; // nullptr: no row
     };
     const Case cases[] = {
-        {2, 5, "raiders_desc (2/5)"}, {3, 0, "raiders_desc (3)"}, {0, 1, "raiders_desc"},
-        {1, 1, nullptr},              {0, 0, nullptr},            {5, 5, nullptr},
+        {2, 5, "raiders_desc (2/5)"},
+        {3, 0, "raiders_desc (3)"},
+        {0, 1, "raiders_desc"},
+        {1, 1, nullptr},
+        {0, 0, nullptr},
+        {5, 5, nullptr},
     };
     ASSERT_NE(m_rows, nullptr);
     for (const Case& c : cases) {
