@@ -1,5 +1,6 @@
 #include "MissionObjectivesMenu.h"
 
+#include "EncounterDescription.h"
 #include "MissionDescriptionScreen.h"
 #include "MissionObjectivesScreen.h"
 #include "ObjectiveState.h"
@@ -22,6 +23,11 @@ MissionObjectivesMenu::MissionObjectivesMenu(MenuComponents* components, GameCon
     , m_descriptionScreen(std::make_shared<MissionDescriptionScreen>(components, kBriefingMode, context, nullptr))
     , m_context(context)
 {
+    // The text of the encounter asked about, which a debug start leaves away from the
+    // ship's node.
+    if (encounter != nullptr) {
+        m_descriptionScreen->GetDescription().Compose(encounter);
+    }
     // Answered once: a second press while the menu closes finds it closing.
     m_descriptionScreen->m_onAccept = [this] {
         if (IsClosing()) {
