@@ -98,10 +98,14 @@ void ObjectiveRows::AddOrUpdate(int32_t id, const std::string& name, const std::
     entry.moveProgress = 1.0f;
     MenuComponents* components = GetComponents();
     if (components != nullptr && components->m_assetHandler != nullptr) {
-        if (!iconName.empty()) {
-            entry.icon = components->m_assetHandler->FindTexture(const_string_range(std::string_view(iconName)));
-        }
         const std::shared_ptr<SpriteManager> set = components->m_assetHandler->GetSpriteSet(kHudSpriteSet);
+        if (!iconName.empty()) {
+            // A loaded image of that name, else a region of the HUD's own atlas.
+            entry.icon = components->m_assetHandler->FindTexture(const_string_range(std::string_view(iconName)));
+            if (!entry.icon.texture && set != nullptr) {
+                set->FindTexture(iconName, entry.icon);
+            }
+        }
         SpritePtr sprite = set != nullptr ? set->CreateSprite(kEntrySprite) : SpritePtr();
         if (sprite) {
             entry.item = std::make_shared<ObjectiveEntryItem>(components, nullptr, MenuItemDesc::Empty(),

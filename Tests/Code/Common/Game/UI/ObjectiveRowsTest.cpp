@@ -106,6 +106,7 @@ TEST_F(ObjectiveRowsTest, RowsShowTheirCounterAndOnlyCountableProgressAddsOne)
 TEST_F(ObjectiveRowsTest, ASecondRowPushesTheFirstUpByItsHeight)
 {
     Add(0, "raiders", 1, 3);
+    EXPECT_TRUE(m_rows->Find("raiders")->icon.texture) << "the sample icon, a region of the HUD's atlas";
     // A new row slides in from the bottom edge.
     EXPECT_FLOAT_EQ(RowY("raiders"), Bottom());
     const float h = Height();
