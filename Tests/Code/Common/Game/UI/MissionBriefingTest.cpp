@@ -12,6 +12,7 @@
 #include "IndicatorBar.h"
 #include "mapped_const_string_ref.h"
 #include "Label.h"
+#include "LocalizationHandler.h"
 #include "MenuItemFactory.h"
 #include "MissionDescriptionScreen.h"
 #include "MissionObjectiveDefinition.h"
@@ -207,8 +208,12 @@ TEST_F(MissionBriefingTest, TheDifficultyPromptChangesTheDifficultyAndTheBriefin
     Step();
     EXPECT_EQ(m_ui.GetDifficultyMenu(), nullptr);
     ASSERT_NE(Briefing(), nullptr);
-    EXPECT_EQ(Briefing()->GetObjectivesScreen().FindChild<Label>("label_difficulty")->GetDisplayText(),
-              "Difficulty: Easy");
+    const Label* label = Briefing()->GetObjectivesScreen().FindChild<Label>("label_difficulty");
+    EXPECT_EQ(label->GetDisplayText(), "Difficulty: Easy");
+    // A change of language writes it again at once, from the campaign of the moment.
+    m_context.GetCampaign().SetDifficultyName("brief_hard");
+    LocalizationHandler::TryGet()->LanguageChanged.Emit();
+    EXPECT_EQ(label->GetDisplayText(), "Difficulty: Veteran");
 }
 
 // The pause menu's use: the progress of the moment, hidden objectives left out, a
