@@ -84,6 +84,9 @@ public:
     const Texture& GetChallengeIcon() const { return m_nodeChallenge; }
 
 private:
+    // Both ends locked: the edge leads nowhere the ship can go.
+    static bool LockedTogether(const SpaceMapNode& a, const SpaceMapNode& b);
+
     void OnActorAdded(SpaceActor& actor);
     void OnActorRemoved(SpaceActor& actor);
 

@@ -35,12 +35,6 @@ fpRect RelativeTo(const fpRect& bounds, const fpVector3& position)
     return fpRect(bounds.x - position.x, bounds.y - position.y, bounds.w, bounds.h);
 }
 
-// Both ends locked: the edge leads nowhere the ship can go.
-bool LockedTogether(const SpaceMapNode& a, const SpaceMapNode& b)
-{
-    return a.locked && b.locked;
-}
-
 } // namespace
 
 void SpaceVisualizer::OnActorAdded(SpaceActor& actor)

@@ -46,13 +46,12 @@ Matrix4 Product(const Matrix4& first, const Matrix4& then)
     return out;
 }
 
-// Both ends locked: the edge leads nowhere the ship can go.
-bool LockedTogether(const SpaceMapNode& a, const SpaceMapNode& b)
+} // namespace
+
+bool SpaceVisualizer::LockedTogether(const SpaceMapNode& a, const SpaceMapNode& b)
 {
     return a.locked && b.locked;
 }
-
-} // namespace
 
 void SpaceVisualizer::Render(RenderContext& context)
 {
