@@ -86,6 +86,11 @@ public:
     Event<> RestartRequested;
     Event<> SpaceMapOpened;
     Event<> SpaceMapClosed;
+    // The space map settled on its territory (after a load, a placed ship, a new
+    // territory); fired by the space map.
+    Event<> SpaceMapRefreshed;
+    // The player chose a new game plus at the campaign's last exit; fired by the space map.
+    Event<> NewGamePlus;
     // The player chose a location on the space map; carries its name.
     Event<const std::string&> LocationChosen;
 

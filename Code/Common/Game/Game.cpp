@@ -138,6 +138,8 @@ void Game::BuildSystems(std::shared_ptr<Persistent> campaign)
 
     m_connections.push_back(SaveGameEvent.Connect(this, &Game::OnSaveRequest));
     m_connections.push_back(FlushAssetsEvent.Connect(this, &Game::OnFlushAssets));
+    // The campaign's last exit on the space map offers a new game plus.
+    m_connections.push_back(m_context->NewGamePlus.Connect([this] { OnNewGamePlusConfirmed(); }));
 }
 
 Game::~Game()
