@@ -50,6 +50,8 @@
 #include "QuestDefinition.h"
 #include "Random.h"
 #include "RareHatDefinition.h"
+#include "SpaceActorDefinition.h"
+#include "SpaceCharacterDefinition.h"
 #include "SpaceLocationDefinition.h"
 #include "TrailDefinition.h"
 #include "VisualTrail.h"
@@ -259,6 +261,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     });
     LoadInto<OutsetDefinition>(root, "Outset");
     LoadInto<TerritoryDefinition>(root, "Territory");
+    LoadInto<SpaceActorDefinition>(root, "SpaceActor");
+    LoadInto<SpaceCharacterDefinition>(root, "SpaceCharacter");
     return 0;
 }
 

@@ -30,16 +30,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (size_t i = 0; i < table.GetCount(); ++i) {
         const std::shared_ptr<SpaceActorDefinition> definition = table.FindShared(table.GetAt(i).GetName());
         SpaceActor ship(definition, static_cast<int32_t>(i) + 1, fpVector2(definition->m_maxSpeed, 0.0f));
-        ship.SetFacing(fpVector2(definition->m_acceleration, definition->m_deceleration));
-        ship.SetAngle(definition->m_rotationMax);
+        ship.m_facing = fpVector2(definition->m_acceleration, definition->m_deceleration);
+        ship.m_angle = definition->m_rotationMax;
         OutputArchive out(64);
         ship.Save(out);
         SpaceActor again(definition, 0, fpVector2());
         InputArchive in(fuzz::CopyInput(out.GetBuffer().Data(), out.GetBuffer().Size()), out.GetBuffer().Size());
         again.Load(in);
         // Bitwise, so a NaN read from the definition compares as itself.
-        const float saved[] = {ship.GetFacing().x, ship.GetFacing().y, ship.GetAngle()};
-        const float read[] = {again.GetFacing().x, again.GetFacing().y, again.GetAngle()};
+        const float saved[] = {ship.m_facing.x, ship.m_facing.y, ship.m_angle};
+        const float read[] = {again.m_facing.x, again.m_facing.y, again.m_angle};
         if (again.GetId() != ship.GetId() || std::memcmp(saved, read, sizeof(saved)) != 0) {
             std::abort();
         }

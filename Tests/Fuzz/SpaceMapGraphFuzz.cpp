@@ -1,9 +1,10 @@
-// Space-map files (SpaceMaps/*.ge) over arbitrary bytes: the input is the base map of a
-// territory in a bundle of the fuzz target's own, loaded as the game context does, with
-// the sample content's encounters and territories; then every node's edges are
-// followed and the sample territories' exits are built on the graph. Data errors are the
-// XML layer's and the encounter table's AssertReleaseError (a failed load leaves an
-// empty graph); anything else is a bug.
+// Space-map files (SpaceMaps/*.ge) over arbitrary bytes, with the sample content's
+// encounters and territories. The input is read in memory into a graph, then loaded as
+// the base map of a territory in a bundle of the fuzz target's own, as the game context
+// does; both must give the same nodes and edges. Then every node's edges are followed
+// and the sample territories' exits are built on the graph. The one data error is the
+// XML layer's AssertReleaseError for a file that does not parse (the load then leaves
+// an empty graph); an unknown encounter is logged and dropped; anything else is a bug.
 
 #include "Assert.h"
 #include "DefinitionLoader.h"
@@ -52,8 +53,27 @@ const fuzz::FuzzBundle& Bundle()
 
 } // namespace
 
+bool SameNodes(const SpaceMapNode& a, const SpaceMapNode& b)
+{
+    return a.id == b.id && a.name == b.name && a.encounter == b.encounter &&
+           a.requiredReputation == b.requiredReputation && a.isTarvoMission == b.isTarvoMission;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    SpaceMapGraph read;
+    pugi::xml_document document;
+    const bool parsed = document.load_buffer(data, size);
+    if (parsed) {
+        read.Read(document.document_element(), "fuzz.ge");
+        for (const SpaceMapNode& node : read.GetNodes()) {
+            if (node.encounter != node.fileEncounter ||
+                (!node.encounter.empty() && EncounterDefinition::GetTable().Find(node.encounter) == nullptr)) {
+                std::abort(); // an unknown encounter kept
+            }
+        }
+    }
+
     Bundle().Write("SpaceMaps/fuzz.ge", data, size);
     SpaceMapGraph graph;
     try {
@@ -63,6 +83,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             std::abort(); // half a map left behind
         }
         return 0;
+    }
+    if (!parsed || graph.GetNodes().size() != read.GetNodes().size() ||
+        graph.GetEdgeList().size() != read.GetEdgeList().size()) {
+        std::abort();
+    }
+    for (size_t i = 0; i < graph.GetNodes().size(); ++i) {
+        if (!SameNodes(graph.GetNodes()[i], read.GetNodes()[i])) {
+            std::abort();
+        }
     }
 
     for (const SpaceMapNode& node : graph.GetNodes()) {

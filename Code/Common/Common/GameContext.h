@@ -86,10 +86,9 @@ public:
     Event<> RestartRequested;
     Event<> SpaceMapOpened;
     Event<> SpaceMapClosed;
-    // The space map settled on its territory (after a load, a placed ship, a new
-    // territory); fired by the space map.
+    // The space map rewrote its nodes' flags or encounters; fired by the map rules.
     Event<> SpaceMapRefreshed;
-    // The player chose a new game plus at the campaign's last exit; fired by the space map.
+    // The player confirmed a new game plus at the last exit; fired by the space map.
     Event<> NewGamePlus;
     // The player chose a location on the space map; carries its name.
     Event<const std::string&> LocationChosen;

@@ -6,7 +6,9 @@
 
 #include <cstdint>
 #include <map>
+#include <span>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -64,15 +66,18 @@ public:
     SpaceMapGraph(const SpaceMapGraph&) = delete;
     SpaceMapGraph& operator=(const SpaceMapGraph&) = delete;
 
-    // Reads the base file and then the variant files in the file index's order. A
-    // base file that cannot be read or any file that does not parse throws the XML
-    // loader's AssertReleaseError; a node naming an unknown encounter throws the
-    // encounter table's. The exit map keeps its entries (BuildExits refills it).
+    // Reads the base file and then the variant files in name order. A base file that
+    // cannot be read or any file that does not parse throws the XML loader's
+    // AssertReleaseError and leaves the graph empty. The exit map keeps its entries
+    // (BuildExits refills it).
     void Load(const std::string& mapName);
 
     // Merges one file's nodes and edges into the lists (the id index is not touched).
-    void Read(const pugi::xml_node& root);
-    static void ReadNode(SpaceMapNode& node, const pugi::xml_node& element);
+    // The file name only labels the log's reports.
+    void Read(const pugi::xml_node& root, std::string_view fileName = {});
+    // A node naming an unknown encounter is logged with the file and its id and kept
+    // without an encounter.
+    static void ReadNode(SpaceMapNode& node, const pugi::xml_node& element, std::string_view fileName = {});
 
     // Through the id index; null when absent. With duplicate ids the later node wins.
     SpaceMapNode* FindNode(int32_t id) const;
@@ -100,8 +105,15 @@ public:
     int32_t GetNodeCount() const { return m_nodeCount; }
     const std::map<int32_t, ExitDestination>& GetExits() const { return m_exits; }
 
+    // Each node's neighbours as positions in the node list, built with the id index:
+    // the other ends of the node's edges in edge-list order, as GetOtherEnd finds
+    // them, ends that name no node left out. Empty for a position the last Load did
+    // not index (a node that a later Read added).
+    std::span<const uint32_t> GetNeighbours(size_t nodeIndex) const;
+
 private:
     void RebuildIndex();
+    void RebuildNeighbours();
 
     std::vector<SpaceMapEdge> m_edges;
     std::string m_mapName;
@@ -110,6 +122,9 @@ private:
     // Ordered, so the fallback exit does not depend on the hash layout.
     std::map<int32_t, ExitDestination> m_exits;
     std::unordered_map<int32_t, SpaceMapNode*> m_nodeIndex;
+    // Neighbours of node i are m_neighbours[m_neighbourStart[i] .. m_neighbourStart[i + 1]).
+    std::vector<uint32_t> m_neighbourStart;
+    std::vector<uint32_t> m_neighbours;
 };
 
 } // namespace zov

@@ -49,6 +49,7 @@
 #include "RareHatDefinition.h"
 #include "RoomTemplate.h"
 #include "SpaceActorDefinition.h"
+#include "SpaceCharacterDefinition.h"
 #include "SpaceLocationDefinition.h"
 #include "TrailDefinition.h"
 #include "TutorialDefinition.h"
@@ -121,6 +122,7 @@ void RegisterGameDefinitions()
     QuestDefinition::GetTable();
     SpaceLocationDefinition::GetTable();
     SpaceActorDefinition::GetTable();
+    SpaceCharacterDefinition::GetTable();
     ConversationDefinition::GetTable();
     // Campaign: upgrade tracks, factions, personas and outsets.
     ExperienceDefinition::GetTable();

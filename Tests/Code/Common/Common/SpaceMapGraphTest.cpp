@@ -1,13 +1,17 @@
 #include "DefinitionLoader.h"
 #include "EncounterDefinition.h"
 #include "GameDefinitionsReset.h"
+#include "LogCapture.h"
 #include "ReleaseErrorText.h"
 #include "SpaceMapGraph.h"
 #include "TempBundle.h"
+#include "TestEnvironment.h"
 
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
 
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -143,10 +147,85 @@ TEST_F(SpaceMapGraphTest, ReadNodeTakesDefaultsAndDerivesItsFlags)
     EXPECT_FALSE(nodes[3].isTarvoMission);
     EXPECT_FALSE(nodes[0].isTarvoMission);
 
-    pugi::xml_document unknown;
-    ASSERT_TRUE(unknown.load_string(Graph(Node(1, "<Encounter>nowhere</Encounter>")).c_str()));
-    EXPECT_EQ(test::ReleaseErrorText([&] { graph.Read(unknown.document_element()); }),
-              "Missing definition 'nowhere' in EncounterDefinitions");
+}
+
+TEST_F(SpaceMapGraphTest, UnknownEncounterIsReportedAndTheNodeKeptWithoutOne)
+{
+    // Before, the encounter table's assertion ended the load and left an empty map.
+    m_bundle.Write("SpaceMaps/drift.ge", Graph(Node(1) + Node(6, "<Encounter>nowhere</Encounter>") +
+                                                   Node(8, "<Encounter>raid</Encounter>"),
+                                               "<Edge First='1' Second='6'/>"));
+    m_bundle.Mount();
+    test::LogCapture log;
+    SpaceMapGraph graph;
+    graph.Load("drift");
+
+    EXPECT_EQ(NodeIds(graph), (std::vector<int32_t>{1, 6, 8}));
+    EXPECT_EQ(graph.GetEdgeList().size(), 1u);
+    const SpaceMapNode& kept = *graph.FindNode(6);
+    EXPECT_EQ(kept.encounter, "");
+    EXPECT_EQ(kept.fileEncounter, "");
+    EXPECT_FALSE(kept.isTarvoMission);
+    EXPECT_TRUE(graph.FindNode(8)->isTarvoMission);
+    ASSERT_EQ(log.m_lines.size(), 1u);
+    EXPECT_NE(log.m_lines[0].find("SpaceMaps/drift.ge"), std::string::npos) << log.m_lines[0];
+    EXPECT_NE(log.m_lines[0].find("node 6"), std::string::npos) << log.m_lines[0];
+    EXPECT_NE(log.m_lines[0].find("nowhere"), std::string::npos) << log.m_lines[0];
+}
+
+TEST_F(SpaceMapGraphTest, VariantsMergeInNameOrderWhateverTheFileIndexSays)
+{
+    // The index lists the bundle's files before those of an added content folder, so
+    // here it says ring_b, ring_z, ring_a, ring_c.
+    const struct
+    {
+        const char* path;
+        int32_t id;
+    } variants[] = {
+        {"SpaceMaps/ring_b.ge", 11},
+        {"SpaceMaps/ring_z.ge", 12},
+        {"../DLC/extra/SpaceMaps/ring_a.ge", 13},
+        {"../DLC/extra/SpaceMaps/ring_c.ge", 14},
+    };
+    for (const auto& variant : variants) {
+        const std::string id = std::to_string(variant.id);
+        m_bundle.Write(variant.path, Graph(Node(variant.id) + Node(4, "<Name>four_" + id + "</Name>"),
+                                           "<Edge First='" + id + "' Second='4'/>"));
+    }
+    m_bundle.Write("SpaceMaps/ring.ge", Graph(Node(4, "<Name>base_four</Name>")));
+    m_bundle.Mount();
+    SpaceMapGraph graph;
+    graph.Load("ring");
+
+    EXPECT_EQ(NodeIds(graph), (std::vector<int32_t>{4, 13, 4, 11, 4, 14, 4, 12, 4}));
+    EXPECT_EQ(EdgeFirsts(graph), (std::vector<int32_t>{13, 11, 14, 12}));
+    // Of the equal ids the one of the last file by name wins.
+    EXPECT_EQ(graph.FindNode(4)->name, "four_12");
+}
+
+TEST_F(SpaceMapGraphTest, FixtureMapMergesItsVariantKeepsBothFoursAndNamesUnnamedNodes)
+{
+    for (const char* file : {"test.ge", "test_b.ge"}) {
+        std::ifstream in(test::SourceDir() / "Tests" / "Fixtures" / "SpaceMaps" / file, std::ios::binary);
+        ASSERT_TRUE(in) << file;
+        std::stringstream text;
+        text << in.rdbuf();
+        m_bundle.Write(std::string("SpaceMaps/") + file, text.str());
+    }
+    m_bundle.Mount();
+    test::LogCapture log; // the fixture's encounter is not in this test's table
+    SpaceMapGraph graph;
+    graph.Load("test");
+
+    EXPECT_EQ(NodeIds(graph), (std::vector<int32_t>{1, 2, 4, 7, -3, 4}));
+    EXPECT_EQ(EdgeFirsts(graph), (std::vector<int32_t>{1, 2, 1, 7, 1}));
+    EXPECT_EQ(graph.FindNode(7)->name, "7");
+    EXPECT_EQ(graph.FindNode(-3)->name, "-3");
+    EXPECT_EQ(graph.FindNode(-3)->position, fpVector2(-320.0f, 80.0f));
+    EXPECT_EQ(graph.FindNode(4)->name, "new_four");
+    EXPECT_FALSE(graph.FindNode(4)->requiresReputation);
+    EXPECT_TRUE(graph.FindNodeByName("old_four")->requiresReputation);
+    EXPECT_EQ(graph.FindNodeByName("node_start")->id, 1);
 }
 
 TEST_F(SpaceMapGraphTest, QueriesOverDuplicateIdsEdgesOnlyFilesAndExits)
