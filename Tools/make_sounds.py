@@ -21,6 +21,7 @@ by hand and names these files without their extensions):
   Sounds/UI/objective_complete.wav  three rising blips: an objective is done
   Sounds/UI/menu_accept.wav  a quick rising pair of blips: a menu choice is taken
   Sounds/UI/menu_back.wav    the same falling: a menu is left or a choice refused
+  Sounds/UI/show_pointer.wav  three quick high blips: a quest marker appears on the map
   Music/theme.ogg            a few seconds of a looping stereo arpeggio
 
 Effects and music are made with Python's wave module; the Ogg files are
@@ -228,6 +229,8 @@ def main():
     write_wav(AUDIO / "Sounds" / "UI" / "menu_accept.wav", 22050, 1, blips(((740.0, 0.03), (1108.7, 0.05))))
     write_wav(AUDIO / "Sounds" / "UI" / "menu_back.wav", 22050, 1, blips(((659.3, 0.03), (440.0, 0.06))))
     encode_ogg(AUDIO / "Music" / "theme.ogg", 44100, 2, theme(), quality=0)
+    write_wav(AUDIO / "Sounds" / "UI" / "show_pointer.wav", 22050, 1,
+              blips(((1046.5, 0.03), (1318.5, 0.03), (1568.0, 0.07))))
 
 
 if __name__ == "__main__":
