@@ -10,13 +10,13 @@
 
 namespace zov {
 
-bool SpaceMenu::IsLayoutAvailable(MenuComponents* components)
+bool SpaceMenu::IsLayoutAvailable(MenuComponents* components, const char* sprite)
 {
     if (components == nullptr || components->m_assetHandler == nullptr || !SpriteManager::SpriteSetExists(kSpriteSet)) {
         return false;
     }
     const std::shared_ptr<SpriteManager> set = components->m_assetHandler->GetSpriteSet(kSpriteSet);
-    return set != nullptr && set->HasSprite(kSprite);
+    return set != nullptr && set->HasSprite(sprite);
 }
 
 SpaceMenu::SpaceMenu(MenuComponents* components, GameContext* gameContext, SpaceGame* spaceGame)

@@ -20,8 +20,9 @@ public:
     static constexpr const char* kSpriteSet = "UI/ui";
     static constexpr const char* kSprite = "ui_space_main";
 
-    // Whether the bundle has the layout; the constructor stops without it.
-    static bool IsLayoutAvailable(MenuComponents* components);
+    // Whether the bundle has the layout (or another sprite of the map's set); the
+    // constructor stops without it.
+    static bool IsLayoutAvailable(MenuComponents* components, const char* sprite = kSprite);
 
     SpaceMenu(MenuComponents* components, GameContext* gameContext, SpaceGame* spaceGame);
     ~SpaceMenu() override;

@@ -21,7 +21,9 @@
 #include "SaveGameEvent.h"
 #include "SequenceKinds.h"
 #include "SequenceQueue.h"
+#include "SpaceGame.h"
 #include "SpaceMenu.h"
+#include "SpaceStatusUI.h"
 #include "CrewUI.h"
 #include "TacticsUI.h"
 #include "AlarmUI.h"
@@ -179,6 +181,13 @@ void UserInterface::BuildMainThreadWidgets()
     if (!m_spaceMenu && m_spaceGame != nullptr && GetScreenCount() > 0 &&
         SpaceMenu::IsLayoutAvailable(m_gameComponents.get())) {
         m_spaceMenu = std::make_shared<SpaceMenu>(m_gameComponents.get(), m_world.GetContext(), m_spaceGame);
+        // The overlay over the map belongs to the space game, made with its components.
+        MenuComponents* spaceComponents = m_spaceGame->GetMenuComponents();
+        if (m_spaceGame->GetStatusUI() == nullptr && m_world.GetContext() != nullptr &&
+            SpaceMenu::IsLayoutAvailable(spaceComponents, SpaceStatusUI::kLayoutSprite)) {
+            m_spaceGame->SetStatusUI(
+                std::make_unique<SpaceStatusUI>(spaceComponents, m_world.GetContext(), &m_spaceGame->GetWorld()));
+        }
     }
     if (m_tacticsBar || !m_gameComponents || m_gameComponents->m_assetHandler == nullptr || GetScreenCount() == 0 ||
         MenuDefinition::GetTable().Find("default") == nullptr) {
