@@ -270,6 +270,38 @@ def projectile(stem, size, fill, effect):
     (BUNDLE / "Projectiles" / (stem + ".irc")).write_bytes(c.write())
 
 
+def space_characters():
+    """The space map's stand-ins (Characters/Space): the player's ship, whose engine
+    flame flickers while it "Move"s; a mission outpost whose ring turns; a bar whose
+    sign blinks. Drawn facing right; the map mirrors the ship when it flies left."""
+    folder = BUNDLE / "Characters" / "Space"
+    ship = Character()
+    ship.bone("root", None, 0, 0)
+    ship.bone("hull", "root", 0, 0)
+    ship.bone("flame", "hull", -30, 2)
+    for name, bone, texture, x, y in (("flame", "flame", "flame", -6, 0), ("hull", "hull", "hull", 0, 0),
+                                      ("cabin", "hull", "cabin", 10, -9), ("fin", "hull", "fin", -20, -12)):
+        ship.quad(name, bone, "space_ship/" + texture, x, y)
+    ship.shape("hull", "hull", box(56, 20))
+    ship.animation("Idle", [({"hull": (0.0, 0.0, bob)}, {"flame"}, "") for bob in swing(1.0, 9)])
+    ship.animation("Move", [({"flame": (0.0, -2.0 * (i % 2), 0.0)}, set(), "") for i in range(4)])
+    folder.mkdir(parents=True, exist_ok=True)
+    (folder / "space_ship.irc").write_bytes(ship.write())
+    draw_part(folder / "space_ship" / "hull.png", (56, 20), (190, 196, 210, 255), "ellipse")
+    draw_part(folder / "space_ship" / "cabin.png", (18, 10), (110, 200, 240, 255), "ellipse")
+    draw_part(folder / "space_ship" / "fin.png", (14, 10), (150, 60, 60, 255))
+    draw_part(folder / "space_ship" / "flame.png", (16, 8), (255, 170, 60, 255), "ellipse")
+
+    turn = [({"leaf": (2 * math.pi * i / 12, 0.0, 0.0)}, set(), "") for i in range(13)]
+    prop("Characters/Space", "space_mission", [("frame", "frame", (30, 30), (120, 110, 120, 255)),
+                                               ("leaf", "leaf", (56, 10), (200, 90, 70, 255))],
+         [("Idle", turn)])
+    blink = [({}, {"leaf"} if i % 3 == 2 else set(), "") for i in range(6)]
+    prop("Characters/Space", "space_bar", [("frame", "frame", (44, 28), (120, 90, 60, 255)),
+                                           ("leaf", "leaf", (24, 8), (255, 120, 200, 255))],
+         [("Idle", blink)])
+
+
 def main():
     marlow = walker("Characters/Crew", "marlow", (232, 190, 150, 255), (40, 70, 130, 255), "ellipse")
     walker("Characters/Crew", "robot_deckhand", (180, 186, 196, 255), (120, 128, 140, 255), "rect")
@@ -331,6 +363,8 @@ def main():
     prop("Objects", "oil_patch", [("frame", "frame", (110, 6), (30, 26, 24, 255))], [("Idle", [({}, set(), "")])])
     prop("Objects", "oil_patch_slope", [("frame", "frame", (122, 6), (30, 26, 24, 255))],
          [("Idle", [({"frame": (-math.atan2(60, 120), 0.0, 0.0)}, set(), "")])])
+
+    space_characters()
 
     # The ship's map console: a desk with a glowing screen.
     # The frame stands on the floor; the screen sits in its upper half.
