@@ -216,11 +216,11 @@ void Game::FinishOnMainThread()
         ShowOkPopup(LocalizationHandler::GetTextOrKey("popup_load_game_backup_title"),
                     LocalizationHandler::GetTextOrKey("popup_load_game_backup_text"), -1.0f);
     }
-    // The space game draws nothing yet, so it has no render resources to make. The
-    // world target and light lookup exist only when the program draws with the GL;
+    // The world target and light lookup exist only when the program draws with the GL;
     // without them the world renderer makes null forms of its own.
     m_visualizer->SetLightMap(GetWorldRenderTarget(), GetLightLookupTexture());
     m_visualizer->CreateRenderResources();
+    m_spaceGame->CreateLineOverlay();
     m_userInterface->SetMiniMapRenderTargets(GetMiniMapRenderTarget(0), GetMiniMapRenderTarget(1));
 }
 

@@ -18,6 +18,7 @@
 #include "SpaceActor.h"
 #include "SpaceMapGraph.h"
 #include "SpaceSimulator.h"
+#include "SpaceVisualizer.h"
 #include "SpaceWorld.h"
 #include "SystemComponents.h"
 #include "TerritoryDefinition.h"
@@ -36,7 +37,10 @@ constexpr float kFadeBlackScale = 1.1f;
 } // namespace
 
 SpaceGame::SpaceGame(SystemComponents& components, GameContext& context)
-    : m_components(&components), m_context(&context), m_world(std::make_shared<SpaceWorld>(&context))
+    : m_components(&components)
+    , m_context(&context)
+    , m_world(std::make_shared<SpaceWorld>(&context))
+    , m_visualizer(std::make_unique<SpaceVisualizer>(components, *m_world))
 {
     if (const MenuComponents* engine = components.m_menuComponents) {
         m_menuComponents =
@@ -50,6 +54,7 @@ SpaceGame::~SpaceGame()
 {
     // The simulator hands the overlay callbacks into itself: it goes first.
     m_simulator.reset();
+    m_visualizer.reset();
     m_statusUI.reset();
     m_world.reset();
     m_menuComponents.reset();
@@ -69,12 +74,18 @@ bool SpaceGame::HandleInput(UserInput& input)
     return m_simulator->HandleInput(input);
 }
 
+void SpaceGame::CreateLineOverlay()
+{
+    m_visualizer->CreateLineOverlay();
+}
+
 void SpaceGame::Update(float dt)
 {
     m_simulator->Update(dt);
+    FrameTime frame;
+    frame.m_step = dt;
+    m_visualizer->Update(frame);
     if (m_statusUI) {
-        FrameTime frame;
-        frame.m_step = dt;
         m_statusUI->Update(frame);
     }
 }
@@ -85,6 +96,7 @@ void SpaceGame::Render(RenderContext& context)
     if (draws) {
         context.quads->Flush();
     }
+    m_visualizer->Render(context);
     if (m_statusUI && m_context->m_encounterTrigger == nullptr) {
         if (draws) {
             context.quads->Flush();

@@ -15,14 +15,15 @@ class InputArchive;
 class MenuComponents;
 class OutputArchive;
 class SpaceSimulator;
+class SpaceVisualizer;
 class SpaceWorld;
 class SystemComponents;
 class UserInput;
 struct RenderContext;
 
 // The space-map part of a stretch of play, owned by the Game and living as long as it:
-// the space world with the player's ship, the simulator that runs the map, and the
-// overlay over it. While the game context's space-map-open flag is set the in-game
+// the space world with the player's ship, the simulator that runs the map, its drawing
+// and the overlay over it. While the game context's space-map-open flag is set the in-game
 // interface's space menu hands it input, updates and drawing. Saves and loads the space
 // map's records in the world save.
 //
@@ -65,6 +66,9 @@ public:
     const std::shared_ptr<SpaceWorld>& GetWorldPointer() const { return m_world; }
     GameContext& GetContext() const { return *m_context; }
     SpaceSimulator& GetSimulator() const { return *m_simulator; }
+    SpaceVisualizer& GetVisualizer() const { return *m_visualizer; }
+    // Once, when the game starts on the main thread with a renderer.
+    void CreateLineOverlay();
     // The components the overlay's menus are made with; null without engine components.
     MenuComponents* GetMenuComponents() const { return m_menuComponents.get(); }
 
@@ -75,6 +79,7 @@ private:
     std::unique_ptr<MenuComponents> m_menuComponents;
     GameContext* m_context;
     std::shared_ptr<SpaceWorld> m_world;
+    std::unique_ptr<SpaceVisualizer> m_visualizer;
     std::unique_ptr<ISpaceStatusUI> m_statusUI;
     std::unique_ptr<SpaceSimulator> m_simulator;
 };

@@ -48,7 +48,7 @@ TEST(SpaceMenu, WithTheMapClosedItTakesNoInputAndDrawsNothing)
     ASSERT_TRUE(SpaceMenu::IsLayoutAvailable(&components));
     SpaceMenu menu(&components, &context, &game);
 
-    NullTextureBatch quads;
+    NullTextureBatch quads(4096);
     NullPrimitiveBatch primitives;
     RenderContext render;
     render.quads = &quads;
