@@ -16,13 +16,6 @@ namespace {
 // An edge takes 1 / kEdgeRate seconds, however long it is.
 constexpr float kEdgeRate = 4.0f;
 
-fpVector2 UnitFrom(const fpVector2& from, const fpVector2& to)
-{
-    const fpVector2 delta = to - from;
-    const float length = delta.Length();
-    return length > 0.0f ? delta / length : fpVector2(0.0f, 0.0f);
-}
-
 } // namespace
 
 SpaceActorMover::SpaceActorMover(SpaceWorld* world) : m_world(world)
@@ -85,7 +78,7 @@ void SpaceActorMover::MoveStep(float dt, SpaceActor& actor)
             const fpVector2 from = actor.m_currentNode != nullptr ? actor.m_currentNode->position : actor.m_position;
             const fpVector2 to = actor.m_nextNode->position;
             actor.m_routePoint = from + (to - from) * actor.m_edgeProgress;
-            const fpVector2 facing = UnitFrom(from, to);
+            const fpVector2 facing = fpVector2::Normalized(to - from);
             // Turning round mirrors the drawn ship: its tilt mirrors with it.
             if ((facing.x < 0.0f) != (actor.m_facing.x < 0.0f)) {
                 actor.m_angle = WrapAngle(-actor.m_angle);

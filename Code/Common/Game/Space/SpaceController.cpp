@@ -13,7 +13,6 @@
 #include "SpaceWorld.h"
 #include "TacticsCursor.h"
 #include "UserInput.h"
-#include "mapped_const_string_ref.h"
 
 #include <cmath>
 
@@ -21,7 +20,6 @@ namespace zov {
 
 namespace {
 
-constexpr const char* kShipMoveSound = "ship_move";
 constexpr const char* kTapPingEffect = "mouse_click_roam";
 // World units around a tap within which a known node is picked.
 constexpr float kPickRadius = 100.0f;
@@ -31,13 +29,6 @@ constexpr float kMinDirectionDot = 0.3f;
 constexpr float kSettleDistance = 30.0f;
 // Slide of the ship off its node at full travel fade, world units.
 constexpr float kTravelSlide = 750.0f;
-
-fpVector2 UnitFrom(const fpVector2& from, const fpVector2& to)
-{
-    const fpVector2 delta = to - from;
-    const float length = delta.Length();
-    return length > 0.0f ? delta / length : fpVector2(0.0f, 0.0f);
-}
 
 } // namespace
 
@@ -129,7 +120,7 @@ bool SpaceController::HandleDirection(UserInput& input)
                 if (other == nullptr || other == current || !other->reachable || (current->locked && other->locked)) {
                     continue;
                 }
-                const fpVector2 unit = UnitFrom(current->position, other->position);
+                const fpVector2 unit = fpVector2::Normalized(other->position - current->position);
                 const float dot = direction.x * unit.x + direction.y * unit.y;
                 // On equal products the later edge wins.
                 if (dot >= bestDot) {
@@ -174,10 +165,7 @@ bool SpaceController::MoveTo(SpaceMapNode* node)
     // The campaign is at the destination at once; the drawn ship follows.
     context.GetCampaign().SetCurrentNode(node->id);
     m_world->m_manualCamera = false;
-    SoundRequest sound;
-    sound.m_name = InternString(kShipMoveSound);
-    sound.m_nonPositional = true;
-    context.m_soundRequests.push_back(sound);
+    m_simulator->QueueSound(SpaceSimulator::kShipMoveSound);
     StartMove(node);
     return true;
 }

@@ -30,7 +30,6 @@ namespace zov {
 
 namespace {
 
-constexpr const char* kShipMoveSound = "ship_move";
 constexpr const char* kGateFailSound = "interaction_fail";
 constexpr const char* kGateOpenSound = "show_pointer";
 constexpr const char* kGateOpenEffect = "rep_unlock";

@@ -38,6 +38,8 @@ class SpaceSimulator
 public:
     // Seconds of each half of a travel fade.
     static constexpr float kTravelFadeSeconds = 0.6f;
+    // The sound of the ship setting off, to a node or out of the territory.
+    static constexpr const char* kShipMoveSound = "ship_move";
 
     // The overlay may be null (tests, headless runs): its calls are skipped.
     SpaceSimulator(SystemComponents* components, SpaceWorld* world, ISpaceStatusUI* statusUI, int32_t screenIndex);
@@ -86,11 +88,12 @@ public:
     float GetMinZoom() const { return m_minZoom; }
     float GetMaxZoom() const { return m_maxZoom; }
     int32_t GetPendingExitNode() const { return m_pendingExitNode; }
+    // Queues a sound on the context: not positional, volume 1, pitch 1.
+    void QueueSound(const char* name) const;
 
 private:
     void UpdateTravel(float dt);
     void LeaveAtExit();
-    void QueueSound(const char* name) const;
 
     SystemComponents* m_components;
     SpaceWorld* m_world;
