@@ -6,6 +6,7 @@
 namespace zov {
 
 class UserInput;
+struct RenderContext;
 
 // A modal menu of the mission, drawn as a text card until its widgets come. It takes
 // every input while open and closes itself once answered, running exactly one of its
@@ -24,6 +25,9 @@ public:
     virtual void Update(float /*seconds*/) {}
     // What the card shows.
     virtual std::string GetText() const = 0;
+    // Draws the menu's own widgets into the interface's screen pass; false when it has
+    // none and is drawn as its text card.
+    virtual bool Render(RenderContext& /*context*/) const { return false; }
     // Closes it as backing out would, running the callback that answer runs (or its only
     // one); nothing once closed. Used when another menu takes its slot, so a flow waiting
     // on this one still resumes.

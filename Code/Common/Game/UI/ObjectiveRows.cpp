@@ -1,81 +1,260 @@
 #include "ObjectiveRows.h"
 
+#include "AssetHandler.h"
 #include "FrameTime.h"
+#include "HudArt.h"
+#include "ITextureBatch.h"
 #include "Label.h"
 #include "LocalizationHandler.h"
+#include "MenuComponents.h"
 #include "MenuItemDesc.h"
+#include "MissionObjectiveItem.h"
+#include "ObjectiveEntryItem.h"
+#include "RenderContext.h"
+#include "Sprite.h"
+#include "SpriteManager.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace zov {
 
 namespace {
 
-// The sample text style of a row, aligned left in its line.
-constexpr const char* kObjectiveRowDesc = "label_objective__settings$body__textalign$w";
+constexpr const char* kEntrySprite = "objective_entry";
+constexpr float kMoveEpsilon = 1e-5f;
+// The part of a removal that is fade: its last 0.25 s of kRemoveSeconds.
+constexpr float kFadeShare = 0.2f;
+
+bool Differs(const fpVector2& a, const fpVector2& b)
+{
+    return std::fabs(a.x - b.x) >= kMoveEpsilon || std::fabs(a.y - b.y) >= kMoveEpsilon;
+}
+
+bool Differs(const fpRect& a, const fpRect& b)
+{
+    return std::fabs(a.x - b.x) >= kMoveEpsilon || std::fabs(a.y - b.y) >= kMoveEpsilon ||
+           std::fabs(a.w - b.w) >= kMoveEpsilon || std::fabs(a.h - b.h) >= kMoveEpsilon;
+}
+
+void SetSpriteAlpha(MenuItem* item, float alpha)
+{
+    Sprite* sprite = item != nullptr ? item->GetSprite() : nullptr;
+    if (sprite != nullptr && sprite->color.a != alpha) {
+        sprite->color.a = alpha;
+        sprite->dirty = true;
+    }
+}
 
 } // namespace
 
 ObjectiveRows::ObjectiveRows() : MenuItem(fpRect()) {}
 
-ObjectiveRows::ObjectiveRows(MenuComponents* components, MenuItem* parent, const MenuItemDesc& desc,
-                             SpriteRef sprite, int creationFlags)
+ObjectiveRows::ObjectiveRows(MenuComponents* components, MenuItem* parent, const MenuItemDesc& desc, SpriteRef sprite,
+                             int creationFlags)
     : MenuItem(components, parent, desc, std::move(sprite), creationFlags)
 {
+    if (LocalizationHandler* localization = LocalizationHandler::TryGet()) {
+        m_connections.push_back(localization->LanguageChanged.Connect([this] { RefreshTexts(); }));
+    }
+    SetSpriteAlpha(this, m_alpha);
 }
 
 ObjectiveRows::~ObjectiveRows() = default;
 
-ObjectiveRows::Row* ObjectiveRows::FindRow(std::string_view name)
+const ObjectiveRows::Entry* ObjectiveRows::Find(std::string_view name) const
 {
-    const auto found = std::find_if(m_rows.begin(), m_rows.end(), [&](const Row& row) { return row.name == name; });
-    return found != m_rows.end() ? &*found : nullptr;
+    const auto found =
+        std::find_if(m_entries.begin(), m_entries.end(), [&](const Entry& entry) { return entry.name == name; });
+    return found != m_entries.end() ? &*found : nullptr;
 }
 
-const ObjectiveRows::Row* ObjectiveRows::Find(std::string_view name) const
+void ObjectiveRows::AddOrUpdate(int32_t id, const std::string& name, const std::string& descriptionKey,
+                                const std::string& iconName, int32_t current, int32_t target)
 {
-    return const_cast<ObjectiveRows*>(this)->FindRow(name);
-}
-
-void ObjectiveRows::Set(int32_t index, const std::string& name, const std::string& description, const std::string& icon,
-                        int32_t first, int32_t second)
-{
-    auto found = std::find_if(m_rows.begin(), m_rows.end(), [&](const Row& row) { return row.index == index; });
-    Row* row = found != m_rows.end() ? &*found : FindRow(name);
-    if (row == nullptr) {
-        row = &m_rows.emplace_back();
+    const auto found = std::find_if(m_entries.begin(), m_entries.end(),
+                                    [&](const Entry& entry) { return entry.id == id || entry.name == name; });
+    if (found != m_entries.end()) {
+        if (found->current == current && found->target == target) {
+            return;
+        }
+        found->current = current;
+        found->target = target;
+        Layout(*found, static_cast<size_t>(found - m_entries.begin()));
+        return;
     }
-    // A row that moved to another objective starts over; the same objective keeps its mark.
-    if (row->name != name) {
-        row->completed = false;
+    // Nothing left to count: a single thing, nothing at all, or already done.
+    if ((target > 1 && current == target) || (current == 0 && target == 0) || (current == 1 && target == 1)) {
+        return;
     }
-    row->index = index;
-    row->name = name;
-    row->description = description;
-    row->icon = icon;
-    row->first = first;
-    row->second = second;
-    SyncLabels();
+    Entry& entry = m_entries.emplace_back();
+    entry.id = id;
+    entry.index = static_cast<int32_t>(m_entries.size() - 1);
+    entry.current = current;
+    entry.target = target;
+    entry.iconName = iconName;
+    entry.descriptionKey = descriptionKey;
+    entry.name = name;
+    entry.moveProgress = 1.0f;
+    MenuComponents* components = GetComponents();
+    if (components != nullptr && components->m_assetHandler != nullptr) {
+        const std::shared_ptr<SpriteManager> set = components->m_assetHandler->GetSpriteSet(kHudSpriteSet);
+        if (!iconName.empty()) {
+            // A loaded image of that name, else a region of the HUD's own atlas.
+            entry.icon = components->m_assetHandler->FindTexture(const_string_range(std::string_view(iconName)));
+            if (!entry.icon.texture && set != nullptr) {
+                set->FindTexture(iconName, entry.icon);
+            }
+        }
+        SpritePtr sprite = set != nullptr ? set->CreateSprite(kEntrySprite) : SpritePtr();
+        if (sprite) {
+            entry.item = std::make_shared<ObjectiveEntryItem>(components, nullptr, MenuItemDesc::Empty(),
+                                                              SpriteRef(std::move(sprite)));
+            AddChild(entry.item);
+        }
+    }
+    Layout(entry, m_entries.size() - 1);
+    if (m_entries.size() > 1) {
+        LayoutAll();
+    }
 }
 
-bool ObjectiveRows::MarkCompleted(std::string_view name)
+void ObjectiveRows::Remove(std::string_view name)
 {
-    Row* row = FindRow(name);
-    if (row == nullptr || row->completed) {
+    for (Entry& entry : m_entries) {
+        if (entry.name == name && !entry.removing) {
+            entry.removeTimer = kRemoveSeconds;
+            entry.removing = true;
+        }
+    }
+}
+
+void ObjectiveRows::RemoveAll()
+{
+    for (Entry& entry : m_entries) {
+        if (!entry.removing) {
+            entry.removeTimer = kRemoveAllSeconds;
+            entry.removing = true;
+        }
+    }
+}
+
+bool ObjectiveRows::GetEntryCenter(std::string_view name, fpVector2& centre) const
+{
+    const Entry* entry = Find(name);
+    if (entry == nullptr || entry->item == nullptr || entry->item->GetDescriptionLabel() == nullptr) {
         return false;
     }
-    row->completed = true;
-    SyncLabels();
+    const fpRect text = entry->item->GetDescriptionLabel()->GetTextRect();
+    centre = fpVector2(text.x + text.w / 2.0f, text.y + text.h / 2.0f);
     return true;
+}
+
+void ObjectiveRows::Clear()
+{
+    for (Entry& entry : m_entries) {
+        if (entry.item != nullptr) {
+            entry.item->RemoveFromParent();
+        }
+    }
+    m_entries.clear();
+    m_effects.clear();
+}
+
+void ObjectiveRows::CopyRowsFrom(const ObjectiveRows& other)
+{
+    Clear();
+    for (const Entry& entry : other.m_entries) {
+        if (!entry.removing) {
+            AddOrUpdate(entry.id, entry.name, entry.descriptionKey, entry.iconName, entry.current, entry.target);
+        }
+    }
+    m_effects = other.m_effects;
 }
 
 bool ObjectiveRows::PlayEffect(std::string_view effect, std::string_view objective)
 {
-    if (FindRow(objective) == nullptr) {
+    if (Find(objective) == nullptr) {
         return false;
     }
     m_effects.push_back({std::string(effect), std::string(objective), kEffectLife});
     return true;
+}
+
+std::string ObjectiveRows::GetEntryText(const Entry& entry)
+{
+    const std::string text =
+        entry.descriptionKey.empty() ? std::string() : LocalizationHandler::GetTextOrKey(entry.descriptionKey.c_str());
+    return text + MissionObjectiveItem::CounterText(entry.current, entry.target);
+}
+
+std::string ObjectiveRows::GetText() const
+{
+    std::string text;
+    for (const Entry& entry : m_entries) {
+        text += GetEntryText(entry);
+        const bool playing = std::any_of(m_effects.begin(), m_effects.end(),
+                                         [&](const PlayedEffect& effect) { return effect.objective == entry.name; });
+        if (playing) {
+            text += " *";
+        }
+        text += '\n';
+    }
+    return text;
+}
+
+void ObjectiveRows::Layout(Entry& entry, size_t position)
+{
+    entry.index = static_cast<int32_t>(position);
+    if (entry.item == nullptr) {
+        return;
+    }
+    if (Label* label = entry.item->GetDescriptionLabel()) {
+        label->SetLiteralText(GetEntryText(entry));
+    }
+    // A row without an icon still takes its place; its own height stands in for the
+    // icon's, so rows never pile up on one spot.
+    const MenuItem* iconPanel = entry.item->GetIconPanel();
+    const float height = iconPanel != nullptr ? iconPanel->GetAbsoluteRect().h : entry.item->GetAbsoluteRect().h;
+    const fpRect& list = GetAbsoluteRect();
+    const float rowsLeft = static_cast<float>(m_entries.size() - position);
+    const fpVector2 target(list.x, list.y + kRowsBottom - height * rowsLeft);
+    if (Differs(target, entry.to)) {
+        const bool neverPlaced = !Differs(entry.from, fpVector2()) && !Differs(entry.to, fpVector2());
+        entry.from = neverPlaced ? fpVector2(list.x, list.y + kRowsBottom) : entry.to;
+        entry.to = target;
+        entry.moveProgress = 1.0f;
+    }
+    Slide(entry, 0.0f);
+}
+
+void ObjectiveRows::LayoutAll()
+{
+    for (size_t i = 0; i < m_entries.size(); ++i) {
+        Layout(m_entries[i], i);
+    }
+}
+
+void ObjectiveRows::Slide(Entry& entry, float seconds)
+{
+    entry.moveProgress = std::max(entry.moveProgress - seconds / kSlideSeconds, 0.0f);
+    if (entry.item == nullptr) {
+        return;
+    }
+    const float p = entry.moveProgress;
+    const float s = 2.0f * p * p * p - 3.0f * p * p + 1.0f;
+    const fpRect& rect = entry.item->GetAbsoluteRect();
+    entry.item->SetPosition(fpRect(entry.from.x + (entry.to.x - entry.from.x) * s,
+                                   entry.from.y + (entry.to.y - entry.from.y) * s, rect.w, rect.h));
+}
+
+void ObjectiveRows::RefreshTexts()
+{
+    for (Entry& entry : m_entries) {
+        if (entry.item != nullptr && entry.item->GetDescriptionLabel() != nullptr) {
+            entry.item->GetDescriptionLabel()->SetLiteralText(GetEntryText(entry));
+        }
+    }
 }
 
 void ObjectiveRows::Update(float seconds)
@@ -84,97 +263,77 @@ void ObjectiveRows::Update(float seconds)
         effect.timeLeft -= seconds;
     }
     std::erase_if(m_effects, [](const PlayedEffect& effect) { return effect.timeLeft <= 0.0f; });
+
+    bool erased = false;
+    for (size_t i = 0; i < m_entries.size();) {
+        Entry& entry = m_entries[i];
+        if (entry.removing) {
+            entry.removeTimer -= seconds;
+        }
+        if (entry.removing && entry.removeTimer < 0.0f) {
+            if (entry.item != nullptr) {
+                entry.item->RemoveFromParent();
+            }
+            m_entries.erase(m_entries.begin() + static_cast<std::ptrdiff_t>(i));
+            erased = true;
+            continue;
+        }
+        if (entry.moveProgress > 0.0f) {
+            Slide(entry, seconds);
+        }
+        ++i;
+    }
+    if (erased) {
+        LayoutAll();
+    }
+    m_alpha =
+        m_hideRequested ? std::max(m_alpha - kFadeRate * seconds, 0.0f) : std::min(m_alpha + kFadeRate * seconds, 1.0f);
+    m_hideRequested = false;
+    SetSpriteAlpha(this, m_alpha);
 }
 
 void ObjectiveRows::Update(const FrameTime& frameTime)
 {
-    Update(frameTime.m_step);
+    // The rows' own update runs inside MenuItem's, before the slide moves them on.
     MenuItem::Update(frameTime);
+    Update(frameTime.m_step);
 }
 
-void ObjectiveRows::Clear()
+float ObjectiveRows::EntryAlpha(const Entry& entry) const
 {
-    m_rows.clear();
-    m_effects.clear();
-    SyncLabels();
+    float alpha = m_alpha;
+    if (entry.removing) {
+        alpha *= std::min(1.0f, (entry.removeTimer / kRemoveSeconds) / kFadeShare);
+    }
+    return std::clamp(alpha, 0.0f, 1.0f);
 }
 
-void ObjectiveRows::CopyRowsFrom(const ObjectiveRows& other)
+void ObjectiveRows::Render(RenderContext& context)
 {
-    m_rows = other.m_rows;
-    m_effects = other.m_effects;
-    m_collapsed = other.m_collapsed;
-    SyncLabels();
-}
-
-bool ObjectiveRows::FindObjectivePosition(std::string_view name, fpVector2& centre) const
-{
-    const auto found = std::find_if(m_rows.begin(), m_rows.end(), [&](const Row& row) { return row.name == name; });
-    if (found == m_rows.end()) {
-        return false;
+    MenuItem::Render(context);
+    if (Differs(GetAbsoluteRect(), m_layoutRect)) {
+        LayoutAll();
+        m_layoutRect = GetAbsoluteRect();
     }
-    const fpRect& area = GetAbsoluteRect();
-    const float line = static_cast<float>(found - m_rows.begin());
-    centre = fpVector2(area.x + area.w / 2.0f, area.y + (line + 0.5f) * kRowHeight);
-    return true;
-}
-
-Label* ObjectiveRows::GetRowLabel(size_t row) const
-{
-    return row < m_labels.size() ? m_labels[row].get() : nullptr;
-}
-
-void ObjectiveRows::SyncLabels()
-{
-    if (GetComponents() == nullptr) {
-        return;
-    }
-    static MenuItemDesc desc;
-    if (desc.name.empty()) {
-        MenuItemDesc::Parse(kObjectiveRowDesc, desc);
-    }
-    while (m_labels.size() > m_rows.size()) {
-        m_labels.back()->RemoveFromParent();
-        m_labels.pop_back();
-    }
-    const float width = GetLocalRect().w;
-    while (m_labels.size() < m_rows.size()) {
-        auto label = std::make_shared<Label>(GetComponents(), this, desc, SpriteRef(), 1);
-        const float y = static_cast<float>(m_labels.size()) * kRowHeight;
-        AddChild(label);
-        label->Surface<MenuItem>::SetPosition(fpRect(0.0f, y, width, kRowHeight));
-        m_labels.push_back(std::move(label));
-    }
-    for (size_t i = 0; i < m_rows.size(); ++i) {
-        m_labels[i]->SetLiteralText(GetRowText(m_rows[i]));
-    }
-}
-
-std::string ObjectiveRows::GetRowText(const Row& row)
-{
-    std::string text = row.completed ? "[x] " : "[ ] ";
-    // The description is the player's text; the name only stands in when there is none.
-    text += LocalizationHandler::GetTextOrKey(row.description.empty() ? row.name.c_str() : row.description.c_str());
-    text += "  " + std::to_string(row.first);
-    if (row.second != 0) {
-        text += " / " + std::to_string(row.second);
-    }
-    return text;
-}
-
-std::string ObjectiveRows::GetText() const
-{
-    std::string text;
-    for (const Row& row : m_rows) {
-        text += GetRowText(row);
-        const bool playing = std::any_of(m_effects.begin(), m_effects.end(),
-                                         [&](const PlayedEffect& effect) { return effect.objective == row.name; });
-        if (playing) {
-            text += " *";
+    for (const Entry& entry : m_entries) {
+        if (entry.item == nullptr) {
+            continue;
         }
-        text += '\n';
+        const float alpha = EntryAlpha(entry);
+        SetSpriteAlpha(entry.item->GetDescriptionLabel(), alpha);
+        const MenuItem* iconPanel = entry.item->GetIconPanel();
+        if (entry.icon.texture == nullptr || iconPanel == nullptr || context.quads == nullptr) {
+            continue;
+        }
+        const fpRect& place = iconPanel->GetAbsoluteRect();
+        if (alpha >= 1.0f && !entry.removing) {
+            context.quads->Draw(entry.icon, fpVector2(place.x, place.y));
+        } else {
+            const uint32_t byte = static_cast<uint32_t>(alpha * 255.0f);
+            const uint32_t colour = byte | (byte << 8) | (byte << 16) | (byte << 24);
+            context.quads->Draw(entry.icon, fpVector2(place.x, place.y), colour);
+        }
     }
-    return text;
 }
 
 } // namespace zov

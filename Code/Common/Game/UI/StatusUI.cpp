@@ -104,35 +104,35 @@ void StatusUI::SetObjective(int32_t index, const std::string& name, const std::s
                             const std::string& icon, int32_t first, int32_t second)
 {
     if (m_objectives != nullptr) {
-        m_objectives->Set(index, name, description, icon, first, second);
+        m_objectives->AddOrUpdate(index, name, description, icon, first, second);
     }
 }
 
 void StatusUI::CompleteObjective(std::string_view name)
 {
     if (m_objectives != nullptr) {
-        m_objectives->MarkCompleted(name);
+        m_objectives->Remove(name);
     }
 }
 
 void StatusUI::ClearObjectives()
 {
     if (m_objectives != nullptr) {
-        m_objectives->Clear();
+        m_objectives->RemoveAll();
     }
 }
 
 void StatusUI::CollapseObjectives()
 {
     if (m_objectives != nullptr) {
-        m_objectives->Collapse();
+        m_objectives->RequestHide();
     }
 }
 
 void StatusUI::ShowObjectiveEffect(std::string_view effect, std::string_view objective)
 {
     fpVector2 centre;
-    if (m_objectives == nullptr || !m_objectives->FindObjectivePosition(objective, centre)) {
+    if (m_objectives == nullptr || !m_objectives->GetEntryCenter(objective, centre)) {
         return;
     }
     m_objectives->PlayEffect(effect, objective);

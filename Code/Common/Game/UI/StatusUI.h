@@ -41,7 +41,9 @@ public:
     void Update(const FrameTime& frameTime) override;
     void Render(RenderContext& context) override;
 
-    // The objective list's operations; nothing without a list.
+    // The objective list's operations; nothing without a list. A completed objective's
+    // row leaves after a while; clearing lets every row fade out; collapsing hides the
+    // list for this update.
     void SetObjective(int32_t index, const std::string& name, const std::string& description, const std::string& icon,
                       int32_t first, int32_t second);
     void CompleteObjective(std::string_view name);

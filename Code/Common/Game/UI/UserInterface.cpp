@@ -93,7 +93,7 @@ void UserInterface::ResetTurnDisplay()
 {
     m_turnFaction.clear();
     // The ended encounter's objectives leave the HUD with it.
-    m_objectiveRows.Clear();
+    m_objectiveRows.RemoveAll();
     if (m_statusPanel) {
         m_statusPanel->ClearObjectives();
     }
@@ -561,7 +561,7 @@ void UserInterface::Render(RenderContext& context)
     }
 }
 
-void UserInterface::OpenDifficultyMenu(std::function<void()> completion)
+void UserInterface::OpenDifficultyMenu(std::function<void()> completion, bool showCancel)
 {
     GameContext* context = m_world.GetContext();
     if (m_components == nullptr || m_components->m_assetHandler == nullptr) {
@@ -572,8 +572,21 @@ void UserInterface::OpenDifficultyMenu(std::function<void()> completion)
         return;
     }
     const std::string current = context != nullptr ? context->GetCampaign().GetDifficultyName() : std::string();
-    m_difficultyMenu = std::make_shared<DifficultyMenu>(m_gameComponents.get(), false, current, 0);
-    m_difficultyMenu->m_onSelect = [this, completion = std::move(completion)](const std::string& name) {
+    m_difficultyMenu = std::make_shared<DifficultyMenu>(m_gameComponents.get(), showCancel, current, 0);
+    // Both answers share the one completion.
+    auto done = std::make_shared<std::function<void()>>(std::move(completion));
+    if (showCancel) {
+        m_difficultyMenu->m_onBack = [this, done] {
+            if (!m_difficultyMenu || m_difficultyMenu->IsClosed() || m_difficultyMenu->IsClosing()) {
+                return;
+            }
+            m_difficultyMenu->Close();
+            if (*done) {
+                (*done)();
+            }
+        };
+    }
+    m_difficultyMenu->m_onSelect = [this, done](const std::string& name) {
         // One choice: the menu swallows input while it closes, and a second accept
         // in the same frame finds it closed already.
         if (!m_difficultyMenu || m_difficultyMenu->IsClosed() || m_difficultyMenu->IsClosing()) {
@@ -585,8 +598,8 @@ void UserInterface::OpenDifficultyMenu(std::function<void()> completion)
             campaign.NoteDifficultyChosen(DifficultyDefinition::GetTable().FindIndex(name));
         }
         m_difficultyMenu->Close();
-        if (completion) {
-            completion();
+        if (*done) {
+            (*done)();
         }
     };
 }

@@ -148,10 +148,12 @@ public:
     // definition says so, else stays 1.
     float GetUiAlpha() const { return m_uiAlpha; }
 
-    // The new-game-plus difficulty choice, without a way back: the chosen name becomes
-    // the campaign's difficulty (and its lowest so far, by table index, is noted), the
-    // menu closes, then completion runs once. Without menu art, completion runs at once.
-    void OpenDifficultyMenu(std::function<void()> completion);
+    // The difficulty choice: the chosen name becomes the campaign's difficulty (and its
+    // lowest so far, by table index, is noted), the menu closes, then completion runs
+    // once. With showCancel the player may back out (the briefing's choice): the menu
+    // closes and completion runs with the difficulty unchanged; without it (the new game
+    // plus) there is no way back. Without menu art, completion runs at once.
+    void OpenDifficultyMenu(std::function<void()> completion, bool showCancel = false);
     const DifficultyMenu* GetDifficultyMenu() const { return m_difficultyMenu.get(); }
     // The popup layer; null until the screen table has a screen to show it on.
     const PopupMenu* GetPopupMenu() const { return m_popupMenu.get(); }
@@ -337,6 +339,8 @@ private:
     // Makes the info card menu once the popup art is there (main thread); null before.
     InfoCardMenu* InfoCards();
     void UpdateMissionHud(float seconds);
+    // The briefing's screens are in the menu art (and there is a screen to show them).
+    bool HasBriefingArt() const;
     void BuildPanels();
     void UpdatePanels(const FrameTime& frame);
     bool HandlePanelInput(UserInput& input);

@@ -12,7 +12,6 @@
 #include "LocationState.h"
 #include "LootMenu.h"
 #include "Matrix4.h"
-#include "MissionObjectiveDefinition.h"
 #include "PauseMenu.h"
 #include "Persistent.h"
 #include "RenderContext.h"
@@ -37,11 +36,6 @@ namespace {
 // Status bar fade, per second, in and out.
 constexpr float kStatusBarFadeRate = 5.0f;
 
-std::string LocalizedOrEmpty(const mapped_const_string_ref& key)
-{
-    return key.empty() ? std::string() : LocalizationHandler::GetTextOrKey(key);
-}
-
 std::string EncounterTitle(const EncounterDefinition* encounter)
 {
     if (encounter == nullptr) {
@@ -61,7 +55,7 @@ std::string ValueLine(const char* label, int32_t value)
 void UserInterface::SetObjective(int32_t index, const std::string& name, const std::string& description,
                                  const std::string& icon, int32_t first, int32_t second)
 {
-    m_objectiveRows.Set(index, name, description, icon, first, second);
+    m_objectiveRows.AddOrUpdate(index, name, description, icon, first, second);
     if (m_statusPanel) {
         m_statusPanel->SetObjective(index, name, description, icon, first, second);
     }
@@ -69,7 +63,7 @@ void UserInterface::SetObjective(int32_t index, const std::string& name, const s
 
 void UserInterface::MarkObjectiveCompleted(std::string_view name)
 {
-    m_objectiveRows.MarkCompleted(name);
+    m_objectiveRows.Remove(name);
     if (m_statusPanel) {
         m_statusPanel->CompleteObjective(name);
     }
@@ -193,33 +187,6 @@ void UserInterface::TogglePauseMenu()
     }
     const EncounterDefinition* encounter = m_world.GetEncounterRecord().m_encounter.get();
     OpenMenu(MenuSlot::Pause, std::make_shared<PauseMenu>(EncounterTitle(encounter), nullptr));
-}
-
-void UserInterface::ShowMissionObjectivesMenu(MenuCallback accept, MenuCallback decline)
-{
-    // The encounter asked about is the pending one; otherwise the one being played.
-    const EncounterDefinition* encounter = m_world.GetEncounterRecord().m_encounter.get();
-    if (GameContext* context = m_world.GetContext(); context != nullptr && context->m_encounterTrigger) {
-        encounter = EncounterDefinition::GetTable().Find(context->m_encounterTrigger->m_encounterName);
-    }
-    std::vector<std::string> lines;
-    if (encounter != nullptr) {
-        lines.push_back(EncounterTitle(encounter));
-        lines.push_back(LocalizedOrEmpty(encounter->m_localizedDescId));
-        lines.emplace_back();
-        for (const auto& objective : encounter->m_objectives) {
-            const MissionObjectiveDefinition* definition =
-                MissionObjectiveDefinition::GetTable().Find(objective.m_name);
-            if (definition == nullptr || definition->m_hidden) {
-                continue;
-            }
-            lines.push_back("- " + (definition->m_string.empty()
-                                        ? std::string(objective.m_name.c_str())
-                                        : LocalizationHandler::GetTextOrKey(definition->m_string)));
-        }
-    }
-    OpenMenu(MenuSlot::Objectives,
-             std::make_shared<ChoiceMenu>(std::move(lines), std::move(accept), std::move(decline)));
 }
 
 void UserInterface::ShowLoadoutMenu(int32_t characterLimit, MenuCallback confirm, MenuCallback back)
@@ -358,7 +325,9 @@ void UserInterface::RenderModalMenu(RenderContext& context, TextureHandler* text
     }
     for (MenuSlot slot : {Options, Inventory, Items, Pause, Loot, Loadout, Objectives, Buy, Summary, Experience}) {
         if (const ModalMenu* menu = OpenMenuIn(slot)) {
-            DrawTextCard(context, textures, font, menu->GetText());
+            if (!menu->Render(context)) {
+                DrawTextCard(context, textures, font, menu->GetText());
+            }
             return;
         }
     }

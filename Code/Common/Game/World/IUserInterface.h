@@ -69,7 +69,7 @@ public:
     // first and second are the counter's two numbers.
     virtual void SetObjective(int32_t index, const std::string& name, const std::string& description,
                               const std::string& icon, int32_t first, int32_t second) = 0;
-    // Marks the named row completed; a second call changes nothing.
+    // The named row leaves the list (it fades out after a moment); a second call changes nothing.
     virtual void MarkObjectiveCompleted(std::string_view name) = 0;
     // Plays the particle effect at the named row's centre; nothing when no such row exists.
     virtual void PlayObjectiveEffect(std::string_view effect, std::string_view objective) = 0;

@@ -108,34 +108,33 @@ TEST_F(CampaignMenuTest, AcceptOpensTheItemsInOrderThenClosesOnce)
     EXPECT_EQ(closed, 1);
 }
 
-TEST(ObjectiveRows, RowsMatchByIndexOrNameAndAreMarkedOnce)
+// The interface's own list, kept before the status panel exists: entries only.
+TEST(ObjectiveRows, EntriesMatchByIdOrNameAndLeaveOnceAfterRemoval)
 {
     ObjectiveRows rows;
-    rows.Set(0, "kill_any", "desc", "icon", 0, 3);
-    rows.Set(1, "evacuate", "", "", 0, 0);
-    // Same index: updated in place.
-    rows.Set(0, "kill_any", "desc", "icon", 2, 3);
-    // Same name at another index: updated, not added.
-    rows.Set(5, "evacuate", "", "", 1, 0);
-    ASSERT_EQ(rows.GetRows().size(), 2u);
-    EXPECT_EQ(rows.Find("kill_any")->first, 2);
-    EXPECT_EQ(rows.Find("evacuate")->index, 5);
-
-    EXPECT_TRUE(rows.MarkCompleted("kill_any"));
-    EXPECT_FALSE(rows.MarkCompleted("kill_any"));
-    EXPECT_FALSE(rows.MarkCompleted("absent"));
-    EXPECT_TRUE(rows.Find("kill_any")->completed);
+    rows.AddOrUpdate(0, "kill_any", "desc", "icon", 0, 3);
+    rows.AddOrUpdate(1, "evacuate", "", "", 2, 0);
+    // Same id: updated in place.
+    rows.AddOrUpdate(0, "kill_any", "desc", "icon", 2, 3);
+    // Same name under another id: updated, not added.
+    rows.AddOrUpdate(5, "evacuate", "", "", 1, 0);
+    ASSERT_EQ(rows.GetEntries().size(), 2u);
+    EXPECT_EQ(rows.Find("kill_any")->current, 2);
+    EXPECT_EQ(rows.Find("evacuate")->current, 1);
 
     EXPECT_FALSE(rows.PlayEffect("objective_cleared", "absent"));
     EXPECT_TRUE(rows.GetEffects().empty());
     EXPECT_TRUE(rows.PlayEffect("objective_cleared", "kill_any"));
     ASSERT_EQ(rows.GetEffects().size(), 1u);
+
+    rows.Remove("kill_any");
+    rows.Remove("absent");
     rows.Update(ObjectiveRows::kEffectLife);
     EXPECT_TRUE(rows.GetEffects().empty());
-
-    // Another objective taking an index starts as not completed.
-    rows.Set(0, "collect", "", "", 0, 1);
-    EXPECT_FALSE(rows.Find("collect")->completed);
+    EXPECT_TRUE(rows.Find("kill_any")->removing);
+    rows.Update(ObjectiveRows::kRemoveSeconds - ObjectiveRows::kEffectLife + 0.01f);
+    EXPECT_EQ(rows.Find("kill_any"), nullptr);
+    EXPECT_EQ(rows.Find("evacuate")->index, 0);
 }
 
 TEST_F(CampaignMenuTest, OverLimitAcceptRemovesTheChosenItemUntilTheItemsFit)
@@ -341,12 +340,20 @@ TEST_F(MissionMenusTest, StatusBarFadesInWhileAskedAndOutOtherwise)
 
 TEST_F(MissionMenusTest, ObjectiveRowsLeaveWithTheEncounter)
 {
-    m_ui.SetObjective(0, "kill_any", "", "", 0, 1);
-    m_ui.MarkObjectiveCompleted("kill_any");
+    m_ui.SetObjective(0, "kill_any", "", "", 0, 2);
+    m_ui.SetObjective(1, "evacuate", "", "", 0, 3);
     m_ui.PlayObjectiveEffect("objective_cleared", "kill_any");
+    m_ui.MarkObjectiveCompleted("kill_any");
     EXPECT_EQ(m_ui.GetObjectiveRows().GetEffects().size(), 1u);
     m_ui.ResetTurnDisplay();
-    EXPECT_TRUE(m_ui.GetObjectiveRows().GetRows().empty());
+    EXPECT_EQ(m_ui.GetObjectiveRows().GetEntries().size(), 2u);
+    // The ended encounter's rows fade out within a quarter second; the completed one
+    // keeps its own longer time.
+    m_ui.Update(FrameTime{ObjectiveRows::kRemoveAllSeconds + 0.01f, 0.3, false});
+    ASSERT_EQ(m_ui.GetObjectiveRows().GetEntries().size(), 1u);
+    EXPECT_EQ(m_ui.GetObjectiveRows().GetEntries().front().name, "kill_any");
+    m_ui.Update(FrameTime{1.0f, 1.3, false});
+    EXPECT_TRUE(m_ui.GetObjectiveRows().GetEntries().empty());
 }
 
 } // namespace

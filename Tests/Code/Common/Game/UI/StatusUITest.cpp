@@ -142,27 +142,28 @@ TEST_F(StatusUITest, GuardTimerShowsOnlyWithConfirmationAndFadesOutAfterTheGuard
     EXPECT_TRUE(m_panel->GetGuardBar()->IsHidden());
 }
 
-TEST_F(StatusUITest, ObjectiveRowsAreDrawnAsLinesAndEffectsNeedTheirRow)
+TEST_F(StatusUITest, ObjectiveRowsComeAndGoAndEffectsNeedTheirRow)
 {
     m_panel->SetObjective(0, "kill_any", "", "", 1, 3);
     m_panel->SetObjective(1, "evacuate", "", "", 0, 0);
-    m_panel->CompleteObjective("evacuate");
     ObjectiveRows* rows = m_panel->GetObjectives();
-    ASSERT_NE(rows->GetRowLabel(1), nullptr);
-    EXPECT_EQ(rows->GetRowLabel(0)->GetDisplayText(), "[ ] kill_any  1 / 3");
-    EXPECT_EQ(rows->GetRowLabel(1)->GetDisplayText(), "[x] evacuate  0");
-    // Row by row down the list.
-    EXPECT_NEAR(rows->GetRowLabel(1)->GetAbsoluteRect().y - rows->GetRowLabel(0)->GetAbsoluteRect().y,
-                ObjectiveRows::kRowHeight, 1e-3f);
+    ASSERT_EQ(rows->GetEntries().size(), 1u) << "nothing to count, no row";
+    EXPECT_EQ(rows->GetChildren().size(), 1u);
 
     m_panel->ShowObjectiveEffect("objective_cleared", "absent");
     EXPECT_EQ(m_panel->GetEffectCount(), 0u);
-    m_panel->ShowObjectiveEffect("objective_cleared", "evacuate");
-    m_panel->ShowObjectiveEffect("objective_cleared", "evacuate");
+    m_panel->ShowObjectiveEffect("objective_cleared", "kill_any");
+    m_panel->ShowObjectiveEffect("objective_cleared", "kill_any");
     EXPECT_EQ(m_panel->GetEffectCount(), 1u) << "one at a time";
 
+    // Completed, the row still shows a while; cleared, every row goes.
+    m_panel->CompleteObjective("kill_any");
+    Step(1.0f);
+    EXPECT_EQ(rows->GetEntries().size(), 1u);
+    m_panel->SetObjective(2, "collect", "", "", 1, 4);
     m_panel->ClearObjectives();
-    EXPECT_EQ(rows->GetRowLabel(0), nullptr);
+    Step(0.3f);
+    EXPECT_TRUE(rows->GetEntries().empty());
     EXPECT_TRUE(rows->GetChildren().empty());
 }
 
