@@ -366,6 +366,13 @@ def main():
 
     space_characters()
 
+    # The ship's map console: a desk with a glowing screen.
+    # The frame stands on the floor; the screen sits in its upper half.
+    screen = {"frame": (0.0, 0.0, -25.0), "leaf": (0.0, 0.0, -8.0)}
+    prop("Objects", "map_console", [("frame", "frame", (40, 50), (70, 80, 96, 255)),
+                                    ("leaf", "leaf", (30, 18), (90, 210, 220, 255))],
+         [("Idle", [(screen, set(), "")])])
+
     # A fuzz input is a u16 count of command bytes, the commands (4 bytes
     # each: play, stop, change, add layer players, update), then the file.
     commands = bytes([0, 1, 0, 2, 4, 25, 0, 0, 0, 0x13, 1, 0x44, 4, 25, 10, 0, 1, 0, 4, 10, 4, 50, 0, 0,

@@ -138,6 +138,8 @@ void Game::BuildSystems(std::shared_ptr<Persistent> campaign)
 
     m_connections.push_back(SaveGameEvent.Connect(this, &Game::OnSaveRequest));
     m_connections.push_back(FlushAssetsEvent.Connect(this, &Game::OnFlushAssets));
+    // The campaign's last exit on the space map offers a new game plus.
+    m_connections.push_back(m_context->NewGamePlus.Connect([this] { OnNewGamePlusConfirmed(); }));
 }
 
 Game::~Game()
@@ -214,11 +216,11 @@ void Game::FinishOnMainThread()
         ShowOkPopup(LocalizationHandler::GetTextOrKey("popup_load_game_backup_title"),
                     LocalizationHandler::GetTextOrKey("popup_load_game_backup_text"), -1.0f);
     }
-    // The space game draws nothing yet, so it has no render resources to make. The
-    // world target and light lookup exist only when the program draws with the GL;
+    // The world target and light lookup exist only when the program draws with the GL;
     // without them the world renderer makes null forms of its own.
     m_visualizer->SetLightMap(GetWorldRenderTarget(), GetLightLookupTexture());
     m_visualizer->CreateRenderResources();
+    m_spaceGame->CreateLineOverlay();
     m_userInterface->SetMiniMapRenderTargets(GetMiniMapRenderTarget(0), GetMiniMapRenderTarget(1));
 }
 

@@ -42,6 +42,8 @@ namespace {
 constexpr const char* kDebugDrawToggle = "physics";
 // How far above the acting crew member's head its world prompts stand.
 constexpr float kPromptAnchorLift = 80.0f;
+// How far above the space map's ship its prompts stand.
+constexpr float kShipPromptLift = 90.0f;
 
 Color4 FrameLerp(const Color4& from, const Color4& to, float t)
 {
@@ -109,6 +111,13 @@ void Game::Update(const FrameTime& frame)
         const PhysicsObject& body = acting->m_physics;
         m_context->m_promptAnchor = fpVector2(body.m_position.x + body.m_bounds.x + body.m_bounds.w * 0.5f,
                                               body.m_position.y + body.m_bounds.y - kPromptAnchorLift);
+    }
+    if (m_context->IsSpaceMapOpen()) {
+        // While the map is open its ship and view stand in for the mission's.
+        const fpVector2 ship = m_spaceGame->GetShipPosition();
+        m_context->m_promptAnchor = fpVector2(ship.x, ship.y - kShipPromptLift);
+        m_context->m_worldViewRect = m_spaceGame->GetViewRect();
+        m_context->m_questAtCurrentNode = m_spaceGame->IsQuestAtCurrentNode();
     }
     m_userInterface->Update(frame);
     if (IsLoading()) {

@@ -161,7 +161,11 @@ void Game::RestoreSpaceMapPosition()
         return;
     }
     const Persistent& campaign = m_context->GetCampaign();
+    // Placing the ship clears the map's world, and with it the pending encounter; putting
+    // the campaign back where it was is no reason to drop the encounter it waits for.
+    std::shared_ptr<EncounterTrigger> pending = m_context->m_encounterTrigger;
     m_spaceGame->RestoreSpaceMapPosition(InternString(campaign.GetCurrentTerritory()), campaign.GetCurrentNode());
+    m_context->m_encounterTrigger = std::move(pending);
 }
 
 } // namespace zov

@@ -23,13 +23,13 @@ int32_t AttainableReputation(const EncounterDefinition& encounter)
     return total + static_cast<int32_t>(encounter.m_masterLoot.size());
 }
 
-void RequestEncounter(GameContext& context, const std::string& encounterName)
+void RequestEncounter(GameContext& context, const std::string& encounterName, const std::string& nodeName)
 {
     if (const EncounterDefinition* encounter = EncounterDefinition::GetTable().Find(encounterName)) {
         LocationState& location = context.GetCampaign().GetLocationState(encounter->m_sharedLocationName.c_str());
         location.m_attainableReputation = AttainableReputation(*encounter);
     }
-    context.m_encounterTrigger = std::make_shared<EncounterTrigger>(encounterName, std::string());
+    context.m_encounterTrigger = std::make_shared<EncounterTrigger>(encounterName, nodeName);
 }
 
 } // namespace zov

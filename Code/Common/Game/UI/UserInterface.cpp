@@ -21,6 +21,9 @@
 #include "SaveGameEvent.h"
 #include "SequenceKinds.h"
 #include "SequenceQueue.h"
+#include "SpaceGame.h"
+#include "SpaceMenu.h"
+#include "SpaceStatusUI.h"
 #include "CrewUI.h"
 #include "TacticsUI.h"
 #include "AlarmUI.h"
@@ -175,6 +178,17 @@ void UserInterface::Init(SpaceGame* spaceGame, Simulator* simulator)
 void UserInterface::BuildMainThreadWidgets()
 {
     InfoCards();
+    if (!m_spaceMenu && m_spaceGame != nullptr && GetScreenCount() > 0 &&
+        SpaceMenu::IsLayoutAvailable(m_gameComponents.get())) {
+        m_spaceMenu = std::make_shared<SpaceMenu>(m_gameComponents.get(), m_world.GetContext(), m_spaceGame);
+        // The overlay over the map belongs to the space game, made with its components.
+        MenuComponents* spaceComponents = m_spaceGame->GetMenuComponents();
+        if (m_spaceGame->GetStatusUI() == nullptr && m_world.GetContext() != nullptr &&
+            SpaceMenu::IsLayoutAvailable(spaceComponents, SpaceStatusUI::kLayoutSprite)) {
+            m_spaceGame->SetStatusUI(
+                std::make_unique<SpaceStatusUI>(spaceComponents, m_world.GetContext(), &m_spaceGame->GetWorld()));
+        }
+    }
     if (m_tacticsBar || !m_gameComponents || m_gameComponents->m_assetHandler == nullptr || GetScreenCount() == 0 ||
         MenuDefinition::GetTable().Find("default") == nullptr) {
         return;
@@ -303,6 +317,10 @@ bool UserInterface::HandleInput(UserInput& input)
     if (m_talk && m_talk->HandleInput(input)) {
         return true;
     }
+    // While open, the space map takes all input that reaches it.
+    if (m_spaceMenu && m_spaceMenu->HandleInput(input)) {
+        return true;
+    }
     if (m_buttons && m_buttons->HandleInput(input)) {
         return true;
     }
@@ -429,6 +447,13 @@ void UserInterface::Update(const FrameTime& frame)
         if (m_talk) {
             m_talk->Update(frame);
         }
+        if (m_spaceMenu) {
+            m_spaceMenu->Update(frame);
+        }
+    }
+    // The space map's tours wait while a conversation shows.
+    if (GameContext* context = m_world.GetContext()) {
+        context->m_conversationOnScreen = IsTalkShowing();
     }
     if (m_buttons) {
         m_buttons->Update(frame);
@@ -491,6 +516,10 @@ void UserInterface::Render(RenderContext& context)
         context.quads->Begin(kBlendAlpha, nullptr, Matrix4::Identity());
     }
     if (draws && !HidesWorld()) {
+        // The space map, when open, lies under the rest of the interface.
+        if (m_spaceMenu) {
+            m_spaceMenu->Render(context);
+        }
         const GameContext* game = m_world.GetContext();
         if (m_tacticsBar && (game == nullptr || !game->IsSpaceMapOpen()) && GetMenu(MenuSlot::Buy) == nullptr) {
             m_tacticsBar->Render(context);

@@ -39,6 +39,7 @@ struct MenuDefinitionValues;
 class TextureHandler;
 class Simulator;
 class SpaceGame;
+class SpaceMenu;
 class UserInput;
 class WorldState;
 struct FrameTime;
@@ -162,6 +163,10 @@ public:
     // Open modal menus, all slots.
     size_t GetMissionMenuCount() const;
     const ObjectiveRows& GetObjectiveRows() const { return m_objectiveRows; }
+    // The layer that hands the space map input, updates and drawing while it is open;
+    // made with the first frame call once the interface has a space game and the art,
+    // null before and without them (headless runs).
+    SpaceMenu* GetSpaceMenu() const { return m_spaceMenu.get(); }
     // 0 hidden .. 1 shown.
     float GetStatusBarAlpha() const { return m_statusBarAlpha; }
 
@@ -417,6 +422,9 @@ private:
     // The mini map: its images, and its fade and big-map rules each frame.
     std::array<IRenderTarget*, kMiniMapTargetCount> m_miniMapTargets{};
     void ApplyMiniMapRules();
+
+    // See GetSpaceMenu.
+    std::shared_ptr<SpaceMenu> m_spaceMenu;
 };
 
 } // namespace zov
