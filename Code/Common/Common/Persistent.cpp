@@ -5,7 +5,9 @@
 #include "LootDefinition.h"
 #include "TerritoryDefinition.h"
 
+#include <algorithm>
 #include <utility>
+#include <vector>
 
 namespace zov {
 
@@ -69,9 +71,18 @@ void Persistent::SaveBody(OutputArchive& archive) const
     m_questState.Save(archive);
 
     ArchiveWriteVersion(archive, kLocationMapVersion);
-    ArchiveWriteMap(
-        archive, m_locations, [](OutputArchive& out, const std::string& name) { ArchiveWriteString(out, name); },
-        [](OutputArchive& out, const LocationState& location) { location.Save(out); });
+    // In name order: the hash map's order depends on how the entries came, and a slot
+    // loaded and saved again must keep its bytes.
+    std::vector<const LocationMap::value_type*> locations;
+    locations.reserve(m_locations.size());
+    for (const LocationMap::value_type& entry : m_locations) {
+        locations.push_back(&entry);
+    }
+    std::sort(locations.begin(), locations.end(), [](const auto* a, const auto* b) { return a->first < b->first; });
+    ArchiveWriteVector(archive, locations, [](OutputArchive& out, const LocationMap::value_type* entry) {
+        ArchiveWriteString(out, entry->first);
+        entry->second.Save(out);
+    });
 
     ArchiveWriteVersion(archive, kPurseVersion);
     ArchiveWriteInt32(archive, m_money);

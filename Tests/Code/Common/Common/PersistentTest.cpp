@@ -599,5 +599,23 @@ TEST_F(PersistentTest, LoadAddsEntriesForPersonasAndQuestsAddedSinceTheSave)
     EXPECT_NE(loaded.GetCrewRoster().Find("marlow"), nullptr);
 }
 
+// The campaign's locations live in a hash map whose order follows how they came; the
+// save writes them in name order, so one campaign reached two ways saves the same bytes.
+TEST_F(PersistentTest, LocationsAreSavedInNameOrderWhateverTheirArrival)
+{
+    const auto bodyWith = [](const std::vector<std::string>& arrivals) {
+        Persistent campaign;
+        for (const std::string& name : arrivals) {
+            campaign.GetLocationState(name).m_attainableReputation = static_cast<int32_t>(name.size());
+        }
+        OutputArchive out(1024);
+        campaign.Save(out);
+        return test::WrittenBytes(out);
+    };
+    const std::vector<uint8_t> forwards = bodyWith({"encounter_first", "encounter_fixed", "bar_drift", "z", "a"});
+    EXPECT_EQ(bodyWith({"a", "z", "bar_drift", "encounter_fixed", "encounter_first"}), forwards);
+    EXPECT_EQ(bodyWith({"encounter_fixed", "a", "encounter_first", "z", "bar_drift"}), forwards);
+}
+
 } // namespace
 } // namespace zov
