@@ -104,11 +104,13 @@ protected:
 
     Ingame& State() { return dynamic_cast<Ingame&>(*System::GetCurrentState()); }
 
-    // Updates (waiting for the worker between them) until done holds.
+    // Updates (waiting for the worker between them) until done holds. Bounded by the
+    // clock, not a count: on a loaded machine the worker's build takes longer.
     template <class Done>
     bool RunUntil(Done done)
     {
-        for (int i = 0; i < 500; ++i) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (std::chrono::steady_clock::now() < deadline) {
             if (done()) {
                 return true;
             }

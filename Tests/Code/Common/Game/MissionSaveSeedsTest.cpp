@@ -18,6 +18,8 @@
 #include "FrameTime.h"
 #include "GameContext.h"
 #include "GameEvents.h"
+#include "UserInput.h"
+#include "UserInterface.h"
 #include "PatchsetLibrary.h"
 #include "PopupQueue.h"
 #include "SampleGameHost.h"
@@ -87,6 +89,14 @@ protected:
     void Step(Game& game)
     {
         test::SkipTalk(game.GetSimulator(), game.GetWorld());
+        // The boarding's information card pauses the game until it is closed: it is
+        // closed here like any talk.
+        UserInterface& ui = game.GetUserInterface();
+        if (ui.IsInfoCardOpen()) {
+            UserInput accept;
+            accept.Press("menu_accept", true);
+            ui.HandleInput(accept);
+        }
         m_frame.m_totalTime += m_frame.m_step;
         game.Update(m_frame);
     }
@@ -109,7 +119,10 @@ protected:
             ADD_FAILURE() << "the encounter ship never docked: loading " << game->IsLoading() << ", phase "
                           << static_cast<int>(test::Encounter(world).m_encounterState) << ", docking "
                           << (ship != nullptr ? static_cast<int>(ship->m_dockingState) : -1) << ", left "
-                          << (ship != nullptr ? ship->m_dockingTimeLeft : -1.0f) << ", popups";
+                          << (ship != nullptr ? ship->m_dockingTimeLeft : -1.0f) << ", switching " << encounters.IsLoading()
+                          << ", dock timer " << test::Encounter(world).m_dockTimer << ", state "
+                          << static_cast<int>(game->GetContext().GetState()) << ", paused "
+                          << game->GetUserInterface().IsPausing() << ", popups";
             for (const std::shared_ptr<BasicPopup>& popup : GetPopupQueue()) {
                 ADD_FAILURE() << "popup '" << popup->title << "': " << popup->text;
             }
