@@ -79,7 +79,7 @@ TEST_F(QuillmarchFirstMissionTest, PlaysFromTheScriptedInputsAndReplaysToTheSame
     const int updates = test::LastScriptedUpdate(script) + 200;
     ASSERT_GT(updates, 200) << script;
     // The physics debug drawing outlines the ships in pure red for the frame checks.
-    const std::string mission = "-fixedstep -seed 1 -set Debug.SetEncounter encounter_first -debugtoggle physics "
+    const std::string mission = "-fixedstep -seed 19 -set Debug.SetEncounter encounter_first -debugtoggle physics "
                                 "-quitafter " +
                                 std::to_string(updates) + " -inputscript '" + script.string() + "'";
     // Two runs at once: they compete for the processors with each other and with their
