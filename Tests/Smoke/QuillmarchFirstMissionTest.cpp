@@ -192,10 +192,14 @@ TEST_F(QuillmarchFirstMissionTest, PlaysFromTheScriptedInputsAndReplaysToTheSame
     }
 
     // The evacuation: the boarded ship undocks and flies off and the evacuation ship
-    // takes the crew home, so the last images show only that small ship's outline.
+    // takes the crew home, where they walk aboard their own ship. The last images show
+    // its single deck's outline, not the boarded ship's two, and its floor lit around
+    // them (a crew left standing in space sees none).
     const int boardedRows = test::RedRowCount(images[beforeShot]);
     for (size_t i = images.size() - 3; i < images.size(); ++i) {
-        EXPECT_LT(test::RedRowCount(images[i]), boardedRows / 2) << images[i] << ": the boarded ship is still there";
+        EXPECT_LT(test::RedRowCount(images[i]), boardedRows * 2 / 3) << images[i] << ": the boarded ship is still there";
+        EXPECT_GT(test::PixelsIn(images[i], {0, 0, kWidth, kHeight}, test::IsTileGreen), 500)
+            << images[i] << ": the crew is not aboard their ship";
     }
 
     // Both runs wrote the same slot, byte for byte.

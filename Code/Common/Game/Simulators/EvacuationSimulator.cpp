@@ -35,6 +35,7 @@
 #include "Simulator.h"
 #include "TacticsCamera.h"
 #include "TileMap.h"
+#include "TileMapSimulator.h"
 #include "TurnSimulator.h"
 #include "WorldState.h"
 #include "ZoneActivationSimulator.h"
@@ -421,6 +422,11 @@ void EvacuationSimulator::Arrive(SequenceEvac& step, float dt)
     const float u = std::clamp(t, 0.0f, 1.0f) - 1.0f;
     evacShip->m_physics.SetPosition(step.m_flightFrom + (step.m_flightTo - step.m_flightFrom) * (1.0f - u * u));
     if (t > 1.0f) {
+        // The ship's walk graph still lies where the ship stood when the graphs were last
+        // linked, out on its flight: at its berth it is linked again, beside the player's
+        // ship, so the crew can walk home.
+        evacShip->m_physics.SetPosition(step.m_flightTo);
+        m_simulator.GetTileMapSimulator().RebuildGraphs();
         step.m_phase = kEvacStageDocked;
         m_world.PlaySound(InternString("docking_ambience_small"), 1.0f, 1.0f);
     }

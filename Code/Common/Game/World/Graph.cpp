@@ -35,6 +35,11 @@ iVector2 PathEdge::GetDirection() const
 
 IGraphMap::~IGraphMap() = default;
 
+GraphNode* IGraphMap::GetStandableNodeBeyond(const iVector2& /*tile*/, const Graph& /*skip*/)
+{
+    return nullptr;
+}
+
 Graph::~Graph() = default;
 
 void Graph::CollectGraphs(std::vector<Graph*>& out)

@@ -75,6 +75,10 @@ public:
     // Appends every graph whose nodes a search may reach, each once. A path finder keeps
     // what it learnt of them while each graph's version stays the same.
     virtual void CollectGraphs(std::vector<Graph*>& out) = 0;
+    // A node one can stand on at the tile in a graph other than skip, or null. Where a
+    // berthed ship's hull lies over the other ship's door, the linker looks past its own
+    // bare cell to it. A single graph has no other: null.
+    virtual GraphNode* GetStandableNodeBeyond(const iVector2& tile, const Graph& skip);
 };
 
 // A tile map's walk graph: one node per cell of its current layer, row by row, so a

@@ -86,6 +86,17 @@ GraphNode* TileGraphBuilder::Lookup(const iVector2& tile) const
     return m_world.GetNode(tile);
 }
 
+GraphNode& TileGraphBuilder::NodeBeside(const iVector2& tile) const
+{
+    GraphNode& node = NodeAt(tile);
+    if (node.m_kind == 0 && m_home.map != nullptr) {
+        if (GraphNode* beyond = m_world.GetStandableNodeBeyond(tile, m_home.map->GetGraph())) {
+            return *beyond;
+        }
+    }
+    return node;
+}
+
 GraphNode& TileGraphBuilder::NodeAt(const iVector2& tile) const
 {
     GraphNode* node = Lookup(tile);
@@ -422,8 +433,8 @@ void TileGraphBuilder::LinkGraph(TileMap& tileMap) const
             continue;
         }
         const iVector2 t = node.m_tile;
-        GraphNode& r = NodeAt({t.x + 1, t.y});
-        GraphNode& l = NodeAt({t.x - 1, t.y});
+        GraphNode& r = NodeBeside({t.x + 1, t.y});
+        GraphNode& l = NodeBeside({t.x - 1, t.y});
         GraphNode& u = NodeAt({t.x, t.y - 1});
         GraphNode& d = NodeAt({t.x, t.y + 1});
         GraphNode& ru = NodeAt({t.x + 1, t.y - 1});

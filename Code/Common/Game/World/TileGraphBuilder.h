@@ -81,6 +81,9 @@ public:
 
     // The node of a world tile, or the dummy.
     GraphNode& NodeAt(const iVector2& tile) const;
+    // NodeAt for a walk to the side: where the home map's cell there is bare, another
+    // map's standable node at that tile (a berthed ship's door beside its hull).
+    GraphNode& NodeBeside(const iVector2& tile) const;
 
 private:
     // The node of a world tile or null; the map being built or linked is asked first,

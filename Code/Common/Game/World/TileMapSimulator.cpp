@@ -99,6 +99,21 @@ GraphNode* TileMapSimulator::GetNode(const iVector2& tile)
     return tileMap != nullptr ? tileMap->GetNodeAt(tile) : nullptr;
 }
 
+GraphNode* TileMapSimulator::GetStandableNodeBeyond(const iVector2& tile, const Graph& skip)
+{
+    for (const auto& [id, entity] : m_world->GetRegistry().GetView(EntityType::TileMap)) {
+        auto* tileMap = static_cast<TileMap*>(entity);
+        if (tileMap->GetRemovalState() != 0 || &tileMap->GetGraph() == &skip) {
+            continue;
+        }
+        GraphNode* node = tileMap->GetNodeAt(tile);
+        if (node != nullptr && (node->m_kind & NodeKind::kStandable) != 0) {
+            return node;
+        }
+    }
+    return nullptr;
+}
+
 void TileMapSimulator::CollectGraphs(std::vector<Graph*>& out)
 {
     // Maps on their way out too: their nodes keep edges among themselves.

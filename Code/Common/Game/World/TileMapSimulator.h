@@ -43,6 +43,7 @@ public:
     // IGraphMap over world tiles.
     GraphNode* GetNode(const iVector2& tile) override;
     void CollectGraphs(std::vector<Graph*>& out) override;
+    GraphNode* GetStandableNodeBeyond(const iVector2& tile, const Graph& skip) override;
 
     void BuildGraph(TileMap& tileMap);
     void LinkPlayerShipCollision(TileMap& tileMap);
