@@ -270,6 +270,7 @@ void GameProgram::RegisterCommands()
                                 std::vector<std::string> refusals;
                                 m_inputScript = InputScript::Parse(text, refusals);
                                 m_scriptedHeld.clear();
+                                SetPointerScripted(true);
                                 for (const std::string& refusal : refusals) {
                                     PrintConsoleLine(refusal);
                                 }
@@ -426,19 +427,20 @@ void GameProgram::PushScriptedKey()
 
 void GameProgram::PushScriptedInputs()
 {
+    // The script's pointer lives only in the events it pushes, marked as its own: the
+    // system pointer is never warped, since on a shared display its moves would reach
+    // whichever window lies under it, another scripted run's among them.
     const Uint32 windowId = SDL_GetWindowID(m_window.GetWindow());
-    const auto pushButton = [windowId](InputButton button, bool down) {
+    const auto pushButton = [this, windowId](InputButton button, bool down) {
         SDL_Event event{};
         if (const uint8_t mouseButton = ButtonToMouseButton(button)) {
             event.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+            event.button.which = kScriptedMouseId;
             event.button.state = down ? SDL_PRESSED : SDL_RELEASED;
             event.button.button = mouseButton;
             event.button.windowID = windowId;
-            int x = 0;
-            int y = 0;
-            SDL_GetMouseState(&x, &y);
-            event.button.x = x;
-            event.button.y = y;
+            event.button.x = m_scriptedPointerX;
+            event.button.y = m_scriptedPointerY;
         } else {
             event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
             event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
@@ -453,10 +455,11 @@ void GameProgram::PushScriptedInputs()
     m_scriptedHeld.clear();
     for (const InputScript::Entry& entry : m_inputScript.TakeDue(m_updateCount)) {
         if (entry.hasPointer) {
-            // Moves the system pointer too, so that later mouse-button events carry the position.
-            SDL_WarpMouseInWindow(m_window.GetWindow(), entry.x, entry.y);
+            m_scriptedPointerX = entry.x;
+            m_scriptedPointerY = entry.y;
             SDL_Event motion{};
             motion.type = SDL_MOUSEMOTION;
+            motion.motion.which = kScriptedMouseId;
             motion.motion.windowID = windowId;
             motion.motion.x = entry.x;
             motion.motion.y = entry.y;

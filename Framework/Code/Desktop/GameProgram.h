@@ -123,6 +123,9 @@ private:
     // entries, released after the next update.
     InputScript m_inputScript;
     std::vector<InputButton> m_scriptedHeld;
+    // Where the script's pointer last went, in window pixels.
+    int32_t m_scriptedPointerX = 0;
+    int32_t m_scriptedPointerY = 0;
 };
 
 // main's body: the -glinfo mode when asked for, else the whole run inside the

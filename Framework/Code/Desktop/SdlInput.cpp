@@ -115,7 +115,7 @@ void PollMouse(InputHandler& handler, float dt)
     SdlInputState& state = GetSdlInputState();
     const uint32_t buttons = SDL_GetMouseState(nullptr, nullptr);
     for (const MouseMaskButton& entry : kMouseMaskButtons) {
-        handler.HoldButton(entry.button, state.focus && (buttons & entry.mask) != 0);
+        handler.HoldButton(entry.button, state.focus && !state.pointerScripted && (buttons & entry.mask) != 0);
     }
     handler.SetAnalogue(kInputAxisMouseHover, 1.0f);
     const fpVector2 position = MapWindowToScreen(GetCurrentScreenLayout(), fpVector2(state.windowX, state.windowY));
@@ -203,6 +203,11 @@ bool OnKey(InputHandler& handler, const SDL_KeyboardEvent& event, bool down)
         handler.ReleaseButton(button);
     }
     return true;
+}
+
+bool IsPointerEventTaken(uint32_t mouseId)
+{
+    return !GetSdlInputState().pointerScripted || mouseId == kScriptedMouseId;
 }
 
 bool OnMouseMotion(InputHandler& handler, const SDL_MouseMotionEvent& event)
@@ -363,13 +368,13 @@ bool HandleInputEvent(const SDL_Event& event)
     case SDL_TEXTINPUT:
         return OnTextInput(*handler, event.text);
     case SDL_MOUSEMOTION:
-        return OnMouseMotion(*handler, event.motion);
+        return IsPointerEventTaken(event.motion.which) && OnMouseMotion(*handler, event.motion);
     case SDL_MOUSEBUTTONDOWN:
-        return OnMouseButton(*handler, event.button, true);
+        return IsPointerEventTaken(event.button.which) && OnMouseButton(*handler, event.button, true);
     case SDL_MOUSEBUTTONUP:
-        return OnMouseButton(*handler, event.button, false);
+        return IsPointerEventTaken(event.button.which) && OnMouseButton(*handler, event.button, false);
     case SDL_MOUSEWHEEL:
-        return OnMouseWheel(*handler, event.wheel);
+        return IsPointerEventTaken(event.wheel.which) && OnMouseWheel(*handler, event.wheel);
     case SDL_JOYDEVICEADDED:
         return OnJoystickAdded(event.jdevice.which);
     case SDL_JOYDEVICEREMOVED:
@@ -381,6 +386,11 @@ bool HandleInputEvent(const SDL_Event& event)
     default:
         return false;
     }
+}
+
+void SetPointerScripted(bool scripted)
+{
+    GetSdlInputState().pointerScripted = scripted;
 }
 
 bool IsMouseRecentlyActive()

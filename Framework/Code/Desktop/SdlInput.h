@@ -60,6 +60,15 @@ SDL_Cursor* CreateColorCursor(const std::string& imagePath, int hotspotX, int ho
 // The mouse moved, clicked or wheeled within the last 5 seconds of steps.
 bool IsMouseRecentlyActive();
 
+// The mouse id that an input script's pointer events carry; SDL's own mice
+// have others.
+constexpr uint32_t kScriptedMouseId = 0x5C217EDu;
+// While the pointer is scripted, only pointer events carrying
+// kScriptedMouseId reach the handler and the system's mouse buttons are not
+// polled: a scripted run plays the same whatever the desktop's pointer does,
+// moved by a person or warped by another program on the same display.
+void SetPointerScripted(bool scripted);
+
 // Table look-ups; kInputButtonNone (or kInputAxisNone) outside the tables.
 InputButton ScancodeToButton(int32_t scancode);
 // SDL_NUM_SCANCODES (512) for a button without a key.

@@ -41,6 +41,7 @@ struct SdlInputState
     // The controller that rumble goes to; -1 before any controller.
     SDL_JoystickID currentController = -1;
     bool focus = true;
+    bool pointerScripted = false; // SetPointerScripted
     float windowX = 0.0f;
     float windowY = 0.0f;
     float mouseActivity = 0.0f;

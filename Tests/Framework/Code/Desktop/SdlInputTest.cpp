@@ -154,19 +154,21 @@ protected:
         return Deliver(event);
     }
 
-    static bool MouseButton(Uint32 type, Uint8 button)
+    static bool MouseButton(Uint32 type, Uint8 button, uint32_t mouseId = 0)
     {
         SDL_Event event{};
         event.type = type;
+        event.button.which = mouseId;
         event.button.button = button;
         event.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
         return Deliver(event);
     }
 
-    static bool MouseMotion(int x, int y)
+    static bool MouseMotion(int x, int y, uint32_t mouseId = 0)
     {
         SDL_Event event{};
         event.type = SDL_MOUSEMOTION;
+        event.motion.which = mouseId;
         event.motion.x = x;
         event.motion.y = y;
         return Deliver(event);
@@ -341,6 +343,41 @@ TEST_F(SdlInputTest, WheelReturnsToZeroEvenUnderAWheelDeadZone)
     EXPECT_GT(turned, 0.0f);
     EXPECT_FLOAT_EQ(after, 0.0f);
     EXPECT_FLOAT_EQ(later, 0.0f);
+}
+
+TEST_F(SdlInputTest, ScriptedPointerTakesOnlyItsOwnEvents)
+{
+    SetPointerScripted(true);
+    EXPECT_TRUE(MouseMotion(100, 50, kScriptedMouseId));
+    EXPECT_TRUE(MouseButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, kScriptedMouseId));
+    // The desktop's pointer moves between the script's press and the step that reads
+    // it (another run on the display warped it): the press stays where the script put it.
+    EXPECT_FALSE(MouseMotion(400, 300));
+    SDL_Event wheel{};
+    wheel.type = SDL_MOUSEWHEEL;
+    wheel.wheel.y = 1;
+    EXPECT_FALSE(Deliver(wheel));
+    Step();
+    const bool pressed = Pointer().WasPressed();
+    const fpVector2 position = Pointer().GetPosition();
+    const float wheelAmount = Pointer().GetWheel();
+    EXPECT_TRUE(MouseButton(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, kScriptedMouseId));
+    Step();
+    const bool released = Pointer().WasReleased();
+    EXPECT_FALSE(MouseButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT));
+    Step();
+    const bool pressedBySystem = Seen().PeekPressed("mouse_left");
+    SetPointerScripted(false);
+
+    EXPECT_TRUE(pressed);
+    EXPECT_EQ(position, fpVector2(200, 100));
+    EXPECT_FLOAT_EQ(wheelAmount, 0.0f);
+    EXPECT_TRUE(released);
+    EXPECT_FALSE(pressedBySystem);
+    // Unscripted, the system's pointer counts again.
+    EXPECT_TRUE(MouseMotion(400, 300));
+    Step();
+    EXPECT_EQ(Pointer().GetPosition(), fpVector2(800, 600));
 }
 
 TEST_F(SdlInputTest, MouseActivityLastsFiveSecondsOfSteps)
