@@ -152,24 +152,24 @@ const QuestDefinition& QuestState::GetDefinition(const StateType& entry)
     return QuestDefinition::GetTable().Get(entry.m_name);
 }
 
-const std::vector<QuestState::StatePtr>& QuestState::GetAvailableQuests()
+std::vector<QuestState::StatePtr> QuestState::GetAvailableQuests() const
 {
-    m_result.clear();
+    std::vector<StatePtr> result;
     for (const auto& [name, entry] : m_entries) {
         if (IsAvailable(name.c_str())) {
-            m_result.push_back(entry);
+            result.push_back(entry);
         }
     }
-    return m_result;
+    return result;
 }
 
-const std::vector<QuestState::StatePtr>& QuestState::GetQuestsAt(std::string_view firstEncounter,
-                                                                 std::string_view secondEncounter, bool onlyAvailable,
-                                                                 bool includeUnplaced)
+std::vector<QuestState::StatePtr> QuestState::GetQuestsAt(std::string_view firstEncounter,
+                                                          std::string_view secondEncounter, bool onlyAvailable,
+                                                          bool includeUnplaced) const
 {
-    m_result.clear();
+    std::vector<StatePtr> result;
     if (firstEncounter.empty() && secondEncounter.empty()) {
-        return m_result;
+        return result;
     }
     for (const auto& [name, entry] : m_entries) {
         const QuestDefinition* quest = QuestDefinition::GetTable().Find(name);
@@ -184,9 +184,9 @@ const std::vector<QuestState::StatePtr>& QuestState::GetQuestsAt(std::string_vie
         if (onlyAvailable && !IsAvailable(name.c_str())) {
             continue;
         }
-        m_result.push_back(entry);
+        result.push_back(entry);
     }
-    return m_result;
+    return result;
 }
 
 bool QuestState::ResolveEncounter(std::string_view encounterName, mapped_const_string_ref& resolved) const
@@ -239,7 +239,6 @@ void QuestState::Load(InputArchive& archive)
     ArchiveReadInt32(archive, counter);
     m_entries = std::move(entries);
     m_objectiveIdCounter = counter;
-    m_result.clear();
     const DefinitionTable<QuestDefinition>& table = QuestDefinition::GetTable();
     for (size_t i = 0; i < table.GetCount(); ++i) {
         EnsureEntry(table.GetAt(i).GetName());

@@ -58,10 +58,11 @@ public:
     // Asserting lookup.
     static const QuestDefinition& GetDefinition(const StateType& entry);
 
-    // Both collectors fill one shared result, valid until the next call of either.
-    const std::vector<StatePtr>& GetAvailableQuests();
-    const std::vector<StatePtr>& GetQuestsAt(std::string_view firstEncounter, std::string_view secondEncounter,
-                                             bool onlyAvailable, bool includeUnplaced);
+    // Fresh lists: a list kept here would share the entries, and the save writes a
+    // shared entry otherwise than a sole one.
+    std::vector<StatePtr> GetAvailableQuests() const;
+    std::vector<StatePtr> GetQuestsAt(std::string_view firstEncounter, std::string_view secondEncounter,
+                                      bool onlyAvailable, bool includeUnplaced) const;
 
     // Follows completed quest replacements from an encounter (at most 10 steps);
     // true when the result differs from the given name.
@@ -81,7 +82,6 @@ public:
 private:
     EntryMap m_entries;
     int32_t m_objectiveIdCounter = 0;
-    std::vector<StatePtr> m_result;
 };
 
 } // namespace zov

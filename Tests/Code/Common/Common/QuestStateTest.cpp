@@ -128,7 +128,10 @@ TEST_F(QuestStateTest, SavesAndLoadsEveryEntry)
     EXPECT_EQ(loaded, saved);
     EXPECT_EQ(archive.Remaining(), 0u);
     EXPECT_TRUE(loaded.Find("third")->m_objectives.at(0).m_hidden);
-    // Equal states save to equal bytes.
+    // Equal states save to equal bytes, also after their quests were listed.
+    EXPECT_EQ(test::SavedBytes(loaded), bytes);
+    EXPECT_FALSE(loaded.GetAvailableQuests().empty());
+    EXPECT_FALSE(loaded.GetQuestsAt("enc_a", "enc_b", false, false).empty());
     EXPECT_EQ(test::SavedBytes(loaded), bytes);
 }
 
