@@ -233,7 +233,7 @@ TEST_F(QuillmarchFirstMissionTest, PlaysFromTheScriptedInputsAndReplaysToTheSame
 
     // The slot loads, and the game resumes where it was: the crew roaming their ship,
     // with no mission to enter.
-    const auto [status, output] = Run("first", "-set Game.LoadSaveGame 1 -quitafter 900 -capture 1000 -inputscript '" +
+    const auto [status, output] = Run("first", "-set Game.LoadSaveGame 1 -quitafter 700 -capture 1000 -inputscript '" +
                                                    script.string() + "'");
     ASSERT_EQ(status, 0) << output;
     EXPECT_NE(output.find("World loaded from savegame_000.dat\n"), std::string::npos) << output;

@@ -240,6 +240,18 @@ inline bool IsHealthGreen(int r, int g, int b)
     return g >= 200 && r < 130 && b < 140;
 }
 
+// The space map in the sample art's colours: a mission node's marker is an orange red
+// that nothing else on the map uses, and the briefing's panels a deep navy.
+inline bool IsMissionMarkerRed(int r, int g, int b)
+{
+    return r > 180 && g >= 60 && g <= 110 && b >= 50 && b <= 90;
+}
+
+inline bool IsBriefingNavy(int r, int g, int b)
+{
+    return r < 24 && g >= 15 && g < 30 && b >= 28 && b < 46 && b > r + 12;
+}
+
 // The pixels inside the box that the test holds true.
 template <class Test>
 int PixelsIn(const std::filesystem::path& path, const PixelBox& box, Test test)

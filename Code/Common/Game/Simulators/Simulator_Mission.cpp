@@ -7,6 +7,8 @@
 #include "AchievementTracker.h"
 #include "Actor.h"
 #include "ActorDefinition.h"
+#include "ActorMovementSimulator.h"
+#include "ActorSimulator.h"
 #include "Assert.h"
 #include "BasicPopup.h"
 #include "Constants.h"
@@ -25,6 +27,7 @@
 #include "LocalizedFormat.h"
 #include "Persistent.h"
 #include "PopupQueue.h"
+#include "QuestSimulator.h"
 #include "SettingsHandler.h"
 #include "TacticsCamera.h"
 #include "TileMap.h"
@@ -157,16 +160,19 @@ fpVector2 Simulator::GetStartPosition() const
 void Simulator::StartNewMission()
 {
     Actor& captain = GetCaptain();
-    GetPlayerShip(0.0f);
+    if (!GetQuestSimulator().TryAutoStartQuest()) {
+        GetPlayerShip(0.0f);
+    }
     const fpVector2 start = GetStartPosition();
     if (MissionIsFinite(start)) {
-        captain.m_physics.SetPosition(start);
+        // Onto the ship's walk graph too: a captain only set down there could not walk.
+        GetActorSimulator().GetMovement().PlaceActor(captain, start);
     }
+    GetScriptSimulator().UpdateDirtyScripts();
     if (GameContext* context = m_world.GetContext()) {
         context->SetState(GameState::Roaming);
     }
     GetTacticsCamera().SnapTo(captain);
-    GetScriptSimulator().UpdateDirtyScripts();
     GetTutorialSimulator().ResetTutorialPopupsIfRequested();
 }
 

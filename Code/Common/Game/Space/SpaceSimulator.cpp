@@ -9,6 +9,7 @@
 #include "MenuDefinition.h"
 #include "Persistent.h"
 #include "PopupQueue.h"
+#include "SaveGameEvent.h"
 #include "ScreenLayout.h"
 #include "ScreenTable.h"
 #include "SpaceActor.h"
@@ -41,6 +42,8 @@ constexpr int kAnswerYes = 1;
 
 // Closer than this to the ship, a panned camera still counts as on the ship.
 constexpr float kCloseToShip = 100.0f;
+// A save at most a second after the last, as when the crew boards.
+constexpr SaveGameFrequency kArrivalAutosave = 2;
 // The camera closes this fraction of its distance to the ship... per second, as 1 - k^dt.
 constexpr float kFollowBase = 0.002f;
 constexpr float kZoomEaseBase = 0.0001f;
@@ -148,7 +151,14 @@ void SpaceSimulator::Update(float dt)
     m_world->m_camera.Update();
     CameraStep(dt);
 
+    const SpaceActor* ship = m_world->GetPlayerShip();
+    const bool wasMoving = ship != nullptr && ship->m_moving;
     m_mover->UpdateAll(dt);
+    if (wasMoving && !ship->m_moving) {
+        // The campaign moved to the node when the order was given: a player who leaves
+        // once the ship is there expects to find it there again.
+        SaveGameEvent.Emit(kArrivalAutosave);
+    }
     m_controller->Update(dt);
     m_rules->Update(dt);
 

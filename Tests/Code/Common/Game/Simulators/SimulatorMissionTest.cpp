@@ -2,6 +2,7 @@
 #include "ActorDefinition.h"
 #include "BasicPopup.h"
 #include "Constants.h"
+#include "DefinitionText.h"
 #include "EncounterDefinition.h"
 #include "EntitySimulator.h"
 #include "FrameTime.h"
@@ -10,6 +11,8 @@
 #include "ItemList.h"
 #include "Persistent.h"
 #include "PopupQueue.h"
+#include "QuestDefinition.h"
+#include "QuestState.h"
 #include "Random.h"
 #include "RecordingUserInterface.h"
 #include "ReleaseErrorText.h"
@@ -43,6 +46,13 @@ protected:
         // bundle of its own since the definitions loaded.
         test::TempBundle::MountFolder(test::SourceDir() / "Resources",
                                       test::FreshTempDir("SimulatorMissionTest") / "User");
+        // A quest that starts its encounter with a new world, once its gate is done: only
+        // the test that completes the gate meets it.
+        test::LoadDefinitionText(QuestDefinition::GetTable(), "quests.xml", R"(<QuestDefinitions>
+            <Quest><Name>sm_gate</Name></Quest>
+            <Quest><Name>sm_auto</Name><UnlockedBy>sm_gate</UnlockedBy><Encounter>encounter_first</Encounter>
+                <AutoStart>true</AutoStart></Quest>
+        </QuestDefinitions>)");
     }
 
     SimulatorMissionTest()
@@ -156,6 +166,21 @@ TEST_F(SimulatorMissionTest, NewMissionBuildsThePlayersShipOnceAndPutsTheCaptain
     ASSERT_TRUE(std::isfinite(ship->m_entryPoint.x)) << "the sample ship has a player_start";
     EXPECT_FLOAT_EQ(captain->m_physics.GetPosition().x, ship->m_entryPoint.x);
     EXPECT_FLOAT_EQ(captain->m_physics.GetPosition().y, ship->m_entryPoint.y);
+    EXPECT_NE(captain->m_currentNode, nullptr) << "the captain stands on the ship's walk graph, so he can walk";
+    EXPECT_EQ(m_context.GetState(), GameState::Roaming);
+    EXPECT_EQ(m_world.GetEncounterRecord().m_encounter, nullptr) << "no quest starts by itself";
+}
+
+TEST_F(SimulatorMissionTest, NewMissionStartsTheFirstAvailableAutoStartQuestsEncounter)
+{
+    for (const char* path : {"Tilesets/ranger.xml", "Tilesets/ranger_midground.xml"}) {
+        m_world.m_tilesets[path] = std::make_shared<Tileset>(path);
+    }
+    m_campaign->GetQuestState().CompleteQuest("sm_gate");
+    m_simulator.StartNewMission();
+    const EncounterDefinition* encounter = m_world.GetEncounterRecord().m_encounter.get();
+    ASSERT_NE(encounter, nullptr);
+    EXPECT_STREQ(encounter->GetName().c_str(), "encounter_first");
     EXPECT_EQ(m_context.GetState(), GameState::Roaming);
 }
 

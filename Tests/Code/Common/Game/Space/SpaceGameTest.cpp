@@ -10,6 +10,7 @@
 #include "MenuDefinition.h"
 #include "Persistent.h"
 #include "PopupQueue.h"
+#include "SaveGameEvent.h"
 #include "SpaceActor.h"
 #include "SpaceController.h"
 #include "SpaceMapGraph.h"
@@ -23,6 +24,7 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace zov {
 namespace {
@@ -299,6 +301,24 @@ TEST(SpaceGameShip, AShipWithoutSpeedNeverLeavesItsPlace)
     EXPECT_EQ(ship->m_currentNode, play.Node(2));
     EXPECT_FALSE(ship->m_moving);
     EXPECT_EQ(ship->m_position, start);
+}
+
+TEST_F(SpaceGameTest, TheShipsArrivalAsksForOneSave)
+{
+    Open(1);
+    std::vector<SaveGameFrequency> requests;
+    const ConnectionTagPtr tag = SaveGameEvent.Connect([&requests](SaveGameFrequency level) { requests.push_back(level); });
+    UserInput right = Pressed("move_right");
+    m_play.Step(right);
+    SpaceActor* ship = World().GetPlayerShip();
+    ASSERT_NE(ship, nullptr);
+    ASSERT_TRUE(ship->m_moving);
+    EXPECT_TRUE(requests.empty()) << "not while it travels";
+    m_play.Run(3.0f);
+    ASSERT_FALSE(ship->m_moving);
+    EXPECT_EQ(requests, std::vector<SaveGameFrequency>{2});
+    m_play.Run(1.0f);
+    EXPECT_EQ(requests.size(), 1u) << "a ship at rest asks no more";
 }
 
 // A misspelt arrival or start node used to leave the ship on no node at all.
