@@ -158,10 +158,7 @@ TEST_F(QuillmarchFirstMissionTest, PlaysFromTheScriptedInputsAndReplaysToTheSame
         << images[beforeShot] << " " << images[afterShot];
 
     // The HUD over the mission, in the images about the inputs that use it.
-    const auto image = [&images](int update) {
-        const size_t index = static_cast<size_t>(std::max(update / kFramesPerImage, 0));
-        return index < images.size() ? images[index] : fs::path();
-    };
+    const auto image = [&images](int update) { return test::CaptureAt(images, update, kFramesPerImage); };
     // The captain's start conversation shows in the talk box, its plate across the lower
     // middle, until the skip; by his turn the box is gone.
     constexpr test::PixelBox kTalkPlate{kWidth * 3 / 16, kHeight * 5 / 8, kWidth * 13 / 16, kHeight * 5 / 6};

@@ -28,13 +28,6 @@ constexpr int kFramesPerImage = 20;
 constexpr int32_t kStartNode = 1;
 constexpr int32_t kHaulerNode = 2;
 
-// The captured image about an update.
-fs::path ImageAt(const std::vector<fs::path>& images, int update)
-{
-    const size_t index = static_cast<size_t>(update / kFramesPerImage);
-    return index < images.size() ? images[index] : fs::path();
-}
-
 using QuillmarchSpaceMapTest = test::ScriptedMissionTest;
 
 TEST_F(QuillmarchSpaceMapTest, TravelsFromTheConsoleToTheBriefingAndTheSlotKeepsTheNode)
@@ -56,13 +49,13 @@ TEST_F(QuillmarchSpaceMapTest, TravelsFromTheConsoleToTheBriefingAndTheSlotKeeps
     constexpr test::PixelBox kMiddle{kWidth * 7 / 16, 0, kWidth * 9 / 16, kHeight};
     constexpr test::PixelBox kRight{kWidth * 9 / 16, 0, kWidth, kHeight};
     constexpr test::PixelBox kWhole{0, 0, kWidth, kHeight};
-    const fs::path map = ImageAt(images, 1660);
+    const fs::path map = test::CaptureAt(images, 1660, kFramesPerImage);
     EXPECT_GT(test::PixelsIn(map, kRight, test::IsMissionMarkerRed), 5) << map << ": no hauler's node";
     EXPECT_EQ(test::PixelsIn(map, kMiddle, test::IsMissionMarkerRed), 0) << map;
     EXPECT_LT(test::PixelsIn(map, kWhole, test::IsTileGreen), 50) << map << ": the ship's deck, not the map";
     // The briefing covers the middle with its objectives and text panels.
     constexpr test::PixelBox kPanels{kWidth / 4, kHeight / 3, kWidth * 3 / 4, kHeight / 2};
-    const fs::path briefing = ImageAt(images, 2060);
+    const fs::path briefing = test::CaptureAt(images, 2060, kFramesPerImage);
     EXPECT_GT(test::PixelsIn(briefing, kPanels, test::IsBriefingNavy), 2500) << briefing << ": no briefing";
     EXPECT_LT(test::PixelsIn(map, kPanels, test::IsBriefingNavy), 500) << map;
 
@@ -83,7 +76,7 @@ TEST_F(QuillmarchSpaceMapTest, TravelsFromTheConsoleToTheBriefingAndTheSlotKeeps
     EXPECT_NE(reloadOutput.find("World loaded from savegame_000.dat\n"), std::string::npos) << reloadOutput;
     EXPECT_EQ(reloadOutput.find("Input script"), std::string::npos) << reloadOutput;
     const std::vector<fs::path> reloaded = test::SortedCaptures(m_root / "trip" / "Captures");
-    const fs::path again = ImageAt(reloaded, 1360);
+    const fs::path again = test::CaptureAt(reloaded, 1360, kFramesPerImage);
     EXPECT_GT(test::PixelsIn(again, kMiddle, test::IsMissionMarkerRed), 5) << again << ": the ship is elsewhere";
     EXPECT_EQ(test::PixelsIn(again, kRight, test::IsMissionMarkerRed), 0) << again;
 }

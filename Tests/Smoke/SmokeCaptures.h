@@ -153,6 +153,15 @@ inline int RedRowCount(const std::filesystem::path& path)
     return rows;
 }
 
+// The image captured about an update when every image closes framesPerImage updates;
+// an empty path past the last.
+inline std::filesystem::path CaptureAt(const std::vector<std::filesystem::path>& images, int update,
+                                       int framesPerImage)
+{
+    const size_t index = static_cast<size_t>(std::max(update / framesPerImage, 0));
+    return index < images.size() ? images[index] : std::filesystem::path();
+}
+
 // A box of window pixels, y counted from the top as the scripted pointer is.
 struct PixelBox
 {
