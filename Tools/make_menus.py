@@ -66,6 +66,11 @@ GROUPS = [
         ("TacticsBarButtonSizeSmallScreen", "105"),
         ("AlwaysShowAimGizmo", "false"),
     ]),
+    ("The big map is drawn large enough to read a ship's rooms across most of its frame;\n"
+     "the corner map stays small.", [
+        ("MiniMapScale", "3.0"),
+        ("MiniMapSmallScale", "0.5"),
+    ]),
 ]
 
 
