@@ -43,4 +43,19 @@ inline std::set<std::string> AllLanguageTextKeys()
     return keys;
 }
 
+// The text of a key in the sample language files; empty when no file defines it.
+inline std::string LanguageText(const std::string& key)
+{
+    for (const auto& entry : std::filesystem::directory_iterator(SampleLanguageFolder())) {
+        std::ifstream file(entry.path());
+        for (std::string line; std::getline(file, line);) {
+            if (!line.empty() && line[0] != '#' && line.compare(0, line.find('\t'), key) == 0 &&
+                line.find('\t') != std::string::npos) {
+                return line.substr(line.find('\t') + 1);
+            }
+        }
+    }
+    return std::string();
+}
+
 } // namespace zov::test

@@ -108,7 +108,7 @@ void MissionCompleteSimulator::OnEncounterEnd(bool removeShip)
     const mapped_const_string_ref nameKey =
         encounter->m_localizedNameId.empty() ? InternString("encounter_name_default")
                                              : encounter->m_localizedNameId;
-    LocalizedFormat header(LocalizationHandler::GetTextOrKey("banner_mission_complete_header"));
+    LocalizedFormat header(InternString("banner_mission_complete_header"));
     header % LocalizationHandler::GetTextOrKey(nameKey);
     m_simulator.GetUserInterface().ShowBanner(kMissionCompleteBanner, header.Str(), std::string());
 }

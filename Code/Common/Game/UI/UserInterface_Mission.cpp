@@ -258,7 +258,6 @@ void UserInterface::ShowMissionSummary(const LocationState& location,
                                        int32_t missionCrewSize, int32_t casualties, MenuCallback closed)
 {
     std::vector<std::string> lines{
-        LocalizationHandler::GetTextOrKey("menu_mission_summary"),
         EncounterTitle(encounter.get()),
         std::string(),
         ValueLine("Best score", bestScore),

@@ -9,6 +9,7 @@
 #include "FactionDefinition.h"
 #include "GameObjectDefinition.h"
 #include "LanguageTextKeys.h"
+#include "LocalizedFormat.h"
 #include "LootDefinition.h"
 #include "MissionObjectiveDefinition.h"
 #include "PersonaDefinition.h"
@@ -144,6 +145,34 @@ TEST(MissionSampleContent, FirstEncounterIsAWholeMission)
           "term_rep_requirement", "statusbar_item_need_quest", "statusbar_item_too_low_rep",
           "statusbar_item_too_expensive", "statusbar_inventory_full", "object_button_plain", "object_hat_pickup"}) {
         EXPECT_TRUE(keys.count(key)) << key;
+    }
+}
+
+// The texts the game fills with values take exactly the values it feeds them: a text with
+// fewer placeholders than values shows "!LINE INVALID!" in play.
+TEST(MissionSampleContent, FormatTextsTakeTheValuesTheGameFeedsThem)
+{
+    const struct
+    {
+        const char* key;
+        int values;
+    } texts[] = {
+        {"banner_mission_complete_header", 1}, {"banner_threat_change", 1}, {"evacuation_loot_collected", 1},
+        {"popup_confirm_get_title", 1},        {"popup_confirm_buy_title", 1},  {"popup_confirm_recruit_title", 1},
+        {"popup_confirm_defeat_text_cost", 1}, {"term_rep", 1},                 {"term_money", 1},
+        {"term_rep_requirement", 2},           {"ability_cooldown_1", 1},       {"ability_cooldown_n", 1},
+        {"encounter_desc_required_reputation", 1}, {"effect_and_name", 2},      {"loot_unlocked_hat", 1},
+    };
+    for (const auto& text : texts) {
+        SCOPED_TRACE(text.key);
+        const std::string format = test::LanguageText(text.key);
+        ASSERT_FALSE(format.empty()) << "no text";
+        LocalizedFormat filled(format);
+        for (int i = 0; i < text.values; ++i) {
+            filled % "value";
+        }
+        EXPECT_FALSE(filled.IsInvalid()) << format;
+        EXPECT_NE(filled.Str(), "!LINE INVALID!") << format;
     }
 }
 
