@@ -22,6 +22,10 @@ A description names its output folder below Resources/Bundle (or below
   looseImages   optional: {path: image} written as <root>/<path>.png on their
                 own (frame pieces and other textures loaded by name)
 
+A large set may be split: every Tools/spritesets/<name>/*.json beside
+<name>.json holds more "images", "definitions" and "looseImages", appended in
+file-name order, so each menu's layout can live in a file of its own.
+
 Every placement gets a key when it lists none. The header totals are the
 true ones. Deterministic: rerunning reproduces the committed files. Run with
 Debian's /usr/bin/python3 (python3-pil).
@@ -128,9 +132,19 @@ def write(description):
         (CORPUS / description["seed"]).write_bytes(data)
 
 
+def load(path):
+    description = json.loads(path.read_text())
+    for part_path in sorted(path.with_suffix("").glob("*.json")):
+        part = json.loads(part_path.read_text())
+        description.setdefault("images", {}).update(part.get("images", {}))
+        description.setdefault("definitions", []).extend(part.get("definitions", []))
+        description.setdefault("looseImages", {}).update(part.get("looseImages", {}))
+    return description
+
+
 def main():
     for path in sorted(DESCRIPTIONS.glob("*.json")):
-        write(json.loads(path.read_text()))
+        write(load(path))
 
 
 if __name__ == "__main__":
