@@ -13,6 +13,7 @@
 #include "MiniMapRenderer.h"
 #include "ProfileScrollArea.h"
 #include "SocialMediaBar.h"
+#include "StatusBar.h"
 
 namespace zov {
 
@@ -31,6 +32,8 @@ void RegisterGameWidgets()
     // The status panel's objective rows.
     MenuItemFactory::Register("objectives", MenuItemFactory::MakeCreator<ObjectiveRows>(1));
     MenuItemFactory::Register("mapui", MenuItemFactory::MakeCreator<MiniMapRenderer>());
+    // The money and information strip of the in-game item menus.
+    MenuItemFactory::Register("statusbar", MenuItemFactory::MakeCreator<StatusBar>());
 }
 
 } // namespace zov
