@@ -1,5 +1,6 @@
 #include "GameWidgets.h"
 
+#include "AbilityMenuScrollArea.h"
 #include "ActionsUI.h"
 #include "BracketIndicator.h"
 #include "ComplexLabel.h"
@@ -34,6 +35,8 @@ void RegisterGameWidgets()
     MenuItemFactory::Register("mapui", MenuItemFactory::MakeCreator<MiniMapRenderer>());
     // The money and information strip of the in-game item menus.
     MenuItemFactory::Register("statusbar", MenuItemFactory::MakeCreator<StatusBar>());
+    // The ability menu's list, which keeps the focused ability in its middle.
+    MenuItemFactory::Register("abilitymenuscrollarea", MenuItemFactory::MakeCreator<AbilityMenuScrollArea>());
 }
 
 } // namespace zov
