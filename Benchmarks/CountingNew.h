@@ -45,3 +45,16 @@ void operator delete(void* memory, std::size_t) noexcept
 {
     std::free(memory);
 }
+
+// The library's nothrow form (std::get_temporary_buffer uses it) must come from the same
+// heap as the plain delete above, or the sanitizers see new freed with free.
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept
+{
+    zov::bench::g_allocationCount.fetch_add(1, std::memory_order_relaxed);
+    return std::malloc(size == 0 ? 1 : size);
+}
+
+void operator delete(void* memory, const std::nothrow_t&) noexcept
+{
+    std::free(memory);
+}
