@@ -316,6 +316,8 @@ public:
     IRenderTarget* GetMiniMapRenderTarget(int index) const;
 
 private:
+    // Whether the game menus hold the buy menu's layout; a headless run asks with a text card.
+    bool HasBuyMenuArt() const;
     // The slot's menu when it is open (in its slot and not closed).
     ModalMenu* OpenMenuIn(MenuSlot slot) const;
     // Updates the slot's menu and drops it once closed; true when the slot was dropped.

@@ -1,6 +1,7 @@
 #include "UserInterface.h"
 
 #include "BlendMode.h"
+#include "BuyMenu.h"
 #include "ChoiceMenu.h"
 #include "Color4.h"
 #include "EncounterDefinition.h"
@@ -16,6 +17,7 @@
 #include "Persistent.h"
 #include "RenderContext.h"
 #include "TextCard.h"
+#include "WidgetModalMenu.h"
 #include "WorldState.h"
 #include "ActionsUI.h"
 #include "AlarmUI.h"
@@ -210,24 +212,46 @@ void UserInterface::ShowLoadoutMenu(int32_t characterLimit, MenuCallback confirm
     OpenMenu(MenuSlot::Loadout, std::make_shared<ChoiceMenu>(std::move(lines), std::move(confirm), std::move(back)));
 }
 
-void UserInterface::OpenBuyMenu(std::string_view name, std::string_view /*titleKey*/, const std::string& titleText,
+bool UserInterface::HasBuyMenuArt() const
+{
+    if (m_gameComponents == nullptr || m_gameComponents->m_assetHandler == nullptr ||
+        !SpriteManager::SpriteSetExists(BuyMenu::kSpriteSet)) {
+        return false;
+    }
+    const std::shared_ptr<SpriteManager> set = m_gameComponents->m_assetHandler->GetSpriteSet(BuyMenu::kSpriteSet);
+    return set != nullptr && set->HasSprite(BuyMenu::kLayoutSprite);
+}
+
+void UserInterface::OpenBuyMenu(std::string_view name, std::string_view titleKey, const std::string& titleText,
                                 const std::string& confirmText, const std::string& statusText, AnswerCallback callback)
 {
-    std::vector<std::string> lines{titleText, std::string(name), std::string(), confirmText, statusText};
     // Only one of the two runs: the menu closes on the first answer.
     auto answer = std::make_shared<AnswerCallback>(std::move(callback));
-    OpenMenu(MenuSlot::Buy, std::make_shared<ChoiceMenu>(
-                                std::move(lines),
-                                [answer] {
-                                    if (*answer) {
-                                        (*answer)(true);
-                                    }
-                                },
-                                [answer] {
-                                    if (*answer) {
-                                        (*answer)(false);
-                                    }
-                                }));
+    MenuCallback accept = [answer] {
+        if (*answer) {
+            (*answer)(true);
+        }
+    };
+    MenuCallback cancel = [answer] {
+        if (*answer) {
+            (*answer)(false);
+        }
+    };
+    if (!HasBuyMenuArt()) {
+        // Headless runs: the same question as a text card.
+        std::vector<std::string> lines{titleText, std::string(name), std::string(), confirmText, statusText};
+        OpenMenu(MenuSlot::Buy, std::make_shared<ChoiceMenu>(std::move(lines), std::move(accept), std::move(cancel)));
+        return;
+    }
+    const std::string item(name);
+    const std::string key(titleKey);
+    auto menu = std::make_shared<BuyMenu>(m_gameComponents.get(), &m_world, item.c_str(), key.c_str(),
+                                          titleText.c_str(), confirmText.c_str(), statusText.c_str());
+    auto slot = std::make_shared<WidgetModalMenu>(menu, std::move(accept), std::move(cancel));
+    // The slot owns the menu, and with it the event: the pointer never outlives the slot.
+    WidgetModalMenu* reply = slot.get();
+    menu->Answer.ConnectPermanent([reply](int value) { reply->Answer(value == 1); });
+    OpenMenu(MenuSlot::Buy, std::move(slot));
 }
 
 void UserInterface::OpenLootMenu(std::shared_ptr<LootList> list, MenuCallback closed)
