@@ -22,6 +22,8 @@ by hand and names these files without their extensions):
   Sounds/UI/menu_accept.wav  a quick rising pair of blips: a menu choice is taken
   Sounds/UI/menu_back.wav    the same falling: a menu is left or a choice refused
   Sounds/UI/show_pointer.wav  three quick high blips: a quest marker appears on the map
+  Sounds/UI/buy_item.wav     two bright blips a sixth apart, the second ringing on:
+                             something bought or a crew member hired
   Music/theme.ogg            a few seconds of a looping stereo arpeggio
 
 Effects and music are made with Python's wave module; the Ogg files are
@@ -231,6 +233,7 @@ def main():
     encode_ogg(AUDIO / "Music" / "theme.ogg", 44100, 2, theme(), quality=0)
     write_wav(AUDIO / "Sounds" / "UI" / "show_pointer.wav", 22050, 1,
               blips(((1046.5, 0.03), (1318.5, 0.03), (1568.0, 0.07))))
+    write_wav(AUDIO / "Sounds" / "UI" / "buy_item.wav", 22050, 1, blips(((1318.5, 0.04), (2217.5, 0.14))))
 
 
 if __name__ == "__main__":

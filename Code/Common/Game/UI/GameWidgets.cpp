@@ -1,5 +1,6 @@
 #include "GameWidgets.h"
 
+#include "AbilityMenuScrollArea.h"
 #include "ActionsUI.h"
 #include "BracketIndicator.h"
 #include "ComplexLabel.h"
@@ -13,6 +14,7 @@
 #include "MiniMapRenderer.h"
 #include "ProfileScrollArea.h"
 #include "SocialMediaBar.h"
+#include "StatusBar.h"
 
 namespace zov {
 
@@ -31,6 +33,10 @@ void RegisterGameWidgets()
     // The status panel's objective rows.
     MenuItemFactory::Register("objectives", MenuItemFactory::MakeCreator<ObjectiveRows>(1));
     MenuItemFactory::Register("mapui", MenuItemFactory::MakeCreator<MiniMapRenderer>());
+    // The money and information strip of the in-game item menus.
+    MenuItemFactory::Register("statusbar", MenuItemFactory::MakeCreator<StatusBar>());
+    // The ability menu's list, which keeps the focused ability in its middle.
+    MenuItemFactory::Register("abilitymenuscrollarea", MenuItemFactory::MakeCreator<AbilityMenuScrollArea>());
 }
 
 } // namespace zov

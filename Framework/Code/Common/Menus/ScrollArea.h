@@ -60,6 +60,10 @@ public:
     static constexpr float kStiffness = 140.0f;
     static constexpr float kDampingPerSecond = 5e-7f;
 
+protected:
+    // For lists that place the focus their own way (ScrollToFocused overrides).
+    void SetScrollTarget(const fpVector2& target) { m_target = target; }
+
 private:
     void Init();
 
