@@ -142,6 +142,11 @@ void LoadoutButton::SetContent(const std::string& name, bool showCurrent, bool s
     }
     if (const ItemDefinition* item = FindItemDefinition(name)) {
         ShowCharacter(item->GetCharacter().c_str());
+        if (m_character == nullptr && !item->GetPortrait().empty()) {
+            // An item without a character of its own shows its card picture, fitted in.
+            ShowTexture(item->GetPortrait().c_str());
+            m_fitTexture = true;
+        }
         return;
     }
     ShowTexture(name);
@@ -154,11 +159,12 @@ void LoadoutButton::ClearShown()
     m_texture = Texture();
     m_textureSize = fpVector2();
     m_textureName.clear();
+    m_fitTexture = false;
 }
 
 void LoadoutButton::ShowTexture(const std::string& name)
 {
-    if (name == m_textureName && m_character == nullptr && m_characterName.empty()) {
+    if (name == m_textureName && m_character == nullptr && m_characterName.empty() && !m_fitTexture) {
         return;
     }
     ClearShown();
@@ -215,14 +221,13 @@ void LoadoutButton::PlaceCharacter()
     m_factory->Update(*m_character, fpVector2(), 0.0f, 0.0f);
 }
 
-void LoadoutButton::PlaceSprite(Sprite* sprite, const fpVector2& centre) const
+void LoadoutButton::PlaceSprite(Sprite* sprite, const fpVector2& point) const
 {
-    if (sprite == nullptr) {
-        return;
+    // The art places the marker and the overlays around their origin.
+    if (sprite != nullptr) {
+        sprite->position = point;
+        sprite->dirty = true;
     }
-    const fpRect bounds = sprite->GetLocalBounds();
-    sprite->position = centre - fpVector2(bounds.x + bounds.w / 2.0f, bounds.y + bounds.h / 2.0f);
-    sprite->dirty = true;
 }
 
 void LoadoutButton::Update(const FrameTime& frameTime)
@@ -278,7 +283,10 @@ void LoadoutButton::Render(RenderContext& context)
     }
     if (m_texture.texture) {
         const fpRect& own = GetAbsoluteRect();
-        const float scale = own.h < kSmallButtonHeight ? GetFrontEndMenuValues().m_uiTextureScale[0] : 1.0f;
+        float scale = own.h < kSmallButtonHeight ? GetFrontEndMenuValues().m_uiTextureScale[0] : 1.0f;
+        if (m_fitTexture && m_textureSize.x > 0.0f && m_textureSize.y > 0.0f) {
+            scale = std::min({1.0f, kFitShare * own.w / m_textureSize.x, kFitShare * own.h / m_textureSize.y});
+        }
         const fpVector2 size = m_textureSize * scale;
         const fpVector2 corner =
             SnapToPixelGrid(fpVector2(own.x + (own.w - size.x) / 2.0f, own.y + (own.h - size.y) / 2.0f));

@@ -33,6 +33,8 @@ public:
     static constexpr float kNewFadeSeconds = 0.5f;
     // Buttons lower than this draw their texture at the menus' texture scale.
     static constexpr float kSmallButtonHeight = 110.0f;
+    // A card picture shown for an item without a character fills at most this share.
+    static constexpr float kFitShare = 0.85f;
 
     // Built in code from a sprite of sprites, its top-left corner at position.
     LoadoutButton(MenuComponents* components, MenuItem* parent, int32_t kind, SpriteManager* sprites,
@@ -44,8 +46,8 @@ public:
     void Update(const FrameTime& frameTime) override;
     void Render(RenderContext& context) override;
 
-    // Shows name: a persona's icon, an item's character, else the texture of that
-    // name; the empty name shows nothing. A new entry shows the marker until it is
+    // Shows name: a persona's icon, an item's character (its card picture, fitted in,
+    // when it has none), else the texture of that name; the empty name shows nothing. A new entry shows the marker until it is
     // no longer new, then fades it.
     void SetContent(const std::string& name, bool showCurrent, bool showEquipped, bool isNew);
     void ClearNew() { m_new = false; }
@@ -74,7 +76,7 @@ private:
     void ShowTexture(const std::string& name);
     void ShowCharacter(const std::string& name);
     void PlaceCharacter();
-    void PlaceSprite(Sprite* sprite, const fpVector2& centre) const;
+    void PlaceSprite(Sprite* sprite, const fpVector2& point) const;
     fpVector2 GetCentre() const;
 
     HandledRigidCharacterFactory* m_factory = nullptr;
@@ -83,6 +85,7 @@ private:
     Texture m_texture;
     fpVector2 m_textureSize;
     std::string m_textureName;
+    bool m_fitTexture = false;
     MenuItem* m_currentMarker = nullptr;
     MenuItem* m_equippedMarker = nullptr;
     bool m_showCurrent = false;
