@@ -16,7 +16,9 @@ namespace {
 
 SpriteRef MakeAttributeSprite(MenuComponents* components)
 {
-    if (components == nullptr || components->m_assetHandler == nullptr) {
+    if (components == nullptr || components->m_assetHandler == nullptr ||
+        !SpriteManager::SpriteSetExists(InfoPanel::kSpriteSet)) {
+        // Without the art the card stays an empty item.
         return SpriteRef();
     }
     const std::shared_ptr<SpriteManager> set = components->m_assetHandler->GetSpriteSet(InfoPanel::kSpriteSet);

@@ -1,5 +1,6 @@
 #include "InfoPanelCrew.h"
 
+#include "AbilityMenu.h"
 #include "CrewMember.h"
 #include "ExperienceDefinition.h"
 #include "InfoPanelAttribute.h"
@@ -137,7 +138,8 @@ void InfoPanelCrew::OpenDetail()
     if (m_personaName.empty() || m_gameContext == nullptr) {
         return;
     }
-    // TODO(ability menu): m_abilityMenu = the persona's AbilityMenu in browse mode (-1).
+    // Browse mode: the abilities the stored experience reaches. Replaces an open one.
+    m_abilityMenu = std::make_shared<AbilityMenu>(GetComponents(), m_gameContext, m_personaName, -1);
 }
 
 bool InfoPanelCrew::IsDetailOpen()

@@ -29,9 +29,14 @@
 namespace zov {
 namespace {
 
-// Half the 1920 x 1080 screen per axis: the card stands on its right half.
-constexpr int kInfoRenderWidth = 960;
-constexpr int kInfoRenderHeight = 540;
+// A third of the 1920 x 1080 screen per axis; the card stands on its right half and
+// only that part is kept.
+constexpr int kInfoRenderWidth = 640;
+constexpr int kInfoRenderHeight = 360;
+constexpr int kInfoCardLeft = 340;
+constexpr int kInfoCardBottom = 0;
+constexpr int kInfoCardWidth = 300;
+constexpr int kInfoCardHeight = 330;
 constexpr int kInfoRenderTolerance = 8;
 
 class InfoScreenRenderTest : public test::QuadTargetTest
@@ -94,7 +99,7 @@ protected:
         m_batch->Begin(kBlendAlpha, nullptr, Matrix4::Identity());
         screen->Render(context);
         m_batch->Flush();
-        const test::GLTestImage actual = test::ReadFramebuffer(0, 0, kInfoRenderWidth, kInfoRenderHeight);
+        const test::GLTestImage actual = test::ReadFramebuffer(kInfoCardLeft, kInfoCardBottom, kInfoCardWidth, kInfoCardHeight);
         const std::filesystem::path kept = test::SourceDir() / "Tests" / "Fixtures" / "Info" / (std::string(golden) + ".tga");
         return test::MatchesGoldenImage(golden, actual, kept, kInfoRenderTolerance);
     }
