@@ -21,6 +21,8 @@ sign with a dark edge on a transparent ground (the button tints it): walk (a
 chevron), attack (a reticle), guard (a shield), heal (a cross), melee (a blade),
 smoke_bomb (a puff of three clouds), charge_shot (a bolt) and charge_heal (a
 cross with a bolt).
+Icons/Symbols/icon_weapon.png, icon_utility.png, icon_hat.png: the 96 x 96 signs an
+empty loadout slot shows, a faint outline of a pistol, a vest and a cap.
 Needs python3-pil; the output is deterministic.
 """
 
@@ -174,6 +176,30 @@ def action_icon(name):
     return image
 
 
+EMPTY_SLOT_SIZE = 96
+EMPTY_SLOT_SIGN = (150, 170, 200, 150)
+
+
+def empty_slot_icon(name):
+    size = EMPTY_SLOT_SIZE
+    image = Image.new("RGBA", (size, size), (0, 0, 0, 0))
+    draw = ImageDraw.Draw(image)
+    sign = EMPTY_SLOT_SIGN
+    if name == "weapon":
+        draw.rounded_rectangle([14, 30, 82, 48], radius=5, outline=sign, width=4)
+        draw.polygon([(20, 48), (40, 48), (34, 76), (16, 76)], outline=sign, width=4)
+        draw.line([(42, 48), (48, 58), (56, 48)], fill=sign, width=4)
+    elif name == "utility":
+        draw.polygon([(30, 16), (44, 26), (52, 26), (66, 16), (80, 30), (72, 40), (72, 82), (24, 82), (24, 40),
+                      (16, 30)], outline=sign, width=4)
+        draw.line([(48, 30), (48, 82)], fill=sign, width=3)
+    else:
+        draw.chord([18, 24, 78, 84], 180, 360, outline=sign, width=4)
+        draw.line([(18, 54), (88, 54)], fill=sign, width=4)
+        draw.ellipse([44, 18, 52, 26], outline=sign, width=3)
+    return image
+
+
 def main():
     SYMBOLS.mkdir(parents=True, exist_ok=True)
     HEALTHBAR.mkdir(parents=True, exist_ok=True)
@@ -186,6 +212,8 @@ def main():
     STATUS.mkdir(parents=True, exist_ok=True)
     for name in STATUS_GROUNDS:
         status_icon(name).save(STATUS / (name + ".png"), optimize=False)
+    for name in ("weapon", "utility", "hat"):
+        empty_slot_icon(name).save(SYMBOLS / ("icon_" + name + ".png"), optimize=False)
     ACTIONS.mkdir(parents=True, exist_ok=True)
     for name in ACTION_NAMES:
         action_icon(name).save(ACTIONS / (name + ".png"), optimize=False)

@@ -216,6 +216,17 @@ TEST_F(QuillmarchFirstMissionTest, PlaysFromTheScriptedInputsAndReplaysToTheSame
     EXPECT_EQ(location->second.m_attainableReputation, 11);
     EXPECT_EQ(location->second.m_bestReputation, 11);
     EXPECT_EQ(location->second.m_boughtShopEntries, std::unordered_set<int32_t>{0});
+    // The loadout confirmed its places: the captain and the robot went, in that order,
+    // each with a pistol of the hold, and they lead the crew's preferences from then on.
+    EXPECT_EQ(campaign->GetMissionCrew(), (std::vector<std::string>{"marlow", "crew_robot"}));
+    const Inventory& inventory = campaign->GetInventory();
+    const ItemList& crewList = inventory.GetCrewList();
+    EXPECT_EQ(inventory.GetParty(), (std::vector<int32_t>{crewList.FindId("marlow"), crewList.FindId("crew_robot")}));
+    for (const char* name : {"marlow", "crew_robot"}) {
+        const Loadout* loadout = inventory.FindLoadout(name);
+        ASSERT_NE(loadout, nullptr) << name;
+        EXPECT_EQ(inventory.GetItemList().GetName(loadout->m_weaponId), "gun_plain") << name;
+    }
     const auto& members = campaign->GetCrewRoster().GetMembers();
     ASSERT_EQ(campaign->GetMissionCrew().size(), 2u);
     for (const std::string& name : campaign->GetMissionCrew()) {

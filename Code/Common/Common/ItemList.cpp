@@ -76,6 +76,7 @@ int32_t ItemList::Add(const std::string& name)
     m_entries.push_back({id, name});
     m_nameHistory.insert(name);
     m_idHistory.insert(id);
+    m_newIds.insert(id);
     return id;
 }
 
@@ -103,6 +104,7 @@ bool ItemList::EraseId(int32_t id)
         return false;
     }
     m_entries.erase(found);
+    m_newIds.erase(id);
     return true;
 }
 
@@ -111,12 +113,25 @@ void ItemList::Clear()
     m_entries.clear();
     m_nameHistory.clear();
     m_idHistory.clear();
+    m_newIds.clear();
     m_capacity = 0;
 }
 
+void ItemList::SortEntries(const std::function<bool(const Entry&, const Entry&)>& goesFirst)
+{
+    std::sort(m_entries.begin(), m_entries.end(), goesFirst);
+}
+
+namespace {
+
+// Version 1 adds the new set.
+constexpr uint32_t kItemListVersion = 1;
+
+} // namespace
+
 void ItemList::Save(OutputArchive& archive) const
 {
-    ArchiveWriteVersion(archive, 0);
+    ArchiveWriteVersion(archive, kItemListVersion);
     ArchiveWriteVector(archive, m_entries, [](OutputArchive& out, const Entry& entry) {
         ArchiveWriteInt32(out, entry.m_id);
         ArchiveWriteString(out, entry.m_name);
@@ -125,12 +140,13 @@ void ItemList::Save(OutputArchive& archive) const
                     [](OutputArchive& out, const std::string& name) { ArchiveWriteString(out, name); });
     ArchiveWriteInt32(archive, m_capacity);
     ArchiveWriteSet(archive, m_idHistory, [](OutputArchive& out, int32_t id) { ArchiveWriteInt32(out, id); });
+    ArchiveWriteSet(archive, m_newIds, [](OutputArchive& out, int32_t id) { ArchiveWriteInt32(out, id); });
 }
 
 void ItemList::Load(InputArchive& archive)
 {
     Clear();
-    ArchiveReadVersion(archive, 0);
+    const uint32_t version = ArchiveReadVersion(archive, kItemListVersion);
     ArchiveReadVector(archive, m_entries, [](InputArchive& in, Entry& entry) {
         ArchiveReadInt32(in, entry.m_id);
         ArchiveReadStdString(in, entry.m_name);
@@ -138,12 +154,15 @@ void ItemList::Load(InputArchive& archive)
     ArchiveReadSet(archive, m_nameHistory, [](InputArchive& in, std::string& name) { ArchiveReadStdString(in, name); });
     ArchiveReadInt32(archive, m_capacity);
     ArchiveReadSet(archive, m_idHistory, [](InputArchive& in, int32_t& id) { ArchiveReadInt32(in, id); });
+    if (version >= 1) {
+        ArchiveReadSet(archive, m_newIds, [](InputArchive& in, int32_t& id) { ArchiveReadInt32(in, id); });
+    }
 }
 
 bool ItemList::operator==(const ItemList& other) const
 {
     return m_entries == other.m_entries && m_nameHistory == other.m_nameHistory && m_capacity == other.m_capacity &&
-           m_idHistory == other.m_idHistory;
+           m_idHistory == other.m_idHistory && m_newIds == other.m_newIds;
 }
 
 } // namespace zov

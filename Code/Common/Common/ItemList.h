@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -15,7 +16,8 @@ class OutputArchive;
 // three lists, so an id is unique across them and is never issued twice: the
 // counter only grows, survives Clear, and an add at the int32 limit fails
 // (returns 0) instead of wrapping. The histories remember every name and id
-// added since the last Clear, also after the entry is erased.
+// added since the last Clear, also after the entry is erased. The new set holds
+// the ids added and not yet seen in a menu; an erased entry leaves it too.
 class ItemList
 {
 public:
@@ -45,6 +47,14 @@ public:
     // Erases the first entry with the id; the histories keep it. False when none.
     bool EraseId(int32_t id);
     void Clear();
+    // Reorders the entries; goesFirst(a, b) is true when a goes before b. Not stable.
+    void SortEntries(const std::function<bool(const Entry&, const Entry&)>& goesFirst);
+
+    // The ids added and not yet seen.
+    const std::set<int32_t>& GetNewIds() const { return m_newIds; }
+    bool IsNew(int32_t id) const { return m_newIds.count(id) != 0; }
+    // The menus call it once they have shown the id.
+    void MarkSeen(int32_t id) { m_newIds.erase(id); }
 
     const std::vector<Entry>& GetEntries() const { return m_entries; }
     const std::set<std::string>& GetNameHistory() const { return m_nameHistory; }
@@ -67,6 +77,7 @@ private:
     std::set<std::string> m_nameHistory;
     int32_t m_capacity = 0;
     std::set<int32_t> m_idHistory;
+    std::set<int32_t> m_newIds;
     int32_t* m_idCounter = nullptr;
     const char* m_listName = "";
 };

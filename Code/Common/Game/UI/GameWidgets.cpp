@@ -9,6 +9,8 @@
 #include "DifficultyBar.h"
 #include "IndicatorBar.h"
 #include "IndicatorMenuItem.h"
+#include "InventoryScrollArea.h"
+#include "LoadoutButton.h"
 #include "MenuItemFactory.h"
 #include "ObjectiveRows.h"
 #include "MiniMapRenderer.h"
@@ -37,6 +39,9 @@ void RegisterGameWidgets()
     MenuItemFactory::Register("statusbar", MenuItemFactory::MakeCreator<StatusBar>());
     // The ability menu's list, which keeps the focused ability in its middle.
     MenuItemFactory::Register("abilitymenuscrollarea", MenuItemFactory::MakeCreator<AbilityMenuScrollArea>());
+    // The loadout rows' slots and the inventory's grid.
+    MenuItemFactory::Register("loadoutbutton", MenuItemFactory::MakeCreator<LoadoutButton>());
+    MenuItemFactory::Register("inventoryscrollarea", MenuItemFactory::MakeCreator<InventoryScrollArea>());
 }
 
 } // namespace zov

@@ -58,7 +58,7 @@ bool MiniMapMenu::IsLayoutAvailable(MenuComponents* components)
 }
 
 MiniMapMenu::MiniMapMenu(GameUIComponents* components)
-    : Menu(components, kMiniMapMenuSpriteSet, kMiniMapMenuSprite), m_game(components)
+    : Menu(components, kMiniMapMenuSpriteSet, kMiniMapMenuSprite)
 {
     m_renderer = FindChild<MiniMapRenderer>("mapui_maparea");
     m_smallArea = FindChild("panel_small_maparea").get();

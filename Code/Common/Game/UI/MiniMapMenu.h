@@ -70,7 +70,6 @@ private:
     void LeaveSecondaryScreen();
     void ApplyFadeAlpha();
 
-    GameUIComponents* m_game;
     bool m_bigOpen = true;
     bool m_bigBlocked = false;
     bool m_fadeRequest = false;

@@ -21,7 +21,6 @@ MissionObjectivesMenu::MissionObjectivesMenu(MenuComponents* components, GameCon
     , m_objectivesScreen(
           std::make_shared<MissionObjectivesScreen>(components, context, encounter, std::vector<ObjectiveState>()))
     , m_descriptionScreen(std::make_shared<MissionDescriptionScreen>(components, kBriefingMode, context, nullptr))
-    , m_context(context)
 {
     // The text of the encounter asked about, which a debug start leaves away from the
     // ship's node.

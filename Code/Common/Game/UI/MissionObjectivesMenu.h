@@ -42,7 +42,6 @@ public:
 private:
     std::shared_ptr<MissionObjectivesScreen> m_objectivesScreen;
     std::shared_ptr<MissionDescriptionScreen> m_descriptionScreen;
-    GameContext* m_context = nullptr;
 };
 
 } // namespace zov

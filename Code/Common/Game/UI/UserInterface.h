@@ -6,6 +6,7 @@
 #include "FontLayout.h"
 #include "IUserInterface.h"
 #include "InfoCardMenu.h"
+#include "InventoryItemState.h"
 #include "ModalMenu.h"
 #include "ObjectiveRows.h"
 #include "PopupMenu.h"
@@ -215,7 +216,15 @@ public:
     void OpenBuyMenu(std::string_view name, std::string_view titleKey, const std::string& titleText,
                      const std::string& confirmText, const std::string& statusText, AnswerCallback callback) override;
     void OpenLootMenu(std::shared_ptr<LootList> list, MenuCallback closed) override;
+    // With the menu art, the inventory in its capacity check (sell until the items fit,
+    // then "continue"); without it the text card.
     void OpenInventoryOverLimit(MenuCallback closed) override;
+    // The items chooser: all items, the crew or the hats, each opening the inventory in
+    // its slot (all items with selling in game state 1). Nothing without the menu art.
+    void OpenItemsMenu();
+    // The inventory of the mode in its slot, closed runs when it closes; false (nothing
+    // opened) without a campaign or the menu art.
+    bool OpenInventory(InventoryMode mode, int32_t access, MenuCallback closed);
     void ShowMissionSummary(const LocationState& location, const std::shared_ptr<const EncounterDefinition>& encounter,
                             int32_t bestScore, int32_t earned, int32_t total, int32_t masterLootCount,
                             int32_t masterLootGained, int32_t missionCrewSize, int32_t casualties,
@@ -343,6 +352,8 @@ private:
     void UpdateMissionHud(float seconds);
     // The briefing's screens are in the menu art (and there is a screen to show them).
     bool HasBriefingArt() const;
+    // The game menus' sprite set has the sprite (and there is a screen to show it).
+    bool HasGameMenuSprite(const char* sprite) const;
     void BuildPanels();
     void UpdatePanels(const FrameTime& frame);
     bool HandlePanelInput(UserInput& input);

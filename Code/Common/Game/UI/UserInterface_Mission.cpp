@@ -8,7 +8,6 @@
 #include "GameContext.h"
 #include "HudArt.h"
 #include "ITextureBatch.h"
-#include "InventoryOverLimitMenu.h"
 #include "LocalizationHandler.h"
 #include "LocationState.h"
 #include "LootMenu.h"
@@ -191,27 +190,6 @@ void UserInterface::TogglePauseMenu()
     OpenMenu(MenuSlot::Pause, std::make_shared<PauseMenu>(EncounterTitle(encounter), nullptr));
 }
 
-void UserInterface::ShowLoadoutMenu(int32_t characterLimit, MenuCallback confirm, MenuCallback back)
-{
-    std::vector<std::string> lines;
-    if (GameContext* context = m_world.GetContext()) {
-        const Inventory& inventory = context->GetCampaign().GetInventory();
-        const auto& party = inventory.GetParty();
-        const size_t shown = std::min(party.size(), static_cast<size_t>(std::max(characterLimit, 0)));
-        for (size_t i = 0; i < shown; ++i) {
-            const std::string& name = inventory.GetCrewList().GetName(party[i]);
-            std::string line = name;
-            // With the weapon it carries, when its loadout names one still in the inventory.
-            if (const Loadout* loadout = inventory.FindLoadout(name);
-                loadout != nullptr && inventory.GetItemList().ContainsId(loadout->m_weaponId)) {
-                line += "  " + inventory.GetItemList().GetName(loadout->m_weaponId);
-            }
-            lines.push_back(std::move(line));
-        }
-    }
-    OpenMenu(MenuSlot::Loadout, std::make_shared<ChoiceMenu>(std::move(lines), std::move(confirm), std::move(back)));
-}
-
 bool UserInterface::HasBuyMenuArt() const
 {
     if (m_gameComponents == nullptr || m_gameComponents->m_assetHandler == nullptr ||
@@ -260,20 +238,6 @@ void UserInterface::OpenLootMenu(std::shared_ptr<LootList> list, MenuCallback cl
     OpenMenu(MenuSlot::Loot,
              std::make_shared<LootMenu>(std::move(list), context != nullptr ? &context->GetCampaign() : nullptr,
                                         std::move(closed)));
-}
-
-void UserInterface::OpenInventoryOverLimit(MenuCallback closed)
-{
-    GameContext* context = m_world.GetContext();
-    if (context == nullptr) {
-        // No campaign, nothing to make room in.
-        if (closed) {
-            closed();
-        }
-        return;
-    }
-    OpenMenu(MenuSlot::Inventory,
-             std::make_shared<InventoryOverLimitMenu>(context->GetCampaign().GetInventory(), std::move(closed)));
 }
 
 void UserInterface::ShowMissionSummary(const LocationState& location,

@@ -48,6 +48,9 @@ public:
     const fpVector2& GetScrollPosition() const { return m_position; }
     const fpVector2& GetScrollVelocity() const { return m_velocity; }
     bool IsScrolledByHand() const { return m_scrolledByHand; }
+    // For owners that place the list themselves (a list that springs in).
+    void SetScrollPosition(const fpVector2& position) { m_position = position; }
+    void SetScrollVelocity(const fpVector2& velocity) { m_velocity = velocity; }
 
     // How drags and the wheel act on each axis; (0, 1) scrolls vertically only.
     fpVector2 m_axisFactors{0.0f, 1.0f};

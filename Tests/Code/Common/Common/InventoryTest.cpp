@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <set>
 
 namespace zov {
 namespace {
@@ -173,6 +174,39 @@ TEST_F(InventoryTest, DamagedRecordsFailWithTheirTexts)
     Bytes loadouts = {0, 0, 0, 0, 0, 0xff, 0xff, 0xff, 0xff, 0x0f};
     EXPECT_EQ(CorruptDataText(loadouts, [](InputArchive& archive) { Inventory().Load(archive); }),
               "Unexpected end of stream");
+}
+
+// Added ids are new until a menu has shown them, and an erased entry leaves the new set;
+// the set is saved with its list, and a list saved before it existed loads with none new.
+TEST_F(InventoryTest, NewIdsStayUntilSeenAndAreSavedWithTheList)
+{
+    Inventory inventory = Filled();
+    ItemList& items = inventory.GetItemList();
+    const int32_t pistol = items.FindId("pistol");
+    const int32_t vest = items.FindId("vest");
+    const int32_t idol = items.FindId("idol");
+    EXPECT_EQ(items.GetNewIds(), (std::set<int32_t>{pistol, vest, idol}));
+    items.MarkSeen(pistol);
+    inventory.RemoveId(vest);
+    EXPECT_EQ(items.GetNewIds(), std::set<int32_t>{idol});
+
+    const Bytes bytes = test::SavedBytes(items);
+    InputArchive archive = ArchiveOver(bytes);
+    ItemList loaded(nullptr, "item list");
+    loaded.Load(archive);
+    EXPECT_EQ(loaded, items);
+    EXPECT_TRUE(loaded.IsNew(idol));
+
+    // The older record: version 0, without the set (here empty: one count byte at the end).
+    items.MarkSeen(idol);
+    Bytes older = test::SavedBytes(items);
+    older[0] = 0;
+    older.pop_back();
+    InputArchive olderArchive = ArchiveOver(older);
+    ItemList fromOlder(nullptr, "item list");
+    fromOlder.Load(olderArchive);
+    EXPECT_EQ(fromOlder, items);
+    EXPECT_EQ(olderArchive.Remaining(), 0u);
 }
 
 TEST_F(InventoryTest, HatCountersCountTheHatsAndTheirCounters)

@@ -1,5 +1,4 @@
 #include "Button.h"
-#include "ChoiceMenu.h"
 #include "DefinitionText.h"
 #include "DifficultyDefinition.h"
 #include "DifficultyMenu.h"
@@ -12,6 +11,7 @@
 #include "IndicatorBar.h"
 #include "mapped_const_string_ref.h"
 #include "Label.h"
+#include "LoadoutMenu.h"
 #include "LocalizationHandler.h"
 #include "MenuItemFactory.h"
 #include "MissionDescriptionScreen.h"
@@ -91,7 +91,7 @@ protected:
         const std::filesystem::path sample = test::SourceDir() / "Resources" / "Bundle";
         test::PromptTestEnvironment::ExtraFolders parts;
         for (const char* part :
-             {"UI/ui", "Menus/game_menus", "Menus/main_menus", "Frames/Map", "Frames/Panel",
+             {"UI/ui", "Menus/game_menus", "Menus/main_menus", "Menus/info", "Frames/Map", "Frames/Panel",
               "Definitions/textsettings.xml", "Language/english_briefing.csv", "Language/english_objective_list.csv",
               "Language/english_objectives.csv", "Language/english_crew.csv", "UI/ui_talk"}) {
             parts.emplace_back(sample / part, part);
@@ -178,7 +178,9 @@ TEST_F(MissionBriefingTest, TheBriefingListsObjectivesAndDifficultyBeforeTheLoad
     EXPECT_TRUE(Press("menu_accept"));
     EXPECT_EQ(loadouts, 1);
     Step();
-    EXPECT_NE(dynamic_cast<ChoiceMenu*>(m_ui.GetMissionMenu()), nullptr) << "the loadout";
+    const auto* loadout = dynamic_cast<WidgetModalMenu*>(m_ui.GetMissionMenu());
+    ASSERT_NE(loadout, nullptr);
+    EXPECT_NE(dynamic_cast<LoadoutMenu*>(&loadout->GetMenu()), nullptr) << "the loadout";
     EXPECT_EQ(Briefing(), nullptr);
     // Back from the loadout: the briefing again, answered once by its back prompt.
     EXPECT_TRUE(Press("menu_cancel"));
