@@ -71,7 +71,8 @@ private:
     void Reset(const PathRequest& request, IGraphMap* graph);
     void AddEntry(GraphNode* node, const PathCursor& backLink, float cost)
     {
-        // A search reaches each node once.
+        // A search reaches each node once, as a rule cheapest first.
+        m_inOrder = m_inOrder && (m_sorted.empty() || !(cost < m_sorted.back().m_cost));
         Entry& entry = m_sorted.emplace_back();
         entry.m_node = node;
         entry.m_backLink = backLink;
@@ -88,6 +89,8 @@ private:
     PathRequest m_request;
     IGraphMap* m_graph = nullptr;
     std::vector<Entry> m_sorted;
+    // Whether the entries came in cheapest first, so Finish has nothing to sort.
+    bool m_inOrder = true;
     // Entry index by tile over the box of the reached tiles, row by row: one flat array
     // instead of a node-keyed map, as lookups run per edge in the range marking. Made
     // by the first lookup after the search.
