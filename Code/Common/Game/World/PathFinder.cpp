@@ -360,6 +360,8 @@ void PathFinder::Search(const PathRequest& request, uint32_t start, uint32_t goa
             Grow();
             states = m_state.data();
         }
+        // Making the arcs may have numbered a node, moving the list.
+        GraphNode* const* nodes = m_arcs.GetNodes();
         for (const WalkArcs::Arc* arc = arcs.begin; arc != arcs.end; ++arc) {
             const uint32_t m = arc->to;
             NodeState& state = states[m];
@@ -367,7 +369,7 @@ void PathFinder::Search(const PathRequest& request, uint32_t start, uint32_t goa
             const bool open = mark == openMark;
             // An open node passed the flag check when it was reached; flags do not change
             // during a search.
-            if (mark == openMark + 1 || (!open && (m_arcs.NodeAt(m)->m_dynamicFlags & forbidden) != 0)) {
+            if (mark == openMark + 1 || (!open && (nodes[m]->m_dynamicFlags & forbidden) != 0)) {
                 continue;
             }
             const float g = gn + arc->cost;

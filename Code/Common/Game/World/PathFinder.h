@@ -60,10 +60,10 @@ private:
     PathCursor BackLinkOf(uint32_t node) const;
 
     // The open set of a flyer: (f, node) keys, the smallest f first, then the smaller
-    // node number, in buckets of half a cost unit by f. Only the current bucket is in
+    // node number, in buckets of a quarter cost unit by f. Only the current bucket is in
     // order: sorted when its turn comes, with a small heap beside it for keys that fall
-    // into it or below it later (an A* estimate may lower f; a step cheaper than half a
-    // unit). Every key in a later bucket is larger than every key in the current one, so
+    // into it or below it later (an A* estimate may lower f; a step cheaper than a
+    // quarter). Every key in a later bucket is larger than every key in the current one, so
     // the smaller of its two fronts is the smallest key of all. An improved node is
     // pushed again; its older entries go stale and are skipped when they come up.
     void Push(float f, uint32_t node)
@@ -102,13 +102,14 @@ private:
             }
         }
     }
-    // A flyer's f in half cost units: its bucket. Keys past the last bucket (and a NaN)
-    // share that one, which is sorted whole when its turn comes.
+    // A flyer's f in quarter cost units: its bucket. Keys past the last bucket (and a
+    // NaN) share that one, which is sorted whole when its turn comes.
     static constexpr uint32_t kFlyBucketCount = 1u << 14;
     static uint32_t FlyBucketOf(float f)
     {
-        const float halves = f * 2.0f;
-        return halves < static_cast<float>(kFlyBucketCount - 1) ? static_cast<uint32_t>(halves) : kFlyBucketCount - 1;
+        const float quarters = f * 4.0f;
+        return quarters < static_cast<float>(kFlyBucketCount - 1) ? static_cast<uint32_t>(quarters)
+                                                                  : kFlyBucketCount - 1;
     }
     // A key for the current bucket or one before it (into the heap beside it), or for a
     // bucket not made yet.

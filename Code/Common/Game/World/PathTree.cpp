@@ -24,6 +24,7 @@ void PathTree::Reset(const PathRequest& request, IGraphMap* graph)
     m_graph = graph;
     m_sorted.clear();
     m_inOrder = true;
+    m_lastCost = 0.0f;
     m_tileIndexMade = false;
 }
 
