@@ -37,12 +37,24 @@ float Heuristic(const iVector2& node, const iVector2& goal)
     return std::sqrt(dx * dx + dy * dy);
 }
 
-// An open entry as one number: f's bits above the node number. Costs and estimates are
-// never negative, and the bits of non-negative floats order as the floats do, so the
-// smallest key is the smallest f, then the smaller node number.
-uint64_t OpenKey(float f, uint32_t node)
+// Buckets hold a few keys each: insertion sort beats std::sort's set-up there.
+template <class Key>
+void SortBucket(std::vector<Key>& keys)
 {
-    return (static_cast<uint64_t>(std::bit_cast<uint32_t>(f)) << 32) | node;
+    if (keys.size() > 24) {
+        std::sort(keys.begin(), keys.end());
+        return;
+    }
+    Key* first = keys.data();
+    Key* last = first + keys.size();
+    for (Key* i = first + 1; i < last; ++i) {
+        const Key key = *i;
+        Key* j = i;
+        for (; j > first && key < j[-1]; --j) {
+            *j = j[-1];
+        }
+        *j = key;
+    }
 }
 
 } // namespace
@@ -185,10 +197,8 @@ PathFinder::~PathFinder() = default;
 void PathFinder::Grow()
 {
     const size_t count = m_arcs.GetNodeCount();
-    if (m_mark.size() < count) {
-        m_mark.resize(count, 0);
-        m_g.resize(count, 0.0f);
-        m_back.resize(count, Back{kNoNode, 0});
+    if (m_state.size() < count) {
+        m_state.resize(count, NodeState{0, 0.0f, kNoNode, 0});
     }
 }
 
@@ -196,12 +206,20 @@ void PathFinder::BeginSearch()
 {
     Grow();
     if (m_openMark >= UINT32_MAX - 2) {
-        std::fill(m_mark.begin(), m_mark.end(), 0);
+        for (NodeState& state : m_state) {
+            state.mark = 0;
+        }
         m_openMark = 0;
     }
     // Marks of earlier searches fall below the new stamp: no pass over the nodes.
     m_openMark += 2;
-    m_open.clear();
+    // Buckets before the current one were emptied as they were spent.
+    for (uint32_t b = m_flyCurrent; b < m_flyBuckets.size() && b <= m_flyHighest; ++b) {
+        m_flyBuckets[b].clear();
+    }
+    m_flyLate.clear();
+    m_flyAt = 0;
+    m_flyEntries = 0;
     for (std::vector<uint32_t>& bucket : m_buckets) {
         bucket.clear();
     }
@@ -212,32 +230,61 @@ void PathFinder::BeginSearch()
 
 PathCursor PathFinder::BackLinkOf(uint32_t node) const
 {
-    const Back& back = m_back[node];
+    const NodeState& back = m_state[node];
     if (back.from == kNoNode) {
         return {};
     }
     return {&m_arcs.NodeAt(back.from)->m_edges, static_cast<int32_t>(back.edge)};
 }
 
-void PathFinder::Push(float f, uint32_t node)
+void PathFinder::PushAside(uint32_t bucket, uint64_t key)
 {
-    m_open.push_back(OpenKey(f, node));
-    std::push_heap(m_open.begin(), m_open.end(), std::greater<uint64_t>());
+    if (bucket <= m_flyCurrent) {
+        m_flyLate.push_back(key);
+        std::push_heap(m_flyLate.begin(), m_flyLate.end(), std::greater<uint64_t>());
+        return;
+    }
+    m_flyBuckets.resize(bucket + 1);
+    m_flyBuckets[bucket].push_back(key);
+    ++m_flyEntries;
+    m_flyHighest = std::max(m_flyHighest, bucket);
 }
 
-uint32_t PathFinder::PopOpen()
+uint64_t PathFinder::TakeSmallerFront()
 {
-    // A node improved since it was pushed, or expanded, left stale entries behind; the
-    // improved entry always comes up first.
-    while (!m_open.empty()) {
-        std::pop_heap(m_open.begin(), m_open.end(), std::greater<uint64_t>());
-        const auto node = static_cast<uint32_t>(m_open.back());
-        m_open.pop_back();
-        if (!IsClosed(node)) {
-            return node;
-        }
+    const std::vector<uint64_t>& bucket = m_flyBuckets[m_flyCurrent];
+    if (m_flyAt < bucket.size() && bucket[m_flyAt] < m_flyLate.front()) {
+        return bucket[m_flyAt++];
     }
-    return kNoNode;
+    std::pop_heap(m_flyLate.begin(), m_flyLate.end(), std::greater<uint64_t>());
+    const uint64_t key = m_flyLate.back();
+    m_flyLate.pop_back();
+    return key;
+}
+
+bool PathFinder::NextFlyBucket()
+{
+    m_flyBuckets[m_flyCurrent].clear();
+    m_flyAt = 0;
+    if (m_flyEntries == 0) {
+        return false;
+    }
+    do {
+        ++m_flyCurrent;
+    } while (m_flyBuckets[m_flyCurrent].empty());
+    std::vector<uint64_t>& next = m_flyBuckets[m_flyCurrent];
+    m_flyEntries -= next.size();
+    SortBucket(next);
+    return true;
+}
+
+void PathFinder::StartFlyer(float f)
+{
+    m_flyCurrent = FlyBucketOf(f);
+    m_flyHighest = m_flyCurrent;
+    if (m_flyCurrent >= m_flyBuckets.size()) {
+        m_flyBuckets.resize(m_flyCurrent + 1);
+    }
 }
 
 bool PathFinder::NextBucket()
@@ -252,16 +299,14 @@ bool PathFinder::NextBucket()
     ++m_bucketCost;
     std::vector<uint32_t>& next = m_buckets[m_bucketCost & 3u];
     if (next.size() > 1) {
-        std::sort(next.begin(), next.end());
+        SortBucket(next);
     }
     return true;
 }
 
 void PathFinder::OpenStart(uint32_t start)
 {
-    m_mark[start] = m_openMark;
-    m_g[start] = 0.0f;
-    m_back[start] = {kNoNode, 0};
+    m_state[start] = {m_openMark, 0.0f, kNoNode, 0};
 }
 
 template <bool Ground>
@@ -297,36 +342,44 @@ void PathFinder::Search(const PathRequest& request, uint32_t start, uint32_t goa
     const uint32_t openMark = m_openMark;
 
     OpenStart(start);
+    if constexpr (!Ground) {
+        StartFlyer(0.0f + estimate(start));
+    }
     PushNext<Ground>(0.0f + estimate(start), start);
+    // Held by raw pointer so that the pushes in the loop do not make the compiler reload
+    // it; only numbering a stray node grows the array.
+    NodeState* states = m_state.data();
     for (uint32_t n = PopNext<Ground>(); n != kNoNode && (Tree || n != goal); n = PopNext<Ground>()) {
-        m_mark[n] = openMark + 1;
-        const float gn = m_g[n];
+        states[n].mark = openMark + 1;
+        const float gn = states[n].g;
         if constexpr (Tree) {
             tree->AddEntry(m_arcs.NodeAt(n), BackLinkOf(n), gn);
         }
         const WalkArcs::ArcRange arcs = mover.ArcsOf(n);
-        if (m_mark.size() < m_arcs.GetNodeCount()) [[unlikely]] {
+        if (m_state.size() < m_arcs.GetNodeCount()) [[unlikely]] {
             Grow();
+            states = m_state.data();
         }
+        // Making the arcs may have numbered a node, moving the list.
+        GraphNode* const* nodes = m_arcs.GetNodes();
         for (const WalkArcs::Arc* arc = arcs.begin; arc != arcs.end; ++arc) {
             const uint32_t m = arc->to;
-            const uint32_t mark = m_mark[m];
+            NodeState& state = states[m];
+            const uint32_t mark = state.mark;
             const bool open = mark == openMark;
             // An open node passed the flag check when it was reached; flags do not change
             // during a search.
-            if (mark == openMark + 1 || (!open && (m_arcs.NodeAt(m)->m_dynamicFlags & forbidden) != 0)) {
+            if (mark == openMark + 1 || (!open && (nodes[m]->m_dynamicFlags & forbidden) != 0)) {
                 continue;
             }
             const float g = gn + arc->cost;
             // The tree keeps within the budget and takes only a strictly better way; the
             // path search cuts to the budget only when it walks back.
-            const bool skip = Tree ? g > budget || (open && g >= m_g[m]) : open && m_g[m] <= g;
+            const bool skip = Tree ? g > budget || (open && g >= state.g) : open && state.g <= g;
             if (skip) {
                 continue;
             }
-            m_mark[m] = openMark;
-            m_back[m] = {n, arc->edge};
-            m_g[m] = g;
+            state = {openMark, g, n, arc->edge};
             PushNext<Ground>(g + estimate(m), m);
         }
     }
@@ -357,8 +410,8 @@ void PathFinder::FindPath(const PathRequest& request, Path& out)
     }
     // The goal was taken from the open set: back to the start, keeping the steps whose
     // end lies within the budget.
-    for (uint32_t m = goal; m_back[m].from != kNoNode; m = m_back[m].from) {
-        if (m_g[m] <= request.m_budget) {
+    for (uint32_t m = goal; m_state[m].from != kNoNode; m = m_state[m].from) {
+        if (m_state[m].g <= request.m_budget) {
             out.AppendEdge(BackLinkOf(m));
         }
     }

@@ -2,6 +2,7 @@
 
 #include "PathTree.h"
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -42,24 +43,83 @@ public:
 
 private:
     // One search's state of a node: unseen, open (reached) or closed (expanded), by the
-    // search's stamp; its cost so far and the edge that reached it.
-    struct Back
+    // search's stamp; its cost so far and the edge that reached it. Kept together, as a
+    // step reads and writes them all at once.
+    struct NodeState
     {
+        uint32_t mark;
+        float g;
         uint32_t from;
         uint32_t edge;
     };
     // Makes the arrays fit the numbering and starts a new stamp.
     void BeginSearch();
     void Grow();
-    bool IsSeen(uint32_t node) const { return m_mark[node] >= m_openMark; }
-    bool IsClosed(uint32_t node) const { return m_mark[node] == m_openMark + 1; }
+    bool IsSeen(uint32_t node) const { return m_state[node].mark >= m_openMark; }
+    bool IsClosed(uint32_t node) const { return m_state[node].mark == m_openMark + 1; }
     PathCursor BackLinkOf(uint32_t node) const;
 
-    // The open set of a flyer: a binary heap of (f, node) keys with the smallest f
-    // first, then the smaller node number. An improved node is pushed again; its older
-    // entries go stale and are skipped when they come up.
-    void Push(float f, uint32_t node);
-    uint32_t PopOpen();
+    // The open set of a flyer: (f, node) keys, the smallest f first, then the smaller
+    // node number, in buckets of a quarter cost unit by f. Only the current bucket is in
+    // order: sorted when its turn comes, with a small heap beside it for keys that fall
+    // into it or below it later (an A* estimate may lower f; a step cheaper than a
+    // quarter). Every key in a later bucket is larger than every key in the current one, so
+    // the smaller of its two fronts is the smallest key of all. An improved node is
+    // pushed again; its older entries go stale and are skipped when they come up.
+    void Push(float f, uint32_t node)
+    {
+        // f's bits above the node number: costs and estimates are never negative, and
+        // the bits of non-negative floats order as the floats do.
+        const uint64_t key = (static_cast<uint64_t>(std::bit_cast<uint32_t>(f)) << 32) | node;
+        const uint32_t b = FlyBucketOf(f);
+        if (b > m_flyCurrent && b < m_flyBuckets.size()) [[likely]] {
+            m_flyBuckets[b].push_back(key);
+            ++m_flyEntries;
+            m_flyHighest = b > m_flyHighest ? b : m_flyHighest;
+            return;
+        }
+        PushAside(b, key);
+    }
+    uint32_t PopOpen()
+    {
+        // A node improved since it was pushed, or expanded, left stale entries behind;
+        // the improved entry always comes up first.
+        for (;;) {
+            const std::vector<uint64_t>& bucket = m_flyBuckets[m_flyCurrent];
+            uint64_t key = 0;
+            if (!m_flyLate.empty()) {
+                key = TakeSmallerFront();
+            } else if (m_flyAt < bucket.size()) {
+                key = bucket[m_flyAt++];
+            } else if (NextFlyBucket()) {
+                continue;
+            } else {
+                return UINT32_MAX; // no node left
+            }
+            const auto node = static_cast<uint32_t>(key);
+            if (!IsClosed(node)) {
+                return node;
+            }
+        }
+    }
+    // A flyer's f in quarter cost units: its bucket. Keys past the last bucket (and a
+    // NaN) share that one, which is sorted whole when its turn comes.
+    static constexpr uint32_t kFlyBucketCount = 1u << 14;
+    static uint32_t FlyBucketOf(float f)
+    {
+        const float quarters = f * 4.0f;
+        return quarters < static_cast<float>(kFlyBucketCount - 1) ? static_cast<uint32_t>(quarters)
+                                                                  : kFlyBucketCount - 1;
+    }
+    // A key for the current bucket or one before it (into the heap beside it), or for a
+    // bucket not made yet.
+    void PushAside(uint32_t bucket, uint64_t key);
+    // Takes the smaller of the current bucket's next key and the heap's smallest.
+    uint64_t TakeSmallerFront();
+    // Empties the spent bucket and sorts the next; false when nothing is left.
+    bool NextFlyBucket();
+    // The start's bucket is the first current one.
+    void StartFlyer(float f);
 
     // The open set of a ground mover, whose every step costs 1 (2 or 3 up a long
     // ladder) and whose estimate is 0: one bucket per cost, four in a ring. A bucket is
@@ -72,9 +132,10 @@ private:
     uint32_t PopBucket()
     {
         do {
-            const std::vector<uint32_t>& bucket = m_buckets[m_bucketCost & 3u];
-            while (m_bucketAt < bucket.size()) {
-                const uint32_t node = bucket[m_bucketAt++];
+            const uint32_t* at = m_buckets[m_bucketCost & 3u].data();
+            const size_t size = m_buckets[m_bucketCost & 3u].size();
+            while (m_bucketAt < size) {
+                const uint32_t node = at[m_bucketAt++];
                 --m_bucketEntries;
                 if (!IsClosed(node)) {
                     return node;
@@ -104,12 +165,15 @@ private:
     std::unique_ptr<WalkArcs> m_arcsOwned;
     WalkArcs& m_arcs;
 
-    std::vector<uint32_t> m_mark;
-    std::vector<float> m_g;
-    std::vector<Back> m_back;
+    std::vector<NodeState> m_state;
     uint32_t m_openMark = 0;
 
-    std::vector<uint64_t> m_open;
+    std::vector<std::vector<uint64_t>> m_flyBuckets;
+    std::vector<uint64_t> m_flyLate;
+    uint32_t m_flyCurrent = 0;
+    uint32_t m_flyHighest = 0;
+    size_t m_flyAt = 0;
+    size_t m_flyEntries = 0; // in the buckets after the current one
     std::vector<uint32_t> m_buckets[4];
     uint32_t m_bucketCost = 0;
     size_t m_bucketAt = 0;

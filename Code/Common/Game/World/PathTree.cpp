@@ -23,6 +23,8 @@ void PathTree::Reset(const PathRequest& request, IGraphMap* graph)
     m_request.m_marker = 0;
     m_graph = graph;
     m_sorted.clear();
+    m_inOrder = true;
+    m_lastCost = 0.0f;
     m_tileIndexMade = false;
 }
 
@@ -120,9 +122,10 @@ void PathTree::DebugDraw(IDebugDraw& draw, float lifetime) const
 void PathTree::Finish()
 {
     // Reaching order already runs by cost; stable keeps ties in that order.
-    const auto byCost = [](const Entry& a, const Entry& b) { return a.m_cost < b.m_cost; };
-    if (!std::is_sorted(m_sorted.begin(), m_sorted.end(), byCost)) {
-        std::stable_sort(m_sorted.begin(), m_sorted.end(), byCost);
+    if (!m_inOrder) {
+        std::stable_sort(m_sorted.begin(), m_sorted.end(),
+                         [](const Entry& a, const Entry& b) { return a.m_cost < b.m_cost; });
+        m_inOrder = true;
     }
     m_tileIndexMade = false;
 }

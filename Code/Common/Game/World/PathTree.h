@@ -71,7 +71,9 @@ private:
     void Reset(const PathRequest& request, IGraphMap* graph);
     void AddEntry(GraphNode* node, const PathCursor& backLink, float cost)
     {
-        // A search reaches each node once.
+        // A search reaches each node once, as a rule cheapest first.
+        m_inOrder = m_inOrder && !(cost < m_lastCost);
+        m_lastCost = cost;
         Entry& entry = m_sorted.emplace_back();
         entry.m_node = node;
         entry.m_backLink = backLink;
@@ -88,6 +90,9 @@ private:
     PathRequest m_request;
     IGraphMap* m_graph = nullptr;
     std::vector<Entry> m_sorted;
+    // Whether the entries came in cheapest first, so Finish has nothing to sort.
+    bool m_inOrder = true;
+    float m_lastCost = 0.0f;
     // Entry index by tile over the box of the reached tiles, row by row: one flat array
     // instead of a node-keyed map, as lookups run per edge in the range marking. Made
     // by the first lookup after the search.

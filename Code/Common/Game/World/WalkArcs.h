@@ -101,6 +101,8 @@ public:
 
     uint32_t IndexOf(const GraphNode* node);
     GraphNode* NodeAt(uint32_t index) const { return m_nodes[index]; }
+    // Every node by number; valid until a node is numbered.
+    GraphNode* const* GetNodes() const { return m_nodes.data(); }
     const iVector2& TileAt(uint32_t index) const { return m_tiles[index]; }
     size_t GetNodeCount() const { return m_nodes.size(); }
 

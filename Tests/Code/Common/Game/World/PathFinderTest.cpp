@@ -327,6 +327,43 @@ TEST(PathFinder, SearchesAgreeWithBruteForceOnRandomGraphs)
     }
 }
 
+// Flights thousands of tiles long: costs far past the open set's buckets still come out
+// cheapest first, and of two equal ways the one through the smaller row-major index wins.
+TEST(PathFinder, CostsBeyondTheOpenSetsBucketsKeepTheirOrder)
+{
+    SmallGraph g({12001, 3});
+    const iVector2 start(0, 1);
+    const iVector2 upper(6000, 0);
+    const iVector2 lower(6000, 2);
+    const iVector2 goal(12000, 1);
+    // The lower way is listed first, so only the node order can pick the upper one.
+    for (const iVector2 via : {lower, upper}) {
+        g.Edge(start, via, 5);
+        g.Edge(via, goal, 5);
+    }
+    // A dearer detour through a third node.
+    g.Edge(start, {3000, 1}, 5);
+    g.Edge({3000, 1}, {3000, 0}, 5);
+    g.Edge({3000, 0}, goal, 5);
+
+    PathFinder finder(&g.m_graph);
+    Path path;
+    finder.FindPath(Request(start, goal, kFlyerWalker, 1.0e6f), path);
+    EXPECT_EQ(Tiles(path), (std::vector<iVector2>{goal, upper}));
+
+    const PathTreePtr tree = finder.BuildPathTree(Request(start, {}, kFlyerWalker, 1.0e6f));
+    const std::vector<float> expected = BruteForceCosts(g.m_graph, g.At(start), tree->GetRequest());
+    ASSERT_EQ(tree->GetEntries().size(), 6u);
+    for (size_t i = 1; i < tree->GetEntries().size(); ++i) {
+        const PathTree::Entry& entry = tree->GetEntries()[i];
+        EXPECT_LE(tree->GetEntries()[i - 1].m_cost, entry.m_cost);
+        EXPECT_NEAR(entry.m_cost, expected[static_cast<size_t>(entry.m_node - g.m_graph.GetNodes().data())], 1e-2f);
+    }
+    Path treePath;
+    ASSERT_TRUE(tree->BuildPath(goal, treePath));
+    EXPECT_EQ(Tiles(treePath), (std::vector<iVector2>{goal, upper}));
+}
+
 TEST(PathTree, BuildsPathsBackToTheStartAndKeepsThemAfterLaterSearches)
 {
     SmallGraph g({4, 3});
