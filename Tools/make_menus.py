@@ -71,6 +71,18 @@ GROUPS = [
         ("MiniMapScale", "3.0"),
         ("MiniMapSmallScale", "0.5"),
     ]),
+    ("The crew and item menus: the crew grid is three cells wide (four for a crew of more\n"
+     "than nine) and sits centred below the title, the item grid four wide; small item\n"
+     "pictures are drawn at two thirds of their size; the loadout confirmation puts\n"
+     "its warning on a line of its own, and a crew slot's \"new\" marker is drawn a\n"
+     "little in from the item slots' corner, the portrait frame being narrower.", [
+        ("CrewInventoryGridWidth", "3"),
+        ("DefaultInventoryGridWidth", "4"),
+        ("TopCenterAdjustCrewMenu", "true"),
+        ("UITextureScale", "0.6667"),
+        ("LoadoutConfirmTextSeparated", "true"),
+        ("LoadoutCrewNewIconOffset", "-20;-12"),
+    ]),
 ]
 
 
