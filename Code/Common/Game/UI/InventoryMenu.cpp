@@ -27,7 +27,6 @@
 namespace zov {
 namespace {
 
-constexpr const char* kParticleFile = "Effects/ingame.pe";
 constexpr const char* kOverloadPopup = "inventory_overload";
 // How far below its place the grid starts, in area heights, so it springs in.
 constexpr float kSpringInHeights = 1.05f;
@@ -51,7 +50,7 @@ InventoryMenu::InventoryMenu(MenuComponents* components, GameContext* context, s
     , m_columns(std::max(columns, 1))
     , m_cellSize(cellSize)
     , m_infoScreen(infoScreen != nullptr ? std::move(infoScreen) : std::make_shared<InfoScreen>(components, context))
-    , m_factory(std::make_unique<HandledRigidCharacterFactory>(*components->m_assetHandler, kParticleFile))
+    , m_factory(std::make_unique<HandledRigidCharacterFactory>(*components->m_assetHandler, kItemCharacterParticles))
 {
     m_scrollArea = FindChild<InventoryScrollArea>("inventoryscrollarea_inventory");
     m_statusBar = FindChild<StatusBar>("statusbar_top");

@@ -11,6 +11,9 @@
 
 namespace zov {
 
+// The effects the item characters in the crew menus' cells play.
+inline constexpr const char* kItemCharacterParticles = "Effects/ingame.pe";
+
 class HandledRigidCharacterFactory;
 class RigidCharacter;
 class SpriteManager;

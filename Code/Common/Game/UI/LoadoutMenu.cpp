@@ -29,7 +29,6 @@
 namespace zov {
 namespace {
 
-constexpr const char* kParticleFile = "Effects/ingame.pe";
 // Room above the first row.
 constexpr float kFirstRowOffset = 10.0f;
 
@@ -46,7 +45,7 @@ enum BarEntry : size_t
 LoadoutMenu::LoadoutMenu(MenuComponents* components, GameContext* context, int32_t rowCount)
     : Menu(components, kSpriteSet, kSpriteName)
     , m_context(context)
-    , m_factory(std::make_unique<HandledRigidCharacterFactory>(*components->m_assetHandler, kParticleFile))
+    , m_factory(std::make_unique<HandledRigidCharacterFactory>(*components->m_assetHandler, kItemCharacterParticles))
     , m_infoScreen(std::make_shared<InfoScreen>(components, context))
 {
     rowCount = std::max(rowCount, 1);
