@@ -55,10 +55,17 @@ void PhysicalTexture::Upload(const uint8_t* pixels, const TextureSampling& sampl
     }
     m_glName = m_device->CreateImage(m_pixelSize, m_channels, pixels, sampling);
 
+    // The check holds the texture weakly: a texture given back before the next
+    // pump needs no residency, and a queued check must not make the texture
+    // handler think someone still uses it (its release would then keep the image).
     PumpedWorkQueue* queue = GetPumpedWorkQueue();
-    std::shared_ptr<PhysicalTexture> self = weak_from_this().lock();
-    if (queue != nullptr && self != nullptr) {
-        queue->Push([self] { self->EnsureResident(); });
+    std::weak_ptr<PhysicalTexture> self = weak_from_this();
+    if (queue != nullptr && !self.expired()) {
+        queue->Push([self] {
+            if (const std::shared_ptr<PhysicalTexture> texture = self.lock()) {
+                texture->EnsureResident();
+            }
+        });
     }
 }
 

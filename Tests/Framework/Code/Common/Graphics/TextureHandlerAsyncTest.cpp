@@ -111,5 +111,22 @@ TEST_F(TextureHandlerAsyncTest, EmptyCallbackStillLoadsAndCaches)
     EXPECT_EQ(missing.texture, nullptr);
 }
 
+// An image uploaded on the main thread has its residency check queued for the
+// next pump; giving the image back before that pump still drops it.
+TEST_F(TextureHandlerAsyncTest, AnImageGivenBackBeforeItsResidencyCheckRunsLeavesTheCache)
+{
+    Texture texture = m_handler->GetTexture(std::string("UI/Button"));
+    ASSERT_NE(texture.texture, nullptr);
+    ASSERT_TRUE(GetPumpedWorkQueue()->HasWork());
+    const std::weak_ptr<PhysicalTexture> image = texture.texture;
+
+    m_handler->ReleaseTexture(texture);
+    EXPECT_EQ(texture.texture, nullptr);
+    EXPECT_TRUE(image.expired());
+    EXPECT_EQ(m_handler->FindTexture(std::string("UI/Button")).texture, nullptr);
+    // The check that finds its image gone does nothing.
+    PumpWorkQueues();
+}
+
 } // namespace
 } // namespace zov
