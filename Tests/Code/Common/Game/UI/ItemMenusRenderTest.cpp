@@ -17,7 +17,7 @@
 #include "LootTableLookup.h"
 #include "Persistent.h"
 #include "PumpedWorkQueue.h"
-#include "QuadTargetTest.h"
+#include "GameMenuRenderTest.h"
 #include "RenderContext.h"
 #include "ScopedDefinitionTables.h"
 #include "TestEnvironment.h"
@@ -39,33 +39,21 @@ constexpr int kItemMenusWidth = 1920;
 constexpr int kItemMenusHeight = 1080;
 constexpr int kItemMenusTolerance = 8;
 
-class ItemMenusRenderTest : public test::QuadTargetTest
+class ItemMenusRenderTest : public test::GameMenuRenderTest
 {
 protected:
     void SetUp() override
     {
-        GLTest::SetUp();
-        if (IsSkipped() || HasFatalFailure()) {
+        if (!SetUpMenus("ItemMenusRenderTest", iVector2(kItemMenusWidth, kItemMenusHeight),
+                        iVector2(kItemMenusWidth, kItemMenusHeight))) {
             return;
         }
-        MarkMainThread();
-        InitThreadInfo();
-        m_bundle = std::make_unique<test::GameMenuBundle>("ItemMenusRenderTest", kItemMenusWidth, kItemMenusHeight);
         RegisterGameWidgets();
         RegisterGameDefinitions();
         LoadDefinitionGroup(2);
         LoadDefinitionGroup(3);
         LootTableLookup::Get().Clear();
         LootTableLookup::Get().Build();
-        FontSetDefinition::GetTable().Clear();
-        LoadDefinitionFile(FontSetDefinition::GetTable(), "Definitions/fontsets.xml");
-        m_localization = &LocalizationHandler::CreateInstance();
-        EXPECT_TRUE(m_localization->LoadLanguage("english", {}, m_queue));
-        m_fontSet = std::make_unique<FontSet>(m_bundle->Assets());
-        m_fontSet->Reload(false, {});
-        SetFontsLoading(false);
-        m_components = std::make_unique<MenuComponents>(&m_bundle->Assets(), nullptr, std::weak_ptr<ISoundPlayer>(),
-                                                        m_fontSet.get(), "", "cancel");
         auto campaign = std::make_shared<Persistent>();
         campaign->SetDifficultyName("Regular");
         FillSampleCrew(campaign->GetInventory());
@@ -76,7 +64,6 @@ protected:
         m_world = std::make_unique<WorldState>(m_context.get());
         m_ui = std::make_unique<UserInterface>(m_components.get(), *m_world);
         m_ui->Init(nullptr, nullptr);
-        OpenQuadTarget(kItemMenusWidth, kItemMenusHeight);
     }
 
     void TearDown() override
@@ -84,15 +71,8 @@ protected:
         m_ui.reset();
         m_world.reset();
         m_context.reset();
-        m_components.reset();
-        m_fontSet.reset();
-        if (m_localization != nullptr) {
-            LocalizationHandler::DestroyInstance();
-        }
-        FontSetDefinition::GetTable().Clear();
         LootTableLookup::Get().Clear();
-        m_bundle.reset();
-        QuadTargetTest::TearDown();
+        GameMenuRenderTest::TearDown();
     }
 
     // The sample crew of three with their gear, a spare pistol and vest, a compass and
@@ -146,25 +126,10 @@ protected:
         for (int i = 0; i < 60; ++i) {
             menu.Update(FrameTime{1.0f / 30.0f, i / 30.0, false});
         }
-        RenderTarget::Clear(true, 0, false, 0, 1.0f);
-        RenderContext context;
-        context.quads = m_batch.get();
-        m_batch->Begin(kBlendAlpha, nullptr, Matrix4::Identity());
-        menu.Render(context);
-        m_batch->Flush();
-        const test::GLTestImage actual = Halved(test::ReadFramebuffer(0, 0, kItemMenusWidth, kItemMenusHeight));
-        const std::filesystem::path kept =
-            test::SourceDir() / "Tests" / "Fixtures" / "CrewMenus" / (std::string(golden) + ".tga");
-        return test::MatchesGoldenImage(golden, actual, kept, kItemMenusTolerance);
+        return GameMenuRenderTest::MatchesKept(Halved(Draw(menu, 0, 0, kItemMenusWidth, kItemMenusHeight)), "CrewMenus",
+                                               golden, kItemMenusTolerance);
     }
 
-    // First: the definitions loaded here never reach the next test.
-    test::ScopedDefinitionTables m_tables;
-    std::unique_ptr<test::GameMenuBundle> m_bundle;
-    PumpedWorkQueue m_queue;
-    LocalizationHandler* m_localization = nullptr;
-    std::unique_ptr<FontSet> m_fontSet;
-    std::unique_ptr<MenuComponents> m_components;
     std::unique_ptr<GameContext> m_context;
     std::unique_ptr<WorldState> m_world;
     std::unique_ptr<UserInterface> m_ui;
