@@ -12,6 +12,7 @@
 #include "InfoPanelWeapon.h"
 #include "InfoScreenEnvironment.h"
 #include "Label.h"
+#include "PumpWorkQueuesUntil.h"
 #include "WorkQueues.h"
 
 #include <gtest/gtest.h>
@@ -45,20 +46,6 @@ protected:
         }
     }
 
-    // Pumps the main-thread queue until done() holds or a few seconds passed.
-    static bool PumpUntil(const std::function<bool()>& done)
-    {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > deadline) {
-                return false;
-            }
-            PumpWorkQueues();
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return true;
-    }
-
     // Pumps the main-thread queue for a while, for loads that might come.
     static void PumpFor(std::chrono::milliseconds duration)
     {
@@ -69,10 +56,7 @@ protected:
         }
     }
 
-    void SetPortrait(InfoPanel& panel, const char* portrait)
-    {
-        panel.SetInfo("name", "", "", portrait, Rarity(), 0);
-    }
+    void SetPortrait(InfoPanel& panel, const char* portrait) { panel.SetInfo("name", "", "", portrait, Rarity(), 0); }
 
     test::InfoScreenEnvironment m_env{"InfoPanelTest"};
 };
@@ -83,7 +67,7 @@ TEST_F(InfoPanelTest, APortraitAskedForTwiceLoadsOnceAndFadesInOnce)
     auto panel = std::make_shared<InfoPanelMisc>(m_env.Components());
     SetPortrait(*panel, kMarlowPortrait);
     SetPortrait(*panel, kMarlowPortrait);
-    ASSERT_TRUE(PumpUntil([&] { return panel->GetImage().texture != nullptr; }));
+    ASSERT_TRUE(test::PumpWorkQueuesUntil([&] { return panel->GetImage().texture != nullptr; }));
     EXPECT_EQ(std::string_view(panel->GetImage().name), kMarlowPortrait);
 
     panel->Update(PanelStep(0.075f));
@@ -103,7 +87,7 @@ TEST_F(InfoPanelTest, OfTwoQuickPortraitsOnlyTheLastIsShownAndTheFirstIsReleased
     SetPortrait(*panel, kMarlowPortrait);
     SetPortrait(*panel, kRobotPortrait);
     // The worker serves them in order: once the robot is shown, marlow has arrived too.
-    ASSERT_TRUE(PumpUntil([&] { return panel->GetImage().texture != nullptr; }));
+    ASSERT_TRUE(test::PumpWorkQueuesUntil([&] { return panel->GetImage().texture != nullptr; }));
     EXPECT_EQ(std::string_view(panel->GetImage().name), kRobotPortrait);
     EXPECT_EQ(panel->GetReleaseQueueSize(), 1u);
     EXPECT_NE(m_env.Assets().FindTexture(const_string_range(std::string_view(kMarlowPortrait))).texture, nullptr);

@@ -4,6 +4,7 @@
 #include "PumpedWorkQueue.h"
 #include "TempBundle.h"
 #include "ThreadInfo.h"
+#include "PumpWorkQueuesUntil.h"
 #include "WorkQueues.h"
 
 #include <gtest/gtest.h>
@@ -336,10 +337,7 @@ TEST_F(AssetHandlerTest, GetAsyncLoadsOnTheWorkerAndAnswersOnTheQueue)
             answeredOn = std::this_thread::get_id();
         },
         *GetPumpedWorkQueue());
-    for (int i = 0; i < 2000 && !answer; ++i) {
-        PumpWorkQueues();
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    test::PumpWorkQueuesUntil([&] { return answer != nullptr; });
     DestroyWorkQueues();
     ASSERT_NE(answer, nullptr);
     EXPECT_TRUE(answer->IsLoaded());

@@ -5,6 +5,7 @@
 #include "PngTestFile.h"
 #include "TempBundle.h"
 #include "ThreadInfo.h"
+#include "PumpWorkQueuesUntil.h"
 #include "WorkQueues.h"
 
 #include <gtest/gtest.h>
@@ -54,20 +55,6 @@ protected:
         m_handler.reset();
     }
 
-    // Pumps the main-thread queue until done() holds or a few seconds passed.
-    static bool PumpUntil(const std::function<bool()>& done)
-    {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > deadline) {
-                return false;
-            }
-            PumpWorkQueues();
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return true;
-    }
-
     std::unique_ptr<test::TempBundle> m_bundle;
     std::unique_ptr<TextureHandler> m_handler;
 };
@@ -86,7 +73,7 @@ TEST_F(TextureHandlerAsyncTest, CallbackRunsOnTheCompletionQueueWithAnUploadedTe
             glNameSeen = texture.texture != nullptr ? texture.texture->GetGlName() : 0;
         },
         GetPumpedWorkQueue());
-    ASSERT_TRUE(PumpUntil([&] { return called; }));
+    ASSERT_TRUE(test::PumpWorkQueuesUntil([&] { return called; }));
     ASSERT_NE(received.texture, nullptr);
     EXPECT_EQ(std::string_view(received.name), "UI/Button");
     EXPECT_NE(glNameSeen, 0u);
@@ -96,7 +83,8 @@ TEST_F(TextureHandlerAsyncTest, CallbackRunsOnTheCompletionQueueWithAnUploadedTe
 TEST_F(TextureHandlerAsyncTest, EmptyCallbackStillLoadsAndCaches)
 {
     m_handler->LoadTextureAsync(std::string("UI/Other"), nullptr, nullptr);
-    ASSERT_TRUE(PumpUntil([&] { return m_handler->FindTexture(std::string("UI/Other")).texture != nullptr; }));
+    ASSERT_TRUE(
+        test::PumpWorkQueuesUntil([&] { return m_handler->FindTexture(std::string("UI/Other")).texture != nullptr; }));
 
     bool missingCalled = false;
     Texture missing(m_handler->FindTexture(std::string("UI/Other")));
@@ -107,7 +95,7 @@ TEST_F(TextureHandlerAsyncTest, EmptyCallbackStillLoadsAndCaches)
             missing = texture;
         },
         GetPumpedWorkQueue());
-    ASSERT_TRUE(PumpUntil([&] { return missingCalled; }));
+    ASSERT_TRUE(test::PumpWorkQueuesUntil([&] { return missingCalled; }));
     EXPECT_EQ(missing.texture, nullptr);
 }
 
