@@ -83,6 +83,12 @@ GROUPS = [
         ("LoadoutConfirmTextSeparated", "true"),
         ("LoadoutCrewNewIconOffset", "-20;-12"),
     ]),
+    ("The options screen on the desktop: the window's rows (fullscreen, vertical sync,\n"
+     "backdrop, shadows, screen edges) and the controls page are offered.", [
+        ("VideoOptions", "true"),
+        ("AdvancedVideoOptions", "true"),
+        ("InputOptions", "true"),
+    ]),
 ]
 
 

@@ -17,6 +17,7 @@
 #include "GameSettings.h"
 #include "GameVersion.h"
 #include "GameWidgets.h"
+#include "OptionsMenu.h"
 #include "GLTextureDevice.h"
 #include "GamepadInfo.h"
 #include "Indicator.h"
@@ -136,6 +137,8 @@ void RegisterGameTypes()
     Game::DeclareDebugRequests();
     // The game's widget kinds, by child-sprite name prefix, beside the engine's.
     RegisterGameWidgets();
+    // The options screen shows the build's version; the interface does not know it.
+    OptionsMenu::SetVersionText(GetGameReleaseText());
 
     if (SettingsHandler* settings = SettingsHandler::GetInstance()) {
         ConnectionTagPtr tag = settings->GetChangedEvent(kSafeAreaScaleKey).Connect(OnSafeAreaScaleChanged);

@@ -22,6 +22,7 @@
 #include "LocalizationHandler.h"
 #include "LogHandler.h"
 #include "MainMenu.h"
+#include "OptionsMenu.h"
 #include "Matrix4.h"
 #include "MenuComponents.h"
 #include "MenuDefinition.h"
@@ -258,11 +259,20 @@ void Menus::ShowMainMenu()
 {
     auto menu = std::make_shared<MainMenu>(m_menuComponents.get());
     menu->m_onStart = [this] { ShowProfileMenu(); };
+    menu->m_onOptions = [this] { ShowOptionsMenu(); };
     menu->m_onExtras = [this] { ShowExtrasMenu(); };
     menu->m_onExit = [this] { Quit(); };
-    // The options menu comes later: its button stays disabled.
     menu->DisableUnwired();
     m_blurNext = false;
+    OpenMenu(menu, m_openMode);
+}
+
+void Menus::ShowOptionsMenu()
+{
+    auto menu = std::make_shared<OptionsMenu>(m_menuComponents.get());
+    // Closing saves (the menu's destructor) once the main menu has replaced it.
+    menu->SetOnClose([this] { ShowMainMenu(); });
+    m_blurNext = true;
     OpenMenu(menu, m_openMode);
 }
 

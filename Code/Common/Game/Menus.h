@@ -59,6 +59,7 @@ public:
     void ShowMainMenu();
     void ShowProfileMenu();
     void ShowExtrasMenu();
+    void ShowOptionsMenu();
     void ShowDifficultyMenu();
 
     // The flow.

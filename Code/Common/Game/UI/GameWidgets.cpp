@@ -13,6 +13,7 @@
 #include "LoadoutButton.h"
 #include "MenuItemFactory.h"
 #include "ObjectiveRows.h"
+#include "PageIndicators.h"
 #include "MiniMapRenderer.h"
 #include "ProfileScrollArea.h"
 #include "SocialMediaBar.h"
@@ -42,6 +43,8 @@ void RegisterGameWidgets()
     // The loadout rows' slots and the inventory's grid.
     MenuItemFactory::Register("loadoutbutton", MenuItemFactory::MakeCreator<LoadoutButton>());
     MenuItemFactory::Register("inventoryscrollarea", MenuItemFactory::MakeCreator<InventoryScrollArea>());
+    // The dots under a paged list.
+    MenuItemFactory::Register("pageindicators", MenuItemFactory::MakeCreator<PageIndicators>());
 }
 
 } // namespace zov

@@ -134,6 +134,9 @@ public:
     void TogglePauseMenu();
     // The pause buttons of the HUD: toggles when allowed; true when it did.
     bool RequestPauseMenu();
+    // The options screen in its slot (over the pause menu); closed runs once when it
+    // goes. False, opening nothing, without the menu art.
+    bool OpenOptionsMenu(MenuCallback closed);
 
     // Puts the menu into its slot, closing the one there (see the class comment).
     void OpenMenu(MenuSlot slot, std::shared_ptr<ModalMenu> menu);
