@@ -399,7 +399,8 @@ void OptionsKeyBinding::Update(const FrameTime& frameTime)
 
 void OptionsKeyBinding::Render(RenderContext& context)
 {
-    if (IsHidden()) {
+    // A row scrolled out of its page is clipped: its glyphs, drawn in passes of their own, too.
+    if (IsHidden() || IsClipped()) {
         return;
     }
     MenuItem::Render(context);
