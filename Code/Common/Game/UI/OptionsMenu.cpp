@@ -15,7 +15,7 @@
 #include "MenuComponents.h"
 #include "MenuDefinition.h"
 #include "MenuItemDesc.h"
-#include "MenuMessage.h"
+#include "KeyRebinder.h"
 #include "MenuPointerGuard.h"
 #include "OptionsMenuItem.h"
 #include "PageIndicators.h"
@@ -225,9 +225,8 @@ bool OptionsMenu::HandleInput(UserInput& input)
         return true;
     }
     MenuPointerGuard guard(input, *this);
-    if (m_captureMessage) {
-        m_captureMessage->HandleInput(input);
-        input.ClearTriggers();
+    // A capture's message takes everything while it shows.
+    if (m_rebinder && m_rebinder->HandleInput(input)) {
         return true;
     }
     m_deviceType = static_cast<int>(input.GetDeviceType());
@@ -360,11 +359,8 @@ void OptionsMenu::Update(const FrameTime& frameTime)
         return;
     }
     UpdateScreenRect();
-    if (m_captureMessage) {
-        m_captureMessage->Update(frameTime);
-        if (m_captureMessage->IsClosed()) {
-            m_captureMessage.reset();
-        }
+    if (m_rebinder) {
+        m_rebinder->Update(frameTime);
     }
     UpdateDescription();
     UpdateLanguageTimer(frameTime.m_step);
@@ -395,8 +391,7 @@ void OptionsMenu::Render(RenderContext& context)
         return;
     }
     UpdateScreenRect();
-    if (m_captureMessage) {
-        m_captureMessage->Render(context);
+    if (m_rebinder && m_rebinder->Render(context)) {
         return;
     }
     Menu::Render(context);

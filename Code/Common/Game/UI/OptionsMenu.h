@@ -4,6 +4,7 @@
 #include "Menu.h"
 #include "Variant.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -17,7 +18,7 @@ class CompoundButton;
 class IndicatorBar;
 class Label;
 class LoadingScreen;
-class MenuMessage;
+class KeyRebinder;
 class OptionsMenuItem;
 class Panel;
 class PageIndicators;
@@ -88,6 +89,15 @@ public:
 
     // Marks the bindings changed and tells every input glyph to rebuild.
     void NotifyBindingsChanged();
+    // The binding rows' request: operation 0 or 1 captures the next input for
+    // the first or second slot of the action, 2 or 3 clears that slot.
+    void BeginRebind(int32_t operation, const std::string& action, const std::string& input,
+                     const std::string& otherInput);
+    // The listener of the input handler's raw buttons while the controls page exists.
+    void OnRawButton(int32_t button);
+    void ApplyRebind();
+    // Null without a controls page.
+    const KeyRebinder* GetRebinder() const { return m_rebinder.get(); }
 
     const std::vector<OptionsCategory>& GetCategories() const { return m_categories; }
     int GetCurrentCategory() const { return m_currentCategory; }
@@ -101,9 +111,9 @@ public:
     static bool IsLanguageChanging();
 
 private:
-    // The key-binding rows of the input category, each calling back for a rebind;
-    // none until the bindings have rows of their own, and then no category is added.
-    std::vector<std::shared_ptr<OptionsMenuItem>> MakeInputRows();
+    // The key-binding rows of the input category for the switches, each asking
+    // BeginRebind for its slots.
+    std::vector<std::shared_ptr<OptionsMenuItem>> MakeInputRows(const MenuDefinitionValues& menus);
     void AddGameCategory(const MenuDefinitionValues& menus);
     void AddVideoCategory(const MenuDefinitionValues& menus);
     void AddSoundCategory();
@@ -146,7 +156,8 @@ private:
     std::unique_ptr<SystemComponents> m_loadingComponents;
     std::shared_ptr<LoadingScreen> m_loadingScreen;
     int m_deviceType = 1;
-    std::unique_ptr<MenuMessage> m_captureMessage;
+    // The controls page's rebinding: made with that page, listening for raw buttons.
+    std::unique_ptr<KeyRebinder> m_rebinder;
     // Jobs and completions hold it weakly: they reach the menu only while it lives.
     std::shared_ptr<OptionsMenu*> m_life;
 };
