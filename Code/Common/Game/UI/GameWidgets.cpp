@@ -11,6 +11,7 @@
 #include "IndicatorMenuItem.h"
 #include "InventoryScrollArea.h"
 #include "LoadoutButton.h"
+#include "LootScrollArea.h"
 #include "MenuItemFactory.h"
 #include "ObjectiveRows.h"
 #include "MiniMapRenderer.h"
@@ -42,6 +43,8 @@ void RegisterGameWidgets()
     // The loadout rows' slots and the inventory's grid.
     MenuItemFactory::Register("loadoutbutton", MenuItemFactory::MakeCreator<LoadoutButton>());
     MenuItemFactory::Register("inventoryscrollarea", MenuItemFactory::MakeCreator<InventoryScrollArea>());
+    // The loot menu's sideways row of boxes and finds.
+    MenuItemFactory::Register("lootscrollarea", MenuItemFactory::MakeCreator<LootScrollArea>());
 }
 
 } // namespace zov
