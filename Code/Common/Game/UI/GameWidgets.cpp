@@ -11,6 +11,7 @@
 #include "IndicatorMenuItem.h"
 #include "InventoryScrollArea.h"
 #include "LoadoutButton.h"
+#include "LootScrollArea.h"
 #include "MenuItemFactory.h"
 #include "ObjectiveRows.h"
 #include "PageIndicators.h"
@@ -45,6 +46,8 @@ void RegisterGameWidgets()
     MenuItemFactory::Register("inventoryscrollarea", MenuItemFactory::MakeCreator<InventoryScrollArea>());
     // The dots under a paged list.
     MenuItemFactory::Register("pageindicators", MenuItemFactory::MakeCreator<PageIndicators>());
+    // The loot menu's sideways row of boxes and finds.
+    MenuItemFactory::Register("lootscrollarea", MenuItemFactory::MakeCreator<LootScrollArea>());
 }
 
 } // namespace zov

@@ -1,42 +1,111 @@
 #pragma once
 
 #include "LootList.h"
-#include "ModalMenu.h"
+#include "Menu.h"
 
-#include <cstddef>
+#include <cstdint>
 #include <memory>
-#include <utility>
-#include <vector>
 
 namespace zov {
 
-class Persistent;
+class GameUIComponents;
+class IndicatorBar;
+class InfoScreen;
+class LootMenuItem;
+class LootScrollArea;
+class MenuComponents;
+class ParticleManager;
+class StatusBar;
+class WorldState;
 
-// The reward screen: shows the records of a loot list as items. "menu_accept" opens
-// the next unopened item, in list order; once all are open it closes the menu.
-// Opening an item lays out its contents and adds the amount of the first content
-// record, and only that one, to the campaign's money (kept within 0..999999): the
-// reward roll puts a container's money first and leaves its crediting to this menu.
-// The list is shared with the roll; the campaign (may be null) must outlive the menu.
-class LootMenu : public ModalMenu
+// The haul of a mission, opened one piece at a time ("loot_bottom" of
+// "Menus/game_menus"): a sideways row of boxes and found things, the focused one
+// described by an info screen. Opening a box plays a sound and an effect as rare as
+// the best thing inside, shakes the row and may flash the screen; the box then shows
+// its first content, the others are put right after it, and the first content's money
+// is added to the campaign (kept within 0..999999). The menu closes only once every
+// item has been opened and looked at; until then a close shows why not.
+//
+// The list is shared with the caller and outlives the items, which point into it;
+// records are never added to it here. The world state (from the components) must
+// outlive the menu. Main thread.
+class LootMenu : public Menu
 {
 public:
-    LootMenu(std::shared_ptr<LootList> list, Persistent* campaign, Callback closed);
+    static constexpr const char* kSpriteSet = "Menus/game_menus";
+    static constexpr const char* kLayoutSprite = "loot_bottom";
+    static constexpr const char* kRowName = "lootscrollarea_loot";
+    static constexpr const char* kEffectsFile = "Effects/ui.pe";
+    // Room between the centres of neighbouring items.
+    static constexpr float kItemPitch = 400.0f;
+
+    LootMenu(GameUIComponents* components, std::shared_ptr<LootList> list);
+    ~LootMenu() override;
+
+    // Whether the components' bundle has the menu's layout (else the card stands in).
+    static bool HasArt(MenuComponents* components);
 
     bool HandleInput(UserInput& input) override;
-    std::string GetText() const override;
-    void Dismiss() override { Close(std::move(m_closed)); }
+    void Update(const FrameTime& frameTime) override;
+    void Render(RenderContext& context) override;
+    // Closes once all is done; before that only shows why it may not.
+    void Close() override;
 
-    // Opens the item at index once; false when it is open already or out of range.
-    bool OpenItem(size_t index);
-    bool IsOpened(size_t index) const { return index < m_opened.size() && m_opened[index]; }
-    const LootList& GetList() const { return *m_list; }
+    // Makes an item for the record and puts it at index of the row.
+    void AddItem(const LootRecord& entry, int32_t index);
+    void StartOpen(LootMenuItem& item);
+    void OpenItem(LootMenuItem& item);
+    // Opens everything at once, what opening reveals too.
+    void SkipAll();
+    void UpdateContinueState();
+    void UpdateBlockedText();
+    LootMenuItem* GetFocusedItem();
+    void OnItemPressed(LootMenuItem& item);
+    void OnAccept();
+
+    // The row's items in order; null past the end.
+    LootMenuItem* GetItem(size_t index) const;
+    size_t GetItemCount() const;
+    bool IsAllDone() const { return m_allDone; }
+    bool IsCloseRequested() const { return m_closeRequested; }
+    float GetOpenDelay() const { return m_openDelay; }
+    float GetShakeTime() const { return m_shakeTime; }
+    float GetFlashTime() const { return m_flashTime; }
+    float GetFadeTime() const { return m_fadeTime; }
+    uint32_t GetFlashColour() const { return m_flashColour; }
+    LootScrollArea* GetRow() const { return m_scrollArea; }
+    StatusBar* GetStatusBar() const { return m_statusBar; }
+    IndicatorBar* GetIndicatorBar() const { return m_indicatorBar; }
+    InfoScreen& GetInfoScreen() const { return *m_infoScreen; }
 
 private:
-    std::shared_ptr<LootList> m_list;
-    Persistent* m_campaign;
-    Callback m_closed;
-    std::vector<bool> m_opened;
+    // The index of the item in the row; -1 when it is not there.
+    int32_t IndexOf(const LootMenuItem& item) const;
+    void UpdateOpenDelay(float dt);
+    void RenderFlash(RenderContext& context) const;
+    void PlaySound(const char* name) const;
+
+    GameUIComponents* m_components;
+    WorldState* m_worldState;
+    bool m_closeRequested = false;
+    bool m_allDone = false;
+    float m_openDelay = 0.0f;
+    float m_openDelayTotal = 0.0f;
+    float m_shakeTime = 0.0f;
+    float m_shakeDuration = 0.0f;
+    float m_flashTime = 0.0f;
+    float m_fadeTime = 0.0f;
+    float m_fadeDuration = 0.0f;
+    uint32_t m_flashColour = 0;
+    std::unique_ptr<InfoScreen> m_infoScreen;
+    std::shared_ptr<LootList> m_lootList;
+    std::unique_ptr<ParticleManager> m_particleManager;
+    LootScrollArea* m_scrollArea = nullptr;
+    StatusBar* m_statusBar = nullptr;
+    IndicatorBar* m_indicatorBar = nullptr;
+    LootMenuItem* m_lastShownItem = nullptr;
+    // The item whose opening is under way.
+    LootMenuItem* m_openingItem = nullptr;
 };
 
 } // namespace zov

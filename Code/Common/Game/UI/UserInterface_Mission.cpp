@@ -10,6 +10,7 @@
 #include "ITextureBatch.h"
 #include "LocalizationHandler.h"
 #include "LocationState.h"
+#include "LootCardMenu.h"
 #include "LootMenu.h"
 #include "MissionObjectiveDefinition.h"
 #include "PauseMenu.h"
@@ -235,9 +236,26 @@ void UserInterface::OpenBuyMenu(std::string_view name, std::string_view titleKey
 void UserInterface::OpenLootMenu(std::shared_ptr<LootList> list, MenuCallback closed)
 {
     GameContext* context = m_world.GetContext();
-    OpenMenu(MenuSlot::Loot,
-             std::make_shared<LootMenu>(std::move(list), context != nullptr ? &context->GetCampaign() : nullptr,
-                                        std::move(closed)));
+    if (!LootMenu::HasArt(m_gameComponents.get())) {
+        // Headless runs: the same haul as a text card.
+        OpenMenu(MenuSlot::Loot,
+                 std::make_shared<LootCardMenu>(std::move(list), context != nullptr ? &context->GetCampaign() : nullptr,
+                                                std::move(closed)));
+        return;
+    }
+    // The menu closes only once all is open; a menu taking its slot runs the same callback.
+    auto once = std::make_shared<MenuCallback>(std::move(closed));
+    MenuCallback done = [once] {
+        if (MenuCallback callback = std::exchange(*once, nullptr)) {
+            callback();
+        }
+    };
+    auto menu = std::make_shared<LootMenu>(m_gameComponents.get(), std::move(list));
+    auto slot = std::make_shared<WidgetModalMenu>(menu, done, done);
+    // The slot owns the menu: the pointer never outlives it.
+    WidgetModalMenu* reply = slot.get();
+    menu->SetOnClose([reply] { reply->Answer(true); });
+    OpenMenu(MenuSlot::Loot, std::move(slot));
 }
 
 void UserInterface::ShowMissionSummary(const LocationState& location,

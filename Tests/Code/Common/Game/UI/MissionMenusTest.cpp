@@ -3,7 +3,7 @@
 #include "GameContext.h"
 #include "InventoryOverLimitMenu.h"
 #include "LocationState.h"
-#include "LootMenu.h"
+#include "LootCardMenu.h"
 #include "ObjectiveRows.h"
 #include "Persistent.h"
 #include "PopupQueue.h"
@@ -69,7 +69,7 @@ TEST_F(CampaignMenuTest, OpeningAnItemCreditsOnlyItsFirstContentAmountWithinTheM
         Persistent campaign;
         campaign.SetMoney(c.money);
         auto list = std::make_shared<LootList>(LootList{MissionMenuRecord("crate", 0, c.contents)});
-        LootMenu menu(list, &campaign, nullptr);
+        LootCardMenu menu(list, &campaign, nullptr);
         EXPECT_TRUE(menu.OpenItem(0));
         EXPECT_EQ(campaign.GetMoney(), c.expected);
         // A second opening changes nothing.
@@ -87,7 +87,7 @@ TEST_F(CampaignMenuTest, AcceptOpensTheItemsInOrderThenClosesOnce)
         MissionMenuRecord("crate_b", 0, {MissionMenuRecord("m", 20)}),
     });
     int closed = 0;
-    LootMenu menu(list, &campaign, [&] { ++closed; });
+    LootCardMenu menu(list, &campaign, [&] { ++closed; });
     for (size_t opened = 1; opened <= 3; ++opened) {
         UserInput accept = MissionMenuPress("menu_accept");
         EXPECT_TRUE(menu.HandleInput(accept));

@@ -7,7 +7,7 @@
 #include "FrameTime.h"
 #include "GameContext.h"
 #include "GameMenuBundle.h"
-#include "LootMenu.h"
+#include "LootCardMenu.h"
 #include "MenuDefinition.h"
 #include "MenuItemFactory.h"
 #include "PauseMenu.h"

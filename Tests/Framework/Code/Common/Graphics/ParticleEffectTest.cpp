@@ -338,7 +338,7 @@ TEST_F(ParticleManagerTest, TheGamesEffectFilesLoadAndEveryEffectRunsWithItsImag
     {
         const char* path;
         size_t tables;
-    } files[] = {{"Effects/ui.pe", 1}, {"Effects/ingame.pe", 3}, {"Effects/Backdrops/backdrops.pe", 1}};
+    } files[] = {{"Effects/ui.pe", 2}, {"Effects/ingame.pe", 3}, {"Effects/Backdrops/backdrops.pe", 1}};
     for (const auto& file : files) {
         const ParticleManager manager(handler, file.path);
         ASSERT_EQ(manager.GetTables().size(), file.tables) << file.path;
