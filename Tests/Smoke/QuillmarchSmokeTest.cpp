@@ -43,9 +43,9 @@ constexpr const char* kWalkKeys = "Key.Return,Key.Return,Key.Return,Key.Escape,K
 // "Start" and the first profile, which holds a campaign: straight into the game.
 constexpr const char* kContinueKeys =
     "Key.Return,Key.Return,Key.Return,Key.Escape,Key.Escape,Key.Return,Key.Return";
-// The main menu's exit: down past the disabled options and the extras.
+// The main menu's exit: down past the options and the extras.
 constexpr const char* kQuitKeys =
-    "Key.Return,Key.Return,Key.Return,Key.Escape,Key.Escape,Key.Down,Key.Down,Key.Return";
+    "Key.Return,Key.Return,Key.Return,Key.Escape,Key.Escape,Key.Down,Key.Down,Key.Down,Key.Return";
 
 std::string ReadText(const fs::path& path)
 {
@@ -275,9 +275,9 @@ TEST_F(QuillmarchSmokeTest, ExitOnTheMainMenuEndsTheProgram)
             std::to_string(kFramesPerImage) + " -presskey " + kQuitKeys + " " + std::to_string(kUpdatesPerPress));
     ASSERT_EQ(run.status, 0) << run.output;
 
-    // It ended soon after the eighth press, on the menu, without going in game.
+    // It ended soon after the ninth press, on the menu, without going in game.
     const std::vector<fs::path> images = SortedCaptures(m_user / "Captures");
-    EXPECT_LE(images.size(), static_cast<size_t>(10 * kUpdatesPerPress / kFramesPerImage));
+    EXPECT_LE(images.size(), static_cast<size_t>(11 * kUpdatesPerPress / kFramesPerImage));
     const std::vector<std::array<int, 3>> states = StateHues(images);
     EXPECT_EQ(states.size(), 5u) << "Logos, GamepadInfo, SaveInfo, Intro and Menus";
     // The exit sequence ran: the settings were saved.

@@ -310,8 +310,8 @@ TEST_F(GameStartupTest, TheMainMenusExitButtonEndsTheProgram)
     Settle();
     AdvanceTo("Menus");
     EnterFrontEnd();
-    // Start, options (disabled until it exists), extras, exit: down twice from start.
-    for (const char* action : {"menu_down", "menu_down"}) {
+    // Start, options, extras, exit: down three times from start.
+    for (const char* action : {"menu_down", "menu_down", "menu_down"}) {
         Press(action);
         System::Update(0.1f);
     }

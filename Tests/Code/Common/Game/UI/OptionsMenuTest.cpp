@@ -2,6 +2,7 @@
 #include "DefinitionLoader.h"
 #include "FileHandler.h"
 #include "FrameTime.h"
+#include "GameContext.h"
 #include "GameMenuBundle.h"
 #include "GameWidgets.h"
 #include "Label.h"
@@ -12,13 +13,17 @@
 #include "OptionsMenu.h"
 #include "OptionsSlider.h"
 #include "OptionsToggle.h"
+#include "Persistent.h"
 #include "PopupQueue.h"
 #include "ScrollArea.h"
 #include "SettingsHandler.h"
 #include "Slider.h"
+#include "TestWorld.h"
 #include "ThreadInfo.h"
+#include "UserInterface.h"
 #include "UserInput.h"
 #include "WorkQueues.h"
+#include "WorldState.h"
 
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
@@ -420,6 +425,24 @@ TEST_F(OptionsMenuTest, ClosingDuringALanguageSwitchEndsItsWaiting)
     Open();
     FindRow<OptionsToggle>("menu_options_category_language", "language_english")->OnActivate();
     EXPECT_TRUE(OptionsMenu::IsLanguageChanging());
+}
+
+TEST_F(OptionsMenuTest, InAMissionItTakesTheOptionsSlotAndBackingOutClosesIt)
+{
+    test::LoadTestWorldDefinitions();
+    GameContext context{std::make_shared<Persistent>()};
+    WorldState world{&context};
+    UserInterface ui(m_bundle.Components(), world);
+    int closed = 0;
+    ASSERT_TRUE(ui.OpenOptionsMenu([&closed] { ++closed; }));
+    ASSERT_NE(ui.GetMenu(UserInterface::MenuSlot::Options), nullptr);
+    // Cancel on the category column closes the screen; the slot lets it go at the update.
+    UserInput input;
+    input.Press("menu_cancel", true);
+    EXPECT_TRUE(ui.HandleInput(input));
+    ui.Update(FrameTime{0.02f, 0.02, false});
+    EXPECT_EQ(closed, 1);
+    EXPECT_EQ(ui.GetMenu(UserInterface::MenuSlot::Options), nullptr);
 }
 
 } // namespace
