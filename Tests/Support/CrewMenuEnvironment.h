@@ -47,7 +47,8 @@ public:
         for (const char* part :
              {"Menus/game_menus", "UI/ui", "UI/ui_talk", "Frames/Map", "Frames/Panel", "Definitions/textsettings.xml", "Language/english_crewmenus.csv",
               "Language/english_mission.csv", "Language/english_items.csv", "Language/english_crew.csv",
-              "Language/english_actions.csv", "Language/english_talk.csv"}) {
+              "Language/english_actions.csv", "Language/english_talk.csv",
+              "Language/english_missionend.csv", "Textures/Portraits"}) {
             parts.emplace_back(sample / part, part);
         }
         return parts;

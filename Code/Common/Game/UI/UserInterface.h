@@ -234,6 +234,16 @@ public:
                             MenuCallback closed) override;
     void ShowExperienceScreen(const std::shared_ptr<const EncounterDefinition>& encounter, int32_t base,
                               int32_t perLoot, int32_t lootCount, int32_t bonus, MenuCallback closed) override;
+    // The star count of a won mission in its slot; closed runs when it closes. The caller
+    // stores the run's best after this call (the menu reads it at its first update). With
+    // no menu art a text card takes its place.
+    void OpenMissionSummaryMenu(const LocationState& location, const EncounterDefinition* encounter,
+                                int32_t previousBest, int32_t objectiveStars, int32_t objectiveStarsAvailable,
+                                int32_t chestsAvailable, int32_t chestsTaken, int32_t casualties, MenuCallback closed);
+    // The crew's experience count in its slot (the ability menu opens from it at each
+    // level); closed runs when it closes. The caller grants the experience after this
+    // call. With no menu art a text card takes its place.
+    void OpenExperienceMenu(int32_t objective, int32_t loot, int32_t bonus, MenuCallback closed);
 
     // Kept here too: the conversation rules hand them over before the box exists.
     void SetTalkCallbacks(TalkAnswerCallback answer, TalkCloseCallback close) override;

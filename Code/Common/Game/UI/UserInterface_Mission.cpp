@@ -47,11 +47,6 @@ std::string EncounterTitle(const EncounterDefinition* encounter)
                                                 : LocalizationHandler::GetTextOrKey(encounter->m_localizedNameId);
 }
 
-std::string ValueLine(const char* label, int32_t value)
-{
-    return std::string(label) + ": " + std::to_string(value);
-}
-
 } // namespace
 
 void UserInterface::SetObjective(int32_t index, const std::string& name, const std::string& description,
@@ -256,35 +251,6 @@ void UserInterface::OpenLootMenu(std::shared_ptr<LootList> list, MenuCallback cl
     WidgetModalMenu* reply = slot.get();
     menu->SetOnClose([reply] { reply->Answer(true); });
     OpenMenu(MenuSlot::Loot, std::move(slot));
-}
-
-void UserInterface::ShowMissionSummary(const LocationState& location,
-                                       const std::shared_ptr<const EncounterDefinition>& encounter, int32_t bestScore,
-                                       int32_t earned, int32_t total, int32_t masterLootCount, int32_t masterLootGained,
-                                       int32_t missionCrewSize, int32_t casualties, MenuCallback closed)
-{
-    std::vector<std::string> lines{
-        EncounterTitle(encounter.get()),
-        std::string(),
-        ValueLine("Best score", bestScore),
-        ValueLine("Attainable", location.m_attainableReputation),
-        ValueLine("Reputation", earned) + " / " + std::to_string(total),
-        ValueLine("Master loot", masterLootGained) + " / " + std::to_string(masterLootCount),
-        ValueLine("Crew", missionCrewSize),
-        ValueLine("Casualties", casualties),
-    };
-    OpenMenu(MenuSlot::Summary, std::make_shared<ChoiceMenu>(std::move(lines), std::move(closed), nullptr));
-}
-
-void UserInterface::ShowExperienceScreen(const std::shared_ptr<const EncounterDefinition>& encounter, int32_t base,
-                                         int32_t perLoot, int32_t lootCount, int32_t bonus, MenuCallback closed)
-{
-    std::vector<std::string> lines{
-        EncounterTitle(encounter.get()),      std::string(),
-        ValueLine("Experience", base),        ValueLine("Per loot", perLoot) + " x " + std::to_string(lootCount),
-        ValueLine("Difficulty bonus", bonus),
-    };
-    OpenMenu(MenuSlot::Experience, std::make_shared<ChoiceMenu>(std::move(lines), std::move(closed), nullptr));
 }
 
 void UserInterface::UpdateMissionHud(float seconds)
