@@ -111,6 +111,9 @@ public:
     };
     MissionEnd m_missionEnd;
 
+    // Demo mode: the pause menu offers demo help in place of the loadout and the exit.
+    // Only a debug toggle sets it, and this build registers none (not saved).
+    bool m_demo = false;
     // While set, or while the pending count is not 0, the world save is skipped.
     bool m_busy = false;
     int32_t m_pendingCount = 0;

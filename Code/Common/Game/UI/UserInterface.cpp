@@ -432,7 +432,10 @@ void UserInterface::Update(const FrameTime& frame)
                 SaveGameEvent.Emit(SaveGameFrequency{1});
             }
         }
-        for (MenuSlot slot : {Items, Pause, Loot, Loadout}) {
+        if (UpdateSlot(Items, seconds)) {
+            ResumePauseMenu();
+        }
+        for (MenuSlot slot : {Pause, Loot, Loadout}) {
             UpdateSlot(slot, seconds);
         }
         // The switch job owns the world: the menus that read it wait, and so does what
@@ -458,7 +461,9 @@ void UserInterface::Update(const FrameTime& frame)
     if (m_buttons) {
         m_buttons->Update(frame);
     }
-    UpdateSlot(Options, seconds);
+    if (UpdateSlot(Options, seconds)) {
+        ResumePauseMenu();
+    }
     if (!paused) {
         Update(seconds);
     }

@@ -22,6 +22,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace zov {
@@ -37,6 +38,7 @@ class TacticsUI;
 class Font;
 class MenuComponents;
 struct MenuDefinitionValues;
+class PauseMenu;
 class TextureHandler;
 class Simulator;
 class SpaceGame;
@@ -137,6 +139,11 @@ public:
     // The options screen in its slot (over the pause menu); closed runs once when it
     // goes. False, opening nothing, without the menu art.
     bool OpenOptionsMenu(MenuCallback closed);
+    // The open pause menu built from the menu art; null when none or the text card.
+    PauseMenu* GetPauseMenu() const;
+    // What the pause menu's options button runs (the options menu's opener); while
+    // unset the button is disabled.
+    void SetOptionsOpener(std::function<void()> opener) { m_optionsOpener = std::move(opener); }
 
     // Puts the menu into its slot, closing the one there (see the class comment).
     void OpenMenu(MenuSlot slot, std::shared_ptr<ModalMenu> menu);
@@ -349,6 +356,11 @@ private:
     void UpdateUiAlpha(float seconds);
     void RenderFloatingTexts(RenderContext& context) const;
     void RenderModalMenu(RenderContext& context, TextureHandler* textures, Font* font) const;
+    // The pause menu's sub-screen, drawn before the modal menu of the slot given (see
+    // PauseMenu::RenderSubScreen).
+    void RenderPauseSubScreen(RenderContext& context, MenuSlot drawn) const;
+    // A menu opened from the pause menu has closed: the pause menu comes back.
+    void ResumePauseMenu();
     bool IsLoadingEncounter() const;
     // The menus' definition "default"; its defaults where the table has none.
     static const MenuDefinitionValues& HudSwitches();
@@ -451,6 +463,8 @@ private:
 
     // See GetSpaceMenu.
     std::shared_ptr<SpaceMenu> m_spaceMenu;
+    // See SetOptionsOpener.
+    std::function<void()> m_optionsOpener;
 };
 
 } // namespace zov

@@ -13,7 +13,6 @@
 #include "LootCardMenu.h"
 #include "LootMenu.h"
 #include "MissionObjectiveDefinition.h"
-#include "PauseMenu.h"
 #include "Persistent.h"
 #include "RenderContext.h"
 #include "TextCard.h"
@@ -173,19 +172,6 @@ size_t UserInterface::GetMissionMenuCount() const
     return count;
 }
 
-void UserInterface::TogglePauseMenu()
-{
-    if (ModalMenu* menu = GetMenu(MenuSlot::Pause)) {
-        // A second toggle while the outro plays, or before the update drops it, does nothing.
-        if (auto* pause = dynamic_cast<PauseMenu*>(menu)) {
-            pause->BeginClose();
-        }
-        return;
-    }
-    const EncounterDefinition* encounter = m_world.GetEncounterRecord().m_encounter.get();
-    OpenMenu(MenuSlot::Pause, std::make_shared<PauseMenu>(EncounterTitle(encounter), nullptr));
-}
-
 bool UserInterface::HasBuyMenuArt() const
 {
     if (m_gameComponents == nullptr || m_gameComponents->m_assetHandler == nullptr ||
@@ -296,6 +282,7 @@ void UserInterface::RenderModalMenu(RenderContext& context, TextureHandler* text
     }
     for (MenuSlot slot : {Options, Inventory, Items, Pause, Loot, Loadout, Objectives, Buy, Summary, Experience}) {
         if (const ModalMenu* menu = OpenMenuIn(slot)) {
+            RenderPauseSubScreen(context, slot);
             if (!menu->Render(context)) {
                 DrawTextCard(context, textures, font, menu->GetText());
             }

@@ -10,7 +10,7 @@
 #include "LootCardMenu.h"
 #include "MenuDefinition.h"
 #include "MenuItemFactory.h"
-#include "PauseMenu.h"
+#include "PauseCard.h"
 #include "Persistent.h"
 #include "PopupQueue.h"
 #include "RenderContext.h"
@@ -172,23 +172,23 @@ TEST_F(UserInterfaceRootTest, AKeyOfBothPauseActionsReachesTheMissionFirst)
 TEST_F(UserInterfaceRootTest, ToggleDuringThePauseMenusOutroDoesNothing)
 {
     m_ui.TogglePauseMenu();
-    auto* first = dynamic_cast<PauseMenu*>(m_ui.GetMenu(Slot::Pause));
+    auto* first = dynamic_cast<PauseCard*>(m_ui.GetMenu(Slot::Pause));
     ASSERT_NE(first, nullptr);
     m_ui.TogglePauseMenu();
     EXPECT_TRUE(first->IsClosing());
     // Half-way through the outro a toggle neither reopens nor restarts it.
-    Step(PauseMenu::kOutroSeconds / 2.0f);
+    Step(PauseCard::kOutroSeconds / 2.0f);
     m_ui.TogglePauseMenu();
     EXPECT_EQ(m_ui.GetMenu(Slot::Pause), first);
     EXPECT_TRUE(m_ui.IsPausing());
-    Step(PauseMenu::kOutroSeconds / 2.0f + 0.001f);
+    Step(PauseCard::kOutroSeconds / 2.0f + 0.001f);
     EXPECT_EQ(m_ui.GetMenu(Slot::Pause), nullptr);
     EXPECT_FALSE(m_ui.IsPausing());
     m_ui.TogglePauseMenu();
     EXPECT_NE(m_ui.GetMenu(Slot::Pause), nullptr);
     // Cancel inside the pause menu closes it as well.
     EXPECT_TRUE(Press("menu_cancel"));
-    Step(PauseMenu::kOutroSeconds + 0.001f);
+    Step(PauseCard::kOutroSeconds + 0.001f);
     EXPECT_EQ(m_ui.GetMenu(Slot::Pause), nullptr);
 }
 
