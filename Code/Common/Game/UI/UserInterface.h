@@ -141,8 +141,8 @@ public:
     bool OpenOptionsMenu(MenuCallback closed);
     // The open pause menu built from the menu art; null when none or the text card.
     PauseMenu* GetPauseMenu() const;
-    // What the pause menu's options button runs (the options menu's opener); while
-    // unset the button is disabled.
+    // What the pause menu's options button runs instead of opening the options menu
+    // in its slot; without either (no options art) the button is disabled.
     void SetOptionsOpener(std::function<void()> opener) { m_optionsOpener = std::move(opener); }
 
     // Puts the menu into its slot, closing the one there (see the class comment).

@@ -5,6 +5,7 @@
 #include "LocalizationHandler.h"
 #include "MenuDefinition.h"
 #include "PauseCard.h"
+#include "OptionsMenu.h"
 #include "PauseMenu.h"
 #include "WidgetModalMenu.h"
 #include "WorldState.h"
@@ -53,8 +54,8 @@ void UserInterface::TogglePauseMenu()
     }
     // The objectives belong to a proper mission; a shop or a bar shows its name.
     const bool mission = encounter != nullptr && encounter->m_missionType == EncounterDefinition::kMissionTypeTarvo;
-    auto menu = std::make_shared<PauseMenu>(m_gameComponents.get(),
-                                            mission ? PauseMenu::kModeObjectives : PauseMenu::kModeSub);
+    auto menu =
+        std::make_shared<PauseMenu>(m_gameComponents.get(), mission ? PauseMenu::kModeObjectives : PauseMenu::kModeSub);
     auto slot = std::make_shared<WidgetModalMenu>(menu, nullptr, nullptr);
     // The slot owns the menu, so the menu's calls never outlive it.
     WidgetModalMenu* answer = slot.get();
@@ -62,6 +63,9 @@ void UserInterface::TogglePauseMenu()
     menu->onLoadout = [this] { OpenItemsMenu(); };
     if (m_optionsOpener) {
         menu->onOptions = [this] { m_optionsOpener(); };
+    } else if (HasGameMenuSprite(OptionsMenu::kSpriteName)) {
+        // Over the pause menu, which resumes when the options' slot empties.
+        menu->onOptions = [this] { OpenOptionsMenu(nullptr); };
     }
     // No help display in this build: the demo help button stays disabled.
     menu->DisableUnwired();
