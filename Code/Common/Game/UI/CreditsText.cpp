@@ -152,8 +152,8 @@ void CreditsText::AlignCells()
     for (CreditRow& row : m_rows) {
         const float n = static_cast<float>(row.columns);
         for (size_t i = 0; i < row.texts.size(); ++i) {
-            const fpRect cell(static_cast<float>(i) * w / n + kCellMargin, row.y, w / n - 2.0f * kCellMargin,
-                              row.height);
+            const fpRect cell(static_cast<float>(i) * w / n + kCellMargin, row.y,
+                              std::max(w / n - 2.0f * kCellMargin, 0.0f), row.height);
             row.texts[i]->Realign(cell);
         }
     }
