@@ -32,10 +32,13 @@ GROUPS = [
         ("MenuDynamicWidth", "true"),
         ("DefaultBackdrop", "default"),
     ]),
-    ("The pages the social bar's three buttons stand for.", [
+    ("The pages the social bar's three buttons stand for; the contact screen adds the\n"
+     "web site and the mail address.", [
         ("URLMicroblog", "https://example.org/quillmarch/microblog"),
         ("URLVideo", "https://example.org/quillmarch/video"),
         ("URLCommunity", "https://example.org/quillmarch/community"),
+        ("URLWebsite", "https://example.org/quillmarch"),
+        ("URLEmail", "crew@example.org"),
     ]),
     ("The prompt bars along the menus' bottoms: the small back and pause buttons show\n"
      "beside the labelled ones, each this wide (virtual units), the labelled ones\n"

@@ -8,6 +8,7 @@ without their extensions):
   Music/first_combat.ogg     the boarding's combat track: a fast staccato ostinato
   Music/loadout.ogg          the loadout screen: a calm rising arpeggio
   Music/mission_victory.ogg  the victory fanfare: three rising chords, played once
+  Music/credits.ogg          the end credits: slow falling chords over a drone, played once
   Sounds/World/generator_hum.ogg  a shield generator's steady hum (looped)
   Sounds/World/jet_burn.ogg  a jetpack's rushing burn (looped)
 
@@ -88,6 +89,21 @@ def fanfare():
     return samples
 
 
+def hymn():
+    chords = [(220.0, 277.18, 329.63), (196.0, 246.94, 293.66), (174.61, 220.0, 261.63), (164.81, 207.65, 246.94),
+              (220.0, 277.18, 329.63)]
+    step = 1.2
+    samples = []
+    for i in range(int(RATE * step * len(chords))):
+        t = i / RATE
+        index = int(t / step)
+        local = t - index * step
+        envelope = min(1.0, local * 4.0) * math.exp(-local * 0.8)
+        chord = chords[index]
+        samples.append(0.22 * envelope * sum(tone(f, t) for f in chord) / len(chord) + 0.05 * tone(55.0, t))
+    return samples
+
+
 def hum(seconds=1.0):
     # 60 and 120 Hz fit a whole number of periods into one second.
     return [0.35 * tone(60.0, i / RATE) + 0.15 * tone(120.0, i / RATE) for i in range(int(RATE * seconds))]
@@ -109,6 +125,7 @@ def main():
     encode_ogg(AUDIO / "Music" / "first_combat.ogg", RATE, 1, combat(), quality=-1)
     encode_ogg(AUDIO / "Music" / "loadout.ogg", RATE, 1, arpeggio(), quality=-1)
     encode_ogg(AUDIO / "Music" / "mission_victory.ogg", RATE, 1, fanfare(), quality=-1)
+    encode_ogg(AUDIO / "Music" / "credits.ogg", RATE, 1, hymn(), quality=-1)
     encode_ogg(AUDIO / "Sounds" / "World" / "generator_hum.ogg", RATE, 1, hum(), quality=-1)
     encode_ogg(AUDIO / "Sounds" / "World" / "jet_burn.ogg", RATE, 1, burn(), quality=-1)
 

@@ -5,6 +5,9 @@
 #include "BlendMode.h"
 #include "BlurScreen.h"
 #include "BundleDefinition.h"
+#include "ContactMenu.h"
+#include "CreditsMenu.h"
+#include "CutsceneMenu.h"
 #include "Color4.h"
 #include "Constants.h"
 #include "DifficultyDefinition.h"
@@ -30,6 +33,7 @@
 #include "PopupMenu.h"
 #include "PopupQueue.h"
 #include "ProfileMenu.h"
+#include "RankingMenu.h"
 #include "RenderContext.h"
 #include "SaveSlots.h"
 #include "ScreenLayout.h"
@@ -46,6 +50,10 @@ namespace {
 
 constexpr const char* kTriggerMenuKey = "Menus.TriggerMenu";
 constexpr const char* kEndGameKey = "Menus.EndGame";
+// The trigger a replayed cutscene leaves, to come back to the cutscene menu.
+constexpr const char* kCutsceneMenuTrigger = "cutscene_menu";
+// After the credits music ends, the menu music waits this long.
+constexpr float kMenuMusicDelay = 3.0f;
 // The fade-in after the loading screen, seconds.
 constexpr float kTransitionTime = 0.2f;
 // The logo fades out or in over half a second.
@@ -61,6 +69,18 @@ std::string MenuMusicName()
 {
     const Constants* constants = Constants::GetTable().Find("default");
     return constants != nullptr ? std::string(constants->m_musicMainMenu.c_str()) : std::string();
+}
+
+std::string CreditsMusicName()
+{
+    const Constants* constants = Constants::GetTable().Find("default");
+    return constants != nullptr ? std::string(constants->m_musicCredits.c_str()) : std::string();
+}
+
+bool IsEndGame()
+{
+    const SettingsHandler* settings = SettingsHandler::GetInstance();
+    return settings != nullptr && settings->HasKey(kEndGameKey) && settings->GetBool(kEndGameKey);
 }
 
 void FillScreen(RenderContext& context, const fpRect& rect, uint32_t color, BlendMode mode)
@@ -172,10 +192,10 @@ void Menus::OnEnter()
     }
 
     SettingsHandler* settings = SettingsHandler::GetInstance();
-    if (settings != nullptr && settings->HasKey(kEndGameKey) && settings->TakeBool(kEndGameKey)) {
-        // The credits and the ranking come later; the end of a campaign leads to the main menu.
+    if (IsEndGame()) {
+        // Credits, ranking, the new-game-plus offer, then the main menu; the ranking takes the flag.
         m_logoFade = 1.0f;
-        ShowMainMenu();
+        ShowCreditsMenu();
     } else {
         const std::string trigger =
             settings != nullptr && settings->HasKey(kTriggerMenuKey) ? settings->TakeString(kTriggerMenuKey) : "";
@@ -187,11 +207,14 @@ void Menus::OnEnter()
         } else if (trigger == kProfileNewer) {
             ShowProfileMenu();
             ShowNotice("popup_load_game_error_newer_title", "popup_load_game_error_newer_text");
+        } else if (trigger == kCutsceneMenuTrigger) {
+            ShowCutsceneMenu();
         }
         // Any other value opens no menu: backdrop and logo only.
     }
     const std::string music = MenuMusicName();
-    if (IMusicPlayer* player = m_components.m_firstMusicPlayer; player != nullptr && !music.empty()) {
+    if (IMusicPlayer* player = m_components.m_firstMusicPlayer;
+        player != nullptr && !music.empty() && m_menuMusicDelay <= 0.0f) {
         player->Load(music);
         player->Start(1, 0.0f);
     }
@@ -289,10 +312,88 @@ void Menus::ShowExtrasMenu()
 {
     auto menu = std::make_shared<ExtrasMenu>(m_menuComponents.get());
     menu->m_onBack = [this] { ShowMainMenu(); };
-    // The cutscene, contact and credits menus come later: their buttons stay disabled.
+    menu->m_onCutscenes = [this] { ShowCutsceneMenu(); };
+    menu->m_onContact = [this] { ShowContactMenu(); };
+    menu->m_onCredits = [this] { ShowCreditsMenu(); };
     menu->DisableUnwired();
     m_blurNext = false;
     OpenMenu(menu, m_openMode);
+}
+
+void Menus::ShowContactMenu()
+{
+    auto menu = std::make_shared<ContactMenu>(m_menuComponents.get());
+    menu->m_onBack = [this] { ShowExtrasMenu(); };
+    m_blurNext = true;
+    OpenMenu(menu, m_openMode);
+}
+
+void Menus::ShowCreditsMenu()
+{
+    auto menu = std::make_shared<CreditsMenu>(m_menuComponents.get(), &m_hideLogo);
+    menu->SetOnClose([this] { OnCreditsClosed(); });
+    m_blurNext = false;
+    OpenMenu(menu, m_openMode);
+    const std::string music = CreditsMusicName();
+    if (IMusicPlayer* player = m_components.m_firstMusicPlayer; player != nullptr && IsEndGame() && !music.empty()) {
+        m_menuMusicDelay = kMenuMusicDelay;
+        player->Load(music);
+        player->Start(0, 0.0f);
+    }
+}
+
+void Menus::ShowCutsceneMenu()
+{
+    auto menu = std::make_shared<CutsceneMenu>(m_menuComponents.get(), &m_components);
+    menu->m_onSelect = [this](const std::string& name) { OnCutsceneChosen(name); };
+    menu->m_onBack = [this] { ShowExtrasMenu(); };
+    m_blurNext = false;
+    OpenMenu(menu, m_openMode);
+}
+
+void Menus::ShowRankingMenu()
+{
+    PersistentHeader header;
+    if (SaveSlots* slots = m_components.m_saveSlots) {
+        header = slots->GetCurrentSlot().GetHeader();
+    }
+    auto menu = std::make_shared<RankingMenu>(m_menuComponents.get(), &m_hideLogo, header);
+    menu->SetOnClose([this] { OnRankingClosed(); });
+    m_blurNext = true;
+    OpenMenu(menu, m_openMode);
+}
+
+void Menus::OnCutsceneChosen(const std::string& name)
+{
+    if (SettingsHandler* settings = SettingsHandler::GetInstance()) {
+        settings->SetValue("Cutscene.Name", name);
+        settings->SetValue("Cutscene.SystemState", int32_t{System::kStateMenus});
+        settings->SetValue(kTriggerMenuKey, std::string(kCutsceneMenuTrigger));
+    }
+    m_inputBlocked = true;
+    Send(System::kMessageChangeState, System::kStateIntro);
+}
+
+void Menus::OnCreditsClosed()
+{
+    if (IsEndGame()) {
+        ShowRankingMenu();
+    } else {
+        ShowExtrasMenu();
+    }
+}
+
+void Menus::OnRankingClosed()
+{
+    SettingsHandler* settings = SettingsHandler::GetInstance();
+    const bool endGame = settings != nullptr && settings->HasKey(kEndGameKey) && settings->TakeBool(kEndGameKey);
+    if (!endGame) {
+        ShowMainMenu();
+        return;
+    }
+    std::shared_ptr<BasicPopup> popup = ShowOkPopup(Localized("popup_new_game_plus_menu_title"),
+                                                    Localized("popup_new_game_plus_menu_text"), -1.0f);
+    m_connections.push_back(popup->closedEvent.Connect([this](int) { ShowMainMenu(); }));
 }
 
 void Menus::ShowDifficultyMenu()
@@ -383,6 +484,20 @@ void Menus::StartNewGame(const std::string& name)
     m_current.reset();
 }
 
+void Menus::UpdateMenuMusic(float dt)
+{
+    IMusicPlayer* player = m_components.m_firstMusicPlayer;
+    if (player == nullptr || player->IsPlaying() || m_menuMusicDelay <= 0.0f) {
+        return;
+    }
+    m_menuMusicDelay -= dt;
+    const std::string music = MenuMusicName();
+    if (m_menuMusicDelay <= 0.0f && !music.empty()) {
+        player->Load(music);
+        player->Start(1, 0.0f);
+    }
+}
+
 void Menus::Send(int32_t type, int32_t value)
 {
     if (m_sendMessage) {
@@ -444,6 +559,7 @@ void Menus::Update(const FrameTime& time)
         const std::shared_ptr<Menu> current = m_current;
         current->Update(time);
     }
+    UpdateMenuMusic(dt);
     m_logoFade = std::clamp(m_logoFade + (m_hideLogo ? kLogoFadeSpeed : -kLogoFadeSpeed) * dt, 0.0f, 1.0f);
 }
 

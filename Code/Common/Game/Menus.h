@@ -60,13 +60,26 @@ public:
     void ShowProfileMenu();
     void ShowExtrasMenu();
     void ShowOptionsMenu();
+    void ShowContactMenu();
+    // At the end of a campaign also plays the credits music once.
+    void ShowCreditsMenu();
+    void ShowCutsceneMenu();
     void ShowDifficultyMenu();
+    // For the current save slot.
+    void ShowRankingMenu();
 
     // The flow.
     void Quit();
     void OnProfileChosen();
     void OnDifficultyChosen(const std::string& name);
     void StartNewGame(const std::string& name);
+    // Plays the cutscene in Intro, which comes back to the cutscene menu.
+    void OnCutsceneChosen(const std::string& name);
+    // The end of a campaign ("Menus.EndGame") goes on to the ranking, else back to the extras.
+    void OnCreditsClosed();
+    // Takes "Menus.EndGame": at the end of a campaign the new-game-plus popup comes
+    // before the main menu.
+    void OnRankingClosed();
 
     // Until the preparation has come back to the main thread, input is refused.
     bool IsActive() const { return m_active; }
@@ -98,6 +111,7 @@ private:
     void PrepareInBackground();
     void OnEnter();
     void UpdateLogo();
+    void UpdateMenuMusic(float dt);
     void Send(int32_t type, int32_t value);
     // An OK popup of the two texts, also written to the log.
     void ShowNotice(const char* titleKey, const char* textKey);
@@ -128,6 +142,8 @@ private:
     bool m_blurCurrent = false;
     bool m_blurNext = false;
     bool m_inputBlocked = false;
+    // After the end-of-campaign credits music: seconds until the menu music starts again.
+    float m_menuMusicDelay = 0.0f;
     // Written by the preparation job, read by OnEnter after it.
     std::string m_backdropName;
 };

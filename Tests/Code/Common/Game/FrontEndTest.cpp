@@ -1,4 +1,9 @@
 #include "BundleDefinition.h"
+#include "CompoundButton.h"
+#include "ContactMenu.h"
+#include "CreditsMenu.h"
+#include "CutsceneMenu.h"
+#include "ExtrasMenu.h"
 #include "DefinitionLoader.h"
 #include "DifficultyMenu.h"
 #include "Font.h"
@@ -15,6 +20,7 @@
 #include "PopupQueue.h"
 #include "RecordingSoundPlayer.h"
 #include "ProfileMenu.h"
+#include "RankingMenu.h"
 #include "SaveSlots.h"
 #include "SettingsHandler.h"
 #include "System.h"
@@ -29,6 +35,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -273,6 +280,92 @@ TEST_F(FrontEndTest, ConfirmingADifficultyStartsTheIntroOfANewCampaign)
     UserInput input;
     input.Press("menu_accept", true);
     EXPECT_TRUE(menus.HandleInput(input));
+}
+
+// The end of a campaign: the credits scroll out (accept held), the ranking waits its
+// 3 s for "done", the new-game-plus offer follows and then the main menu; the flag is
+// spent, so the next entry opens the main menu.
+TEST_F(FrontEndTest, TheEndOfACampaignLeadsThroughCreditsAndRankingToTheMainMenu)
+{
+    SettingsHandler::GetInstance()->SetValue("Menus.EndGame", int32_t{1});
+    Menus& menus = Enter();
+    ASSERT_NE(Current<CreditsMenu>(), nullptr);
+    EXPECT_FLOAT_EQ(menus.GetLogoFade(), 1.0f);
+    EXPECT_FALSE(Current<CreditsMenu>()->GetText().GetRows().empty()) << "the shipped credits have rows";
+    for (int i = 0; i < 400 && Current<CreditsMenu>() != nullptr; ++i) {
+        UserInput held;
+        held.SetDown("menu_accept", true);
+        menus.HandleInput(held);
+        Step();
+    }
+    ASSERT_NE(Current<RankingMenu>(), nullptr) << "the credits closed by themselves";
+    Press("menu_accept");
+    EXPECT_NE(Current<RankingMenu>(), nullptr) << "done waits";
+    for (int i = 0; i < 62; ++i) {
+        Step();
+    }
+    Press("menu_accept");
+    ASSERT_NE(Current<RankingMenu>(), nullptr);
+    for (int i = 0; i < 40 && !Current<RankingMenu>()->IsClosed(); ++i) {
+        Step();
+    }
+    EXPECT_TRUE(Current<RankingMenu>()->IsClosed());
+    ASSERT_NE(menus.GetPopupMenu()->GetShown(), nullptr) << "the new-game-plus offer";
+    EXPECT_FALSE(SettingsHandler::GetInstance()->GetBool("Menus.EndGame"));
+    Press("menu_accept");
+    for (int i = 0; i < 40 && Current<MainMenu>() == nullptr; ++i) {
+        Step();
+    }
+    EXPECT_NE(Current<MainMenu>(), nullptr);
+    EXPECT_TRUE(m_messages.empty());
+    EXPECT_TRUE(m_run.errors.empty());
+}
+
+// The extras lead to the cutscenes, contact and credits and back; outside the end of a
+// campaign the credits return to the extras, and a chosen cutscene plays in Intro and
+// comes back to the cutscene menu.
+TEST_F(FrontEndTest, TheExtrasOpenTheirMenusAndComeBack)
+{
+    Menus& menus = Enter();
+    const auto waitFor = [this](auto* probe) {
+        using T = std::remove_pointer_t<decltype(probe)>;
+        for (int i = 0; i < 40 && Current<T>() == nullptr; ++i) {
+            Step();
+        }
+        return Current<T>();
+    };
+    menus.ShowExtrasMenu();
+    ExtrasMenu* extras = waitFor(static_cast<ExtrasMenu*>(nullptr));
+    ASSERT_NE(extras, nullptr);
+    for (const auto& button : extras->m_buttons) {
+        EXPECT_FALSE(button->IsDisabled()) << button->GetTextKey();
+    }
+    extras->m_onContact();
+    ASSERT_NE(waitFor(static_cast<ContactMenu*>(nullptr)), nullptr);
+    Press("menu_cancel");
+    ASSERT_NE(waitFor(static_cast<ExtrasMenu*>(nullptr)), nullptr);
+
+    Current<ExtrasMenu>()->m_onCredits();
+    ASSERT_NE(waitFor(static_cast<CreditsMenu*>(nullptr)), nullptr);
+    // Any input shows the skip prompt; the skip action then closes the credits.
+    Press("menu_left");
+    EXPECT_GT(Current<CreditsMenu>()->GetSkipPromptTime(), 0.0f);
+    Press("menu_cancel");
+    ASSERT_NE(waitFor(static_cast<ExtrasMenu*>(nullptr)), nullptr);
+
+    Current<ExtrasMenu>()->m_onCutscenes();
+    CutsceneMenu* cutscenes = waitFor(static_cast<CutsceneMenu*>(nullptr));
+    ASSERT_NE(cutscenes, nullptr);
+    ASSERT_FALSE(cutscenes->m_buttons.empty());
+    cutscenes->m_buttons.front()->Click();
+    ASSERT_EQ(m_messages.size(), 1u);
+    EXPECT_EQ(m_messages[0].m_value, System::kStateIntro);
+    SettingsHandler& settings = *SettingsHandler::GetInstance();
+    EXPECT_EQ(settings.GetString("Cutscene.Name"), cutscenes->GetCutsceneNames().front());
+    EXPECT_EQ(settings.GetInt("Cutscene.SystemState"), System::kStateMenus);
+    m_menus.reset();
+    Enter();
+    EXPECT_NE(Current<CutsceneMenu>(), nullptr) << "back from the cutscene";
 }
 
 // Leaving the front end while its preparation still runs on the worker: the state

@@ -100,7 +100,8 @@ TEST(ObjectivesSampleContent, LoadsWithTheirTextKeys)
             EXPECT_TRUE(keys.count(indicator.m_text)) << indicator.m_text;
         }
     }
-    EXPECT_EQ(RankingDefinition::GetTotal()->m_reputationGold, 400);
+    // Both entries: the campaign's and the citadel's.
+    EXPECT_EQ(RankingDefinition::GetTotal()->m_reputationGold, 410);
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "DefinitionLoader.h"
 #include "DialogDefinition.h"
 #include "EncounterDefinition.h"
+#include "FileHandler.h"
 #include "LanguageTextKeys.h"
 #include "QuestDefinition.h"
 #include "Random.h"
@@ -74,12 +75,18 @@ TEST(StorySampleContent, LoadsWithTheNamesAndTextsTheyUse)
         }
     }
 
-    const CutsceneDefinition& intro = cutscenes.Get("cutscene_intro");
-    EXPECT_TRUE(keys.count(intro.m_localizedNameId.c_str()));
-    const CutsceneDefinition::Entry* entry = intro.FindEntry("intro");
-    ASSERT_NE(entry, nullptr);
-    for (const CutsceneDefinition::Text& text : entry->m_texts) {
-        EXPECT_TRUE(keys.count(text.m_name)) << text.m_name;
+    // The extras offer every cutscene: each must have its scene and its texts.
+    ASSERT_GT(cutscenes.GetCount(), 0u);
+    for (size_t i = 0; i < cutscenes.GetCount(); ++i) {
+        const CutsceneDefinition& cutscene = cutscenes.GetAt(i);
+        const std::string name = cutscene.GetName().c_str();
+        EXPECT_TRUE(keys.count(cutscene.m_localizedNameId.c_str())) << name;
+        EXPECT_TRUE(FileHandler::FileExists(cutscene.m_spriteSet + "/spriteset.dat")) << name << ": " << cutscene.m_spriteSet;
+        for (const CutsceneDefinition::Entry& entry : cutscene.m_entries) {
+            for (const CutsceneDefinition::Text& text : entry.m_texts) {
+                EXPECT_TRUE(keys.count(text.m_name)) << name << ": " << text.m_name;
+            }
+        }
     }
     DestroyGlobalRandom();
 }
