@@ -28,7 +28,7 @@
 namespace zov {
 namespace {
 
-constexpr const char* kSpriteSet = "Menus/main_menus";
+constexpr const char* kRankingSpriteSet = "Menus/main_menus";
 constexpr const char* kMaxRankingAny = "ach_max_ranking_any";
 constexpr const char* kMaxRankingElite = "ach_max_ranking_elite";
 constexpr const char* kEliteDifficulty = "Elite";
@@ -88,7 +88,7 @@ const char* RankingMenu::GetRankSprite(Rank rank)
 }
 
 RankingMenu::RankingMenu(MenuComponents* components, bool* hideLogoFlag, const PersistentHeader& header)
-    : Menu(components, kSpriteSet, "menu_ranking"), m_hideLogoFlag(hideLogoFlag), m_header(header)
+    : Menu(components, kRankingSpriteSet, "menu_ranking"), m_hideLogoFlag(hideLogoFlag), m_header(header)
 {
     m_doneDelay = kDoneDelay;
     m_totalReputation = ComputeTotalReputation();
@@ -116,7 +116,8 @@ RankingMenu::RankingMenu(MenuComponents* components, bool* hideLogoFlag, const P
     if (m_indicatorBar != nullptr) {
         IndicatorBarEntry cancel = IndicatorBar::MakeCancelEntry([this] { Close(); });
         cancel.excluded = true;
-        IndicatorBarEntry done("menu_accept", "done", [this] { Close(); }, 0);
+        IndicatorBarEntry done(
+            "menu_accept", "done", [this] { Close(); }, 0);
         done.excluded = true;
         m_indicatorBar->SetEntries(cancel, done);
     }
@@ -138,7 +139,7 @@ void RankingMenu::MakeIcon(Icon& icon, const char* panelName, Rank rank)
     if (icon.panel == nullptr || GetComponents() == nullptr || GetComponents()->m_assetHandler == nullptr) {
         return;
     }
-    const std::shared_ptr<SpriteManager> set = GetComponents()->m_assetHandler->GetSpriteSet(kSpriteSet);
+    const std::shared_ptr<SpriteManager> set = GetComponents()->m_assetHandler->GetSpriteSet(kRankingSpriteSet);
     icon.sprite = set != nullptr ? set->CreateSprite(GetRankSprite(rank)) : SpritePtr();
 }
 
@@ -160,7 +161,7 @@ RankingMenu::Ranks RankingMenu::RateCampaign(const PersistentHeader& header, int
     Ranks ranks;
     ranks.reputation = reputation >= total - thresholds.m_reputationGold     ? Gold
                        : reputation >= total - thresholds.m_reputationSilver ? Silver
-                                                                              : Bronze;
+                                                                             : Bronze;
     const int32_t rounds = header.GetRounds();
     ranks.rounds = rounds < thresholds.m_roundsGold ? Gold : rounds < thresholds.m_roundsSilver ? Silver : Bronze;
     const int32_t fails = header.GetFailedMissions();

@@ -364,6 +364,8 @@ private:
     bool IsLoadingEncounter() const;
     // The menus' definition "default"; its defaults where the table has none.
     static const MenuDefinitionValues& HudSwitches();
+    // The encounter's name in the current language; empty without one.
+    static std::string EncounterTitle(const EncounterDefinition* encounter);
     // Makes the widgets that hear program-wide events, on the main thread; see Init.
     void BuildMainThreadWidgets();
     void UpdateTacticsBar(const FrameTime& frame);

@@ -37,7 +37,9 @@ namespace {
 // Status bar fade, per second, in and out.
 constexpr float kStatusBarFadeRate = 5.0f;
 
-std::string EncounterTitle(const EncounterDefinition* encounter)
+} // namespace
+
+std::string UserInterface::EncounterTitle(const EncounterDefinition* encounter)
 {
     if (encounter == nullptr) {
         return std::string();
@@ -45,8 +47,6 @@ std::string EncounterTitle(const EncounterDefinition* encounter)
     return encounter->m_localizedNameId.empty() ? std::string(encounter->GetName().c_str())
                                                 : LocalizationHandler::GetTextOrKey(encounter->m_localizedNameId);
 }
-
-} // namespace
 
 void UserInterface::SetObjective(int32_t index, const std::string& name, const std::string& description,
                                  const std::string& icon, int32_t first, int32_t second)

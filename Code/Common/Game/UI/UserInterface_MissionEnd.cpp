@@ -18,15 +18,6 @@ namespace zov {
 
 namespace {
 
-std::string SummaryTitle(const EncounterDefinition* encounter)
-{
-    if (encounter == nullptr) {
-        return std::string();
-    }
-    return encounter->m_localizedNameId.empty() ? std::string(encounter->GetName().c_str())
-                                                : LocalizationHandler::GetTextOrKey(encounter->m_localizedNameId);
-}
-
 std::string SummaryLine(const char* label, int32_t value)
 {
     return std::string(label) + ": " + std::to_string(value);
@@ -67,7 +58,7 @@ void UserInterface::OpenMissionSummaryMenu(const LocationState& location, const 
     }
     // Headless runs: the counts as a text card.
     std::vector<std::string> lines{
-        SummaryTitle(encounter),
+        EncounterTitle(encounter),
         std::string(),
         SummaryLine("Best score", previousBest),
         SummaryLine("Attainable", location.m_attainableReputation),
@@ -78,9 +69,8 @@ void UserInterface::OpenMissionSummaryMenu(const LocationState& location, const 
     OpenMenu(MenuSlot::Summary, std::make_shared<ChoiceMenu>(std::move(lines), std::move(closed), nullptr));
 }
 
-void UserInterface::ShowExperienceScreen(const std::shared_ptr<const EncounterDefinition>& /*encounter*/,
-                                         int32_t base, int32_t perLoot, int32_t lootCount, int32_t bonus,
-                                         MenuCallback closed)
+void UserInterface::ShowExperienceScreen(const std::shared_ptr<const EncounterDefinition>& /*encounter*/, int32_t base,
+                                         int32_t perLoot, int32_t lootCount, int32_t bonus, MenuCallback closed)
 {
     OpenExperienceMenu(base, perLoot * lootCount, bonus, std::move(closed));
 }

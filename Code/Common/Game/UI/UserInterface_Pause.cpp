@@ -16,19 +16,6 @@
 
 namespace zov {
 
-namespace {
-
-std::string PauseCardTitle(const EncounterDefinition* encounter)
-{
-    if (encounter == nullptr) {
-        return std::string();
-    }
-    return encounter->m_localizedNameId.empty() ? std::string(encounter->GetName().c_str())
-                                                : LocalizationHandler::GetTextOrKey(encounter->m_localizedNameId);
-}
-
-} // namespace
-
 PauseMenu* UserInterface::GetPauseMenu() const
 {
     auto* slot = dynamic_cast<WidgetModalMenu*>(OpenMenuIn(MenuSlot::Pause));
@@ -49,7 +36,7 @@ void UserInterface::TogglePauseMenu()
     const EncounterDefinition* encounter = m_world.GetEncounterRecord().m_encounter.get();
     if (!HasGameMenuSprite(PauseMenu::kSpriteName)) {
         // Headless runs: the encounter's name on a card.
-        OpenMenu(MenuSlot::Pause, std::make_shared<PauseCard>(PauseCardTitle(encounter), nullptr));
+        OpenMenu(MenuSlot::Pause, std::make_shared<PauseCard>(EncounterTitle(encounter), nullptr));
         return;
     }
     // The objectives belong to a proper mission; a shop or a bar shows its name.
