@@ -26,7 +26,7 @@
 namespace zov {
 namespace {
 
-constexpr float kStep = 1.0f / 60.0f;
+constexpr float kExperienceStep = 1.0f / 60.0f;
 
 // The sample crew over the sample "upgrades" thresholds (100, 250, 500): the captain
 // with seven upgrade levels (so his cap is the last threshold), on board as a crew
@@ -90,7 +90,7 @@ protected:
     {
         const AbilityMenu* answered = nullptr;
         for (int i = 0; i < 6000 && m_menu->GetState() != 5; ++i) {
-            m_slot->Update(kStep);
+            m_slot->Update(kExperienceStep);
             AbilityMenu* ability = m_menu->GetAbilityMenu();
             if (ability == nullptr) {
                 continue;
@@ -102,7 +102,7 @@ protected:
             if (ability->HasFocusArrived() && answered != ability) {
                 answered = ability;
                 Press("menu_accept");
-                m_slot->Update(kStep);
+                m_slot->Update(kExperienceStep);
                 Press("menu_accept");
             }
         }
@@ -154,7 +154,7 @@ TEST_F(ExperienceMenuTest, RevealsTheRewardLinesAndDimsAZeroBonus)
     // Skipping shows the rest one per update.
     Press("menu_accept");
     for (int i = 0; i < 10 && m_menu->GetState() == 0; ++i) {
-        m_slot->Update(kStep);
+        m_slot->Update(kExperienceStep);
     }
     EXPECT_EQ(m_menu->GetState(), 1);
     EXPECT_FALSE(m_menu->GetGroupLabel(GroupShare)->IsHidden());
@@ -171,15 +171,16 @@ TEST_F(ExperienceMenuTest, AShareOfZeroFinishesEveryRowAtOnce)
     ASSERT_TRUE(RunToContinue());
     EXPECT_EQ(Record(0).shown, static_cast<float>(before));
     EXPECT_TRUE(m_abilityLevels.empty());
-    EXPECT_TRUE(std::none_of(m_env.m_context.m_soundRequests.begin(), m_env.m_context.m_soundRequests.end(),
-                             [](const auto& request) { return std::string(request.m_name.c_str()) == "gain_experience"; }));
+    EXPECT_TRUE(
+        std::none_of(m_env.m_context.m_soundRequests.begin(), m_env.m_context.m_soundRequests.end(),
+                     [](const auto& request) { return std::string(request.m_name.c_str()) == "gain_experience"; }));
     const IndicatorBar* bar = m_menu->GetSub().GetIndicatorBar();
     ASSERT_NE(bar, nullptr);
     EXPECT_FALSE(bar->GetEntries()[1].excluded);
     EXPECT_TRUE(bar->GetEntries()[0].excluded);
     Press("menu_cancel");
     for (int i = 0; i < 600 && !m_slot->IsClosed(); ++i) {
-        m_slot->Update(kStep);
+        m_slot->Update(kExperienceStep);
     }
     EXPECT_EQ(m_closed, 1);
 }

@@ -31,9 +31,9 @@ namespace zov {
 namespace {
 
 // Half the 1920 x 1080 screen per axis.
-constexpr int kWidth = 960;
-constexpr int kHeight = 540;
-constexpr int kTolerance = 8;
+constexpr int kControlsRenderWidth = 960;
+constexpr int kControlsRenderHeight = 540;
+constexpr int kControlsRenderTolerance = 8;
 
 // The sample game data with its fonts, texts, languages and the game's "controls"
 // context, so the options screen's controls page draws as in the game.
@@ -68,15 +68,21 @@ protected:
         m_controls->Load();
         m_input.AddContext(m_controls);
         // The names the keyboard layout gives the keys on the page.
-        m_input.SetKeyDisplayNames({{"Key.W", "W"}, {"Key.S", "S"}, {"Key.A", "A"}, {"Key.D", "D"},
-                                    {"Key.Up", "Up"}, {"Key.Down", "Down"}, {"Key.Left", "Left"},
+        m_input.SetKeyDisplayNames({{"Key.W", "W"},
+                                    {"Key.S", "S"},
+                                    {"Key.A", "A"},
+                                    {"Key.D", "D"},
+                                    {"Key.Up", "Up"},
+                                    {"Key.Down", "Down"},
+                                    {"Key.Left", "Left"},
                                     {"Key.Right", "Right"}});
         m_components = std::make_unique<MenuComponents>(&m_bundle->Assets(), &m_input, std::weak_ptr<ISoundPlayer>(),
                                                         m_fontSet.get(), "menu_ok", "menu_cancel");
         ScreenLayout& layout = GetMutableScreenLayout(0);
-        layout.SetTarget(iVector2(kWidth, kHeight), iRect{0, 0, kWidth, kHeight});
+        layout.SetTarget(iVector2(kControlsRenderWidth, kControlsRenderHeight),
+                         iRect{0, 0, kControlsRenderWidth, kControlsRenderHeight});
         layout.SetVirtualSize(fpVector2(1920.0f, 1080.0f), 4, 1.0f);
-        OpenQuadTarget(kWidth, kHeight);
+        OpenQuadTarget(kControlsRenderWidth, kControlsRenderHeight);
         ShowOnTarget(fpVector2(1920.0f, 1080.0f));
         OptionsMenu::SetVersionText("Release 5 (v2.1)\nBuild 3.5.2.1");
     }
@@ -141,9 +147,9 @@ TEST_F(OptionsControlsRenderTest, TheControlsPageShowsBothSlotsOfTheKeyboard)
     m_batch->Begin(kBlendAlpha, nullptr, Matrix4::Identity());
     menu->Render(context);
     m_batch->Flush();
-    const test::GLTestImage actual = test::ReadFramebuffer(0, 0, kWidth, kHeight);
+    const test::GLTestImage actual = test::ReadFramebuffer(0, 0, kControlsRenderWidth, kControlsRenderHeight);
     const std::filesystem::path golden = test::SourceDir() / "Tests" / "Fixtures" / "Hud" / "options_controls.tga";
-    EXPECT_TRUE(test::MatchesGoldenImage("options_controls", actual, golden, kTolerance));
+    EXPECT_TRUE(test::MatchesGoldenImage("options_controls", actual, golden, kControlsRenderTolerance));
 }
 
 } // namespace

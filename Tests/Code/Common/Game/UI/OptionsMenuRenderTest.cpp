@@ -28,9 +28,9 @@ namespace zov {
 namespace {
 
 // Half the 1920 x 1080 screen per axis.
-constexpr int kWidth = 960;
-constexpr int kHeight = 540;
-constexpr int kTolerance = 8;
+constexpr int kOptionsRenderWidth = 960;
+constexpr int kOptionsRenderHeight = 540;
+constexpr int kOptionsRenderTolerance = 8;
 
 // The sample game data with its fonts, texts and the two sample languages, so the
 // options screen draws as in the game.
@@ -64,9 +64,10 @@ protected:
         m_components = std::make_unique<MenuComponents>(&m_bundle->Assets(), nullptr, std::weak_ptr<ISoundPlayer>(),
                                                         m_fontSet.get(), "menu_ok", "menu_cancel");
         ScreenLayout& layout = GetMutableScreenLayout(0);
-        layout.SetTarget(iVector2(kWidth, kHeight), iRect{0, 0, kWidth, kHeight});
+        layout.SetTarget(iVector2(kOptionsRenderWidth, kOptionsRenderHeight),
+                         iRect{0, 0, kOptionsRenderWidth, kOptionsRenderHeight});
         layout.SetVirtualSize(fpVector2(1920.0f, 1080.0f), 4, 1.0f);
-        OpenQuadTarget(kWidth, kHeight);
+        OpenQuadTarget(kOptionsRenderWidth, kOptionsRenderHeight);
         ShowOnTarget(fpVector2(1920.0f, 1080.0f));
         OptionsMenu::SetVersionText("Release 5 (v2.1)\nBuild 3.5.2.1");
     }
@@ -115,9 +116,9 @@ TEST_F(OptionsMenuRenderTest, TheSoundPageMatchesTheKeptImage)
     m_batch->Begin(kBlendAlpha, nullptr, Matrix4::Identity());
     menu->Render(context);
     m_batch->Flush();
-    const test::GLTestImage actual = test::ReadFramebuffer(0, 0, kWidth, kHeight);
+    const test::GLTestImage actual = test::ReadFramebuffer(0, 0, kOptionsRenderWidth, kOptionsRenderHeight);
     const std::filesystem::path golden = test::SourceDir() / "Tests" / "Fixtures" / "Hud" / "options_menu.tga";
-    EXPECT_TRUE(test::MatchesGoldenImage("options_menu", actual, golden, kTolerance));
+    EXPECT_TRUE(test::MatchesGoldenImage("options_menu", actual, golden, kOptionsRenderTolerance));
 }
 
 } // namespace
