@@ -332,7 +332,7 @@ TEST_F(PauseMenuTest, SubScreenFollowsTheMode)
 
 // Through the in-game interface: a proper mission shows its objectives, anything else
 // the name panel; loadout opens the items chooser over the paused menu, which plays its
-// intro again when the chooser closes; options runs the opener and is disabled without.
+// intro again when the chooser closes; options runs the opener when one is set.
 TEST_F(PauseMenuTest, TheInterfaceOpensItAndComesBackToIt)
 {
     UserInterface ui(m_components.get(), m_world);
@@ -345,7 +345,8 @@ TEST_F(PauseMenuTest, TheInterfaceOpensItAndComesBackToIt)
         ASSERT_NE(pause, nullptr);
         EXPECT_EQ(pause->GetObjectivesScreen() != nullptr, std::string(encounter) == "pause_mission");
         EXPECT_TRUE(ui.IsPausing());
-        EXPECT_TRUE(pause->m_buttons[1]->IsDisabled());
+        // With the options art in the bundle, options is there without an opener.
+        EXPECT_FALSE(pause->m_buttons[1]->IsDisabled());
         ui.TogglePauseMenu();
         for (int i = 0; i < 60 && ui.GetMenu(UserInterface::MenuSlot::Pause) != nullptr; ++i) {
             ui.Update(FrameTime{1.0f / 60.0f, 0.0, false});
@@ -380,6 +381,21 @@ TEST_F(PauseMenuTest, TheInterfaceOpensItAndComesBackToIt)
     EXPECT_EQ(ui.GetMenu(UserInterface::MenuSlot::Items), nullptr);
     ASSERT_EQ(ui.GetPauseMenu(), pause);
     EXPECT_EQ(pause->GetAnimationName(), "intro");
+}
+
+// Without an opener of its own, options opens the options menu in its slot over the
+// pause menu.
+TEST_F(PauseMenuTest, OptionsOpensTheOptionsMenuOverIt)
+{
+    UserInterface ui(m_components.get(), m_world);
+    ui.Init(nullptr, nullptr);
+    SetEncounter("pause_mission");
+    ASSERT_TRUE(ui.RequestPauseMenu());
+    PauseMenu* pause = ui.GetPauseMenu();
+    ASSERT_NE(pause, nullptr);
+    pause->m_buttons[1]->Click();
+    EXPECT_NE(ui.GetMenu(UserInterface::MenuSlot::Options), nullptr);
+    EXPECT_EQ(ui.GetPauseMenu(), pause);
 }
 
 } // namespace
