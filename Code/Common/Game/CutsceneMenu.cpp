@@ -98,13 +98,7 @@ bool CutsceneMenu::HandleInput(UserInput& input)
 
 void CutsceneMenu::LayoutButtons()
 {
-    fpRect rect = GetAbsoluteRect();
-    const bool dynamicWidth = GetFrontEndMenuValues().m_menuDynamicWidth;
-    if (!dynamicWidth && m_indicatorBar != nullptr) {
-        rect.h -= m_indicatorBar->GetAbsoluteRect().h;
-    }
-    LayoutFrontEndColumn(m_buttons, rect, GetMenuColumnCentreX(GetAbsoluteRect(), dynamicWidth),
-                         static_cast<float>(m_buttonSpacing));
+    LayoutFrontEndMenuColumn(m_buttons, GetAbsoluteRect(), m_indicatorBar, static_cast<float>(m_buttonSpacing));
 }
 
 } // namespace zov

@@ -43,13 +43,7 @@ bool ExtrasMenu::HandleInput(UserInput& input)
 
 void ExtrasMenu::LayoutButtons()
 {
-    fpRect rect = GetAbsoluteRect();
-    const bool dynamicWidth = GetFrontEndMenuValues().m_menuDynamicWidth;
-    if (!dynamicWidth && m_indicatorBar != nullptr) {
-        rect.h -= m_indicatorBar->GetAbsoluteRect().h;
-    }
-    LayoutFrontEndColumn(m_buttons, rect, GetMenuColumnCentreX(GetAbsoluteRect(), dynamicWidth),
-                         static_cast<float>(m_buttonSpacing));
+    LayoutFrontEndMenuColumn(m_buttons, GetAbsoluteRect(), m_indicatorBar, static_cast<float>(m_buttonSpacing));
     if (m_indicatorBar != nullptr && !m_indicatorBar->GetEntries().empty()) {
         m_indicatorBar->SetEntryHidden(0, GetLayer() != GetPointerScreenIndex());
     }

@@ -19,6 +19,17 @@ void LayoutFrontEndColumn(const std::vector<std::shared_ptr<CompoundButton>>& bu
     }
 }
 
+void LayoutFrontEndMenuColumn(const std::vector<std::shared_ptr<CompoundButton>>& buttons, const fpRect& menuRect,
+                              const MenuItem* indicatorBar, float spacing)
+{
+    fpRect rect = menuRect;
+    const bool dynamicWidth = GetFrontEndMenuValues().m_menuDynamicWidth;
+    if (!dynamicWidth && indicatorBar != nullptr) {
+        rect.h -= indicatorBar->GetAbsoluteRect().h;
+    }
+    LayoutFrontEndColumn(buttons, rect, GetMenuColumnCentreX(menuRect, dynamicWidth), spacing);
+}
+
 MainMenu::MainMenu(MenuComponents* components) : DynamicMenu(components, "Menus/main_menus", "menu_main")
 {
     AddWiredButton("menu_start", &m_onStart);

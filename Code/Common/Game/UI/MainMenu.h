@@ -23,7 +23,6 @@ public:
     bool HandleInput(UserInput& input) override;
     void LayoutButtons() override;
 
-
     std::function<void()> m_onStart;
     std::function<void()> m_onOptions;
     std::function<void()> m_onExtras;
@@ -40,5 +39,9 @@ private:
 // (i - (n - 1) / 2) * (spacing + h). Shared by the front end's menus.
 void LayoutFrontEndColumn(const std::vector<std::shared_ptr<CompoundButton>>& buttons, const fpRect& rect,
                           float columnX, float spacing);
+// The same for a front-end menu of menuRect: the column keeps clear of its indicator bar
+// (when given) unless the menus follow the screen's width.
+void LayoutFrontEndMenuColumn(const std::vector<std::shared_ptr<CompoundButton>>& buttons, const fpRect& menuRect,
+                              const MenuItem* indicatorBar, float spacing);
 
 } // namespace zov
