@@ -28,7 +28,7 @@ TEST_F(QuillmarchBarVisitTest, TalksHiresAndBuysAndTheSlotKeepsIt)
     ASSERT_GT(updates, 200) << script;
     const auto [status, output] =
         Run("visit", "-fixedstep -seed 1 -set Debug.SetEncounter encounter_bar -quitafter " + std::to_string(updates) +
-                         " -inputscript '" + script.string() + "'");
+                         " -drawevery " + std::to_string(test::kUndrawnUpdates) + " -inputscript '" + script.string() + "'");
     ASSERT_EQ(status, 0) << output;
     EXPECT_EQ(output.find("Input script"), std::string::npos) << output;
 

@@ -90,8 +90,8 @@ TEST_F(QuillmarchFirstMissionTest, PlaysFromTheScriptedInputsAndReplaysToTheSame
     test::QuillmarchRun first;
     test::QuillmarchRun second;
     {
-        std::thread other([&] { second = Run("second", mission); });
-        first = Run("first", mission + " -capture " + std::to_string(kFramesPerImage));
+        std::thread other([&] { second = Run("second", mission + " -drawevery " + std::to_string(test::kUndrawnUpdates)); });
+        first = Run("first", mission + test::DrawOnlyCaptured(kFramesPerImage));
         other.join();
     }
     ASSERT_EQ(first.status, 0) << first.output;
@@ -104,7 +104,7 @@ TEST_F(QuillmarchFirstMissionTest, PlaysFromTheScriptedInputsAndReplaysToTheSame
     // The scripted menu actions went from Logos through the sample menu into the game,
     // which built the world and saved it into the slot.
     const std::vector<fs::path> images = test::SortedCaptures(m_root / "first" / "Captures");
-    const std::vector<std::array<int, 3>> states = test::StateHues(images, kWidth, kHeight);
+    const std::vector<std::array<int, 3>> states = test::StateHues(images, kWidth, kHeight, test::CaptureStatus::NotDrawn);
     ASSERT_GE(states.size(), 6u) << first.output;
 
     // After the menus the player's ship shows alone, then the encounter's ship comes in

@@ -37,6 +37,18 @@ inline void FindQuillmarch(std::string& program)
     }
 }
 
+// Updates between the frames a run without captures still draws: the window keeps
+// showing the game, now and then.
+constexpr int kUndrawnUpdates = 20;
+
+// The switches of a fixed-step run that captures one image every so many updates and
+// draws only those frames: a software rasterizer would otherwise spend most of the run
+// drawing frames nobody looks at. The game runs the same either way.
+inline std::string DrawOnlyCaptured(int updatesPerImage)
+{
+    return " -drawevery " + std::to_string(updatesPerImage) + " -capture 1";
+}
+
 // Runs in the user folder's parent, the output going to log.
 inline QuillmarchRun RunQuillmarch(const std::string& program, const std::filesystem::path& resources,
                                    const std::filesystem::path& user, const std::filesystem::path& log,

@@ -67,7 +67,8 @@ using test::WidestRedRow;
 // The intro's cutscene starts behind its loading screen and fades in from and out to
 // black: black frames between states show none and are left out. A black run at the end
 // stays: the game itself may show black there.
-std::vector<std::array<int, 3>> StateHues(const std::vector<fs::path>& images)
+std::vector<std::array<int, 3>> StateHues(const std::vector<fs::path>& images,
+                                          test::CaptureStatus status = test::CaptureStatus::Shown)
 {
     const auto isBlack = [](const fs::path& path) {
         test::TgaImage image;
@@ -93,7 +94,7 @@ std::vector<std::array<int, 3>> StateHues(const std::vector<fs::path>& images)
             shown.push_back(images[i]);
         }
     }
-    return test::StateHues(shown, kWidth, kHeight);
+    return test::StateHues(shown, kWidth, kHeight, status);
 }
 
 // One program run with its own resource and user folders.
@@ -271,14 +272,14 @@ TEST_F(QuillmarchSmokeTest, ExitOnTheMainMenuEndsTheProgram)
     // busy machine neither stretches the walk nor slips a press into the next screen.
     const int updates = 4 * kUpdates;
     const RunResult run =
-        Run("-fixedstep -seed 20261215 -set Screen.VSync 0 -quitafter " + std::to_string(updates) + " -capture " +
-            std::to_string(kFramesPerImage) + " -presskey " + kQuitKeys + " " + std::to_string(kUpdatesPerPress));
+        Run("-fixedstep -seed 20261215 -set Screen.VSync 0 -quitafter " + std::to_string(updates) +
+            test::DrawOnlyCaptured(kFramesPerImage) + " -presskey " + kQuitKeys + " " + std::to_string(kUpdatesPerPress));
     ASSERT_EQ(run.status, 0) << run.output;
 
     // It ended soon after the ninth press, on the menu, without going in game.
     const std::vector<fs::path> images = SortedCaptures(m_user / "Captures");
     EXPECT_LE(images.size(), static_cast<size_t>(11 * kUpdatesPerPress / kFramesPerImage));
-    const std::vector<std::array<int, 3>> states = StateHues(images);
+    const std::vector<std::array<int, 3>> states = StateHues(images, test::CaptureStatus::NotDrawn);
     EXPECT_EQ(states.size(), 5u) << "Logos, GamepadInfo, SaveInfo, Intro and Menus";
     // The exit sequence ran: the settings were saved.
     EXPECT_NE(ReadText(m_user / "settings.xml").find("Key=\"Version\""), std::string::npos);

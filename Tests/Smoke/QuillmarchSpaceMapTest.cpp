@@ -37,7 +37,7 @@ TEST_F(QuillmarchSpaceMapTest, TravelsFromTheConsoleToTheBriefingAndTheSlotKeeps
     const int updates = test::LastScriptedUpdate(script) + 100;
     ASSERT_GT(updates, 100) << script;
     const auto [status, output] = Run("trip", "-fixedstep -seed 1 -quitafter " + std::to_string(updates) +
-                                                  " -capture " + std::to_string(kFramesPerImage) +
+                                                  test::DrawOnlyCaptured(kFramesPerImage) +
                                                   " -inputscript '" + script.string() + "'");
     ASSERT_EQ(status, 0) << output;
     EXPECT_EQ(output.find("Input script"), std::string::npos) << output;
@@ -70,7 +70,7 @@ TEST_F(QuillmarchSpaceMapTest, TravelsFromTheConsoleToTheBriefingAndTheSlotKeeps
     const fs::path reload = test::SourceDir() / "Tests" / "Smoke" / "space_map_reload.inputs";
     fs::remove_all(m_root / "trip" / "Captures");
     const auto [reloadStatus, reloadOutput] =
-        Run("trip", "-fixedstep -seed 1 -set Game.LoadSaveGame 1 -quitafter 1400 -capture " + std::to_string(kFramesPerImage) +
+        Run("trip", "-fixedstep -seed 1 -set Game.LoadSaveGame 1 -quitafter 1400" + test::DrawOnlyCaptured(kFramesPerImage) +
                         " -inputscript '" + reload.string() + "'");
     ASSERT_EQ(reloadStatus, 0) << reloadOutput;
     EXPECT_NE(reloadOutput.find("World loaded from savegame_000.dat\n"), std::string::npos) << reloadOutput;

@@ -71,7 +71,8 @@ inline std::array<int, 3> BackgroundHue(const TgaImage& image)
     return {(r * 4 + top / 2) / top, (g * 4 + top / 2) / top, (b * 4 + top / 2) / top};
 }
 
-// Nearly white pixels: the state's name in the debug font.
+// Nearly white pixels: the capture's own status lines in the debug font, drawn after each
+// frame into the next one.
 inline size_t CountTextPixels(const TgaImage& image)
 {
     const size_t stride = static_cast<size_t>(image.bitsPerPixel / 8);
@@ -82,10 +83,18 @@ inline size_t CountTextPixels(const TgaImage& image)
     return text;
 }
 
+// Whether a run's images show the capture's status lines: only when it draws every
+// frame, since the lines live for one update.
+enum class CaptureStatus
+{
+    Shown,
+    NotDrawn,
+};
+
 // The background hues of the images in order, each run of equal ones once;
-// checks each image's size (width x height) and that it shows text.
+// checks each image's size (width x height) and, when shown, the status text.
 inline std::vector<std::array<int, 3>> StateHues(const std::vector<std::filesystem::path>& images, int width,
-                                                 int height)
+                                                 int height, CaptureStatus status = CaptureStatus::Shown)
 {
     std::vector<std::array<int, 3>> states;
     for (const std::filesystem::path& path : images) {
@@ -97,7 +106,9 @@ inline std::vector<std::array<int, 3>> StateHues(const std::vector<std::filesyst
         }
         EXPECT_EQ(image.width, width);
         EXPECT_EQ(image.height, height);
-        EXPECT_GT(CountTextPixels(image), 0u);
+        if (status == CaptureStatus::Shown) {
+            EXPECT_GT(CountTextPixels(image), 0u);
+        }
         const std::array<int, 3> hue = BackgroundHue(image);
         if (states.empty() || states.back() != hue) {
             states.push_back(hue);

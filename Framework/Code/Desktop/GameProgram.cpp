@@ -306,6 +306,13 @@ void GameProgram::RegisterCommands()
     RegisterConsoleCommand({"fixedstep", 0, [this](const std::vector<std::string>&) {
                                 m_switches.fixedStep = true;
                             }});
+    // -drawevery <updates>: with -fixedstep, only every so many updates are drawn,
+    // shown and captured. A long scripted run spends most of its time in a software
+    // rasterizer drawing frames nobody looks at; the game itself runs the same.
+    RegisterConsoleCommand({"drawevery", 1, [this](const std::vector<std::string>& arguments) {
+                                const uint64_t every = ParseCount(arguments[0]);
+                                m_drawEvery = every == 0 ? 1 : every;
+                            }});
     // -reportfirstframe: prints "First frame shown" once the first frame is
     // swapped, so a script outside can time the start-up to it.
     RegisterConsoleCommand({"reportfirstframe", 0, [this](const std::vector<std::string>&) {
@@ -385,6 +392,9 @@ void GameProgram::RunFrame(FrameClock& clock, double frameTime)
     const float step = static_cast<float>(clock.GetStep());
     while (clock.TakeStep()) {
         RunUpdateStep(step);
+    }
+    if (m_switches.fixedStep && m_updateCount % m_drawEvery != 0) {
+        return;
     }
     RecycleVertexBuffers();
     RenderFrame(static_cast<float>(clock.GetInterpolationAlpha()), static_cast<float>(frameTime));

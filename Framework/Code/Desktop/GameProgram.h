@@ -34,7 +34,8 @@ class PlatformComponents;
 // time (the images go to "Captures" in the user folder). "-inputscript
 // <file>" plays the scripted inputs of InputScript. "-fixedstep" ties the run
 // to the game's clock alone: each pass of the loop runs one update and one
-// frame, without sleeping, and the sound player's timing follows the updates.
+// frame, without sleeping, and the sound player's timing follows the updates;
+// "-drawevery <updates>" then draws, shows and captures only every so many updates.
 // "-reportfirstframe" prints "First frame shown" after the first swap, for
 // timing the start-up from outside.
 class GameProgram
@@ -112,6 +113,7 @@ private:
     bool m_reportFirstFrame = false; // -reportfirstframe, until the first frame
     uint64_t m_updateCount = 0;
     uint64_t m_quitAfterUpdates = 0; // 0: never
+    uint64_t m_drawEvery = 1;        // -drawevery, with -fixedstep
     // Scripted input for unattended runs: every m_pressEvery updates (0: never)
     // the next key of the sequence, which starts over at its end, is pressed
     // through SDL's event queue and released after one update.
