@@ -5,12 +5,14 @@
 #include "FontSetDefinition.h"
 #include "GLTestImage.h"
 #include "GameMenuBundle.h"
+#include "InputHandler.h"
 #include "LocalizationHandler.h"
 #include "MenuComponents.h"
 #include "MenuItem.h"
 #include "PumpedWorkQueue.h"
 #include "QuadTargetTest.h"
 #include "RenderContext.h"
+#include "ScreenLayout.h"
 #include "ScopedDefinitionTables.h"
 #include "TestEnvironment.h"
 #include "TextLayoutState.h"
@@ -38,7 +40,7 @@ protected:
     // components with the given sounds, and a target of targetSize pixels. False when the
     // test is skipped or has failed.
     bool SetUpMenus(const std::string& name, iVector2 screenSize, iVector2 targetSize, const char* okSound = "",
-                    const char* cancelSound = "cancel")
+                    const char* cancelSound = "cancel", InputHandler* input = nullptr)
     {
         GLTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) {
@@ -54,10 +56,19 @@ protected:
         m_fontSet = std::make_unique<FontSet>(m_bundle->Assets());
         m_fontSet->Reload(false, {});
         SetFontsLoading(false);
-        m_components = std::make_unique<MenuComponents>(&m_bundle->Assets(), nullptr, std::weak_ptr<ISoundPlayer>(),
+        m_components = std::make_unique<MenuComponents>(&m_bundle->Assets(), input, std::weak_ptr<ISoundPlayer>(),
                                                         m_fontSet.get(), okSound, cancelSound);
         OpenQuadTarget(targetSize.x, targetSize.y);
         return !HasFatalFailure();
+    }
+
+    // Screen 0 shows its 1920 x 1080 units on the whole target of targetSize pixels.
+    void ShowWholeScreen(iVector2 targetSize)
+    {
+        ScreenLayout& layout = GetMutableScreenLayout(0);
+        layout.SetTarget(targetSize, iRect{0, 0, targetSize.x, targetSize.y});
+        layout.SetVirtualSize(fpVector2(1920.0f, 1080.0f), 4, 1.0f);
+        ShowOnTarget(fpVector2(1920.0f, 1080.0f));
     }
 
     void TearDown() override

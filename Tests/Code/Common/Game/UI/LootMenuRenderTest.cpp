@@ -3,28 +3,17 @@
 
 #include "LootMenu.h"
 
-#include "DefinitionLoader.h"
-#include "FontSet.h"
-#include "FontSetDefinition.h"
 #include "FrameTime.h"
 #include "GLTestImage.h"
 #include "GameContext.h"
 #include "GameDefinitions.h"
-#include "GameMenuBundle.h"
+#include "GameMenuRenderTest.h"
 #include "GameUIComponents.h"
 #include "GameWidgets.h"
-#include "LocalizationHandler.h"
 #include "LootMenuItem.h"
 #include "LootTableLookup.h"
 #include "Persistent.h"
-#include "PumpedWorkQueue.h"
-#include "QuadTargetTest.h"
 #include "Random.h"
-#include "RenderContext.h"
-#include "ScopedDefinitionTables.h"
-#include "TestEnvironment.h"
-#include "TextLayoutState.h"
-#include "ThreadInfo.h"
 #include "UserInterface.h"
 #include "WorldState.h"
 
@@ -51,40 +40,27 @@ LootRecord LootRenderRecord(const char* name, RarityType rarity, const char* por
     return record;
 }
 
-class LootMenuRenderTest : public test::QuadTargetTest
+class LootMenuRenderTest : public test::GameMenuRenderTest
 {
 protected:
     void SetUp() override
     {
-        GLTest::SetUp();
-        if (IsSkipped() || HasFatalFailure()) {
+        if (!SetUpMenus("LootMenuRenderTest", iVector2(kLootRenderWidth, kLootRenderHeight),
+                        iVector2(kLootRenderWidth, kLootRenderHeight))) {
             return;
         }
-        MarkMainThread();
-        InitThreadInfo();
-        m_bundle = std::make_unique<test::GameMenuBundle>("LootMenuRenderTest", kLootRenderWidth, kLootRenderHeight);
         RegisterGameWidgets();
         RegisterGameDefinitions();
         LoadDefinitionGroup(2);
         LoadDefinitionGroup(3);
         LootTableLookup::Get().Clear();
         LootTableLookup::Get().Build();
-        FontSetDefinition::GetTable().Clear();
-        LoadDefinitionFile(FontSetDefinition::GetTable(), "Definitions/fontsets.xml");
-        m_localization = &LocalizationHandler::CreateInstance();
-        EXPECT_TRUE(m_localization->LoadLanguage("english", {}, m_queue));
-        m_fontSet = std::make_unique<FontSet>(m_bundle->Assets());
-        m_fontSet->Reload(false, {});
-        SetFontsLoading(false);
-        m_components = std::make_unique<MenuComponents>(&m_bundle->Assets(), nullptr, std::weak_ptr<ISoundPlayer>(),
-                                                        m_fontSet.get(), "", "cancel");
         auto campaign = std::make_shared<Persistent>();
         campaign->SetDifficultyName("Regular");
         m_context = std::make_unique<GameContext>(std::move(campaign));
         m_world = std::make_unique<WorldState>(m_context.get());
         m_ui = std::make_unique<UserInterface>(m_components.get(), *m_world);
         m_ui->Init(nullptr, nullptr);
-        OpenQuadTarget(kLootRenderWidth, kLootRenderHeight);
     }
 
     void TearDown() override
@@ -92,15 +68,8 @@ protected:
         m_ui.reset();
         m_world.reset();
         m_context.reset();
-        m_components.reset();
-        m_fontSet.reset();
-        if (m_localization != nullptr) {
-            LocalizationHandler::DestroyInstance();
-        }
-        FontSetDefinition::GetTable().Clear();
         LootTableLookup::Get().Clear();
-        m_bundle.reset();
-        QuadTargetTest::TearDown();
+        GameMenuRenderTest::TearDown();
     }
 
     // Each pixel the mean of a 2 x 2 block.
@@ -119,13 +88,6 @@ protected:
         return half;
     }
 
-    // First: the definitions loaded here never reach the next test.
-    test::ScopedDefinitionTables m_tables;
-    std::unique_ptr<test::GameMenuBundle> m_bundle;
-    PumpedWorkQueue m_queue;
-    LocalizationHandler* m_localization = nullptr;
-    std::unique_ptr<FontSet> m_fontSet;
-    std::unique_ptr<MenuComponents> m_components;
     std::unique_ptr<GameContext> m_context;
     std::unique_ptr<WorldState> m_world;
     std::unique_ptr<UserInterface> m_ui;
@@ -163,15 +125,8 @@ TEST_F(LootMenuRenderTest, AnOpenedCrateMatchesTheKeptImage)
     EXPECT_NE(menu.GetItem(3)->GetGlowEffect(), nullptr);
     EXPECT_EQ(m_context->GetCampaign().GetMoney(), 0);
 
-    RenderTarget::Clear(true, 0, false, 0, 1.0f);
-    RenderContext context;
-    context.quads = m_batch.get();
-    m_batch->Begin(kBlendAlpha, nullptr, Matrix4::Identity());
-    menu.Render(context);
-    m_batch->Flush();
-    const test::GLTestImage actual = Halved(test::ReadFramebuffer(0, 0, kLootRenderWidth, kLootRenderHeight));
-    const std::filesystem::path kept = test::SourceDir() / "Tests" / "Fixtures" / "CrewMenus" / "loot_opened.tga";
-    EXPECT_TRUE(test::MatchesGoldenImage("loot_opened", actual, kept, kLootRenderTolerance));
+    const test::GLTestImage actual = Halved(Draw(menu, 0, 0, kLootRenderWidth, kLootRenderHeight));
+    EXPECT_TRUE(MatchesKept(actual, "CrewMenus", "loot_opened", kLootRenderTolerance));
 }
 
 } // namespace
