@@ -218,13 +218,15 @@ TEST_F(QuillmarchSmokeTest, SecondRunLoadsTheSlotAndADamagedSlotEndsInMenus)
     const auto walk = [&](const std::string& switches, const std::string& startKeys) {
         fs::remove_all(m_user / "Captures");
         RunResult run =
-            Run("-set Screen.VSync 0 " + switches + " -quitafter " + std::to_string(updates) + " -capture " +
-                std::to_string(kFramesPerImage) + " -presskey " + startKeys + " " + std::to_string(kUpdatesPerPress));
-        return std::pair(run, StateHues(SortedCaptures(m_user / "Captures")));
+            Run("-set Screen.VSync 0 " + switches + " -quitafter " + std::to_string(updates) +
+                test::DrawOnlyCaptured(kFramesPerImage) + " -presskey " + startKeys + " " +
+                std::to_string(kUpdatesPerPress));
+        return std::pair(run, StateHues(SortedCaptures(m_user / "Captures"), test::CaptureStatus::NotDrawn));
     };
     const fs::path slot = m_user / "savegame_000.dat";
 
     // The first run builds a new world from a fixed seed and saves it into the slot.
+    // Every walk runs under the fixed step, which drawing only the captured frames needs.
     const std::string seeded = "-fixedstep -seed 20261215";
     const auto [fresh, freshStates] = walk(seeded, withDowns(kWalkKeys));
     ASSERT_EQ(fresh.status, 0) << fresh.output;
