@@ -1,6 +1,7 @@
 #include "Simulator.h"
 
 #include "Actor.h"
+#include "ActorMovementSimulator.h"
 #include "ActorDefinition.h"
 #include "ActorSimulator.h"
 #include "Assert.h"
@@ -298,6 +299,15 @@ void Simulator::Load(InputArchive& archive)
     GetEntitySimulator().ReadEntityStream(archive);
     // Loaded ships bring their graphs; they only need their callbacks.
     GetScriptSimulator().UpdateDirtyScripts();
+    // A saved actor keeps its position, not the graph node under it: without the node
+    // it plans routes but never takes a step.
+    ActorMovementSimulator& movement = GetActorSimulator().GetMovement();
+    for (const auto& [id, entity] : m_world.GetRegistry().GetActorView()) {
+        Actor& actor = static_cast<Actor&>(*entity);
+        if (actor.m_currentNode == nullptr) {
+            movement.PlaceActor(actor, actor.m_physics.GetPosition());
+        }
+    }
 
     TacticsCamera& camera = GetTacticsCamera();
     if (Actor* current = FindLiveCurrentActor()) {

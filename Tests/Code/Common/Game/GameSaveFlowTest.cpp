@@ -1,5 +1,8 @@
 #include "Game.h"
 
+#include "Actor.h"
+#include "ActorDefinition.h"
+#include "EntityRegistry.h"
 #include "FakeSaveFileStore.h"
 #include "GameContext.h"
 #include "GameSlotsFixture.h"
@@ -19,8 +22,10 @@
 #include "SettingsHandler.h"
 #include "System.h"
 #include "SystemComponents.h"
+#include "TileMap.h"
 #include "Variant.h"
 #include "WorldSaveFile.h"
+#include "WorldState.h"
 
 #include <gtest/gtest.h>
 
@@ -228,6 +233,29 @@ TEST_F(GameSaveFlow, ANewWorldIsRefusedForACampaignUnderWayWithoutItsTerritory)
     auto continued = Build(true);
     EXPECT_EQ(m_loadFailures, 0);
     EXPECT_DOUBLE_EQ(continued->GetContext().GetCampaign().GetPlayTime(), 300.0);
+}
+
+// A world read from a slot puts its actors back on the walk graph: an actor holding no
+// node plans routes but never takes a step, so after a load nobody could walk.
+TEST_F(GameSaveFlow, ALoadedWorldPutsItsActorsBackOnTheWalkGraph)
+{
+    m_store->files = {{kFlowSlot, SaveOfCampaign(60.0)}};
+    m_slots.Scan();
+    auto game = Build(true);
+    ASSERT_EQ(m_loadFailures, 0) << m_log;
+    WorldState& world = game->GetWorld();
+    int standing = 0;
+    for (const auto& [id, entity] : world.GetRegistry().GetActorView()) {
+        const Actor& actor = static_cast<const Actor&>(*entity);
+        const iVector2 tile = actor.GetTile();
+        TileMap* ship = world.GetTileMapAtTile(tile);
+        if (ship == nullptr || ship->GetNodeAt(tile) == nullptr) {
+            continue;
+        }
+        ++standing;
+        EXPECT_NE(actor.m_currentNode, nullptr) << actor.GetActorDefinition().GetName().c_str();
+    }
+    EXPECT_GT(standing, 0) << "no actor of the new world stands on its ship";
 }
 
 } // namespace
