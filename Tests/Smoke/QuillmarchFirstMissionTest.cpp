@@ -19,6 +19,7 @@
 #include <fstream>
 #include <memory>
 #include <unordered_set>
+#include <utility>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -32,6 +33,8 @@ namespace fs = std::filesystem;
 constexpr int kWidth = test::kScriptWidth;
 constexpr int kHeight = test::kScriptHeight;
 constexpr int kFramesPerImage = 20;
+// The id of the mission's node beyond the first one (node_fixed) in the sector's map.
+constexpr int32_t kFixedMissionNode = 11;
 
 // One line of the script: its update number and pointer position.
 struct ScriptedInput
@@ -131,11 +134,11 @@ TEST_F(QuillmarchFirstMissionTest, PlaysFromTheScriptedInputsAndReplaysToTheSame
     }
     // The images about the player's first click show it (the ship leaves a little
     // before it).
-    const ScriptedInput firstClick = ScriptedInputAfter(script, "# The captain's turn");
+    const ScriptedInput firstClick = ScriptedInputAfter(script, "# The robot's turn");
     const size_t boarded = static_cast<size_t>(firstClick.update / kFramesPerImage);
     ASSERT_GE(boarded, 1u) << script;
     ASSERT_LT(boarded, images.size());
-    // Before the captain steps in, the fog of war lies black over the rooms nobody has seen.
+    // Before the robot steps in, the fog of war lies black over the rooms nobody has seen.
     EXPECT_GT(test::PixelsIn(images[boarded - 1], test::RedOutlineBox(images[boarded - 1]), test::IsFogBlack), 200)
         << images[boarded - 1];
     for (size_t i = boarded - 1; i <= boarded; ++i) {
@@ -144,7 +147,7 @@ TEST_F(QuillmarchFirstMissionTest, PlaysFromTheScriptedInputsAndReplaysToTheSame
     }
 
     // The shot: the image before the click shows the gunner's outline under the
-    // pointer, and one a moment later differs along the row from the captain to it.
+    // pointer, and one a moment later differs along the row from the robot to it.
     const ScriptedInput shot = ScriptedInputAfter(script, "# The shot");
     ASSERT_GT(shot.update, kFramesPerImage) << script;
     const size_t beforeShot = static_cast<size_t>(shot.update / kFramesPerImage - 1);
@@ -216,17 +219,21 @@ TEST_F(QuillmarchFirstMissionTest, PlaysFromTheScriptedInputsAndReplaysToTheSame
     EXPECT_EQ(location->second.m_attainableReputation, 11);
     EXPECT_EQ(location->second.m_bestReputation, 11);
     EXPECT_EQ(location->second.m_boughtShopEntries, std::unordered_set<int32_t>{0});
-    // The loadout confirmed its places: the captain and the robot went, in that order,
-    // each with a pistol of the hold, and they lead the crew's preferences from then on.
-    EXPECT_EQ(campaign->GetMissionCrew(), (std::vector<std::string>{"marlow", "crew_robot"}));
+    // The loadout confirmed the places chosen in it: the robot went first with the hold's
+    // spare rivet gun, the captain second with his pistol, and they lead the crew's
+    // preferences from then on.
+    EXPECT_EQ(campaign->GetMissionCrew(), (std::vector<std::string>{"crew_robot", "marlow"}));
     const Inventory& inventory = campaign->GetInventory();
     const ItemList& crewList = inventory.GetCrewList();
-    EXPECT_EQ(inventory.GetParty(), (std::vector<int32_t>{crewList.FindId("marlow"), crewList.FindId("crew_robot")}));
-    for (const char* name : {"marlow", "crew_robot"}) {
+    EXPECT_EQ(inventory.GetParty(), (std::vector<int32_t>{crewList.FindId("crew_robot"), crewList.FindId("marlow")}));
+    for (const auto& [name, weapon] : {std::pair{"crew_robot", "rivet_gun"}, std::pair{"marlow", "gun_plain"}}) {
         const Loadout* loadout = inventory.FindLoadout(name);
         ASSERT_NE(loadout, nullptr) << name;
-        EXPECT_EQ(inventory.GetItemList().GetName(loadout->m_weaponId), "gun_plain") << name;
+        EXPECT_EQ(inventory.GetItemList().GetName(loadout->m_weaponId), weapon) << name;
     }
+    // The money: the new campaign's 200, less the 50 of the warden's toll, and the
+    // coins the crate held.
+    EXPECT_GT(campaign->GetMoney(), 150) << "the loot's money was not added";
     const auto& members = campaign->GetCrewRoster().GetMembers();
     ASSERT_EQ(campaign->GetMissionCrew().size(), 2u);
     for (const std::string& name : campaign->GetMissionCrew()) {
@@ -239,14 +246,39 @@ TEST_F(QuillmarchFirstMissionTest, PlaysFromTheScriptedInputsAndReplaysToTheSame
         EXPECT_GT(experience, 0) << name;
     }
 
-    // The slot loads, and the game resumes where it was: the crew roaming their ship,
-    // with no mission to enter.
-    const auto [status, output] = Run("first", "-set Game.LoadSaveGame 1 -quitafter 700 -capture 1000 -inputscript '" +
-                                                   script.string() + "'");
+    // The slot loads and the game resumes where it was, the crew roaming its ship: the
+    // third run pauses, lowers the music through the options, walks the captain to the
+    // map console and flies to the next mission, whose briefing opens.
+    const fs::path reload = test::SourceDir() / "Tests" / "Smoke" / "first_mission_reload.inputs";
+    const int reloadUpdates = test::LastScriptedUpdate(reload) + 300;
+    fs::remove_all(m_root / "first" / "Captures");
+    const auto [status, output] =
+        Run("first", "-fixedstep -seed 19 -set Game.LoadSaveGame 1 -quitafter " + std::to_string(reloadUpdates) +
+                         " -drawevery " + std::to_string(test::kUndrawnUpdates) + " -inputscript '" +
+                         reload.string() + "'");
     ASSERT_EQ(status, 0) << output;
     EXPECT_NE(output.find("World loaded from savegame_000.dat\n"), std::string::npos) << output;
     EXPECT_EQ(output.find(" not loaded: "), std::string::npos) << output;
     EXPECT_EQ(output.find("Menus notice"), std::string::npos) << output;
+    EXPECT_EQ(output.find("Input script"), std::string::npos) << output;
+
+    // The options saved the lowered music.
+    const std::string settings = test::ReadFileBytes(m_root / "first" / "settings.xml");
+    const size_t music = settings.find("Key=\"MusicVolume\" Value=\"");
+    ASSERT_NE(music, std::string::npos) << settings;
+    EXPECT_LT(std::stof(settings.substr(music + std::string("Key=\"MusicVolume\" Value=\"").size())), 0.6f)
+        << settings;
+
+    // The slot holds the ship on the next mission's node, with what the mission gave.
+    const std::string travelled = test::ReadFileBytes(m_root / "first" / "savegame_000.dat");
+    const std::unique_ptr<Persistent> onward = test::ReadSlotCampaign(m_root / "Resources", travelled);
+    EXPECT_EQ(onward->GetCurrentNode(), kFixedMissionNode);
+    const auto played = onward->GetLocations().find("encounter_first");
+    ASSERT_NE(played, onward->GetLocations().end());
+    EXPECT_EQ(played->second.m_bestReputation, 11);
+    EXPECT_EQ(onward->GetMoney(), campaign->GetMoney());
+    EXPECT_EQ(onward->GetCrewRoster().GetMembers().at("crew_robot").GetExperience(),
+              members.at("crew_robot").GetExperience());
 }
 
 } // namespace
