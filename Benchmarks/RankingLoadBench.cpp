@@ -4,6 +4,7 @@
 // the ranking opens.
 
 #include "DefinitionLoader.h"
+#include "GameDefinitions.h"
 #include "RankingMenu.h"
 #include "SpaceMapGraph.h"
 #include "TempBundle.h"
@@ -22,8 +23,11 @@ void MountSampleContent()
     static const bool mounted = [] {
         setenv("ZOV_SOURCE_DIR", ZOV_SOURCE_DIR, 0);
         test::TempBundle::MountFolder(test::SourceDir() / "Resources", test::FreshTempDir("RankingLoadBench") / "User");
+        // The game's tables join the groups first: without them the groups load nothing.
+        RegisterGameDefinitions();
         LoadDefinitionGroup(1);
         LoadDefinitionGroup(2);
+        LoadDefinitionGroup(3);
         return true;
     }();
     (void)mounted;
@@ -33,6 +37,10 @@ void MountSampleContent()
 void BM_RankingTotalReputation(benchmark::State& state)
 {
     MountSampleContent();
+    if (TerritoryDefinition::GetTable().GetCount() == 0) {
+        state.SkipWithError("no territories loaded: the sum would measure nothing");
+        return;
+    }
     int32_t total = 0;
     for (auto _ : state) {
         total = RankingMenu::ComputeTotalReputation();
