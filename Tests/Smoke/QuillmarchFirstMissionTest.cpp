@@ -202,6 +202,13 @@ TEST_F(QuillmarchFirstMissionTest, PlaysFromTheScriptedInputsAndReplaysToTheSame
             << images[i] << ": the crew is not aboard their ship";
     }
 
+    // The mission summary between its two inputs: its rows of gold stars across the middle.
+    const std::vector<ScriptedInput> summary = ScriptedInputsAfter(script, "# The mission summary", 2);
+    ASSERT_EQ(summary.size(), 2u) << script;
+    constexpr test::PixelBox kMiddle{kWidth / 4, kHeight / 8, kWidth * 3 / 4, kHeight * 7 / 8};
+    EXPECT_GT(test::PixelsIn(image((summary[0].update + summary[1].update) / 2), kMiddle, test::IsStarGold), 300)
+        << image((summary[0].update + summary[1].update) / 2) << ": no summary";
+
     // Both runs wrote the same slot, byte for byte.
     const std::string slot = test::ReadFileBytes(m_root / "first" / "savegame_000.dat");
     ASSERT_FALSE(slot.empty()) << first.output;
@@ -254,13 +261,24 @@ TEST_F(QuillmarchFirstMissionTest, PlaysFromTheScriptedInputsAndReplaysToTheSame
     fs::remove_all(m_root / "first" / "Captures");
     const auto [status, output] =
         Run("first", "-fixedstep -seed 19 -set Game.LoadSaveGame 1 -quitafter " + std::to_string(reloadUpdates) +
-                         " -drawevery " + std::to_string(test::kUndrawnUpdates) + " -inputscript '" +
-                         reload.string() + "'");
+                         test::DrawOnlyCaptured(kFramesPerImage) + " -inputscript '" + reload.string() + "'");
     ASSERT_EQ(status, 0) << output;
     EXPECT_NE(output.find("World loaded from savegame_000.dat\n"), std::string::npos) << output;
     EXPECT_EQ(output.find(" not loaded: "), std::string::npos) << output;
     EXPECT_EQ(output.find("Menus notice"), std::string::npos) << output;
     EXPECT_EQ(output.find("Input script"), std::string::npos) << output;
+
+    // Before the click on the next node the whole map shows its mission markers and no
+    // ship; once there, the mission's briefing covers the view.
+    const std::vector<fs::path> reloaded = test::SortedCaptures(m_root / "first" / "Captures");
+    const auto reloadImage = [&reloaded](int update) { return test::CaptureAt(reloaded, update, kFramesPerImage); };
+    const ScriptedInput nextNode = ScriptedInputAfter(reload, "# The next node");
+    ASSERT_GT(nextNode.update, kFramesPerImage) << reload;
+    const fs::path map = reloadImage(nextNode.update - kFramesPerImage);
+    EXPECT_GT(test::PixelsIn(map, {0, 0, kWidth, kHeight}, test::IsMissionMarkerRed), 20) << map << ": no map";
+    EXPECT_LT(test::PixelsIn(map, kMiddle, test::IsTileGreen), 20) << map << ": a ship over the map";
+    const fs::path briefing = reloadImage(reloadUpdates - kFramesPerImage);
+    EXPECT_GT(test::PixelsIn(briefing, kMiddle, test::IsBriefingNavy), 2000) << briefing << ": no briefing";
 
     // The options saved the lowered music.
     const std::string settings = test::ReadFileBytes(m_root / "first" / "settings.xml");

@@ -272,6 +272,12 @@ inline bool IsBriefingNavy(int r, int g, int b)
     return r < 24 && g >= 15 && g < 30 && b >= 28 && b < 46 && b > r + 12;
 }
 
+// The mission summary's stars, a warm gold.
+inline bool IsStarGold(int r, int g, int b)
+{
+    return r > 230 && g >= 180 && g < 225 && b < 100;
+}
+
 // The pixels inside the box that the test holds true.
 template <class Test>
 int PixelsIn(const std::filesystem::path& path, const PixelBox& box, Test test)
