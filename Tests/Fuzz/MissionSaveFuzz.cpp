@@ -1,8 +1,9 @@
-// World saves taken during a mission (approach, boarding, fight, evacuation), mutated
+// World saves taken during a mission (approach, boarding, fight, evacuation) and between
+// missions along the campaign (its start, a mission's node, home, the next node), mutated
 // with their checksum recomputed, loaded into a Game over the sample content as
 // "continue" does, and played on for 300 updates. A load either takes the load-failure
 // path (one LoadFailedEvent, the broken-profile menu asked for, the slot left as it
-// was) or the mission runs on: no crash, no entity filed twice, nothing left pending
+// was) or the game runs on: no crash, no entity filed twice, nothing left pending
 // between updates.
 
 #include "FuzzSavedGame.h"

@@ -2,7 +2,7 @@
 // at each stage a Game reaches when it plays the mission on its own (the ship
 // approaching, the crew boarding, the fight under way, the confirmed departure). ZOV_WRITE_MISSION_SAVE_SEEDS
 // writes them afresh into the corpus. Every seed in the corpus must load back into a
-// Game and play on.
+// Game and play on, the mission's under way again.
 //
 // Beside them, slots kept as files from an earlier build (Tests/Fixtures/Saves) must load
 // and save again to the very same bytes, so a change to how the mission is held in memory
@@ -51,6 +51,11 @@ namespace zov {
 namespace {
 
 using StageSave = std::pair<std::string, std::vector<uint8_t>>;
+
+// The corpus also holds slots the program wrote between missions, taken from the scripted
+// whole-program runs: the new campaign's start, the arrival at the first mission's node,
+// the crew home after it, and the arrival at the next mission's node.
+constexpr const char* kCampaignSeedPrefix = "campaign_";
 
 class MissionSaveSeeds : public ::testing::Test
 {
@@ -191,7 +196,10 @@ TEST_F(MissionSaveSeeds, StagesOfTheFirstMissionLoadBackAndPlayOn)
         m_loadFailures = 0;
         std::unique_ptr<Game> game = s_host->Build(true);
         EXPECT_EQ(m_loadFailures, 0);
-        EXPECT_NE(test::Encounter(game->GetWorld()).m_encounter, nullptr) << "the mission is under way again";
+        // The campaign's seeds between missions hold none.
+        if (name.rfind(kCampaignSeedPrefix, 0) != 0) {
+            EXPECT_NE(test::Encounter(game->GetWorld()).m_encounter, nullptr) << "the mission is under way again";
+        }
         for (int i = 0; i < 30; ++i) {
             Step(*game);
         }
