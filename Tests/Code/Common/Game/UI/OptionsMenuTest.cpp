@@ -11,6 +11,7 @@
 #include "MenuTestFixture.h"
 #include "MenuDefinition.h"
 #include "OptionsMenu.h"
+#include "OptionsTestSettings.h"
 #include "OptionsSlider.h"
 #include "OptionsToggle.h"
 #include "Persistent.h"
@@ -49,11 +50,7 @@ protected:
     {
         InitThreadInfo();
         RegisterGameWidgets();
-        SettingsHandler& settings = SettingsHandler::CreateInstance();
-        settings.LoadDeclarations("Definitions/settings.xml");
-        settings.LoadDeclarations("Definitions/settings_game.xml");
-        settings.Register("MusicVolume", "", Variant(0.64f), SettingsPersistent, SettingsPublic);
-        settings.Register("SoundVolume", "", Variant(1.0f), SettingsPersistent, SettingsPublic);
+        test::CreateOptionsSettings();
         LoadMenuValues("<AdvancedVideoOptions>true</AdvancedVideoOptions>");
         LoadLanguages(kEnglish);
         m_localization = &LocalizationHandler::CreateInstance();

@@ -6,6 +6,7 @@
 #include "LanguageDefinition.h"
 #include "MenuDefinition.h"
 #include "OptionsMenu.h"
+#include "OptionsTestSettings.h"
 #include "SettingsHandler.h"
 
 #include <string>
@@ -30,11 +31,7 @@ protected:
             return false;
         }
         RegisterGameWidgets();
-        SettingsHandler& settings = SettingsHandler::CreateInstance();
-        settings.LoadDeclarations("Definitions/settings.xml");
-        settings.LoadDeclarations("Definitions/settings_game.xml");
-        settings.Register("MusicVolume", "", Variant(0.64f), SettingsPersistent, SettingsPublic);
-        settings.Register("SoundVolume", "", Variant(1.0f), SettingsPersistent, SettingsPublic);
+        test::CreateOptionsSettings();
         LoadDefinitionFile(MenuDefinition::GetTable(), "Definitions/menus.xml");
         LoadDefinitionFile(LanguageDefinition::GetTable(), "Definitions/languages.xml");
         ShowWholeScreen(iVector2(kWidth, kHeight));
