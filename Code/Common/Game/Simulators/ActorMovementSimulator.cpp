@@ -662,6 +662,13 @@ void ActorMovementSimulator::DetachFromGraph(Actor& actor)
     actor.m_path.Clear();
 }
 
+bool ActorMovementSimulator::HoldsNodeOf(const Actor& actor, const Graph& graph)
+{
+    const GraphNode* left = actor.m_movement.m_previousNode;
+    return (actor.m_currentNode != nullptr && actor.m_currentNode->m_owner == &graph) ||
+           (left != nullptr && left->m_owner == &graph);
+}
+
 bool ActorMovementSimulator::SnapToGraph(Actor& actor)
 {
     return SnapToGraphAt(actor, actor.m_physics.GetPosition());

@@ -14,6 +14,7 @@ namespace zov {
 class Actor;
 class ActorSimulator;
 class Door;
+class Graph;
 class GameObject;
 class PhysicsObject;
 class Simulator;
@@ -86,6 +87,8 @@ public:
     void StopMovement(Actor& actor);
     // Takes the actor off the walk graph: no node, no node left behind, no path.
     void DetachFromGraph(Actor& actor);
+    // Whether the actor stands on, or has just left, a node of the graph.
+    static bool HoldsNodeOf(const Actor& actor, const Graph& graph);
 
     // Marks the movement range for a rebuild.
     void Invalidate() { m_rangeDirty = true; }

@@ -324,6 +324,23 @@ void EntitySimulator::Destroy(Entity& entity)
         m_world.m_walkRange.reset();
         m_simulator.GetActorSimulator().GetMovement().Invalidate();
         m_simulator.GetTileMapSimulator().RemoveTileMap(static_cast<TileMap&>(entity));
+        // An actor of another map may still hold one of the ship's nodes (it stood on the
+        // docking seam, or the ship's node is the one it just left): its nodes die with the
+        // ship, so it stands anew on whatever map now holds its tile, or on none.
+        const Graph* graph = &static_cast<TileMap&>(entity).GetGraph();
+        for (const auto& [id, other] : m_world.GetRegistry().GetActorView()) {
+            Actor& actor = static_cast<Actor&>(*other);
+            if (!ActorMovementSimulator::HoldsNodeOf(actor, *graph)) {
+                continue;
+            }
+            ActorSimulator& actors = m_simulator.GetActorSimulator();
+            actor.m_path.Clear();
+            actors.GetActions().EndCurrentAction(actor);
+            actors.GetMovement().DetachFromGraph(actor);
+            if (other->GetRemovalState() == 0) {
+                actors.GetMovement().PlaceActor(actor, actor.m_physics.GetPosition());
+            }
+        }
         if (GameContext* context = m_world.GetContext()) {
             context->m_tileMapRemoved = true;
         }

@@ -278,6 +278,28 @@ TEST_F(EntitySimulatorTest, RemovingThePlayerShipTakesEverythingOnItInTheSameFlu
     EXPECT_EQ(m_world.FindTileMap(other.m_id), &other);
 }
 
+// A crew member on the docking seam stands on the boarded ship yet may still hold the
+// player's ship's node when that ship pulls away and is removed: the node dies with the
+// ship, so the actor must not keep it (it was read after being freed).
+TEST_F(EntitySimulatorTest, ARemovedShipTakesItsNodesFromActorsOfOtherMaps)
+{
+    TileMap& ship = AddTileMap();
+    TileMap& other = AddTileMap();
+    GraphNode* leaving = ship.GetGraph().GetNode({1, 1});
+    ASSERT_NE(leaving, nullptr);
+    Actor& actor = AddActor(false);
+    actor.m_physics.SetPosition(actor.GetTilePosition(other.GetTile() + iVector2(1, 1)));
+    actor.m_tileMap = other.m_id;
+    actor.m_currentNode = leaving;
+
+    Entities().RemoveEntity(ship, EntitySimulator::kRemoveSilent);
+    Entities().FlushRemovals();
+
+    ASSERT_EQ(m_world.FindActor(actor.m_id), &actor);
+    ASSERT_NE(actor.m_currentNode, nullptr) << "it stands on the ship that holds its tile";
+    EXPECT_EQ(actor.m_currentNode->m_owner, &other.GetGraph());
+}
+
 TEST_F(EntitySimulatorTest, LevelDoorsAndEffectsTakeTheirProperties)
 {
     struct Case
