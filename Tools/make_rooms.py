@@ -239,7 +239,9 @@ script ObjectiveDone 38 Target=secure_hall
 }
 
 
-# Whole ships of one fixed patch: file, patch, tile picture, entity lines.
+# Whole ships of one fixed patch: file, patch, tile picture, entity lines. A mission's
+# patch forbids the generator its room: what it placed itself there (crates, pickups)
+# would stand on the crew's boarding positions and keep the crew aboard their own ship.
 FIXED = [
     ("outposts", "outpost", """
 ##########
@@ -250,7 +252,7 @@ FIXED = [
 #........#
 ==========
 """, """
-room_info 1 5 Environment=default
+room_info 1 5 Environment=default ForbidAll=true
 player_start 1 5
 crew_position 2 5
 crew_position 3 5

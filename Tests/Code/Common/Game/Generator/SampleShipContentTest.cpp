@@ -18,6 +18,9 @@
 #include <pugixml.hpp>
 
 #include <map>
+#include <set>
+#include <string_view>
+#include <utility>
 #include <string>
 
 namespace zov {
@@ -97,6 +100,39 @@ TEST_F(SampleShipContent, FixedEncounterNamesOnePatchWithAMainLayer)
         PatchsetLibrary::FindPatch(definition.m_specificPatchset.c_str(), definition.m_specificPatch.c_str());
     ASSERT_NE(patch, nullptr);
     EXPECT_NE(PatchsetLibrary::FindMainLayer(*patch), nullptr);
+}
+
+// The fixed mission's patch keeps the generator out of its room: crates it placed on the
+// crew's boarding positions kept the crew aboard their own ship, which then left.
+TEST_F(SampleShipContent, FixedEncounterLeavesTheCrewsBoardingPositionsFree)
+{
+    test::LoadTestWorldDefinitions();
+    const GeneratorDefinition& definition = EncounterDefinition::GetTable().Get("encounter_fixed").m_generator;
+    const TilesetTable tilesets = tools::LoadBundleTilesets();
+    for (int32_t seed = 1; seed <= 5; ++seed) {
+        SCOPED_TRACE(seed);
+        tools::GeneratedShip ship;
+        tools::GenerateShip(tilesets, definition, seed, ship);
+        // Where each stands: a marker counts the tile below the floor it marks, so the
+        // places are compared, not the tiles.
+        const auto place = [](const SpawnEntity& spawn) {
+            const fpVector2 position = spawn.GetPosition();
+            return std::pair{static_cast<int32_t>(position.x), static_cast<int32_t>(position.y)};
+        };
+        std::set<std::pair<int32_t, int32_t>> positions;
+        for (const SpawnEntity& spawn : ship.spawns) {
+            if (spawn.m_entity != nullptr && std::string_view(spawn.m_entity->definition.c_str()) == "crew_position") {
+                positions.insert(place(spawn));
+            }
+        }
+        EXPECT_EQ(positions.size(), 2u);
+        for (const SpawnEntity& spawn : ship.spawns) {
+            if (spawn.m_generated && !spawn.m_removed && spawn.m_entity != nullptr) {
+                EXPECT_EQ(positions.count(place(spawn)), 0u)
+                    << spawn.m_entity->definition.c_str() << " on a boarding position";
+            }
+        }
+    }
 }
 
 // A ship plays as a whole when the walk graph of the current layer (ladders and doorways
