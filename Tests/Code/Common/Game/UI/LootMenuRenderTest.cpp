@@ -4,18 +4,10 @@
 #include "LootMenu.h"
 
 #include "FrameTime.h"
-#include "GLTestImage.h"
-#include "GameContext.h"
-#include "GameDefinitions.h"
-#include "GameMenuRenderTest.h"
 #include "GameUIComponents.h"
-#include "GameWidgets.h"
+#include "InGameMenuRenderTest.h"
 #include "LootMenuItem.h"
-#include "LootTableLookup.h"
-#include "Persistent.h"
 #include "Random.h"
-#include "UserInterface.h"
-#include "WorldState.h"
 
 #include <gtest/gtest.h>
 
@@ -24,11 +16,6 @@
 
 namespace zov {
 namespace {
-
-// The layout's own 1920 x 1080 screen, kept at half that size.
-constexpr int kLootRenderWidth = 1920;
-constexpr int kLootRenderHeight = 1080;
-constexpr int kLootRenderTolerance = 8;
 
 LootRecord LootRenderRecord(const char* name, RarityType rarity, const char* portrait, int32_t amount = 0)
 {
@@ -40,57 +27,10 @@ LootRecord LootRenderRecord(const char* name, RarityType rarity, const char* por
     return record;
 }
 
-class LootMenuRenderTest : public test::GameMenuRenderTest
+class LootMenuRenderTest : public test::InGameMenuRenderTest
 {
 protected:
-    void SetUp() override
-    {
-        if (!SetUpMenus("LootMenuRenderTest", iVector2(kLootRenderWidth, kLootRenderHeight),
-                        iVector2(kLootRenderWidth, kLootRenderHeight))) {
-            return;
-        }
-        RegisterGameWidgets();
-        RegisterGameDefinitions();
-        LoadDefinitionGroup(2);
-        LoadDefinitionGroup(3);
-        LootTableLookup::Get().Clear();
-        LootTableLookup::Get().Build();
-        auto campaign = std::make_shared<Persistent>();
-        campaign->SetDifficultyName("Regular");
-        m_context = std::make_unique<GameContext>(std::move(campaign));
-        m_world = std::make_unique<WorldState>(m_context.get());
-        m_ui = std::make_unique<UserInterface>(m_components.get(), *m_world);
-        m_ui->Init(nullptr, nullptr);
-    }
-
-    void TearDown() override
-    {
-        m_ui.reset();
-        m_world.reset();
-        m_context.reset();
-        LootTableLookup::Get().Clear();
-        GameMenuRenderTest::TearDown();
-    }
-
-    // Each pixel the mean of a 2 x 2 block.
-    static test::GLTestImage Halved(const test::GLTestImage& full)
-    {
-        test::GLTestImage half(full.width / 2, full.height / 2);
-        for (int y = 0; y < half.height; ++y) {
-            for (int x = 0; x < half.width; ++x) {
-                for (int c = 0; c < 4; ++c) {
-                    const int sum = full.At(2 * x, 2 * y)[c] + full.At(2 * x + 1, 2 * y)[c] +
-                                    full.At(2 * x, 2 * y + 1)[c] + full.At(2 * x + 1, 2 * y + 1)[c];
-                    half.At(x, y)[c] = static_cast<uint8_t>((sum + 2) / 4);
-                }
-            }
-        }
-        return half;
-    }
-
-    std::unique_ptr<GameContext> m_context;
-    std::unique_ptr<WorldState> m_world;
-    std::unique_ptr<UserInterface> m_ui;
+    void SetUp() override { SetUpInGame("LootMenuRenderTest"); }
 };
 
 // A crate of a pistol, a vest and 250 credits, opened: the pistol in the crate's place,
@@ -125,8 +65,7 @@ TEST_F(LootMenuRenderTest, AnOpenedCrateMatchesTheKeptImage)
     EXPECT_NE(menu.GetItem(3)->GetGlowEffect(), nullptr);
     EXPECT_EQ(m_context->GetCampaign().GetMoney(), 0);
 
-    const test::GLTestImage actual = Halved(Draw(menu, 0, 0, kLootRenderWidth, kLootRenderHeight));
-    EXPECT_TRUE(MatchesKept(actual, "CrewMenus", "loot_opened", kLootRenderTolerance));
+    EXPECT_TRUE(MatchesKept(DrawHalved(menu), "CrewMenus", "loot_opened", kTolerance));
 }
 
 } // namespace
