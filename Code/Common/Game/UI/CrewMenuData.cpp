@@ -62,10 +62,14 @@ const MenuDefinitionValues& CrewMenuValues()
 
 void DrawMenuTexture(RenderContext& context, const Texture& texture, const fpRect& area, uint32_t colour)
 {
+    DrawMenuTexture(context, texture, area, colour, CrewMenuValues().m_uiTextureScale[0]);
+}
+
+void DrawMenuTexture(RenderContext& context, const Texture& texture, const fpRect& area, uint32_t colour, float scale)
+{
     if (!texture.texture || context.quads == nullptr) {
         return;
     }
-    const float scale = CrewMenuValues().m_uiTextureScale[0];
     const float w = texture.rect.w * scale;
     const float h = texture.rect.h * scale;
     const fpVector2 position = SnapToPixelGrid(fpVector2(area.x + (area.w - w) / 2.0f, area.y + (area.h - h) / 2.0f));

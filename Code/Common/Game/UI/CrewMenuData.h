@@ -25,8 +25,9 @@ const PerkDefinition* FindMenuPerk(std::string_view name);
 // the table has loaded.
 const MenuDefinitionValues& CrewMenuValues();
 
-// Draws texture centred on area at its size times the menus' UI texture scale,
-// pixel-snapped, in colour, into the open alpha batch.
+// Draws texture centred on area at its size times scale (by default the menus' UI
+// texture scale), pixel-snapped, in colour, into the open alpha batch.
+void DrawMenuTexture(RenderContext& context, const Texture& texture, const fpRect& area, uint32_t colour, float scale);
 void DrawMenuTexture(RenderContext& context, const Texture& texture, const fpRect& area, uint32_t colour);
 
 } // namespace zov

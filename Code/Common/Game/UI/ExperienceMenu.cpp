@@ -7,7 +7,6 @@
 #include "ExperienceRow.h"
 #include "FrameTime.h"
 #include "GameContext.h"
-#include "ITextureBatch.h"
 #include "mapped_const_string_ref.h"
 #include "Label.h"
 #include "MenuActions.h"
@@ -267,14 +266,8 @@ void ExperienceMenu::Render(RenderContext& context)
     if (context.screenIndex != GetLayer()) {
         return;
     }
-    if (m_background.texture && context.quads != nullptr) {
-        const fpRect menu = GetAbsoluteRect();
-        const fpVector2 size(m_background.rect.w, m_background.rect.h);
-        const fpVector2 at =
-            SnapToPixelGrid(fpVector2(menu.x + (menu.w - size.x) / 2.0f, menu.y + (menu.h - size.y) / 2.0f));
-        context.quads->DrawScaled(m_background, at, 0xFFFFFFFFu, 0xFFFFFFFFu, fpVector2(), 0.0f, 0.0f,
-                                  fpVector2(1.0f, 1.0f), 0);
-    }
+    // At its own size, centred under the menu.
+    DrawMenuTexture(context, m_background, GetAbsoluteRect(), 0xFFFFFFFFu, 1.0f);
     Menu::Render(context);
 }
 
