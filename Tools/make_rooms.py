@@ -54,9 +54,10 @@ TEMPLATES = [
 
 # Entity lines: definition column row [Property=Value ...]; the entity stands on the
 # bottom edge of the tile (column, row), centred, and a room_info marker in its middle.
-# "script" lines are handled apart. A start room carries an evacuation point (a spawn
-# point with "EvacPrio") and a "crew" marker where a recruit of the encounter stands;
-# nothing is generated in it ("ForbidAll"), so the crew boards onto free positions.
+# "script" lines are handled apart, as are "chain" lines (script nodes each feeding the
+# next). A start room carries an evacuation point (a spawn point with "EvacPrio") and a
+# "crew" marker where a recruit of the encounter stands; nothing is generated in it
+# ("ForbidAll"), so the crew boards onto free positions.
 PATCHES = {
     "room_start": [
         ("bridge", """
@@ -220,6 +221,7 @@ script Conversation 35 ConversationName=conversation_briefing
 script ShowCard 36 Card=card_boarding
 script FreezeInput 37 Duration=1
 script ObjectiveDone 38 Target=secure_hall
+chain Always 40 > OnNewRound 41 > Toggle 42 Toggleable=false > AwaitControl 43 > Once 44 > ShowCard 45 Card=card_turns
 """),
     ],
     "filler": [
@@ -387,6 +389,23 @@ def layer_xml(name, depth, tileset, size, rows, properties, entities, element="T
     return out
 
 
+def chain_entities(text):
+    """A chain line: "<Definition> <Id> [Name=Value ...]" steps joined by ">", each step
+    feeding the next, apart from the room's entry zone."""
+    steps = [step.split() for step in text.split(">")]
+    out = []
+    for index, step in enumerate(steps):
+        properties = "".join("<Property><Name>%s</Name><Value>%s</Value></Property>" % tuple(p.split("=", 1))
+                             for p in step[2:])
+        feeds = ""
+        if index + 1 < len(steps):
+            feeds = ("<Connections><Connection><SourceContact>out</SourceContact><TargetContact>in</TargetContact>"
+                     "<TargetId>%d</TargetId></Connection></Connections>" % int(steps[index + 1][1]))
+        out.append("<ScriptEntity><Id>%s</Id><Name>%s</Name><Definition>%s</Definition><Area>0;0;%d;%d</Area>%s%s"
+                   "</ScriptEntity>" % (step[1], step[0].lower(), step[0], TILE_W, TILE_H, properties, feeds))
+    return out
+
+
 def entity_lines(text, next_id):
     """Custom entities, shapes and script entities of a patch's entity lines."""
     customs = []
@@ -395,6 +414,9 @@ def entity_lines(text, next_id):
         parts = line.split()
         if parts[0] == "script":
             scripts.append(parts[1:])
+            continue
+        if parts[0] == "chain":
+            customs += chain_entities(line.split(None, 1)[1])
             continue
         definition, column, row = parts[0], int(parts[1]), int(parts[2])
         properties = "".join("<Property><Name>%s</Name><Value>%s</Value></Property>" % tuple(p.split("=", 1))

@@ -178,6 +178,22 @@ TEST_F(QuillmarchFirstMissionTest, PlaysFromTheScriptedInputsAndReplaysToTheSame
         << image(firstClick.update) << ": no crew strip";
     EXPECT_EQ(test::PixelsIn(image(talkSkip.update - 2 * kFramesPerImage), kCrewStrip, test::IsHealthGreen), 0)
         << image(talkSkip.update - 2 * kFramesPerImage) << ": a crew strip before tactics";
+    // The turns card at the first turn: its dark plate over the middle in the images
+    // about its presses, the text changing as it pages, and gone once "done" closed it.
+    const std::vector<ScriptedInput> cardPresses = ScriptedInputsAfter(script, "# The turns card", 5);
+    ASSERT_EQ(cardPresses.size(), 5u) << script;
+    constexpr test::PixelBox kCard{kWidth / 4, kHeight / 8, kWidth * 3 / 4, kHeight * 3 / 4};
+    std::vector<fs::path> cardImages;
+    for (int update = cardPresses.front().update; update <= cardPresses.back().update; update += kFramesPerImage) {
+        if (test::PixelsIn(image(update), kCard, test::IsBriefingNavy) > 4000) {
+            cardImages.push_back(image(update));
+        }
+    }
+    ASSERT_GE(cardImages.size(), 2u) << image(cardPresses.front().update) << ": no card";
+    EXPECT_GT(test::DifferingPixelsIn(cardImages.front(), cardImages.back(), kCard), 200)
+        << cardImages.front() << " " << cardImages.back() << ": the card did not page";
+    EXPECT_LT(test::PixelsIn(image(firstClick.update), kCard, test::IsBriefingNavy), 4000)
+        << image(firstClick.update) << ": the card stays";
     // The big map covers the middle of the view, ship and all, from the map key to the
     // next press; before and after, the ship's floor shows there.
     const std::vector<ScriptedInput> mapKeys = ScriptedInputsAfter(script, "# While the enemy plays", 2);
