@@ -262,8 +262,8 @@ TEST(InputContextBundle, TheShippedDefaultsBindTheMenuAndPointerActions)
     EXPECT_TRUE(log.m_lines.empty()) << log.m_lines.front();
 
     for (const char* action :
-         {"menu_accept", "menu_cancel", "menu_up", "menu_down", "menu_left", "menu_right", "menu_pause",
-          "cancel_or_pause", "cancel", "skip", "end_turn", "next_action", "camera_up", "camera_zoom_in", "move_left"}) {
+         {"menu_accept", "menu_cancel", "menu_up", "menu_down", "menu_left", "menu_right", "menu_pause", "menu_info",
+          "menu_sell", "cancel_or_pause", "cancel", "skip", "end_turn", "next_action", "camera_up", "camera_zoom_in", "move_left"}) {
         const std::vector<std::string> inputs = Bindings(context, action);
         const auto isPad = [](const std::string& input) { return input.starts_with("Gamepad."); };
         EXPECT_TRUE(std::any_of(inputs.begin(), inputs.end(), isPad)) << action;
