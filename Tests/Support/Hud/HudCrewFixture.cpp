@@ -54,8 +54,8 @@ HudCrewFixture::HudCrewFixture(const std::string& name)
     m_mission = std::make_unique<ActionTestMission>();
     LoadHudCrewDefinitions();
     m_environment = std::make_unique<TacticsHudEnvironment>(name, m_mission->World());
-    for (const char* texture : {"Icons/Status/stun", "Icons/Status/blind", "Icons/Actions/attack",
-                                "Icons/Actions/guard"}) {
+    // The portraits are left for the strip to load itself.
+    for (const char* texture : {"Icons/Status/stun", "Icons/Status/blind"}) {
         EXPECT_TRUE(m_environment->Assets().GetTexture(const_string_range(std::string_view(texture))).texture) << texture;
     }
     Persistent& campaign = m_mission->Context().GetCampaign();

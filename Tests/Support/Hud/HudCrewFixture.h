@@ -22,7 +22,7 @@ namespace zov::test {
 //
 // Loaded for it: the actor definitions "hud_crew_ada", "hud_crew_bo", "hud_crew_cy" and
 // "hud_crew_dee" (10 hit points) and "hud_crew_zero" (0), the personas of the first two
-// with action pictures as portraits, and the modifiers "hud_mod_stun", "hud_mod_blind"
+// with action pictures as portraits (not loaded beforehand), and the modifiers "hud_mod_stun", "hud_mod_blind"
 // (with the sample status icons, loaded, so the strip finds them) and "hud_mod_plain"
 // (no icon). It is the player's turn of tactics. Not thread-safe; changes process-wide
 // state like TacticsHudEnvironment. The test program links GameUI and GameMission.

@@ -1,7 +1,6 @@
 #include "WholeHudStage.h"
 
 #include "Actor.h"
-#include "AssetHandler.h"
 #include "BannerDefinition.h"
 #include "ConversationStep.h"
 #include "DefinitionLoader.h"
@@ -59,12 +58,6 @@ WholeHudStage::WholeHudStage(const std::string& name) : m_crew(name)
     alarm.m_alarmStage = 0;
     alarm.m_alarmCountdown = 3;
 
-    // The talk box finds its style's textures among the loaded ones.
-    for (const char* texture : {"Textures/Conversations/default_bg", "Textures/Conversations/default_pointer"}) {
-        if (!m_crew.Environment().Assets().GetTexture(const_string_range(std::string_view(texture))).texture) {
-            throw std::logic_error(std::string("no texture ") + texture);
-        }
-    }
     const auto step =
         PushConversationStep(world, {MakeTestDialog({{"marlow", "briefing_hauler"}, {"marlow", "briefing_go_1"}})});
     step->m_speakerId = captain != nullptr ? captain->m_id : 0;

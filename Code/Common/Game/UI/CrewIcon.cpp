@@ -67,8 +67,10 @@ CrewIcon::~CrewIcon() = default;
 void CrewIcon::SetPortrait(const char* name)
 {
     TextureHandler* textures = m_components != nullptr ? m_components->m_assetHandler : nullptr;
+    // Loaded when missing: a mission loaded from its save shows the strip before any
+    // menu has loaded the crew's portraits.
     m_portrait = textures != nullptr && name != nullptr && name[0] != '\0'
-                     ? textures->FindTexture(const_string_range(std::string_view(name)))
+                     ? textures->GetTexture(const_string_range(std::string_view(name)))
                      : Texture();
 }
 

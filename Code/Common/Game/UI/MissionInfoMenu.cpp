@@ -174,7 +174,7 @@ void MissionInfoMenu::Rebuild()
                 member->GetPersona() == nullptr || set == nullptr || !set->HasSprite(kPortraitFrame)) {
                 continue;
             }
-            Texture portrait = GetComponents()->m_assetHandler->FindTexture(
+            Texture portrait = GetComponents()->m_assetHandler->GetTexture(
                 const_string_range(std::string_view(member->GetPersona()->m_infoPortrait.c_str())));
             if (portrait.texture == nullptr) {
                 continue;

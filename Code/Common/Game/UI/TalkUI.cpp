@@ -272,8 +272,9 @@ Texture TalkUI::CachedTexture(const std::string& name)
         AssetHandler* assets = GetComponents() != nullptr ? GetComponents()->m_assetHandler : nullptr;
         found = m_textureCache.emplace(name, Texture()).first;
         if (assets != nullptr) {
-            // The key outlives the handle: entries are never removed.
-            found->second = assets->FindTexture(const_string_range(std::string_view(found->first)));
+            // The key outlives the handle: entries are never removed. Loaded when missing,
+            // or a name first asked for before anything loaded it would stay empty.
+            found->second = assets->GetTexture(const_string_range(std::string_view(found->first)));
         }
     }
     return found->second;

@@ -63,7 +63,8 @@ TEST(CrewUI, TheSampleArtGivesTheStripAndAnIconWithEveryPart)
     EXPECT_NE(icon.GetDeadFrame(), nullptr);
     EXPECT_NE(icon.GetDeadOverlay(), nullptr);
     EXPECT_NE(fixture.Strip().GetBracket(), nullptr);
-    // The portrait is the persona's icon, already loaded.
+    // The portrait is the persona's icon, which nothing had loaded before (as in a mission
+    // loaded from its save).
     EXPECT_TRUE(icon.GetPortrait().texture);
 }
 
