@@ -61,7 +61,8 @@ TEST(AlarmSampleContent, FirstEncounterRaisesTwoPayingTiersWithTheirBanners)
     }
     const std::set<std::string> keys = test::AllLanguageTextKeys();
     for (const char* key :
-         {"banner_alarm_activated", "banner_threat_change", "banner_self_destruct", "banner_turrets_activated"}) {
+         {"banner_alarm_activated", "banner_threat_change", "banner_self_destruct", "banner_turrets_activated",
+          "banner_timer_increase"}) {
         EXPECT_TRUE(keys.count(key)) << key;
     }
 }

@@ -93,6 +93,10 @@ TEST_F(SpaceSampleContent, TerritoriesMapsAndExitsLeadSomewhere)
         }
     }
     EXPECT_TRUE(offersNewGamePlus);
+    // The last exit asks before it ends the voyage, in words of its own.
+    for (const char* key : {"popup_new_game_plus_ingame_title", "popup_new_game_plus_ingame_text"}) {
+        EXPECT_TRUE(keys.count(key)) << key;
+    }
 
     SpaceMapGraph& sector = Map(territories.Get("sector_one"));
     for (const char* node : {"node_start", "node_first_mission", "node_exit", "node_bar", "node_fixed", "node_gate"}) {

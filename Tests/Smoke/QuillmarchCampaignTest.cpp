@@ -1,0 +1,113 @@
+// The sample campaign in the real program, from the logos to its last gate: the first
+// mission (first_mission.inputs), then campaign.inputs: the map console, the fixed
+// mission fought and evacuated, the bar, the sector's way out, the citadel and its gate,
+// whose new-game-plus offer is taken. Two runs go side by side with one seed and one
+// script, and both must write the same slot.
+
+#include "Persistent.h"
+#include "ScriptedMission.h"
+#include "SmokeCaptures.h"
+#include "TestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace zov {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kWidth = test::kScriptWidth;
+constexpr int kHeight = test::kScriptHeight;
+constexpr int kFramesPerImage = 20;
+
+// The update of the first input after the comment line that begins with label; 0 when none.
+int ScriptedUpdateAfter(const fs::path& script, const std::string& label)
+{
+    std::ifstream file(script);
+    bool labelled = false;
+    for (std::string line; std::getline(file, line);) {
+        if (line.rfind(label, 0) == 0) {
+            labelled = true;
+        } else if (labelled && !line.empty() && line[0] != '#') {
+            return std::stoi(line);
+        }
+    }
+    return 0;
+}
+
+using QuillmarchCampaignTest = test::ScriptedMissionTest;
+
+TEST_F(QuillmarchCampaignTest, PlaysTheSampleCampaignToItsLastGateTwiceToTheSameSlot)
+{
+    const fs::path smoke = test::SourceDir() / "Tests" / "Smoke";
+    const fs::path campaign = smoke / "campaign.inputs";
+    // One script: the first mission's inputs, then the campaign's.
+    const fs::path script = m_root / "campaign_whole.inputs";
+    {
+        std::ofstream whole(script);
+        whole << test::ReadFileBytes(smoke / "first_mission.inputs") << test::ReadFileBytes(campaign);
+    }
+    const int updates = test::LastScriptedUpdate(script) + 600;
+    ASSERT_GT(updates, 600) << script;
+    const std::string arguments = "-fixedstep -seed 19 -set Debug.SetEncounter encounter_first -quitafter " +
+                                  std::to_string(updates) + " -inputscript '" + script.string() + "'";
+
+    test::QuillmarchRun first;
+    test::QuillmarchRun second;
+    const auto start = std::chrono::steady_clock::now();
+    {
+        std::thread other(
+            [&] { second = Run("second", arguments + " -drawevery " + std::to_string(test::kUndrawnUpdates)); });
+        first = Run("first", arguments + test::DrawOnlyCaptured(kFramesPerImage));
+        other.join();
+    }
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    std::cout << "Two side-by-side runs of the campaign took " << seconds << " s\n";
+    RecordProperty("WallSeconds", std::to_string(static_cast<int>(seconds)));
+    ASSERT_EQ(first.status, 0) << first.output;
+    ASSERT_EQ(second.status, 0) << second.output;
+    EXPECT_EQ(first.output.find("Input script"), std::string::npos) << first.output;
+
+    const std::vector<fs::path> images = test::SortedCaptures(m_root / "first" / "Captures");
+    const auto image = [&images](int update) { return test::CaptureAt(images, update, kFramesPerImage); };
+    ASSERT_GT(images.size(), static_cast<size_t>(updates / kFramesPerImage / 2)) << first.output;
+
+    // The fixed mission's summary: its rows of gold stars across the middle.
+    constexpr test::PixelBox kMiddle{kWidth / 4, kHeight / 8, kWidth * 3 / 4, kHeight * 7 / 8};
+    const int summary = ScriptedUpdateAfter(campaign, "# The fixed mission's summary");
+    ASSERT_GT(summary, kFramesPerImage) << campaign;
+    EXPECT_GT(test::PixelsIn(image(summary - kFramesPerImage), kMiddle, test::IsStarGold), 300)
+        << image(summary - kFramesPerImage) << ": no summary";
+
+    // The last gate's question covers the map with its dark plate.
+    const int gate = ScriptedUpdateAfter(campaign, "# The last gate");
+    ASSERT_GT(gate, kFramesPerImage) << campaign;
+    EXPECT_GT(test::PixelsIn(image(gate - kFramesPerImage), kMiddle, test::IsBriefingNavy), 2000)
+        << image(gate - kFramesPerImage) << ": no question at the gate";
+    // The new voyage starts aboard the player's ship, its floor lit.
+    EXPECT_GT(test::PixelsIn(images.back(), {0, 0, kWidth, kHeight}, test::IsTileGreen), 500)
+        << images.back() << ": no ship after the new voyage began";
+
+    // Both runs wrote the same slot, byte for byte: a new-game-plus campaign back at the
+    // sector's start.
+    const std::string slot = test::ReadFileBytes(m_root / "first" / "savegame_000.dat");
+    ASSERT_FALSE(slot.empty()) << first.output;
+    EXPECT_TRUE(test::ReadFileBytes(m_root / "second" / "savegame_000.dat") == slot)
+        << "two runs with one seed and one script wrote different slots";
+    const std::unique_ptr<Persistent> record = test::ReadSlotCampaign(m_root / "Resources", slot);
+    EXPECT_STREQ(record->GetCampaignTag().c_str(), "post_ngp");
+    EXPECT_EQ(record->GetCurrentTerritory(), "sector_one");
+}
+
+} // namespace
+} // namespace zov
