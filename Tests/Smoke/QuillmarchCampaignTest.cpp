@@ -1,8 +1,8 @@
-// The sample campaign in the real program, from the logos to its last gate: the first
-// mission (first_mission.inputs), then campaign.inputs: the map console, the fixed
-// mission fought and evacuated, the bar, the sector's way out, the citadel and its gate,
-// whose new-game-plus offer is taken. Two runs go side by side with one seed and one
-// script, and both must write the same slot.
+// The sample campaign in the real program, from the logos to the main menu's exit: the
+// first mission (first_mission.inputs), then campaign.inputs: the map console, the fixed
+// mission fought and evacuated, the bar, the sector's way out, the citadel's raid, then the
+// finale, the credits, the voyage log and the new-voyage offer. Two runs go side by side
+// with one seed and one script, and both must write the same slot.
 
 #include "Persistent.h"
 #include "ScriptedMission.h"
@@ -16,7 +16,6 @@
 #include <fstream>
 #include <iostream>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -47,7 +46,7 @@ int ScriptedUpdateAfter(const fs::path& script, const std::string& label)
 
 using QuillmarchCampaignTest = test::ScriptedMissionTest;
 
-TEST_F(QuillmarchCampaignTest, PlaysTheSampleCampaignToItsLastGateTwiceToTheSameSlot)
+TEST_F(QuillmarchCampaignTest, PlaysTheSampleCampaignFromTheLogosToItsExitTwiceToTheSameSlot)
 {
     const fs::path smoke = test::SourceDir() / "Tests" / "Smoke";
     const fs::path campaign = smoke / "campaign.inputs";
@@ -80,33 +79,38 @@ TEST_F(QuillmarchCampaignTest, PlaysTheSampleCampaignToItsLastGateTwiceToTheSame
 
     const std::vector<fs::path> images = test::SortedCaptures(m_root / "first" / "Captures");
     const auto image = [&images](int update) { return test::CaptureAt(images, update, kFramesPerImage); };
+    // The program ended by the main menu's exit, well before its bound.
     ASSERT_GT(images.size(), static_cast<size_t>(updates / kFramesPerImage / 2)) << first.output;
+    EXPECT_LT(images.size(), static_cast<size_t>((updates - 300) / kFramesPerImage)) << "no exit";
 
-    // The fixed mission's summary: its rows of gold stars across the middle.
+    // Both missions' summaries, and the voyage log's rating icons, in gold across the middle.
     constexpr test::PixelBox kMiddle{kWidth / 4, kHeight / 8, kWidth * 3 / 4, kHeight * 7 / 8};
-    const int summary = ScriptedUpdateAfter(campaign, "# The fixed mission's summary");
-    ASSERT_GT(summary, kFramesPerImage) << campaign;
-    EXPECT_GT(test::PixelsIn(image(summary - kFramesPerImage), kMiddle, test::IsStarGold), 300)
-        << image(summary - kFramesPerImage) << ": no summary";
+    for (const char* label : {"# The fixed mission's summary", "# The raid's summary", "# The voyage log"}) {
+        const int update = ScriptedUpdateAfter(campaign, label);
+        ASSERT_GT(update, kFramesPerImage) << label;
+        EXPECT_GT(test::PixelsIn(image(update - kFramesPerImage), kMiddle, test::IsStarGold), 100)
+            << image(update - kFramesPerImage) << ": nothing gold before \"" << label << "\"";
+    }
 
-    // The last gate's question covers the map with its dark plate.
-    const int gate = ScriptedUpdateAfter(campaign, "# The last gate");
-    ASSERT_GT(gate, kFramesPerImage) << campaign;
-    EXPECT_GT(test::PixelsIn(image(gate - kFramesPerImage), kMiddle, test::IsBriefingNavy), 2000)
-        << image(gate - kFramesPerImage) << ": no question at the gate";
-    // The new voyage starts aboard the player's ship, its floor lit.
-    EXPECT_GT(test::PixelsIn(images.back(), {0, 0, kWidth, kHeight}, test::IsTileGreen), 500)
-        << images.back() << ": no ship after the new voyage began";
-
-    // Both runs wrote the same slot, byte for byte: a new-game-plus campaign back at the
-    // sector's start.
+    // Both runs wrote the same slot, byte for byte.
     const std::string slot = test::ReadFileBytes(m_root / "first" / "savegame_000.dat");
     ASSERT_FALSE(slot.empty()) << first.output;
     EXPECT_TRUE(test::ReadFileBytes(m_root / "second" / "savegame_000.dat") == slot)
         << "two runs with one seed and one script wrote different slots";
+    // It holds the whole voyage: every location met, each mission won with all it offers
+    // (the bar's reputation comes from hiring and buying, which this walk leaves out), and
+    // the ship in the citadel's territory.
     const std::unique_ptr<Persistent> record = test::ReadSlotCampaign(m_root / "Resources", slot);
-    EXPECT_STREQ(record->GetCampaignTag().c_str(), "post_ngp");
-    EXPECT_EQ(record->GetCurrentTerritory(), "sector_one");
+    EXPECT_EQ(record->GetCurrentTerritory(), "citadel_territory");
+    for (const char* encounter : {"encounter_first", "encounter_fixed", "encounter_bar", "encounter_citadel"}) {
+        const auto location = record->GetLocations().find(encounter);
+        ASSERT_NE(location, record->GetLocations().end()) << encounter;
+        EXPECT_TRUE(location->second.m_visited) << encounter;
+        if (std::string(encounter) != "encounter_bar") {
+            EXPECT_GT(location->second.m_bestReputation, 0) << encounter;
+            EXPECT_EQ(location->second.m_bestReputation, location->second.m_attainableReputation) << encounter;
+        }
+    }
 }
 
 } // namespace
