@@ -296,6 +296,17 @@ TEST_F(QuillmarchFirstMissionTest, PlaysFromTheScriptedInputsAndReplaysToTheSame
     const fs::path briefing = reloadImage(reloadUpdates - kFramesPerImage);
     EXPECT_GT(test::PixelsIn(briefing, kMiddle, test::IsBriefingNavy), 2000) << briefing << ": no briefing";
 
+    // Closing the options saves them, and the "settings saved" notice shows at the top
+    // left for a while; before the pause nothing is written there.
+    const auto isNoticeWhite = [](int r, int g, int b) { return r > 150 && g > 150 && b > 150; };
+    constexpr test::PixelBox kNoticeCorner{0, 0, kWidth / 4, kHeight / 15};
+    const ScriptedInput optionsClosed = ScriptedInputAfter(reload, "# The options close");
+    ASSERT_GT(optionsClosed.update, 0) << reload;
+    const fs::path notice = reloadImage(optionsClosed.update + kFramesPerImage);
+    EXPECT_GT(test::PixelsIn(notice, kNoticeCorner, isNoticeWhite), 3) << notice << ": no notice";
+    const fs::path beforePause = reloadImage(ScriptedInputAfter(reload, "# The pause key").update - kFramesPerImage);
+    EXPECT_EQ(test::PixelsIn(beforePause, kNoticeCorner, isNoticeWhite), 0) << beforePause;
+
     // The options saved the lowered music.
     const std::string settings = test::ReadFileBytes(m_root / "first" / "settings.xml");
     const size_t music = settings.find("Key=\"MusicVolume\" Value=\"");
