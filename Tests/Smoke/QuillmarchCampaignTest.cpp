@@ -29,21 +29,6 @@ constexpr int kWidth = test::kScriptWidth;
 constexpr int kHeight = test::kScriptHeight;
 constexpr int kFramesPerImage = 20;
 
-// The update of the first input after the comment line that begins with label; 0 when none.
-int ScriptedUpdateAfter(const fs::path& script, const std::string& label)
-{
-    std::ifstream file(script);
-    bool labelled = false;
-    for (std::string line; std::getline(file, line);) {
-        if (line.rfind(label, 0) == 0) {
-            labelled = true;
-        } else if (labelled && !line.empty() && line[0] != '#') {
-            return std::stoi(line);
-        }
-    }
-    return 0;
-}
-
 using QuillmarchCampaignTest = test::ScriptedMissionTest;
 
 TEST_F(QuillmarchCampaignTest, PlaysTheSampleCampaignFromTheLogosToItsExitTwiceToTheSameSlot)
@@ -86,7 +71,7 @@ TEST_F(QuillmarchCampaignTest, PlaysTheSampleCampaignFromTheLogosToItsExitTwiceT
     // Both missions' summaries, and the voyage log's rating icons, in gold across the middle.
     constexpr test::PixelBox kMiddle{kWidth / 4, kHeight / 8, kWidth * 3 / 4, kHeight * 7 / 8};
     for (const char* label : {"# The fixed mission's summary", "# The raid's summary", "# The voyage log"}) {
-        const int update = ScriptedUpdateAfter(campaign, label);
+        const int update = test::ScriptedInputAfter(campaign, label).update;
         ASSERT_GT(update, kFramesPerImage) << label;
         EXPECT_GT(test::PixelsIn(image(update - kFramesPerImage), kMiddle, test::IsStarGold), 100)
             << image(update - kFramesPerImage) << ": nothing gold before \"" << label << "\"";

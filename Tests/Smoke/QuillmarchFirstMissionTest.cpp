@@ -16,11 +16,9 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <unordered_set>
 #include <utility>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -35,42 +33,6 @@ constexpr int kHeight = test::kScriptHeight;
 constexpr int kFramesPerImage = 20;
 // The id of the mission's node beyond the first one (node_fixed) in the sector's map.
 constexpr int32_t kFixedMissionNode = 11;
-
-// One line of the script: its update number and pointer position.
-struct ScriptedInput
-{
-    int update = 0;
-    int x = 0;
-    int y = 0;
-};
-
-// The first count inputs after the comment line that begins with label; fewer when the
-// script ends first, none when no line begins with it.
-std::vector<ScriptedInput> ScriptedInputsAfter(const fs::path& script, const std::string& label, size_t count)
-{
-    std::ifstream file(script);
-    bool labelled = false;
-    std::vector<ScriptedInput> inputs;
-    for (std::string line; inputs.size() < count && std::getline(file, line);) {
-        if (line.rfind(label, 0) == 0) {
-            labelled = true;
-        } else if (labelled && !line.empty() && line[0] != '#') {
-            ScriptedInput input;
-            std::istringstream fields(line);
-            std::string action;
-            fields >> input.update >> action >> input.x >> input.y;
-            inputs.push_back(input);
-        }
-    }
-    return inputs;
-}
-
-// The first input after the comment line that begins with label; update 0 when none.
-ScriptedInput ScriptedInputAfter(const fs::path& script, const std::string& label)
-{
-    const std::vector<ScriptedInput> inputs = ScriptedInputsAfter(script, label, 1);
-    return inputs.empty() ? ScriptedInput{} : inputs.front();
-}
 
 using QuillmarchFirstMissionTest = test::ScriptedMissionTest;
 
@@ -93,7 +55,8 @@ TEST_F(QuillmarchFirstMissionTest, PlaysFromTheScriptedInputsAndReplaysToTheSame
     test::QuillmarchRun first;
     test::QuillmarchRun second;
     {
-        std::thread other([&] { second = Run("second", mission + " -drawevery " + std::to_string(test::kUndrawnUpdates)); });
+        std::thread other(
+            [&] { second = Run("second", mission + " -drawevery " + std::to_string(test::kUndrawnUpdates)); });
         first = Run("first", mission + test::DrawOnlyCaptured(kFramesPerImage));
         other.join();
     }
@@ -107,14 +70,14 @@ TEST_F(QuillmarchFirstMissionTest, PlaysFromTheScriptedInputsAndReplaysToTheSame
     // The scripted menu actions went from Logos through the sample menu into the game,
     // which built the world and saved it into the slot.
     const std::vector<fs::path> images = test::SortedCaptures(m_root / "first" / "Captures");
-    const std::vector<std::array<int, 3>> states = test::StateHues(images, kWidth, kHeight, test::CaptureStatus::NotDrawn);
+    const std::vector<std::array<int, 3>> states =
+        test::StateHues(images, kWidth, kHeight, test::CaptureStatus::NotDrawn);
     ASSERT_GE(states.size(), 6u) << first.output;
 
     // After the menus the player's ship shows alone, then the encounter's ship comes in
     // and docks beside it: the outlines reach over more rows.
-    const auto firstShip = std::find_if(images.begin(), images.end(), [](const fs::path& image) {
-        return test::WidestRedRow(image) >= kWidth / 4;
-    });
+    const auto firstShip = std::find_if(images.begin(), images.end(),
+                                        [](const fs::path& image) { return test::WidestRedRow(image) >= kWidth / 4; });
     ASSERT_NE(firstShip, images.end()) << first.output;
     const int aloneRows = test::RedRowCount(*firstShip);
     const auto docked = std::max_element(firstShip, images.end(), [](const fs::path& a, const fs::path& b) {
@@ -134,7 +97,7 @@ TEST_F(QuillmarchFirstMissionTest, PlaysFromTheScriptedInputsAndReplaysToTheSame
     }
     // The images about the player's first click show it (the ship leaves a little
     // before it).
-    const ScriptedInput firstClick = ScriptedInputAfter(script, "# The robot's turn");
+    const test::ScriptedInput firstClick = test::ScriptedInputAfter(script, "# The robot's turn");
     const size_t boarded = static_cast<size_t>(firstClick.update / kFramesPerImage);
     ASSERT_GE(boarded, 1u) << script;
     ASSERT_LT(boarded, images.size());
@@ -148,7 +111,7 @@ TEST_F(QuillmarchFirstMissionTest, PlaysFromTheScriptedInputsAndReplaysToTheSame
 
     // The shot: the image before the click shows the gunner's outline under the
     // pointer, and one a moment later differs along the row from the robot to it.
-    const ScriptedInput shot = ScriptedInputAfter(script, "# The shot");
+    const test::ScriptedInput shot = test::ScriptedInputAfter(script, "# The shot");
     ASSERT_GT(shot.update, kFramesPerImage) << script;
     const size_t beforeShot = static_cast<size_t>(shot.update / kFramesPerImage - 1);
     const size_t afterShot = beforeShot + 3;
@@ -165,7 +128,7 @@ TEST_F(QuillmarchFirstMissionTest, PlaysFromTheScriptedInputsAndReplaysToTheSame
     // The captain's start conversation shows in the talk box, its plate across the lower
     // middle, until the skip; by his turn the box is gone.
     constexpr test::PixelBox kTalkPlate{kWidth * 3 / 16, kHeight * 5 / 8, kWidth * 13 / 16, kHeight * 5 / 6};
-    const ScriptedInput talkSkip = ScriptedInputAfter(script, "# The start conversation's skip");
+    const test::ScriptedInput talkSkip = test::ScriptedInputAfter(script, "# The start conversation's skip");
     ASSERT_GT(talkSkip.update, 2 * kFramesPerImage) << script;
     EXPECT_GT(test::PixelsIn(image(talkSkip.update - 2 * kFramesPerImage), kTalkPlate, test::IsTalkBeige), 1000)
         << image(talkSkip.update - 2 * kFramesPerImage) << ": no talk box";
@@ -180,7 +143,7 @@ TEST_F(QuillmarchFirstMissionTest, PlaysFromTheScriptedInputsAndReplaysToTheSame
         << image(talkSkip.update - 2 * kFramesPerImage) << ": a crew strip before tactics";
     // The turns card at the first turn: its dark plate over the middle in the images
     // about its presses, the text changing as it pages, and gone once "done" closed it.
-    const std::vector<ScriptedInput> cardPresses = ScriptedInputsAfter(script, "# The turns card", 5);
+    const std::vector<test::ScriptedInput> cardPresses = test::ScriptedInputsAfter(script, "# The turns card", 5);
     ASSERT_EQ(cardPresses.size(), 5u) << script;
     constexpr test::PixelBox kCard{kWidth / 4, kHeight / 8, kWidth * 3 / 4, kHeight * 3 / 4};
     std::vector<fs::path> cardImages;
@@ -196,7 +159,7 @@ TEST_F(QuillmarchFirstMissionTest, PlaysFromTheScriptedInputsAndReplaysToTheSame
         << image(firstClick.update) << ": the card stays";
     // The big map covers the middle of the view, ship and all, from the map key to the
     // next press; before and after, the ship's floor shows there.
-    const std::vector<ScriptedInput> mapKeys = ScriptedInputsAfter(script, "# While the enemy plays", 2);
+    const std::vector<test::ScriptedInput> mapKeys = test::ScriptedInputsAfter(script, "# While the enemy plays", 2);
     ASSERT_EQ(mapKeys.size(), 2u) << script;
     ASSERT_LT(static_cast<size_t>(mapKeys[1].update / kFramesPerImage + 1), images.size());
     constexpr test::PixelBox kMapMiddle{kWidth * 3 / 16, kHeight * 2 / 9, kWidth * 13 / 16, kHeight * 2 / 3};
@@ -213,13 +176,14 @@ TEST_F(QuillmarchFirstMissionTest, PlaysFromTheScriptedInputsAndReplaysToTheSame
     // them (a crew left standing in space sees none).
     const int boardedRows = test::RedRowCount(images[beforeShot]);
     for (size_t i = images.size() - 3; i < images.size(); ++i) {
-        EXPECT_LT(test::RedRowCount(images[i]), boardedRows * 2 / 3) << images[i] << ": the boarded ship is still there";
+        EXPECT_LT(test::RedRowCount(images[i]), boardedRows * 2 / 3)
+            << images[i] << ": the boarded ship is still there";
         EXPECT_GT(test::PixelsIn(images[i], {0, 0, kWidth, kHeight}, test::IsTileGreen), 500)
             << images[i] << ": the crew is not aboard their ship";
     }
 
     // The mission summary between its two inputs: its rows of gold stars across the middle.
-    const std::vector<ScriptedInput> summary = ScriptedInputsAfter(script, "# The mission summary", 2);
+    const std::vector<test::ScriptedInput> summary = test::ScriptedInputsAfter(script, "# The mission summary", 2);
     ASSERT_EQ(summary.size(), 2u) << script;
     constexpr test::PixelBox kMiddle{kWidth / 4, kHeight / 8, kWidth * 3 / 4, kHeight * 7 / 8};
     EXPECT_GT(test::PixelsIn(image((summary[0].update + summary[1].update) / 2), kMiddle, test::IsStarGold), 300)
@@ -288,7 +252,7 @@ TEST_F(QuillmarchFirstMissionTest, PlaysFromTheScriptedInputsAndReplaysToTheSame
     // ship; once there, the mission's briefing covers the view.
     const std::vector<fs::path> reloaded = test::SortedCaptures(m_root / "first" / "Captures");
     const auto reloadImage = [&reloaded](int update) { return test::CaptureAt(reloaded, update, kFramesPerImage); };
-    const ScriptedInput nextNode = ScriptedInputAfter(reload, "# The next node");
+    const test::ScriptedInput nextNode = test::ScriptedInputAfter(reload, "# The next node");
     ASSERT_GT(nextNode.update, kFramesPerImage) << reload;
     const fs::path map = reloadImage(nextNode.update - kFramesPerImage);
     EXPECT_GT(test::PixelsIn(map, {0, 0, kWidth, kHeight}, test::IsMissionMarkerRed), 20) << map << ": no map";
@@ -300,19 +264,19 @@ TEST_F(QuillmarchFirstMissionTest, PlaysFromTheScriptedInputsAndReplaysToTheSame
     // left for a while; before the pause nothing is written there.
     const auto isNoticeWhite = [](int r, int g, int b) { return r > 150 && g > 150 && b > 150; };
     constexpr test::PixelBox kNoticeCorner{0, 0, kWidth / 4, kHeight / 15};
-    const ScriptedInput optionsClosed = ScriptedInputAfter(reload, "# The options close");
+    const test::ScriptedInput optionsClosed = test::ScriptedInputAfter(reload, "# The options close");
     ASSERT_GT(optionsClosed.update, 0) << reload;
     const fs::path notice = reloadImage(optionsClosed.update + kFramesPerImage);
     EXPECT_GT(test::PixelsIn(notice, kNoticeCorner, isNoticeWhite), 3) << notice << ": no notice";
-    const fs::path beforePause = reloadImage(ScriptedInputAfter(reload, "# The pause key").update - kFramesPerImage);
+    const fs::path beforePause =
+        reloadImage(test::ScriptedInputAfter(reload, "# The pause key").update - kFramesPerImage);
     EXPECT_EQ(test::PixelsIn(beforePause, kNoticeCorner, isNoticeWhite), 0) << beforePause;
 
     // The options saved the lowered music.
     const std::string settings = test::ReadFileBytes(m_root / "first" / "settings.xml");
     const size_t music = settings.find("Key=\"MusicVolume\" Value=\"");
     ASSERT_NE(music, std::string::npos) << settings;
-    EXPECT_LT(std::stof(settings.substr(music + std::string("Key=\"MusicVolume\" Value=\"").size())), 0.6f)
-        << settings;
+    EXPECT_LT(std::stof(settings.substr(music + std::string("Key=\"MusicVolume\" Value=\"").size())), 0.6f) << settings;
 
     // The slot holds the ship on the next mission's node, with what the mission gave.
     const std::string travelled = test::ReadFileBytes(m_root / "first" / "savegame_000.dat");

@@ -22,7 +22,9 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
+#include <vector>
 
 namespace zov::test {
 
@@ -41,6 +43,43 @@ inline int LastScriptedUpdate(const std::filesystem::path& script)
         last = std::max(last, std::atoi(line.c_str()));
     }
     return last;
+}
+
+// One line of the script: its update number and pointer position.
+struct ScriptedInput
+{
+    int update = 0;
+    int x = 0;
+    int y = 0;
+};
+
+// The first count inputs after the comment line that begins with label; fewer when the
+// script ends first, none when no line begins with it.
+inline std::vector<ScriptedInput> ScriptedInputsAfter(const std::filesystem::path& script, const std::string& label,
+                                                      size_t count)
+{
+    std::ifstream file(script);
+    bool labelled = false;
+    std::vector<ScriptedInput> inputs;
+    for (std::string line; inputs.size() < count && std::getline(file, line);) {
+        if (line.rfind(label, 0) == 0) {
+            labelled = true;
+        } else if (labelled && !line.empty() && line[0] != '#') {
+            ScriptedInput input;
+            std::istringstream fields(line);
+            std::string action;
+            fields >> input.update >> action >> input.x >> input.y;
+            inputs.push_back(input);
+        }
+    }
+    return inputs;
+}
+
+// The first input after the comment line that begins with label; update 0 when none.
+inline ScriptedInput ScriptedInputAfter(const std::filesystem::path& script, const std::string& label)
+{
+    const std::vector<ScriptedInput> inputs = ScriptedInputsAfter(script, label, 1);
+    return inputs.empty() ? ScriptedInput{} : inputs.front();
 }
 
 // The campaign record at the head of a world save, read as the game reads its slot:
