@@ -87,6 +87,10 @@ TEST_F(QuillmarchCampaignTest, PlaysTheSampleCampaignFromTheLogosToItsExitTwiceT
     // the ship in the citadel's territory.
     const std::unique_ptr<Persistent> record = test::ReadSlotCampaign(m_root / "Resources", slot);
     EXPECT_EQ(record->GetCurrentTerritory(), "citadel_territory");
+    // It is finished, and the profile's next start builds a new-game-plus voyage from it.
+    EXPECT_TRUE(record->IsCampaignComplete());
+    EXPECT_TRUE(record->IsNewCampaign());
+    EXPECT_TRUE(record->IsNewGamePlus());
     for (const char* encounter : {"encounter_first", "encounter_fixed", "encounter_bar", "encounter_citadel"}) {
         const auto location = record->GetLocations().find(encounter);
         ASSERT_NE(location, record->GetLocations().end()) << encounter;

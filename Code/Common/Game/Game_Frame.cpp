@@ -145,6 +145,13 @@ void Game::UpdateEndGame(const FrameTime& frame)
     }
     step->m_state = 1;
     m_context->m_musicOverride.clear();
+    // The voyage is over: the slot saved now is a finished campaign, and the next start
+    // from it builds a new-game-plus one with the survivors, as the end's notice says.
+    Persistent& campaign = m_context->GetCampaign();
+    campaign.SetCampaignComplete(true);
+    campaign.SetTutorialSkipped(true);
+    campaign.SetNewCampaign(true);
+    campaign.SetNewGamePlus(true);
     m_autosave.Request(3);
     if (SettingsHandler* settings = SettingsHandler::TryGet()) {
         settings->SetValue("Cutscene.Name", std::string("Finale"));
