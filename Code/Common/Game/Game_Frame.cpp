@@ -51,6 +51,15 @@ Color4 FrameLerp(const Color4& from, const Color4& to, float t)
                   from.a + (to.a - from.a) * t);
 }
 
+// The next start of the campaign rebuilds it as a new-game-plus one with its survivors
+// (Game::NewWorld), skipping the tutorial.
+void MarkForNewGamePlus(Persistent& campaign)
+{
+    campaign.SetTutorialSkipped(true);
+    campaign.SetNewCampaign(true);
+    campaign.SetNewGamePlus(true);
+}
+
 } // namespace
 
 void Game::Update(const FrameTime& frame)
@@ -147,11 +156,8 @@ void Game::UpdateEndGame(const FrameTime& frame)
     m_context->m_musicOverride.clear();
     // The voyage is over: the slot saved now is a finished campaign, and the next start
     // from it builds a new-game-plus one with the survivors, as the end's notice says.
-    Persistent& campaign = m_context->GetCampaign();
-    campaign.SetCampaignComplete(true);
-    campaign.SetTutorialSkipped(true);
-    campaign.SetNewCampaign(true);
-    campaign.SetNewGamePlus(true);
+    m_context->GetCampaign().SetCampaignComplete(true);
+    MarkForNewGamePlus(m_context->GetCampaign());
     m_autosave.Request(3);
     if (SettingsHandler* settings = SettingsHandler::TryGet()) {
         settings->SetValue("Cutscene.Name", std::string("Finale"));
@@ -185,18 +191,13 @@ void Game::UpdateNewGamePlus(const FrameTime& frame)
             step->m_state = 4;
         }
         break;
-    case 4: {
-        // The rebuild turns this campaign into a new-game-plus one (Game::NewWorld).
-        Persistent& campaign = m_context->GetCampaign();
-        campaign.SetTutorialSkipped(true);
-        campaign.SetNewCampaign(true);
-        campaign.SetNewGamePlus(true);
+    case 4:
+        MarkForNewGamePlus(m_context->GetCampaign());
         // Once: the restart happens outside this update, and until then this step is
         // still current.
         step->m_state = 5;
         RestartGameEvent.Emit();
         break;
-    }
     default:
         break;
     }
