@@ -366,11 +366,26 @@ def decor_back_entities(size):
     ]
 
 
+def properties_xml(pairs):
+    """Property elements of (name, value) pairs."""
+    return "".join("<Property><Name>%s</Name><Value>%s</Value></Property>" % tuple(pair) for pair in pairs)
+
+
+def assignments_xml(words):
+    """Property elements of "Name=Value" words."""
+    return properties_xml(word.split("=", 1) for word in words)
+
+
+def feeds_xml(target_ids):
+    """Connections from a script node's "out" to the "in" of each target node."""
+    return "".join("<Connection><SourceContact>out</SourceContact><TargetContact>in</TargetContact>"
+                   "<TargetId>%d</TargetId></Connection>" % int(target) for target in target_ids)
+
+
 def layer_xml(name, depth, tileset, size, rows, properties, entities, element="TileLayer"):
     out = ["        <%s>" % element, "          <Name>%s</Name>" % name, "          <Depth>%s</Depth>" % depth]
     if properties:
-        out.append("          <Properties>%s</Properties>" % "".join(
-            "<Property><Name>%s</Name><Value>%s</Value></Property>" % item for item in properties))
+        out.append("          <Properties>%s</Properties>" % properties_xml(properties))
     if element == "TileLayer":
         out.append("          <Tileset>%s</Tileset>" % tileset)
         out.append("          <TileMapSize>%d;%d</TileMapSize>" % size)
@@ -395,12 +410,8 @@ def chain_entities(text):
     steps = [step.split() for step in text.split(">")]
     out = []
     for index, step in enumerate(steps):
-        properties = "".join("<Property><Name>%s</Name><Value>%s</Value></Property>" % tuple(p.split("=", 1))
-                             for p in step[2:])
-        feeds = ""
-        if index + 1 < len(steps):
-            feeds = ("<Connections><Connection><SourceContact>out</SourceContact><TargetContact>in</TargetContact>"
-                     "<TargetId>%d</TargetId></Connection></Connections>" % int(steps[index + 1][1]))
+        properties = assignments_xml(step[2:])
+        feeds = "<Connections>%s</Connections>" % feeds_xml([steps[index + 1][1]]) if index + 1 < len(steps) else ""
         out.append("<ScriptEntity><Id>%s</Id><Name>%s</Name><Definition>%s</Definition><Area>0;0;%d;%d</Area>%s%s"
                    "</ScriptEntity>" % (step[1], step[0].lower(), step[0], TILE_W, TILE_H, properties, feeds))
     return out
@@ -419,8 +430,7 @@ def entity_lines(text, next_id):
             customs += chain_entities(line.split(None, 1)[1])
             continue
         definition, column, row = parts[0], int(parts[1]), int(parts[2])
-        properties = "".join("<Property><Name>%s</Name><Value>%s</Value></Property>" % tuple(p.split("=", 1))
-                             for p in parts[3:])
+        properties = assignments_xml(parts[3:])
         # A room marker seeds the room's flood fill from the tile it names, so it sits
         # inside that tile rather than on the floor below it.
         y = row * TILE_H + TILE_H // 2 if definition == "room_info" else (row + 1) * TILE_H
@@ -456,13 +466,9 @@ def script_entities(scripts):
     extras = [s for s in scripts if s[0] not in ("OnEnter", "Spawn")]
     area = "<Area>%d;%d;%d;%d</Area>" % (x * TILE_W, y * TILE_H, w * TILE_W, h * TILE_H)
 
-    def feeds_of(targets):
-        return "".join("<Connection><SourceContact>out</SourceContact><TargetContact>in</TargetContact>"
-                       "<TargetId>%d</TargetId></Connection>" % int(target[1]) for target in targets)
-
     gate = next((extra for extra in extras if extra[0] == "AwaitControl"), None)
     gated = [extra for extra in extras if extra is not gate]
-    feeds = feeds_of([gate] if gate is not None else extras)
+    feeds = feeds_xml(extra[1] for extra in ([gate] if gate is not None else extras))
     out.append("<ScriptEntity><Id>%d</Id><Name>on_enter</Name><Definition>OnEnter</Definition>"
                "%s<Property><Name>%s</Name><Value>%s</Value></Property>"
                "<Connections><Connection><SourceContact>out</SourceContact><TargetContact>in</TargetContact>"
@@ -471,13 +477,12 @@ def script_entities(scripts):
                "</ScriptEntity>"
                % (base + 2, area, count[0], count[1], base + 3, zone, feeds))
     for extra in extras:
-        properties = "".join("<Property><Name>%s</Name><Value>%s</Value></Property>" % tuple(p.split("=", 1))
-                             for p in extra[2:])
+        properties = assignments_xml(extra[2:])
         target = ("<Connections><Connection><SourceContact>target</SourceContact><TargetContact>shape"
                   "</TargetContact><TargetId>%d</TargetId></Connection></Connections>" % zone
                   if extra[0] == "CameraTarget" else "")
         if extra is gate:
-            target = "<Connections>%s</Connections>" % feeds_of(gated)
+            target = "<Connections>%s</Connections>" % feeds_xml(extra[1] for extra in gated)
         out.append("<ScriptEntity><Id>%s</Id><Name>%s</Name><Definition>%s</Definition>%s%s%s</ScriptEntity>"
                    % (extra[1], extra[0].lower(), extra[0], area, properties, target))
     out.append("<ScriptEntity><Id>%d</Id><Name>spawn</Name><Definition>Spawn</Definition>"
