@@ -128,6 +128,29 @@ inline bool TextEqualsRangeRH(const char* text, std::string_view range)
            (range.empty() || std::memcmp(text, range.data(), range.size()) == 0);
 }
 
+// True when the two byte ranges are equal. Names of up to sixteen bytes (nearly
+// all of them) are compared in at most two pairs of loads that may overlap, with
+// no call: a table hit on a text key then costs the hash and this alone.
+inline bool BytesEqualRH(const char* a, uint64_t aLength, const char* b, uint64_t bLength)
+{
+    if (aLength != bLength) {
+        return false;
+    }
+    const uint64_t n = aLength;
+    if (n >= 8) {
+        if (n > 16) {
+            return std::memcmp(a, b, n) == 0;
+        }
+        return ((LoadWordRH(a) ^ LoadWordRH(b)) | (LoadWordRH(a + n - 8) ^ LoadWordRH(b + n - 8))) == 0;
+    }
+    if (n >= 4) {
+        return ((LoadHalfWordRH(a) ^ LoadHalfWordRH(b)) | (LoadHalfWordRH(a + n - 4) ^ LoadHalfWordRH(b + n - 4))) ==
+               0;
+    }
+    // 1..3 bytes: the first, middle and last cover them all.
+    return n == 0 || (a[0] == b[0] && a[n >> 1] == b[n >> 1] && a[n - 1] == b[n - 1]);
+}
+
 template <class Key>
 struct HashRH;
 
@@ -174,6 +197,21 @@ struct EqualRH
     {
         return stored == key;
     }
+};
+
+// Owned texts compare by length and bytes, inline (see BytesEqualRH).
+template <>
+struct EqualRH<std::string>
+{
+    bool operator()(const std::string& stored, const std::string& key) const
+    {
+        return BytesEqualRH(stored.data(), stored.size(), key.data(), key.size());
+    }
+    bool operator()(const std::string& stored, std::string_view key) const
+    {
+        return BytesEqualRH(stored.data(), stored.size(), key.data(), key.size());
+    }
+    bool operator()(const std::string& stored, const char* key) const { return stored == key; }
 };
 
 // NUL-terminated texts compare by content.

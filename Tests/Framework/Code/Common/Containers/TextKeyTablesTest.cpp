@@ -3,6 +3,7 @@
 // erases and lookups by every form of a key, checked against std::map. And the
 // default hash spreads families of similar names as random keys would spread.
 
+#include "HashFunctionsRH.h"
 #include "HashMapRH.h"
 #include "HashSetRH.h"
 
@@ -147,6 +148,35 @@ TEST(TextKeyTables, SimilarNamesSpreadLikeRandomKeys)
         }
         EXPECT_LT(static_cast<double>(total) / static_cast<double>(set.size()), 3.0) << "names starting " << prefix;
         EXPECT_LT(longest, 32u) << "names starting " << prefix;
+    }
+}
+
+// The inline comparison of found names reads words that overlap for most lengths:
+// a difference in any one byte, at any length up to past the word-sized cases, and
+// a length that differs alone must all be seen, as memcmp sees them.
+TEST(TextKeyTables, TextComparisonAgreesWithMemcmp)
+{
+    for (uint64_t length = 0; length <= 40; ++length) {
+        std::string a(length, '\0');
+        for (uint64_t i = 0; i < length; ++i) {
+            a[i] = static_cast<char>('A' + (i * 7) % 50);
+        }
+        const std::string same = a;
+        EXPECT_TRUE(BytesEqualRH(a.data(), a.size(), same.data(), same.size())) << "length " << length;
+        EXPECT_TRUE(EqualRH<std::string>()(a, std::string_view(same))) << "length " << length;
+        for (uint64_t at = 0; at < length; ++at) {
+            for (const char flip : {'\x01', '\x80'}) {
+                std::string b = a;
+                b[at] = static_cast<char>(b[at] ^ flip);
+                EXPECT_FALSE(BytesEqualRH(a.data(), a.size(), b.data(), b.size()))
+                    << "length " << length << ", byte " << at;
+                EXPECT_FALSE(EqualRH<std::string>()(a, b)) << "length " << length << ", byte " << at;
+            }
+        }
+        // A prefix of the same bytes differs by its length only.
+        if (length > 0) {
+            EXPECT_FALSE(BytesEqualRH(a.data(), a.size(), a.data(), a.size() - 1)) << "length " << length;
+        }
     }
 }
 
