@@ -1,7 +1,9 @@
 // The loot menu alone (no world or HUD behind it) on the sample art: one frame, update
 // and draw, while a rare box opens with its burst and the row shakes, beside a frame of
-// the same menu at rest: what opening a box adds to the menu's frame. Run under
-// callgrind for counts that do not depend on the machine's load.
+// the same menu at rest: what opening a box adds to the menu's frame. Each reports its
+// share of a frame from callgrind's instruction count, which does not depend on the
+// machine's load.
+#include "CallgrindCount.h"
 #include "FrameTime.h"
 #include "FocusNavigator.h"
 #include "ItemMenuEnvironment.h"
@@ -21,6 +23,7 @@ namespace {
 
 constexpr float kLootBenchFrame = 1.0f / 60.0f;
 constexpr int kLootBenchBoxes = 12;
+constexpr int kCountedFrames = 20;
 
 test::ItemMenuEnvironment& Environment()
 {
@@ -64,27 +67,42 @@ void BM_LootMenuFrameOpeningABox(benchmark::State& state)
     RenderContext context;
     context.quads = &quads;
     double time = 0.0;
+    // Left out of the count: what the player's press does, not what a frame costs.
+    auto openNext = [&] {
+        if (menu != nullptr && menu->GetOpenDelay() > 0.0f) {
+            return;
+        }
+        LootMenuItem* next = nullptr;
+        for (size_t i = 0; menu != nullptr && i < menu->GetItemCount() && next == nullptr; ++i) {
+            next = menu->GetItem(i)->IsOpened() ? nullptr : menu->GetItem(i);
+        }
+        if (next == nullptr) {
+            menu = std::make_unique<LootMenu>(components, RareBoxes());
+            menu->Update(FrameTime{kLootBenchFrame, time += kLootBenchFrame, false});
+            next = menu->GetItem(0);
+        }
+        menu->GetRow()->GetNavigator().SetFocus(next);
+        menu->StartOpen(*next);
+    };
+    auto frame = [&] {
+        menu->Update(FrameTime{kLootBenchFrame, time += kLootBenchFrame, false});
+        menu->Render(context);
+    };
+    const char* name = "BM_LootMenuFrameOpeningABox";
+    if (bench::CountedInChild(state, name, kCountedFrames, frame, openNext)) {
+        return;
+    }
     for (auto _ : state) {
         if (menu == nullptr || menu->GetOpenDelay() <= 0.0f) {
             state.PauseTiming();
-            LootMenuItem* next = nullptr;
-            for (size_t i = 0; menu != nullptr && i < menu->GetItemCount() && next == nullptr; ++i) {
-                next = menu->GetItem(i)->IsOpened() ? nullptr : menu->GetItem(i);
-            }
-            if (next == nullptr) {
-                menu = std::make_unique<LootMenu>(components, RareBoxes());
-                menu->Update(FrameTime{kLootBenchFrame, time += kLootBenchFrame, false});
-                next = menu->GetItem(0);
-            }
-            menu->GetRow()->GetNavigator().SetFocus(next);
-            menu->StartOpen(*next);
+            openNext();
             state.ResumeTiming();
         }
-        menu->Update(FrameTime{kLootBenchFrame, time += kLootBenchFrame, false});
-        menu->Render(context);
+        frame();
         benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(state.iterations());
+    bench::ReportFrameFraction(state, name, kCountedFrames);
 }
 BENCHMARK(BM_LootMenuFrameOpeningABox);
 
@@ -98,12 +116,20 @@ void BM_LootMenuFrameAtRest(benchmark::State& state)
     for (int i = 0; i < 120; ++i) {
         menu.Update(FrameTime{kLootBenchFrame, time += kLootBenchFrame, false});
     }
-    for (auto _ : state) {
+    auto frame = [&] {
         menu.Update(FrameTime{kLootBenchFrame, time += kLootBenchFrame, false});
         menu.Render(context);
+    };
+    const char* name = "BM_LootMenuFrameAtRest";
+    if (bench::CountedInChild(state, name, kCountedFrames, frame)) {
+        return;
+    }
+    for (auto _ : state) {
+        frame();
         benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(state.iterations());
+    bench::ReportFrameFraction(state, name, kCountedFrames);
 }
 BENCHMARK(BM_LootMenuFrameAtRest);
 
