@@ -1,5 +1,7 @@
 #include "DynamicMenu.h"
 
+#include <algorithm>
+
 #include "AssetHandler.h"
 #include "CompoundButton.h"
 #include "MenuComponents.h"
@@ -88,13 +90,23 @@ void DynamicMenu::LayoutButtons()
             bounds.h -= prompts->GetAbsoluteRect().h;
         }
     }
+    // A column taller than its bounds closes up its gaps rather than run into the
+    // panels and bars around it.
+    float spacing = static_cast<float>(m_buttonSpacing);
+    float heights = 0.0f;
+    for (const std::shared_ptr<CompoundButton>& button : m_buttons) {
+        heights += button->GetAbsoluteRect().h;
+    }
+    if (count > 1 && heights + spacing * static_cast<float>(count - 1) > bounds.h) {
+        spacing = std::max(0.0f, (bounds.h - heights) / static_cast<float>(count - 1));
+    }
     const float middle = (static_cast<float>(count) - 1.0f) / 2.0f;
     for (size_t i = 0; i < count; ++i) {
         CompoundButton& button = *m_buttons[i];
         const fpRect& rect = button.GetAbsoluteRect();
         const float x = bounds.x + (bounds.w - rect.w) / 2.0f;
         const float y = bounds.y + (bounds.h - rect.h) / 2.0f + m_verticalOffset +
-                        (static_cast<float>(i) - middle) * (static_cast<float>(m_buttonSpacing) + rect.h);
+                        (static_cast<float>(i) - middle) * (spacing + rect.h);
         button.SetPosition(fpRect(x, y, rect.w, rect.h));
     }
 }

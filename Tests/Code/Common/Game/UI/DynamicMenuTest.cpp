@@ -48,6 +48,38 @@ TEST_F(DynamicMenuTest, StacksTheAppendedButtonsCentredInTheScreen)
     EXPECT_FLOAT_EQ(m_menu->m_buttons[0]->GetAbsoluteRect().y, 100.0f);
 }
 
+// The pause menu's four buttons at 1080p were taller than the room between the
+// objectives and the bottom bar: the gaps close up so the column keeps to its bounds,
+// and never go below nothing.
+TEST_F(DynamicMenuTest, AColumnTallerThanItsBoundsClosesUpItsGaps)
+{
+    struct Case
+    {
+        int buttons;
+        float height;
+        float firstTop;
+        float step;
+    };
+    // The screen is 600 high; spacing 18 fits three 100-high buttons as they are.
+    const Case cases[] = {{3, 100.0f, 132.0f, 118.0f}, {5, 110.0f, 0.0f, 122.5f}, {6, 110.0f, -30.0f, 110.0f}};
+    for (const Case& c : cases) {
+        auto menu = std::make_shared<DynamicMenu>(m_bundle.Components(), "Menus/game_menus", "main_menu");
+        menu->m_buttonSpacing = 18;
+        for (int i = 0; i < c.buttons; ++i) {
+            std::shared_ptr<CompoundButton> button = menu->AddButton("menu_start", {});
+            ASSERT_NE(button, nullptr);
+            button->SetPosition(fpRect(0.0f, 0.0f, 480.0f, c.height));
+            menu->m_buttons.push_back(button);
+        }
+        menu->Update(FrameTime{});
+        for (int i = 0; i < c.buttons; ++i) {
+            EXPECT_FLOAT_EQ(menu->m_buttons[static_cast<size_t>(i)]->GetAbsoluteRect().y,
+                            c.firstTop + c.step * static_cast<float>(i))
+                << c.buttons << " buttons, button " << i;
+        }
+    }
+}
+
 TEST_F(DynamicMenuTest, CompoundButtonHandsItsCaptionToTheInnerLabel)
 {
     std::shared_ptr<CompoundButton> button = m_menu->AddButton("menu_start", {});
