@@ -305,6 +305,8 @@ TEST(CrewUI, InRoamingTheStripRestsAndRebuildsOnTheReturnToTactics)
     fixture.Strip().SetSelectCallback([&](uint32_t id) { selected.push_back(id); });
     fixture.Step(kFrame);
     CrewIcon* before = fixture.Strip().GetIcons()[0];
+    // Held weakly: a rebuilt icon may be allocated where the old one was.
+    const std::weak_ptr<MenuItem> beforeHeld = before->shared_from_this();
     const fpVector2 tap = CentreOf(*before);
 
     fixture.Mission().Context().SetState(GameState::Roaming);
@@ -331,7 +333,8 @@ TEST(CrewUI, InRoamingTheStripRestsAndRebuildsOnTheReturnToTactics)
     fixture.Step(kFrame);
     ASSERT_EQ(fixture.Strip().GetIcons().size(), 1u);
     const CrewIcon& after = *fixture.Strip().GetIcons()[0];
-    EXPECT_NE(&after, before);
+    EXPECT_TRUE(beforeHeld.expired());
+    EXPECT_NE(&after, beforeHeld.lock().get());
     EXPECT_FLOAT_EQ(after.GetHealthBar()->GetValue(), 0.4f);
     fixture.Strip().Render(context);
     EXPECT_GT(batch.GetCount() + batch.GetFlushedQuadCount(), 0u);

@@ -88,19 +88,21 @@ protected:
     // got there.
     bool RunToContinue()
     {
-        const AbilityMenu* answered = nullptr;
+        // Menus are told apart by life, not address: a second menu may be allocated
+        // where the first was.
+        std::weak_ptr<MenuItem> answered;
         for (int i = 0; i < 6000 && m_menu->GetState() != 5; ++i) {
             m_slot->Update(kExperienceStep);
             AbilityMenu* ability = m_menu->GetAbilityMenu();
             if (ability == nullptr) {
                 continue;
             }
-            if (m_abilityLevels.empty() || ability != m_lastAbility) {
-                m_lastAbility = ability;
+            if (m_abilityLevels.empty() || m_lastAbility.lock().get() != ability) {
+                m_lastAbility = ability->shared_from_this();
                 m_abilityLevels.push_back(ability->IsLevelUp() ? ability->GetNewIndex() : -1);
             }
-            if (ability->HasFocusArrived() && answered != ability) {
-                answered = ability;
+            if (ability->HasFocusArrived() && answered.lock().get() != ability) {
+                answered = ability->shared_from_this();
                 Press("menu_accept");
                 m_slot->Update(kExperienceStep);
                 Press("menu_accept");
@@ -115,7 +117,7 @@ protected:
     std::vector<std::unique_ptr<Actor>> m_actors;
     WidgetModalMenu* m_slot = nullptr;
     ExperienceMenu* m_menu = nullptr;
-    const AbilityMenu* m_lastAbility = nullptr;
+    std::weak_ptr<MenuItem> m_lastAbility;
     std::vector<int32_t> m_abilityLevels;
     int m_closed = 0;
 };
@@ -241,7 +243,7 @@ TEST_F(ExperienceMenuTest, FlatOrFallingThresholdsEndTheRow)
         }
         Member("marlow").SetUpgradeValue("upgrades", 100);
         m_abilityLevels.clear();
-        m_lastAbility = nullptr;
+        m_lastAbility.reset();
         Open(300, 0, 0);
         ASSERT_EQ(Stored("marlow"), 400);
         ASSERT_TRUE(RunToContinue());
