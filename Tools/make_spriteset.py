@@ -8,7 +8,9 @@ A description names its output folder below Resources/Bundle (or below
   atlas         the atlas name; the images are packed with make_atlas.pack_atlas
                 into <folder>/<atlas>.png and .txt, and atlas.lst lists it
   images        {name: {"size": [w, h], "shape": "rect" | "ellipse" | "round",
-                 "fill": [r, g, b, a], "outline": [r, g, b, a]}}, drawn here
+                 "fill": [r, g, b, a], "outline": [r, g, b, a], "caption":
+                 {"text", "font" (a DejaVu file), "size", "color": [r, g, b, a]}}},
+                 drawn here; a caption is centred on the shape
   definitions   [{"name", "texture", "offset": [x, y], "frameCount",
                   "placements": [{"instance", "definition", "depth", "position",
                                   "rotation" (radians), "scale", "frames": [first, last],
@@ -36,7 +38,7 @@ import pathlib
 import struct
 import sys
 
-from PIL import Image, ImageDraw
+from PIL import Image, ImageDraw, ImageFont
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
 import make_atlas  # noqa: E402
@@ -46,6 +48,7 @@ BUNDLE = ROOT / "Resources" / "Bundle"
 DESCRIPTIONS = ROOT / "Tools" / "spritesets"
 CORPUS = ROOT / "Tests" / "Fuzz" / "corpus" / "SpriteSetFuzz"
 MARKER_TYPES = {"line": 0, "rect": 1, "point": 2, "polygon": 3}
+DEJAVU = pathlib.Path("/usr/share/fonts/truetype/dejavu")
 
 
 def text(value):
@@ -110,6 +113,10 @@ def draw_image(look):
         draw.rounded_rectangle(box, radius=min(w, h) // 4, fill=fill, outline=outline, width=2)
     else:
         draw.rectangle(box, fill=fill, outline=outline, width=2 if outline else 0)
+    caption = look.get("caption")
+    if caption:
+        font = ImageFont.truetype(str(DEJAVU / caption["font"]), caption["size"])
+        draw.text((w / 2, h / 2), caption["text"], font=font, fill=tuple(caption["color"]), anchor="mm")
     return image
 
 
