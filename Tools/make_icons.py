@@ -23,6 +23,10 @@ smoke_bomb (a puff of three clouds), charge_shot (a bolt) and charge_heal (a
 cross with a bolt).
 Icons/Symbols/icon_weapon.png, icon_utility.png, icon_hat.png: the 96 x 96 signs an
 empty loadout slot shows, a faint outline of a pistol, a vest and a cap.
+Icons/Perks/<name>.png: the 64 x 64 pictures of the crew's perks in the ability menu,
+an action's sign, shrunk, on a rimmed disc whose colour tells the perk's kind (warm
+for attack, cool for defence, green for support, gold for rewards); "new", the
+placeholder of a level not yet unlocked, is a question mark.
 Needs python3-pil; the output is deterministic.
 """
 
@@ -36,6 +40,7 @@ SYMBOLS = ROOT / "Resources" / "Bundle" / "Icons" / "Symbols"
 HEALTHBAR = ROOT / "Resources" / "Bundle" / "Icons" / "Healthbar"
 STATUS = ROOT / "Resources" / "Bundle" / "Icons" / "Status"
 ACTIONS = ROOT / "Resources" / "Bundle" / "Icons" / "Actions"
+PERKS = ROOT / "Resources" / "Bundle" / "Icons" / "Perks"
 
 SIZE = 64
 DISC = (236, 240, 244, 255)
@@ -176,6 +181,53 @@ def action_icon(name):
     return image
 
 
+PERK_GROUNDS = {
+    "attack": (200, 88, 60, 255),
+    "defence": (70, 110, 170, 255),
+    "support": (64, 150, 100, 255),
+    "reward": (200, 160, 60, 255),
+    "charge": (130, 90, 190, 255),
+}
+# Each perk: the action sign it shows and the kind its disc's colour tells.
+PERK_SIGNS = {
+    "steady_hands": ("attack", "attack"),
+    "last_stand_fury": ("melee", "attack"),
+    "dug_in": ("guard", "defence"),
+    "storm_coil": ("charge_shot", "charge"),
+    "coil_mend": ("charge_heal", "charge"),
+    "blindside": ("walk", "attack"),
+    "keen_flank": ("walk", "reward"),
+    "grit": ("guard", "support"),
+    "bounty_streak": ("attack", "reward"),
+    "rally_call": ("heal", "support"),
+    "quick_fingers": ("charge_shot", "support"),
+    "thick_hide": ("guard", "defence"),
+    "blast_padding": ("smoke_bomb", "defence"),
+    "spare_cell": ("charge_heal", "support"),
+    "blood_thirst": ("melee", "reward"),
+}
+PERK_SIGN_SIZE = 42
+
+
+def perk_icon(name):
+    size = ACTION_SIZE
+    image = Image.new("RGBA", (size, size), (0, 0, 0, 0))
+    draw = ImageDraw.Draw(image)
+    if name == "new":
+        draw.ellipse([2, 2, size - 3, size - 3], fill=(70, 76, 92, 255), outline=STATUS_RIM, width=3)
+        c = size // 2
+        draw.arc([c - 12, 12, c + 12, 36], 180, 90, fill=ACTION_SIGN, width=6)
+        draw.rectangle([c - 3, 33, c + 3, 42], fill=ACTION_SIGN)
+        draw.ellipse([c - 4, 46, c + 4, 54], fill=ACTION_SIGN)
+        return image
+    sign, kind = PERK_SIGNS[name]
+    draw.ellipse([2, 2, size - 3, size - 3], fill=PERK_GROUNDS[kind], outline=STATUS_RIM, width=3)
+    picture = action_icon(sign).resize((PERK_SIGN_SIZE, PERK_SIGN_SIZE), Image.LANCZOS)
+    offset = (size - PERK_SIGN_SIZE) // 2
+    image.alpha_composite(picture, (offset, offset))
+    return image
+
+
 EMPTY_SLOT_SIZE = 96
 EMPTY_SLOT_SIGN = (150, 170, 200, 150)
 
@@ -217,6 +269,9 @@ def main():
     ACTIONS.mkdir(parents=True, exist_ok=True)
     for name in ACTION_NAMES:
         action_icon(name).save(ACTIONS / (name + ".png"), optimize=False)
+    PERKS.mkdir(parents=True, exist_ok=True)
+    for name in list(PERK_SIGNS) + ["new"]:
+        perk_icon(name).save(PERKS / (name + ".png"), optimize=False)
 
 
 if __name__ == "__main__":
