@@ -11,10 +11,9 @@
 #include "BlurScreen.h"
 #include "Camera.h"
 #include "FrameTime.h"
-#include "GLRenderState.h"
+#include "GLGameBackends.h"
 #include "GLState.h"
 #include "GLTestContext.h"
-#include "GLTextureDevice.h"
 #include "GameEngineRun.h"
 #include "Matrix4.h"
 #include "Menus.h"
@@ -59,11 +58,7 @@ test::GameEngineRun* FrontEndEngine()
         }
         context.release(); // current for the whole run
         setenv("ZOV_SOURCE_DIR", ZOV_SOURCE_DIR, 0);
-        PlatformBackends backends;
-        backends.m_createQuadBatch = [](int maxQuads) { return std::make_unique<QuadBatch>(maxQuads); };
-        backends.m_createPrimitiveBatch = [] { return std::make_unique<PrimitiveBatch>(); };
-        backends.m_textureDevice = GetGLTextureDevice();
-        backends.m_renderState = GetGLRenderState();
+        PlatformBackends backends = test::MakeGLBackends();
         auto run = std::make_unique<test::GameEngineRun>();
         run->Start("FrontEndBench", kFrontEndSize, std::move(backends));
         return run.release();

@@ -8,18 +8,15 @@
 
 #include "FrameTime.h"
 #include "GLCapabilities.h"
-#include "GLRenderState.h"
+#include "GLGameBackends.h"
 #include "GLState.h"
 #include "GLTestContext.h"
-#include "GLTextureDevice.h"
 #include "GameEngineRun.h"
 #include "Constants.h"
 #include "Ingame.h"
 #include "Menus.h"
 #include "PlatformComponents.h"
 #include "PopupQueue.h"
-#include "PrimitiveBatch.h"
-#include "QuadBatch.h"
 #include "RenderContext.h"
 #include "RenderTarget.h"
 #include "SaveSlots.h"
@@ -77,11 +74,7 @@ public:
             return false;
         }
         setenv("ZOV_SOURCE_DIR", ZOV_SOURCE_DIR, 0);
-        PlatformBackends backends;
-        backends.m_createQuadBatch = [](int maxQuads) { return std::make_unique<QuadBatch>(maxQuads); };
-        backends.m_createPrimitiveBatch = [] { return std::make_unique<PrimitiveBatch>(); };
-        backends.m_textureDevice = GetGLTextureDevice();
-        backends.m_renderState = GetGLRenderState();
+        PlatformBackends backends = test::MakeGLBackends();
         m_run.Start("RoundTripMemoryBench", kTripSize, std::move(backends));
         m_target = std::make_unique<RenderTarget>(iVector2(kTripSize, kTripSize), 0, TextureSampling{});
         SetScreenFramebuffer(m_target->GetFramebuffer());

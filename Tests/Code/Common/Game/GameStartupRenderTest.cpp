@@ -2,16 +2,13 @@
 
 #include "Color4.h"
 #include "DynamicTexture.h"
+#include "GLGameBackends.h"
 #include "GameEngineRun.h"
 #include "GameRenderResources.h"
 #include "RenderTarget.h"
-#include "GLRenderState.h"
 #include "GLTest.h"
 #include "GLTestTarget.h"
-#include "GLTextureDevice.h"
 #include "PlatformComponents.h"
-#include "PrimitiveBatch.h"
-#include "QuadBatch.h"
 #include "RenderContext.h"
 #include "System.h"
 
@@ -38,11 +35,7 @@ protected:
         if (IsSkipped() || HasFatalFailure()) {
             return;
         }
-        PlatformBackends backends;
-        backends.m_createQuadBatch = [](int maxQuads) { return std::make_unique<QuadBatch>(maxQuads); };
-        backends.m_createPrimitiveBatch = [] { return std::make_unique<PrimitiveBatch>(); };
-        backends.m_textureDevice = GetGLTextureDevice();
-        backends.m_renderState = GetGLRenderState();
+        PlatformBackends backends = test::MakeGLBackends();
         m_run.Start("GameStartupRenderTest", kSize, std::move(backends));
         ASSERT_TRUE(m_run.errors.empty()) << m_run.errors.front();
     }
