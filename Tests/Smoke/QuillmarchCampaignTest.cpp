@@ -17,7 +17,6 @@
 #include <iostream>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace zov {
@@ -46,15 +45,8 @@ TEST_F(QuillmarchCampaignTest, PlaysTheSampleCampaignFromTheLogosToItsExitTwiceT
     const std::string arguments = "-fixedstep -seed 19 -set Debug.SetEncounter encounter_first -quitafter " +
                                   std::to_string(updates) + " -inputscript '" + script.string() + "'";
 
-    test::QuillmarchRun first;
-    test::QuillmarchRun second;
     const auto start = std::chrono::steady_clock::now();
-    {
-        std::thread other(
-            [&] { second = Run("second", arguments + " -drawevery " + std::to_string(test::kUndrawnUpdates)); });
-        first = Run("first", arguments + test::DrawOnlyCaptured(kFramesPerImage));
-        other.join();
-    }
+    const auto [first, second] = RunTwiceSideBySide(arguments, kFramesPerImage);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     std::cout << "Two side-by-side runs of the campaign took " << seconds << " s\n";
     RecordProperty("WallSeconds", std::to_string(static_cast<int>(seconds)));

@@ -20,7 +20,6 @@
 #include <unordered_set>
 #include <utility>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace zov {
@@ -47,19 +46,9 @@ TEST_F(QuillmarchFirstMissionTest, PlaysFromTheScriptedInputsAndReplaysToTheSame
     const std::string mission = "-fixedstep -seed 19 -set Debug.SetEncounter encounter_first -debugtoggle physics "
                                 "-quitafter " +
                                 std::to_string(updates) + " -inputscript '" + script.string() + "'";
-    // Two runs at once: they compete for the processors with each other and with their
-    // own drawing and worker threads, and only the first reads back and writes its
-    // frames, so each pass of their loops and the worker's jobs take different times in
-    // each; the fixed step ties every timer to the updates, and the fixed seed holds
-    // every job to the update that posted it.
-    test::QuillmarchRun first;
-    test::QuillmarchRun second;
-    {
-        std::thread other(
-            [&] { second = Run("second", mission + " -drawevery " + std::to_string(test::kUndrawnUpdates)); });
-        first = Run("first", mission + test::DrawOnlyCaptured(kFramesPerImage));
-        other.join();
-    }
+    // The fixed step ties every timer to the updates, and the fixed seed holds every job
+    // to the update that posted it.
+    const auto [first, second] = RunTwiceSideBySide(mission, kFramesPerImage);
     ASSERT_EQ(first.status, 0) << first.output;
     ASSERT_EQ(second.status, 0) << second.output;
     // Every line of the script was read, and every action it names had a key or button

@@ -24,6 +24,8 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 namespace zov::test {
@@ -126,6 +128,22 @@ protected:
         }
         return RunQuillmarch(m_program, m_root / "Resources", folder, m_root / (user + ".txt"),
                              "-set Screen.VSync 0 " + arguments);
+    }
+
+    // The same run twice at once, in the user folders "first" and "second": the first
+    // draws and captures one update in framesPerImage, the second draws almost nothing.
+    // They compete for the processors with each other and with their own drawing and
+    // worker threads, so each pass of their loops and the worker's jobs take different
+    // times in each; with the fixed step and seed they must still write the same slot.
+    std::pair<QuillmarchRun, QuillmarchRun> RunTwiceSideBySide(const std::string& arguments,
+                                                               int framesPerImage) const
+    {
+        std::pair<QuillmarchRun, QuillmarchRun> runs;
+        std::thread other(
+            [&] { runs.second = Run("second", arguments + " -drawevery " + std::to_string(kUndrawnUpdates)); });
+        runs.first = Run("first", arguments + DrawOnlyCaptured(framesPerImage));
+        other.join();
+        return runs;
     }
 
     std::string m_program;
