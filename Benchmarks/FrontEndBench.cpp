@@ -17,7 +17,6 @@
 #include "GameEngineRun.h"
 #include "Matrix4.h"
 #include "Menus.h"
-#include "PlatformComponents.h"
 #include "PopupMenu.h"
 #include "PopupQueue.h"
 #include "PrimitiveBatch.h"
@@ -58,9 +57,8 @@ test::GameEngineRun* FrontEndEngine()
         }
         context.release(); // current for the whole run
         setenv("ZOV_SOURCE_DIR", ZOV_SOURCE_DIR, 0);
-        PlatformBackends backends = test::MakeGLBackends();
         auto run = std::make_unique<test::GameEngineRun>();
-        run->Start("FrontEndBench", kFrontEndSize, std::move(backends));
+        run->Start("FrontEndBench", kFrontEndSize, test::MakeGLBackends());
         return run.release();
     }();
     return engine;

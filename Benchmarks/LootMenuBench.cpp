@@ -67,9 +67,11 @@ void BM_LootMenuFrameOpeningABox(benchmark::State& state)
     RenderContext context;
     context.quads = &quads;
     double time = 0.0;
+    // The box being opened is done, or there is no menu yet.
+    auto opened = [&] { return menu == nullptr || menu->GetOpenDelay() <= 0.0f; };
     // Left out of the count: what the player's press does, not what a frame costs.
     auto openNext = [&] {
-        if (menu != nullptr && menu->GetOpenDelay() > 0.0f) {
+        if (!opened()) {
             return;
         }
         LootMenuItem* next = nullptr;
@@ -93,7 +95,7 @@ void BM_LootMenuFrameOpeningABox(benchmark::State& state)
         return;
     }
     for (auto _ : state) {
-        if (menu == nullptr || menu->GetOpenDelay() <= 0.0f) {
+        if (opened()) {
             state.PauseTiming();
             openNext();
             state.ResumeTiming();

@@ -15,7 +15,6 @@
 #include "Constants.h"
 #include "Ingame.h"
 #include "Menus.h"
-#include "PlatformComponents.h"
 #include "PopupQueue.h"
 #include "RenderContext.h"
 #include "RenderTarget.h"
@@ -74,8 +73,7 @@ public:
             return false;
         }
         setenv("ZOV_SOURCE_DIR", ZOV_SOURCE_DIR, 0);
-        PlatformBackends backends = test::MakeGLBackends();
-        m_run.Start("RoundTripMemoryBench", kTripSize, std::move(backends));
+        m_run.Start("RoundTripMemoryBench", kTripSize, test::MakeGLBackends());
         m_target = std::make_unique<RenderTarget>(iVector2(kTripSize, kTripSize), 0, TextureSampling{});
         SetScreenFramebuffer(m_target->GetFramebuffer());
         return m_run.errors.empty();

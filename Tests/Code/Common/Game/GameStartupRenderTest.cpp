@@ -8,7 +8,6 @@
 #include "RenderTarget.h"
 #include "GLTest.h"
 #include "GLTestTarget.h"
-#include "PlatformComponents.h"
 #include "RenderContext.h"
 #include "System.h"
 
@@ -35,8 +34,7 @@ protected:
         if (IsSkipped() || HasFatalFailure()) {
             return;
         }
-        PlatformBackends backends = test::MakeGLBackends();
-        m_run.Start("GameStartupRenderTest", kSize, std::move(backends));
+        m_run.Start("GameStartupRenderTest", kSize, test::MakeGLBackends());
         ASSERT_TRUE(m_run.errors.empty()) << m_run.errors.front();
     }
 
