@@ -382,6 +382,12 @@ def feeds_xml(target_ids):
                    "<TargetId>%d</TargetId></Connection>" % int(target) for target in target_ids)
 
 
+def shape_target_xml(shape_id):
+    """A connection from a script node's "target" to the "shape" of a shape entity."""
+    return ("<Connection><SourceContact>target</SourceContact><TargetContact>shape</TargetContact>"
+            "<TargetId>%d</TargetId></Connection>" % shape_id)
+
+
 def layer_xml(name, depth, tileset, size, rows, properties, entities, element="TileLayer"):
     out = ["        <%s>" % element, "          <Name>%s</Name>" % name, "          <Depth>%s</Depth>" % depth]
     if properties:
@@ -469,27 +475,21 @@ def script_entities(scripts):
     gate = next((extra for extra in extras if extra[0] == "AwaitControl"), None)
     gated = [extra for extra in extras if extra is not gate]
     feeds = feeds_xml(extra[1] for extra in ([gate] if gate is not None else extras))
-    out.append("<ScriptEntity><Id>%d</Id><Name>on_enter</Name><Definition>OnEnter</Definition>"
-               "%s<Property><Name>%s</Name><Value>%s</Value></Property>"
-               "<Connections><Connection><SourceContact>out</SourceContact><TargetContact>in</TargetContact>"
-               "<TargetId>%d</TargetId></Connection><Connection><SourceContact>target</SourceContact>"
-               "<TargetContact>shape</TargetContact><TargetId>%d</TargetId></Connection>%s</Connections>"
-               "</ScriptEntity>"
-               % (base + 2, area, count[0], count[1], base + 3, zone, feeds))
+    out.append("<ScriptEntity><Id>%d</Id><Name>on_enter</Name><Definition>OnEnter</Definition>%s%s"
+               "<Connections>%s%s%s</Connections></ScriptEntity>"
+               % (base + 2, area, properties_xml([(count[0], count[1])]), feeds_xml([base + 3]),
+                  shape_target_xml(zone), feeds))
     for extra in extras:
         properties = assignments_xml(extra[2:])
-        target = ("<Connections><Connection><SourceContact>target</SourceContact><TargetContact>shape"
-                  "</TargetContact><TargetId>%d</TargetId></Connection></Connections>" % zone
-                  if extra[0] == "CameraTarget" else "")
+        target = "<Connections>%s</Connections>" % shape_target_xml(zone) if extra[0] == "CameraTarget" else ""
         if extra is gate:
             target = "<Connections>%s</Connections>" % feeds_xml(extra[1] for extra in gated)
         out.append("<ScriptEntity><Id>%s</Id><Name>%s</Name><Definition>%s</Definition>%s%s%s</ScriptEntity>"
                    % (extra[1], extra[0].lower(), extra[0], area, properties, target))
     out.append("<ScriptEntity><Id>%d</Id><Name>spawn</Name><Definition>Spawn</Definition>"
-               "<Area>%d;%d;%d;%d</Area><Property><Name>Type</Name><Value>%s</Value></Property>"
-               "<Connections><Connection><SourceContact>target</SourceContact><TargetContact>shape</TargetContact>"
-               "<TargetId>%d</TargetId></Connection></Connections></ScriptEntity>"
-               % (base + 3, sx * TILE_W, sy * TILE_H, TILE_W, TILE_H, spawn_type, point))
+               "<Area>%d;%d;%d;%d</Area>%s<Connections>%s</Connections></ScriptEntity>"
+               % (base + 3, sx * TILE_W, sy * TILE_H, TILE_W, TILE_H, properties_xml([("Type", spawn_type)]),
+                  shape_target_xml(point)))
     return out
 
 
