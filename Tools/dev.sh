@@ -2,7 +2,8 @@
 # One entry point for a fresh Debian 12 machine:
 #   bash Tools/dev.sh play      install what is missing, build, start the game
 #   bash Tools/dev.sh test      install what is missing, build with sanitizers, fuzz briefly,
-#                               run every test, then the threaded ones under ThreadSanitizer;
+#                               run every test, then the pictures and whole-program runs in the
+#                               players' build, then the threaded ones under ThreadSanitizer;
 #                               under CI=true, first check the generated content (see content)
 #   bash Tools/dev.sh content   rerun the content scripts; fail if the committed output changes
 set -euo pipefail
@@ -46,15 +47,22 @@ with_display() {
   fi
 }
 
-# Configures a clang build folder; one first configured with another compiler starts afresh.
-configure_clang() {
-  local dir=$1 fresh=()
-  shift
-  if [ -f "$dir/CMakeCache.txt" ] && ! grep -q '^CMAKE_CXX_COMPILER:[A-Z]*=.*clang++' "$dir/CMakeCache.txt"; then
+# Configures a build folder with the named compiler (clang or gcc); one first configured
+# with the other starts afresh.
+configure_with() {
+  local compiler=$1 dir=$2 fresh=() cc cxx
+  shift 2
+  if [ "$compiler" = clang ]; then cc=clang cxx=clang++; else cc=gcc cxx=g++; fi
+  if [ -f "$dir/CMakeCache.txt" ] && ! grep -q "^CMAKE_CXX_COMPILER:[A-Z]*=.*/$cxx\$" "$dir/CMakeCache.txt"; then
     fresh=(--fresh)
   fi
-  CC=clang CXX=clang++ cmake "${fresh[@]}" -S "$root" -B "$dir" -G Ninja "$@"
+  CC=$cc CXX=$cxx cmake "${fresh[@]}" -S "$root" -B "$dir" -G Ninja "$@"
 }
+
+# What players run: gcc, optimised, each library's sources compiled in batches (a fresh
+# build is several times faster than one source at a time; an edit rebuilds its batch).
+players_flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_UNITY_BUILD=ON -DCMAKE_UNITY_BUILD_BATCH_SIZE=64
+  -DZOV_BUILD_BENCHMARKS=OFF)
 
 # Reruns the scripts that generate committed data and fails when their output differs
 # from what is committed: a hand edit, or a script changed without its output.
@@ -162,9 +170,8 @@ kill_tree() {
 case "${1:-}" in
   play)
     install_missing
-    cmake -S "$root" -B "$root/build/release" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-      -DZOV_BUILD_TESTS=OFF -DZOV_BUILD_BENCHMARKS=OFF
-    cmake --build "$root/build/release" -j "$jobs"
+    configure_with gcc "$root/build/release" "${players_flags[@]}" -DZOV_BUILD_TESTS=OFF
+    cmake --build "$root/build/release" --target quillmarch -j "$jobs"
     # The game data of the work tree, unless the caller points elsewhere.
     export ZOV_RESOURCE_DIR=${ZOV_RESOURCE_DIR:-$root/Resources}
     exec "$root/build/release/quillmarch" "${@:2}"
@@ -183,7 +190,7 @@ case "${1:-}" in
       ci_flags=(-DCMAKE_UNITY_BUILD=ON -DCMAKE_UNITY_BUILD_BATCH_SIZE=64 -DCMAKE_CXX_FLAGS_DEBUG=-gline-tables-only -DZOV_BUILD_BENCHMARKS=OFF
         -DZOV_SHARED_LIBS=ON)
     fi
-    stage configure configure_clang "$root/build/test" -DCMAKE_BUILD_TYPE=Debug -DZOV_SANITIZE=ON -DZOV_FUZZ=ON \
+    stage configure configure_with clang "$root/build/test" -DCMAKE_BUILD_TYPE=Debug -DZOV_SANITIZE=ON -DZOV_FUZZ=ON \
       "${ci_flags[@]}"
     stage build cmake --build "$root/build/test" -j "$jobs"
     # ThreadSanitizer: only the tests labelled "threads" and the libraries they link.
@@ -192,16 +199,33 @@ case "${1:-}" in
     # worker), and is waited for once they are done.
     (
       renice -n 19 "$BASHPID" >/dev/null
-      configure_clang "$root/build/tsan" -DCMAKE_BUILD_TYPE=Debug -DZOV_TSAN=ON \
+      configure_with clang "$root/build/tsan" -DCMAKE_BUILD_TYPE=Debug -DZOV_TSAN=ON \
         -DZOV_BUILD_BENCHMARKS=OFF "${ci_flags[@]}"
       cmake --build "$root/build/tsan" --target zov_thread_tests -j "$jobs"
     ) >"$root/build/tsan-build.log" 2>&1 &
     tsan_build=$!
-    trap 'kill_tree "$tsan_build"' EXIT
+    # The players' build: the play build's code (gcc leaves the code it makes the same
+    # without debug information, which only slows the build), with the tests that compare
+    # pictures or run the whole program, and a test that plays the scripted runs in both
+    # builds and compares their slots. Built behind the rest too.
+    (
+      renice -n 19 "$BASHPID" >/dev/null
+      configure_with gcc "$root/build/players" "${players_flags[@]}" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -DNDEBUG" \
+        -DZOV_OTHER_QUILLMARCH="$root/build/test/quillmarch"
+      cmake --build "$root/build/players" --target zov_players_tests -j "$jobs"
+    ) >"$root/build/players-build.log" 2>&1 &
+    players_build=$!
+    trap 'kill_tree "$tsan_build"; kill_tree "$players_build"' EXIT
     stage fuzz run_fuzzers "$root/build/test"
     export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}
     export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
     stage tests with_display ctest --test-dir "$root/build/test" --output-on-failure -j "$jobs" "${@:2}"
+    if ! stage players-build wait "$players_build"; then
+      tail -n 60 "$root/build/players-build.log"
+      echo "The players' build failed (build/players-build.log)." >&2
+      exit 1
+    fi
+    stage players-tests with_display ctest --test-dir "$root/build/players" -L players --output-on-failure -j "$jobs"
     if ! stage tsan-build wait "$tsan_build"; then
       tail -n 60 "$root/build/tsan-build.log"
       echo "The ThreadSanitizer build failed (build/tsan-build.log)." >&2

@@ -18,11 +18,14 @@
 #                                        its own.
 #   zov_benchmark(FileStem [DEPS lib...])
 #   zov_fuzz(FileStem [DEPS lib...])     libFuzzer target with seeds in corpus/FileStem
-#                                        (all of them one program, zov_fuzz).
+#                                        (all of them one program, zov_fuzz); the CTest
+#                                        entry FileStemSeeds (label fuzzseeds) replays them.
 #
 # Instrumentation (ZOV_SANITIZE, ZOV_FUZZ, ZOV_TSAN) reaches every library, so one
 # build of the libraries serves the tests and, under clang, the fuzz targets.
-# Tests named in ZOV_THREAD_TESTS (Tests/CMakeLists.txt) get the label "threads".
+# Tests named in ZOV_THREAD_TESTS (Tests/CMakeLists.txt) get the label "threads"; tests that
+# compare kept images or files, or run the whole program, get the label "players" and join
+# the target zov_players_tests, which CI builds and runs in the players' configuration too.
 
 set(ZOV_WARNINGS -Wall -Wextra -Wshadow -Wnon-virtual-dtor -Woverloaded-virtual -Wpedantic)
 if(ZOV_WERROR)
@@ -251,6 +254,13 @@ function(zov_test stem)
     list(APPEND ARG_LABELS threads)
     add_dependencies(zov_thread_tests ${stem})
   endif()
+  # What the players' build must draw as the sanitizer build does: every comparison with a
+  # kept or computed image or a kept file, and every run of the whole program.
+  file(STRINGS ${CMAKE_CURRENT_SOURCE_DIR}/${stem}.cpp kept REGEX "MatchesGoldenImage|MatchesKept\\(|ImagesMatch\\(|ExpectMatchesKeptFile")
+  if(kept OR "smoke" IN_LIST ARG_LABELS)
+    list(APPEND ARG_LABELS players)
+    add_dependencies(zov_players_tests ${program})
+  endif()
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 300)
   endif()
@@ -405,4 +415,17 @@ function(zov_fuzz_program)
   endforeach()
   target_link_libraries(zov_fuzz PRIVATE ${deps})
   add_dependencies(zov_fuzzers zov_fuzz)
+  # Every target's seeds are replayed by an ordinary test, so a seed that fails fails every
+  # run; the fuzzing stage, cut short on a busy machine, may never reach them.
+  if(ZOV_BUILD_TESTS)
+    foreach(stem IN LISTS stems)
+      add_test(NAME ${stem}Seeds
+        COMMAND ${CMAKE_COMMAND} -DPROGRAM=${CMAKE_CURRENT_BINARY_DIR}/${stem}
+          -DCORPUS=${CMAKE_CURRENT_SOURCE_DIR}/corpus/${stem}
+          -DARTIFACTS=${CMAKE_CURRENT_BINARY_DIR}/seed-failures/${stem}
+          -P ${ZOV_CMAKE_DIR}/ReplayFuzzSeeds.cmake)
+      set_tests_properties(${stem}Seeds PROPERTIES LABELS fuzzseeds TIMEOUT 300
+        ENVIRONMENT "ZOV_SOURCE_DIR=${PROJECT_SOURCE_DIR};ZOV_HEADLESS=1")
+    endforeach()
+  endif()
 endfunction()

@@ -24,6 +24,7 @@
 #include "MenuItemFactory.h"
 #include "NullTextureBatch.h"
 #include "Persistent.h"
+#include "QuestDefinition.h"
 #include "RenderContext.h"
 #include "ScreenLayout.h"
 #include "ScreenTable.h"
@@ -84,6 +85,10 @@ Setup& Prepare()
         MenuDefinition::GetTable().Clear();
         test::LoadDefinitionText(MenuDefinition::GetTable(), "menus.xml",
                                  "<MenuDefinitions><MenuDefinition><Name>default</Name></MenuDefinition></MenuDefinitions>");
+        // The game always has quests: a campaign cannot be made without them.
+        QuestDefinition::GetTable().Clear();
+        test::LoadDefinitionText(QuestDefinition::GetTable(), "quests.xml",
+                                 "<QuestDefinitions><Quest><Name>fuzz_quest</Name></Quest></QuestDefinitions>");
         // An alarm that raises tier 2, wakes turrets and ends in a self-destruct.
         setup.encounter = std::make_shared<EncounterDefinition>();
         using Step = EncounterDefinition::AlarmStep;

@@ -34,12 +34,7 @@ TEST_F(QuillmarchCampaignTest, PlaysTheSampleCampaignFromTheLogosToItsExitTwiceT
 {
     const fs::path smoke = test::SourceDir() / "Tests" / "Smoke";
     const fs::path campaign = smoke / "campaign.inputs";
-    // One script: the first mission's inputs, then the campaign's.
-    const fs::path script = m_root / "campaign_whole.inputs";
-    {
-        std::ofstream whole(script);
-        whole << test::ReadFileBytes(smoke / "first_mission.inputs") << test::ReadFileBytes(campaign);
-    }
+    const fs::path script = test::WriteWholeCampaignScript(m_root);
     const int updates = test::LastScriptedUpdate(script) + 600;
     ASSERT_GT(updates, 600) << script;
     const std::string arguments = "-fixedstep -seed 19 -set Debug.SetEncounter encounter_first -quitafter " +

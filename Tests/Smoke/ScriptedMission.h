@@ -102,6 +102,17 @@ inline std::unique_ptr<Persistent> ReadSlotCampaign(const std::filesystem::path&
     return campaign;
 }
 
+// The whole sample campaign as one script, written into folder: the first mission's
+// inputs, then the campaign's.
+inline std::filesystem::path WriteWholeCampaignScript(const std::filesystem::path& folder)
+{
+    const std::filesystem::path smoke = SourceDir() / "Tests" / "Smoke";
+    const std::filesystem::path script = folder / "campaign_whole.inputs";
+    std::ofstream whole(script);
+    whole << ReadFileBytes(smoke / "first_mission.inputs") << ReadFileBytes(smoke / "campaign.inputs");
+    return script;
+}
+
 class ScriptedMissionTest : public ::testing::Test
 {
 protected:
@@ -120,13 +131,19 @@ protected:
     // (-1 when the program did not exit normally) and its output.
     QuillmarchRun Run(const std::string& user, const std::string& arguments) const
     {
+        return RunProgram(m_program, user, arguments);
+    }
+
+    // The same with another build of the program.
+    QuillmarchRun RunProgram(const std::string& program, const std::string& user, const std::string& arguments) const
+    {
         const std::filesystem::path folder = m_root / user;
         if (!std::filesystem::exists(folder)) {
             std::filesystem::create_directories(folder);
             std::ofstream(folder / "settings.xml") << "<Settings>\n\t<Setting Key=\"Screen.WindowSize\" Value=\""
                                                    << kScriptWidth << ";" << kScriptHeight << "\"/>\n</Settings>\n";
         }
-        return RunQuillmarch(m_program, m_root / "Resources", folder, m_root / (user + ".txt"),
+        return RunQuillmarch(program, m_root / "Resources", folder, m_root / (user + ".txt"),
                              "-set Screen.VSync 0 " + arguments);
     }
 

@@ -71,8 +71,10 @@ struct ScreenLayout;
 // The world renderer of a mission. It follows the world through its events: every
 // drawable entity gets a visual record keyed by its id when it enters and loses it
 // before it leaves, and the fixed update keeps the records in step with the
-// simulation. Of the world it draws only the dynamic backdrop and the tip yet: the
-// game's debug drawing is what frames show until the passes exist.
+// simulation. Each frame it draws the whole mission: the dynamic backdrop, the hulls'
+// back decals, the draw list (tile layers, characters, objects, trails, lit through the
+// light map and under the fog), the projectile paths, the overlays, the pointers, the
+// world texts, the letterbox and the tip.
 //
 // It writes nothing of the mission but the speed-trail intensity in the game
 // context and the tip's glyph count. Its randomness comes from a generator of its
