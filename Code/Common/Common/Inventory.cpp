@@ -2,12 +2,17 @@
 
 #include "AchievementTracker.h"
 #include "ArchiveIO.h"
+#include "Constants.h"
+#include "EncounterDefinition.h"
 #include "HatDefinition.h"
+#include "LootDefinition.h"
+#include "OutsetDefinition.h"
 #include "TreasureDefinition.h"
 #include "UtilityDefinition.h"
 #include "WeaponDefinition.h"
 
 #include <algorithm>
+#include <limits>
 #include <map>
 
 namespace zov {
@@ -148,6 +153,40 @@ void Inventory::Save(OutputArchive& archive) const
     m_itemList.Save(archive);
 }
 
+ItemList::CapacityRange Inventory::GetCapacityRange()
+{
+    // Tools and tests may run without the constants file: its defaults hold then.
+    static const ConstantsValues kDefaults;
+    const Constants* found = Constants::GetTable().Find("default");
+    const ConstantsValues& constants = found != nullptr ? *found : kDefaults;
+    int64_t lowest = std::min({int64_t{0}, int64_t{constants.m_inventoryStartSize},
+                               int64_t{constants.m_newCampaignCapacity}});
+    int64_t highest = std::max(int64_t{constants.m_inventoryStartSize}, int64_t{constants.m_newCampaignCapacity});
+    const auto& outsets = OutsetDefinition::GetTable();
+    for (size_t i = 0; i < outsets.GetCount(); ++i) {
+        lowest = std::min<int64_t>(lowest, outsets.GetAt(i).m_inventorySize);
+        highest = std::max<int64_t>(highest, outsets.GetAt(i).m_inventorySize);
+    }
+    const auto addSlots = [&](int32_t slots) {
+        (slots < 0 ? lowest : highest) += slots;
+    };
+    const auto& loots = LootDefinition::GetTable();
+    for (size_t i = 0; i < loots.GetCount(); ++i) {
+        addSlots(loots.GetAt(i).GetInventorySlots());
+    }
+    const auto& encounters = EncounterDefinition::GetTable();
+    for (size_t i = 0; i < encounters.GetCount(); ++i) {
+        for (const mapped_const_string_ref& name : encounters.GetAt(i).m_masterLoot) {
+            if (const LootDefinition* loot = loots.Find(name)) {
+                addSlots(loot->GetInventorySlots());
+            }
+        }
+    }
+    constexpr int64_t kMin = std::numeric_limits<int32_t>::min();
+    constexpr int64_t kMax = std::numeric_limits<int32_t>::max();
+    return {static_cast<int32_t>(std::clamp(lowest, kMin, kMax)), static_cast<int32_t>(std::clamp(highest, kMin, kMax))};
+}
+
 void Inventory::Load(InputArchive& archive)
 {
     // A damaged record leaves the inventory as it was.
@@ -163,9 +202,10 @@ void Inventory::LoadFields(InputArchive& archive)
     ArchiveReadVector(archive, m_loadouts, [](InputArchive& in, Loadout& loadout) { loadout.Load(in); });
     ArchiveReadVector(archive, m_party, [](InputArchive& in, int32_t& id) { ArchiveReadInt32(in, id); });
     ArchiveReadVector(archive, m_partySlots, [](InputArchive& in, int32_t& id) { ArchiveReadInt32(in, id); });
-    m_crewList.Load(archive);
-    m_hatList.Load(archive);
-    m_itemList.Load(archive);
+    const ItemList::CapacityRange capacities = GetCapacityRange();
+    m_crewList.Load(archive, capacities);
+    m_hatList.Load(archive, capacities);
+    m_itemList.Load(archive, capacities);
 }
 
 bool Inventory::operator==(const Inventory& other) const

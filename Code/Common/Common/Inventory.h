@@ -66,6 +66,13 @@ public:
     // Throws InputArchive::CorruptData, leaving the inventory unchanged.
     void Load(InputArchive& archive);
 
+    // The item capacities the loaded definitions can give a campaign: from the
+    // smallest to the largest starting size (the constants' start size and
+    // new-campaign capacity, every outset's size), widened by the InventorySlots of
+    // every loot, counted once for the loot and once more for each shop entry that
+    // sells it. A saved capacity outside it is damage.
+    static ItemList::CapacityRange GetCapacityRange();
+
     bool operator==(const Inventory& other) const;
 
 private:

@@ -143,7 +143,7 @@ void ItemList::Save(OutputArchive& archive) const
     ArchiveWriteSet(archive, m_newIds, [](OutputArchive& out, int32_t id) { ArchiveWriteInt32(out, id); });
 }
 
-void ItemList::Load(InputArchive& archive)
+void ItemList::Load(InputArchive& archive, const CapacityRange& capacities)
 {
     Clear();
     const uint32_t version = ArchiveReadVersion(archive, kItemListVersion);
@@ -153,6 +153,8 @@ void ItemList::Load(InputArchive& archive)
     });
     ArchiveReadSet(archive, m_nameHistory, [](InputArchive& in, std::string& name) { ArchiveReadStdString(in, name); });
     ArchiveReadInt32(archive, m_capacity);
+    ArchiveCheck(archive, m_capacity >= capacities.lowest && m_capacity <= capacities.highest,
+                 "Size invalid or out of range");
     ArchiveReadSet(archive, m_idHistory, [](InputArchive& in, int32_t& id) { ArchiveReadInt32(in, id); });
     if (version >= 1) {
         ArchiveReadSet(archive, m_newIds, [](InputArchive& in, int32_t& id) { ArchiveReadInt32(in, id); });

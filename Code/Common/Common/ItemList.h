@@ -65,9 +65,17 @@ public:
 
     void SetIdCounter(int32_t* idCounter) { m_idCounter = idCounter; }
 
+    // The capacities a saved list may hold, both ends included.
+    struct CapacityRange
+    {
+        int32_t lowest = 0;
+        int32_t highest = 0;
+    };
+
     void Save(OutputArchive& archive) const;
-    // Replaces the contents; throws InputArchive::CorruptData.
-    void Load(InputArchive& archive);
+    // Replaces the contents; throws InputArchive::CorruptData ("Size invalid or out of
+    // range" for a capacity outside the range: the menus lay out one slot per unit).
+    void Load(InputArchive& archive, const CapacityRange& capacities);
 
     // Compares contents (not the counter binding).
     bool operator==(const ItemList& other) const;

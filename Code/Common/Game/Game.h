@@ -84,9 +84,10 @@ public:
     // or the storage commit failed (nothing pending, or no slot file, is not a failure).
     // LoadWorld reads the current slot's file, and when that does not load, its backup;
     // each failure is logged with the file and the reason. It never throws: when
-    // neither loads it sets "Menus.TriggerMenu" ("profiles_menu_profile_newer" for a
-    // save of a newer version, else "profiles_menu_profile_broken") and fires
-    // LoadFailedEvent. A file of a newer version is never stood in for by its backup.
+    // neither loads it sets "Menus.TriggerMenu" ("profiles_menu_profile_newer" when the
+    // slot's file is of a newer version, else "profiles_menu_profile_broken") and fires
+    // LoadFailedEvent. A slot file of a newer version is stood in for by its backup as a
+    // damaged one is; the next save keeps it whole under its ".newer" name.
     void SaveWorld();
     bool CommitWorldSave();
     void LoadWorld();
@@ -199,8 +200,9 @@ private:
     std::shared_ptr<OutputArchive> m_pendingArchive;
     bool m_loadedFromBackup = false;
     // The slot's file failed to load: the next save sets it aside rather than
-    // making it the backup.
+    // making it the backup, as ".newer" when a newer version of the game made it.
     bool m_slotFileUnloadable = false;
+    bool m_slotFileNewer = false;
 };
 
 } // namespace zov

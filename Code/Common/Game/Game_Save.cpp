@@ -131,9 +131,11 @@ bool Game::CommitWorldSave()
     const auto loadable = [unloadable](const SharedByteArray& file, uint64_t length) {
         return !unloadable && WorldSaveFile::HeaderReads(file, length);
     };
-    const bool written = WriteSaveFileSafely(store, path, bytes.GetShared(), bytes.Size(), loadable);
+    const bool written = WriteSaveFileSafely(store, path, bytes.GetShared(), bytes.Size(), loadable,
+                                             m_slotFileNewer ? kNewerSuffix : kDamagedSuffix);
     if (written) {
         m_slotFileUnloadable = false;
+        m_slotFileNewer = false;
     }
     const uint32_t ticket = written ? store.Commit() : 0;
     m_pendingArchive.reset();
@@ -190,6 +192,7 @@ void Game::LoadWorld()
         const std::string name = slots->GetCurrentFileName();
         const std::string candidates[] = {name, name + kBackupSuffix};
         bool tried = false;
+        bool slotFileNewer = false;
         for (const std::string& path : candidates) {
             if (name.empty() || !slots->GetStore().Exists(path)) {
                 continue;
@@ -205,15 +208,14 @@ void Game::LoadWorld()
                 LoadWorldFrom(path);
                 m_loadedFromBackup = path != name;
                 m_slotFileUnloadable = m_loadedFromBackup && slots->GetStore().Exists(name);
+                m_slotFileNewer = m_slotFileUnloadable && slotFileNewer;
                 GameSaveLog("World loaded from " + path);
                 return;
             } catch (const std::runtime_error& failure) {
                 GameSaveLog("World save " + path + " not loaded: " + DescribeLoadFailure(failure, newer));
-            }
-            if (newer) {
-                // An older backup must not stand in for it: its next save would put the
-                // newer campaign aside.
-                break;
+                if (path == name) {
+                    slotFileNewer = newer;
+                }
             }
         }
         if (!tried) {

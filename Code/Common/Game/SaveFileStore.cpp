@@ -53,7 +53,7 @@ uint32_t UserSaveFileStore::Commit()
 }
 
 bool WriteSaveFileSafely(ISaveFileStore& store, const std::string& path, const SharedByteArray& bytes, uint64_t length,
-                         const SaveFileCheck& isLoadable)
+                         const SaveFileCheck& isLoadable, const char* unloadableSuffix)
 {
     const std::string fresh = path + ".new";
     if (!store.Write(fresh, bytes, length)) {
@@ -64,7 +64,7 @@ bool WriteSaveFileSafely(ISaveFileStore& store, const std::string& path, const S
         SharedByteArray old;
         const uint32_t oldLength = store.Read(path, old);
         const bool loadable = oldLength != 0 && isLoadable && isLoadable(old, oldLength);
-        if (!store.Link(path, path + (loadable ? kBackupSuffix : ".damaged"))) {
+        if (!store.Link(path, path + (loadable ? kBackupSuffix : unloadableSuffix))) {
             // The old file is still in place and whole.
             store.Delete(fresh);
             return false;

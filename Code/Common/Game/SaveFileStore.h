@@ -46,6 +46,10 @@ public:
 
 // The second name a slot's previous save keeps (see WriteSaveFileSafely).
 inline constexpr const char* kBackupSuffix = ".backup";
+// The names a previous save that would not load is kept under instead: damaged, or
+// made by a newer version of the game (kept whole for that version to read).
+inline constexpr const char* kDamagedSuffix = ".damaged";
+inline constexpr const char* kNewerSuffix = ".newer";
 
 // Whether the bytes of a slot file would load (the checks a load makes before
 // the records: version, checksum, campaign header).
@@ -55,11 +59,12 @@ using SaveFileCheck = std::function<bool(const SharedByteArray& bytes, uint64_t 
 // the old one or the new one:
 //   1. the new bytes go to path + ".new" (written, flushed, renamed into place);
 //   2. the old file gets a second name: path + ".backup" when it passes
-//      isLoadable, else path + ".damaged", so an unreadable file never replaces
-//      a good backup and is still kept for whoever wants to look at it;
+//      isLoadable, else path + unloadableSuffix (".damaged" or ".newer"), so an
+//      unreadable file never replaces a good backup and is still kept for whoever
+//      wants to look at it;
 //   3. path + ".new" is renamed over path.
 // True when the new file is in place.
 bool WriteSaveFileSafely(ISaveFileStore& store, const std::string& path, const SharedByteArray& bytes, uint64_t length,
-                         const SaveFileCheck& isLoadable);
+                         const SaveFileCheck& isLoadable, const char* unloadableSuffix = kDamagedSuffix);
 
 } // namespace zov

@@ -2,6 +2,7 @@
 
 #include "ArchiveNewerVersion.h"
 #include "Assert.h"
+#include "GameVersion.h"
 #include "InputArchive.h"
 #include "SaveFileStore.h"
 #include "SettingsHandler.h"
@@ -10,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace zov {
 
@@ -90,6 +92,9 @@ void SaveSlots::ProbeSlot(int32_t index, SaveSlotInfo& record) const
 {
     const std::string name = GetSlotFileName(index);
     const std::string candidates[] = {name, name + kBackupSuffix};
+    // A file of a newer version is passed over like a damaged one, but when no
+    // candidate reads, the slot says it is newer rather than broken.
+    std::optional<SaveSlotInfo> newer;
     for (size_t i = 0; i < std::size(candidates); ++i) {
         if (!m_store->Exists(candidates[i])) {
             if (i == 0) {
@@ -99,18 +104,28 @@ void SaveSlots::ProbeSlot(int32_t index, SaveSlotInfo& record) const
         }
         try {
             const std::shared_ptr<InputArchive> archive = WorldSaveFile::Read(*m_store, candidates[i]);
-            record = SaveSlotInfo();
-            record.GetHeader().Load(*archive);
-            record.SetPath(candidates[i]);
+            SaveSlotInfo read;
+            read.GetHeader().Load(*archive);
+            read.SetPath(candidates[i]);
+            if (IsNewerThanRunningGame(read.GetHeader().GetVersionStamp())) {
+                // Its records read, but a newer release wrote them: the menus refuse it.
+                newer = newer.value_or(read);
+                continue;
+            }
+            record = read;
             return;
         } catch (const ArchiveNewerVersion&) {
-            record = SaveSlotInfo();
-            record.MarkFromNewerVersion();
-            return;
+            if (!newer) {
+                newer.emplace();
+                newer->MarkFromNewerVersion();
+            }
         } catch (const std::runtime_error&) {
             record = SaveSlotInfo();
             record.MarkBroken();
         }
+    }
+    if (newer) {
+        record = *newer;
     }
 }
 

@@ -81,8 +81,10 @@ public:
     // Takes the current slot from "Session.CurrentProfile" (clamped to 0..2, the
     // setting is left alone), fills the file names and probes each slot: its
     // ".dat", then its ".backup". A candidate that fails to read marks the slot
-    // broken and the next one is tried; nothing escapes. A ".dat" of a newer
-    // version ends the probe: an older backup must not stand in for it.
+    // broken and the next one is tried; nothing escapes. A candidate of a newer
+    // version (a file or record version, or a release stamp, this game does not
+    // know) is passed over the same way, so a good backup stands in for it; when
+    // none reads, the slot shows the newer one.
     void Scan();
 
     int32_t GetCurrentIndex() const;

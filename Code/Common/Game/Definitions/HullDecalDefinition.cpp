@@ -7,6 +7,8 @@
 
 #include <pugixml.hpp>
 
+#include <cmath>
+
 namespace zov {
 
 namespace {
@@ -24,6 +26,17 @@ uint32_t DirectionBit(std::string_view token)
         }
     }
     return 0;
+}
+
+// Limits of the numbers a decal is placed with.
+constexpr float kMaxFraction = 16.0f;
+constexpr float kMaxScale = 64.0f;
+constexpr float kMaxRotation = 360.0f;
+constexpr float kMaxDepth = 1.0e6f;
+
+bool Within(float value, float limit)
+{
+    return std::isfinite(value) && std::fabs(value) <= limit;
 }
 
 } // namespace
@@ -83,11 +96,50 @@ void HullDecalDefinition::Read(const pugi::xml_node& node)
     m_ignoreCollision = Xml::ReadChildBool(node, "IgnoreCollision", m_ignoreCollision);
     m_fillEdge = Xml::ReadChildBool(node, "FillEdge", m_fillEdge);
     m_debugDrawExtra = Xml::ReadChildBool(node, "DebugDrawExtra", m_debugDrawExtra);
+    // Origin, box and ranges are fractions of the texture or the ship, scales multiply
+    // the texture and rotations are degrees: far beyond any of these, placing the decal
+    // overflows to infinity.
+    const char* const outOfRange = FirstValueOutOfRange();
+    ASSERT_RELEASE(outOfRange == nullptr,
+                   "Hull decal " << GetName().c_str() << " has " << (outOfRange != nullptr ? outOfRange : "")
+                                 << " out of range or not finite");
     // A decal of no size has no scale that fits a slot, and splitting a slot around it
     // never ends.
     const fpVector2 extent = m_collisionBoundsMax - m_collisionBoundsMin;
     ASSERT_RELEASE(extent.x > 0.0f && extent.y > 0.0f && m_scaleMax > 0.0f,
                    "Hull decal " << GetName().c_str() << " has no size (CollisionBounds or Scale)");
+}
+
+const char* HullDecalDefinition::FirstValueOutOfRange() const
+{
+    const struct
+    {
+        const char* name;
+        float value;
+        float limit;
+    } checks[] = {
+        {"Rotation Min", m_rotationMin, kMaxRotation},
+        {"Rotation Max", m_rotationMax, kMaxRotation},
+        {"Scale Min", m_scaleMin, kMaxScale},
+        {"Scale Max", m_scaleMax, kMaxScale},
+        {"Origin", m_origin.x, kMaxFraction},
+        {"Origin", m_origin.y, kMaxFraction},
+        {"Depth", m_depth, kMaxDepth},
+        {"HorizontalRange Min", m_horizontalRangeMin, kMaxFraction},
+        {"HorizontalRange Max", m_horizontalRangeMax, kMaxFraction},
+        {"VerticalRange Min", m_verticalRangeMin, kMaxFraction},
+        {"VerticalRange Max", m_verticalRangeMax, kMaxFraction},
+        {"CollisionBounds Min", m_collisionBoundsMin.x, kMaxFraction},
+        {"CollisionBounds Min", m_collisionBoundsMin.y, kMaxFraction},
+        {"CollisionBounds Max", m_collisionBoundsMax.x, kMaxFraction},
+        {"CollisionBounds Max", m_collisionBoundsMax.y, kMaxFraction},
+    };
+    for (const auto& check : checks) {
+        if (!Within(check.value, check.limit)) {
+            return check.name;
+        }
+    }
+    return nullptr;
 }
 
 } // namespace zov

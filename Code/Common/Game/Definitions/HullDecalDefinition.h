@@ -39,7 +39,9 @@ public:
     // AllowedDirections is required ("Missing node: ..."). Texture falls back to the
     // entry's own name and HugDirection to the empty set at every Read, so neither is
     // taken over from a template. A collision box without width or height, or a largest
-    // scale of 0 or less, is refused ("Hull decal <name> has no size ...").
+    // scale of 0 or less, is refused ("Hull decal <name> has no size ..."), and so is
+    // a number that is not finite or lies far out of its range ("Hull decal <name> has
+    // <field> out of range or not finite").
     void Read(const pugi::xml_node& node) override;
 
     mapped_const_string_ref m_texture;
@@ -67,6 +69,10 @@ public:
     bool m_ignoreCollision = false;
     bool m_fillEdge = false;
     bool m_debugDrawExtra = false;
+
+private:
+    // The name of the first number that is not finite or out of its range; null when none.
+    const char* FirstValueOutOfRange() const;
 };
 
 } // namespace zov

@@ -90,11 +90,13 @@ public:
 
     // True while some actor performs a Blocking action (as of the last recompute).
     bool IsBlocking() const { return m_blocking; }
+    // Takes the blocking flag from the actors' current actions; a loaded world calls it so
+    // that its first update sees what the saved game's next update saw.
+    void RecomputeBlocking();
     // The next action id: never 0, and never one the actor's counters still hold.
     uint32_t NextActionId(const Actor& actor);
 
 private:
-    void RecomputeBlocking();
     Actor* FindActor(uint32_t actorId) const;
     Actor* GetActiveActor() const;
     ActionContext MakeContext(Actor& actor) const;

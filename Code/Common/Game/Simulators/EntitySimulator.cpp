@@ -588,7 +588,7 @@ Effect* EntitySimulator::SpawnEffect(const fpVector2& position, std::string_view
     auto effect = std::make_unique<Effect>(std::move(definition));
     effect->m_physics.SetPosition(position);
     effect->m_angle = rotation;
-    effect->m_value = depth;
+    effect->m_depth = depth;
     AssignId(*effect);
     return &static_cast<Effect&>(AddEntity(std::move(effect), deferred));
 }

@@ -427,6 +427,7 @@ void EntitySimulator::PopulateSecondPass(TileMap& tileMap, const std::vector<Spa
             if (!effectName.empty()) {
                 if (Effect* effect = SpawnEffect(position, effectName, true, marker.rotation, marker.depth)) {
                     SetUpLevelEffect(*effect, marker.properties);
+                    effect->m_mirrored = ShipIsMirrored(record);
                 }
             }
         }

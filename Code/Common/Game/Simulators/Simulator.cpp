@@ -326,6 +326,7 @@ void Simulator::Load(InputArchive& archive)
         context->SpaceMapOpened.Emit();
     }
     GetActorSimulator().GetAlert().ActivateAlertedActors();
+    GetActorSimulator().GetActions().RecomputeBlocking();
 }
 
 void Simulator::SendCrewToStations()

@@ -197,8 +197,8 @@ void Visualizer::BuildDrawList()
         }
         const Effect& effect = *visual.effect;
         const std::vector<EffectDefinition::ParticleEntry>& entries = effect.GetDefinition().m_particleEffects;
-        // Effects are drawn in the play plane: the effect entity carries no depth.
-        const float depth = 0.0f;
+        const float depth = effect.m_depth;
+        ReportBadDepth(depth, effect.m_id);
         for (size_t i = 0; i < visual.effectSlots.size() && i < entries.size(); ++i) {
             ParticleEffect* particles = visual.effectSlots[i].get();
             if (particles == nullptr) {

@@ -200,8 +200,12 @@ void Visualizer::UpdateEffectVisuals(const FrameTime& frame)
         EffectVisual& visual = *entry.second;
         const fpVector2 offset = m_world.GetTileMapOffsetAt(*visual.effect);
         visual.position = visual.effect->m_physics.GetPosition() + offset;
-        // Effects have no culled flag yet: every one is kept running, on the view or off.
-        UpdateEffectVisual(frame, visual, offset);
+        // A culled effect off the view keeps its last box, which brings it back in view.
+        const fpRect box(visual.position.x + visual.boxOffset.x, visual.position.y + visual.boxOffset.y,
+                         visual.boxSize.x, visual.boxSize.y);
+        if (!visual.effect->m_culled || fpRect::Overlaps(box, m_cullRect)) {
+            UpdateEffectVisual(frame, visual, offset);
+        }
     }
 }
 
@@ -250,8 +254,7 @@ void Visualizer::UpdateEffectVisual(const FrameTime& frame, EffectVisual& visual
         ParticleCommon& common = slot->GetCommon();
         common.position = visual.position;
         slot->offset = tileMapOffset;
-        // Effects carry no mirror flag yet.
-        common.mirrored = false;
+        common.mirrored = effect.m_mirrored;
         if ((entry.m_flags & EffectDefinition::kIgnoreRotation) == 0) {
             common.rotation = effect.m_angle;
         }

@@ -6,6 +6,7 @@
 #include "ArchiveIO.h"
 #include "Assert.h"
 #include "BehaviorMachine.h"
+#include "EntityRecord.h"
 #include "ModifierDefinition.h"
 #include "PerkData.h"
 #include "WeaponDefinition.h"
@@ -16,7 +17,7 @@ namespace zov {
 
 namespace {
 
-constexpr uint8_t kActorVersion = 4;
+constexpr uint8_t kActorVersion = 5;
 constexpr uint8_t kModifierVersion = 0;
 // A saved action is at least its name's length byte and its id.
 constexpr uint64_t kMinActionBytes = 5;
@@ -179,6 +180,50 @@ void Actor::ReadTurnState(InputArchive& archive, uint32_t version)
     readInt(m_aiOrder.abilityIndex);
 }
 
+// From version 5: the actor rules' state that lasts from one update to the next: the
+// guard stance, the aim and its lock, a charge, the walk done this turn, the turn's end
+// and its wait, the fade of a step. What each update rebuilds (melee contacts, the
+// darkening, the charge effect, which is never saved) is left out.
+void Actor::WriteSimulationState(OutputArchive& archive) const
+{
+    for (const bool flag : {m_guarding, m_aiming, m_aimConfirmed, m_aimLocked, m_charging, m_evacuating, m_turnEnded,
+                            m_postCharged, m_hidden, m_hasAimTarget, m_moved}) {
+        ArchiveWriteBool(archive, flag);
+    }
+    ArchiveWriteInt32(archive, m_pendingShrugDamage);
+    ArchiveWriteInt32(archive, m_shotsFired);
+    ArchiveWriteFloat(archive, m_postDelay);
+    ArchiveWriteFloat(archive, m_fade);
+    ArchiveWriteFloat(archive, m_aimAngle);
+    ArchiveWriteFloat(archive, m_targetAimAngle);
+    ArchiveWriteFixed64(archive, m_aimTarget);
+}
+
+void Actor::ReadSimulationState(InputArchive& archive, uint32_t version)
+{
+    // Older records: a fresh actor's values, as those saves always loaded.
+    if (version < 5) {
+        m_guarding = m_aiming = m_aimConfirmed = m_aimLocked = m_charging = m_evacuating = m_turnEnded =
+            m_postCharged = m_hidden = m_hasAimTarget = m_moved = false;
+        m_pendingShrugDamage = m_shotsFired = 0;
+        m_postDelay = m_fade = m_aimAngle = m_targetAimAngle = 0.0f;
+        m_aimTarget = fpVector2(0.0f, 0.0f);
+        return;
+    }
+    for (bool* flag : {&m_guarding, &m_aiming, &m_aimConfirmed, &m_aimLocked, &m_charging, &m_evacuating, &m_turnEnded,
+                       &m_postCharged, &m_hidden, &m_hasAimTarget, &m_moved}) {
+        ArchiveReadBool(archive, *flag);
+    }
+    ArchiveReadInt32(archive, m_pendingShrugDamage);
+    ArchiveReadInt32(archive, m_shotsFired);
+    for (float* value : {&m_postDelay, &m_fade, &m_aimAngle, &m_targetAimAngle}) {
+        ArchiveReadFloat(archive, *value);
+        CheckFiniteMotion(archive, *value);
+    }
+    ArchiveReadFixed64(archive, m_aimTarget);
+    CheckFiniteMotion(archive, m_aimTarget);
+}
+
 void Actor::Save(OutputArchive& archive) const
 {
     GameObject::Save(archive);
@@ -224,6 +269,7 @@ void Actor::Save(OutputArchive& archive) const
     ArchiveWriteSet(archive, m_names,
                     [](OutputArchive& out, mapped_const_string_ref name) { ArchiveWriteCString(out, name); });
     WriteTurnState(archive);
+    WriteSimulationState(archive);
 
     ArchiveWriteU32(archive, static_cast<uint32_t>(m_perks.size()));
     for (const std::shared_ptr<PerkData>& perk : m_perks) {
@@ -295,6 +341,7 @@ void Actor::Load(InputArchive& archive)
     ArchiveReadSet(archive, m_names,
                    [](InputArchive& in, mapped_const_string_ref& name) { ArchiveReadString(in, name); });
     ReadTurnState(archive, version);
+    ReadSimulationState(archive, version);
 
     if (m_hasPerformedAnyAction && GetBehaviorMachine() != nullptr) {
         GetBehaviorMachine()->Signal(kHasPerformedAnyActionEvent);

@@ -173,9 +173,10 @@ public:
     std::map<uint32_t, int32_t> m_cooldowns;
     std::map<uint32_t, int32_t> m_uses;
 
-    // Action rules' state (not saved yet). Abort makes the current action count as done
-    // without performing; the preview flag tells the action bar a choice is being made;
-    // the pose refresh asks the actor rules to look at stance and cover again.
+    // Action rules' state. Abort makes the current action count as done without
+    // performing; the preview flag tells the action bar a choice is being made; the pose
+    // refresh asks the actor rules to look at stance and cover again (these three last
+    // one update and are not saved); moved says the actor walked this turn (saved).
     bool m_abortAction = false;
     bool m_actionPreview = false;
     bool m_poseRefresh = false;
@@ -210,7 +211,9 @@ public:
     float m_airHeight = 0.0f;
     float m_holdTimer = 0.0f; // the actor waits while above 0
 
-    // Actor simulation state (not saved yet).
+    // Actor simulation state, saved (see WriteSimulationState) except the charge effect's
+    // id (that effect is never saved; the charge spawns it again), the darkening and the
+    // melee contacts (both rebuilt every update).
     bool m_guarding = false;
     bool m_aiming = false;
     bool m_aimConfirmed = false;
@@ -298,6 +301,9 @@ private:
     // The action and AI turn state of the record, with the AI's order.
     void WriteTurnState(OutputArchive& archive) const;
     void ReadTurnState(InputArchive& archive, uint32_t version);
+    // The actor rules' flags and numbers that last from update to update.
+    void WriteSimulationState(OutputArchive& archive) const;
+    void ReadSimulationState(InputArchive& archive, uint32_t version);
 
     std::shared_ptr<const ActorDefinition> m_actorDefinition;
 };

@@ -29,6 +29,7 @@ void Effect::SetLevelEvents(std::string event, std::string offEvent, std::string
     m_active = m_event.empty() && m_toggleEvent.empty();
     m_permanent = m_active && m_offEvent.empty();
     m_saved = true;
+    m_culled = true;
 }
 
 void Effect::Save(OutputArchive& archive) const
@@ -41,10 +42,10 @@ void Effect::Save(OutputArchive& archive) const
     ArchiveWriteU32(archive, m_target);
     ArchiveWriteCString(archive, m_bone);
     ArchiveWriteFloat(archive, m_angle);
-    ArchiveWriteFloat(archive, m_value);
+    ArchiveWriteFloat(archive, m_depth);
     ArchiveWriteFixed64(archive, m_scale);
     for (const bool flag :
-         {m_permanent, m_saved, m_ended, m_active, m_restart, m_suspended, m_keptWhenEnded, m_flag8}) {
+         {m_permanent, m_saved, m_ended, m_active, m_restart, m_suspended, m_keptWhenEnded, m_mirrored}) {
         ArchiveWriteBool(archive, flag);
     }
 }
@@ -62,15 +63,20 @@ void Effect::Load(InputArchive& archive)
     ArchiveReadFloat(archive, angle);
     CheckFiniteMotion(archive, angle);
     m_angle = angle;
-    ArchiveReadFloat(archive, m_value);
+    float depth = 0.0f;
+    ArchiveReadFloat(archive, depth);
+    // The draw list sorts by it: a NaN would break the order.
+    CheckFiniteMotion(archive, depth);
+    m_depth = depth;
     fpVector2 scale;
     ArchiveReadFixed64(archive, scale);
     CheckFiniteScale(archive, scale);
     m_scale = scale;
     for (bool* flag :
-         {&m_permanent, &m_saved, &m_ended, &m_active, &m_restart, &m_suspended, &m_keptWhenEnded, &m_flag8}) {
+         {&m_permanent, &m_saved, &m_ended, &m_active, &m_restart, &m_suspended, &m_keptWhenEnded, &m_mirrored}) {
         ArchiveReadBool(archive, *flag);
     }
+    m_culled = m_saved;
     // Its event has not come yet in the restored mission.
     if (m_active && !m_event.empty()) {
         m_active = false;

@@ -38,7 +38,9 @@ public:
     uint32_t m_target = 0; // entity id, 0 none
     mapped_const_string_ref m_bone;
     float m_angle = 0.0f;
-    float m_value = 0.0f;
+    // The depth it was spawned with (a level effect's "Depth"): where it is drawn and
+    // which fog hides it. Saved in the record's value field.
+    float m_depth = 0.0f;
     fpVector2 m_scale{1.0f, 1.0f};
     bool m_permanent = false;
     bool m_saved = false;
@@ -48,9 +50,16 @@ public:
     // Stop emitting: detached with a stop, or a muzzle effect whose actor does not aim.
     bool m_suspended = false;
     bool m_keptWhenEnded = false;
-    bool m_flag8 = false;
+    // Its particles are drawn mirrored: a level effect placed by a mirrored marker.
+    // Saved as the record's eighth flag.
+    bool m_mirrored = false;
     // Drawn over the fog of war (glows while loot is detected); not saved.
     bool m_visibleThroughFog = false;
+    // Its particles run only while near the view: set for the level's own effects,
+    // which stay for the whole mission. Spawned ones run on to their end wherever they
+    // are, since the rules remove them once they have finished. Not saved: a loaded
+    // effect is a level effect (only those are saved) and is culled again.
+    bool m_culled = false;
 
 private:
     std::shared_ptr<const EffectDefinition> m_definition;

@@ -168,7 +168,8 @@ TEST_F(InventoryTest, DamagedRecordsFailWithTheirTexts)
 
     // An item list whose name history holds one name twice.
     Bytes list = {0, 0, 2, 1, 'a', 1, 'a'};
-    EXPECT_EQ(CorruptDataText(list, [](InputArchive& archive) { ItemList(nullptr, "item list").Load(archive); }),
+    EXPECT_EQ(CorruptDataText(list,
+                              [](InputArchive& archive) { ItemList(nullptr, "item list").Load(archive, {0, 0}); }),
               "Duplicate value in set");
     // A huge loadout count cannot reserve more than the bytes left.
     Bytes loadouts = {0, 0, 0, 0, 0, 0xff, 0xff, 0xff, 0xff, 0x0f};
@@ -193,7 +194,7 @@ TEST_F(InventoryTest, NewIdsStayUntilSeenAndAreSavedWithTheList)
     const Bytes bytes = test::SavedBytes(items);
     InputArchive archive = ArchiveOver(bytes);
     ItemList loaded(nullptr, "item list");
-    loaded.Load(archive);
+    loaded.Load(archive, Inventory::GetCapacityRange());
     EXPECT_EQ(loaded, items);
     EXPECT_TRUE(loaded.IsNew(idol));
 
@@ -204,7 +205,7 @@ TEST_F(InventoryTest, NewIdsStayUntilSeenAndAreSavedWithTheList)
     older.pop_back();
     InputArchive olderArchive = ArchiveOver(older);
     ItemList fromOlder(nullptr, "item list");
-    fromOlder.Load(olderArchive);
+    fromOlder.Load(olderArchive, Inventory::GetCapacityRange());
     EXPECT_EQ(fromOlder, items);
     EXPECT_EQ(olderArchive.Remaining(), 0u);
 }

@@ -43,7 +43,6 @@ using FlowSaveBytes = std::vector<uint8_t>;
 
 const std::string kFlowSlot = SaveSlots::GetSlotFileName(0);
 const std::string kFlowBackup = kFlowSlot + ".backup";
-const std::string kFlowDamaged = kFlowSlot + ".damaged";
 
 // Whole Games over the sample content loading from slots on an in-memory disk, with
 // the log's lines kept to read what a load said.
@@ -102,9 +101,9 @@ protected:
 };
 
 // A slot file that does not load: the log says which and why; a good backup is
-// loaded in its place (never for a save of a newer version) and the damaged file is
-// set aside by the save that follows, so no good file is written over. Rows name how
-// the file is spoilt and what the log says of it.
+// loaded in its place and the file is set aside by the save that follows (as
+// ".newer" when a newer version made it), so no good file is written over. Rows name
+// how the file is spoilt and what the log says of it.
 TEST_F(GameSaveFlow, DamagedSlotsLoadTheirBackupOrSayWhy)
 {
     const FlowSaveBytes backup = SaveOfCampaign(100.0);
@@ -180,14 +179,6 @@ TEST_F(GameSaveFlow, DamagedSlotsLoadTheirBackupOrSayWhy)
         auto game = Build(true);
         EXPECT_NE(m_log.find(said), std::string::npos) << c.name << "\n" << m_log;
         EXPECT_TRUE(File(kFlowBackup) == backup) << c.name;
-        if (c.newer) {
-            // Nothing of the newer campaign is touched.
-            EXPECT_EQ(m_loadFailures, 1) << c.name;
-            EXPECT_EQ(m_settings->GetString("Menus.TriggerMenu"), trigger) << c.name;
-            EXPECT_TRUE(File(kFlowSlot) == damaged) << c.name;
-            EXPECT_FALSE(Has(kFlowDamaged)) << c.name;
-            continue;
-        }
         EXPECT_EQ(m_loadFailures, 0) << c.name;
         EXPECT_TRUE(game->IsLoadedFromBackup()) << c.name;
         // The player is told once the game is finished on the main thread.
@@ -199,7 +190,9 @@ TEST_F(GameSaveFlow, DamagedSlotsLoadTheirBackupOrSayWhy)
         EXPECT_NE(m_log.find("World loaded from " + kFlowBackup), std::string::npos) << c.name << "\n" << m_log;
         EXPECT_DOUBLE_EQ(game->GetContext().GetCampaign().GetPlayTime(), 100.0) << c.name;
         // Saved at once: the slot holds the backup's campaign again, the damaged file is aside.
-        EXPECT_TRUE(File(kFlowDamaged) == damaged) << c.name;
+        const std::string aside = kFlowSlot + (c.newer ? ".newer" : ".damaged");
+        EXPECT_TRUE(File(aside) == damaged) << c.name;
+        EXPECT_FALSE(Has(kFlowSlot + (c.newer ? ".damaged" : ".newer"))) << c.name;
         m_slots.Scan();
         EXPECT_EQ(m_slots.GetSlot(0).GetPath(), kFlowSlot) << c.name;
         EXPECT_DOUBLE_EQ(m_slots.GetSlot(0).GetHeader().GetPlayTime(), 100.0) << c.name;
@@ -207,7 +200,7 @@ TEST_F(GameSaveFlow, DamagedSlotsLoadTheirBackupOrSayWhy)
         game->SaveWorld();
         ASSERT_TRUE(game->CommitWorldSave()) << c.name;
         EXPECT_TRUE(Loadable(File(kFlowBackup))) << c.name;
-        EXPECT_TRUE(File(kFlowDamaged) == damaged) << c.name;
+        EXPECT_TRUE(File(aside) == damaged) << c.name;
     }
 }
 

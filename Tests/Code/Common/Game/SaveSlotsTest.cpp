@@ -355,31 +355,6 @@ TEST_F(SaveSlotsTest, AnUnreadableSlotFileIsSetAsideAndTheGoodBackupStays)
     }
 }
 
-// A slot file of a newer version ends the probe: an older backup standing in for it
-// would be continued, and its next save would put the newer campaign aside.
-TEST_F(SaveSlotsTest, ASlotFileOfANewerVersionIsNotStoodInForByItsBackup)
-{
-    SlotBytes newerFile = SlotFileBytes(2);
-    newerFile[0] = 3;
-    SlotBytes newerRecord = SlotFileBytes(2);
-    newerRecord[WorldSaveFile::kRecordsOffset] = PersistentHeader::kVersion + 1;
-    WorldSaveFile::StoreChecksum(newerRecord.data(), newerRecord.size());
-    for (const SlotBytes& newer : {newerFile, newerRecord}) {
-        m_store->files["savegame_000.dat"] = newer;
-        m_store->files["savegame_000.dat.backup"] = SlotFileBytes(1);
-        m_slots.Scan();
-        const SaveSlotInfo slot = m_slots.GetSlot(0);
-        EXPECT_TRUE(slot.IsFromNewerVersion());
-        EXPECT_FALSE(slot.IsIntact());
-        EXPECT_TRUE(slot.GetPath().empty());
-    }
-    // A damaged one still falls back.
-    m_store->files["savegame_000.dat"] = {0x01, 0x02};
-    m_slots.Scan();
-    EXPECT_FALSE(m_slots.GetSlot(0).IsFromNewerVersion());
-    EXPECT_EQ(m_slots.GetSlot(0).GetPath(), "savegame_000.dat.backup");
-}
-
 // The menus read the records while their set-up job scans on the worker.
 TEST_F(SaveSlotsTest, RecordsCanBeReadWhileAScanRuns)
 {

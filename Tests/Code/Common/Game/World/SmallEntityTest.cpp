@@ -164,13 +164,13 @@ TEST_F(SmallEntityTest, EveryPersistedClassRoundTrips)
     effect->m_target = 42;
     effect->m_bone = InternString("hand");
     effect->m_angle = 0.5f;
-    effect->m_value = 3.0f;
+    effect->m_depth = 3.0f;
     effect->m_scale = fpVector2(2.0f, 0.5f);
     effect->m_ended = true;
     effect->m_restart = true;
     effect->m_suspended = true;
     effect->m_keptWhenEnded = true;
-    effect->m_flag8 = true;
+    effect->m_mirrored = true;
 
     auto ladder = std::make_unique<Ladder>();
     ladder->m_height = 4;
@@ -212,7 +212,8 @@ TEST_F(SmallEntityTest, EveryPersistedClassRoundTrips)
     const auto& loadedEffect = static_cast<const Effect&>(*cases[1].blank);
     EXPECT_EQ(loadedEffect.m_offEvent, "lights_off");
     EXPECT_TRUE(loadedEffect.m_active);
-    EXPECT_TRUE(loadedEffect.m_flag8);
+    EXPECT_TRUE(loadedEffect.m_mirrored);
+    EXPECT_EQ(loadedEffect.m_depth, 3.0f);
     EXPECT_EQ(static_cast<const Ladder&>(*cases[2].blank).GetTile(), iVector2(2, 3));
     const auto& loadedShape = static_cast<const ShapeObject&>(*cases[3].blank);
     EXPECT_EQ(loadedShape.m_shapeType, ShapeObject::kRectangle);
