@@ -191,13 +191,14 @@ void Menus::PrepareInBackground()
     m_backdropName = menu != nullptr ? menu->m_defaultBackdrop.c_str() : "default";
     if (SaveSlots* slots = m_components.m_saveSlots) {
         slots->Scan();
-        // A campaign in the current slot shows the backdrop of the territory it reached.
+        // A campaign in the current slot shows the backdrop of the territory it reached. A
+        // slot that could not be read has no territory to show: its header is a blank one.
         const SaveSlotInfo slot = slots->GetCurrentSlot();
         const PersistentHeader& header = slot.GetHeader();
-        const bool empty = header.IsNewCampaign() && slot.IsIntact();
+        const bool campaign = slot.IsIntact() && !header.IsNewCampaign();
         const int32_t territory = header.GetFurthestTerritory();
         const DefinitionTable<TerritoryDefinition>& territories = TerritoryDefinition::GetTable();
-        if (!empty && territory >= 0 && static_cast<size_t>(territory) < territories.GetCount()) {
+        if (campaign && territory >= 0 && static_cast<size_t>(territory) < territories.GetCount()) {
             m_backdropName = territories.GetAt(static_cast<size_t>(territory)).m_backdrop.c_str();
         }
     }

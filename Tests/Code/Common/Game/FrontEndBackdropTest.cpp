@@ -29,7 +29,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <thread>
@@ -127,6 +129,16 @@ protected:
                                            bytes.Size()));
     }
 
+    // Torn in the middle of a write; no backup stands in for it.
+    void WriteDamagedSlot()
+    {
+        static const uint8_t torn[] = {1, 0xde, 0xad};
+        SharedByteArray bytes(new uint8_t[sizeof(torn)]);
+        std::copy(std::begin(torn), std::end(torn), bytes.get());
+        SaveSlots& slots = *Components().m_saveSlots;
+        ASSERT_TRUE(slots.GetStore().Write(SaveSlots::GetSlotFileName(slots.GetCurrentIndex()), bytes, sizeof(torn)));
+    }
+
     void DeleteCurrentSlot()
     {
         SaveSlots& slots = *Components().m_saveSlots;
@@ -165,11 +177,14 @@ TEST_F(FrontEndBackdropTest, TheCurrentSlotsCampaignShowsTheBackdropOfItsTerrito
         {"a campaign in the first territory", true, true, 0, "sector_one", "Backdrops/deep_space_sector"},
         {"a campaign in the second", true, true, 1, territories.GetAt(1).m_backdrop.c_str(), nullptr},
         {"a territory the table lacks", true, true, 40, "default", "Backdrops/deep_space"},
+        {"a damaged slot", true, true, -1, "default", "Backdrops/deep_space"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.slot);
         DeleteCurrentSlot();
-        if (c.file) {
+        if (c.territory < 0) {
+            WriteDamagedSlot();
+        } else if (c.file) {
             WriteCurrentSlot(c.started, c.territory);
         }
         Menus& menus = Enter();
