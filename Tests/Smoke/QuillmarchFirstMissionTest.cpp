@@ -250,8 +250,9 @@ TEST_F(QuillmarchFirstMissionTest, PlaysFromTheScriptedInputsAndReplaysToTheSame
     EXPECT_GT(test::PixelsIn(briefing, kMiddle, test::IsBriefingNavy), 2000) << briefing << ": no briefing";
 
     // Closing the options saves them, and the "settings saved" notice shows at the top
-    // left for a while; before the pause nothing is written there.
-    const auto isNoticeWhite = [](int r, int g, int b) { return r > 150 && g > 150 && b > 150; };
+    // left for a while; before the pause nothing is written there. The small capture
+    // minifies the text's mipmapped glyphs into light grey.
+    const auto isNoticeWhite = [](int r, int g, int b) { return r > 100 && g > 100 && b > 100; };
     constexpr test::PixelBox kNoticeCorner{0, 0, kWidth / 4, kHeight / 15};
     const test::ScriptedInput optionsClosed = test::ScriptedInputAfter(reload, "# The options close");
     ASSERT_GT(optionsClosed.update, 0) << reload;

@@ -35,6 +35,7 @@
 #include "SettingsHandler.h"
 #include "SystemComponents.h"
 #include "ITextureDevice.h"
+#include "TextureSampling.h"
 
 #include <memory>
 #include <utility>
@@ -145,6 +146,14 @@ void RegisterGameTypes()
         Globals().m_connections.push_back(std::move(tag));
         ApplySafeAreaScale(settings->GetFloat(kSafeAreaScaleKey));
     }
+    // Every texture loaded from here on gets mipmaps (levels 0 and 1, leaning to the
+    // sharper one), so the zoomed-out world does not shimmer; filter and wrap stay the
+    // rules' own.
+    TextureSampling sampling = GetDefaultTextureSampling();
+    sampling.mipmap = 2;
+    sampling.lodBias = -0.5f;
+    sampling.maxLod = 1.0f;
+    SetDefaultTextureSampling(sampling);
 }
 
 void ApplySafeAreaScale(float safeAreaScale)

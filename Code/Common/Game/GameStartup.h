@@ -17,8 +17,8 @@ struct GameHooks;
 GameHooks MakeGameHooks();
 
 // In System::Init: the game states under ids 0 to 5 (an id already taken
-// keeps its factory) and the screen's virtual size from Screen.SafeAreaScale
-// (followed from then on).
+// keeps its factory), the screen's virtual size from Screen.SafeAreaScale
+// (followed from then on), and mipmaps for every texture loaded afterwards.
 void RegisterGameTypes();
 // Definition group 1, during the engine's start-up.
 void LoadStartupDefinitions();

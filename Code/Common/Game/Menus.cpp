@@ -17,6 +17,7 @@
 #include "FrameTime.h"
 #include "FrontEndLayout.h"
 #include "GameVersion.h"
+#include "HandledRigidCharacterFactory.h"
 #include "IMusicPlayer.h"
 #include "IPrimitiveBatch.h"
 #include "ITextureBatch.h"
@@ -40,6 +41,7 @@
 #include "ScreenTable.h"
 #include "SettingsHandler.h"
 #include "SystemComponents.h"
+#include "TerritoryDefinition.h"
 #include "WorkQueues.h"
 
 #include <algorithm>
@@ -58,6 +60,8 @@ constexpr float kMenuMusicDelay = 3.0f;
 constexpr float kTransitionTime = 0.2f;
 // The logo fades out or in over half a second.
 constexpr float kLogoFadeSpeed = 2.0f;
+// The particles the backdrop bodies' emitters use.
+constexpr const char* kBackdropParticleFile = "Effects/ingame.pe";
 
 std::string Localized(const char* key)
 {
@@ -129,6 +133,7 @@ Menus::~Menus()
     m_pending.reset();
     m_popupMenu.reset();
     DeleteDynamicBackdrop(m_backdrop);
+    m_characterFactory.reset();
     m_connections.clear();
 }
 
@@ -171,11 +176,32 @@ void Menus::PrepareInBackground()
         }
     } finish{*this, preparation};
 
+    const MenuDefinition* menu = MenuDefinition::GetTable().Find("default");
+    if (menu != nullptr && m_components.m_assetHandler != nullptr) {
+        // Missing images stay empty and are not drawn.
+        AssetHandler& assets = *m_components.m_assetHandler;
+        if (!menu->m_backgroundBottom.empty()) {
+            m_bottomBackground = assets.GetTexture(const_string_range(std::string_view(menu->m_backgroundBottom.c_str())));
+        }
+        if (!menu->m_backgroundBottomSecondary.empty()) {
+            m_bottomSecondaryBackground =
+                assets.GetTexture(const_string_range(std::string_view(menu->m_backgroundBottomSecondary.c_str())));
+        }
+    }
+    m_backdropName = menu != nullptr ? menu->m_defaultBackdrop.c_str() : "default";
     if (SaveSlots* slots = m_components.m_saveSlots) {
         slots->Scan();
+        // A campaign in the current slot shows the backdrop of the territory it reached. A
+        // slot that could not be read has no territory to show: its header is a blank one.
+        const SaveSlotInfo slot = slots->GetCurrentSlot();
+        const PersistentHeader& header = slot.GetHeader();
+        const bool campaign = slot.IsIntact() && !header.IsNewCampaign();
+        const int32_t territory = header.GetFurthestTerritory();
+        const DefinitionTable<TerritoryDefinition>& territories = TerritoryDefinition::GetTable();
+        if (campaign && territory >= 0 && static_cast<size_t>(territory) < territories.GetCount()) {
+            m_backdropName = territories.GetAt(static_cast<size_t>(territory)).m_backdrop.c_str();
+        }
     }
-    const MenuDefinition* menu = MenuDefinition::GetTable().Find("default");
-    m_backdropName = menu != nullptr ? menu->m_defaultBackdrop.c_str() : "default";
     m_backdropScreen = menu != nullptr ? menu->m_backdropScreenIndex : 0;
 }
 
@@ -186,8 +212,10 @@ void Menus::OnEnter()
     UpdateLogo();
     // The backdrop's tables are in group 2; a failed load leaves the menus without one.
     if (m_components.m_assetHandler != nullptr && IsDefinitionGroupLoaded(2)) {
-        // The menus have no characters of their own: their backdrop makes no bodies.
-        m_backdrop = std::make_unique<DynamicBackdrop>(*m_components.m_assetHandler, nullptr, false);
+        // The backdrop's bodies (a drifting hulk, a beacon) are characters of their own.
+        m_characterFactory =
+            std::make_unique<HandledRigidCharacterFactory>(*m_components.m_assetHandler, kBackdropParticleFile);
+        m_backdrop = std::make_unique<DynamicBackdrop>(*m_components.m_assetHandler, m_characterFactory.get(), false);
         m_backdrop->SetBackdrop(m_backdropName.c_str());
     }
 
@@ -605,6 +633,17 @@ void Menus::Render(RenderContext& context)
 
     // The widgets only add quads; the pass is ours.
     quads.Begin(kBlendAlpha, nullptr, Matrix4::Identity());
+    const bool overlaid = AreScreensOverlaid();
+    if (m_bottomSecondaryBackground.texture && context.screenIndex == GetBottomScreenIndex() && !overlaid) {
+        quads.AddQuad(m_bottomSecondaryBackground, rect, m_bottomSecondaryBackground.rect, 0xffffffffu, 0.0f);
+    }
+    if (m_current && m_bottomBackground.texture && context.screenIndex == m_current->GetLayer()) {
+        // At its own size, centred on the menu.
+        const fpRect menuRect = m_current->GetAbsoluteRect();
+        const fpVector2 size(m_bottomBackground.rect.w, m_bottomBackground.rect.h);
+        quads.Draw(m_bottomBackground, fpVector2(menuRect.x + (menuRect.w - size.x) / 2.0f,
+                                                 menuRect.y + (menuRect.h - size.y) / 2.0f));
+    }
     if (m_current) {
         m_current->Render(context);
     }

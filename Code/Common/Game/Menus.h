@@ -15,6 +15,7 @@
 namespace zov {
 
 class DynamicBackdrop;
+class HandledRigidCharacterFactory;
 class LoadingScreen;
 class Menu;
 class MenuComponents;
@@ -90,6 +91,10 @@ public:
     LoadingScreen* GetLoadingScreen() const { return m_loadingScreen.get(); }
     DynamicBackdrop* GetBackdrop() const { return m_backdrop.get(); }
     const Texture& GetLogo() const { return m_logo; }
+    const Texture& GetBottomBackground() const { return m_bottomBackground; }
+    const Texture& GetBottomSecondaryBackground() const { return m_bottomSecondaryBackground; }
+    // The backdrop the preparation chose: the current slot's territory's, or the default.
+    const std::string& GetBackdropName() const { return m_backdropName; }
     // 0 logo shown .. 1 hidden.
     float GetLogoFade() const { return m_logoFade; }
     float GetTransitionTime() const { return m_transitionTime; }
@@ -136,8 +141,14 @@ private:
     bool m_fadeAllScreens = true;
     int m_fadeScreen = 0;
     std::shared_ptr<PopupMenu> m_popupMenu;
+    // Makes the backdrop's bodies; declared first, so it outlives the backdrop.
+    std::unique_ptr<HandledRigidCharacterFactory> m_characterFactory;
     std::unique_ptr<DynamicBackdrop> m_backdrop;
     Texture m_logo;
+    // "BackgroundBottom", centred on the current menu, and "BackgroundBottomSecondary",
+    // stretched over the bottom screen; empty unless the menu data names them.
+    Texture m_bottomBackground;
+    Texture m_bottomSecondaryBackground;
     int m_backdropScreen = 0;
     bool m_blurCurrent = false;
     bool m_blurNext = false;

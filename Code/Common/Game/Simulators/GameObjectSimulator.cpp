@@ -190,7 +190,7 @@ void GameObjectSimulator::UpdateDebugToggles()
             }
         }
     }
-    if (debug.ids || debug.names) {
+    if (debug.ids || debug.names || debug.actorNames) {
         DrawDebugTexts(debug);
     }
 }
@@ -213,6 +213,16 @@ void GameObjectSimulator::DrawDebugTexts(const GameObjectDebugToggles& debug) co
             draw->DrawMessage(object.GetDefinition().GetName().c_str(), ObjectDebugTextBox({box.x, box.y + box.h}),
                               kObjectDebugTextAnchor, kObjectDebugTextColor, 0.0f);
         }
+    }
+    if (!debug.actorNames) {
+        return;
+    }
+    // The definition the actor plays by now: the stat rebuild may have replaced its own.
+    for (const auto& [id, entity] : m_world.GetRegistry().GetActorView()) {
+        const auto& actor = static_cast<const Actor&>(*entity);
+        const fpRect box = ObjectWorldBox(actor);
+        draw->DrawMessage(actor.GetActorDefinition().GetName().c_str(), ObjectDebugTextBox({box.x, box.y + box.h}),
+                          kObjectDebugTextAnchor, kObjectDebugTextColor, 0.0f);
     }
 }
 
@@ -472,6 +482,7 @@ void GameObjectSimulator::UpdateGameObjectEffectSteps()
                 m_simulator.GetQuestSimulator().OnEntityKilled(object->m_id);
                 m_simulator.GetEntitySimulator().RemoveEntityById(object->m_id, 1);
             }
+            m_world.m_tacticsCamera.m_returnPoint = m_world.m_tacticsCamera.m_cameraTarget;
             step->m_finished = true;
         }
         if (!step->m_finished) {

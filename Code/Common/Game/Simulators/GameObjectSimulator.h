@@ -123,7 +123,7 @@ public:
 
 private:
     void UpdateDebugToggles();
-    // The "ids" and "names" texts on the game's debug drawing, when one is installed.
+    // The "ids", "names" and "actorNames" texts on the game's debug drawing, when one is installed.
     void DrawDebugTexts(const GameObjectDebugToggles& debug) const;
     // False when the object's removal was scheduled.
     bool UpdateLifetime(GameObject& object, float dt);

@@ -89,6 +89,9 @@ struct TacticsCameraState
     // Where the camera heads, how far it follows its focus, and whether the player
     // moved it by hand.
     fpVector2 m_cameraTarget{0.0f, 0.0f};
+    // Where the camera stood when a scripted object change let it go: the camera's
+    // target at the end of each "gameObjectEffect" step.
+    fpVector2 m_returnPoint{0.0f, 0.0f};
     float m_followBlend = 0.0f;
     bool m_manualCamera = false;
 

@@ -501,6 +501,13 @@ void UserInterface::PreRender(RenderContext& context)
     }
 }
 
+bool UserInterface::ShowsPromptStrip() const
+{
+    // The prompts give way to a scene that blocks everything, to the buy menu and to a
+    // speaking talk box.
+    return m_world.m_blockingRequests.m_current != 2 && GetMenu(MenuSlot::Buy) == nullptr && !IsTalkSpeaking();
+}
+
 void UserInterface::Render(RenderContext& context)
 {
     Font* font = nullptr;
@@ -526,13 +533,13 @@ void UserInterface::Render(RenderContext& context)
             m_spaceMenu->Render(context);
         }
         const GameContext* game = m_world.GetContext();
+        if (m_buttons && ShowsPromptStrip()) {
+            m_buttons->Render(context);
+        }
         if (m_tacticsBar && (game == nullptr || !game->IsSpaceMapOpen()) && GetMenu(MenuSlot::Buy) == nullptr) {
             m_tacticsBar->Render(context);
         }
         RenderPanels(context);
-        if (m_buttons) {
-            m_buttons->Render(context);
-        }
         if (m_talk && GetMissionMenu() == nullptr) {
             m_talk->Render(context);
         }

@@ -126,6 +126,9 @@ public:
     // A covering menu is open and the menus' definition makes those opaque: the world
     // and the HUD are not drawn.
     bool HidesWorld() const;
+    // Whether Render draws the prompt strip (when the HUD shows at all): not while a
+    // scene blocks everything (level 2), the buy menu is open or the talk box speaks.
+    bool ShowsPromptStrip() const;
     // This frame's pre-render began the blur capture.
     bool GetWorldOverlay() const { return m_blurBegun; }
 

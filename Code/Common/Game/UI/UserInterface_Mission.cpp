@@ -132,8 +132,9 @@ void UserInterface::RenderPanels(RenderContext& context)
         return;
     }
     const GameContext* game = m_world.GetContext();
-    // The alarm belongs to the mission; the status panel also serves the space map.
-    if (m_alarmPanel && (game == nullptr || !game->IsSpaceMapOpen())) {
+    // The alarm belongs to the fight, and stands still while the game is paused; the
+    // status panel also serves roaming and the space map.
+    if (m_alarmPanel && game != nullptr && game->GetState() == GameState::Tactics && !IsPausing()) {
         m_alarmPanel->Render(context);
     }
     if (m_statusPanel) {

@@ -92,6 +92,8 @@ public:
     void CreateBodies();
 
     bool IsDisabled() const { return m_disabled; }
+    // What makes the bodies; null when the user gave none.
+    HandledRigidCharacterFactory* GetCharacterFactory() const { return m_characters; }
     float GetDepth() const { return m_depth; }
     const std::vector<Layer>& GetLayers() const { return m_layers; }
     const Layer& GetStaticBackground() const { return m_static; }

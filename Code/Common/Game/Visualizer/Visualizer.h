@@ -278,6 +278,8 @@ public:
     void FlushWorldBatch(RenderContext& context, bool smoke);
     // A trail's ribbon; nothing for fewer than three points.
     void RenderTrail(const VisualTrail& trail, ILightOverlayBatch& batch);
+    // A light trail's ribbon into the light map's additive pass; quads beyond the batch's room are dropped.
+    void DrawLightTrail(const VisualTrail& trail, ITextureBatch& batch);
     void RenderShieldBeam(const ShieldBeamLink& link);
     // Null before CreateRenderResources.
     ILightOverlayBatch* GetLightOverlayBatch() const { return m_lightOverlayBatch.get(); }

@@ -15,6 +15,7 @@
 #include "IRenderTarget.h"
 #include "TileMap.h"
 #include "TileMapLayer.h"
+#include "VisualTrail.h"
 
 #include <algorithm>
 #include <vector>
@@ -111,6 +112,10 @@ void Visualizer::DrawLightMapContents(const RenderContext& context)
         for (const CharacterDecoration* decoration : characters) {
             decoration->character->Draw(quads);
         }
+    }
+    // Trails whose definition is a light glow here, added to the decorations' light.
+    for (const VisualTrail* trail : m_frameLightTrails) {
+        DrawLightTrail(*trail, quads);
     }
     quads.Flush();
 

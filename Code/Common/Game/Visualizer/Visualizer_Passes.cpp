@@ -101,6 +101,66 @@ float TrailFade(const TrailDefinition& definition, float age)
     return 1.0f;
 }
 
+// The trail's ribbon: a cross-section at each point, fading by age and joined at gentle
+// bends, faded out into and in after sharp corners; quad(from, to) gets each piece in
+// order. A trail without its image, its definition or three points has none.
+template <class QuadSink>
+void ForEachTrailQuad(const VisualTrail& trail, QuadSink&& quad)
+{
+    const std::shared_ptr<PhysicalTexture>& texture = trail.m_texture.texture;
+    const std::vector<TrailPoint>& points = trail.m_points;
+    if (!texture || trail.m_definition == nullptr) {
+        return;
+    }
+    const TrailDefinition& definition = *trail.m_definition;
+    const float height = texture->GetSize().y;
+    const float vTop = height > 0.0f ? trail.m_texture.rect.y / height : 0.0f;
+    const float vBottom = height > 0.0f ? (trail.m_texture.rect.y + trail.m_texture.rect.h) / height : 0.0f;
+    if (points.size() < 3) {
+        return;
+    }
+    const auto section = [&](size_t i, const fpVector2& d, float strength) {
+        const TrailPoint& point = points[i];
+        Color4 color = definition.m_color;
+        color.a *= TrailFade(definition, point.m_age) * strength;
+        return MakeCrossSection(point.m_position, d, point.m_width, point.m_u, vTop, vBottom, color.ToPackedRGBA8(),
+                                trail.m_environment);
+    };
+    CrossSection previous = section(0, fpVector2::Normalized(points[1].m_position - points[0].m_position), 0.0f);
+    for (size_t i = 1; i + 1 < points.size(); ++i) {
+        const fpVector2 a = fpVector2::Normalized(points[i].m_position - points[i - 1].m_position);
+        const fpVector2 b = fpVector2::Normalized(points[i + 1].m_position - points[i].m_position);
+        const float c = a.x * b.x + a.y * b.y;
+        if (c > kTrailSmoothCos) {
+            const float strength = std::clamp((c - kTrailSmoothCos) / (1.0f - kTrailSmoothCos), 0.0f, 1.0f);
+            const CrossSection next = section(i, fpVector2::Normalized(a + b), strength);
+            quad(previous, next);
+            previous = next;
+            continue;
+        }
+        // A sharp corner: fade out into it and in again after it.
+        const float k = std::clamp((c - kTrailCornerBlendCos) / (kTrailSmoothCos - kTrailCornerBlendCos), 0.0f, 1.0f);
+        const CrossSection into = section(i, fpVector2::Normalized(a + b * k), 0.0f);
+        quad(previous, into);
+        previous = section(i, fpVector2::Normalized(b + a * k), 0.0f);
+    }
+    const size_t last = points.size() - 1;
+    const CrossSection end = section(last, fpVector2::Normalized(points[last].m_position - points[last - 1].m_position), 0.0f);
+    quad(previous, end);
+}
+
+CommonBatchVertexFormat PlainVertex(const LightOverlayVertex& vertex)
+{
+    CommonBatchVertexFormat plain;
+    plain.x = vertex.x;
+    plain.y = vertex.y;
+    plain.z = vertex.z;
+    plain.color = vertex.color;
+    plain.u = vertex.u;
+    plain.v = vertex.v;
+    return plain;
+}
+
 } // namespace
 
 bool Visualizer::IsAOActive() const
@@ -329,46 +389,22 @@ void Visualizer::RenderDrawItems(RenderContext& context, std::span<const DrawIte
 
 void Visualizer::RenderTrail(const VisualTrail& trail, ILightOverlayBatch& batch)
 {
-    const std::shared_ptr<PhysicalTexture>& texture = trail.m_texture.texture;
-    const std::vector<TrailPoint>& points = trail.m_points;
-    if (!texture || trail.m_definition == nullptr) {
-        return;
-    }
-    const TrailDefinition& definition = *trail.m_definition;
-    const float height = texture->GetSize().y;
-    const float vTop = height > 0.0f ? trail.m_texture.rect.y / height : 0.0f;
-    const float vBottom = height > 0.0f ? (trail.m_texture.rect.y + trail.m_texture.rect.h) / height : 0.0f;
-    if (points.size() < 3) {
-        return;
-    }
-    const auto section = [&](size_t i, const fpVector2& d, float strength) {
-        const TrailPoint& point = points[i];
-        Color4 color = definition.m_color;
-        color.a *= TrailFade(definition, point.m_age) * strength;
-        return MakeCrossSection(point.m_position, d, point.m_width, point.m_u, vTop, vBottom, color.ToPackedRGBA8(),
-                                trail.m_environment);
-    };
-    CrossSection previous = section(0, fpVector2::Normalized(points[1].m_position - points[0].m_position), 0.0f);
-    for (size_t i = 1; i + 1 < points.size(); ++i) {
-        const fpVector2 a = fpVector2::Normalized(points[i].m_position - points[i - 1].m_position);
-        const fpVector2 b = fpVector2::Normalized(points[i + 1].m_position - points[i].m_position);
-        const float c = a.x * b.x + a.y * b.y;
-        if (c > kTrailSmoothCos) {
-            const float strength = std::clamp((c - kTrailSmoothCos) / (1.0f - kTrailSmoothCos), 0.0f, 1.0f);
-            const CrossSection next = section(i, fpVector2::Normalized(a + b), strength);
-            AppendRibbonQuad(batch, texture, previous, next);
-            previous = next;
-            continue;
-        }
-        // A sharp corner: fade out into it and in again after it.
-        const float k = std::clamp((c - kTrailCornerBlendCos) / (kTrailSmoothCos - kTrailCornerBlendCos), 0.0f, 1.0f);
-        const CrossSection into = section(i, fpVector2::Normalized(a + b * k), 0.0f);
-        AppendRibbonQuad(batch, texture, previous, into);
-        previous = section(i, fpVector2::Normalized(b + a * k), 0.0f);
-    }
-    const size_t last = points.size() - 1;
-    const CrossSection end = section(last, fpVector2::Normalized(points[last].m_position - points[last - 1].m_position), 0.0f);
-    AppendRibbonQuad(batch, texture, previous, end);
+    ForEachTrailQuad(trail, [&](const CrossSection& from, const CrossSection& to) {
+        AppendRibbonQuad(batch, trail.m_texture.texture, from, to);
+    });
+}
+
+void Visualizer::DrawLightTrail(const VisualTrail& trail, ITextureBatch& batch)
+{
+    // The plain quad format has no light stamp: the light map is not lit itself.
+    ForEachTrailQuad(trail, [&](const CrossSection& from, const CrossSection& to) {
+        Quad<CommonBatchVertexFormat> quad;
+        quad.vertices[0] = PlainVertex(from.top);
+        quad.vertices[1] = PlainVertex(from.bottom);
+        quad.vertices[2] = PlainVertex(to.top);
+        quad.vertices[3] = PlainVertex(to.bottom);
+        batch.AddVertexQuad(trail.m_texture.texture, quad);
+    });
 }
 
 void Visualizer::RenderShieldBeam(const ShieldBeamLink& link)

@@ -163,7 +163,8 @@ Texture TextureHandler::GetTexture(const_string_range name)
 
 Texture TextureHandler::LoadTexture(const std::string& name, const TextureDefinition& rule)
 {
-    std::shared_ptr<PhysicalTexture> image = LoadPhysicalTexture(name, rule.sampling, rule.flags, kTextureScale);
+    std::shared_ptr<PhysicalTexture> image =
+        LoadPhysicalTexture(name, WithDefaultTextureSampling(rule.sampling), rule.flags, kTextureScale);
     if (image == nullptr) {
         return Texture();
     }

@@ -23,4 +23,14 @@ struct TextureSampling
 // A hash for keyed containers: all six fields, in order.
 std::size_t HashTextureSampling(const TextureSampling& sampling);
 
+// The program-wide default sampling, which every texture loaded by name after it is
+// set copies: the texture's rule still chooses the filter and the wrap, the default
+// the mipmaps, the level-of-detail bias and the maximum level. Starts as
+// TextureSampling{}. Set at start-up; safe to read from the loading threads.
+void SetDefaultTextureSampling(const TextureSampling& sampling);
+TextureSampling GetDefaultTextureSampling();
+// The sampling of a texture loaded under a rule's sampling: the current default with
+// the rule's filter and wrap.
+TextureSampling WithDefaultTextureSampling(const TextureSampling& rule);
+
 } // namespace zov
