@@ -244,6 +244,8 @@ chain Always 40 > OnNewRound 41 > Toggle 42 Toggleable=false > AwaitControl 43 >
 # Whole ships of one fixed patch: file, patch, tile picture, entity lines. A mission's
 # patch forbids the generator its room: what it placed itself there (crates, pickups)
 # would stand on the crew's boarding positions and keep the crew aboard their own ship.
+# It offers a boarding position for every crew member its encounters take (three); the
+# third has the lowest priority, so a crew of two boards where it always has.
 FIXED = [
     ("outposts", "outpost", """
 ##########
@@ -258,6 +260,7 @@ room_info 1 5 Environment=default ForbidAll=true
 player_start 1 5
 crew_position 2 5
 crew_position 3 5
+crew_position 4 5 Priority=0
 exit 1 5
 cover_low 6 5
 enemy_gunner 8 5

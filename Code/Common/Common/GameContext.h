@@ -82,8 +82,6 @@ public:
     const SpaceMapGraph& GetSpaceMap() const { return m_spaceMap; }
 
     Event<> StateChanged;
-    // The mission asks the game to restart it from the campaign object.
-    Event<> RestartRequested;
     Event<> SpaceMapOpened;
     Event<> SpaceMapClosed;
     // The space map rewrote its nodes' flags or encounters; fired by the map rules.

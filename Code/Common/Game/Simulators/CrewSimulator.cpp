@@ -90,6 +90,8 @@ bool CrewIsRoaming(const WorldState& world)
 // A fixed start: a run replayed from one seed and one input boards the same way, while
 // the game's seeded draws stay untouched by the shuffle.
 constexpr std::minstd_rand::result_type kBoardingShuffleSeed = 20261;
+// How many tiles to either side of a boarding marker a member without one may stand.
+constexpr int32_t kBoardingSideReach = 4;
 
 } // namespace
 
@@ -610,21 +612,47 @@ void CrewSimulator::SendCrewToBoardingPositions()
         first = last;
     }
     ActorSimulator& actors = m_simulator.GetActorSimulator();
+    // Every marker in the order offered, highest priority first: where a member finds no
+    // marker she stands beside one, since the player's ship leaves with whoever is aboard.
+    std::vector<size_t> byPriority(order.rbegin(), order.rend());
+    std::vector<iVector2> claimed;
+    auto isOpen = [&](TileMap& map, const iVector2& tile) {
+        return map.GetNodeAt(tile) != nullptr && actors.FindActorAtTile(tile, nullptr, false) == nullptr &&
+               std::find(claimed.begin(), claimed.end(), tile) == claimed.end();
+    };
     for (uint32_t id : m_world.GetRosterRecord().m_crew) {
         Actor* actor = m_world.FindActor(id);
         if (actor == nullptr) {
             continue;
         }
         actor->m_crewFlag = true;
+        bool boarding = false;
         for (size_t k = order.size(); k-- > 0;) {
             const size_t i = order[k];
             const iVector2 tile = markers[i]->m_tile;
-            if (markerMaps[i]->GetNodeAt(tile) == nullptr || actors.FindActorAtTile(tile, nullptr, false) != nullptr) {
+            if (!isOpen(*markerMaps[i], tile)) {
                 continue;
             }
             if (actors.MoveActorTo(*actor, tile, false)) {
                 order.erase(order.begin() + static_cast<std::ptrdiff_t>(k));
+                claimed.push_back(tile);
+                boarding = true;
                 break;
+            }
+        }
+        for (int32_t step = 1; !boarding && step <= kBoardingSideReach; ++step) {
+            for (size_t i : byPriority) {
+                for (const int32_t dx : {step, -step}) {
+                    const iVector2 tile(markers[i]->m_tile.x + dx, markers[i]->m_tile.y);
+                    if (isOpen(*markerMaps[i], tile) && actors.MoveActorTo(*actor, tile, false)) {
+                        claimed.push_back(tile);
+                        boarding = true;
+                        break;
+                    }
+                }
+                if (boarding) {
+                    break;
+                }
             }
         }
     }

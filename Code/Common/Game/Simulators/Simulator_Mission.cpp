@@ -22,6 +22,7 @@
 #include "FrameTime.h"
 #include "GeneratorDefinition.h"
 #include "GameContext.h"
+#include "GameEvents.h"
 #include "ItemList.h"
 #include "LocalizationHandler.h"
 #include "LocalizedFormat.h"
@@ -244,7 +245,9 @@ void Simulator::UpdateDefeat(const FrameTime& time)
         end.m_restartCountdown -= time.m_step;
         if (end.m_restartCountdown <= 0.0f) {
             end.m_restartCountdown = 0.0f;
-            context->RestartRequested.Emit();
+            // The Game is rebuilt from the campaign, which already holds the defeat's cost;
+            // until then the mission end keeps the world still.
+            RestartGameEvent.Emit();
         }
     }
 }

@@ -125,7 +125,7 @@ TEST_F(SampleShipContent, FixedEncounterLeavesTheCrewsBoardingPositionsFree)
                 positions.insert(place(spawn));
             }
         }
-        EXPECT_EQ(positions.size(), 2u);
+        EXPECT_EQ(positions.size(), 3u) << "one for each crew member the encounter takes";
         for (const SpawnEntity& spawn : ship.spawns) {
             if (spawn.m_generated && !spawn.m_removed && spawn.m_entity != nullptr) {
                 EXPECT_EQ(positions.count(place(spawn)), 0u)

@@ -7,6 +7,7 @@
 #include "EntitySimulator.h"
 #include "FrameTime.h"
 #include "GameContext.h"
+#include "GameEvents.h"
 #include "Inventory.h"
 #include "ItemList.h"
 #include "Persistent.h"
@@ -61,7 +62,7 @@ protected:
         GetPopupQueue().clear();
         m_campaign->SetDifficultyName("Regular");
         m_simulator.Init();
-        m_restartConnection = m_context.RestartRequested.Connect([this] { ++m_restarts; });
+        m_restartConnection = RestartGameEvent.Connect([this] { ++m_restarts; });
     }
     ~SimulatorMissionTest() override { GetPopupQueue().clear(); }
 

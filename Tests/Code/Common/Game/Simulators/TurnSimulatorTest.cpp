@@ -23,6 +23,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <algorithm>
 #include <memory>
 #include <utility>
@@ -332,7 +334,7 @@ TEST_F(TurnSimulatorTest, SwitchingAwayEndsTheTurnOnlyOfAnActorThatCommitted)
 TEST_F(TurnSimulatorTest, TurnsStartWithTheCrewWalkingAboardOnlyWhenTheEncounterAskedForIt)
 {
     // One crew position on the boarded ship, between the two crew actors: the first
-    // crew actor takes it, the second finds none left and stays.
+    // crew actor takes it, the second finds none left and stands beside it.
     const iVector2 marker = test::TestWorld::ShipTile({2, 4});
     m_mission.Base().ship->m_markers.push_back({marker, 1, "", false});
     TileMapSimulator& tileMaps = m_simulator.GetTileMapSimulator();
@@ -358,7 +360,14 @@ TEST_F(TurnSimulatorTest, TurnsStartWithTheCrewWalkingAboardOnlyWhenTheEncounter
         if (placeCrew) {
             EXPECT_EQ(first.m_path.m_nodes.front().m_node->m_tile, marker);
         }
-        EXPECT_TRUE(m_mission.crew[1]->m_path.IsEmpty());
+        const Actor& second = *m_mission.crew[1];
+        ASSERT_EQ(second.m_path.IsEmpty(), !placeCrew);
+        if (placeCrew) {
+            const iVector2 beside = second.m_path.m_nodes.front().m_node->m_tile;
+            EXPECT_EQ(beside.y, marker.y);
+            EXPECT_NE(beside, marker);
+            EXPECT_LE(std::abs(beside.x - marker.x), 4);
+        }
         std::erase_if(World().m_sequenceQueue.m_sequences, [](const SequencePtr&) { return true; });
     }
 }
