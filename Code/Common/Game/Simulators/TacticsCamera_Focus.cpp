@@ -88,7 +88,11 @@ void TacticsCamera::UpdateTacticsFocus(Actor& actor, bool player, float dt)
     fpRect key = interest;
 
     const TacticsCursor& cursor = m_world.m_tacticsCursor;
-    if (player && actor.m_path.IsEmpty() && actor.m_airHeight <= 0.0f && !actor.m_aiming && cursor.m_active) {
+    // Only a cursor stepped by keys or stick draws the view: a pointer already shows the
+    // player where it is, and a view that slid under it would move the tile the next click
+    // lands on.
+    if (player && actor.m_path.IsEmpty() && actor.m_airHeight <= 0.0f && !actor.m_aiming && cursor.m_active &&
+        cursor.m_pointerDriven == 0) {
         if (cursor.m_currentTile != m_lastCursorTile) {
             m_lastCursorTile = cursor.m_currentTile;
             camera.m_followBlend *= Constants::GetDefault().m_cameraTileChangeSpeedMultiplier;

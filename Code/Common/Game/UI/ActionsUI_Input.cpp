@@ -22,6 +22,9 @@ namespace zov {
 
 namespace {
 
+// The input that confirms a planned walk and uses what stands at the actor's tile.
+constexpr std::string_view kActionsUIConfirmInput = "activate";
+
 // "select_action_1" picks the first button, and so on.
 constexpr std::array<const char*, 5> kActionsUISelectTable = {"select_action_1", "select_action_2", "select_action_3",
                                                              "select_action_4", "select_action_5"};
@@ -141,9 +144,15 @@ bool ActionsUI::HandleInput(UserInput& input)
         }
     }
     // An action's own input: read without taking it, other widgets share the keys.
+    // A planned walk keeps "activate" for its confirm (the bar's "Move" entry), so a
+    // use prompt beside the walker does not swallow the move.
+    const bool confirmingWalk = ActionsUIPlannedWalk(*actor) != nullptr;
     for (const ActionHandle& action : std::vector<ActionHandle>(actor->m_actions)) {
         const ActionDefinition& definition = action->GetDefinition();
         if (!action->m_usable || action->m_suppressed || definition.m_inputAction.empty()) {
+            continue;
+        }
+        if (confirmingWalk && std::string_view(definition.m_inputAction.c_str()) == kActionsUIConfirmInput) {
             continue;
         }
         uint32_t triggers = 0;

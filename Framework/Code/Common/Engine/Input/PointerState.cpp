@@ -99,6 +99,7 @@ void PointerState::ClearTriggers()
     m_pressed = false;
     m_tap = false;
     m_active = false;
+    m_wheel = 0.0f;
 }
 
 void PointerState::SetClickFlags(const ClickFlags& flags)

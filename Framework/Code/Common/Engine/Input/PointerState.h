@@ -29,8 +29,9 @@ public:
     // Clears hover, down, pressed, released, tap, double tap, active, holding,
     // dragging and the wheel; positions and timers stay.
     void ClearButtons();
-    // Clears hover, pressed, tap and active: the pointer's part of
-    // UserInput::ClearTriggers.
+    // Clears hover, pressed, tap, active and the wheel: the pointer's part of
+    // UserInput::ClearTriggers. The wheel is this step's event like a press, so a
+    // menu that took the step keeps it from the view behind (no zoom under a menu).
     void ClearTriggers();
     // Clears only the drag flag: a widget that follows the pointer itself
     // (a slider's knob) keeps enclosing scroll areas from scrolling.

@@ -89,9 +89,9 @@ public:
 
     // Whole snapshot.
 
-    // Clears the trigger bits of every action and the pointer's hover,
-    // pressed, tap and active flags and the step's text: a menu that takes
-    // over a step's input.
+    // Clears the trigger bits of every action, the pointer's hover, pressed,
+    // tap and active flags and its wheel, and the step's text: a menu that
+    // takes over a step's input.
     void ClearTriggers();
     // No action has a bit of down, pressed, released, repeat, held or
     // refreshed, and none has a value above 0.
