@@ -212,7 +212,7 @@ case "${1:-}" in
       renice -n 19 "$BASHPID" >/dev/null
       configure_with gcc "$root/build/players" "${players_flags[@]}" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -DNDEBUG" \
         -DZOV_OTHER_QUILLMARCH="$root/build/test/quillmarch"
-      cmake --build "$root/build/players" --target zov_players_tests -j "$jobs"
+      cmake --build "$root/build/players" --target zov_bothbuilds_tests -j "$jobs"
     ) >"$root/build/players-build.log" 2>&1 &
     players_build=$!
     trap 'kill_tree "$tsan_build"; kill_tree "$players_build"' EXIT
@@ -225,7 +225,7 @@ case "${1:-}" in
       echo "The players' build failed (build/players-build.log)." >&2
       exit 1
     fi
-    stage players-tests with_display ctest --test-dir "$root/build/players" -L players --output-on-failure -j "$jobs"
+    stage players-tests with_display ctest --test-dir "$root/build/players" -L bothbuilds --output-on-failure -j "$jobs"
     if ! stage tsan-build wait "$tsan_build"; then
       tail -n 60 "$root/build/tsan-build.log"
       echo "The ThreadSanitizer build failed (build/tsan-build.log)." >&2

@@ -24,8 +24,8 @@
 # Instrumentation (ZOV_SANITIZE, ZOV_FUZZ, ZOV_TSAN) reaches every library, so one
 # build of the libraries serves the tests and, under clang, the fuzz targets.
 # Tests named in ZOV_THREAD_TESTS (Tests/CMakeLists.txt) get the label "threads"; tests that
-# compare kept images or files, or run the whole program, get the label "players" and join
-# the target zov_players_tests, which CI builds and runs in the players' configuration too.
+# compare kept images or files, or run the whole program, get the label "bothbuilds" and join
+# the target zov_bothbuilds_tests, which CI builds and runs in the players' configuration too.
 
 set(ZOV_WARNINGS -Wall -Wextra -Wshadow -Wnon-virtual-dtor -Woverloaded-virtual -Wpedantic)
 if(ZOV_WERROR)
@@ -258,8 +258,8 @@ function(zov_test stem)
   # kept or computed image or a kept file, and every run of the whole program.
   file(STRINGS ${CMAKE_CURRENT_SOURCE_DIR}/${stem}.cpp kept REGEX "MatchesGoldenImage|MatchesKept\\(|ImagesMatch\\(|ExpectMatchesKeptFile")
   if(kept OR "smoke" IN_LIST ARG_LABELS)
-    list(APPEND ARG_LABELS players)
-    add_dependencies(zov_players_tests ${program})
+    list(APPEND ARG_LABELS bothbuilds)
+    add_dependencies(zov_bothbuilds_tests ${program})
   endif()
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 300)
