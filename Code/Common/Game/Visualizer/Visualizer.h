@@ -517,9 +517,9 @@ private:
     const PointerSimulator::PointerTable* m_pointers = nullptr;
 };
 
-// True when the first decoration's image comes before the second's in address order, so
-// a sort puts equal images next to each other.
-bool CompareLightDecorations(const TextureDecoration* a, const TextureDecoration* b);
+// Gathers the light decorations of one image together, each image where it first comes in
+// the list (never by address: the list's order decides).
+void OrderLightDecorations(std::vector<const TextureDecoration*>& decorations);
 // The decoration's quad moved by offset, into the batch (dropped when the batch is full).
 void AppendDecorationQuad(ITextureBatch& batch, const TextureDecoration& decoration, const fpVector2& offset);
 
