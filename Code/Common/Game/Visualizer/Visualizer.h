@@ -103,6 +103,7 @@ public:
     void Update(const FrameTime& frame);
     // Once per frame before the views, with the interpolation between two updates.
     void LateUpdate(RenderContext& context, float alpha);
+    // Draws the mission on screen 0; other screens get nothing.
     void Render(RenderContext& context);
 
     // Raised while the user interface draws its own overlay over the world, which
