@@ -464,6 +464,8 @@ public:
     // easing) plus the safe-area margin, rounded. None while the visible rectangle has no
     // height (a minimised window) or the aspect is not positive: no tip that frame.
     static std::optional<float> GetTipBandHeight(const ScreenLayout& layout, float aspect, float safeArea);
+    // The tip's packed colour at a fade opacity: premultiplied white.
+    static uint32_t GetTipColour(float alpha);
     // World-space overlays after the lit world, in the world camera. The predicted flight
     // paths of aimed shots in one additive pass, then their impact rings.
     void RenderProjectilePaths(RenderContext& context);
