@@ -82,7 +82,7 @@ void PointerSimulator::ShowPointer(std::pair<std::string, int32_t> key, const fp
                 m_world.PlaySoundAt(wanted->m_sound, position, 1.0f, 1.0f);
             }
         } else {
-            entry->m_scale = 1.0f;
+            entry->m_pulse = 1.0f;
         }
     }
     entry->m_shown = true;

@@ -674,15 +674,30 @@ void ProjectileSimulator::QueryObjectsAlongSegment(const TraceSegment& segment, 
         m_queryCacheValid = predicting;
         m_queryCacheObjects.clear();
         m_world.m_physicsWorld.GetObjects(box, mask, m_queryCacheObjects);
-        // One entry per fixture: keep each object once.
-        std::sort(m_queryCacheObjects.begin(), m_queryCacheObjects.end(),
-                  [](const PhysicsObject* a, const PhysicsObject* b) {
-                      const uint32_t ia = a->m_owner != nullptr ? a->m_owner->m_id : 0;
-                      const uint32_t ib = b->m_owner != nullptr ? b->m_owner->m_id : 0;
-                      return ia != ib ? ia < ib : std::less<const PhysicsObject*>()(a, b);
-                  });
-        m_queryCacheObjects.erase(std::unique(m_queryCacheObjects.begin(), m_queryCacheObjects.end()),
-                                  m_queryCacheObjects.end());
+        // By owner id; objects of one id (those without an owner) stay in the query's
+        // order, never the order of their addresses, so every build tests them alike.
+        std::stable_sort(m_queryCacheObjects.begin(), m_queryCacheObjects.end(),
+                         [](const PhysicsObject* a, const PhysicsObject* b) {
+                             const uint32_t ia = a->m_owner != nullptr ? a->m_owner->m_id : 0;
+                             const uint32_t ib = b->m_owner != nullptr ? b->m_owner->m_id : 0;
+                             return ia < ib;
+                         });
+        // One entry per fixture: keep each object once, at its first place in its id's run.
+        const auto sameOwner = [](const PhysicsObject* a, const PhysicsObject* b) {
+            return (a->m_owner != nullptr ? a->m_owner->m_id : 0) == (b->m_owner != nullptr ? b->m_owner->m_id : 0);
+        };
+        size_t kept = 0;
+        for (size_t i = 0; i < m_queryCacheObjects.size(); ++i) {
+            PhysicsObject* object = m_queryCacheObjects[i];
+            size_t j = kept;
+            while (j > 0 && sameOwner(m_queryCacheObjects[j - 1], object) && m_queryCacheObjects[j - 1] != object) {
+                --j;
+            }
+            if (j == 0 || !sameOwner(m_queryCacheObjects[j - 1], object)) {
+                m_queryCacheObjects[kept++] = object;
+            }
+        }
+        m_queryCacheObjects.resize(kept);
     }
 
     for (PhysicsObject* object : m_queryCacheObjects) {

@@ -41,12 +41,14 @@ struct SpaceDrawItem
     float y = 0.0f;
 };
 
-// Depth descending, then kind ascending; then texts by layout and sprites by texture,
-// so runs of one image sit together; last the index. A strict weak order for any
-// depths but NaN, which the list never holds.
+// Depth descending, then kind ascending, then the index. A strict weak order for any
+// depths but NaN, which the list never holds. Nothing here looks at an address, so every
+// build draws overlapping items alike.
 bool SpaceDrawItemLess(const SpaceDrawItem& a, const SpaceDrawItem& b);
 
-// Sorts the list into drawing order.
+// Sorts the list into drawing order, then gathers sprites of one image among those of
+// their depth so the batch draws each run at once. A sprite moves up to its image's run
+// only past sprites it does not overlap, so the picture is that of the listed order.
 void SortSpaceDrawItems(std::span<SpaceDrawItem> items);
 
 } // namespace zov

@@ -604,12 +604,17 @@ void UserInterface::OpenDifficultyMenu(std::function<void()> completion, bool sh
         if (!m_difficultyMenu || m_difficultyMenu->IsClosed() || m_difficultyMenu->IsClosing()) {
             return;
         }
+        m_difficultyMenu->Close();
+        // No name is no choice: the campaign keeps its difficulty (an unknown one would
+        // also save a lowest difficulty of -1), and nothing follows.
+        if (name.empty()) {
+            return;
+        }
         if (GameContext* owner = m_world.GetContext()) {
             Persistent& campaign = owner->GetCampaign();
             campaign.SetDifficultyName(name);
             campaign.NoteDifficultyChosen(DifficultyDefinition::GetTable().FindIndex(name));
         }
-        m_difficultyMenu->Close();
         if (*done) {
             (*done)();
         }

@@ -7,7 +7,7 @@
 #include "TrailDefinition.h"
 #include "VisualTrail.h"
 
-#include <functional>
+#include <vector>
 
 namespace zov {
 
@@ -136,21 +136,38 @@ bool DrawItemLess(const DrawItem& a, const DrawItem& b)
     case kDrawTrail:
         if (a.blendMode != b.blendMode)
             return a.blendMode < b.blendMode;
-        if (a.textureKey != b.textureKey)
-            return std::less<const void*>()(a.textureKey, b.textureKey);
+        if (a.imageRank != b.imageRank)
+            return a.imageRank < b.imageRank;
         break;
     case kDrawParticles:
         if (a.smokeOverlay != b.smokeOverlay)
             return !a.smokeOverlay;
         break;
     case kDrawLightQuads:
-        if (a.textureKey != b.textureKey)
-            return std::less<const void*>()(a.textureKey, b.textureKey);
+        if (a.imageRank != b.imageRank)
+            return a.imageRank < b.imageRank;
         break;
     default:
         break;
     }
     return a.sequence < b.sequence;
+}
+
+void RankDrawItemImages(std::span<DrawItem> items)
+{
+    // Few images per frame: a linear search of those seen.
+    std::vector<const void*> seen;
+    for (DrawItem& item : items)
+    {
+        if (item.kind != kDrawTrail && item.kind != kDrawLightQuads)
+            continue;
+        size_t rank = 0;
+        while (rank < seen.size() && seen[rank] != item.textureKey)
+            ++rank;
+        if (rank == seen.size())
+            seen.push_back(item.textureKey);
+        item.imageRank = static_cast<int32_t>(rank);
+    }
 }
 
 BlendMode DrawItemBlendMode(const DrawItem& item)

@@ -3,6 +3,7 @@
 #include "BlendMode.h"
 
 #include <cstdint>
+#include <span>
 
 namespace zov {
 
@@ -71,8 +72,11 @@ struct DrawItem
     bool lit = false;
     // Trails: the definition's blend mode, read once when the item is made.
     BlendMode blendMode = kBlendAlpha;
-    // Spans and trails of one image sort next to each other; the physical texture.
+    // Spans and trails: the physical texture, compared for equality only, and the rank of
+    // that image in the list (RankDrawItemImages), so one image's items sort next to
+    // each other in the same order in every build.
     const void* textureKey = nullptr;
+    int32_t imageRank = 0;
 
     static DrawItem MakeTileLayer(TileLayerVisual& layer, float z, int32_t order);
     static DrawItem MakeLightQuads(const TextureSpan& span, int32_t order);
@@ -93,9 +97,13 @@ struct DrawItem
 };
 
 // The draw order, a strict weak order: z descending, order ascending, kind ascending;
-// then trails by blend mode and image, particles without the smoke overlay before
-// those with it, spans by image; last the sequence.
+// then trails by blend mode and image rank, particles without the smoke overlay before
+// those with it, spans by image rank; last the sequence.
 bool DrawItemLess(const DrawItem& a, const DrawItem& b);
+
+// Gives each span and trail the rank of its image: images numbered in the order they first
+// come in the list (by sequence), so the sort groups images without looking at addresses.
+void RankDrawItemImages(std::span<DrawItem> items);
 
 // The blend mode an item draws with: particles premultiplied, shield beams additive,
 // trails their definition's, everything else alpha.

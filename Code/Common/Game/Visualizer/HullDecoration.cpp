@@ -352,8 +352,10 @@ void DecorateHull(const TileMap& map, const std::vector<Polygon>& surfaceLines, 
     CutSlots(map, surfaceLines, slots);
 
     const TileMapLayer& layer = map.GetCurrentLayer();
-    // The ship's exit: decals stay off the side it opens to, near it.
-    const iVector2 exit{0, 0};
+    // The ship's exit, the tile of its first generated "exit" (the map's origin tile; a map
+    // never built as a ship has none and counts (0, 0)): decals stay off the side it
+    // opens to, near it.
+    const iVector2 exit = map.m_originTile == iVector2(-1, -1) ? iVector2(0, 0) : map.m_originTile;
     const float side = 2 * exit.x > layer.m_width ? 1.0f : -1.0f;
     const float exitX = 120.0f * static_cast<float>(exit.x) + 60.0f + 60.0f * side;
     const float exitY = 60.0f * static_cast<float>(exit.y) + 30.0f - 120.0f;

@@ -3,6 +3,7 @@
 #include "AssetHandler.h"
 #include "FringeSet.h"
 #include "Graph.h"
+#include "ImageRuns.h"
 #include "Ladder.h"
 #include "PhysicalTexture.h"
 #include "ScreenLayout.h"
@@ -18,7 +19,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <functional>
 #include <string>
 #include <utility>
 
@@ -389,14 +389,12 @@ void RebuildTileMapSpans(TileMapVisual& visual, const std::vector<const Ladder*>
     }
 }
 
-bool CompareSpansForDrawing(const TextureSpan* a, const TextureSpan* b)
+void OrderSpansForDrawing(std::vector<const TextureSpan*>& spans)
 {
-    const bool aFormat = a->texture.texture && a->texture.texture->GetFormat() != 0;
-    const bool bFormat = b->texture.texture && b->texture.texture->GetFormat() != 0;
-    if (aFormat != bFormat) {
-        return aFormat;
-    }
-    return std::less<const PhysicalTexture*>()(a->texture.texture.get(), b->texture.texture.get());
+    std::stable_partition(spans.begin(), spans.end(), [](const TextureSpan* span) {
+        return span->texture.texture && span->texture.texture->GetFormat() != 0;
+    });
+    GatherByImage(spans, [](const TextureSpan* span) -> const void* { return span->texture.texture.get(); });
 }
 
 } // namespace zov

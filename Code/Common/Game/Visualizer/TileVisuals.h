@@ -150,8 +150,9 @@ void BuildSpanTree(TileLayerVisual& layer);
 // the span trees. Earlier spans are dropped first, so a map announced again (a second
 // event, a loaded save) keeps one set.
 void RebuildTileMapSpans(TileMapVisual& visual, const std::vector<const Ladder*>& ladders);
-// The tile pass's order: spans of textures with a pixel format first, then by image, so
-// one image's spans draw together.
-bool CompareSpansForDrawing(const TextureSpan* a, const TextureSpan* b);
+// Puts spans into the tile pass's order: those of textures with a pixel format first, and
+// one image's spans together, each image where it first comes in the list; otherwise the
+// listed order. Never by address, so every build draws alike.
+void OrderSpansForDrawing(std::vector<const TextureSpan*>& spans);
 
 } // namespace zov

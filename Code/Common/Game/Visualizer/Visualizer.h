@@ -105,6 +105,7 @@ public:
     void Update(const FrameTime& frame);
     // Once per frame before the views, with the interpolation between two updates.
     void LateUpdate(RenderContext& context, float alpha);
+    // Draws the mission on screen 0; other screens get nothing.
     void Render(RenderContext& context);
 
     // Raised while the user interface draws its own overlay over the world, which
@@ -467,6 +468,8 @@ public:
     // easing) plus the safe-area margin, rounded. None while the visible rectangle has no
     // height (a minimised window) or the aspect is not positive: no tip that frame.
     static std::optional<float> GetTipBandHeight(const ScreenLayout& layout, float aspect, float safeArea);
+    // The tip's packed colour at a fade opacity: premultiplied white.
+    static uint32_t GetTipColour(float alpha);
     // World-space overlays after the lit world, in the world camera. The predicted flight
     // paths of aimed shots in one additive pass, then their impact rings.
     void RenderProjectilePaths(RenderContext& context);
@@ -521,9 +524,9 @@ private:
     const PointerSimulator::PointerTable* m_pointers = nullptr;
 };
 
-// True when the first decoration's image comes before the second's in address order, so
-// a sort puts equal images next to each other.
-bool CompareLightDecorations(const TextureDecoration* a, const TextureDecoration* b);
+// Gathers the light decorations of one image together, each image where it first comes in
+// the list (never by address: the list's order decides).
+void OrderLightDecorations(std::vector<const TextureDecoration*>& decorations);
 // The decoration's quad moved by offset, into the batch (dropped when the batch is full).
 void AppendDecorationQuad(ITextureBatch& batch, const TextureDecoration& decoration, const fpVector2& offset);
 

@@ -277,6 +277,8 @@ void Visualizer::BuildDrawList()
 
     AddDrawItem(DrawItem::MakeLightMapOverlay());
 
+    // The list is still in sequence order here, so images rank by where they first come.
+    RankDrawItemImages(m_drawList);
     // The sequence makes the order total, so any sort gives the same list.
     std::sort(m_drawList.begin(), m_drawList.end(), DrawItemLess);
 }

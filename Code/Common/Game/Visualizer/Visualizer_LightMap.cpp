@@ -5,6 +5,7 @@
 #include "HandledRigidCharacter.h"
 #include "HandledRigidCharacterFactory.h"
 #include "IPrimitiveBatch.h"
+#include "ImageRuns.h"
 #include "ITextureBatch.h"
 #include "LayerDecorations.h"
 #include "Matrix4.h"
@@ -61,9 +62,10 @@ fpVector2 TileMapDrawPosition(const TileMapVisual& visual)
 
 } // namespace
 
-bool CompareLightDecorations(const TextureDecoration* a, const TextureDecoration* b)
+void OrderLightDecorations(std::vector<const TextureDecoration*>& decorations)
 {
-    return std::less<const PhysicalTexture*>()(a->texture.texture.get(), b->texture.texture.get());
+    GatherByImage(decorations,
+                  [](const TextureDecoration* decoration) -> const void* { return decoration->texture.texture.get(); });
 }
 
 void AppendDecorationQuad(ITextureBatch& batch, const TextureDecoration& decoration, const fpVector2& offset)
@@ -102,8 +104,8 @@ void Visualizer::DrawLightMapContents(const RenderContext& context)
                     CollectLightDecorations(layer, m_cullRect, decorations, characters);
                 }
             }
-            // Equal textures end up adjacent, so each texture is one run.
-            std::sort(decorations.begin(), decorations.end(), CompareLightDecorations);
+            // Each texture one run; the light adds up, so the runs' order shows nothing.
+            OrderLightDecorations(decorations);
             const fpVector2 offset = TileMapDrawPosition(visual);
             for (const TextureDecoration* decoration : decorations) {
                 AppendDecorationQuad(quads, *decoration, offset);

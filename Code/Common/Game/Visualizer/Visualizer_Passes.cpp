@@ -170,6 +170,10 @@ bool Visualizer::IsAOActive() const
 
 void Visualizer::Render(RenderContext& context)
 {
+    // The program renders the state once per screen; the mission belongs to the first.
+    if (context.screenIndex != 0) {
+        return;
+    }
     const ScopedThreadRandom ownRandom(m_random);
     const fpRect view = m_cameraView.m_visibleRect;
     if (m_backdrop) {
@@ -198,7 +202,7 @@ void Visualizer::Render(RenderContext& context)
         RenderProjectilePaths(context);
         RenderWorldOverlays(context);
     }
-    if (context.quads != nullptr && context.screenIndex >= 0) {
+    if (context.quads != nullptr) {
         Camera screen = context.quads->GetCamera();
         screen.SetScreenOrtho(Matrix4::Identity(), context.GetScreenLayout(), true, -1024.0f, 1024.0f);
         context.quads->SetCamera(screen);

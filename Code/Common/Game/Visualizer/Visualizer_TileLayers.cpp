@@ -116,7 +116,7 @@ void Visualizer::DrawTileLayer(const RenderContext& /*context*/, TileLayerVisual
         static std::vector<const TextureSpan*> spans;
         spans.clear();
         layer.spanTree->Query(r, spans);
-        std::sort(spans.begin(), spans.end(), CompareSpansForDrawing);
+        OrderSpansForDrawing(spans);
         for (const TextureSpan* span : spans) {
             const fpRect& b = span->bounds;
             const bool overlaps = r.x < b.x + b.w && r.y < b.y + b.h && b.x < r.x + r.w && b.y < r.y + r.h;

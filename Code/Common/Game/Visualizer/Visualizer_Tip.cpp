@@ -64,6 +64,13 @@ float Visualizer::GetTipAlpha() const
     return std::clamp(1.0f - tip.m_fadeElapsed / tip.m_fadeDuration, 0.0f, 1.0f);
 }
 
+uint32_t Visualizer::GetTipColour(float alpha)
+{
+    // White at the fade's opacity, premultiplied once by the packing: it turns
+    // transparent as it fades, not dark.
+    return Color4(1.0f, 1.0f, 1.0f, alpha).ToPackedRGBA8();
+}
+
 void Visualizer::RenderTip(RenderContext& context)
 {
     if (context.quads == nullptr || context.screenIndex < 0) {
@@ -92,9 +99,8 @@ void Visualizer::RenderTip(RenderContext& context)
     if (!m_tipHeaderLayout && text == nullptr) {
         return;
     }
-    const float alpha = GetTipAlpha();
-    // Premultiplied white at the fade's opacity; the markup colours the prefix.
-    const uint32_t colour = Color4(alpha, alpha, alpha, alpha).ToPackedRGBA8();
+    // The markup colours the prefix.
+    const uint32_t colour = GetTipColour(GetTipAlpha());
     context.quads->Begin(kBlendAlpha, nullptr, Matrix4::Identity());
     if (m_tipHeaderLayout) {
         m_tipHeaderLayout->Draw(*context.quads, colour);

@@ -98,6 +98,9 @@ void CameraView::Update()
 
 void CameraView::ClampCentre(const fpRect& bounds)
 {
+    // Callers move the centre and clamp at once: the view must be that of the moved
+    // centre, or the clamp would put the centre back where the view was last built.
+    Update();
     const fpRect& v = m_visibleRect;
     if (bounds.w > v.w) {
         m_centre.x = std::min(std::max(v.x + v.w / 2.0f, bounds.x + v.w / 2.0f), bounds.x + bounds.w - v.w / 2.0f);

@@ -22,6 +22,7 @@ public:
 
     // Moves Centre so the visible rectangle stays inside bounds, each axis by itself;
     // an axis on which the view is at least as large as bounds is centred on bounds.
+    // The view is rebuilt from Centre first, so a centre just moved is the one clamped.
     // Then Update.
     void ClampCentre(const fpRect& bounds);
 

@@ -17,10 +17,19 @@
 
 namespace zov {
 
+namespace {
+
+float Smoothstep(float t)
+{
+    return t * t * (3.0f - 2.0f * t);
+}
+
+} // namespace
+
 Pointer::Pointer(std::shared_ptr<const PointerDefinition> definition) : m_definition(std::move(definition))
 {
     ASSERT_RELEASE(m_definition != nullptr, "A pointer needs a definition");
-    m_scale = m_definition->m_scaleStart;
+    m_pulse = m_definition->m_scaleStart;
 }
 
 void Pointer::Update(const FrameTime& time)
@@ -29,33 +38,41 @@ void Pointer::Update(const FrameTime& time)
     const float dt = time.m_step;
     m_shown = false;
 
-    if (m_scale > 1.0f) {
-        m_scale = std::max(1.0f, m_scale - def.m_scaleDownSpeed * dt);
+    if (m_pulse > 1.0f) {
+        m_pulse = std::max(1.0f, m_pulse - def.m_scaleDownSpeed * dt);
+        m_drawScale = fpVector2(m_pulse, m_pulse);
     } else {
-        // A cosine pulse from full size down to the minimum and back.
-        m_pulseTime += dt;
-        const float phase =
-            0.5f - 0.5f * std::cos(2.0f * std::numbers::pi_v<float> * def.m_scaleBounceSpeed * m_pulseTime);
-        m_scale = 1.0f + (def.m_scaleMin - 1.0f) * phase;
+        // A linear pulse from full size down to the minimum and back, drawn eased.
+        if (m_pulseFalling) {
+            m_pulse -= def.m_scaleBounceSpeed * dt;
+            if (m_pulse <= def.m_scaleMin) {
+                m_pulse = def.m_scaleMin;
+                m_pulseFalling = false;
+            }
+        } else {
+            m_pulse += def.m_scaleBounceSpeed * dt;
+            if (m_pulse >= 1.0f) {
+                m_pulse = 1.0f;
+                m_pulseFalling = true;
+            }
+        }
+        const float eased = Smoothstep(m_pulse);
+        m_drawScale = fpVector2(eased, eased);
     }
 
+    m_bounceOffset = 0.0f;
     if (def.m_bounceHeight > 0.0f) {
-        m_bounceTime += dt;
-        m_bounceOffset =
-            def.m_bounceHeight * std::abs(std::sin(std::numbers::pi_v<float> * def.m_bounceSpeed * m_bounceTime));
-    } else {
-        m_bounceOffset = 0.0f;
+        // On the frame clock, so every pointer bobs in step.
+        const float k = std::abs(
+            std::cos(def.m_bounceSpeed * static_cast<float>(time.m_totalTime) * std::numbers::pi_v<float>));
+        m_bounceOffset = k * def.m_bounceHeight;
+        m_drawScale = m_drawScale * (1.0f + k * def.m_bounceScale);
     }
 }
 
 namespace {
 
 constexpr uint32_t kOpaqueWhite = 0xFFFFFFFFu;
-
-float Smoothstep(float t)
-{
-    return t * t * (3.0f - 2.0f * t);
-}
 
 float SafeAreaScale()
 {
@@ -90,7 +107,7 @@ void Pointer::Render(RenderContext& context, TextureHandler& textures)
     const fpRect& view = m_view.m_visibleRect;
     const fpVector2 centre(view.x + view.w * 0.5f, view.y + view.h * 0.5f);
     // While zooming in the pointer travels out from the view's centre.
-    const float zoom = m_scale > 1.0f ? Smoothstep(1.0f / m_scale) : 1.0f;
+    const float zoom = m_pulse > 1.0f ? Smoothstep(1.0f / m_pulse) : 1.0f;
     const fpVector2 end = centre + (m_position - centre) * zoom;
 
     const float safeArea = SafeAreaScale();
@@ -100,10 +117,8 @@ void Pointer::Render(RenderContext& context, TextureHandler& textures)
 
     // How far the pulse is from its smallest size, 0..1. Clamped: while zooming the scale
     // lies above 1 and the unclamped curve would throw the arrow far off its edge.
-    const float pulse = Smoothstep(std::clamp((m_scale - def.m_scaleMin) / (1.0f - def.m_scaleMin), 0.0f, 1.0f));
-    const float wobble =
-        def.m_bounceHeight > 0.0f ? 1.0f + m_bounceOffset / def.m_bounceHeight * def.m_bounceScale : 1.0f;
-    const fpVector2 drawScale(m_scale * wobble, m_scale * wobble);
+    const float pulse = Smoothstep(std::clamp((m_pulse - def.m_scaleMin) / (1.0f - def.m_scaleMin), 0.0f, 1.0f));
+    const fpVector2 drawScale = m_drawScale;
     const Matrix4& transform = m_view.m_viewMatrix;
     ITextureBatch& batch = *context.quads;
 

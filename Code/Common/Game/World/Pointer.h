@@ -15,9 +15,10 @@ struct RenderContext;
 
 // A world pointer (an arrow or crosshair over an objective, target or usable object).
 // It lives in the world's pointer table while some rule asks for it every update; the
-// HUD draws it from these fields. It starts large (the definition's scale start), falls
-// to full size, then pulses between full size and the definition's minimum scale, with
-// an optional bounce.
+// HUD draws it from these fields. Its pulse starts large (the definition's scale start),
+// falls to full size, then runs linearly between full size and the definition's minimum
+// and back; it is drawn at the smoothstep of the pulse, and an optional bob on the frame
+// clock lifts it and grows it.
 class Pointer
 {
 public:
@@ -26,7 +27,8 @@ public:
 
     const PointerDefinition& GetDefinition() const { return *m_definition; }
 
-    // Clears the shown mark (the next request sets it again) and animates scale and bounce.
+    // Clears the shown mark (the next request sets it again) and animates the pulse by the
+    // step and the bob by the frame's running time.
     void Update(const FrameTime& time);
 
     // Draws into the context's quad batch, in screen space through the view's transform:
@@ -43,11 +45,12 @@ public:
     // The camera of the last update, for placing the pointer on screen.
     CameraView m_view;
     bool m_shown = false;
-    float m_scale = 1.0f;
-    // Seconds into the pulse once full size is reached, and into the bounce.
-    float m_pulseTime = 0.0f;
-    float m_bounceTime = 0.0f;
-    // Upwards offset of the bounce, in world units (0 without one).
+    // Above 1 while zooming in; then between the definition's minimum and 1.
+    float m_pulse = 1.0f;
+    bool m_pulseFalling = true;
+    // The scale drawn; zero until the first update.
+    fpVector2 m_drawScale{0.0f, 0.0f};
+    // Upwards offset of the bob, in world units (0 without one).
     float m_bounceOffset = 0.0f;
 
 private:

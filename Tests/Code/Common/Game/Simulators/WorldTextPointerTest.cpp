@@ -187,7 +187,7 @@ TEST_F(WorldMarkersTest, APointerLivesOneUpdatePastItsLastRequest)
 {
     m_pointers.ShowPointer("target", {10.0f, 20.0f}, "wp_low", false);
     ASSERT_NE(FindPointer("target"), nullptr);
-    EXPECT_FLOAT_EQ(FindPointer("target")->m_scale, 1.0f); // not announced: full size at once
+    EXPECT_FLOAT_EQ(FindPointer("target")->m_pulse, 1.0f); // not announced: full size at once
     Step(0.1f);
     ASSERT_NE(FindPointer("target"), nullptr); // drawn once more
     EXPECT_FALSE(FindPointer("target")->m_shown);
@@ -197,9 +197,9 @@ TEST_F(WorldMarkersTest, APointerLivesOneUpdatePastItsLastRequest)
     m_pointers.ShowPointer(7u, {0.0f, 0.0f}, "wp_low", true);
     const auto byId = m_pointers.GetPointers().find({"", 7});
     ASSERT_NE(byId, m_pointers.GetPointers().end());
-    EXPECT_FLOAT_EQ(byId->second->m_scale, 4.0f); // announced: grows from its start scale
+    EXPECT_FLOAT_EQ(byId->second->m_pulse, 4.0f); // announced: grows from its start scale
     Step(0.1f);
-    EXPECT_LT(byId->second->m_scale, 4.0f);
+    EXPECT_LT(byId->second->m_pulse, 4.0f);
 }
 
 TEST_F(WorldMarkersTest, OnlyAHigherPriorityReplacesAPointer)

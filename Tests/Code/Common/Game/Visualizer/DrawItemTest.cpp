@@ -85,6 +85,7 @@ TEST(DrawItem, TrailsAndSpansOfOneImageEndUpNextToEachOther)
         span.textureKey = i % 2 == 0 ? &second : &first;
         items.push_back(span);
     }
+    RankDrawItemImages(items);
     std::sort(items.begin(), items.end(), DrawItemLess);
     int runs = 1;
     for (size_t i = 1; i < items.size(); ++i) {

@@ -282,7 +282,7 @@ TEST(TextureSpanOrder, FormattedImagesFirstThenOneImageTogether)
     for (const TextureSpan& span : spans) {
         order.push_back(&span);
     }
-    std::sort(order.begin(), order.end(), CompareSpansForDrawing);
+    OrderSpansForDrawing(order);
     EXPECT_EQ(order[0], &spans[2]);
     // Three images, each drawn in one go: two changes of image along the order.
     int changes = 0;

@@ -140,6 +140,7 @@ TEST_F(PointerTest, ZoomingInSlidesOutFromTheViewCentreForHalfASecond)
         {4, 2.0f, 0.5f},
         {4, 1.0f, 1.0f},
     };
+    Step(*pointer, 0.0f, 1); // the first update sets the drawn scale
     for (const auto& c : cases) {
         Step(*pointer, 1.0f / 16.0f, c.steps);
         const auto& quad = RenderOne(*pointer);
@@ -228,6 +229,7 @@ TEST_F(PointerTest, TheCrosshairFloatsByItsHeightBounceAndOffset)
     auto pointer = MakePointer("<Crosshair Offset=\"3;-4\">Pointers/cross</Crosshair>"
                                "<Scale Start=\"1\" Min=\"0.5\" BounceSpeed=\"0\" Height=\"30\"/>");
     pointer->m_position = fpVector2(400.0f, 300.0f);
+    Step(*pointer, 0.0f, 1);
     const auto& still = RenderOne(*pointer);
     EXPECT_EQ(still.position, Screen(400.0f, 270.0f) + fpVector2(3.0f, -4.0f));
     EXPECT_EQ(still.scale, fpVector2(1.0f, 1.0f));
