@@ -211,7 +211,7 @@ case "${1:-}" in
     (
       renice -n 19 "$BASHPID" >/dev/null
       configure_with gcc "$root/build/players" "${players_flags[@]}" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -DNDEBUG" \
-        -DZOV_OTHER_QUILLMARCH="$root/build/test/quillmarch"
+        -DZOV_OTHER_QUILLMARCH="$root/build/test/quillmarch" -DZOV_SPLIT_BOTHBUILDS=ON
       cmake --build "$root/build/players" --target zov_bothbuilds_tests -j "$jobs"
     ) >"$root/build/players-build.log" 2>&1 &
     players_build=$!
@@ -219,7 +219,9 @@ case "${1:-}" in
     stage fuzz run_fuzzers "$root/build/test"
     export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}
     export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
-    stage tests with_display ctest --test-dir "$root/build/test" --output-on-failure -j "$jobs" "${@:2}"
+    # The scripted whole-program runs are checked in the players' build, which also plays
+    # each of their scripts here under the sanitizers (QuillmarchBuildsAgreeTest).
+    stage tests with_display ctest --test-dir "$root/build/test" --output-on-failure -j "$jobs" -LE '^scripted$' "${@:2}"
     if ! stage players-build wait "$players_build"; then
       tail -n 60 "$root/build/players-build.log"
       echo "The players' build failed (build/players-build.log)." >&2
