@@ -1,6 +1,6 @@
 #include "TacticsCursor.h"
 
-#include "ActionWalk.h"
+#include "ActorActionSimulator.h"
 #include "Actor.h"
 #include "ActorDefinition.h"
 #include "FrameTime.h"
@@ -63,8 +63,7 @@ bool CursorActorCanFly(const Actor& actor)
 // Mid-walk: the current action is a walk that still has a path or a use target ahead.
 bool CursorActorIsWalking(const Actor& actor)
 {
-    const auto* walk = dynamic_cast<const ActionWalk*>(actor.m_currentAction.get());
-    return walk != nullptr && (!walk->m_path.IsEmpty() || walk->m_interactTargetId != 0);
+    return ActorActionSimulator::HasPlannedWalk(actor);
 }
 
 bool CursorMouseControlEnabled()
