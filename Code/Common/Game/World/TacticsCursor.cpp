@@ -82,11 +82,6 @@ bool CursorTapToConfirmMove()
     return menu != nullptr && menu->m_tapToConfirmMove;
 }
 
-fpVector2 CursorTransformPoint(const Matrix4& m, const fpVector2& p)
-{
-    return {p.x * m.m[0] + p.y * m.m[4] + m.m[12], p.x * m.m[1] + p.y * m.m[5] + m.m[13]};
-}
-
 iVector2 CursorTileAt(const fpVector2& position)
 {
     return {int32_t(std::floor(position.x / TacticsCursor::kTileWidth)),
@@ -208,7 +203,7 @@ void TacticsCursor::HandlePointer(UserInput& input)
     if (CursorTapToConfirmMove() && !pointer.IsDown() && !pointer.IsTap()) {
         return;
     }
-    m_position = CursorTransformPoint(m_world->m_cameraView.m_inverseViewMatrix, pointer.GetPosition());
+    m_position = m_world->m_cameraView.ScreenToWorld(pointer.GetPosition());
     m_targetTile = CursorTileAt(m_position);
     // Like a key step, the shown tile follows.
     m_currentTile = m_targetTile;
