@@ -27,7 +27,6 @@ using tactics_camera::Centre;
 using tactics_camera::Contains;
 using tactics_camera::Grow;
 using tactics_camera::Include;
-using tactics_camera::Union;
 
 // The aim distance filter ignores single jumps of the aim point: samples within this
 // many units of the median, and this share of the window, make a settled aim.

@@ -28,7 +28,6 @@ namespace zov {
 namespace {
 
 using tactics_camera::Grow;
-using tactics_camera::Union;
 
 constexpr float kCameraTileWidth = 120.0f;
 constexpr float kCameraTileHeight = 60.0f;
