@@ -199,7 +199,7 @@ public:
     // destination first.
     void Plan(const std::vector<iVector2>& tilesAfterStart)
     {
-        Path& path = Walk().m_path;
+        Path& path = WorldRecordAccess::WalkPath(Walk());
         path.Clear();
         for (auto tile = tilesAfterStart.rbegin(); tile != tilesAfterStart.rend(); ++tile) {
             path.m_nodes.push_back(PathNode{&Node(*tile), 0, 0});

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ActionWalk.h"
 #include "Actor.h"
 #include "WorldState.h"
 
@@ -26,6 +27,9 @@ struct WorldRecordAccess
     static ActorBarkRecord& Bark(Actor& actor) { return actor.m_bark; }
     static ActorMovementRecord& Movement(Actor& actor) { return actor.m_movement; }
     static ActorTurnRecord& TurnMarks(Actor& actor) { return actor.m_turn; }
+    // A walk's plan as if the cursor had laid it: the path, and the object used on arrival.
+    static Path& WalkPath(ActionWalk& walk) { return walk.m_path; }
+    static void SetWalkTarget(ActionWalk& walk, uint32_t objectId) { walk.m_interactTargetId = objectId; }
     static void SetShake(CameraShakeRecord& shake, float remaining, float duration, float amplitude)
     {
         shake.m_remaining = remaining;

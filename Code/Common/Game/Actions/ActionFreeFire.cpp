@@ -74,13 +74,6 @@ bool FreeFireSettingOn(const char* key)
     return settings != nullptr && settings->GetBool(key);
 }
 
-fpVector2 FreeFireScreenToWorld(const WorldState& world, const fpVector2& screen)
-{
-    const Matrix4& m = world.m_cameraView.m_inverseViewMatrix;
-    return fpVector2(screen.x * m.At(0, 0) + screen.y * m.At(1, 0) + m.At(3, 0),
-                     screen.x * m.At(0, 1) + screen.y * m.At(1, 1) + m.At(3, 1));
-}
-
 float FreeFireClampAim(float angle)
 {
     return std::clamp(angle, -ActionFreeFire::kAimLimit, ActionFreeFire::kAimLimit);
@@ -295,7 +288,7 @@ bool ActionFreeFire::HandleInput(UserInput& input, ActionContext& context)
     }
 
     const PointerState& pointer = input.GetPointerState();
-    const fpVector2 p = FreeFireScreenToWorld(world, pointer.GetPosition());
+    const fpVector2 p = world.m_cameraView.ScreenToWorld(pointer.GetPosition());
     const MenuDefinition* menu = FreeFireMenu();
     const bool mouseControl = menu == nullptr || menu->m_aimMouseControl;
     // Only a click starts the delay; restarting it here, every update of a pointer aim,

@@ -75,12 +75,6 @@ int32_t RoamSign(int32_t value)
     return (value > 0) - (value < 0);
 }
 
-fpVector2 RoamToWorld(const CameraView& view, const fpVector2& p)
-{
-    const Matrix4& m = view.m_inverseViewMatrix;
-    return {p.x * m.m[0] + p.y * m.m[4] + m.m[12], p.x * m.m[1] + p.y * m.m[5] + m.m[13]};
-}
-
 iVector2 RoamTileAt(const fpVector2& point)
 {
     return {static_cast<int32_t>(std::floor(point.x / TacticsCursor::kTileWidth)),
@@ -236,7 +230,7 @@ void ActionRoam::HandleClick(UserInput& input, ActionContext& context)
     ActorSimulator& actors = context.simulator->GetActorSimulator();
     const MenuDefinition& menu = GetDefaultMenuDefinition();
 
-    const fpVector2 point = RoamToWorld(world.m_cameraView, input.GetPointerState().GetPosition());
+    const fpVector2 point = world.m_cameraView.ScreenToWorld(input.GetPointerState().GetPosition());
     if (menu.m_tapPingEffect) {
         context.simulator->GetEntitySimulator().SpawnEffect(point, "mouse_click_roam", false, 0.0f, 0.0f);
     }
@@ -297,7 +291,7 @@ void ActionRoam::HandleHold(UserInput& input, ActionContext& context)
         return;
     }
     world.m_tacticsCursor.Reset();
-    const fpVector2 offset = RoamToWorld(world.m_cameraView, pointer.GetPosition()) - world.m_cameraView.m_centre;
+    const fpVector2 offset = world.m_cameraView.ScreenToWorld(pointer.GetPosition()) - world.m_cameraView.m_centre;
     m_moveDir = {std::abs(offset.x) > kHoldDeadZone ? RoamSign(offset.x) : 0,
                  std::abs(offset.y) > kHoldDeadZone ? RoamSign(offset.y) : 0};
     m_pendingActionName.clear();

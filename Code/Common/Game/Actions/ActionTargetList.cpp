@@ -32,13 +32,6 @@ iVector2 TargetListTile(const GameObject& target, const ActionContext& context)
     return target.GetTile();
 }
 
-fpVector2 TargetListScreenToWorld(const WorldState& world, const fpVector2& screen)
-{
-    const Matrix4& m = world.m_cameraView.m_inverseViewMatrix;
-    return fpVector2(screen.x * m.At(0, 0) + screen.y * m.At(1, 0) + m.At(3, 0),
-                     screen.x * m.At(0, 1) + screen.y * m.At(1, 1) + m.At(3, 1));
-}
-
 } // namespace
 
 ActionTargetList::ActionTargetList() = default;
@@ -92,7 +85,7 @@ void ActionTargetList::SelectUnderPointer(UserInput& input, ActionContext& conte
         return;
     }
     WorldState& world = *context.world;
-    const fpVector2 p = TargetListScreenToWorld(world, pointer.GetPosition());
+    const fpVector2 p = world.m_cameraView.ScreenToWorld(pointer.GetPosition());
     const GameObject* best = nullptr;
     float bestDistance = std::numeric_limits<float>::infinity();
     for (const uint32_t id : m_targetIds) {

@@ -9,6 +9,10 @@
 
 namespace zov {
 
+namespace test {
+struct WorldRecordAccess;
+}
+
 // The tactical move, class "Walk": while selected for a player actor it plans a path to
 // the tile under the tactics cursor inside the actor's move range; a second click on
 // the same tile (or the action bar's confirmation) hands the path to the actor's
@@ -35,18 +39,28 @@ public:
 
     // The planned route; its node entries run from the destination back to the actor.
     // The world presentation draws it.
-    Path m_path;
-    // Set by the action bar: commit the plan with the next input.
-    bool m_confirmRequested = false;
+    const Path& GetPath() const { return m_path; }
+    // The object used on arrival; 0 = none.
+    uint32_t GetInteractTargetId() const { return m_interactTargetId; }
+    // A plan waits for its confirm: path steps or a use target.
+    bool HasPlan() const { return !m_path.IsEmpty() || m_interactTargetId != 0; }
+    // The action bar's confirm: the plan is committed with the next input.
+    void RequestConfirm() { m_confirmRequested = true; }
+
     // The cursor's snapped area (corner, then width and height) at the last input.
     iVector2 m_lastSnap[2] = {{0, 0}, {0, 0}};
     iVector2 m_lastCursorTile{-1, -1};
-    // The object used on arrival; 0 = none.
-    uint32_t m_interactTargetId = 0;
     iVector2 m_coverClickTile{-1, -1};
     bool m_coverClick = false;
 
 private:
+    // Tests lay a plan without walking the cursor there.
+    friend struct test::WorldRecordAccess;
+
+    Path m_path;
+    bool m_confirmRequested = false;
+    uint32_t m_interactTargetId = 0;
+
     // Plans to a usable object at tile, else to the tile's stand tile, from the move
     // range; whether a plan (path steps or a use target) exists.
     bool PlanPath(ActionContext& context, const iVector2& tile);

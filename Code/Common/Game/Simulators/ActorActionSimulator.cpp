@@ -2,6 +2,8 @@
 
 #include "AchievementTracker.h"
 #include "ActionDefinition.h"
+#include "ActionGuard.h"
+#include "ActionWalk.h"
 #include "Actor.h"
 #include "ActorAISimulator.h"
 #include "ActorBarkSimulator.h"
@@ -581,6 +583,58 @@ void ActorActionSimulator::OnActionButton(uint32_t actorId, const ActionHandle& 
     } else if (!action->m_feedbackText.empty() && m_simulator != nullptr) {
         m_simulator->GetWorldTextSimulator().ShowAboveEntity(*actor, "interact_failed", action->m_feedbackText);
     }
+}
+
+bool ActorActionSimulator::HasPlannedWalk(const Actor& actor)
+{
+    const auto* walk = dynamic_cast<const ActionWalk*>(actor.m_currentAction.get());
+    return walk != nullptr && walk->HasPlan();
+}
+
+bool ActorActionSimulator::ConfirmPlannedWalk(uint32_t actorId)
+{
+    Actor* actor = FindActor(actorId);
+    auto* walk = actor != nullptr ? dynamic_cast<ActionWalk*>(actor->m_currentAction.get()) : nullptr;
+    if (walk == nullptr || !walk->HasPlan()) {
+        return false;
+    }
+    walk->RequestConfirm();
+    return true;
+}
+
+ActionHandle ActorActionSimulator::FindGuardAction(const Actor& actor)
+{
+    for (const ActionHandle& action : actor.m_actions) {
+        if (std::string_view(action->GetDefinition().GetName().c_str()) == kGuardActionName) {
+            return dynamic_cast<const ActionGuard*>(action.get()) != nullptr ? action : nullptr;
+        }
+    }
+    return nullptr;
+}
+
+void ActorActionSimulator::ConfirmGuard(uint32_t actorId)
+{
+    Actor* actor = FindActor(actorId);
+    const ActionHandle action = actor != nullptr ? FindGuardAction(*actor) : nullptr;
+    if (auto* guard = dynamic_cast<ActionGuard*>(action.get())) {
+        guard->ForceConfirm();
+    }
+}
+
+void ActorActionSimulator::ConfirmGuardIfQuick(uint32_t actorId)
+{
+    Actor* actor = FindActor(actorId);
+    if (auto* guard = actor != nullptr ? dynamic_cast<ActionGuard*>(actor->m_currentAction.get()) : nullptr) {
+        guard->ConfirmIfQuick();
+    }
+}
+
+std::optional<float> ActorActionSimulator::GetGuardConfirmProgress(const Action* action)
+{
+    if (const auto* guard = dynamic_cast<const ActionGuard*>(action)) {
+        return guard->GetConfirmProgress();
+    }
+    return std::nullopt;
 }
 
 } // namespace zov

@@ -3,6 +3,7 @@
 #include "Action.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -87,6 +88,28 @@ public:
     void OnUISelect(uint32_t actorId, const ActionHandle& action);
     void OnUIDeselect(uint32_t actorId);
     void OnActionButton(uint32_t actorId, const ActionHandle& action);
+
+    // The action bar's commands and questions about the walk and the end-turn guard, so
+    // that the HUD never reaches into a concrete action.
+    //
+    // The definition name of the action that ends a turn early (class "Guard").
+    static constexpr std::string_view kGuardActionName = "guard";
+    // The actor's current action is a walk with a plan waiting for its confirm.
+    static bool HasPlannedWalk(const Actor& actor);
+    // Commits the actor's planned walk with its next input; false without one.
+    bool ConfirmPlannedWalk(uint32_t actorId);
+    // The actor's first action named kGuardActionName; null when it has none or that one
+    // is of another class.
+    static ActionHandle FindGuardAction(const Actor& actor);
+    // The end-turn button: the actor's guard (selected just before) is performed with the
+    // next update.
+    void ConfirmGuard(uint32_t actorId);
+    // A quick tap of the end-turn key: the actor's selected guard is confirmed at once
+    // while its confirmation window still runs.
+    void ConfirmGuardIfQuick(uint32_t actorId);
+    // The guard's confirmation progress (0 at selection to 1 when performed); none when
+    // the action is not a guard.
+    static std::optional<float> GetGuardConfirmProgress(const Action* action);
 
     // True while some actor performs a Blocking action (as of the last recompute).
     bool IsBlocking() const { return m_blocking; }

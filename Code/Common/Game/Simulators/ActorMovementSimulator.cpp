@@ -177,7 +177,7 @@ void ActorMovementSimulator::Update(const FrameTime& time, Actor& actor)
     const bool flying = definition.m_isFlying;
     const float dt = time.m_step;
 
-    // 1. An air edge whose path was taken away: land where the actor is.
+    // An air edge whose path was taken away: land where the actor is.
     if (actor.m_path.m_edges.empty() && !flying && actor.m_pathCursor.IsValid()) {
         const int32_t kind = actor.m_pathCursor.GetEdge().m_type;
         if (kind == kEdgeDrop || kind == kEdgeJump || kind == kEdgeAir) {
@@ -188,7 +188,7 @@ void ActorMovementSimulator::Update(const FrameTime& time, Actor& actor)
         }
     }
 
-    // 2. The time budget, and falling while airborne.
+    // The time budget, and falling while airborne.
     const bool skipping = m_skipping;
     float budget = dt;
     bool landed = false;
@@ -208,7 +208,7 @@ void ActorMovementSimulator::Update(const FrameTime& time, Actor& actor)
         falling = true;
     }
 
-    // 3.-5. Hold timer, wait flag and the jetpack's start.
+    // Hold timer, wait flag and the jetpack's start.
     if (actor.m_holdTimer > 0.0f) {
         actor.m_holdTimer -= budget;
     }
@@ -221,7 +221,7 @@ void ActorMovementSimulator::Update(const FrameTime& time, Actor& actor)
         }
     }
 
-    // 6.-7. Progress along the path.
+    // Progress along the path.
     const fpVector2 startPosition = actor.m_physics.GetPosition();
     bool moved = false;
     bool pathFinished = false;
@@ -276,18 +276,18 @@ void ActorMovementSimulator::Update(const FrameTime& time, Actor& actor)
         } while (budget > 0.0f && !actor.m_path.m_edges.empty() && !actor.m_path.m_wait && (!skipping || m_skipping));
     }
 
-    // 8. A skipped update leaves no hold and computes no speed.
+    // A skipped update leaves no hold and computes no speed.
     if (skipping) {
         actor.m_holdTimer = 0.0f;
     }
 
-    // 9. The tile map follows the actor.
+    // The tile map follows the actor.
     const bool onLadder = IsOnLadder(actor);
     if (moved) {
         UpdateTileMap(actor);
     }
 
-    // 10. Position.
+    // Position.
     iVector2 tileStep;
     if (actor.m_currentNode != nullptr) {
         fpVector2 position = actor.GetTilePosition(actor.m_currentNode->m_tile);
@@ -307,15 +307,15 @@ void ActorMovementSimulator::Update(const FrameTime& time, Actor& actor)
         }
     }
 
-    // 11. Walk-over interactions at the arrival tile.
+    // Walk-over interactions at the arrival tile.
     if (pathFinished && m_simulator->GetActorSimulator().IsPlayerActor(actor)) {
         m_simulator->GetInteractionSimulator().TouchObjectsAt(actor, InteractionType::kAuto, true);
     }
 
-    // 12. Animation.
+    // Animation.
     UpdateAnimation(actor, landed, falling, moved, tileStep);
 
-    // 13. Speed for the walk animation.
+    // Speed for the walk animation.
     if (dt > 0.0f && !skipping) {
         const fpVector2 delta = actor.m_physics.GetPosition() - startPosition;
         actor.m_movement.m_moveSpeed = std::sqrt(delta.x * delta.x + delta.y * delta.y) / dt;

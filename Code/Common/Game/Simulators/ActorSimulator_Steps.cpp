@@ -81,14 +81,6 @@ std::string StepsEffectText(int32_t change, const std::string& text)
     return (LocalizedFormat(mapped_const_string_ref(InternString("effect_and_name"))) % amount % text).Str();
 }
 
-// Through the camera view's inverse view transform (row vectors).
-fpVector2 StepsScreenToWorld(const WorldState& world, const fpVector2& screen)
-{
-    const Matrix4& m = world.m_cameraView.m_inverseViewMatrix;
-    return fpVector2(screen.x * m.At(0, 0) + screen.y * m.At(1, 0) + m.At(3, 0),
-                     screen.x * m.At(0, 1) + screen.y * m.At(1, 1) + m.At(3, 1));
-}
-
 // What a click on an enemy may hit, and how long the action then waits, in seconds.
 constexpr uint32_t kStepsAimClickMask = 6373;
 constexpr float kStepsAimClickDelay = 1.0f;
@@ -293,7 +285,7 @@ void ActorSimulator::HandleCrewSwitchInput(Actor& active, UserInput& input, bool
     if (!pointer.IsActive()) {
         return;
     }
-    const fpVector2 world = StepsScreenToWorld(m_world, pointer.GetPosition());
+    const fpVector2 world = m_world.m_cameraView.ScreenToWorld(pointer.GetPosition());
     const iVector2 tile(static_cast<int32_t>(std::floor(world.x / kTileWidth)),
                         static_cast<int32_t>(std::floor(world.y / kTileHeight)));
     for (const auto& [id, entity] : m_world.GetRegistry().GetActorView()) {
@@ -323,7 +315,7 @@ void ActorSimulator::UpdateAimOnClick(Actor& actor, UserInput& input)
         if (!pointer.WasPressed() || !HasIdleActionState(actor)) {
             return;
         }
-        target = StepsScreenToWorld(m_world, pointer.GetPosition());
+        target = m_world.m_cameraView.ScreenToWorld(pointer.GetPosition());
     }
     const int32_t column = static_cast<int32_t>(std::floor(target.x / kTileWidth));
     m_queryObjects.clear();

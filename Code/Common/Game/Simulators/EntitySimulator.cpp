@@ -1,4 +1,5 @@
 #include "EntitySimulator.h"
+#include "DebugToggles.h"
 
 #include "Actor.h"
 #include "ActorActionSimulator.h"
@@ -55,9 +56,13 @@ void LogEntityError(const std::ostringstream& message)
                "Entities");
 }
 
-// The program-wide "alwaysRareHat" debug toggle ("game debug"). Its menu entry lives
-// with the debug menus, which the mission does not link; nothing sets it yet.
-bool g_alwaysRareHat = false;
+// The program-wide "alwaysRareHat" debug toggle ("game debug"): every rare-hat roll
+// succeeds.
+std::atomic<bool>& AlwaysRareHatToggle()
+{
+    static std::atomic<bool>& flag = DeclareDebugToggle("alwaysRareHat");
+    return flag;
+}
 
 // The campaign's difficulty as an index into the difficulty table; 0 without a campaign
 // or for a name the table lacks (a campaign not started yet has none).
@@ -76,6 +81,7 @@ size_t GetDifficultyIndex(const WorldState& world)
 EntitySimulator::EntitySimulator(Simulator& simulator, WorldState& world)
     : m_simulator(simulator), m_world(world), m_templateEntity(std::make_unique<Projectile>())
 {
+    AlwaysRareHatToggle();
 }
 
 EntitySimulator::~EntitySimulator()
@@ -395,7 +401,7 @@ Actor* EntitySimulator::SpawnActor(std::string_view name, const fpVector2& posit
             // Drawn also when the toggle is on, so the toggle does not shift later draws.
             Random* random = GetGlobalRandom();
             const float roll = random != nullptr ? random->NextFloat() : 1.0f;
-            if (g_alwaysRareHat || roll < group->GetProbability()) {
+            if (AlwaysRareHatToggle().load() || roll < group->GetProbability()) {
                 std::vector<mapped_const_string_ref> hats;
                 for (const mapped_const_string_ref& hat : group->GetHats()) {
                     if (HatDefinition::GetTable().Find(hat) != nullptr) {

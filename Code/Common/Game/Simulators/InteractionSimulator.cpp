@@ -312,7 +312,12 @@ void InteractionSimulator::SetDoorOpen(Door& door, bool open, bool locked, bool 
 
 void InteractionSimulator::SetHintText(const std::string& text)
 {
-    m_hintText = text;
+    m_world.m_interactionHint = text;
+}
+
+const std::string& InteractionSimulator::GetHintText() const
+{
+    return m_world.m_interactionHint;
 }
 
 void InteractionSimulator::OnEntityAdded(Entity& entity)

@@ -65,9 +65,10 @@ public:
     // player's kills it; a player actor in the doorway is left alone.
     void SetDoorOpen(Door& door, bool open, bool locked, bool animate);
 
-    // The interaction hint the tactics HUD shows (not saved).
+    // The interaction hint the tactics HUD shows: the world's, written only here (not
+    // saved).
     void SetHintText(const std::string& text);
-    const std::string& GetHintText() const { return m_hintText; }
+    const std::string& GetHintText() const;
     // The glows made for game objects: (game object, the entity made for it).
     const std::vector<std::pair<uint32_t, uint32_t>>& GetCreatedForObjects() const { return m_createdForObjects; }
 
@@ -100,7 +101,6 @@ private:
     WorldState& m_world;
     std::unordered_map<int32_t, HandlerRecord> m_handlers;
     EventConnections m_connections;
-    std::string m_hintText;
     std::vector<std::pair<uint32_t, uint32_t>> m_createdForObjects;
 };
 

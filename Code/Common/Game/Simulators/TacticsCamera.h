@@ -83,6 +83,17 @@ struct CameraRecoilRecord
 // shake, kick, aim or take the camera by hand write their parts.
 struct TacticsCameraState
 {
+    // The player's hand on the camera (the mini-map's pans): the camera leaves its
+    // automatic focus and heads for the point; PanTo moves the focus along, MoveTargetTo
+    // only the target.
+    void TakeByHand() { m_manualCamera = true; }
+    void PanTo(const fpVector2& point)
+    {
+        m_cameraTarget = point;
+        m_focus = point;
+    }
+    void MoveTargetTo(const fpVector2& point) { m_cameraTarget = point; }
+
     fpVector2 m_focus{0.0f, 0.0f};
     fpVector2 m_pan{0.0f, 0.0f};
     float m_targetZoom = 1.0f;

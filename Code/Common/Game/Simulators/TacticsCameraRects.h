@@ -13,18 +13,9 @@ inline fpRect Grow(const fpRect& r, float dx, float dy)
     return fpRect(r.x - dx, r.y - dy, r.w + 2.0f * dx, r.h + 2.0f * dy);
 }
 
-inline fpRect Union(const fpRect& a, const fpRect& b)
-{
-    const float left = std::min(a.x, b.x);
-    const float top = std::min(a.y, b.y);
-    const float right = std::max(a.x + a.w, b.x + b.w);
-    const float bottom = std::max(a.y + a.h, b.y + b.h);
-    return fpRect(left, top, right - left, bottom - top);
-}
-
 inline fpRect Include(const fpRect& r, const fpVector2& p)
 {
-    return Union(r, fpRect(p.x, p.y, 0.0f, 0.0f));
+    return fpRect::Union(r, fpRect(p.x, p.y, 0.0f, 0.0f));
 }
 
 inline fpVector2 Centre(const fpRect& r)

@@ -27,7 +27,6 @@ using tactics_camera::Centre;
 using tactics_camera::Contains;
 using tactics_camera::Grow;
 using tactics_camera::Include;
-using tactics_camera::Union;
 
 // The aim distance filter ignores single jumps of the aim point: samples within this
 // many units of the median, and this share of the window, make a settled aim.
@@ -102,7 +101,7 @@ void TacticsCamera::UpdateTacticsFocus(Actor& actor, bool player, float dt)
                                static_cast<float>(cursor.m_currentTile.y) * 60.0f + 60.0f + box.y, box.w, box.h);
         key = cursorBox;
         // Look half way towards the cursor.
-        const fpVector2 middle = Centre(Union(interest, cursorBox));
+        const fpVector2 middle = Centre(fpRect::Union(interest, cursorBox));
         const float left = std::min(middle.x, cursorBox.x);
         const float top = std::min(middle.y, cursorBox.y);
         const float right = std::max(middle.x, cursorBox.x + cursorBox.w);
@@ -135,14 +134,14 @@ void TacticsCamera::UpdateTacticsFocus(Actor& actor, bool player, float dt)
             if (hurt == nullptr) {
                 key = shot->m_focusArea;
             }
-            interest = Union(interest, shot->m_pathArea);
+            interest = fpRect::Union(interest, shot->m_pathArea);
         } else if (hurt == nullptr && !hasHit) {
             key = shot->m_focusArea;
             // The view the shot was fired in, while the flight stays near it.
             if (Contains(Grow(shot->m_viewArea, 100.0f, 100.0f), shot->m_pathArea)) {
-                interest = Union(interest, shot->m_viewArea);
+                interest = fpRect::Union(interest, shot->m_viewArea);
             } else {
-                interest = Union(interest, shot->m_pathArea);
+                interest = fpRect::Union(interest, shot->m_pathArea);
             }
         }
         if (IsBulletTimeActive() || shot->m_focusReached) {

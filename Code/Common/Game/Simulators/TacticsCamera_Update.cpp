@@ -28,7 +28,6 @@ namespace zov {
 namespace {
 
 using tactics_camera::Grow;
-using tactics_camera::Union;
 
 constexpr float kCameraTileWidth = 120.0f;
 constexpr float kCameraTileHeight = 60.0f;
@@ -166,7 +165,7 @@ void TacticsCamera::UpdateShipBounds()
                 }
                 const fpRect cell(static_cast<float>(column) * kCameraTileWidth,
                                   static_cast<float>(row) * kCameraTileHeight, kCameraTileWidth, kCameraTileHeight);
-                bounds = found ? Union(bounds, cell) : cell;
+                bounds = found ? fpRect::Union(bounds, cell) : cell;
                 found = true;
             }
         }
@@ -378,7 +377,7 @@ void TacticsCamera::ClampManualCamera(float dt)
         const fpVector2 position = map.m_physics.GetPosition();
         const fpRect moved(map.m_shipBounds.x + position.x, map.m_shipBounds.y + position.y, map.m_shipBounds.w,
                            map.m_shipBounds.h);
-        bounds = found ? Union(bounds, moved) : moved;
+        bounds = found ? fpRect::Union(bounds, moved) : moved;
         found = true;
     }
     if (!found) {

@@ -16,13 +16,6 @@ namespace zov {
 
 namespace {
 
-// Row vectors, translation in the last row: only x and y of the plane are used.
-fpVector2 TransformAffine(const Matrix4& matrix, const fpVector2& point)
-{
-    const float* m = matrix.m;
-    return fpVector2(point.x * m[0] + point.y * m[4] + m[12], point.x * m[1] + point.y * m[5] + m[13]);
-}
-
 // Left and top edges inclusive, right and bottom exclusive.
 bool RectContains(const fpRect& rect, const fpVector2& point)
 {
@@ -128,12 +121,12 @@ void SpaceWorld::ClearEncounterTrigger()
 
 fpVector2 SpaceWorld::WorldToScreen(const fpVector2& point) const
 {
-    return TransformAffine(m_camera.m_viewMatrix, point);
+    return m_camera.WorldToScreen(point);
 }
 
 fpVector2 SpaceWorld::ScreenToWorld(const fpVector2& point) const
 {
-    return TransformAffine(m_camera.m_inverseViewMatrix, point);
+    return m_camera.ScreenToWorld(point);
 }
 
 bool SpaceWorld::IsCameraBusy() const

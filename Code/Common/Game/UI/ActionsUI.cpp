@@ -3,6 +3,8 @@
 #include "ActionDefinition.h"
 #include "ActionIcon.h"
 #include "Actor.h"
+#include "ActorActionSimulator.h"
+#include "ActorSimulator.h"
 #include "AssetHandler.h"
 #include "BracketIndicator.h"
 #include "FrameTime.h"
@@ -14,6 +16,7 @@
 #include "MenuDefinition.h"
 #include "MenuItemDesc.h"
 #include "ParticleManager.h"
+#include "Simulator.h"
 #include "Sprite.h"
 #include "SpriteManager.h"
 #include "TalkUI.h"
@@ -37,9 +40,9 @@ constexpr const char* kActionsUICooldownEffect = "button_cooldown_complete";
 // The AI state while an order runs, and the order kind of a melee order.
 constexpr int32_t kActionsUIAIExecuting = 2;
 
-bool ActionsUIDefinitionIs(const Action& action, const char* name)
+bool ActionsUIDefinitionIs(const Action& action, std::string_view name)
 {
-    return std::strcmp(action.GetDefinition().GetName().c_str(), name) == 0;
+    return std::string_view(action.GetDefinition().GetName().c_str()) == name;
 }
 
 } // namespace
@@ -86,6 +89,12 @@ WorldState* ActionsUI::World() const
 UserInterface* ActionsUI::Interface() const
 {
     return m_game != nullptr ? m_game->m_userInterface : nullptr;
+}
+
+ActorActionSimulator* ActionsUI::Actions() const
+{
+    return m_game != nullptr && m_game->m_simulator != nullptr ? &m_game->m_simulator->GetActorSimulator().GetActions()
+                                                               : nullptr;
 }
 
 Actor* ActionsUI::CurrentActor() const
@@ -169,7 +178,7 @@ fpRect ActionsUI::GetEntriesBounds() const
 bool ActionsUI::HasUsableGuard(const Actor& actor)
 {
     for (const ActionHandle& action : actor.m_actions) {
-        if (ActionsUIDefinitionIs(*action, "guard")) {
+        if (ActionsUIDefinitionIs(*action, ActorActionSimulator::kGuardActionName)) {
             return action->m_usable && !action->m_suppressed;
         }
     }

@@ -14,6 +14,7 @@
 namespace zov {
 
 class Actor;
+class ActorActionSimulator;
 class ActionIcon;
 class BracketIndicator;
 class Frame;
@@ -140,6 +141,8 @@ private:
     // The mission's pieces; null without the game's components.
     WorldState* World() const;
     UserInterface* Interface() const;
+    // The mission's action rules, which take the bar's commands; null without a mission.
+    ActorActionSimulator* Actions() const;
     // The actor at the turn index of the current faction, when present and not being
     // removed.
     Actor* CurrentActor() const;

@@ -1,10 +1,9 @@
 #include "ActionsUI.h"
 
 #include "ActionDefinition.h"
-#include "ActionGuard.h"
 #include "ActionIcon.h"
-#include "ActionWalk.h"
 #include "Actor.h"
+#include "ActorActionSimulator.h"
 #include "GameUIComponents.h"
 #include "ISoundPlayer.h"
 #include "IndicatorBar.h"
@@ -28,28 +27,6 @@ constexpr std::string_view kActionsUIConfirmInput = "activate";
 // "select_action_1" picks the first button, and so on.
 constexpr std::array<const char*, 5> kActionsUISelectTable = {"select_action_1", "select_action_2", "select_action_3",
                                                              "select_action_4", "select_action_5"};
-
-// The actor's first "guard" action as a guard; null when it has none or it is of
-// another class (then it is still selected, as no action).
-ActionGuard* ActionsUIGuardOf(const Actor& actor, ActionHandle* handle)
-{
-    for (const ActionHandle& action : actor.m_actions) {
-        if (std::strcmp(action->GetDefinition().GetName().c_str(), "guard") == 0) {
-            auto* guard = dynamic_cast<ActionGuard*>(action.get());
-            if (handle != nullptr && guard != nullptr) {
-                *handle = action;
-            }
-            return guard;
-        }
-    }
-    return nullptr;
-}
-
-ActionWalk* ActionsUIPlannedWalk(const Actor& actor)
-{
-    auto* walk = dynamic_cast<ActionWalk*>(actor.m_currentAction.get());
-    return walk != nullptr && (!walk->m_path.IsEmpty() || walk->m_interactTargetId != 0) ? walk : nullptr;
-}
 
 } // namespace
 
@@ -146,7 +123,7 @@ bool ActionsUI::HandleInput(UserInput& input)
     // An action's own input: read without taking it, other widgets share the keys.
     // A planned walk keeps "activate" for its confirm (the bar's "Move" entry), so a
     // use prompt beside the walker does not swallow the move.
-    const bool confirmingWalk = ActionsUIPlannedWalk(*actor) != nullptr;
+    const bool confirmingWalk = ActorActionSimulator::HasPlannedWalk(*actor);
     for (const ActionHandle& action : std::vector<ActionHandle>(actor->m_actions)) {
         const ActionDefinition& definition = action->GetDefinition();
         if (!action->m_usable || action->m_suppressed || definition.m_inputAction.empty()) {
@@ -297,7 +274,7 @@ void ActionsUI::UpdateEndTurnEntry(Actor& actor)
         return;
     }
     m_describedIndex = -1;
-    const bool walking = ActionsUIPlannedWalk(actor) != nullptr;
+    const bool walking = ActorActionSimulator::HasPlannedWalk(actor);
     const bool ready = walking ? World()->m_tacticsCursor.m_atTarget : HasUsableGuard(actor);
     if (ready && (m_endTurnMode == kEndTurnVerb || (m_endTurnMode == kEndTurnConfirmMove) != walking)) {
         if (walking) {
@@ -328,19 +305,17 @@ void ActionsUI::OnEndTurnPressed()
     if (actor == nullptr || actor->m_actionState == Actor::kActionPerforming) {
         return;
     }
+    ActorActionSimulator* actions = Actions();
     if (m_endTurnMode == kEndTurnConfirmMove) {
-        auto* walk = dynamic_cast<ActionWalk*>(actor->m_currentAction.get());
-        if (world->m_tacticsCursor.m_atTarget && walk != nullptr) {
-            walk->m_confirmRequested = true;
+        if (world->m_tacticsCursor.m_atTarget && actions != nullptr) {
+            actions->ConfirmPlannedWalk(actor->m_id);
         }
         return;
     }
     if (HasUsableGuard(*actor)) {
-        ActionHandle handle;
-        ActionGuard* guard = ActionsUIGuardOf(*actor, &handle);
-        CallSelect(actor->m_id, handle);
-        if (guard != nullptr) {
-            guard->ForceConfirm();
+        CallSelect(actor->m_id, ActorActionSimulator::FindGuardAction(*actor));
+        if (actions != nullptr) {
+            actions->ConfirmGuard(actor->m_id);
         }
     }
 }
@@ -355,9 +330,7 @@ void ActionsUI::OnEndTurnActionPressed()
     if (actor == nullptr || actor->m_actionState == Actor::kActionPerforming || !HasUsableGuard(*actor)) {
         return;
     }
-    ActionHandle handle;
-    ActionsUIGuardOf(*actor, &handle);
-    CallSelect(actor->m_id, handle);
+    CallSelect(actor->m_id, ActorActionSimulator::FindGuardAction(*actor));
 }
 
 void ActionsUI::OnEndTurnActionReleased()
@@ -370,8 +343,8 @@ void ActionsUI::OnEndTurnActionReleased()
     if (actor == nullptr || actor->m_actionState != Actor::kActionSelected) {
         return;
     }
-    if (auto* guard = dynamic_cast<ActionGuard*>(actor->m_currentAction.get())) {
-        guard->ConfirmIfQuick();
+    if (ActorActionSimulator* actions = Actions()) {
+        actions->ConfirmGuardIfQuick(actor->m_id);
     }
 }
 

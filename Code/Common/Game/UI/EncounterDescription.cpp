@@ -137,7 +137,8 @@ const SpaceMapNode* EncounterDescription::FindShownNode() const
 
 uint8_t EncounterDescription::Compose(const EncounterDefinition* given)
 {
-    // 1. The hovered node once it has been under the pointer long enough, else the ship's.
+    // Which node: the hovered one once it has been under the pointer long enough, else the
+    // ship's.
     if (m_hoverTimer > kShowDelay && m_hoverNodeId != -1) {
         m_shownNodeId = m_hoverNodeId;
         m_recomputeCorner = true;
@@ -145,25 +146,25 @@ uint8_t EncounterDescription::Compose(const EncounterDefinition* given)
         m_shownNodeId = m_shipNodeId = m_context != nullptr ? m_context->GetCampaign().GetCurrentNode() : -1;
         m_recomputeCorner = m_spaceWorld != nullptr && m_spaceWorld->m_manualCamera;
     }
-    // 2. The node's own encounter unless one was given.
+    // Which encounter: the node's own unless one was given.
     const SpaceMapNode* node = FindShownNode();
     if (given == nullptr && node != nullptr && !node->encounter.empty()) {
         given = EncounterDefinition::GetTable().Find(node->encounter);
     }
     m_encounter = given;
-    // 3, 4.
+    // The last compose's icons and height go.
     m_icons.clear();
     RestoreBubbleSize();
-    // 5.
+    // Icons for the mission types that show them.
     if (m_encounter != nullptr && m_iconsPanel != nullptr &&
         (m_encounter->m_missionType == 0 || m_encounter->m_missionType == 1)) {
         BuildIcons(*m_encounter);
     }
-    // 6 - 8.
+    // The texts.
     ComposeHeader(node);
     ComposeDescription(node);
     ComposeAcceptPrompt(node);
-    // 9, 10.
+    // The bubble fits its text and takes the preferred corner.
     ShrinkBubbleToText();
     m_corner = m_preferredCorner;
     return m_corner;
@@ -348,18 +349,18 @@ void EncounterDescription::HandleInput(UserInput& input)
 void EncounterDescription::Update(const FrameTime& frameTime)
 {
     const float dt = frameTime.m_step;
-    // 1. No accepting while the map is busy, no leaving while a tour runs.
+    // The bar: no accepting while the map is busy, no leaving while a tour runs.
     if (m_spaceWorld != nullptr && m_indicatorBar != nullptr && m_indicatorBar->GetEntries().size() >= 2) {
         m_indicatorBar->SetEntryDisabled(1, m_spaceWorld->m_busy);
         m_indicatorBar->SetEntryDisabled(0, !m_spaceWorld->m_focusPoints.empty());
     }
-    // 2.
+    // The hover timer runs up under the pointer and back down without it.
     if (m_hoverNodeId != -1) {
         m_hoverTimer += dt;
     } else {
         m_hoverTimer = std::max(m_hoverTimer - dt, 0.0f);
     }
-    // 3. Recompose only while the bubble is gone; an ended hover leaves the shown node.
+    // Recompose only while the bubble is gone; an ended hover leaves the shown node.
     if (m_bubblePanel == nullptr || m_spaceWorld == nullptr || m_fade == 0.0f) {
         const int32_t current = m_context != nullptr ? m_context->GetCampaign().GetCurrentNode() : -1;
         const bool hoverReady = m_hoverNodeId != -1 && m_shownNodeId != m_hoverNodeId && m_hoverTimer > kShowDelay;
@@ -367,7 +368,7 @@ void EncounterDescription::Update(const FrameTime& frameTime)
             Compose(nullptr);
         }
     }
-    // 4.
+    // Without a bubble only the icons are laid out; without a shown node it hides.
     if (m_bubblePanel == nullptr || m_spaceWorld == nullptr) {
         LayoutIcons(frameTime, 1.0f);
         return;
@@ -388,7 +389,7 @@ void EncounterDescription::Update(const FrameTime& frameTime)
 bool EncounterDescription::UpdateBubble(const FrameTime& frameTime, const SpaceMapNode& node)
 {
     const float dt = frameTime.m_step;
-    // 6. Show or hide.
+    // Show or hide.
     const int32_t current = m_context->GetCampaign().GetCurrentNode();
     const SpaceActor* ship = m_spaceWorld->GetPlayerShip();
     const bool hovered = m_shownNodeId != -1 && m_shownNodeId == m_hoverNodeId && m_hoverTimer > kShowDelay;
@@ -414,7 +415,7 @@ bool EncounterDescription::UpdateBubble(const FrameTime& frameTime, const SpaceM
         }
         m_fade = std::max(m_fade - dt, 0.0f);
     }
-    // 7. Visibility.
+    // Visibility.
     Sprite* sprite = bubble.GetSprite();
     if (m_fade > 0.0f && sprite != nullptr) {
         bubble.SetHidden(false);
@@ -429,7 +430,7 @@ bool EncounterDescription::UpdateBubble(const FrameTime& frameTime, const SpaceM
         bubble.SetHidden(true);
         return false;
     }
-    // 8.
+    // Placement beside the node.
     PlaceBubble(frameTime, node);
     return true;
 }

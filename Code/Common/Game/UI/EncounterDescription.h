@@ -124,7 +124,8 @@ private:
     // Gives back the height the last compose took from the bubble, and takes it anew.
     void RestoreBubbleSize();
     void ShrinkBubbleToText();
-    // Steps 5 to 8 of an update on the map; false when the bubble is hidden.
+    // The bubble's part of an update on the map: show or hide, fade, place; false when the
+    // bubble is hidden.
     bool UpdateBubble(const FrameTime& frameTime, const SpaceMapNode& node);
     void PlaceBubble(const FrameTime& frameTime, const SpaceMapNode& node);
     void LayoutIcons(const FrameTime& frameTime, float alpha);

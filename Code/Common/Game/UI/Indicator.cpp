@@ -57,15 +57,6 @@ std::vector<std::string_view> Split(std::string_view text, char separator)
     }
 }
 
-fpRect Union(const fpRect& a, const fpRect& b)
-{
-    const float left = std::min(a.x, b.x);
-    const float top = std::min(a.y, b.y);
-    const float right = std::max(a.x + a.w, b.x + b.w);
-    const float bottom = std::max(a.y + a.h, b.y + b.h);
-    return fpRect(left, top, right - left, bottom - top);
-}
-
 } // namespace
 
 Indicator::Indicator(MenuComponents* components, const std::string& actionText, const std::string& labelText,
@@ -214,7 +205,7 @@ fpRect Indicator::GetBounds() const
         const float height = glyph.m_size.y * glyph.m_scale;
         const fpRect rect(glyph.m_origin.x + glyph.m_offset.x - width * 0.5f,
                           glyph.m_origin.y + glyph.m_offset.y - height * 0.5f, width, height);
-        bounds = first ? rect : Union(bounds, rect);
+        bounds = first ? rect : fpRect::Union(bounds, rect);
         first = false;
     }
     return bounds;
@@ -342,7 +333,7 @@ fpRect Indicator::GetTextBounds() const
 
 fpRect Indicator::GetBoundsWithText() const
 {
-    return m_labelLayout ? Union(GetBounds(), GetTextBounds()) : GetBounds();
+    return m_labelLayout ? fpRect::Union(GetBounds(), GetTextBounds()) : GetBounds();
 }
 
 fpRect Indicator::GetBoundsWithFrame() const

@@ -51,15 +51,6 @@ bool MiniMapSameRect(const fpRect& a, const fpRect& b)
     return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h;
 }
 
-fpRect MiniMapUnion(const fpRect& a, const fpRect& b)
-{
-    const float left = std::min(a.x, b.x);
-    const float top = std::min(a.y, b.y);
-    const float right = std::max(a.x + a.w, b.x + b.w);
-    const float bottom = std::max(a.y + a.h, b.y + b.h);
-    return fpRect(left, top, right - left, bottom - top);
-}
-
 float MiniMapPanSpeed()
 {
     const SettingsHandler* settings = SettingsHandler::TryGet();
@@ -257,8 +248,7 @@ fpVector2 MiniMapRenderer::ClampToCameraRange(const fpVector2& point) const
 
 void MiniMapRenderer::SetCameraPoint(const fpVector2& point)
 {
-    m_world->m_tacticsCamera.m_cameraTarget = point;
-    m_world->m_tacticsCamera.m_focus = point;
+    m_world->m_tacticsCamera.PanTo(point);
 }
 
 void MiniMapRenderer::MoveCameraTo(const fpVector2& pointer)
@@ -266,7 +256,7 @@ void MiniMapRenderer::MoveCameraTo(const fpVector2& pointer)
     if (m_world == nullptr || m_transitionRunning || !MiniMapContains(GetAbsoluteRect(), pointer)) {
         return;
     }
-    m_world->m_tacticsCamera.m_manualCamera = true;
+    m_world->m_tacticsCamera.TakeByHand();
     const fpVector2 start = MiniMapCentre(m_world->m_cameraView.m_visibleRect);
     const fpVector2 offset = pointer - MiniMapCentre(GetAbsoluteRect());
     m_transitionStart = start;
@@ -337,7 +327,7 @@ void MiniMapRenderer::UpdateCrewBounds()
         }
         const fpVector2 at = actor->m_physics.GetPosition();
         const fpRect box(at.x + local.x, at.y + local.y, local.w, local.h);
-        bounds = any ? MiniMapUnion(bounds, box) : box;
+        bounds = any ? fpRect::Union(bounds, box) : box;
         any = true;
     }
     if (!any) {
@@ -443,9 +433,8 @@ void MiniMapRenderer::Update(const FrameTime& frameTime)
     }
     UpdateTransition(dt);
     if (!m_transitionRunning && m_following && (m_panDirection.x != 0.0f || m_panDirection.y != 0.0f)) {
-        fpVector2& target = m_world->m_tacticsCamera.m_cameraTarget;
-        target += m_panDirection * (MiniMapPanSpeed() * dt);
-        target = ClampToCameraRange(target);
+        const fpVector2 target = m_world->m_tacticsCamera.m_cameraTarget;
+        m_world->m_tacticsCamera.MoveTargetTo(ClampToCameraRange(target + m_panDirection * (MiniMapPanSpeed() * dt)));
     }
     TakeReservedTargets();
     UpdateIconVisibility();
@@ -504,7 +493,7 @@ bool MiniMapRenderer::HandleInput(UserInput& input)
         return result;
     }
     if (!m_panCancelled) {
-        m_world->m_tacticsCamera.m_manualCamera = true;
+        m_world->m_tacticsCamera.TakeByHand();
     }
     const fpRect& view = m_world->m_cameraView.m_visibleRect;
     const float unit = GetUnit();
@@ -522,7 +511,7 @@ bool MiniMapRenderer::HandleInput(UserInput& input)
         const fpVector2 point = ClampToCameraRange(ScreenToWorld(held));
         m_panDirection.x = position.x > inner.x + inner.w ? 1.0f : (position.x < inner.x ? -1.0f : 0.0f);
         m_panDirection.y = position.y > inner.y + inner.h ? 1.0f : (position.y < inner.y ? -1.0f : 0.0f);
-        fpVector2& target = m_world->m_tacticsCamera.m_cameraTarget;
+        const fpVector2& target = m_world->m_tacticsCamera.m_cameraTarget;
         if (!m_scrolling) {
             SetCameraPoint(point);
             m_scrolling = true;

@@ -1,8 +1,8 @@
 #include "StatusUI.h"
 
 #include "ActionDefinition.h"
-#include "ActionGuard.h"
 #include "Actor.h"
+#include "ActorActionSimulator.h"
 #include "AssetHandler.h"
 #include "Bar.h"
 #include "FrameTime.h"
@@ -23,6 +23,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <sstream>
 
 namespace zov {
@@ -52,17 +53,6 @@ bool StatusConfirmGuardOn()
 {
     const SettingsHandler* settings = SettingsHandler::TryGet();
     return settings != nullptr && settings->GetBool(kStatusConfirmGuardSetting);
-}
-
-// The actor's action named "guard" when it is a guard; null otherwise.
-ActionGuard* StatusGuardActionOf(const Actor& actor)
-{
-    for (const ActionHandle& action : actor.m_actions) {
-        if (std::strcmp(action->GetDefinition().GetName().c_str(), "guard") == 0) {
-            return dynamic_cast<ActionGuard*>(action.get());
-        }
-    }
-    return nullptr;
 }
 
 } // namespace
@@ -214,8 +204,9 @@ void StatusUI::UpdateGuardTimer(float dt)
     const bool playerActor = actor != nullptr && actor->GetRemovalState() == 0 &&
                              m_world->GetCurrentFaction() == m_world->GetPlayerFaction();
     if (playerActor) {
-        if (const auto* guard = dynamic_cast<const ActionGuard*>(actor->m_currentAction.get())) {
-            m_guardBar->SetValue(guard->GetConfirmProgress());
+        if (const std::optional<float> progress =
+                ActorActionSimulator::GetGuardConfirmProgress(actor->m_currentAction.get())) {
+            m_guardBar->SetValue(*progress);
             m_guardAlpha = 1.0f;
             StatusFade(m_guardLabel, 1.0f);
             StatusFade(m_guardBar, 1.0f);
@@ -229,8 +220,9 @@ void StatusUI::UpdateGuardTimer(float dt)
     StatusFade(m_guardLabel, m_guardAlpha);
     StatusFade(m_guardBar, m_guardAlpha);
     if (m_guardAlpha > 0.0f && playerActor) {
-        if (const ActionGuard* guard = StatusGuardActionOf(*actor)) {
-            m_guardBar->SetValue(guard->GetConfirmProgress());
+        const ActionHandle guard = ActorActionSimulator::FindGuardAction(*actor);
+        if (const std::optional<float> progress = ActorActionSimulator::GetGuardConfirmProgress(guard.get())) {
+            m_guardBar->SetValue(*progress);
         }
     }
 }

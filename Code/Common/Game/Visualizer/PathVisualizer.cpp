@@ -195,8 +195,8 @@ void PathVisualizer::Update(float dt)
     }
     static const Path kNoPath;
     const auto* walk = dynamic_cast<const ActionWalk*>(actor->m_currentAction.get());
-    const Path& path = walk != nullptr ? walk->m_path : kNoPath;
-    const uint32_t target = walk != nullptr ? walk->m_interactTargetId : 0;
+    const Path& path = walk != nullptr ? walk->GetPath() : kNoPath;
+    const uint32_t target = walk != nullptr ? walk->GetInteractTargetId() : 0;
 
     bool rebuild = m_dirty;
     if (m_dirty) {

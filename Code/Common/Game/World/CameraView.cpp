@@ -73,6 +73,27 @@ bool IsFinite(const Matrix4& m)
 
 } // namespace
 
+namespace {
+
+// Row vectors, translation in the fourth row: only x and y of the plane are used.
+fpVector2 TransformAffine(const Matrix4& matrix, const fpVector2& point)
+{
+    const float* m = matrix.m;
+    return fpVector2(point.x * m[0] + point.y * m[4] + m[12], point.x * m[1] + point.y * m[5] + m[13]);
+}
+
+} // namespace
+
+fpVector2 CameraView::WorldToScreen(const fpVector2& point) const
+{
+    return TransformAffine(m_viewMatrix, point);
+}
+
+fpVector2 CameraView::ScreenToWorld(const fpVector2& point) const
+{
+    return TransformAffine(m_inverseViewMatrix, point);
+}
+
 void CameraView::Update()
 {
     const float zoom = m_zoom.y;

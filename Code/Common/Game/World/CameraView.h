@@ -26,6 +26,11 @@ public:
     // Then Update.
     void ClampCentre(const fpRect& bounds);
 
+    // The affine part of the view transform and of its inverse: where a world point is
+    // shown, and which world point a screen point shows. Valid after Update.
+    fpVector2 WorldToScreen(const fpVector2& point) const;
+    fpVector2 ScreenToWorld(const fpVector2& point) const;
+
     // Rounds the view's translation to whole pixels.
     bool m_pixelSnap = false;
     // Callers set both components to the same value; the transform uses y for both axes.

@@ -1,6 +1,6 @@
 #include "TacticsCursor.h"
 
-#include "ActionWalk.h"
+#include "ActorActionSimulator.h"
 #include "Actor.h"
 #include "ActorDefinition.h"
 #include "FrameTime.h"
@@ -63,8 +63,7 @@ bool CursorActorCanFly(const Actor& actor)
 // Mid-walk: the current action is a walk that still has a path or a use target ahead.
 bool CursorActorIsWalking(const Actor& actor)
 {
-    const auto* walk = dynamic_cast<const ActionWalk*>(actor.m_currentAction.get());
-    return walk != nullptr && (!walk->m_path.IsEmpty() || walk->m_interactTargetId != 0);
+    return ActorActionSimulator::HasPlannedWalk(actor);
 }
 
 bool CursorMouseControlEnabled()
@@ -81,11 +80,6 @@ bool CursorTapToConfirmMove()
 {
     const MenuDefinition* menu = MenuDefinition::GetTable().Find("default");
     return menu != nullptr && menu->m_tapToConfirmMove;
-}
-
-fpVector2 CursorTransformPoint(const Matrix4& m, const fpVector2& p)
-{
-    return {p.x * m.m[0] + p.y * m.m[4] + m.m[12], p.x * m.m[1] + p.y * m.m[5] + m.m[13]};
 }
 
 iVector2 CursorTileAt(const fpVector2& position)
@@ -209,7 +203,7 @@ void TacticsCursor::HandlePointer(UserInput& input)
     if (CursorTapToConfirmMove() && !pointer.IsDown() && !pointer.IsTap()) {
         return;
     }
-    m_position = CursorTransformPoint(m_world->m_cameraView.m_inverseViewMatrix, pointer.GetPosition());
+    m_position = m_world->m_cameraView.ScreenToWorld(pointer.GetPosition());
     m_targetTile = CursorTileAt(m_position);
     // Like a key step, the shown tile follows.
     m_currentTile = m_targetTile;

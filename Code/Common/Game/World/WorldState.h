@@ -222,8 +222,8 @@ public:
     bool m_cameraOnActor = false;
     BlockingRequests m_blockingRequests;
     TipState m_tipState;
-    // The HUD's: the world's interaction prompt that the roaming bottom bar offers,
-    // cleared by the HUD every update and set by its single-prompt call. Not saved.
+    // The interaction prompt that the roaming bottom bar offers: written by the
+    // interaction rules (InteractionSimulator::SetHintText), read by the HUD. Not saved.
     std::string m_interactionHint;
     SpawnCounts m_spawnCounts;
     // Installed by the Game; told of every entity added and removed.

@@ -23,6 +23,15 @@ fpRect fpRect::FromIntRect(const iRect& r)
     return {static_cast<float>(r.x), static_cast<float>(r.y), static_cast<float>(r.w), static_cast<float>(r.h)};
 }
 
+fpRect fpRect::Union(const fpRect& a, const fpRect& b)
+{
+    const float left = std::min(a.x, b.x);
+    const float top = std::min(a.y, b.y);
+    const float right = std::max(a.x + a.w, b.x + b.w);
+    const float bottom = std::max(a.y + a.h, b.y + b.h);
+    return fpRect(left, top, right - left, bottom - top);
+}
+
 fpRect fpRect::FromPoints(const fpVector2& a, const fpVector2& b)
 {
     return {std::min(a.x, b.x), std::min(a.y, b.y), std::fabs(b.x - a.x), std::fabs(b.y - a.y)};

@@ -27,6 +27,8 @@ struct fpRect
     static fpRect FromIntRect(const iRect& r);
     // The rectangle spanned by two corners: {min(a, b) per component, |b - a| per component}.
     static fpRect FromPoints(const fpVector2& a, const fpVector2& b);
+    // The smallest rectangle holding both (a rectangle of zero size counts as its corner).
+    static fpRect Union(const fpRect& a, const fpRect& b);
     // Strict: rectangles that only touch along an edge do not overlap.
     static bool Overlaps(const fpRect& r, const fpRect& s);
     // Strict: every member differs by less than eps.

@@ -80,7 +80,7 @@ protected:
 
     iVector2 Destination() const
     {
-        return m_walk->m_path.IsEmpty() ? iVector2{-1, -1} : m_walk->m_path.m_nodes.front().m_node->m_tile;
+        return m_walk->GetPath().IsEmpty() ? iVector2{-1, -1} : m_walk->GetPath().m_nodes.front().m_node->m_tile;
     }
 
     test::ActorTestShipMission m_mission;
@@ -131,8 +131,8 @@ TEST_F(ActionWalkTest, ASecondClickOnTheSameTileCommitsThePlan)
     EXPECT_FALSE(Step());
     // The click plans in its own step, and the new area holds the commit back.
     EXPECT_FALSE(Tap(target));
-    ASSERT_FALSE(m_walk->m_path.IsEmpty());
-    EXPECT_EQ(m_walk->m_path.m_nodes.front().m_node->m_tile, ActorTestShip::Tile(target));
+    ASSERT_FALSE(m_walk->GetPath().IsEmpty());
+    EXPECT_EQ(m_walk->GetPath().m_nodes.front().m_node->m_tile, ActorTestShip::Tile(target));
     EXPECT_FALSE(m_walk->IsReady());
     EXPECT_FALSE(Step()) << "no click, no commit";
     EXPECT_TRUE(m_captain->m_path.IsEmpty());
@@ -169,10 +169,10 @@ TEST_F(ActionWalkTest, AnOccupiedTilePlansNothingAndEndingForgetsThePlan)
 {
     Step();
     EXPECT_FALSE(Tap(ActorTestShip::kEnemyCell));
-    EXPECT_TRUE(m_walk->m_path.IsEmpty());
+    EXPECT_TRUE(m_walk->GetPath().IsEmpty());
 
     Tap({4, 6});
-    ASSERT_FALSE(m_walk->m_path.IsEmpty());
+    ASSERT_FALSE(m_walk->GetPath().IsEmpty());
     m_walk->OnEnd(m_context);
     EXPECT_TRUE(m_walk->IsReady());
     EXPECT_EQ(m_walk->m_lastCursorTile, (iVector2{-1, -1}));
@@ -183,8 +183,8 @@ TEST_F(ActionWalkTest, ACrateBesideTheActorIsUsedAtOnceWithoutWalking)
 {
     const uint32_t crate = Place("ats_crate", {2, 6}).m_id;
     PlanFor({2, 6});
-    EXPECT_EQ(m_walk->m_interactTargetId, crate);
-    EXPECT_TRUE(m_walk->m_path.IsEmpty()) << "the captain stands where it is used from";
+    EXPECT_EQ(m_walk->GetInteractTargetId(), crate);
+    EXPECT_TRUE(m_walk->GetPath().IsEmpty()) << "the captain stands where it is used from";
     EXPECT_FALSE(m_walk->IsReady());
     EXPECT_TRUE(test::Loot(World()).m_collectedLoot.empty()) << "planning uses nothing";
 
@@ -214,7 +214,7 @@ TEST_F(ActionWalkTest, AnObjectTheRulesRefusePlansAPlainWalkToItsTile)
     for (const Case& c : cases) {
         c.refuse(Place("ats_crate", c.cell));
         PlanFor(c.cell);
-        EXPECT_EQ(m_walk->m_interactTargetId, 0u) << c.name;
+        EXPECT_EQ(m_walk->GetInteractTargetId(), 0u) << c.name;
         EXPECT_EQ(Destination(), ActorTestShip::Tile(c.cell)) << c.name;
     }
 }
@@ -227,7 +227,7 @@ TEST_F(ActionWalkTest, TappingAClosedDoorPlansTheWayToTheTileItIsUsedFrom)
     movement.Invalidate();
     m_walk->OnSelect(m_context);
     PlanFor(ActorTestShip::kDoorCell);
-    EXPECT_EQ(m_walk->m_interactTargetId, door.m_id);
+    EXPECT_EQ(m_walk->GetInteractTargetId(), door.m_id);
     EXPECT_EQ(Destination(), ActorTestShip::Tile({4, 2})) << "the deck before the door, not the doorway";
 
     // Standing beside it, the captain opens it at once.
@@ -236,8 +236,8 @@ TEST_F(ActionWalkTest, TappingAClosedDoorPlansTheWayToTheTileItIsUsedFrom)
     movement.Invalidate();
     m_walk->OnSelect(m_context);
     PlanFor(ActorTestShip::kDoorCell);
-    EXPECT_EQ(m_walk->m_interactTargetId, door.m_id);
-    EXPECT_TRUE(m_walk->m_path.IsEmpty());
+    EXPECT_EQ(m_walk->GetInteractTargetId(), door.m_id);
+    EXPECT_TRUE(m_walk->GetPath().IsEmpty());
     EXPECT_TRUE(Tap(ActorTestShip::kDoorCell));
     EXPECT_TRUE(door.m_activation.active) << "opened";
     EXPECT_FALSE(m_context.done);

@@ -16,6 +16,7 @@
 #include "Projectile.h"
 #include "ProjectileDefinition.h"
 #include "Random.h"
+#include "DebugToggles.h"
 #include "RecordingUserInterface.h"
 #include "RareHatDefinition.h"
 #include "Simulator.h"
@@ -48,6 +49,7 @@ constexpr const char* kLifetimeObjects = R"(<Root>
 </Root>)";
 constexpr const char* kLifetimeRareHats = R"(<Root>
     <RareHat><Name>el_always</Name><Probability>1</Probability><Hats><Hat>el_no_such_hat</Hat><Hat>el_crown</Hat></Hats></RareHat>
+    <RareHat><Name>el_never</Name><Probability>0</Probability><Hats><Hat>el_crown</Hat></Hats></RareHat>
 </Root>)";
 constexpr const char* kLifetimeBodies = R"(<Root>
     <PhysicalObject><Name>el_shell</Name><ReplacementWhenStill>el_spore</ReplacementWhenStill></PhysicalObject>
@@ -56,6 +58,7 @@ constexpr const char* kLifetimeBodies = R"(<Root>
 constexpr const char* kLifetimeHats = R"(<Root><Hat><Name>el_crown</Name></Hat></Root>)";
 constexpr const char* kLifetimeActors = R"(<Root>
     <Actor><Name>el_noble</Name><Faction>rangers</Faction><RareHatGroup>el_always</RareHatGroup></Actor>
+    <Actor><Name>el_commoner</Name><Faction>rangers</Faction><RareHatGroup>el_never</RareHatGroup></Actor>
 </Root>)";
 
 template <class T>
@@ -220,6 +223,20 @@ TEST_F(EntityLifetimeTest, ARareHatComesOnlyFromHatsThatExist)
         const GameObject::Attachment* hat = actor->FindAttachment("Hat");
         ASSERT_NE(hat, nullptr);
         EXPECT_EQ(hat->kind, GameObject::Attachment::kHat);
+    }
+}
+
+TEST_F(EntityLifetimeTest, TheAlwaysRareHatToggleMakesEveryRollSucceed)
+{
+    // The debug menus and the command line raise it by name once the mission declared it.
+    ASSERT_TRUE(RaiseDebugToggle("alwaysRareHat"));
+    std::atomic<bool>& toggle = DeclareDebugToggle("alwaysRareHat");
+    for (const bool on : {true, false}) {
+        SCOPED_TRACE(on);
+        toggle.store(on);
+        Actor* actor = Entities().SpawnActor("el_commoner", {0.0f, 0.0f}, false);
+        ASSERT_NE(actor, nullptr);
+        EXPECT_STREQ(actor->m_hat.c_str(), on ? "el_crown" : "");
     }
 }
 

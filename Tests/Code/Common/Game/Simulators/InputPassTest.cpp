@@ -112,7 +112,7 @@ public:
 
     iVector2 PlannedTile() const
     {
-        return m_walk->m_path.IsEmpty() ? iVector2{-1, -1} : m_walk->m_path.m_nodes.front().m_node->m_tile;
+        return m_walk->GetPath().IsEmpty() ? iVector2{-1, -1} : m_walk->GetPath().m_nodes.front().m_node->m_tile;
     }
 
     test::ActorTestShipMission m_mission;

@@ -218,7 +218,7 @@ TEST_F(ActionsUITest, TheEndTurnEntryOffersGuardTheMoveOrTheSelectionsVerb)
     auto* walk = dynamic_cast<ActionWalk*>(m_hud.ActionNamed("walk").get());
     ASSERT_NE(walk, nullptr);
     Crew().m_currentAction = m_hud.ActionNamed("walk");
-    walk->m_interactTargetId = 7;
+    test::WorldRecordAccess::SetWalkTarget(*walk, 7);
     World().m_tacticsCursor.m_atTarget = true;
     m_hud.Update();
     EXPECT_EQ(Bar().GetEndTurnMode(), ActionsUI::kEndTurnConfirmMove);

@@ -3,6 +3,7 @@
 #include "Actor.h"
 #include "DefinitionText.h"
 #include "HudActionBarFixture.h"
+#include "WorldRecordAccess.h"
 
 #include <gtest/gtest.h>
 
@@ -44,12 +45,12 @@ TEST(ActivateKey, ThePressUsesWhatIsInReachUnlessAPlannedWalkWaitsForIt)
     auto* walk = dynamic_cast<ActionWalk*>(hud.ActionNamed("walk").get());
     ASSERT_NE(walk, nullptr);
     hud.Crew().m_currentAction = hud.ActionNamed("walk");
-    walk->m_interactTargetId = hud.Mission().Enemy().m_id;
+    test::WorldRecordAccess::SetWalkTarget(*walk, hud.Mission().Enemy().m_id);
     hud.calls.clear();
     hud.Press("activate");
     EXPECT_FALSE(Called(hud.calls, "select ak_use")) << "the key confirms the planned walk";
 
-    walk->m_interactTargetId = 0;
+    test::WorldRecordAccess::SetWalkTarget(*walk, 0);
     hud.Crew().m_currentAction = nullptr;
     hud.Crew().m_actionState = Actor::kActionNone;
     hud.Update();

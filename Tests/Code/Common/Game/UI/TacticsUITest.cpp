@@ -8,6 +8,7 @@
 #include "GameContext.h"
 #include "IndicatorBar.h"
 #include "IndicatorBarButton.h"
+#include "InteractionSimulator.h"
 #include "Label.h"
 #include "NullTextureBatch.h"
 #include "PointerState.h"
@@ -166,7 +167,7 @@ protected:
     }
 };
 
-// In roaming the world's interaction hint becomes the bottom bar's "activate" entry, which
+// In roaming the interaction rules' hint becomes the bottom bar's "activate" entry, which
 // offers the captain's own "activate" action to the mission.
 TEST_F(TacticsUIRoamingTest, TheInteractionHintBecomesTheActivateEntry)
 {
@@ -185,7 +186,7 @@ TEST_F(TacticsUIRoamingTest, TheInteractionHintBecomesTheActivateEntry)
         bool hidden;
     };
     for (const Moment moment : {Moment{"", true}, Moment{"Open the crate", false}, Moment{"", true}}) {
-        World().m_interactionHint = moment.hint;
+        m_mission.Sim().GetInteractionSimulator().SetHintText(moment.hint);
         Step(0.1f);
         EXPECT_EQ(bottom.GetEntries()[0].hidden, moment.hidden) << moment.hint;
     }

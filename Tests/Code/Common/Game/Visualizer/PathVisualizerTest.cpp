@@ -325,13 +325,13 @@ TEST_F(PathOverlayTest, AWalkToAnObjectMarksTheObjectAndNoPlanMarksNothing)
     PathWorld world;
     BuildRow(world, PathWorld::kRun);
     const GameObject& console = world.AddObject({5, 3}, GameObjectType::None, InteractableFunction::Generic);
-    world.Walk().m_interactTargetId = console.m_id;
+    test::WorldRecordAccess::SetWalkTarget(world.Walk(), console.m_id);
     Show(world);
     EXPECT_EQ(EndMarker(), "path_interaction_run");
     // The centre of the object's box: (660 - 40 + 40, 240 - 50 + 25).
     EXPECT_EQ(m_display->GetEndMarker()->position, fpVector2(660.0f, 215.0f));
 
-    world.Walk().m_interactTargetId = 0;
+    test::WorldRecordAccess::SetWalkTarget(world.Walk(), 0);
     world.Plan({});
     m_display->Update(kStep);
     EXPECT_EQ(EndMarker(), "none");
