@@ -17,6 +17,7 @@
 #include "MissionInfoIcon.h"
 #include "MissionSummaryMenuSub.h"
 #include "Persistent.h"
+#include "SpaceMapGraph.h"
 #include "RenderContext.h"
 #include "ScreenLayout.h"
 #include "SpriteManager.h"
@@ -41,10 +42,37 @@ std::string MissionName(const EncounterDefinition* encounter)
     return LocalizationHandler::GetTextOrKey(encounter->m_localizedNameId);
 }
 
-int32_t ReputationTotal(const WorldState* world)
+// The reputation earned in the current territory, as the space map counts it: the best
+// runs of the locations of its mission nodes. The line names the territory, so it must
+// not show the whole voyage's sum.
+int32_t TerritoryReputation(const WorldState* world)
 {
     const GameContext* context = world != nullptr ? world->GetContext() : nullptr;
-    return context != nullptr ? context->GetCampaign().GetReputationTotal() : 0;
+    if (context == nullptr || context->GetCampaignPointer() == nullptr) {
+        return 0;
+    }
+    const Persistent& campaign = context->GetCampaign();
+    int32_t earned = 0;
+    for (const SpaceMapNode& node : context->GetSpaceMap().GetNodes()) {
+        const EncounterDefinition* encounter =
+            node.encounter.empty() ? nullptr : EncounterDefinition::GetTable().Find(node.encounter);
+        if (encounter == nullptr || encounter->m_missionType != EncounterDefinition::kMissionTypeTarvo) {
+            continue;
+        }
+        const auto location = campaign.GetLocations().find(encounter->m_sharedLocationName.c_str());
+        if (location != campaign.GetLocations().end()) {
+            earned += location->second.m_bestReputation;
+        }
+    }
+    return earned;
+}
+
+// Spacing that keeps a row of count icons inside its panel: a track holds as many as the
+// location offers, however many that is.
+float RowSpacing(float spacing, float panelWidth, size_t count)
+{
+    return count > 0 && spacing * static_cast<float>(count) > panelWidth ? panelWidth / static_cast<float>(count)
+                                                                          : spacing;
 }
 
 } // namespace
@@ -113,7 +141,7 @@ MissionSummaryMenu::MissionSummaryMenu(MenuComponents* components, const Locatio
             const_string_range(std::string_view(values.m_backgroundTop.c_str())));
     }
     // Taken before the opener stores the run's best, which adds to the total.
-    m_reputationTotal = ReputationTotal(m_world);
+    m_reputationTotal = TerritoryReputation(m_world);
     m_sub = std::make_shared<MissionSummaryMenuSub>(components, previousBest, location.m_attainableReputation,
                                                     m_reputationTotal, MissionName(encounter));
 }
@@ -129,13 +157,13 @@ void MissionSummaryMenu::PlayStepSound() const
 
 void MissionSummaryMenu::LayoutRows(const FrameTime& frameTime)
 {
-    const float s = m_iconSpacing.x;
     for (const SummaryRow& row : m_rows) {
         // Hidden rows stay put and frozen in time: their reveals play once they show.
         if (!IsRowShown(row)) {
             continue;
         }
         const fpRect panel = row.panel->GetAbsoluteRect();
+        const float s = RowSpacing(m_iconSpacing.x, panel.w, row.icons.size());
         for (size_t i = 0; i < row.icons.size(); ++i) {
             row.icons[i]->SetPosition(fpVector2(panel.x + panel.w - static_cast<float>(i) * s, panel.y + panel.h / 2.0f));
             row.icons[i]->Update(frameTime);
