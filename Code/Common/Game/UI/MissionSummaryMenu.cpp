@@ -17,7 +17,6 @@
 #include "MissionInfoIcon.h"
 #include "MissionSummaryMenuSub.h"
 #include "Persistent.h"
-#include "SpaceMapGraph.h"
 #include "RenderContext.h"
 #include "ScreenLayout.h"
 #include "SpriteManager.h"
@@ -42,29 +41,10 @@ std::string MissionName(const EncounterDefinition* encounter)
     return LocalizationHandler::GetTextOrKey(encounter->m_localizedNameId);
 }
 
-// The reputation earned in the current territory, as the space map counts it: the best
-// runs of the locations of its mission nodes. The line names the territory, so it must
-// not show the whole voyage's sum.
-int32_t TerritoryReputation(const WorldState* world)
+int32_t ReputationTotal(const WorldState* world)
 {
     const GameContext* context = world != nullptr ? world->GetContext() : nullptr;
-    if (context == nullptr || context->GetCampaignPointer() == nullptr) {
-        return 0;
-    }
-    const Persistent& campaign = context->GetCampaign();
-    int32_t earned = 0;
-    for (const SpaceMapNode& node : context->GetSpaceMap().GetNodes()) {
-        const EncounterDefinition* encounter =
-            node.encounter.empty() ? nullptr : EncounterDefinition::GetTable().Find(node.encounter);
-        if (encounter == nullptr || encounter->m_missionType != EncounterDefinition::kMissionTypeTarvo) {
-            continue;
-        }
-        const auto location = campaign.GetLocations().find(encounter->m_sharedLocationName.c_str());
-        if (location != campaign.GetLocations().end()) {
-            earned += location->second.m_bestReputation;
-        }
-    }
-    return earned;
+    return context != nullptr ? context->GetCampaign().GetReputationTotal() : 0;
 }
 
 // Spacing that keeps a row of count icons inside its panel: a track holds as many as the
@@ -141,7 +121,7 @@ MissionSummaryMenu::MissionSummaryMenu(MenuComponents* components, const Locatio
             const_string_range(std::string_view(values.m_backgroundTop.c_str())));
     }
     // Taken before the opener stores the run's best, which adds to the total.
-    m_reputationTotal = TerritoryReputation(m_world);
+    m_reputationTotal = ReputationTotal(m_world);
     m_sub = std::make_shared<MissionSummaryMenuSub>(components, previousBest, location.m_attainableReputation,
                                                     m_reputationTotal, MissionName(encounter));
 }
