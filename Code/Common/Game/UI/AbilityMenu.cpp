@@ -191,6 +191,11 @@ void AbilityMenu::ShowLevelUp(const std::string& category, int32_t levelIndex)
         m_focusStepTimer = kFirstStepDelay;
         m_newPerk = button->GetPerkName();
         button->SetAbility(kPlaceholderPerk, button->GetCategory(), button->GetLevelIndex());
+        // Shown already (the first entry has the focus from the start): the card must
+        // turn to the placeholder too, not keep the ability still to be unlocked.
+        if (button == m_shownButton) {
+            m_shownButton = nullptr;
+        }
         button->m_clickCallback = [this] { UnlockAbility(); };
         return;
     }

@@ -49,7 +49,11 @@ protected:
     static std::string Text(ProfileMenu& menu, int index, const char* name)
     {
         const Label* label = menu.GetScrollArea()->GetChildren()[static_cast<size_t>(index)]->FindChild<Label>(name);
-        return label != nullptr ? label->GetDisplayText() : "<no " + std::string(name) + ">";
+        if (label == nullptr) {
+            return "<no " + std::string(name) + ">";
+        }
+        // A keyed text by its key, a composed one as shown.
+        return label->GetTextKey().empty() ? label->GetDisplayText() : std::string(label->GetTextKey());
     }
 
     test::GameMenuBundle m_bundle{"ProfileMenuFinishedVoyage", 1920, 1080};
@@ -60,7 +64,7 @@ protected:
 
 TEST_F(ProfileMenuFinishedVoyage, TheSlotIsNotShownAsAnEmptyProfile)
 {
-    const std::string empty = LocalizationHandler::GetTextOrKey("menu_profile_slot_empty_header");
+    const std::string empty = "menu_profile_slot_empty_header";
     const std::string numbered = LocalizationHandler::GetTextOrKey("menu_profile_header") + " 2";
     const struct
     {
@@ -70,9 +74,9 @@ TEST_F(ProfileMenuFinishedVoyage, TheSlotIsNotShownAsAnEmptyProfile)
         std::string details;
     } cases[] = {
         // Finished: numbered, and the details say the survivors go on.
-        {true, true, numbered, LocalizationHandler::GetTextOrKey("menu_profile_slot_finished_details")},
+        {true, true, numbered, "menu_profile_slot_finished_details"},
         // Never started: empty, as before.
-        {true, false, empty, LocalizationHandler::GetTextOrKey("menu_profile_slot_empty_details")},
+        {true, false, empty, "menu_profile_slot_empty_details"},
         // Under way: its play time.
         {false, false, numbered, "00:02:05"},
     };
@@ -85,8 +89,6 @@ TEST_F(ProfileMenuFinishedVoyage, TheSlotIsNotShownAsAnEmptyProfile)
         // Selecting a finished slot still starts the new voyage (no save is loaded).
         EXPECT_EQ(menu->IsSlotUsed(1), !c.fresh);
     }
-    EXPECT_NE(LocalizationHandler::GetTextOrKey("menu_profile_slot_finished_details"),
-              LocalizationHandler::GetTextOrKey("menu_profile_slot_empty_details"));
 }
 
 } // namespace

@@ -15,9 +15,9 @@
 namespace zov {
 namespace {
 
-constexpr float kFrame = 1.0f / 60.0f;
+constexpr float kMissionCrewFrame = 1.0f / 60.0f;
 
-bool LooksDead(const CrewIcon& icon)
+bool LooksFallen(const CrewIcon& icon)
 {
     return icon.GetFrame()->IsHidden() && !icon.GetDeadFrame()->IsHidden() && !icon.GetDeadOverlay()->IsHidden();
 }
@@ -31,16 +31,16 @@ TEST(CrewUIMissionCrew, OnlyThoseWhoCameHaveAnIcon)
     fixture.AddMember("hud_crew_bo", false);
     Persistent& campaign = fixture.World().GetContext()->GetCampaign();
     campaign.GetMissionCrew() = {"hud_crew_ada"};
-    fixture.Step(kFrame);
+    fixture.Step(kMissionCrewFrame);
     const std::vector<CrewIcon*>& icons = fixture.Strip().GetIcons();
     ASSERT_EQ(icons.size(), 1u);
-    EXPECT_FALSE(LooksDead(*icons[0]));
+    EXPECT_FALSE(LooksFallen(*icons[0]));
 
     // She falls: her icon stays, with the dead look.
     test::Roster(fixture.World()).m_crew.clear();
-    fixture.Step(kFrame);
+    fixture.Step(kMissionCrewFrame);
     ASSERT_EQ(fixture.Strip().GetIcons().size(), 1u);
-    EXPECT_TRUE(LooksDead(*fixture.Strip().GetIcons()[0]));
+    EXPECT_TRUE(LooksFallen(*fixture.Strip().GetIcons()[0]));
 }
 
 } // namespace
