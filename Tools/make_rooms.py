@@ -34,6 +34,18 @@ CHARS = {".": 0, "=": 1, "#": 2, "/": 3, "\\": 4, "<": 5, ">": 6, "H": 7, "o": 8
 # farther back), so the crew, doors and objects of the depth-0 layers stand in front of it.
 MIDGROUND_DEPTH = 1
 
+# The first mission's introduction: the briefing, the boarding card and, at the first
+# new round, the card on taking turns. Every variant of the hall carries it, so whichever
+# the generator picks, a new player is told how boarding and turns work.
+HALL_INTRO = """script AwaitControl 39
+script CameraTarget 34 Duration=1 WaitTime=1
+script Conversation 35 ConversationName=conversation_briefing
+script ShowCard 36 Card=card_boarding
+script FreezeInput 37 Duration=1
+script ObjectiveDone 38 Target=secure_hall
+chain Always 40 > OnNewRound 41 > Toggle 42 Toggleable=false > AwaitControl 43 > Once 44 > ShowCard 45 Card=card_turns
+"""
+
 # name, priority, form rows, portals (name, ids, connect)
 TEMPLATES = [
     ("room_start", 0, ["   0   0", " 0 x   x a", "   0   b"],
@@ -199,7 +211,7 @@ enemy_gunner 5 5
 placeholder_guard 2 2
 script OnEnter 30 1 4 5 2 Trigger Count=1
 script Spawn 31 3 2 Type=enemy_gunner
-"""),
+""" + HALL_INTRO),
         ("hall_open", """
 #######
 #H....#
@@ -215,14 +227,7 @@ crate_loot 5 5 Deck=room_loot
 enemy_gunner 3 2
 script OnEnter 30 1 4 5 2 Trigger Count=1
 script Spawn 31 4 2 Type=enemy_gunner
-script AwaitControl 39
-script CameraTarget 34 Duration=1 WaitTime=1
-script Conversation 35 ConversationName=conversation_briefing
-script ShowCard 36 Card=card_boarding
-script FreezeInput 37 Duration=1
-script ObjectiveDone 38 Target=secure_hall
-chain Always 40 > OnNewRound 41 > Toggle 42 Toggleable=false > AwaitControl 43 > Once 44 > ShowCard 45 Card=card_turns
-"""),
+""" + HALL_INTRO),
     ],
     "filler": [
         ("void", """

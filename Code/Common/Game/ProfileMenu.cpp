@@ -88,8 +88,14 @@ void ProfileMenu::AddSlot(const SaveSlotInfo& slot, int index, int count, std::f
 void ProfileMenu::FillSlot(MenuItem& item, int index, const SaveSlotInfo& slot)
 {
     const bool used = m_usedSlots.test(static_cast<size_t>(index));
+    // A finished voyage waits for its restart: the slot starts afresh, but its survivors
+    // are kept, so it must not read as empty.
+    const bool finished = !used && slot.IsIntact() && slot.GetHeader().IsNewGamePlus();
     if (Label* header = item.FindChild<Label>("label_header")) {
-        if (!used) {
+        if (finished) {
+            header->SetLiteralText(LocalizationHandler::GetTextOrKey("menu_profile_header") + " " +
+                                   std::to_string(index + 1));
+        } else if (!used) {
             header->SetText("menu_profile_slot_empty_header");
         } else {
             std::string text = LocalizationHandler::GetTextOrKey("menu_profile_header") + " " + std::to_string(index + 1);
@@ -100,7 +106,9 @@ void ProfileMenu::FillSlot(MenuItem& item, int index, const SaveSlotInfo& slot)
         }
     }
     if (Label* time = item.FindChild<Label>("label_time")) {
-        if (!used) {
+        if (finished) {
+            time->SetText("menu_profile_slot_finished_details");
+        } else if (!used) {
             time->SetText("menu_profile_slot_empty_details");
         } else if (slot.IsIntact()) {
             time->SetLiteralText(FormatDuration(slot.GetHeader().GetPlayTime()));

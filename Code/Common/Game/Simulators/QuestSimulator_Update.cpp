@@ -3,11 +3,13 @@
 #include "Actor.h"
 #include "ActorSimulator.h"
 #include "BehaviorMachine.h"
+#include "EncounterDefinition.h"
 #include "FrameTime.h"
 #include "GameContext.h"
 #include "GameObjectDefinition.h"
 #include "IUserInterface.h"
 #include "LootDefinition.h"
+#include "MissionKeywords.h"
 #include "MissionObjectiveDefinition.h"
 #include "ObjectiveState.h"
 #include "Persistent.h"
@@ -218,7 +220,12 @@ void QuestSimulator::UpdateObjectiveSteps(float dt)
 bool QuestSimulator::UpdateObjectiveList()
 {
     const GameContext& context = *m_world.GetContext();
-    const bool tactics = context.GetState() == GameState::Tactics;
+    // The HUD lists a mission's objectives in roaming too: once the last raider is down
+    // the crew roams, and the objective that follows (back to the ship) must still show.
+    const EncounterDefinition* encounter = m_world.GetEncounterRecord().m_encounter.get();
+    const bool listed = context.GetState() == GameState::Tactics ||
+                        (context.GetState() == GameState::Roaming && encounter != nullptr &&
+                         encounter->m_missionType == MissionType_Tarvo);
     bool pointerShown = false;
     int32_t index = 0;
     const std::vector<ObjectiveState*> objectives = m_world.GetCurrentObjectives();
@@ -255,7 +262,7 @@ bool QuestSimulator::UpdateObjectiveList()
                 pointerShown = true;
             }
         }
-        if (tactics) {
+        if (listed) {
             const MissionInfo& item = definition.m_missionInfo;
             const int32_t first =
                 item.m_countdown ? objective->m_targetCount - objective->m_progress : objective->m_progress;

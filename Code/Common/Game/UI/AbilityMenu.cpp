@@ -89,7 +89,10 @@ AbilityMenu::AbilityMenu(MenuComponents* components, GameContext* context, const
     }
     if (LocalizationHandler* localization = LocalizationHandler::TryGet()) {
         // The card's composed texts are written again in the new language.
-        m_connections.push_back(localization->LanguageChanged.Connect([this] { m_shownButton = nullptr; }));
+        m_connections.push_back(localization->LanguageChanged.Connect([this] {
+            m_shownButton = nullptr;
+            m_noAbilitiesShown = false;
+        }));
     }
 }
 
@@ -188,6 +191,11 @@ void AbilityMenu::ShowLevelUp(const std::string& category, int32_t levelIndex)
         m_focusStepTimer = kFirstStepDelay;
         m_newPerk = button->GetPerkName();
         button->SetAbility(kPlaceholderPerk, button->GetCategory(), button->GetLevelIndex());
+        // Shown already (the first entry has the focus from the start): the card must
+        // turn to the placeholder too, not keep the ability still to be unlocked.
+        if (button == m_shownButton) {
+            m_shownButton = nullptr;
+        }
         button->m_clickCallback = [this] { UnlockAbility(); };
         return;
     }
@@ -245,6 +253,17 @@ void AbilityMenu::UpdateShownAbility()
     if (m_list == nullptr) {
         return;
     }
+    if (GetButtonCount() == 0) {
+        // Nothing reached yet (level 0): the card says so instead of standing empty.
+        if (!m_noAbilitiesShown) {
+            if (const CrewMember* crew = FindCrew()) {
+                m_noAbilitiesShown = true;
+                m_top->PlayAnimation("intro", false);
+                m_top->ShowNoAbilities(*crew);
+            }
+        }
+        return;
+    }
     const std::shared_ptr<MenuItem> focused = m_list->GetNavigator().GetFocused();
     auto* button = dynamic_cast<AbilityButton*>(focused.get());
     if (button == nullptr || !button->CanFocus() || button == m_shownButton) {
@@ -253,7 +272,9 @@ void AbilityMenu::UpdateShownAbility()
     m_shownButton = button;
     if (const CrewMember* crew = FindCrew()) {
         m_top->PlayAnimation("intro", false);
-        m_top->ShowAbility(*crew, button->GetPerkName(), button->GetCategory(), button->GetLevelIndex());
+        // The level-up's placeholder is not unlocked until the player unlocks it.
+        m_top->ShowAbility(*crew, button->GetPerkName(), button->GetCategory(), button->GetLevelIndex(),
+                           button->GetPerkName() != kPlaceholderPerk);
     }
 }
 

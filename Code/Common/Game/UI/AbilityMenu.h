@@ -90,6 +90,8 @@ private:
     IndicatorBar* m_indicatorBar = nullptr;
     Texture m_bottomBackground;
     AbilityButton* m_shownButton = nullptr;
+    // Set once the card says that no ability is reached yet (an empty list).
+    bool m_noAbilitiesShown = false;
     bool m_levelUp = false;
     int32_t m_newIndex = -1;
     float m_focusStepTimer = 0.0f;

@@ -109,19 +109,13 @@ std::string AbilityMenuTop::StatsText(const std::string& perkName, int32_t& line
 }
 
 void AbilityMenuTop::ShowAbility(const CrewMember& crew, const std::string& perkName, const std::string& category,
-                                 int32_t levelIndex)
+                                 int32_t levelIndex, bool unlocked)
 {
     m_perkName = perkName;
     const PerkDefinition* perk = FindMenuPerk(perkName);
-    const PersonaDefinition* persona = crew.GetPersona();
     m_iconName = perk != nullptr ? perk->GetIcon().c_str() : "";
     m_icon = LoadTexture(m_iconName);
-    m_portraitName = persona != nullptr ? persona->m_icon.c_str() : "";
-    m_portrait = LoadTexture(m_portraitName);
-
-    const std::string crewName =
-        persona != nullptr ? LocalizationHandler::GetTextOrKey(persona->m_localizedNameId.c_str()) : std::string();
-    SetLabelText("label_header", (LocalizedFormat(AbilityTopText("ability_header")) % crewName).Str());
+    ShowCrew(crew);
 
     if (perk != nullptr) {
         if (Label* header = FindLabel("label_ability_header")) {
@@ -133,7 +127,7 @@ void AbilityMenuTop::ShowAbility(const CrewMember& crew, const std::string& perk
         const std::string level = category == "starting"
                                       ? AbilityTopText("ability_category_starting_level")
                                       : AbilityTopFormat("ability_category_" + category + "_level", levelIndex + 1);
-        SetLabelText("label_ability_level", level + " - " + AbilityTopText("ability_unlocked"));
+        SetLabelText("label_ability_level", unlocked ? level + " - " + AbilityTopText("ability_unlocked") : level);
         int32_t lines = 0;
         const std::string stats = StatsText(perkName, lines);
         SetLabelText(lines < 2 ? "label_ability_overview_single" : "label_ability_overview_double", stats);
@@ -144,6 +138,33 @@ void AbilityMenuTop::ShowAbility(const CrewMember& crew, const std::string& perk
             SetLabelText(name, "");
         }
     }
+}
+
+void AbilityMenuTop::ShowNoAbilities(const CrewMember& crew)
+{
+    m_perkName.clear();
+    m_iconName.clear();
+    m_icon = Texture();
+    ShowCrew(crew);
+    if (Label* header = FindLabel("label_ability_header")) {
+        header->SetText("ability_none");
+    }
+    if (Label* description = FindLabel("label_ability_description")) {
+        description->SetText("ability_none_desc");
+    }
+    for (const char* name : {"label_ability_level", "label_ability_overview_single", "label_ability_overview_double"}) {
+        SetLabelText(name, "");
+    }
+}
+
+void AbilityMenuTop::ShowCrew(const CrewMember& crew)
+{
+    const PersonaDefinition* persona = crew.GetPersona();
+    m_portraitName = persona != nullptr ? persona->m_icon.c_str() : "";
+    m_portrait = LoadTexture(m_portraitName);
+    const std::string crewName =
+        persona != nullptr ? LocalizationHandler::GetTextOrKey(persona->m_localizedNameId.c_str()) : std::string();
+    SetLabelText("label_header", (LocalizedFormat(AbilityTopText("ability_header")) % crewName).Str());
 
     const int32_t crewLevel = crew.GetUpgradeLevel(kAbilityTopTrack);
     const std::string className =

@@ -27,9 +27,13 @@ public:
     void Render(RenderContext& context) override;
 
     // Shows perk (of level entry levelIndex of category) as an ability of crew. A perk
-    // without a definition leaves the ability's part empty.
+    // without a definition leaves the ability's part empty. A placeholder still waiting
+    // to be unlocked (unlocked false) names its level alone.
     void ShowAbility(const CrewMember& crew, const std::string& perkName, const std::string& category,
-                     int32_t levelIndex);
+                     int32_t levelIndex, bool unlocked = true);
+    // For a crew member who has reached no ability yet: says so, beside the crew's
+    // portrait, class, level and experience.
+    void ShowNoAbilities(const CrewMember& crew);
 
     // The lines under the ability's name, each ending with "\n", and their count:
     // cooldown, uses and charges of the perk's first action, or that it is passive.
@@ -42,6 +46,8 @@ public:
 private:
     Label* FindLabel(const char* name) const { return FindChild<Label>(name); }
     void SetLabelText(const char* name, const std::string& text) const;
+    // The crew member's part of the card: header, portrait, class, level and experience.
+    void ShowCrew(const CrewMember& crew);
     Texture LoadTexture(const std::string& name) const;
 
     std::string m_perkName;

@@ -61,6 +61,15 @@ std::vector<const std::string*> CrewUI::CrewNames() const
     if (context == nullptr || context->GetCampaignPointer() == nullptr) {
         return names;
     }
+    // Those who came on the mission: a member left at home is not shown, least of all as
+    // dead. Without a mission crew (none prepared yet) the whole crew list stands in.
+    const std::vector<std::string>& mission = context->GetCampaign().GetMissionCrew();
+    if (!mission.empty()) {
+        for (const std::string& name : mission) {
+            names.push_back(&name);
+        }
+        return names;
+    }
     for (const ItemList::Entry& entry : context->GetCampaign().GetInventory().GetCrewList().GetEntries()) {
         names.push_back(&entry.m_name);
     }

@@ -87,9 +87,11 @@ void ExperienceRow::ShowProgress(int32_t start, int32_t next, int32_t level, flo
     SetLevel(level);
     if (m_bar != nullptr) {
         m_bar->SetDisabled(false);
-        // A flat or falling step has no span to fill: shown full.
-        const float span = static_cast<float>(next - start);
-        m_bar->SetValue(span > 0.0f ? std::clamp((shown - static_cast<float>(start)) / span, 0.0f, 1.0f) : 1.0f);
+        // The bar fills as the counter beside it reads ("100 / 250" is 40 %): filled from
+        // the level's start, a member just at it showed an empty bar beside a count well on
+        // its way. A flat or falling step has no span to fill: shown full.
+        (void)start;
+        m_bar->SetValue(next > 0 && next > start ? std::clamp(shown / static_cast<float>(next), 0.0f, 1.0f) : 1.0f);
     }
 }
 

@@ -29,7 +29,8 @@ public:
 
     void Render(RenderContext& context) override;
 
-    // "shown / next", the level and the bar filled from start to next.
+    // "shown / next", the level and a bar filled as that count reads (start names the
+    // level's first value; a step that does not rise shows a full bar).
     void ShowProgress(int32_t start, int32_t next, int32_t level, float shown);
     // The highest level: the "max" text, a full disabled bar.
     void ShowMax(int32_t level);

@@ -47,6 +47,14 @@ int32_t ReputationTotal(const WorldState* world)
     return context != nullptr ? context->GetCampaign().GetReputationTotal() : 0;
 }
 
+// Spacing that keeps a row of count icons inside its panel: a track holds as many as the
+// location offers, however many that is.
+float RowSpacing(float spacing, float panelWidth, size_t count)
+{
+    return count > 0 && spacing * static_cast<float>(count) > panelWidth ? panelWidth / static_cast<float>(count)
+                                                                          : spacing;
+}
+
 } // namespace
 
 MissionSummaryMenu::MissionSummaryMenu(MenuComponents* components, const LocationState& location,
@@ -129,13 +137,13 @@ void MissionSummaryMenu::PlayStepSound() const
 
 void MissionSummaryMenu::LayoutRows(const FrameTime& frameTime)
 {
-    const float s = m_iconSpacing.x;
     for (const SummaryRow& row : m_rows) {
         // Hidden rows stay put and frozen in time: their reveals play once they show.
         if (!IsRowShown(row)) {
             continue;
         }
         const fpRect panel = row.panel->GetAbsoluteRect();
+        const float s = RowSpacing(m_iconSpacing.x, panel.w, row.icons.size());
         for (size_t i = 0; i < row.icons.size(); ++i) {
             row.icons[i]->SetPosition(fpVector2(panel.x + panel.w - static_cast<float>(i) * s, panel.y + panel.h / 2.0f));
             row.icons[i]->Update(frameTime);

@@ -40,7 +40,7 @@ namespace zov {
 namespace {
 
 // The sample texts the test objectives borrow.
-constexpr const char* kRaiders = "Take down one of the hauler's raiders.";
+constexpr const char* kRaiders = "Take down one of the raiders aboard.";
 constexpr const char* kEvacuate = "Get your crew back to the ship.";
 
 // The sample's briefing art and texts with a small encounter of three objectives, the
