@@ -1,5 +1,6 @@
 #pragma once
 
+#include "IColorTextureBlur.h"
 #include "OGLTextureEffect.h"
 #include "fpVector2.h"
 
@@ -9,7 +10,7 @@ namespace zov {
 // blurDirection. The kernel size and the clamping are fixed at construction
 // (they are compiled into the program); the direction and clamp rectangle
 // are written by the owner before each pass.
-class ColorTextureBlurEffect : public OGLTextureEffect
+class ColorTextureBlurEffect : public OGLTextureEffect, public IColorTextureBlur
 {
 public:
     // kernelSize is made odd, an even size losing one (4 gives 3); sizes
@@ -21,7 +22,16 @@ public:
     // Uploads blurDirection and, when clamping, uvClamp.
     void Apply() override;
 
-    int GetKernelSize() const { return m_kernelSize; }
+    int GetKernelSize() const override { return m_kernelSize; }
+    void SetBlurDirection(const fpVector2& direction) override { blurDirection = direction; }
+    void SetUVClamp(float minU, float minV, float maxU, float maxV) override
+    {
+        uvClamp[0] = minU;
+        uvClamp[1] = minV;
+        uvClamp[2] = maxU;
+        uvClamp[3] = maxV;
+    }
+    ITextureEffect* GetTextureEffect() override { return this; }
     bool IsClampingUV() const { return m_clampUV; }
 
     // The step between taps, in texture coordinates: (s, 0) for a horizontal

@@ -1,5 +1,6 @@
 #include "GLLightOverlayDevice.h"
 
+#include "ColorTextureBlurEffect.h"
 #include "ColorTextureOverlay.h"
 #include "GLState.h"
 #include "LightOverlayBatch.h"
@@ -27,6 +28,11 @@ std::unique_ptr<ILightOverlayEffectAO> GLLightOverlayDevice::CreateAOEffect()
 std::unique_ptr<IColorTextureOverlay> GLLightOverlayDevice::CreateColorTextureOverlay()
 {
     return std::make_unique<ColorTextureOverlay>();
+}
+
+std::unique_ptr<IColorTextureBlur> GLLightOverlayDevice::CreateColorTextureBlur(int kernelSize, bool clampUV)
+{
+    return std::make_unique<ColorTextureBlurEffect>(kernelSize, clampUV);
 }
 
 std::unique_ptr<IRenderTarget> GLLightOverlayDevice::CreateRenderTarget(const iVector2& size, int32_t format,

@@ -2,18 +2,18 @@
 
 #include "BlendMode.h"
 #include "Camera.h"
-#include "ColorTextureBlurEffect.h"
 #include "DebugMenuEntry.h"
 #include "DebugToggles.h"
-#include "DynamicTexture.h"
-#include "GLState.h"
+#include "IColorTextureBlur.h"
+#include "ILightOverlayDevice.h"
 #include "IPrimitiveBatch.h"
+#include "IRenderTarget.h"
 #include "ITextureBatch.h"
 #include "Matrix4.h"
 #include "PackedColor.h"
 #include "RenderContext.h"
-#include "RenderTarget.h"
 #include "ScreenLayout.h"
+#include "TexturePixelFormat.h"
 #include "TextureSampling.h"
 
 #include <cmath>
@@ -25,10 +25,10 @@ namespace {
 constexpr float kDepthNear = -1024.0f;
 constexpr float kDepthFar = 1024.0f;
 
-std::unique_ptr<RenderTarget> MakeBlurTarget(int width, int height)
+std::unique_ptr<IRenderTarget> MakeBlurTarget(int width, int height)
 {
     TextureSampling sampling; // linear, clamped
-    return std::make_unique<RenderTarget>(iVector2(width, height), kTextureRGBA8, sampling);
+    return GetLightOverlayDevice().CreateRenderTarget(iVector2(width, height), kTextureRGBA8, sampling);
 }
 
 } // namespace
@@ -48,7 +48,7 @@ void BlurScreen::Begin(RenderContext& context)
     m_active = context.screenIndex == 0;
     m_capturing = false;
     if (!m_blurEffect) {
-        m_blurEffect = std::make_unique<ColorTextureBlurEffect>(kKernelSize, true);
+        m_blurEffect = GetLightOverlayDevice().CreateColorTextureBlur(kKernelSize, true);
     }
     if (!m_active || m_disableBlur.load()) {
         return;
@@ -60,9 +60,9 @@ void BlurScreen::Begin(RenderContext& context)
     const int halfW = (size.x + 1) / 2;
     const int halfH = (size.y + 1) / 2;
     if (!m_sceneTarget || m_sceneTarget->GetSize() != iVector2(2 * halfW, 2 * halfH)) {
-        DeleteRenderTarget(m_sceneTarget);
-        DeleteRenderTarget(m_blurTargetA);
-        DeleteRenderTarget(m_blurTargetB);
+        m_sceneTarget.reset();
+        m_blurTargetA.reset();
+        m_blurTargetB.reset();
         m_sceneTarget = MakeBlurTarget(2 * halfW, 2 * halfH);
         m_blurTargetA = MakeBlurTarget(halfW, halfH);
         m_blurTargetB = MakeBlurTarget(halfW, halfH);
@@ -87,7 +87,7 @@ void BlurScreen::End(RenderContext& context, bool batchOpen)
         quads.SetCamera(Camera(Matrix4::Identity(), fpVector2(half.w, half.h), true, kDepthNear, kDepthFar));
         BlurPasses(context, kBlurRadius);
 
-        BindScreenTarget(layout);
+        GetLightOverlayDevice().BindScreenTarget(layout);
         Camera screen;
         screen.SetScreenOrtho(Matrix4::Identity(), layout, true, kDepthNear, kDepthFar);
         quads.SetCamera(screen);
@@ -136,17 +136,14 @@ void BlurScreen::BlurPasses(RenderContext& context, float radius)
     quads.Flush();
 
     // Half a texel inside the picture, so no tap reads the unused border.
-    m_blurEffect->uvClamp[0] = 0.5f * tx;
-    m_blurEffect->uvClamp[1] = (tH - fh + 0.5f) * ty;
-    m_blurEffect->uvClamp[2] = (w / 2.0f - 0.5f) * tx;
-    m_blurEffect->uvClamp[3] = (h / 2.0f + tH - fh - 0.5f) * ty;
+    m_blurEffect->SetUVClamp(0.5f * tx, (tH - fh + 0.5f) * ty, (w / 2.0f - 0.5f) * tx, (h / 2.0f + tH - fh - 0.5f) * ty);
 
     const fpRect from(-1.0f, tH - fh - 1.0f, w / 2.0f + 2.0f, h / 2.0f + 2.0f);
     const fpRect to(-1.0f, -1.0f, w / 2.0f + 2.0f, h / 2.0f + 2.0f);
     struct Pass
     {
-        RenderTarget* source;
-        RenderTarget* destination;
+        const IRenderTarget* source;
+        const IRenderTarget* destination;
         fpVector2 direction;
     };
     const Pass passes[] = {
@@ -157,8 +154,8 @@ void BlurScreen::BlurPasses(RenderContext& context, float radius)
     };
     for (const Pass& pass : passes) {
         pass.destination->Bind(false);
-        m_blurEffect->blurDirection = pass.direction;
-        quads.Begin(kBlendOpaque, m_blurEffect.get(), Matrix4::Identity());
+        m_blurEffect->SetBlurDirection(pass.direction);
+        quads.Begin(kBlendOpaque, m_blurEffect->GetTextureEffect(), Matrix4::Identity());
         quads.AddQuad(pass.source->GetTexture(), to, from, GetWhiteColor(), 0.0f);
         quads.Flush();
     }

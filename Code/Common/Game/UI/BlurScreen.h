@@ -7,8 +7,8 @@
 
 namespace zov {
 
-class ColorTextureBlurEffect;
-class RenderTarget;
+class IColorTextureBlur;
+class IRenderTarget;
 struct RenderContext;
 
 // The program-wide blurred, darkened backdrop that menus draw over the
@@ -18,7 +18,8 @@ struct RenderContext;
 // leaves the window bound, so menus drawn afterwards stay sharp on top.
 //
 // Made by the engine's start-up and deleted by its shutdown; reached through
-// GetInstance. Main thread, inside the render pass (all of it is GL work).
+// GetInstance. Main thread, inside the render pass. Its targets and blur come
+// from the light overlay device, so it runs on the null back end too.
 //
 // Invariants: active only between a Begin on screen 0 and the next End; the
 // three targets are made together and replaced together when the window's
@@ -47,17 +48,17 @@ public:
     // True between a begin on the first screen and the matching end.
     bool IsActive() const { return m_active; }
     // The targets of the last blur; null before the first and while the window has no pixels.
-    const RenderTarget* GetSceneTarget() const { return m_sceneTarget.get(); }
-    const RenderTarget* GetBlurTargetA() const { return m_blurTargetA.get(); }
-    const RenderTarget* GetBlurTargetB() const { return m_blurTargetB.get(); }
+    const IRenderTarget* GetSceneTarget() const { return m_sceneTarget.get(); }
+    const IRenderTarget* GetBlurTargetA() const { return m_blurTargetA.get(); }
+    const IRenderTarget* GetBlurTargetB() const { return m_blurTargetB.get(); }
 
 private:
     void BlurPasses(RenderContext& context, float radius);
 
-    std::unique_ptr<ColorTextureBlurEffect> m_blurEffect;
-    std::unique_ptr<RenderTarget> m_sceneTarget;
-    std::unique_ptr<RenderTarget> m_blurTargetA;
-    std::unique_ptr<RenderTarget> m_blurTargetB;
+    std::unique_ptr<IColorTextureBlur> m_blurEffect;
+    std::unique_ptr<IRenderTarget> m_sceneTarget;
+    std::unique_ptr<IRenderTarget> m_blurTargetA;
+    std::unique_ptr<IRenderTarget> m_blurTargetB;
     bool m_active = false;
     // The scene of this pass went into m_sceneTarget.
     bool m_capturing = false;

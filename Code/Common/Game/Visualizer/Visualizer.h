@@ -126,17 +126,6 @@ public:
     // The characters' factory; null without an asset handler. The character simulator
     // shares it.
     const std::shared_ptr<HandledRigidCharacterFactory>& GetCharacterFactory() const { return m_characterFactory; }
-    // Runs the particle effects of every Effect entity's visual for dt.
-    void UpdateEffects(float dt);
-    // The particle effects kept for an Effect entity, or null.
-    const std::vector<std::shared_ptr<ParticleEffect>>* FindEffectParticles(uint32_t entityId) const;
-
-    // Lays the tip's text out in the box when it changed since the last layout and
-    // writes its glyph count back to the world's tip state; drops the layout once the
-    // tip is gone. The layout, or null.
-    const FontLayout* LayOutTip(TextureHandler* textures, Font* font, const fpRect& box);
-    // The opacity the tip is drawn with: 1, falling to 0 over its fade.
-    float GetTipAlpha() const;
 
     // The records, keyed by entity id; null for an id without one.
     GameObjectVisual* FindGameObjectVisual(uint32_t id) const;
@@ -157,83 +146,32 @@ public:
     bool IsAOEnabled() const { return m_aoEnabled; }
     uint32_t GetAimIconColor() const { return m_aimIconColor; }
     uint32_t GetLastActorId() const { return m_lastActorId; }
-    const std::shared_ptr<ParticleEffect>& GetSpeedTrail() const { return m_speedTrail; }
-    const WorldTextVisuals& GetWorldTexts() const { return *m_worldTexts; }
     Letterbox& GetLetterbox() const { return *m_letterbox; }
-    // The in-game particle file's effects; null without an asset handler.
-    const ParticleManager* GetParticleManager() const;
     // The generator of everything random the world's look does.
     Random& GetRandom() { return m_random; }
-
-    // The bits of the rigid characters' debug drawing, rebuilt at every update.
-    static uint32_t GetRigidCharacterDebugMask() { return s_rigidCharacterDebugMask; }
 
     // World events.
     void OnEntityAdded(Entity& entity);
     void OnEntityRemoved(Entity& entity);
-    void OnTileMapChanged(TileMap& tileMap);
-    void OnBackdropChanged();
     void OnEnableAOChanged(const Variant& value);
 
-    // Record creation, one per drawable entity kind.
-    void CreateTileMapVisual(TileMap& tileMap);
-    void CreateGameObjectVisual(GameObject& object);
-    void CreatePhysicalObjectVisual(PhysicalObject& object);
-    void CreateProjectileVisual(Projectile& projectile);
-    void CreateEffectVisual(Effect& effect);
-    // The character a definition's appearance asks for (overrideName first); out stays
-    // as it is when neither names one or the factory has none.
-    void CreateAppearanceCharacter(const RigidCharacterAppearance& appearance, const std::string& overrideName,
-                                   std::shared_ptr<HandledRigidCharacter>& out);
-
     // Tile maps.
-    void RebuildTileMapMeshes(TileMapVisual& visual);
     void LoadBlackEdgeTiles();
-    // Frees the record with everything it owns.
-    void DestroyTileMapVisual(TileMapVisual* visual);
     void BuildShipHulls();
 
     // Tile maps: the black edge tiles of hidden tiles' soft edges, and the tile textures
     // of the tilesets in use.
     const BlackEdgeTiles& GetBlackEdgeTiles() const { return m_blackEdgeTiles; }
-    const TileCoordinateCache& GetTileCoordinateCache() const { return m_tileCoordinateCache; }
 
     // The update steps, in the order Update runs them.
-    void UpdateDebugMask();
-    void UpdateSpeedTrail(const FrameTime& frame);
-    void UpdateCurrentActorMarker(const FrameTime& frame);
-    void UpdateGameObjectVisuals(const FrameTime& frame);
-    void RefreshGameObjectVisual(GameObjectVisual& visual);
-    void UpdateGameObjectBounds(GameObjectVisual& visual);
-    void UpdateHealthBarValue(const FrameTime& frame, GameObjectVisual& visual, bool hold);
     void UpdateTrails(const FrameTime& frame);
-    void UpdateProjectileVisuals(const FrameTime& frame);
     void ExtendProjectileTrails(VisualProjectile& visual);
-    void UpdateEffectVisuals(const FrameTime& frame);
-    void UpdateEffectVisual(const FrameTime& frame, EffectVisual& visual, const fpVector2& tileMapOffset);
-    void UpdatePhysicalObjectVisuals();
-    void UpdatePhysicalObjectVisual(PhysicalObjectVisual& visual);
-    void UpdateShieldBeams(const FrameTime& frame);
-    void UpdateDecorations(const FrameTime& frame);
-    void UpdateLetterboxMode(const FrameTime& frame);
-    void UpdateAimIcon(const FrameTime& frame);
-    // Hides the aim icon at once when the current actor is gone or has turned.
-    void CheckCurrentActor();
 
     // Light map and fog of war. Once per rendered frame after the draw list: the frame's
     // lights go into the light map's colour over the cull rectangle (light layers'
     // decorations and characters with their effects, light trails, light effects), then
     // the fog of each ship's current layer into its alpha over the view rectangle.
     void RenderLightMap(const RenderContext& context);
-    // The same into whatever target is bound: the passes without binding the light map.
-    void DrawLightMapContents(const RenderContext& context);
-    // The decorations of one light layer near rect (world units); the effects of its
-    // characters join the frame's light effects, light entries or not.
-    void CollectLightDecorations(TileLayerVisual& layer, const fpRect& rect,
-                                 std::vector<const TextureDecoration*>& decorations,
-                                 std::vector<CharacterDecoration*>& characters);
-    // The fog of one current layer, into the context's quad batch.
-    void RenderFogTiles(const RenderContext& context, TileLayerVisual& layer);
     // The layer's cells under the view rectangle, with its parallax margin and border cells.
     TileRange GetVisibleTileRange(const TileLayerVisual& layer, bool clamp, int32_t border) const;
 
@@ -241,22 +179,12 @@ public:
     // A layer's spans near the query rectangle (ladders left out on request) and, unless
     // noFringes, its fringes.
     void DrawTileLayer(const RenderContext& context, TileLayerVisual& layer, bool skipLadders, bool noFringes);
-    // The fringe pieces of the layer's visible solid cells, chosen afresh at every draw.
-    void DrawFringes(TileLayerVisual& layer);
-    // Each live tile map's draw position in the row of its visual id; with a shared id the
-    // later map in the table's order wins (UseTileMapOffset mends that per map drawn).
-    TileMapOffsets MakeTileMapOffsets() const;
     void UploadTileMapOffsets();
-    // Makes the batch's offset row of the map's visual id hold this map's position,
-    // flushing what was queued under another position first.
-    void UseTileMapOffset(const TileMapVisual& visual);
     // The occlusion depth pass into the depth target, in list order; late update, while
     // ambient occlusion is active.
     void RenderAODepth(const RenderContext& context);
     // The depth pre-pass of the world pass, front to back, spans without fringes.
     void RenderDepthPrepass(const RenderContext& context);
-    // Whether the current territory keeps ladders out of the depth target.
-    bool SkipsLaddersInDepth() const;
 
     // The render passes: the backdrop and speed trail, then the world through the
     // perspective camera into the light overlay batch in draw-list order, then the
@@ -269,22 +197,13 @@ public:
     };
     // Ambient occlusion is enabled and neither a debug switch nor the blur turns it off.
     bool IsAOActive() const;
-    void SetUpWorldCamera(RenderContext& context);
-    void SetUpWorldEffects();
-    void RenderWorld(RenderContext& context);
     // The lit world's items in list order, switching batch state only where an item
     // needs another blend mode, target or occlusion setting.
     void RenderDrawItems(RenderContext& context, std::span<const DrawItem> items);
-    void BeginWorldBatch(RenderContext& context, const WorldBatchState& state);
-    void FlushWorldBatch(RenderContext& context, bool smoke);
     // A trail's ribbon; nothing for fewer than three points.
     void RenderTrail(const VisualTrail& trail, ILightOverlayBatch& batch);
-    // A light trail's ribbon into the light map's additive pass; quads beyond the batch's room are dropped.
-    void DrawLightTrail(const VisualTrail& trail, ITextureBatch& batch);
-    void RenderShieldBeam(const ShieldBeamLink& link);
     // Null before CreateRenderResources.
     ILightOverlayBatch* GetLightOverlayBatch() const { return m_lightOverlayBatch.get(); }
-    IRenderTarget* GetLightMap() const { return m_lightMap; }
 
 private:
     // Tests set up through it what assets and the aim icon's animation give; the game never does.
@@ -403,10 +322,6 @@ public:
     const std::vector<ShieldBeamLink>& GetShieldLinks() const { return m_shieldLinks; }
     // The current-actor marker; null without the widget kit.
     const Sprite* GetActorMarker() const { return m_actorMarker.get(); }
-    // Physics position plus the offset of the tile map under the entity.
-    fpVector2 GetDrawPosition(const Entity& entity) const;
-    // The draw position plus the middle of the collision box.
-    fpVector2 GetEntityCentre(const Entity& entity) const;
     // The current actor unless it is being removed; null without one.
     Actor* FindLiveCurrentActor() const;
 
@@ -418,21 +333,14 @@ private:
     // objects that may show a bar are collected beside them. The lists hold raw
     // pointers into the records, valid until the end of that frame's render.
 public:
-    // The world texts' late update, then BuildDrawList.
-    void LateUpdateVisuals(const RenderContext& context);
     // Rebuilds the draw list and the four frame lists, and sorts the draw list.
     void BuildDrawList();
     // Appends the item with its sequence; a character's attached effects follow it.
     void AddDrawItem(const DrawItem& item);
-    // The layer's decorations near the rectangle (world units); base is added to
-    // each decoration's own order.
-    void AddDecorationItems(TileLayerVisual& layer, const fpRect& rect, int32_t base);
     // An effect in front at the play plane is hidden by the fog of war over its tile
     // and the four around it; other effects always show.
     bool IsEffectShown(ParticleEffect& effect, const EffectDefinition::ParticleEntry& entry, bool shownInFog,
                        float z) const;
-    void AddEffectItem(ParticleEffect& effect, uint8_t environment, const fpVector2& scale,
-                       const EffectDefinition::ParticleEntry& entry, float z);
     // The environment index of the room under a draw-space position; 0 where no tile
     // map holds it.
     int32_t GetEnvironmentAt(const fpVector2& position) const;
@@ -459,11 +367,6 @@ public:
     void SetPointers(const PointerSimulator::PointerTable* pointers) { m_pointers = pointers; }
     // Every pointer of the table in one alpha pass of the context's quad batch.
     void RenderPointers(RenderContext& context);
-    void RenderLetterboxAndTip(RenderContext& context);
-    // The decals behind the ships, before the world pass.
-    void RenderBackDecals(RenderContext& context);
-    // A ship's hull pieces into the light overlay batch, then its front decals.
-    void RenderHull(const TileMapVisual& visual);
     // The height of one tip band: a letterbox bar at the letterbox's aspect (not its
     // easing) plus the safe-area margin, rounded. None while the visible rectangle has no
     // height (a minimised window) or the aspect is not positive: no tip that frame.
@@ -477,14 +380,6 @@ public:
     // marker and status icons (those only in the tactics state), the aim-blocked icon
     // and the target icons.
     void RenderWorldOverlays(RenderContext& context);
-    void RenderHealthBars(RenderContext& context);
-    // The bar's frame, damaged and filled strips and its offset: the object's own when
-    // its definition names all three, else its side's; left empty when neither has them.
-    void GetHealthBarTextures(const GameObject& object, Texture& empty, Texture& damaged, Texture& filled,
-                              fpVector2& offset);
-    void RenderStatusIcons(RenderContext& context);
-    // Over each target of the current actor's target pick, during the player's turn.
-    void RenderTargetIcons(RenderContext& context);
     // Premultiplied white of a bar: faded by the object's hide fraction and the overlay alpha.
     static uint32_t GetHealthBarColor(float hideFraction, float overlayAlpha);
     // The aim-blocked icon's scale: a smooth pulse over two seconds plus the pop-up pulse.
@@ -495,9 +390,6 @@ public:
         fpVector2 centre;
         float radius = 0.0f;
     };
-    // The rings of one predicted flight shown with its explosion radius: at its end unless
-    // the drawn line was cut short, and at every hit of a shot that explodes on hitting.
-    static void CollectFlightRings(const Projectile& projectile, bool cut, std::vector<FlightRing>& rings);
     // Whether the object's own state asks for a health bar (fog aside): alive, not
     // destroyed, and a damaged or always-shown plain object, or an activated actor (a
     // turret only while it aims). A definition of no hit points has no bar to scale.
@@ -522,6 +414,117 @@ private:
     static constexpr bool kDisableActorBar = false;
 
     const PointerSimulator::PointerTable* m_pointers = nullptr;
+
+    // The steps behind Update, LateUpdate and Render.
+private:
+    // Runs the particle effects of every Effect entity's visual for dt.
+    void UpdateEffects(float dt);
+    // The particle effects kept for an Effect entity, or null.
+    const std::vector<std::shared_ptr<ParticleEffect>>* FindEffectParticles(uint32_t entityId) const;
+    // Lays the tip's text out in the box when it changed since the last layout and
+    // writes its glyph count back to the world's tip state; drops the layout once the
+    // tip is gone. The layout, or null.
+    const FontLayout* LayOutTip(TextureHandler* textures, Font* font, const fpRect& box);
+    // The opacity the tip is drawn with: 1, falling to 0 over its fade.
+    float GetTipAlpha() const;
+    const std::shared_ptr<ParticleEffect>& GetSpeedTrail() const { return m_speedTrail; }
+    const WorldTextVisuals& GetWorldTexts() const { return *m_worldTexts; }
+    // The in-game particle file's effects; null without an asset handler.
+    const ParticleManager* GetParticleManager() const;
+    // The bits of the rigid characters' debug drawing, rebuilt at every update.
+    static uint32_t GetRigidCharacterDebugMask() { return s_rigidCharacterDebugMask; }
+    // World events.
+    void OnTileMapChanged(TileMap& tileMap);
+    void OnBackdropChanged();
+    // Record creation, one per drawable entity kind.
+    void CreateTileMapVisual(TileMap& tileMap);
+    void CreateGameObjectVisual(GameObject& object);
+    void CreatePhysicalObjectVisual(PhysicalObject& object);
+    void CreateProjectileVisual(Projectile& projectile);
+    void CreateEffectVisual(Effect& effect);
+    // The character a definition's appearance asks for (overrideName first); out stays
+    // as it is when neither names one or the factory has none.
+    void CreateAppearanceCharacter(const RigidCharacterAppearance& appearance, const std::string& overrideName,
+                                   std::shared_ptr<HandledRigidCharacter>& out);
+    // Tile maps.
+    void RebuildTileMapMeshes(TileMapVisual& visual);
+    // Frees the record with everything it owns.
+    void DestroyTileMapVisual(TileMapVisual* visual);
+    const TileCoordinateCache& GetTileCoordinateCache() const { return m_tileCoordinateCache; }
+    // The update steps, in the order Update runs them.
+    void UpdateDebugMask();
+    void UpdateSpeedTrail(const FrameTime& frame);
+    void UpdateCurrentActorMarker(const FrameTime& frame);
+    void UpdateGameObjectVisuals(const FrameTime& frame);
+    void RefreshGameObjectVisual(GameObjectVisual& visual);
+    void UpdateGameObjectBounds(GameObjectVisual& visual);
+    void UpdateHealthBarValue(const FrameTime& frame, GameObjectVisual& visual, bool hold);
+    void UpdateProjectileVisuals(const FrameTime& frame);
+    void UpdateEffectVisuals(const FrameTime& frame);
+    void UpdateEffectVisual(const FrameTime& frame, EffectVisual& visual, const fpVector2& tileMapOffset);
+    void UpdatePhysicalObjectVisuals();
+    void UpdatePhysicalObjectVisual(PhysicalObjectVisual& visual);
+    void UpdateShieldBeams(const FrameTime& frame);
+    void UpdateDecorations(const FrameTime& frame);
+    void UpdateLetterboxMode(const FrameTime& frame);
+    void UpdateAimIcon(const FrameTime& frame);
+    // Hides the aim icon at once when the current actor is gone or has turned.
+    void CheckCurrentActor();
+    // The same into whatever target is bound: the passes without binding the light map.
+    void DrawLightMapContents(const RenderContext& context);
+    // The decorations of one light layer near rect (world units); the effects of its
+    // characters join the frame's light effects, light entries or not.
+    void CollectLightDecorations(TileLayerVisual& layer, const fpRect& rect,
+                                 std::vector<const TextureDecoration*>& decorations,
+                                 std::vector<CharacterDecoration*>& characters);
+    // The fog of one current layer, into the context's quad batch.
+    void RenderFogTiles(const RenderContext& context, TileLayerVisual& layer);
+    // The fringe pieces of the layer's visible solid cells, chosen afresh at every draw.
+    void DrawFringes(TileLayerVisual& layer);
+    // Each live tile map's draw position in the row of its visual id; with a shared id the
+    // later map in the table's order wins (UseTileMapOffset mends that per map drawn).
+    TileMapOffsets MakeTileMapOffsets() const;
+    // Makes the batch's offset row of the map's visual id hold this map's position,
+    // flushing what was queued under another position first.
+    void UseTileMapOffset(const TileMapVisual& visual);
+    // Whether the current territory keeps ladders out of the depth target.
+    bool SkipsLaddersInDepth() const;
+    void SetUpWorldCamera(RenderContext& context);
+    void SetUpWorldEffects();
+    void RenderWorld(RenderContext& context);
+    void BeginWorldBatch(RenderContext& context, const WorldBatchState& state);
+    void FlushWorldBatch(RenderContext& context, bool smoke);
+    // A light trail's ribbon into the light map's additive pass; quads beyond the batch's room are dropped.
+    void DrawLightTrail(const VisualTrail& trail, ITextureBatch& batch);
+    void RenderShieldBeam(const ShieldBeamLink& link);
+    IRenderTarget* GetLightMap() const { return m_lightMap; }
+    // Physics position plus the offset of the tile map under the entity.
+    fpVector2 GetDrawPosition(const Entity& entity) const;
+    // The draw position plus the middle of the collision box.
+    fpVector2 GetEntityCentre(const Entity& entity) const;
+    // The world texts' late update, then BuildDrawList.
+    void LateUpdateVisuals(const RenderContext& context);
+    // The layer's decorations near the rectangle (world units); base is added to
+    // each decoration's own order.
+    void AddDecorationItems(TileLayerVisual& layer, const fpRect& rect, int32_t base);
+    void AddEffectItem(ParticleEffect& effect, uint8_t environment, const fpVector2& scale,
+                       const EffectDefinition::ParticleEntry& entry, float z);
+    void RenderLetterboxAndTip(RenderContext& context);
+    // The decals behind the ships, before the world pass.
+    void RenderBackDecals(RenderContext& context);
+    // A ship's hull pieces into the light overlay batch, then its front decals.
+    void RenderHull(const TileMapVisual& visual);
+    void RenderHealthBars(RenderContext& context);
+    // The bar's frame, damaged and filled strips and its offset: the object's own when
+    // its definition names all three, else its side's; left empty when neither has them.
+    void GetHealthBarTextures(const GameObject& object, Texture& empty, Texture& damaged, Texture& filled,
+                              fpVector2& offset);
+    void RenderStatusIcons(RenderContext& context);
+    // Over each target of the current actor's target pick, during the player's turn.
+    void RenderTargetIcons(RenderContext& context);
+    // The rings of one predicted flight shown with its explosion radius: at its end unless
+    // the drawn line was cut short, and at every hit of a shot that explodes on hitting.
+    static void CollectFlightRings(const Projectile& projectile, bool cut, std::vector<FlightRing>& rings);
 };
 
 // Gathers the light decorations of one image together, each image where it first comes in

@@ -5,6 +5,7 @@
 
 namespace zov {
 
+class IColorTextureBlur;
 class IColorTextureOverlay;
 class ILightOverlayBatch;
 class ILightOverlayEffect;
@@ -14,8 +15,9 @@ struct ScreenLayout;
 struct TextureSampling;
 struct iVector2;
 
-// Where the world's lit drawing gets its back-end objects: the light overlay
-// batch and its effects, the overlay effect and offscreen targets. The GL
+// Where the world's lit drawing and the menus' blurred backdrop get their
+// back-end objects: the light overlay batch and its effects, the overlay and
+// blur effects and offscreen targets. The GL
 // back end's device makes GL objects; the null device (the default) makes
 // null forms that draw nothing and record what they are given, so the world's
 // passes run without a window. Main thread.
@@ -30,6 +32,8 @@ public:
     virtual std::unique_ptr<ILightOverlayEffect> CreateWriteDepthEffect() = 0;
     virtual std::unique_ptr<ILightOverlayEffectAO> CreateAOEffect() = 0;
     virtual std::unique_ptr<IColorTextureOverlay> CreateColorTextureOverlay() = 0;
+    // kernelSize is made odd as IColorTextureBlur says; clampUV keeps taps in its rectangle.
+    virtual std::unique_ptr<IColorTextureBlur> CreateColorTextureBlur(int kernelSize, bool clampUV) = 0;
     // A target with a colour texture of the size and TexturePixelFormat.
     virtual std::unique_ptr<IRenderTarget> CreateRenderTarget(const iVector2& size, int32_t format,
                                                               const TextureSampling& sampling) = 0;

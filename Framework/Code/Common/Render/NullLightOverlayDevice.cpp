@@ -1,5 +1,6 @@
 #include "NullLightOverlayDevice.h"
 
+#include "NullColorTextureBlur.h"
 #include "NullColorTextureOverlay.h"
 #include "NullLightOverlayBatch.h"
 #include "NullLightOverlayEffect.h"
@@ -25,6 +26,11 @@ std::unique_ptr<ILightOverlayEffectAO> NullLightOverlayDevice::CreateAOEffect()
 std::unique_ptr<IColorTextureOverlay> NullLightOverlayDevice::CreateColorTextureOverlay()
 {
     return std::make_unique<NullColorTextureOverlay>();
+}
+
+std::unique_ptr<IColorTextureBlur> NullLightOverlayDevice::CreateColorTextureBlur(int kernelSize, bool /*clampUV*/)
+{
+    return std::make_unique<NullColorTextureBlur>(kernelSize);
 }
 
 std::unique_ptr<IRenderTarget> NullLightOverlayDevice::CreateRenderTarget(const iVector2& size, int32_t /*format*/,

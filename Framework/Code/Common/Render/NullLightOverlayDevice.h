@@ -13,6 +13,7 @@ public:
     std::unique_ptr<ILightOverlayEffect> CreateWriteDepthEffect() override;
     std::unique_ptr<ILightOverlayEffectAO> CreateAOEffect() override;
     std::unique_ptr<IColorTextureOverlay> CreateColorTextureOverlay() override;
+    std::unique_ptr<IColorTextureBlur> CreateColorTextureBlur(int kernelSize, bool clampUV) override;
     std::unique_ptr<IRenderTarget> CreateRenderTarget(const iVector2& size, int32_t format,
                                                       const TextureSampling& sampling) override;
     void BindScreenTarget(const ScreenLayout& layout) override;
