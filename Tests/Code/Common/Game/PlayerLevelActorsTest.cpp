@@ -1,10 +1,12 @@
 // The actors a ship's layout puts aboard stand on the walk graph once the ship has
-// docked, so the raiders wake, plan and fight like the ones a spawner brings.
+// docked: the raiders wake, plan and fight like the ones a spawner brings, and the hand
+// waiting in the bar, once hired, walks to his station aboard the home ship.
 // Headless on the sample content; the HUD is a recording fake whose stored callbacks
 // stand in for the player.
 
 #include "Actor.h"
 #include "ActorSimulator.h"
+#include "CrewSimulator.h"
 #include "EncounterSimulator.h"
 #include "EncounterTrigger.h"
 #include "EntitySimulator.h"
@@ -32,6 +34,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace zov {
@@ -148,6 +151,44 @@ TEST_F(PlayerLevelActors, TheHaulersRaidersStandOnTheWalkGraph)
 TEST_F(PlayerLevelActors, TheOutpostsRaidersStandOnTheWalkGraph)
 {
     ExpectRaidersOnTheWalkGraph("encounter_fixed");
+}
+
+TEST_F(PlayerLevelActors, AHandHiredAtTheBarWalksToHisStationAboard)
+{
+    m_context.m_encounterTrigger = std::make_shared<EncounterTrigger>("encounter_bar", std::string());
+    Actor* drifter = nullptr;
+    ASSERT_TRUE(RunUntil(
+        [&] {
+            if (m_userInterface.m_objectivesAccept) {
+                std::exchange(m_userInterface.m_objectivesAccept, {})();
+            }
+            if (m_userInterface.m_loadoutConfirm) {
+                std::exchange(m_userInterface.m_loadoutConfirm, {})();
+            }
+            const TileMap* bar = m_simulator.GetEncounterSimulator().GetEncounterShip();
+            drifter = m_simulator.GetActorSimulator().FindActorByDefinitionName("drifter");
+            return bar != nullptr && bar->m_dockingState == TileMap::DockingState::Docked && drifter != nullptr &&
+                   drifter->m_levelKey.record == bar->m_id && m_context.GetState() == GameState::Roaming &&
+                   !HasUnfinishedSequence(m_world.m_sequenceQueue) && m_simulator.GetActorSimulator().IsSettled();
+        },
+        3000, "at the bar, the drifter waiting"));
+    const uint32_t id = drifter->m_id;
+    m_campaign->AddMoney(1000);
+    m_simulator.GetCrewSimulator().Recruit(static_cast<int32_t>(id));
+    ASSERT_TRUE(IsCrew(id)) << "hired";
+    const TileMap* home = m_world.FindTileMap(test::Roster(m_world).m_playerShipId);
+    ASSERT_NE(home, nullptr);
+    const iVector2 station = m_simulator.GetCrewSimulator().GetStationTile("drifter", drifter, true);
+    ASSERT_EQ(m_world.GetTileMapAtTile(station), home) << "his station is aboard the home ship";
+    RunUntil(
+        [&] {
+            const Actor* hand = m_world.FindActor(id);
+            return hand != nullptr && hand->GetTile() == station && m_simulator.GetActorSimulator().IsSettled();
+        },
+        3000, "the hired hand at his station");
+    const Actor* hand = m_world.FindActor(id);
+    ASSERT_NE(hand, nullptr);
+    EXPECT_EQ(hand->m_tileMap, home->m_id) << "at " << hand->GetTile().x << "," << hand->GetTile().y;
 }
 
 } // namespace
