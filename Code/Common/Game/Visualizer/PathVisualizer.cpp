@@ -181,8 +181,7 @@ void PathVisualizer::Update(float dt)
             m_endMarker = plain->second;
             m_endMarker->ShowFrame("active");
         }
-        const iVector2 tile = roam->m_path.m_nodes.front().m_node->m_tile;
-        m_endMarker->position = fpVector2(120.0f * float(tile.x) + 60.0f, 60.0f * float(tile.y) - 60.0f);
+        m_endMarker->position = GetMarkerPosition(roam->m_path.m_nodes.front().m_node->m_tile);
         m_endMarker->Update(dt);
         return;
     }
