@@ -49,6 +49,8 @@ constexpr uint32_t kRoamStandMask = 1;
 // tile inside a ladder shaft.
 constexpr uint32_t kRoamDoorSideBits = TileWord::kOutside | TileWord::kRevealed;
 constexpr uint32_t kRoamShaftBit = TileWord::kLadder;
+// Node kinds an actor can stand on.
+constexpr uint32_t kRoamStandableKinds = 0x1c;
 // How far ahead of the actor closed doors are opened: a climb looks further.
 constexpr float kRoamDoorLookAheadX = 300.0f;
 constexpr float kRoamDoorLookAheadY = 360.0f;
@@ -98,6 +100,22 @@ fpRect RoamWorldBounds(const GameObject& object)
 bool RoamIsClimbing(ActionContext& context)
 {
     return context.simulator->GetActorSimulator().GetMovement().IsOnLadder(*context.actor);
+}
+
+// Nobody stops inside a ladder shaft: the vertical step that carries a climb on to the
+// floor it was heading for, (0, 0) when the actor stands where it can stand.
+iVector2 RoamClimbOnStep(const Actor& actor, bool climbing)
+{
+    if (climbing) {
+        return {0, actor.m_pathCursor.GetEdge().GetDirection().y};
+    }
+    const GraphNode* node = actor.m_currentNode;
+    const GraphNode* came = actor.GetMovementRecord().m_previousNode;
+    if (node == nullptr || (node->m_kind & kRoamStandableKinds) != 0 || came == nullptr ||
+        came->m_tile.x != node->m_tile.x || came->m_tile.y == node->m_tile.y) {
+        return {0, 0};
+    }
+    return {0, node->m_tile.y > came->m_tile.y ? 1 : -1};
 }
 
 // On a drop or a jump: no route is planned from there and, without one, nothing moves.
@@ -406,6 +424,9 @@ void ActionRoam::UpdateSelected(const FrameTime& time, ActionContext& context)
             }
         } else {
             FollowRoute(context);
+        }
+        if (m_path.IsEmpty() && m_moveDir == iVector2(0, 0)) {
+            m_moveDir = RoamClimbOnStep(actor, RoamIsClimbing(context));
         }
     } else {
         // A menu or a conversation took over: forget where we were going.

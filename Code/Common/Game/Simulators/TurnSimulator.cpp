@@ -48,20 +48,20 @@ bool HasActionsLeft(const Actor& actor)
     return actor.m_actionsLeft > 0 || actor.m_movementLeft > 0.0f;
 }
 
-// Drops the actor's selected action; it keeps what it has left of its turn.
-void EndSelectedAction(Actor& actor)
+// Drops the actor's selected action; it keeps what it has left of its turn. The action
+// ends as any other does, so it lowers a raised weapon, hides its aim line and forgets
+// its aim point instead of carrying them into the next turn.
+void EndSelectedAction(Simulator& simulator, Actor& actor)
 {
-    actor.m_currentAction.reset();
-    actor.m_actionState = Actor::kActionNone;
-    actor.m_committed = false;
+    simulator.GetActorSimulator().GetActions().EndAction(actor, nullptr);
 }
 
 // Ends the actor's turn: nothing left to act or walk with.
-void EndTurnOf(Actor& actor)
+void EndTurnOf(Simulator& simulator, Actor& actor)
 {
-    EndSelectedAction(actor);
     actor.m_actionsLeft = 0;
     actor.m_movementLeft = 0.0f;
+    EndSelectedAction(simulator, actor);
 }
 
 } // namespace
@@ -178,7 +178,7 @@ void TurnSimulator::EndFactionTurn()
 {
     for (uint32_t id : m_turns.m_activeActors) {
         if (Actor* actor = m_world.FindActor(id)) {
-            EndTurnOf(*actor);
+            EndTurnOf(m_simulator, *actor);
         }
     }
     m_turns.m_currentFactionIndex = static_cast<int32_t>(m_turns.m_turnOrder.size());
@@ -395,7 +395,7 @@ void TurnSimulator::GatherFactionActors(const std::string& faction)
             // The crew mend at every turn start; the AI mends its own actors as they act.
             m_simulator.GetActorSimulator().ApplyDamageShrug(*actor);
             if (IsActorExhausted(actor)) {
-                EndTurnOf(*actor);
+                EndTurnOf(m_simulator, *actor);
             }
         }
         return;
@@ -411,7 +411,7 @@ void TurnSimulator::GatherFactionActors(const std::string& faction)
         if (IsActorExhausted(&actor)) {
             // A spent actor never reaches the AI step, which mends the others.
             m_simulator.GetActorSimulator().ApplyDamageShrug(actor);
-            EndTurnOf(actor);
+            EndTurnOf(m_simulator, actor);
         }
     }
 }
@@ -503,9 +503,9 @@ void TurnSimulator::ReleaseActor(Actor& actor)
     }
     if (actor.m_committed) {
         // It has acted: switching away ends its turn.
-        EndTurnOf(actor);
+        EndTurnOf(m_simulator, actor);
     } else {
-        EndSelectedAction(actor);
+        EndSelectedAction(m_simulator, actor);
     }
 }
 
@@ -515,7 +515,7 @@ void TurnSimulator::ActivateActor(Actor& actor)
     if (player) {
         AchievementTracker::ResetCounters(kTurnCounterSpan);
     }
-    EndSelectedAction(actor);
+    EndSelectedAction(m_simulator, actor);
     if (player && m_world.m_blockingRequests.m_current == 0) {
         if (const CrewMember* member = m_world.GetCrewMember(actor)) {
             m_simulator.GetWorldTextSimulator().ShowAboveEntity(

@@ -349,6 +349,19 @@ LootMenuItem* LootMenu::GetFocusedItem()
     return dynamic_cast<LootMenuItem*>(m_scrollArea->GetNavigator().GetFocused().get());
 }
 
+LootMenuItem* LootMenu::FindNextPending(const LootMenuItem* from) const
+{
+    const size_t count = GetItemCount();
+    const int32_t at = from != nullptr ? IndexOf(*from) : -1;
+    for (size_t step = 1; step <= count; ++step) {
+        LootMenuItem* item = GetItem((static_cast<size_t>(at + 1) + step - 1) % count);
+        if (item != nullptr && item != from && (!item->IsOpened() || !item->IsSeen())) {
+            return item;
+        }
+    }
+    return nullptr;
+}
+
 void LootMenu::OnAccept()
 {
     LootMenuItem* focused = GetFocusedItem();
@@ -356,7 +369,25 @@ void LootMenu::OnAccept()
         focused->Button::OnActivate();
     } else if (m_allDone) {
         Close();
+    } else if (LootMenuItem* next = FindNextPending(focused); next != nullptr && m_scrollArea != nullptr) {
+        // An opened item, or none focused (the pointer left the row): the prompt goes on
+        // to what still waits, as the arrow keys would.
+        m_scrollArea->GetNavigator().SetFocus(next);
     }
+}
+
+void LootMenu::UpdateAcceptEntry(const LootMenuItem* focused)
+{
+    if (m_allDone || m_indicatorBar == nullptr || m_indicatorBar->GetEntries().size() < 2) {
+        return;
+    }
+    const char* label = focused != nullptr && focused->IsOpened() ? "loot_next" : "loot_open";
+    if (std::string_view(label) != m_acceptLabel) {
+        m_acceptLabel = label;
+        m_indicatorBar->ReplaceEntry(1, IndicatorBarEntry(kMenuAccept, label, [this] { OnAccept(); }, 0));
+    }
+    // Hidden only while a box opens.
+    m_indicatorBar->SetEntryHidden(1, m_openDelay > 0.0f);
 }
 
 bool LootMenu::HandleInput(UserInput& input)
@@ -374,6 +405,12 @@ bool LootMenu::HandleInput(UserInput& input)
     }
     if (input.WasPressed(kMenuCancel)) {
         Close();
+        return true;
+    }
+    // Accept does what the prompt names, whichever item the row or the pointer left
+    // focused; taken here so an opened item's own press does not swallow it.
+    if (!m_allDone && input.WasPressed(kMenuAccept)) {
+        OnAccept();
         return true;
     }
     m_infoScreen->HandleInput(input);
@@ -401,10 +438,8 @@ void LootMenu::Update(const FrameTime& frameTime)
         const LootRecord* entry = focused->GetEntry();
         m_infoScreen->SetItem(entry != nullptr ? entry->name : std::string(), "", focused != m_lastShownItem);
         m_lastShownItem = focused;
-        if (m_indicatorBar != nullptr && m_indicatorBar->GetEntries().size() > 1) {
-            m_indicatorBar->SetEntryHidden(1, !m_allDone && (focused->IsOpened() || m_openDelay > 0.0f));
-        }
     }
+    UpdateAcceptEntry(focused);
     bool changed = false;
     for (size_t i = 0; i < GetItemCount(); ++i) {
         LootMenuItem* item = GetItem(i);

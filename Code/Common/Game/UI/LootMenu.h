@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string_view>
 
 namespace zov {
 
@@ -61,6 +62,8 @@ public:
     void UpdateBlockedText();
     LootMenuItem* GetFocusedItem();
     void OnItemPressed(LootMenuItem& item);
+    // The accept prompt: opens the focused closed box, else moves on to the next item
+    // still to open or look at; with everything done it closes.
     void OnAccept();
 
     // The row's items in order; null past the end.
@@ -81,6 +84,12 @@ public:
 private:
     // The index of the item in the row; -1 when it is not there.
     int32_t IndexOf(const LootMenuItem& item) const;
+    // The first item after from (wrapping round; from the start without one) that is
+    // still closed or unseen; null when none is.
+    LootMenuItem* FindNextPending(const LootMenuItem* from) const;
+    // Entry 1 of the indicator bar names what accept does now: "loot_open" on a closed
+    // box, "loot_next" on an opened one while others wait.
+    void UpdateAcceptEntry(const LootMenuItem* focused);
     void UpdateOpenDelay(float dt);
     void RenderFlash(RenderContext& context) const;
     void PlaySound(const char* name) const;
@@ -106,6 +115,8 @@ private:
     LootMenuItem* m_lastShownItem = nullptr;
     // The item whose opening is under way.
     LootMenuItem* m_openingItem = nullptr;
+    // The label key entry 1 shows while collecting.
+    std::string_view m_acceptLabel = "loot_open";
 };
 
 } // namespace zov

@@ -163,27 +163,30 @@ void PathVisualizer::Update(float dt)
     UpdateAimHandle(dt);
 
     Actor* actor = GetCurrentActor();
-    if (actor == nullptr || actor->m_currentNode == nullptr) {
-        return;
-    }
     const GameContext* context = m_world.GetContext();
     if (context != nullptr && context->GetState() == GameState::Roaming) {
-        const auto* roam = dynamic_cast<const ActionRoam*>(actor->m_currentAction.get());
+        // The roaming render draws whatever marker there is, so it goes with the route it
+        // marks: also when the walker is gone or between two nodes, and when the marker
+        // was left from the tactics view.
+        const auto* roam = actor != nullptr ? dynamic_cast<const ActionRoam*>(actor->m_currentAction.get()) : nullptr;
         if (roam == nullptr || roam->m_path.m_nodes.empty() || roam->m_path.m_nodes.front().m_node == nullptr) {
             m_endMarker.reset();
             return;
         }
-        if (!m_endMarker) {
-            const auto plain = m_markerSprites.find(PathMarker_Plain);
-            if (plain == m_markerSprites.end()) {
-                return;
-            }
+        const auto plain = m_markerSprites.find(PathMarker_Plain);
+        if (plain == m_markerSprites.end()) {
+            m_endMarker.reset();
+            return;
+        }
+        if (m_endMarker != plain->second) {
             m_endMarker = plain->second;
             m_endMarker->ShowFrame("active");
         }
-        const iVector2 tile = roam->m_path.m_nodes.front().m_node->m_tile;
-        m_endMarker->position = fpVector2(120.0f * float(tile.x) + 60.0f, 60.0f * float(tile.y) - 60.0f);
+        m_endMarker->position = GetMarkerPosition(roam->m_path.m_nodes.front().m_node->m_tile);
         m_endMarker->Update(dt);
+        return;
+    }
+    if (actor == nullptr || actor->m_currentNode == nullptr) {
         return;
     }
 

@@ -120,6 +120,9 @@ public:
 
     // The marker kind a reached destination asks for.
     uint32_t GetMarkerKind(const PathTree::Entry& entry) const;
+    // Where the end marker of a route that ends on the tile stands: its shadow on the
+    // tile's floor line, where the actor's feet will be.
+    static fpVector2 GetMarkerPosition(const iVector2& tile);
 
     // What the last rebuild made, for tests and the benchmark.
     const std::vector<ReachTile>& GetReachTiles() const { return m_reachTiles; }

@@ -25,9 +25,14 @@ constexpr float kPulseRate = 10.0f;
 constexpr float kPulseScale = 1.8f;
 constexpr float kAimFadeRate = 7.0f;
 
+// The marker's shadow hangs this far under its origin in the "UI/ui" sprites.
+constexpr float kMarkerShadowDrop = 26.0f;
+
+// Where a marker stands so that its shadow lies on the tile's floor line, under the feet
+// of an actor standing there; lift raises it further.
 fpVector2 MarkerPosition(const iVector2& tile, float lift)
 {
-    return fpVector2(120.0f * float(tile.x) + 60.0f, 60.0f * float(tile.y) - lift);
+    return fpVector2(120.0f * float(tile.x) + 60.0f, 60.0f * float(tile.y) + 60.0f - kMarkerShadowDrop - lift);
 }
 
 fpVector2 BoxCentre(const GameObject& object)
@@ -74,6 +79,11 @@ void SetAlpha(Sprite& sprite, float alpha)
 }
 
 } // namespace
+
+fpVector2 PathVisualizer::GetMarkerPosition(const iVector2& tile)
+{
+    return MarkerPosition(tile, 0.0f);
+}
 
 uint32_t PathVisualizer::GetMarkerKind(const PathTree::Entry& entry) const
 {
@@ -128,7 +138,7 @@ void PathVisualizer::UpdateEndMarker(const Path& path, uint32_t targetId, const 
             m_endMarker->position = BoxCentre(*object);
         }
     } else {
-        m_endMarker->position = MarkerPosition(entry->m_node->m_tile, 60.0f);
+        m_endMarker->position = GetMarkerPosition(entry->m_node->m_tile);
     }
 }
 

@@ -315,8 +315,8 @@ TEST_F(PathOverlayTest, TheEndMarkerTellsWhatTheDestinationOffers)
         Show(world);
         EXPECT_EQ(EndMarker(), c.marker);
         ASSERT_NE(m_display->GetEndMarker(), nullptr);
-        // Above the destination tile.
-        EXPECT_EQ(m_display->GetEndMarker()->position, fpVector2(540.0f, 120.0f));
+        // On the destination tile, its shadow on the floor line.
+        EXPECT_EQ(m_display->GetEndMarker()->position, fpVector2(540.0f, 214.0f));
     }
 }
 
@@ -379,7 +379,7 @@ TEST_F(PathOverlayTest, TheNoShootIconWarnsWhenTheMoveCostsTheShot)
         const Sprite* icon = m_display->GetNoShootIcon();
         EXPECT_EQ(icon != nullptr, c.shown);
         if (icon != nullptr) {
-            EXPECT_EQ(icon->position, fpVector2(540.0f, 120.0f - 81.0f)) << "above the end marker";
+            EXPECT_EQ(icon->position, fpVector2(540.0f, 214.0f - 81.0f)) << "above the end marker";
             EXPECT_GT(icon->scale.x, 1.0f) << "it pulses as it appears";
         }
     }
@@ -472,7 +472,7 @@ TEST_F(PathOverlayTest, RoamingMarksTheEndOfTheClickedRouteOnly)
     actor.m_currentAction = roam;
     Show(world);
     EXPECT_EQ(EndMarker(), "path_marker_main");
-    EXPECT_EQ(m_display->GetEndMarker()->position, fpVector2(660.0f, 120.0f)) << "above the route's end";
+    EXPECT_EQ(m_display->GetEndMarker()->position, fpVector2(660.0f, 214.0f)) << "on the route's end";
     EXPECT_TRUE(m_display->GetWalkLine().empty()) << "no route line while roaming";
 
     static_cast<ActionRoam&>(*roam).m_path.m_nodes.clear();
