@@ -127,8 +127,21 @@ void TurnUI::OnAnimationFinished(const std::string& name)
     }
 }
 
+bool TurnUI::HasSomethingToShow() const
+{
+    if (m_faction.empty()) {
+        return IsAnimationPlaying() && GetAnimationName() == "outro";
+    }
+    const auto found = m_factionIcons.find(m_shownFaction);
+    const bool fades = found != m_factionIcons.end() && found->second.fade;
+    return !fades || m_time < kHoldSeconds + 1.0f;
+}
+
 void TurnUI::Render(RenderContext& context)
 {
+    if (!HasSomethingToShow()) {
+        return;
+    }
     MenuItem::Render(context);
     const auto found = m_factionIcons.find(m_shownFaction);
     if (found == m_factionIcons.end()) {
