@@ -139,10 +139,10 @@ bool TurnUI::HasSomethingToShow() const
 
 void TurnUI::Render(RenderContext& context)
 {
-    if (!HasSomethingToShow()) {
-        return;
+    const bool shows = HasSomethingToShow();
+    if (shows) {
+        MenuItem::Render(context);
     }
-    MenuItem::Render(context);
     const auto found = m_factionIcons.find(m_shownFaction);
     if (found == m_factionIcons.end()) {
         return;
@@ -156,7 +156,7 @@ void TurnUI::Render(RenderContext& context)
             m_turnLabel->SetHidden(a == 0.0f);
         }
     }
-    if (!icon.texture.texture || m_iconPanel == nullptr || context.quads == nullptr) {
+    if (!shows || !icon.texture.texture || m_iconPanel == nullptr || context.quads == nullptr) {
         return;
     }
     Color4 color = m_iconPanel->GetColor();
