@@ -57,6 +57,7 @@ public:
         m_bundle.Write("Definitions/textsettings.xml", R"(<TextSettingsDefinitions>
   <TextSettings><Name>body</Name><Font>ingame_small</Font></TextSettings>
   <TextSettings><Name>menu_title</Name><Font>ingame_small</Font></TextSettings>
+  <TextSettings><Name>card_title</Name><Font>ingame_small</Font></TextSettings>
   <TextSettings><Name>menu_button</Name><Font>ingame_small</Font></TextSettings>
 </TextSettingsDefinitions>)");
         m_bundle.Mount();

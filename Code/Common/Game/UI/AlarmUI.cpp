@@ -196,6 +196,12 @@ void AlarmUI::Update(const FrameTime& frameTime)
     MenuItem::Update(frameTime);
 }
 
+bool AlarmUI::HasSomethingToShow() const
+{
+    const bool timerShown = m_timerLabel != nullptr && !m_timerLabel->IsHidden();
+    return !m_icons.empty() || timerShown || m_glow > 0.0f;
+}
+
 void AlarmUI::Render(RenderContext& context)
 {
     if (context.screenIndex != GetLayer()) {
@@ -210,7 +216,10 @@ void AlarmUI::Render(RenderContext& context)
             icon.item->Surface<MenuItem>::SetPosition(fpRect(x, 0.0f, own.w, own.h));
         }
     }
-    Menu::Render(context);
+    // An empty strip reads as a broken panel: it waits for a threat, a timer or a tick.
+    if (HasSomethingToShow()) {
+        Menu::Render(context);
+    }
     if (m_tickEffect != nullptr && context.quads != nullptr) {
         ITextureBatch& quads = *context.quads;
         quads.Flush();

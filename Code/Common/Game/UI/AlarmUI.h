@@ -69,6 +69,8 @@ public:
     float GetGlow() const { return m_glow; }
     // Ticks so far.
     int32_t GetTickCount() const { return m_ticks; }
+    // Icons, the running timer or a tick's glow: without them the panel is not drawn.
+    bool HasSomethingToShow() const;
 
 private:
     void Tick();

@@ -71,6 +71,19 @@ void StatusBar::Update(const FrameTime& frameTime)
     }
 }
 
+bool StatusBar::HasSomethingToShow() const
+{
+    return m_moneyLabel != nullptr || (m_infoLabel != nullptr && !m_infoText.empty());
+}
+
+void StatusBar::Render(RenderContext& context)
+{
+    // A strip whose art holds neither label is an empty bar across the screen.
+    if (HasSomethingToShow()) {
+        MenuItem::Render(context);
+    }
+}
+
 void StatusBar::SetInfoText(const std::string& text)
 {
     if (text == m_infoText) {

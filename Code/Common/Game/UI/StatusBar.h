@@ -26,6 +26,11 @@ public:
     ~StatusBar() override;
 
     void Update(const FrameTime& frameTime) override;
+    // Draws nothing while the strip has nothing to show (no money label, no text).
+    void Render(RenderContext& context) override;
+
+    // The money label, or an information text: what makes the strip worth drawing.
+    bool HasSomethingToShow() const;
 
     // A localized text, "" to clear. The same text again changes nothing, so the
     // "active" animation keeps running.

@@ -8,6 +8,7 @@
 #include "FrameTime.h"
 #include "GameUIComponents.h"
 #include "ITextureBatch.h"
+#include "Indicator.h"
 #include "IndicatorMenuItem.h"
 #include "ISoundPlayer.h"
 #include "Label.h"
@@ -100,6 +101,20 @@ void TalkUI::SetCallbacks(IUserInterface::TalkAnswerCallback answer, IUserInterf
 MenuItem* TalkUI::GetSkipHint() const
 {
     return m_skipHint;
+}
+
+std::string TalkUI::GetSkipHintAction() const
+{
+    const Indicator* prompt = m_skipHint != nullptr ? m_skipHint->GetIndicator() : nullptr;
+    return prompt != nullptr ? prompt->GetActionText() : std::string();
+}
+
+void TalkUI::ShowSkipHintFor(const char* action)
+{
+    Indicator* prompt = m_skipHint != nullptr ? m_skipHint->GetIndicator() : nullptr;
+    if (prompt != nullptr && prompt->GetActionText() != action) {
+        prompt->SetActionText(action);
+    }
 }
 
 void TalkUI::RefreshEllipsis()
@@ -324,6 +339,9 @@ bool TalkUI::HandleInput(UserInput& input)
             }
             if (m_skipHintTime <= 0.0f) {
                 m_skipHintTime = kSkipHintSeconds;
+                // The hint names the key just pressed: a player who pressed Escape
+                // presses it again, not the skip key.
+                ShowSkipHintFor(action);
             } else {
                 m_close();
             }

@@ -77,9 +77,12 @@ public:
     MenuItem* GetReadMore() const { return m_readMore; }
     MenuItem* GetSpeakerArrow() const { return m_arrow; }
     MenuItem* GetSkipHint() const;
+    // The action whose key the skip hint shows: the one pressed to start it.
+    std::string GetSkipHintAction() const;
     TalkUISub& GetSub() const { return *m_sub; }
 
 private:
+    void ShowSkipHintFor(const char* action);
     SequenceConversation* CurrentStep() const;
     bool ComputeReady(const SequenceConversation& step) const;
     void RefreshEllipsis();

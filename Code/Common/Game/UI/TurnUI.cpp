@@ -127,9 +127,22 @@ void TurnUI::OnAnimationFinished(const std::string& name)
     }
 }
 
+bool TurnUI::HasSomethingToShow() const
+{
+    if (m_faction.empty()) {
+        return IsAnimationPlaying() && GetAnimationName() == "outro";
+    }
+    const auto found = m_factionIcons.find(m_shownFaction);
+    const bool fades = found != m_factionIcons.end() && found->second.fade;
+    return !fades || m_time < kHoldSeconds + 1.0f;
+}
+
 void TurnUI::Render(RenderContext& context)
 {
-    MenuItem::Render(context);
+    const bool shows = HasSomethingToShow();
+    if (shows) {
+        MenuItem::Render(context);
+    }
     const auto found = m_factionIcons.find(m_shownFaction);
     if (found == m_factionIcons.end()) {
         return;
@@ -143,7 +156,7 @@ void TurnUI::Render(RenderContext& context)
             m_turnLabel->SetHidden(a == 0.0f);
         }
     }
-    if (!icon.texture.texture || m_iconPanel == nullptr || context.quads == nullptr) {
+    if (!shows || !icon.texture.texture || m_iconPanel == nullptr || context.quads == nullptr) {
         return;
     }
     Color4 color = m_iconPanel->GetColor();

@@ -42,6 +42,9 @@ public:
     void SetTurn(std::string_view faction);
 
     const std::string& GetFaction() const { return m_faction; }
+    // A faction's turn is announced, or its banner is on its way out: otherwise the
+    // banner's plate would stand empty (in roaming, before the first turn, after a fade).
+    bool HasSomethingToShow() const;
     const std::string& GetShownFaction() const { return m_shownFaction; }
     // Seconds since the banner was set, as the fade counts them.
     float GetTime() const { return m_time; }

@@ -19,9 +19,26 @@ namespace {
 // any world text.
 const fpRect kWorldTextBox{-1000.0f, -1000.0f, 2000.0f, 2000.0f};
 
+// Room left between two lines lifted apart, in world units.
+constexpr float kWorldTextLineGap = 4.0f;
+
 bool IsWaitingToSpawn(const WorldTextVisual& visual)
 {
     return visual.text->m_startDelay > 0.0f;
+}
+
+// Where the visual's line lands: its layout's box, scaled and moved by its transform.
+fpRect DrawnLineRect(const WorldTextVisual& visual)
+{
+    const fpRect& bounds = visual.layout->GetBounds();
+    const float s = visual.transform.At(0, 0);
+    return fpRect(visual.transform.At(3, 0) + bounds.x * s, visual.transform.At(3, 1) + bounds.y * s, bounds.w * s,
+                  bounds.h * s);
+}
+
+bool LinesOverlap(const fpRect& a, const fpRect& b)
+{
+    return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
 }
 
 void DrawWorldTextIcon(ITextureBatch& batch, const WorldTextVisual& visual, float fade)
@@ -111,6 +128,41 @@ void WorldTextVisuals::LateUpdate(const RenderContext& context)
         visual.transform.At(3, 1) = at.y;
         visual.transform.At(0, 0) = s;
         visual.transform.At(1, 1) = s;
+    }
+    LiftOverlappingLines();
+}
+
+void WorldTextVisuals::LiftOverlappingLines()
+{
+    // Two crew barking side by side would read as one run-on line: in arrival order, a
+    // line that follows one entity and lands on the line of another is lifted above it.
+    // (Texts of one entity take turns by their spawn delay.) Lines only move up, so each
+    // earlier line lifts it at most once.
+    struct Placed
+    {
+        fpRect line;
+        uint32_t speaker;
+    };
+    std::vector<Placed> placed;
+    for (const std::unique_ptr<WorldTextVisual>& owned : m_visuals) {
+        WorldTextVisual& visual = *owned;
+        const uint32_t speaker = visual.text->m_attachedId;
+        if (IsWaitingToSpawn(visual) || !visual.layout || speaker == 0) {
+            continue;
+        }
+        fpRect line = DrawnLineRect(visual);
+        for (bool lifted = true; lifted;) {
+            lifted = false;
+            for (const auto& [earlier, other] : placed) {
+                if (other != speaker && LinesOverlap(line, earlier)) {
+                    const float up = line.y + line.h - earlier.y + kWorldTextLineGap;
+                    line.y -= up;
+                    visual.transform.At(3, 1) -= up;
+                    lifted = true;
+                }
+            }
+        }
+        placed.push_back(Placed{line, speaker});
     }
 }
 

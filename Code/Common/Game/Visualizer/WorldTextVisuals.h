@@ -39,7 +39,8 @@ public:
     // Once per fixed step. A tick that does not follow the last one restarts the
     // interpolation at the latest position (the world's driver passes 0 every step).
     void Update(const FrameTime& frame, int tick);
-    // Once per frame: places each text between its last two updates.
+    // Once per frame: places each text between its last two updates, then lifts a line
+    // that lands on an earlier one above it.
     void LateUpdate(const RenderContext& context);
     // Icons and texts through the camera's view matrix, on top of the world.
     void Render(const RenderContext& context, const Matrix4& view) const;
@@ -48,6 +49,8 @@ public:
     const WorldTextVisual& GetVisual(size_t index) const { return *m_visuals[index]; }
 
 private:
+    void LiftOverlappingLines();
+
     SystemComponents* m_components;
     std::vector<std::unique_ptr<WorldTextVisual>> m_visuals;
 };

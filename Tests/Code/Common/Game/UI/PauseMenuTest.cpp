@@ -253,9 +253,10 @@ TEST_F(PauseMenuTest, ExitShowsTheUnsavedPlayTimeAndYesQuitsToTheMenus)
         const char* text;
     };
     const Case cases[] = {
-        {1000.0, 1125.9, "Play since the last save is lost: 2 min 5 s."},
-        {0.0, 59.99, "Play since the last save is lost: 0 min 59 s."},
-        {50.0, 50.0, "Play since the last save is lost: 0 min 0 s."},
+        // No-break spaces keep the time on one line when the text wraps.
+        {1000.0, 1125.9, "Play since the last save is lost: 2\u00a0min\u00a05\u00a0s."},
+        {0.0, 59.99, "Play since the last save is lost: 0\u00a0min\u00a059\u00a0s."},
+        {50.0, 50.0, "Play since the last save is lost: 0\u00a0min\u00a00\u00a0s."},
     };
     int quits = 0;
     const ConnectionTagPtr counting = QuitToMenusEvent.Connect([&] { ++quits; });
