@@ -300,16 +300,15 @@ void Simulator::Load(InputArchive& archive)
     GetEntitySimulator().ReadEntityStream(archive);
     // Loaded ships bring their graphs; they only need their callbacks.
     GetScriptSimulator().UpdateDirtyScripts();
-    // A saved actor goes back onto the walk it was saved on, now that every tile map and
-    // its graph is there; one that stood on no node then stands on none now, as in the
-    // saving game. An older game saved only the position: such an actor (and one whose
-    // node is gone) gets the node under it, without which it plans routes but never
-    // takes a step.
+    // A saved walker goes back onto the walk it was saved on, now that every tile map and
+    // its graph is there. Any other actor (and every actor of an older game) was saved
+    // with its position only: it gets the node under it, without which it plans routes
+    // but never takes a step.
     ActorMovementSimulator& movement = GetActorSimulator().GetMovement();
     for (const auto& [id, entity] : m_world.GetRegistry().GetActorView()) {
         Actor& actor = static_cast<Actor&>(*entity);
         const std::unique_ptr<SavedWalk> walk = std::move(actor.m_loadedWalk);
-        if (walk != nullptr && (walk->m_current.m_tileMap == 0 || movement.RestoreWalk(actor, *walk))) {
+        if (walk != nullptr && movement.RestoreWalk(actor, *walk)) {
             continue;
         }
         if (actor.m_currentNode == nullptr) {

@@ -268,10 +268,14 @@ void Actor::ReadSimulationState(InputArchive& archive, uint32_t version)
 // drag of the aim handle, and the action bar's lists.
 void Actor::WritePlayState(OutputArchive& archive) const
 {
-    WriteGraphNode(archive, m_currentNode);
-    WriteGraphNode(archive, m_movement.m_previousNode);
+    // Only a walker's nodes and path: a standing actor is put on the node under its
+    // position at the load, so a world saves the same bytes before and after it is loaded.
+    const bool walking = m_pathCursor.IsValid() || !m_path.m_edges.empty();
+    const PathRequest standing;
+    WriteGraphNode(archive, walking ? m_currentNode : nullptr);
+    WriteGraphNode(archive, walking ? m_movement.m_previousNode : nullptr);
     WriteGraphEdge(archive, m_pathCursor);
-    const PathRequest& request = m_path.m_request;
+    const PathRequest& request = walking ? m_path.m_request : standing;
     ArchiveWriteInt32(archive, request.m_start.x);
     ArchiveWriteInt32(archive, request.m_start.y);
     ArchiveWriteInt32(archive, request.m_goal.x);
@@ -288,8 +292,8 @@ void Actor::WritePlayState(OutputArchive& archive) const
         ArchiveWriteInt32(archive, m_path.m_nodes[i].m_value);
         ArchiveWriteU32(archive, m_path.m_nodes[i].m_doorId);
     }
-    ArchiveWriteFloat(archive, m_path.m_cost);
-    ArchiveWriteBool(archive, m_path.m_wait);
+    ArchiveWriteFloat(archive, walking ? m_path.m_cost : 0.0f);
+    ArchiveWriteBool(archive, walking && m_path.m_wait);
     ArchiveWriteBool(archive, m_moving);
     ArchiveWriteFloat(archive, m_movement.m_edgeTime);
     ArchiveWriteFloat(archive, m_movement.m_edgeDuration);
