@@ -25,6 +25,7 @@
 #include "ActionTaunt.h"
 #include "ActionWalk.h"
 #include "Actor.h"
+#include "ArchiveIO.h"
 #include "ActorActionSimulator.h"
 #include "ActorSimulator.h"
 #include "Assert.h"
@@ -207,6 +208,20 @@ bool Action::HasPlannedPath() const
 }
 
 void Action::OnTurnStart(ActionContext&) {}
+
+void Action::WriteState(OutputArchive& archive) const
+{
+    ArchiveWriteBool(archive, m_classChanged);
+    ArchiveWriteBool(archive, m_inputDone);
+    ArchiveWriteBool(archive, m_selectionFinished);
+}
+
+void Action::ReadState(InputArchive& archive)
+{
+    ArchiveReadBool(archive, m_classChanged);
+    ArchiveReadBool(archive, m_inputDone);
+    ArchiveReadBool(archive, m_selectionFinished);
+}
 
 void Action::AddAIOrders(ActorContext& context, int32_t abilityIndex, std::vector<AIOrder>& orders)
 {

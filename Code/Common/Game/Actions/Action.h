@@ -19,6 +19,8 @@ namespace zov {
 
 class ActionDefinition;
 class Actor;
+class InputArchive;
+class OutputArchive;
 class Simulator;
 class UserInput;
 class WorldState;
@@ -113,6 +115,13 @@ public:
     // AIDefinition, appended to orders. Base: one AddAbilityOrder without distance or
     // cover terms.
     virtual void AddAIOrders(ActorContext& context, int32_t abilityIndex, std::vector<AIOrder>& orders);
+
+    // The state the action carries from one update to the next while it is an actor's
+    // current action, saved with the actor so a loaded game goes on where it was. The
+    // base holds the selection flags; a class with state of its own writes it after
+    // them. ReadState throws InputArchive::CorruptData.
+    virtual void WriteState(OutputArchive& archive) const;
+    virtual void ReadState(InputArchive& archive);
 
     // Appends an ability order scored by the entry's "BaseWeight" (fed baseInput), the
     // distance and cover terms when asked, and the melee range term. A missing

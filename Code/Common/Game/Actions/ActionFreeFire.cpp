@@ -9,6 +9,7 @@
 #include "ActorModifierSimulator.h"
 #include "ActorSimulator.h"
 #include "AimRig.h"
+#include "ArchiveIO.h"
 #include "BehaviorMachine.h"
 #include "Effect.h"
 #include "EntitySimulator.h"
@@ -719,6 +720,56 @@ void ActionFreeFire::OnEnd(ActionContext& context)
         actor.m_aimPointSet = false;
     }
     actor.m_shotsFired = 0;
+}
+
+void ActionFreeFire::WriteState(OutputArchive& archive) const
+{
+    Action::WriteState(archive);
+    ArchiveWriteString(archive, m_weaponOverride);
+    ArchiveWriteFloat(archive, m_fireRequestAge);
+    ArchiveWriteBool(archive, m_waitingForAim);
+    ArchiveWriteBool(archive, m_reaim);
+    ArchiveWriteFloat(archive, m_burstTimer);
+    ArchiveWriteInt32(archive, m_burstShots);
+    ArchiveWriteFloat(archive, m_burstTargetAngle);
+    ArchiveWriteFloat(archive, m_burstAngleSpeed);
+    ArchiveWriteInt32(archive, m_burstIndex);
+    ArchiveWriteVector(archive, m_burstAngles, [](OutputArchive& out, float angle) { ArchiveWriteFloat(out, angle); });
+    ArchiveWriteFloat(archive, m_aimSensitivity);
+    ArchiveWriteString(archive, m_muzzleEffect);
+    ArchiveWriteU32(archive, m_muzzleEffectId);
+    ArchiveWriteBool(archive, m_usingMouseAndKeyboard);
+}
+
+void ActionFreeFire::ReadState(InputArchive& archive)
+{
+    Action::ReadState(archive);
+    ArchiveReadStdString(archive, m_weaponOverride);
+    ArchiveReadFloat(archive, m_fireRequestAge);
+    ArchiveReadBool(archive, m_waitingForAim);
+    ArchiveReadBool(archive, m_reaim);
+    ArchiveReadFloat(archive, m_burstTimer);
+    ArchiveReadInt32(archive, m_burstShots);
+    ArchiveReadFloat(archive, m_burstTargetAngle);
+    ArchiveReadFloat(archive, m_burstAngleSpeed);
+    ArchiveReadInt32(archive, m_burstIndex);
+    ArchiveReadVector(archive, m_burstAngles, [](InputArchive& in, float& angle) { ArchiveReadFloat(in, angle); });
+    ArchiveReadFloat(archive, m_aimSensitivity);
+    ArchiveReadStdString(archive, m_muzzleEffect);
+    ArchiveReadU32(archive, m_muzzleEffectId);
+    ArchiveReadBool(archive, m_usingMouseAndKeyboard);
+    // No request waits forever (an idle one is infinitely old); the rest are finite.
+    bool finite = !std::isnan(m_fireRequestAge);
+    for (const float value : {m_burstTimer, m_burstTargetAngle, m_burstAngleSpeed, m_aimSensitivity}) {
+        finite = finite && std::isfinite(value);
+    }
+    for (const float angle : m_burstAngles) {
+        finite = finite && std::isfinite(angle);
+    }
+    ArchiveCheck(archive, finite, "Invalid action state");
+    ArchiveCheck(archive, m_burstIndex >= 0 && m_burstIndex <= static_cast<int32_t>(m_burstAngles.size()),
+                 "Invalid action state");
+    ClearAimInput();
 }
 
 } // namespace zov

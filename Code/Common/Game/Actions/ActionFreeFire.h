@@ -51,6 +51,10 @@ public:
     // The entity an AI actor's Fire order aims at; 0 for player actors and other orders.
     uint32_t GetFireTargetId(ActionContext& context) const;
 
+    // The weapon, the fire request, the shot's aim and the burst; not this frame's input.
+    void WriteState(OutputArchive& archive) const override;
+    void ReadState(InputArchive& archive) override;
+
     // pi/2 less a hair: straight up or down would leave the facing undefined.
     static constexpr float kAimLimit = 1.5697963f;
     // A fire request is dropped when it has waited this long, in seconds.

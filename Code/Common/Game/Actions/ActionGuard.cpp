@@ -5,9 +5,12 @@
 #include "ActorAISimulator.h"
 #include "ActorDefinition.h"
 #include "ActorSimulator.h"
+#include "ArchiveIO.h"
 #include "FrameTime.h"
 #include "SettingsHandler.h"
 #include "Simulator.h"
+
+#include <cmath>
 
 namespace zov {
 
@@ -92,6 +95,21 @@ void ActionGuard::RequestCancel()
 float ActionGuard::GetConfirmProgress() const
 {
     return m_confirmTimer / kConfirmTime;
+}
+
+void ActionGuard::WriteState(OutputArchive& archive) const
+{
+    Action::WriteState(archive);
+    ArchiveWriteFloat(archive, m_confirmTimer);
+    ArchiveWriteBool(archive, m_cancelRequested);
+}
+
+void ActionGuard::ReadState(InputArchive& archive)
+{
+    Action::ReadState(archive);
+    ArchiveReadFloat(archive, m_confirmTimer);
+    ArchiveCheck(archive, std::isfinite(m_confirmTimer), "Invalid action state");
+    ArchiveReadBool(archive, m_cancelRequested);
 }
 
 } // namespace zov

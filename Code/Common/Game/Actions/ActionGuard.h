@@ -40,6 +40,9 @@ public:
     // 0 at selection (with confirmation on) to 1 when the guard is performed.
     float GetConfirmProgress() const;
 
+    void WriteState(OutputArchive& archive) const override;
+    void ReadState(InputArchive& archive) override;
+
     float m_confirmTimer = 0.0f;
     // Set by the action bar, consumed by the next HandleInput.
     bool m_cancelRequested = false;

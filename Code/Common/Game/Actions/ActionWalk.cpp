@@ -6,6 +6,7 @@
 #include "ActorDefinition.h"
 #include "ActorMovementSimulator.h"
 #include "ActorSimulator.h"
+#include "ArchiveIO.h"
 #include "GameObject.h"
 #include "GameObjectDefinition.h"
 #include "Graph.h"
@@ -355,6 +356,28 @@ bool ActionWalk::HasPlannedPath() const
 bool ActionWalk::IsReady() const
 {
     return m_path.IsEmpty() && m_interactTargetId == 0;
+}
+
+void ActionWalk::WriteState(OutputArchive& archive) const
+{
+    Action::WriteState(archive);
+    ArchiveWriteU32(archive, m_interactTargetId);
+    ArchiveWriteBool(archive, m_coverClick);
+    ArchiveWriteInt32(archive, m_coverClickTile.x);
+    ArchiveWriteInt32(archive, m_coverClickTile.y);
+}
+
+void ActionWalk::ReadState(InputArchive& archive)
+{
+    Action::ReadState(archive);
+    ArchiveReadU32(archive, m_interactTargetId);
+    ArchiveReadBool(archive, m_coverClick);
+    ArchiveReadInt32(archive, m_coverClickTile.x);
+    ArchiveReadInt32(archive, m_coverClickTile.y);
+    // The plan refers to the graph of the saving game: the next look at the cursor makes
+    // it again.
+    m_path.Clear();
+    m_lastCursorTile = iVector2(-1, -1);
 }
 
 } // namespace zov

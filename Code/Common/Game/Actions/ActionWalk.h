@@ -36,6 +36,9 @@ public:
     bool IsReady() const override;
     // Path steps are planned.
     bool HasPlannedPath() const override;
+    // The use target and the cover click; a plan is made again from the cursor.
+    void WriteState(OutputArchive& archive) const override;
+    void ReadState(InputArchive& archive) override;
 
     // The planned route; its node entries run from the destination back to the actor.
     // The world presentation draws it.

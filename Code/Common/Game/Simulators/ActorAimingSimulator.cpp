@@ -202,6 +202,19 @@ void ActorAimingSimulator::RemovePreview(Actor& actor)
     actor.m_previewProjectileId = 0;
 }
 
+void ActorAimingSimulator::RestorePreview(Actor& actor)
+{
+    const uint32_t id = actor.m_previewProjectileId;
+    actor.m_previewProjectileId = 0;
+    if (id == 0 || m_simulator == nullptr) {
+        return;
+    }
+    Projectile* preview = EnsurePreview(actor);
+    if (preview != nullptr && m_simulator->GetEntitySimulator().RestoreId(*preview, id)) {
+        actor.m_previewProjectileId = id;
+    }
+}
+
 Projectile* ActorAimingSimulator::CreateWeaponProjectile(Actor& actor, const fpVector2& position, float angle)
 {
     if (m_simulator == nullptr) {

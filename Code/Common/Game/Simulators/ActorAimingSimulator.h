@@ -58,6 +58,9 @@ public:
     void PredictPreview(Actor& actor, Projectile& projectile);
     void LaunchFromMuzzle(const Actor& actor, Projectile& projectile) const;
     void RemovePreview(Actor& actor);
+    // A loaded actor that was aiming gets its preview back under the id it had: previews
+    // are not saved, and a fresh id would renumber every entity made after it.
+    void RestorePreview(Actor& actor);
 
     // A new projectile of the weapon's projectile, added to the world.
     Projectile* CreateWeaponProjectile(Actor& actor, const fpVector2& position, float angle);

@@ -730,6 +730,65 @@ void ActorMovementSimulator::PlaceActor(Actor& actor, const fpVector2& position)
     Invalidate();
 }
 
+namespace {
+
+GraphNode* MovementFindSavedNode(WorldState& world, const SavedGraphNode& saved)
+{
+    TileMap* tileMap = saved.m_tileMap != 0 ? world.FindTileMap(saved.m_tileMap) : nullptr;
+    return tileMap != nullptr ? tileMap->GetNodeAt(saved.m_tile) : nullptr;
+}
+
+// The edge of the saved node at the index; invalid when either is gone.
+PathCursor MovementFindSavedEdge(WorldState& world, const SavedGraphNode& from, int32_t index)
+{
+    GraphNode* node = MovementFindSavedNode(world, from);
+    if (node == nullptr || index < 0 || static_cast<size_t>(index) >= node->m_edges.size()) {
+        return PathCursor{};
+    }
+    return PathCursor{&node->m_edges, index};
+}
+
+} // namespace
+
+bool ActorMovementSimulator::RestoreWalk(Actor& actor, const SavedWalk& walk)
+{
+    GraphNode* current = MovementFindSavedNode(m_world, walk.m_current);
+    if (current == nullptr) {
+        return false;
+    }
+    actor.m_currentNode = current;
+    actor.m_movement.m_previousNode = MovementFindSavedNode(m_world, walk.m_previous);
+    actor.m_pathCursor = PathCursor{};
+    if (walk.m_cursorIndex >= 0) {
+        const PathCursor cursor = MovementFindSavedEdge(m_world, walk.m_cursorFrom, walk.m_cursorIndex);
+        // The edge the actor is on leaves the node it stands on or has just left.
+        if (cursor.IsValid() && (cursor.GetEdge().m_from == current || cursor.GetEdge().m_to == current)) {
+            actor.m_pathCursor = cursor;
+        }
+    }
+    actor.m_path.Clear();
+    actor.m_path.m_request = walk.m_request;
+    for (const SavedWalk::Step& step : walk.m_steps) {
+        const PathCursor edge = MovementFindSavedEdge(m_world, step.m_from, step.m_index);
+        GraphNode* to = MovementFindSavedNode(m_world, step.m_to);
+        if (!edge.IsValid() || to == nullptr || edge.GetEdge().m_to != to) {
+            // A walk that no longer fits the graph is dropped whole: the actor stays put.
+            actor.m_path.Clear();
+            actor.m_path.m_request = walk.m_request;
+            break;
+        }
+        actor.m_path.m_edges.push_back(edge);
+        actor.m_path.m_nodes.push_back(PathNode{to, step.m_value, step.m_doorId});
+    }
+    if (!actor.m_path.m_edges.empty()) {
+        actor.m_path.m_cost = walk.m_cost;
+        actor.m_path.m_wait = walk.m_wait;
+    }
+    UpdateTileMap(actor);
+    Invalidate();
+    return true;
+}
+
 void ActorMovementSimulator::UpdateTileMap(Actor& actor)
 {
     if (actor.m_currentNode == nullptr || actor.m_currentNode->m_owner == nullptr) {

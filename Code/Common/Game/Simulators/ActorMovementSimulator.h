@@ -39,6 +39,36 @@ struct ActorMovementRecord
     uint32_t m_ladderEffectId = 0;
 };
 
+// A walk as a save holds it: graph nodes by the tile map that owns them (its entity id,
+// 0 for none) and their world tile, edges by the node they leave and their index there.
+// Read with the actor; the movement rules turn it back into graph references once the
+// whole world, tile maps included, has been read (ActorMovementSimulator::RestoreWalk).
+struct SavedGraphNode
+{
+    uint32_t m_tileMap = 0;
+    iVector2 m_tile;
+};
+
+struct SavedWalk
+{
+    struct Step
+    {
+        SavedGraphNode m_from;
+        int32_t m_index = -1;
+        SavedGraphNode m_to;
+        int32_t m_value = 0;
+        uint32_t m_doorId = 0;
+    };
+    SavedGraphNode m_current;
+    SavedGraphNode m_previous;
+    SavedGraphNode m_cursorFrom;
+    int32_t m_cursorIndex = -1;
+    PathRequest m_request;
+    std::vector<Step> m_steps; // the path's edges with the end node of each, in its order
+    float m_cost = 0.0f;
+    bool m_wait = false;
+};
+
 // Moves actors along their paths on the walk graph: level walking, ladders, drops, jumps
 // and flight, falling to the ground, doors on the way, the animation inputs, effects and
 // landing sounds of it all. All per-actor movement state lives in the Actor; the
@@ -98,6 +128,11 @@ public:
     // The door tiles the current range reaches only through an interaction; emptied when
     // the range is rebuilt.
     const std::vector<iVector2>& GetExtraPathTiles() const { return m_extraPathTiles; }
+
+    // Puts a loaded actor back on the walk it was saved on: its node, the edge it is on
+    // and its path. False, with nothing changed, when its node is not in the world (an
+    // older save holds none): the caller places it where it stands.
+    bool RestoreWalk(Actor& actor, const SavedWalk& walk);
 
     // Moves the actor to a position and attaches it to the graph; over empty tiles it
     // falls onto the standable node below in the next updates.

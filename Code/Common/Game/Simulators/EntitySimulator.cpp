@@ -153,6 +153,17 @@ uint32_t EntitySimulator::AssignId(Entity& entity)
     return tileMap->m_id;
 }
 
+bool EntitySimulator::RestoreId(Entity& entity, uint32_t id)
+{
+    if (id == 0 || entity.m_id != m_world.m_entityIds.m_nextEntityId || m_world.FindEntity(id) != nullptr ||
+        m_world.FindPendingEntity(id) != nullptr) {
+        return false;
+    }
+    m_world.m_entityIds.m_nextEntityId = entity.m_id - 1;
+    entity.m_id = id;
+    return true;
+}
+
 Entity& EntitySimulator::AddEntity(std::unique_ptr<Entity> entity, bool deferred)
 {
     Entity& added = *entity.release();

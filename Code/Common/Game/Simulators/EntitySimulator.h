@@ -87,6 +87,11 @@ public:
     // tile map at its tile; returns that tile map id, 0 when none (the entity's field is
     // then left as it is).
     uint32_t AssignId(Entity& entity);
+    // Gives an entity that AssignId has just numbered, still waiting to be added, the id
+    // a saved game knew it by, and takes its new id back: for what a save leaves out and
+    // the load makes again, so that the entities made after it are numbered as they
+    // would have been. False, with nothing changed, when the id is 0 or held.
+    bool RestoreId(Entity& entity, uint32_t id);
 
     // Takes the entity into the world: now, or at the next FlushAdds when deferred. While
     // a removal flush runs every addition is deferred: a death trigger spawning then

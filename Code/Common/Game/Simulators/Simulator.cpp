@@ -30,6 +30,7 @@
 #include "PointerSimulator.h"
 #include "ProjectileSimulator.h"
 #include "QuestSimulator.h"
+#include "Random.h"
 #include "RigidCharacterSimulator.h"
 #include "ScriptSimulator.h"
 #include "SequenceKinds.h"
@@ -299,14 +300,25 @@ void Simulator::Load(InputArchive& archive)
     GetEntitySimulator().ReadEntityStream(archive);
     // Loaded ships bring their graphs; they only need their callbacks.
     GetScriptSimulator().UpdateDirtyScripts();
-    // A saved actor keeps its position, not the graph node under it: without the node
-    // it plans routes but never takes a step.
+    // A saved walker goes back onto the walk it was saved on, now that every tile map and
+    // its graph is there. Any other actor (and every actor of an older game) was saved
+    // with its position only: it gets the node under it, without which it plans routes
+    // but never takes a step.
     ActorMovementSimulator& movement = GetActorSimulator().GetMovement();
     for (const auto& [id, entity] : m_world.GetRegistry().GetActorView()) {
         Actor& actor = static_cast<Actor&>(*entity);
+        const std::unique_ptr<SavedWalk> walk = std::move(actor.m_loadedWalk);
+        if (walk != nullptr && movement.RestoreWalk(actor, *walk)) {
+            continue;
+        }
         if (actor.m_currentNode == nullptr) {
             movement.PlaceActor(actor, actor.m_physics.GetPosition());
         }
+    }
+    // Previews are made again before the generator is put back: what their making draws
+    // is not the saved game's.
+    for (const auto& [id, entity] : m_world.GetRegistry().GetActorView()) {
+        GetActorSimulator().GetAiming().RestorePreview(static_cast<Actor&>(*entity));
     }
 
     TacticsCamera& camera = GetTacticsCamera();
@@ -327,6 +339,13 @@ void Simulator::Load(InputArchive& archive)
     }
     GetActorSimulator().GetAlert().ActivateAlertedActors();
     GetActorSimulator().GetActions().RecomputeBlocking();
+    // Last: building the entities above drew from the program-wide generator, and the
+    // saved game's next draw must be the loaded game's.
+    if (const std::optional<std::pair<uint32_t, uint32_t>>& words = m_world.GetSavedRandom()) {
+        if (Random* random = GetGlobalRandom()) {
+            random->SetState(words->first, words->second);
+        }
+    }
 }
 
 void Simulator::SendCrewToStations()

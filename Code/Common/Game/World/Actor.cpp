@@ -7,17 +7,21 @@
 #include "Assert.h"
 #include "BehaviorMachine.h"
 #include "EntityRecord.h"
+#include "InputArchive.h"
 #include "ModifierDefinition.h"
 #include "PerkData.h"
+#include "OutputArchive.h"
 #include "WeaponDefinition.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace zov {
 
 namespace {
 
-constexpr uint8_t kActorVersion = 5;
+// 6: the walk, the aim and shot under way, the AI's memory and the current action.
+constexpr uint8_t kActorVersion = 6;
 constexpr uint8_t kModifierVersion = 0;
 // A saved action is at least its name's length byte and its id.
 constexpr uint64_t kMinActionBytes = 5;
@@ -85,6 +89,40 @@ uint32_t ReadListCount(InputArchive& archive, uint32_t version, uint64_t minElem
     ArchiveCheck(archive, count <= archive.Remaining() / minElementBytes, "Unexpected end of stream");
     return count;
 }
+
+// A graph node as its tile map's id and its world tile; a node outside a tile map is
+// written as none (id 0).
+void WriteGraphNode(OutputArchive& archive, const GraphNode* node)
+{
+    const uint32_t tileMap = node != nullptr && node->m_owner != nullptr ? node->m_owner->GetOwnerId() : 0;
+    ArchiveWriteU32(archive, tileMap);
+    ArchiveWriteInt32(archive, tileMap != 0 ? node->m_tile.x : 0);
+    ArchiveWriteInt32(archive, tileMap != 0 ? node->m_tile.y : 0);
+}
+
+void ReadGraphNode(InputArchive& archive, SavedGraphNode& node)
+{
+    ArchiveReadU32(archive, node.m_tileMap);
+    ArchiveReadInt32(archive, node.m_tile.x);
+    ArchiveReadInt32(archive, node.m_tile.y);
+}
+
+// An edge as the node it leaves and its index there; index -1 for none.
+void WriteGraphEdge(OutputArchive& archive, const PathCursor& edge)
+{
+    WriteGraphNode(archive, edge.IsValid() ? edge.GetEdge().m_from : nullptr);
+    ArchiveWriteInt32(archive, edge.IsValid() ? edge.m_index : -1);
+}
+
+void ReadGraphEdge(InputArchive& archive, SavedGraphNode& from, int32_t& index)
+{
+    ReadGraphNode(archive, from);
+    ArchiveReadInt32(archive, index);
+    ArchiveCheck(archive, index >= -1, "Invalid path");
+}
+
+// A node, an edge index and the step's door: the smallest saved step.
+constexpr uint64_t kMinStepBytes = 12 + 4 + 12 + 4 + 4;
 
 } // namespace
 
@@ -224,6 +262,183 @@ void Actor::ReadSimulationState(InputArchive& archive, uint32_t version)
     CheckFiniteMotion(archive, m_aimTarget);
 }
 
+// From version 6: what the movement, aiming, AI and action rules carry from one update
+// to the next beyond the turn state, so a game saved mid-walk or mid-aim plays on as it
+// would have. Left out: the effects' ids (the effects are made again), the player's
+// drag of the aim handle, and the action bar's lists.
+void Actor::WritePlayState(OutputArchive& archive) const
+{
+    // Only a walker's nodes and path: a standing actor is put on the node under its
+    // position at the load, so a world saves the same bytes before and after it is loaded.
+    const bool walking = m_pathCursor.IsValid() || !m_path.m_edges.empty();
+    const PathRequest standing;
+    WriteGraphNode(archive, walking ? m_currentNode : nullptr);
+    WriteGraphNode(archive, walking ? m_movement.m_previousNode : nullptr);
+    WriteGraphEdge(archive, m_pathCursor);
+    const PathRequest& request = walking ? m_path.m_request : standing;
+    ArchiveWriteInt32(archive, request.m_start.x);
+    ArchiveWriteInt32(archive, request.m_start.y);
+    ArchiveWriteInt32(archive, request.m_goal.x);
+    ArchiveWriteInt32(archive, request.m_goal.y);
+    ArchiveWriteFloat(archive, request.m_budget);
+    ArchiveWriteU32(archive, request.m_forbidden);
+    ArchiveWriteInt32(archive, request.m_jumpHeight);
+    ArchiveWriteByte(archive, request.m_marker);
+    const size_t steps = std::min(m_path.m_edges.size(), m_path.m_nodes.size());
+    ArchiveWriteVarint(archive, steps);
+    for (size_t i = 0; i < steps; ++i) {
+        WriteGraphEdge(archive, m_path.m_edges[i]);
+        WriteGraphNode(archive, m_path.m_nodes[i].m_node);
+        ArchiveWriteInt32(archive, m_path.m_nodes[i].m_value);
+        ArchiveWriteU32(archive, m_path.m_nodes[i].m_doorId);
+    }
+    ArchiveWriteFloat(archive, walking ? m_path.m_cost : 0.0f);
+    ArchiveWriteBool(archive, walking && m_path.m_wait);
+    ArchiveWriteBool(archive, m_moving);
+    ArchiveWriteFloat(archive, m_movement.m_edgeTime);
+    ArchiveWriteFloat(archive, m_movement.m_edgeDuration);
+    ArchiveWriteFloat(archive, m_movement.m_fallSpeed);
+    ArchiveWriteBool(archive, m_movement.m_arrived);
+    ArchiveWriteFloat(archive, m_movement.m_moveSpeed);
+    ArchiveWriteFloat(archive, m_airHeight);
+    ArchiveWriteFloat(archive, m_holdTimer);
+
+    for (const bool flag : {m_abortAction, m_actionPreview, m_poseRefresh, m_chargeHeld, m_aimPointSet,
+                            m_waitingForAim, m_muzzleClear, m_fireAttempt, m_aimTurning}) {
+        ArchiveWriteBool(archive, flag);
+    }
+    for (const float value : {m_turnEndLinger, m_bodyAimAngle, m_bodyAimAngleChange, m_aimHandleScale,
+                              m_aimSmoothingOffset, m_keyAimRamp, m_chargedAimAngle, m_aimTimer}) {
+        ArchiveWriteFloat(archive, value);
+    }
+    ArchiveWriteFixed64(archive, m_aimPoint);
+    for (const int32_t value : {m_shot.shots, m_shot.burstSize, m_shot.ammo, m_shot.projectilesFired,
+                                m_shot.burstDamage, m_shot.damageRemainder, m_shot.remainderPointsGiven,
+                                m_shot.critRemainder, m_shot.critPointsGiven, m_shotProjectileCount}) {
+        ArchiveWriteInt32(archive, value);
+    }
+    ArchiveWriteU32(archive, m_previewProjectileId);
+    ArchiveWriteCString(archive, m_temporaryWeapon);
+    ArchiveWriteU32(archive, m_aiCurrentTarget);
+    ArchiveWriteVector64(archive, m_lastPositions);
+    ArchiveWriteCString(archive, m_bark.m_event);
+    ArchiveWriteFloat(archive, m_bark.m_delay);
+    ArchiveWriteU32(archive, m_bark.m_textId);
+
+    // The current action by its id among the actions, then its own state with its
+    // length, so that a record whose action this game no longer makes still reads.
+    ArchiveWriteU32(archive, m_currentAction ? m_currentAction->m_id : 0);
+    if (m_currentAction) {
+        OutputArchive state(64);
+        m_currentAction->WriteState(state);
+        const ByteBuffer& bytes = state.GetBuffer();
+        ArchiveWriteVarint(archive, bytes.Size());
+        archive.WriteBytes(bytes.Data(), bytes.Size());
+    }
+}
+
+void Actor::ReadPlayState(InputArchive& archive, uint32_t version)
+{
+    m_loadedWalk.reset();
+    if (version < 6) {
+        // Older records: the actor is placed where it stands, with nothing under way.
+        m_path.Clear();
+        m_currentAction.reset();
+        return;
+    }
+    auto walk = std::make_unique<SavedWalk>();
+    ReadGraphNode(archive, walk->m_current);
+    ReadGraphNode(archive, walk->m_previous);
+    ReadGraphEdge(archive, walk->m_cursorFrom, walk->m_cursorIndex);
+    PathRequest& request = walk->m_request;
+    ArchiveReadInt32(archive, request.m_start.x);
+    ArchiveReadInt32(archive, request.m_start.y);
+    ArchiveReadInt32(archive, request.m_goal.x);
+    ArchiveReadInt32(archive, request.m_goal.y);
+    ArchiveReadFloat(archive, request.m_budget);
+    ArchiveReadU32(archive, request.m_forbidden);
+    ArchiveReadInt32(archive, request.m_jumpHeight);
+    ArchiveReadByte(archive, request.m_marker);
+    const uint64_t steps = ArchiveReadCount(archive, kMinStepBytes);
+    walk->m_steps.resize(steps);
+    for (SavedWalk::Step& step : walk->m_steps) {
+        ReadGraphEdge(archive, step.m_from, step.m_index);
+        ReadGraphNode(archive, step.m_to);
+        ArchiveReadInt32(archive, step.m_value);
+        ArchiveReadU32(archive, step.m_doorId);
+    }
+    ArchiveReadFloat(archive, walk->m_cost);
+    ArchiveReadBool(archive, walk->m_wait);
+    ArchiveReadBool(archive, m_moving);
+    for (float* value : {&m_movement.m_edgeTime, &m_movement.m_edgeDuration, &m_movement.m_fallSpeed}) {
+        ArchiveReadFloat(archive, *value);
+        CheckFiniteMotion(archive, *value);
+    }
+    CheckFiniteMotion(archive, request.m_budget);
+    CheckFiniteMotion(archive, walk->m_cost);
+    ArchiveReadBool(archive, m_movement.m_arrived);
+    for (float* value : {&m_movement.m_moveSpeed, &m_airHeight, &m_holdTimer}) {
+        ArchiveReadFloat(archive, *value);
+        CheckFiniteMotion(archive, *value);
+    }
+    m_movement.m_jetpackEffectId = 0;
+    m_movement.m_ladderEffectId = 0;
+    m_path.Clear();
+    m_pathCursor = PathCursor{};
+    m_loadedWalk = std::move(walk);
+
+    for (bool* flag : {&m_abortAction, &m_actionPreview, &m_poseRefresh, &m_chargeHeld, &m_aimPointSet,
+                       &m_waitingForAim, &m_muzzleClear, &m_fireAttempt, &m_aimTurning}) {
+        ArchiveReadBool(archive, *flag);
+    }
+    for (float* value : {&m_turnEndLinger, &m_bodyAimAngle, &m_bodyAimAngleChange, &m_aimHandleScale,
+                         &m_aimSmoothingOffset, &m_keyAimRamp, &m_chargedAimAngle, &m_aimTimer}) {
+        ArchiveReadFloat(archive, *value);
+        CheckFiniteMotion(archive, *value);
+    }
+    ArchiveReadFixed64(archive, m_aimPoint);
+    CheckFiniteMotion(archive, m_aimPoint);
+    m_aimDragging = false;
+    m_aimGrabOffset = fpVector2(0.0f, 0.0f);
+    for (int32_t* value : {&m_shot.shots, &m_shot.burstSize, &m_shot.ammo, &m_shot.projectilesFired,
+                           &m_shot.burstDamage, &m_shot.damageRemainder, &m_shot.remainderPointsGiven,
+                           &m_shot.critRemainder, &m_shot.critPointsGiven, &m_shotProjectileCount}) {
+        ArchiveReadInt32(archive, *value);
+    }
+    ArchiveReadU32(archive, m_previewProjectileId);
+    ArchiveReadString(archive, m_temporaryWeapon);
+    ArchiveCheckOptionalDefinition(WeaponDefinition::GetTable(), m_temporaryWeapon.c_str());
+    ArchiveReadU32(archive, m_aiCurrentTarget);
+    ArchiveReadVector64(archive, m_lastPositions);
+    ArchiveReadString(archive, m_bark.m_event);
+    ArchiveReadFloat(archive, m_bark.m_delay);
+    CheckFiniteMotion(archive, m_bark.m_delay);
+    ArchiveReadU32(archive, m_bark.m_textId);
+
+    uint32_t currentId = 0;
+    ArchiveReadU32(archive, currentId);
+    m_currentAction.reset();
+    if (currentId == 0) {
+        return;
+    }
+    const uint64_t length = ArchiveReadCount(archive, 1);
+    const uint64_t end = archive.Remaining() - length;
+    for (const ActionHandle& action : m_actions) {
+        if (action->m_id == currentId) {
+            m_currentAction = action;
+            break;
+        }
+    }
+    if (m_currentAction) {
+        m_currentAction->ReadState(archive);
+        ArchiveCheck(archive, archive.Remaining() == end, "Invalid action state");
+    } else {
+        // An action this game no longer makes: the actor goes on without one.
+        std::vector<uint8_t> skipped(length);
+        ArchiveReadBytes(archive, skipped.data(), length);
+    }
+}
+
 void Actor::Save(OutputArchive& archive) const
 {
     GameObject::Save(archive);
@@ -281,6 +496,7 @@ void Actor::Save(OutputArchive& archive) const
         ArchiveWriteCString(archive, action->GetDefinition().GetName());
         ArchiveWriteU32(archive, action->m_id);
     }
+    WritePlayState(archive);
 }
 
 void Actor::Load(InputArchive& archive)
@@ -373,6 +589,7 @@ void Actor::Load(InputArchive& archive)
             m_actions.push_back(std::move(action));
         }
     }
+    ReadPlayState(archive, version);
 }
 
 } // namespace zov

@@ -85,7 +85,8 @@ public:
     ~Actor() override;
 
     void Save(OutputArchive& archive) const override;
-    // Reads records of versions 0 to 4; before 4 the turn state takes a fresh actor's
+    // Reads records of versions 0 to 6; before 4 the turn state, before 5 the actor
+    // rules' state and before 6 the walk, aim and current action take a fresh actor's
     // values. Throws InputArchive::CorruptData; an unknown perk type fails ("Invalid
     // Perk type.") while an action whose definition is unknown is dropped.
     void Load(InputArchive& archive) override;
@@ -99,13 +100,17 @@ public:
     mapped_const_string_ref GetShownWeapon() const;
 
     // The path being walked, from the end of its lists: the next step is the last entry
-    // and the first node is the destination. Not saved.
+    // and the first node is the destination. Saved with the node and edge the actor is
+    // on, by tile map and tile (see m_loadedWalk).
     PathCursor m_pathCursor;
     Path m_path;
     // The walk-graph node the actor stands on (or left, between nodes) and whether it is
-    // moving; kept by the movement rules, not saved. Null outside the graph.
+    // moving; kept by the movement rules. Null outside the graph.
     GraphNode* m_currentNode = nullptr;
     bool m_moving = false;
+    // The walk as the save held it, from the load until the simulator has put the actor
+    // back on the loaded world's graph; null otherwise.
+    std::unique_ptr<SavedWalk> m_loadedWalk;
 
     // Flags and numbers of the actor simulation, in record order. m_actorFlag6 is the
     // cover flag and m_actorFlag8 the busy flag.
@@ -206,7 +211,7 @@ public:
     std::set<mapped_const_string_ref, ByText> m_names;
 
     // Movement state that other rules set too (the walk itself is in GetMovementRecord);
-    // not saved. Rows above the node the actor will land on (above 0 it is airborne, its
+    // saved with the walk. Rows above the node the actor will land on (above 0 it is airborne, its
     // landing pending).
     float m_airHeight = 0.0f;
     float m_holdTimer = 0.0f; // the actor waits while above 0
@@ -248,10 +253,11 @@ public:
     float m_bodyAimAngle = 0.0f;
     float m_bodyAimAngleChange = 0.0f; // previous body angle minus the current one
     ActorShotRecord m_shot;
-    // Projectiles of the latest shot (at least 1 once it fired; 0 before); not saved.
+    // Projectiles of the latest shot (at least 1 once it fired; 0 before).
     int32_t m_shotProjectileCount = 0;
 
-    // Free fire: the aiming state the shooting action keeps on its actor (not saved).
+    // Free fire: the aiming state the shooting action keeps on its actor (saved but for
+    // the drag and grab of the player's hand).
     // The aim handle's point, scale (radius 65 x scale) and grab offset, whether the
     // player placed it and is dragging it; the smoothing offset added to the target aim;
     // how long a key has turned the aim; the action's wait-for-aim mirror, the last
@@ -277,7 +283,7 @@ public:
     // has started it.
     AIOrder m_aiOrder = AIOrder::Settled();
     // The target of the order being carried out (its target id, 0 for none); the actions
-    // read it. Not saved.
+    // read it.
     uint32_t m_aiCurrentTarget = 0;
     // The tiles the AI actor escaped from, newest first; at most its AIDefinition's
     // MaxLastPositions.
@@ -304,6 +310,10 @@ private:
     // The actor rules' flags and numbers that last from update to update.
     void WriteSimulationState(OutputArchive& archive) const;
     void ReadSimulationState(InputArchive& archive, uint32_t version);
+    // The walk, the aim and shot under way, the AI's memory and the current action with
+    // its own state; read after the actions, which the current one is looked up among.
+    void WritePlayState(OutputArchive& archive) const;
+    void ReadPlayState(InputArchive& archive, uint32_t version);
 
     std::shared_ptr<const ActorDefinition> m_actorDefinition;
 };

@@ -176,6 +176,10 @@ public:
     const MissionRosterRecord& GetRosterRecord() const { return m_roster; }
     const ActionIdRecord& GetActionIdRecord() const { return m_actionIds; }
     const EntityIdRecord& GetEntityIdRecord() const { return m_entityIds; }
+    // The program-wide generator's two words as the loaded save held them (none from a
+    // save older than record 6, or one written without a generator). The simulator
+    // puts them back once the whole world is read.
+    const std::optional<std::pair<uint32_t, uint32_t>>& GetSavedRandom() const { return m_savedRandom; }
 
     Event<Entity&> EntityAdded;
     Event<Entity&> EntityRemoved;
@@ -266,6 +270,7 @@ private:
     ShopOffer m_shopOffer;
     std::unordered_map<uint32_t, ZoneStatusRecord> m_zoneStatuses;
     EntityRegistry m_registry;
+    std::optional<std::pair<uint32_t, uint32_t>> m_savedRandom;
 
 public:
     std::vector<Entity*> m_pendingRemovals;

@@ -4,6 +4,7 @@
 #include "EncounterDefinition.h"
 #include "InputArchive.h"
 #include "OutputArchive.h"
+#include "Random.h"
 
 #include <algorithm>
 #include <cmath>
@@ -15,7 +16,9 @@ namespace {
 // 3: the casualty counter, so a mission saved after a loss still scores it.
 // 4: the child objects on their parents' bones.
 // 5: the inline effects still waiting for their delay.
-constexpr uint8_t kWorldRecordVersion = 5;
+// 6: the program-wide generator's state, so a loaded mission draws what the saved one
+//    would have drawn next.
+constexpr uint8_t kWorldRecordVersion = 6;
 
 std::vector<int32_t> WorldRecordIds(const std::vector<uint32_t>& ids)
 {
@@ -124,6 +127,15 @@ void WorldState::Save(OutputArchive& archive) const
         ArchiveWriteFloat(out, effect.m_position.y);
         ArchiveWriteFloat(out, effect.m_delay);
     });
+    const Random* random = GetGlobalRandom();
+    uint32_t z = 0;
+    uint32_t w = 0;
+    if (random != nullptr) {
+        random->GetState(z, w);
+    }
+    ArchiveWriteBool(archive, random != nullptr);
+    ArchiveWriteU32(archive, z);
+    ArchiveWriteU32(archive, w);
 }
 
 void WorldState::Load(InputArchive& archive)
@@ -218,6 +230,18 @@ void WorldState::Load(InputArchive& archive)
             ArchiveReadFloat(in, effect.m_position.y);
             ArchiveReadFloat(in, effect.m_delay);
         });
+    }
+    m_savedRandom.reset();
+    if (version >= 6) {
+        bool hasRandom = false;
+        uint32_t z = 0;
+        uint32_t w = 0;
+        ArchiveReadBool(archive, hasRandom);
+        ArchiveReadU32(archive, z);
+        ArchiveReadU32(archive, w);
+        if (hasRandom) {
+            m_savedRandom.emplace(z, w);
+        }
     }
     const bool effectsFinite = std::all_of(m_triggerActions.m_delayedEffects.begin(),
                                            m_triggerActions.m_delayedEffects.end(), [](const DelayedEffect& effect) {

@@ -126,7 +126,7 @@ protected:
         char line[400];
         const fpVector2 p = actor.m_physics.GetPosition();
         std::snprintf(line, sizeof(line),
-                      " [%u (%.2f,%.2f) f%.0f hp%d cover%d guard%d aim%d lock%d a%.3f t%.3f %s s%d left%d path%d "
+                      " [%u (%.2f,%.2f) f%.0f hp%d cover%d guard%d aim%d lock%d a%.6f t%.6f %s s%d left%d path%d "
                       "ai%d order%d%s hold%.3f]",
                       actor.m_id, p.x, p.y, actor.m_facing.x, actor.m_hitPoints, actor.m_inCover ? 1 : 0,
                       actor.m_guarding ? 1 : 0, actor.m_aiming ? 1 : 0, actor.m_aimLocked ? 1 : 0, actor.m_aimAngle,
@@ -173,7 +173,11 @@ protected:
             test::StepAnimationMachines(world);
             if (reached) {
                 const Actor* current = world.GetCurrentActor();
-                lines.push_back(world.GetCurrentFaction() + " current " +
+                uint32_t z = 0;
+                uint32_t w = 0;
+                GetGlobalRandom()->GetState(z, w);
+                lines.push_back(std::to_string(z) + "/" + std::to_string(w) + " " + world.GetCurrentFaction() +
+                                " current " +
                                 std::to_string(current != nullptr ? current->m_id : 0) + " head " +
                                 (world.m_sequenceQueue.m_sequences.empty()
                                      ? std::string("-")
@@ -236,10 +240,9 @@ TEST_F(ActorStateSaveTest, GuardAimAndWalkStatesAreSavedWithTheActor)
     }
 }
 
-// Not yet whole: the guard stance, the aim and the actions' blocking now survive a load,
-// but the 64th update after a load in the enemy's turn still differs (the gunner's aim
-// angle at its attack), and a load mid-walk drops the walk (the path is not saved).
-TEST_F(ActorStateSaveTest, DISABLED_AMissionSavedWhileAUnitGuardsAimsOrWalksPlaysOnTheSame)
+// Each line holds the program-wide generator's words too: a load that draws what the
+// saved game would not have drawn (an entity made again) shows at once.
+TEST_F(ActorStateSaveTest, AMissionSavedWhileAUnitGuardsAimsOrWalksPlaysOnTheSame)
 {
     const struct
     {

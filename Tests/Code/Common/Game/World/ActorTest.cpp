@@ -404,7 +404,7 @@ TEST_F(ActorTest, DamagedRecordsFailWithTheirTexts)
         const char* error;
     };
     const Case cases[] = {
-        {"later version", with([](Fields& f) { f.version = 6; }), "Invalid version"},
+        {"later version", with([](Fields& f) { f.version = 7; }), "Invalid version"},
         {"unregistered perk class", with([](Fields& f) { f.perks = {"test_orphan"}; }), "Invalid Perk type."},
         {"perk record naming another perk", with([](Fields& f) {
              f.perks = {"test_vampire"};

@@ -2,6 +2,7 @@
 #include "ArchiveIO.h"
 #include "EncounterDefinition.h"
 #include "NoteSequence.h"
+#include "Random.h"
 #include "TestWorld.h"
 #include "WorldState.h"
 #include "WorldRecordAccess.h"
@@ -10,6 +11,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 
 namespace zov {
 namespace {
@@ -112,11 +114,37 @@ protected:
     WorldState& m_world = m_test.World();
 };
 
+// The program-wide generator's words as they stood at the save come back with the world,
+// whatever was drawn since; a record from before they were kept brings none.
+TEST_F(WorldStateSaveTest, TheGeneratorsWordsTravelWithTheRecord)
+{
+    CreateGlobalRandom(7);
+    GetGlobalRandom()->NextUInt();
+    uint32_t z = 0;
+    uint32_t w = 0;
+    GetGlobalRandom()->GetState(z, w);
+    const Bytes saved = Saved(m_world);
+    GetGlobalRandom()->NextUInt();
+
+    WorldState loaded(&m_test.Context());
+    EXPECT_EQ(LoadError(saved, loaded), "");
+    ASSERT_TRUE(loaded.GetSavedRandom().has_value());
+    EXPECT_EQ(*loaded.GetSavedRandom(), std::make_pair(z, w));
+
+    // Version 5 ends before the flag and the two words.
+    Bytes older(saved.begin(), saved.end() - 9);
+    older[0] = 5;
+    WorldState olderLoaded(&m_test.Context());
+    EXPECT_EQ(LoadError(older, olderLoaded), "");
+    EXPECT_FALSE(olderLoaded.GetSavedRandom().has_value());
+    DestroyGlobalRandom();
+}
+
 TEST_F(WorldStateSaveTest, RecordRoundTripsEverySavedMember)
 {
     Fill(m_world);
     const Bytes saved = Saved(m_world);
-    EXPECT_EQ(saved[0], 5u) << "version";
+    EXPECT_EQ(saved[0], 6u) << "version";
 
     WorldState loaded(&m_test.Context());
     // Containers are replaced, not merged.
@@ -194,7 +222,7 @@ TEST_F(WorldStateSaveTest, VersionZeroRecordKeepsTheSixthMissionFlag)
         EXPECT_EQ(test::Loot(loaded).m_lootTier, 0.0f);
     }
 
-    versionZero[0] = 6;
+    versionZero[0] = 7;
     WorldState loaded(&m_test.Context());
     EXPECT_EQ(LoadError(versionZero, loaded), "Invalid version");
 }
