@@ -6,6 +6,7 @@
 // the program links Game itself.
 
 #include "EntitySimulator.h"
+#include "FrameTime.h"
 #include "Game.h"
 #include "GameContext.h"
 #include "LocalizationHandler.h"
@@ -19,7 +20,11 @@
 #include "TestWorld.h"
 #include "WorldState.h"
 
+#include <gtest/gtest.h>
+
+#include <functional>
 #include <memory>
+#include <string>
 
 namespace zov::test {
 
@@ -39,7 +44,7 @@ public:
         m_campaign->SetNewCampaign(false);
     }
 
-    ~RoamingSampleCampaign()
+    virtual ~RoamingSampleCampaign()
     {
         m_simulator.GetEntitySimulator().Clear();
         PatchsetLibrary::Clear();
@@ -50,6 +55,27 @@ public:
 
     RoamingSampleCampaign(const RoamingSampleCampaign&) = delete;
     RoamingSampleCampaign& operator=(const RoamingSampleCampaign&) = delete;
+
+    // Updates at sixty a second, the player skipping talk, until done() holds; false, with
+    // a failure naming what and the Trace, after max updates.
+    bool RunUntil(const std::function<bool()>& done, int max, const char* what)
+    {
+        FrameTime frame;
+        frame.m_step = 1.0f / 60.0f;
+        for (int i = 0; i < max; ++i) {
+            SkipTalk(m_simulator, m_world);
+            if (done()) {
+                return true;
+            }
+            m_simulator.Update(frame);
+        }
+        const std::string trace = Trace();
+        ADD_FAILURE() << "not reached within " << max << " updates: " << what << (trace.empty() ? "" : "\n") << trace;
+        return done();
+    }
+
+    // What a run that never got there shows of the state; nothing unless a test says.
+    virtual std::string Trace() const { return {}; }
 
     bool m_loaded = [] {
         LoadTestWorldDefinitions();

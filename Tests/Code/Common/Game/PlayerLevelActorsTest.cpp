@@ -45,21 +45,6 @@ namespace {
 class PlayerLevelActors : public testing::Test, protected test::RoamingSampleCampaign
 {
 protected:
-    bool RunUntil(const std::function<bool()>& done, int max, const char* what)
-    {
-        FrameTime frame;
-        frame.m_step = 1.0f / 60.0f;
-        for (int i = 0; i < max; ++i) {
-            test::SkipTalk(m_simulator, m_world);
-            if (done()) {
-                return true;
-            }
-            m_simulator.Update(frame);
-        }
-        ADD_FAILURE() << "not reached within " << max << " updates: " << what;
-        return done();
-    }
-
     bool IsCrew(uint32_t id) const
     {
         const std::vector<uint32_t>& crew = test::Roster(m_world).m_crew;

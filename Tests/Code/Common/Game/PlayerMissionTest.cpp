@@ -51,22 +51,7 @@ namespace {
 class PlayerMission : public testing::Test, protected test::RoamingSampleCampaign
 {
 protected:
-    bool RunUntil(const std::function<bool()>& done, int max, const char* what)
-    {
-        FrameTime frame;
-        frame.m_step = 1.0f / 60.0f;
-        for (int i = 0; i < max; ++i) {
-            test::SkipTalk(m_simulator, m_world);
-            if (done()) {
-                return true;
-            }
-            m_simulator.Update(frame);
-        }
-        ADD_FAILURE() << "not reached within " << max << " updates: " << what << "\n" << Trace();
-        return done();
-    }
-
-    std::string Trace() const
+    std::string Trace() const override
     {
         std::ostringstream out;
         out << "state " << static_cast<int>(m_context.GetState()) << ", faction '" << m_world.GetCurrentFaction()

@@ -110,7 +110,7 @@ protected:
         }
     }
 
-    std::string Trace() const
+    std::string Trace() const override
     {
         std::ostringstream out;
         out << "captain " << test::Roster(m_world).m_captainId << ", party";
