@@ -28,6 +28,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace zov::test {
 
@@ -160,6 +161,28 @@ public:
         context.world = &World();
         context.actor = &actor;
         return context;
+    }
+
+    // The actor's action update; shots fired in it join the world as the simulator's
+    // entity pass would take them in, and stay in flight until LandProjectiles.
+    void UpdateActions(Actor& actor, float step)
+    {
+        Actions().UpdateActor(actor, FrameOfStep(step));
+        m_simulator.GetEntitySimulator().FlushAdds();
+    }
+
+    // Every projectile in flight lands.
+    void LandProjectiles()
+    {
+        EntitySimulator& entities = m_simulator.GetEntitySimulator();
+        std::vector<Entity*> flying;
+        for (const auto& [id, entity] : World().GetRegistry().GetView(EntityType::Projectile)) {
+            flying.push_back(entity);
+        }
+        for (Entity* entity : flying) {
+            entities.RemoveEntity(*entity, 0);
+        }
+        entities.FlushRemovals();
     }
 
 private:

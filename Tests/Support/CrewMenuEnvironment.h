@@ -31,9 +31,16 @@ class CrewMenuEnvironment
 {
 public:
     explicit CrewMenuEnvironment(const std::string& name)
-        : m_prompts(name,
-                    {{"menu_accept", "Key.Return"}, {"menu_cancel", "Key.Escape"}, {"menu_info", "Key.I"}},
-                    true, PromptTestEnvironment::kDefaultMenus, Parts())
+        : CrewMenuEnvironment(name,
+                              {{"menu_accept", "Key.Return"}, {"menu_cancel", "Key.Escape"}, {"menu_info", "Key.I"}},
+                              Parts())
+    {
+    }
+
+    // Other bindings and other parts of the sample bundle, for a menu that needs its own.
+    CrewMenuEnvironment(const std::string& name, PromptTestEnvironment::Bindings bindings,
+                        const PromptTestEnvironment::ExtraFolders& parts)
+        : m_prompts(name, bindings, true, PromptTestEnvironment::kDefaultMenus, parts)
     {
         MenuItemFactory::RegisterDefaults();
         RegisterGameWidgets();

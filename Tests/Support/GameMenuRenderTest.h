@@ -42,11 +42,9 @@ protected:
     bool SetUpMenus(const std::string& name, iVector2 screenSize, iVector2 targetSize, const char* okSound = "",
                     const char* cancelSound = "cancel", InputHandler* input = nullptr)
     {
-        GLTest::SetUp();
-        if (IsSkipped() || HasFatalFailure()) {
+        if (!SetUpOnMainThread()) {
             return false;
         }
-        MarkMainThread();
         InitThreadInfo();
         m_bundle = std::make_unique<GameMenuBundle>(name, screenSize.x, screenSize.y);
         FontSetDefinition::GetTable().Clear();

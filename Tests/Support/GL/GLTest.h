@@ -24,6 +24,18 @@ protected:
     // loaded on it are then uploaded at once.
     static void MarkMainThread();
 
+    // SetUp, then MarkMainThread; false when the test is skipped or has failed, so the
+    // rest of a test's own set-up is left out.
+    bool SetUpOnMainThread()
+    {
+        GLTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) {
+            return false;
+        }
+        MarkMainThread();
+        return true;
+    }
+
     // Copies the repository's shaders into a test bundle's folder, replacing copies
     // an earlier test left there.
     static void CopyShaders(const std::filesystem::path& bundleFolder);

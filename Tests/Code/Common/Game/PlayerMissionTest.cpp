@@ -24,6 +24,7 @@
 #include "PopupQueue.h"
 #include "Random.h"
 #include "RecordingUserInterface.h"
+#include "RoamingSampleCampaign.h"
 #include "SampleMissionPlay.h"
 #include "SequenceKinds.h"
 #include "SequenceQueue.h"
@@ -47,46 +48,10 @@ namespace {
 
 // One stretch of play over the sample content: a campaign past the tutorial, the
 // player's ship and captain, in roaming.
-class PlayerMission : public testing::Test
+class PlayerMission : public testing::Test, protected test::RoamingSampleCampaign
 {
 protected:
-    PlayerMission()
-    {
-        CreateGlobalRandom(26);
-        LocalizationHandler::CreateInstance();
-        Game::AddThemeTilesets(m_world);
-        m_campaign->GetRandom().SetState(26, 62);
-        test::StartSampleCampaign(*m_campaign);
-        m_simulator.Init();
-        m_simulator.StartNewMission();
-        m_campaign->SetNewCampaign(false);
-    }
-
-    ~PlayerMission() override
-    {
-        m_simulator.GetEntitySimulator().Clear();
-        PatchsetLibrary::Clear();
-        GetPopupQueue().clear();
-        LocalizationHandler::DestroyInstance();
-        DestroyGlobalRandom();
-    }
-
-    bool RunUntil(const std::function<bool()>& done, int max, const char* what)
-    {
-        FrameTime frame;
-        frame.m_step = 1.0f / 60.0f;
-        for (int i = 0; i < max; ++i) {
-            test::SkipTalk(m_simulator, m_world);
-            if (done()) {
-                return true;
-            }
-            m_simulator.Update(frame);
-        }
-        ADD_FAILURE() << "not reached within " << max << " updates: " << what << "\n" << Trace();
-        return done();
-    }
-
-    std::string Trace() const
+    std::string Trace() const override
     {
         std::ostringstream out;
         out << "state " << static_cast<int>(m_context.GetState()) << ", faction '" << m_world.GetCurrentFaction()
@@ -172,16 +137,6 @@ protected:
             EXPECT_GT(actor->m_hitPoints, 0) << actor->GetActorDefinition().GetName().c_str();
         }
     }
-
-    bool m_loaded = [] {
-        test::LoadTestWorldDefinitions();
-        return true;
-    }();
-    std::shared_ptr<Persistent> m_campaign = std::make_shared<Persistent>();
-    GameContext m_context{m_campaign};
-    WorldState m_world{&m_context};
-    test::RecordingUserInterface m_userInterface;
-    Simulator m_simulator{m_world, m_userInterface};
 };
 
 TEST_F(PlayerMission, EveryChosenMemberBoardsAThreeSlotMission)

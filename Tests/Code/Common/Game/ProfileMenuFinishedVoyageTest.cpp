@@ -1,17 +1,10 @@
 #include "ProfileMenu.h"
 
-#include "DefinitionLoader.h"
-#include "DifficultyDefinition.h"
-#include "FakeSaveFileStore.h"
-#include "FrontEndWidgets.h"
-#include "GameMenuBundle.h"
 #include "Label.h"
 #include "LocalizationHandler.h"
-#include "MenuDefinition.h"
 #include "PopupQueue.h"
+#include "ProfileMenuEnvironment.h"
 #include "ProfileScrollArea.h"
-#include "SaveSlots.h"
-#include "SystemComponents.h"
 
 #include <gtest/gtest.h>
 
@@ -23,17 +16,10 @@ namespace {
 
 // A slot whose voyage is finished: the campaign starts afresh there (the slot is fresh)
 // but keeps the survivors for new game plus, as the end-of-voyage popup tells the player.
-class ProfileMenuFinishedVoyage : public ::testing::Test
+class ProfileMenuFinishedVoyage : public ::testing::Test, protected test::ProfileMenuEnvironment
 {
 protected:
-    void SetUp() override
-    {
-        test::RegisterFrontEndWidgetKinds();
-        LoadDefinitionFile(MenuDefinition::GetTable(), "Definitions/menus.xml");
-        LoadDefinitionFile(DifficultyDefinition::GetTable(), "Definitions/difficulties.xml");
-        GetPopupQueue().clear();
-    }
-    void TearDown() override { GetPopupQueue().clear(); }
+    ProfileMenuFinishedVoyage() : ProfileMenuEnvironment("ProfileMenuFinishedVoyage") {}
 
     void SaveHeader(int index, bool fresh, bool newGamePlus)
     {
@@ -42,8 +28,7 @@ protected:
         header.SetNewGamePlus(newGamePlus);
         header.SetPlayTime(125.0);
         header.SetDifficultyName("Regular");
-        m_slots.SetCurrentProfile(index);
-        m_slots.SetCurrentSaved(header, SaveSlots::GetSlotFileName(index));
+        SaveInSlot(index, header);
     }
 
     static std::string Text(ProfileMenu& menu, int index, const char* name)
@@ -55,11 +40,6 @@ protected:
         // A keyed text by its key, a composed one as shown.
         return label->GetTextKey().empty() ? label->GetDisplayText() : std::string(label->GetTextKey());
     }
-
-    test::GameMenuBundle m_bundle{"ProfileMenuFinishedVoyage", 1920, 1080};
-    SaveSlots m_slots{std::make_shared<test::FakeSaveFileStore>()};
-    SystemComponents m_system{nullptr, &m_slots, nullptr, nullptr, nullptr, nullptr, &m_bundle.Assets(),
-                              m_bundle.Components()};
 };
 
 TEST_F(ProfileMenuFinishedVoyage, TheSlotIsNotShownAsAnEmptyProfile)

@@ -1,19 +1,12 @@
 #include "ProfileMenu.h"
 
-#include "DefinitionLoader.h"
-#include "DifficultyDefinition.h"
-#include "FakeSaveFileStore.h"
 #include "FrameTime.h"
-#include "FrontEndWidgets.h"
-#include "GameMenuBundle.h"
 #include "IndicatorBar.h"
 #include "Label.h"
 #include "LocalizationHandler.h"
-#include "MenuDefinition.h"
 #include "PopupQueue.h"
+#include "ProfileMenuEnvironment.h"
 #include "ProfileScrollArea.h"
-#include "SaveSlots.h"
-#include "SystemComponents.h"
 
 #include <gtest/gtest.h>
 
@@ -24,17 +17,10 @@ namespace zov {
 namespace {
 
 // The sample profile menu over three slots on an in-memory disk.
-class ProfileMenuTest : public ::testing::Test
+class ProfileMenuTest : public ::testing::Test, protected test::ProfileMenuEnvironment
 {
 protected:
-    void SetUp() override
-    {
-        test::RegisterFrontEndWidgetKinds();
-        LoadDefinitionFile(MenuDefinition::GetTable(), "Definitions/menus.xml");
-        LoadDefinitionFile(DifficultyDefinition::GetTable(), "Definitions/difficulties.xml");
-        GetPopupQueue().clear();
-    }
-    void TearDown() override { GetPopupQueue().clear(); }
+    ProfileMenuTest() : ProfileMenuEnvironment("ProfileMenuTest") {}
 
     // A campaign of that play time in slot index.
     void UseSlot(int index, double seconds)
@@ -43,11 +29,8 @@ protected:
         header.SetNewCampaign(false);
         header.SetPlayTime(seconds);
         header.SetDifficultyName("Regular");
-        m_slots.SetCurrentProfile(index);
-        m_slots.SetCurrentSaved(header, SaveSlots::GetSlotFileName(index));
+        SaveInSlot(index, header);
     }
-
-    std::shared_ptr<ProfileMenu> Make() { return std::make_shared<ProfileMenu>(m_bundle.Components(), &m_system); }
 
     static Label& SlotLabel(ProfileMenu& menu, int index, const char* name)
     {
@@ -55,11 +38,6 @@ protected:
         EXPECT_NE(label, nullptr) << name;
         return *label;
     }
-
-    test::GameMenuBundle m_bundle{"ProfileMenuTest", 1920, 1080};
-    SaveSlots m_slots{std::make_shared<test::FakeSaveFileStore>()};
-    SystemComponents m_system{nullptr, &m_slots, nullptr, nullptr, nullptr, nullptr, &m_bundle.Assets(),
-                              m_bundle.Components()};
 };
 
 TEST_F(ProfileMenuTest, ThreeEmptySlotsOfferNoErase)

@@ -38,6 +38,7 @@
 #include "Persistent.h"
 #include "Random.h"
 #include "RecordingUserInterface.h"
+#include "RoamingSampleCampaign.h"
 #include "SampleMissionPlay.h"
 #include "ObjectiveState.h"
 #include "SequenceKinds.h"
@@ -67,31 +68,9 @@ constexpr const char* kWholeMissionEncounter = "encounter_first";
 
 // One stretch of play over the sample content: a new campaign from the start outset,
 // the player's ship and captain, in roaming.
-class WholeMission : public testing::Test
+class WholeMission : public testing::Test, protected test::RoamingSampleCampaign
 {
 protected:
-    WholeMission()
-    {
-        CreateGlobalRandom(26);
-        // The toll question formats its text; no language is loaded, so keys stand for texts.
-        LocalizationHandler::CreateInstance();
-        Game::AddThemeTilesets(m_world);
-        m_campaign->GetRandom().SetState(26, 62);
-        test::StartSampleCampaign(*m_campaign);
-        m_simulator.Init();
-        m_simulator.StartNewMission();
-        m_campaign->SetNewCampaign(false);
-    }
-
-    ~WholeMission() override
-    {
-        m_simulator.GetEntitySimulator().Clear();
-        PatchsetLibrary::Clear();
-        GetPopupQueue().clear();
-        LocalizationHandler::DestroyInstance();
-        DestroyGlobalRandom();
-    }
-
     // Updates until done() holds; false (with a trace of the state) after max updates.
     bool RunUntil(const std::function<bool()>& done, int max, const char* what)
     {
@@ -131,7 +110,7 @@ protected:
         }
     }
 
-    std::string Trace() const
+    std::string Trace() const override
     {
         std::ostringstream out;
         out << "captain " << test::Roster(m_world).m_captainId << ", party";
@@ -229,15 +208,6 @@ protected:
         return found;
     }
 
-    bool m_loaded = [] {
-        test::LoadTestWorldDefinitions();
-        return true;
-    }();
-    std::shared_ptr<Persistent> m_campaign = std::make_shared<Persistent>();
-    GameContext m_context{m_campaign};
-    WorldState m_world{&m_context};
-    test::RecordingUserInterface m_userInterface;
-    Simulator m_simulator{m_world, m_userInterface};
     int m_updates = 0;
     // The conversations the player skipped and the questions answered, in order.
     std::vector<std::string> m_talks;

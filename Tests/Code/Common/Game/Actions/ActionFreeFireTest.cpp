@@ -167,27 +167,9 @@ protected:
         action.m_inputDone = true;
     }
 
-    // The action's update; shots fired in it join the world as the simulator's entity pass
-    // would take them in, and stay in flight until LandProjectiles.
-    void Update(Actor& actor, float step)
-    {
-        Mission().Actions().UpdateActor(actor, FrameOfStep(step));
-        Mission().Sim().GetEntitySimulator().FlushAdds();
-    }
+    void Update(Actor& actor, float step) { Mission().UpdateActions(actor, step); }
 
-    // Every projectile in flight lands.
-    void LandProjectiles()
-    {
-        EntitySimulator& entities = Mission().Sim().GetEntitySimulator();
-        std::vector<Entity*> flying;
-        for (const auto& [id, entity] : Mission().World().GetRegistry().GetView(EntityType::Projectile)) {
-            flying.push_back(entity);
-        }
-        for (Entity* entity : flying) {
-            entities.RemoveEntity(*entity, 0);
-        }
-        entities.FlushRemovals();
-    }
+    void LandProjectiles() { Mission().LandProjectiles(); }
 
     // Shots in flight; an aim preview is only predicted and does not count.
     int32_t LiveProjectileCount()

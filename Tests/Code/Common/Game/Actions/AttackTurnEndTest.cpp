@@ -29,7 +29,6 @@ namespace zov {
 namespace {
 
 using test::ActionTestMission;
-using test::FrameOfStep;
 
 void LoadAttackTurnDefinitions()
 {
@@ -62,24 +61,9 @@ protected:
     Actor& Crew() { return Mission().Crew(); }
     TurnSimulator& Turns() { return Mission().Sim().GetTurnSimulator(); }
 
-    void Update(float step)
-    {
-        Mission().Actions().UpdateActor(Crew(), FrameOfStep(step));
-        Mission().Sim().GetEntitySimulator().FlushAdds();
-    }
+    void Update(float step) { Mission().UpdateActions(Crew(), step); }
 
-    void LandProjectiles()
-    {
-        EntitySimulator& entities = Mission().Sim().GetEntitySimulator();
-        std::vector<Entity*> flying;
-        for (const auto& [id, entity] : Mission().World().GetRegistry().GetView(EntityType::Projectile)) {
-            flying.push_back(entity);
-        }
-        for (Entity* entity : flying) {
-            entities.RemoveEntity(*entity, 0);
-        }
-        entities.FlushRemovals();
-    }
+    void LandProjectiles() { Mission().LandProjectiles(); }
 
     // The first of two shots is fired: the attack is spent and stays in hand, aimed at a
     // point the player placed, for the second.

@@ -47,11 +47,9 @@ class SpaceVisualizerRender : public test::QuadTargetTest
 protected:
     void SetUp() override
     {
-        QuadTargetTest::SetUp();
-        if (IsSkipped() || HasFatalFailure()) {
+        if (!SetUpOnMainThread()) {
             return;
         }
-        MarkMainThread();
         // The bundle's space art, next to the fixture territory's map.
         const std::filesystem::path source = test::SourceDir() / "Resources" / "Bundle";
         const std::filesystem::path bundle = m_bundle.BundleFolder();

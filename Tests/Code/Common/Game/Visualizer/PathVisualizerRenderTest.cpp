@@ -36,11 +36,9 @@ class PathVisualizerRender : public test::QuadTargetTest
 protected:
     void SetUp() override
     {
-        QuadTargetTest::SetUp();
-        if (IsSkipped() || HasFatalFailure()) {
+        if (!SetUpOnMainThread()) {
             return;
         }
-        MarkMainThread();
         // The bundle's shaders serve the batch too.
         m_bundle = std::make_unique<test::BundleIngameAssets>("path-render-user", GetGLTextureDevice());
         ASSERT_TRUE(m_bundle->IsLoaded());
