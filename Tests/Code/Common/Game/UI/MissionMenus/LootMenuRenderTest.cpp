@@ -5,7 +5,7 @@
 
 #include "FrameTime.h"
 #include "GameUIComponents.h"
-#include "InGameMenuRenderTest.h"
+#include "../InGameMenuRenderTest.h"
 #include "LootMenuItem.h"
 #include "Random.h"
 

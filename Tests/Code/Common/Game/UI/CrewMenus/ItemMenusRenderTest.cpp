@@ -3,7 +3,7 @@
 
 #include "FrameTime.h"
 #include "GameUIComponents.h"
-#include "InGameMenuRenderTest.h"
+#include "../InGameMenuRenderTest.h"
 #include "InventoryMenu.h"
 #include "LoadoutMenu.h"
 #include "Persistent.h"
