@@ -281,7 +281,9 @@ void Game::OnTerritoryEntered()
 void Game::OnNewGamePlusConfirmed()
 {
     std::unique_ptr<Sequence> created = CreateSequence(SequenceNewGamePlus::kTypeName);
-    ASSERT_RELEASE(created != nullptr, "Sequence kind not registered: " << SequenceNewGamePlus::kTypeName);
+    if (!ASSERT_PROGRAMMER(created != nullptr, "Sequence kind not registered: " << SequenceNewGamePlus::kTypeName)) {
+        created = std::make_unique<SequenceNewGamePlus>();
+    }
     m_world->m_sequenceQueue.m_sequences.push_back(SequencePtr(created.release()));
 }
 

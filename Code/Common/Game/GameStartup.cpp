@@ -223,7 +223,7 @@ int GetParticleQualityLevel()
 
 DebugDraw& GetSpaceDebugDraw()
 {
-    ASSERT_RELEASE(Globals().m_spaceDebugDraw != nullptr, "The space map's debug drawing does not exist");
+    ASSERT_PROGRAMMER(Globals().m_spaceDebugDraw != nullptr, "The space map's debug drawing does not exist");
     return *Globals().m_spaceDebugDraw;
 }
 

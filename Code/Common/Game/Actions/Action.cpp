@@ -110,7 +110,7 @@ ActorContext ActorContext::AtPosition(const ActorContext& context, const fpVecto
 
 Action::Action(std::shared_ptr<const ActionDefinition> definition) : m_definition(std::move(definition))
 {
-    ASSERT_RELEASE(m_definition != nullptr, "An action needs a definition");
+    ASSERT_PROGRAMMER(m_definition != nullptr, "An action needs a definition");
 }
 
 Action::~Action() = default;

@@ -5,6 +5,7 @@
 #include "EntitySimulator.h"
 #include "Graph.h"
 #include "Simulator.h"
+#include "TileSize.h"
 
 #include <string>
 
@@ -23,7 +24,7 @@ void ActionAddObject::Perform(const FrameTime&, ActionContext& context)
     if (node == nullptr) {
         return;
     }
-    const fpVector2 position(static_cast<float>(node->m_tile.x) * 120.0f, static_cast<float>(node->m_tile.y) * 60.0f);
+    const fpVector2 position = TileCorner(node->m_tile);
     const PropertyMap& properties = GetDefinition().m_properties;
     EntitySimulator& entities = context.simulator->GetEntitySimulator();
     // The game object wins when both are named.

@@ -16,8 +16,8 @@
 #include "GameObjectDefinition.h"
 #include "Graph.h"
 #include "IDebugDraw.h"
-#include "IUserInterface.h"
 #include "InteractionSimulator.h"
+#include "IUserInterface.h"
 #include "MenuDefinition.h"
 #include "MissionKeywords.h"
 #include "PointerState.h"
@@ -27,6 +27,7 @@
 #include "TacticsCursor.h"
 #include "TileMap.h"
 #include "TileMapSimulator.h"
+#include "TileSize.h"
 #include "UserInput.h"
 #include "WorldState.h"
 
@@ -77,17 +78,11 @@ int32_t RoamSign(int32_t value)
     return (value > 0) - (value < 0);
 }
 
-iVector2 RoamTileAt(const fpVector2& point)
-{
-    return {static_cast<int32_t>(std::floor(point.x / TacticsCursor::kTileWidth)),
-            static_cast<int32_t>(std::floor(point.y / TacticsCursor::kTileHeight))};
-}
-
 fpRect RoamTileRect(const iVector2& tile, float inset)
 {
-    return fpRect(static_cast<float>(tile.x) * TacticsCursor::kTileWidth + inset,
-                  static_cast<float>(tile.y) * TacticsCursor::kTileHeight + inset,
-                  TacticsCursor::kTileWidth - 2.0f * inset, TacticsCursor::kTileHeight - 2.0f * inset);
+    return fpRect(static_cast<float>(tile.x) * kTileWidth + inset,
+                  static_cast<float>(tile.y) * kTileHeight + inset,
+                  kTileWidth - 2.0f * inset, kTileHeight - 2.0f * inset);
 }
 
 fpRect RoamWorldBounds(const GameObject& object)
@@ -255,7 +250,7 @@ void ActionRoam::HandleClick(UserInput& input, ActionContext& context)
     const bool climbing = RoamIsClimbing(context);
     // While climbing the current node is the ladder node the actor left.
     const iVector2 start = actor.m_currentNode != nullptr ? actor.m_currentNode->m_tile : actor.GetTile();
-    iVector2 clickTile = RoamTileAt(point);
+    iVector2 clickTile = TileAt(point);
 
     for (const ActionHandle& action : actor.m_actions) {
         if (!RoamNameIs(*action, "activate")) {

@@ -1,7 +1,7 @@
 #include "ActionSelfDestruct.h"
 
-#include "AIScoring.h"
 #include "Actor.h"
+#include "AIScoring.h"
 #include "Constants.h"
 #include "EntitySimulator.h"
 #include "Graph.h"
@@ -10,6 +10,7 @@
 #include "SequenceSimulator.h"
 #include "Simulator.h"
 #include "TileMapSimulator.h"
+#include "TileSize.h"
 #include "WorldState.h"
 
 namespace zov {
@@ -47,8 +48,9 @@ void ActionSelfDestruct::AddAIOrders(ActorContext& context, int32_t abilityIndex
     if (node == nullptr) {
         return;
     }
-    const fpRect box(static_cast<float>(node->m_tile.x) * 120.0f - 60.0f,
-                     static_cast<float>(node->m_tile.y) * 60.0f - 60.0f, kBlastBoxWidth, kBlastBoxHeight);
+    // The blast box starts half a tile left of the tile and one tile above it.
+    const fpVector2 corner = TileCorner(node->m_tile);
+    const fpRect box(corner.x - kTileWidth / 2.0f, corner.y - kTileHeight, kBlastBoxWidth, kBlastBoxHeight);
     m_nearby.clear();
     context.simulator->GetPhysicsSimulator().GetEntitiesInRect(box, 1u, m_nearby);
     for (const Entity* entity : m_nearby) {

@@ -1,16 +1,17 @@
 // The planner's tile filters: where an order may be carried out.
 #include "OrderPlanner.h"
 
-#include "AIScoring.h"
 #include "Action.h"
 #include "Actor.h"
 #include "ActorDefinition.h"
+#include "AIScoring.h"
 #include "Graph.h"
 #include "PhysicsSimulator.h"
 #include "Random.h"
 #include "Simulator.h"
 #include "TileGraphBuilder.h"
 #include "TileMapSimulator.h"
+#include "TileSize.h"
 #include "WorldState.h"
 
 #include <algorithm>
@@ -21,8 +22,6 @@ namespace zov {
 
 namespace {
 
-constexpr float kPlannerTileWidth = 120.0f;
-constexpr float kPlannerTileHeight = 60.0f;
 // Physics categories of the actors.
 constexpr uint32_t kPlannerActorMask = 193;
 constexpr uint8_t kPlannerBlockingNodeFlags = NodeFlag::kDoorClosed | NodeFlag::kDoorLocked | NodeFlag::kOccupied;
@@ -31,8 +30,8 @@ constexpr uint8_t kPlannerBlockingNodeFlags = NodeFlag::kDoorClosed | NodeFlag::
 fpRect PlannerBoxOnTile(const Actor& actor, const iVector2& tile)
 {
     const fpRect& bounds = actor.m_physics.m_bounds;
-    return fpRect(static_cast<float>(tile.x) * kPlannerTileWidth + kPlannerTileWidth * 0.5f + bounds.x,
-                  static_cast<float>(tile.y) * kPlannerTileHeight + kPlannerTileHeight + bounds.y, bounds.w, bounds.h);
+    return fpRect(static_cast<float>(tile.x) * kTileWidth + kTileWidth * 0.5f + bounds.x,
+                  static_cast<float>(tile.y) * kTileHeight + kTileHeight + bounds.y, bounds.w, bounds.h);
 }
 
 bool PlannerBoxesOverlapStrictly(const fpRect& a, const fpRect& b)

@@ -11,6 +11,7 @@
 #include "Random.h"
 #include "SpawnEntryList.h"
 #include "TileMap.h"
+#include "TileSize.h"
 #include "WorldState.h"
 
 #include <algorithm>
@@ -230,9 +231,7 @@ bool EntityGenShouldRemove(const TileMap& tileMap, const SpawnEntity& spawn)
             a += twoPi;
         }
         const fpVector2 p = spawn.GetPosition();
-        const auto tile = [](float x, float y) {
-            return iVector2{static_cast<int32_t>(std::floor(x / 120.0f)), static_cast<int32_t>(std::floor(y / 60.0f))};
-        };
+        const auto tile = [](float x, float y) { return TileAt(fpVector2(x, y)); };
         const auto wall = [&](float ax, float ay, float bx, float by) {
             return EntityGenerator::IsWallBehind(tileMap, tile(ax, ay), tile(bx, by));
         };

@@ -7,6 +7,7 @@
 #include "Random.h"
 #include "TileMap.h"
 #include "TileMapLayer.h"
+#include "TileSize.h"
 
 #include <algorithm>
 #include <cmath>
@@ -208,14 +209,14 @@ int32_t EntityGenerator::SpawnInRoom(TileMap& tileMap, std::vector<iVector2>& ro
             tile.y -= rise;
             accepted = !(minDepth > depth) && freeHeight >= definition->m_minFlyHeight &&
                        CanPlaceAt(tileMap, occupancy, data, tile);
-            position = {120.0f * tile.x + 60.0f, 60.0f * tile.y + 30.0f};
+            position = TileCentre(tile);
         } else {
             accepted = !(depth < minDepth) && !(actor && tile == tileMap.m_originTile) &&
                        CanPlaceGround(tileMap, occupancy, data, tile, analysis, spawnList);
             if (accepted) {
                 roomTiles.erase(roomTiles.begin() + static_cast<std::ptrdiff_t>(k));
             }
-            position = {120.0f * tile.x + 60.0f, 60.0f * tile.y + 60.0f};
+            position = TileFloorCentre(tile);
         }
         if (!accepted) {
             std::swap(roomTiles[k], roomTiles[window - 1]);
@@ -252,20 +253,18 @@ bool EntityGenerator::CanPlaceAt(const TileMap& tileMap, const Occupancy& occupa
     if (box.x == 0.0f && box.y == 0.0f && box.w == 0.0f && box.h == 0.0f) {
         return true;
     }
-    const float left = (static_cast<float>(tile.x) + data.m_anchor.x) * 120.0f + box.x + 5.0f;
-    const float top = (static_cast<float>(tile.y) + data.m_anchor.y) * 60.0f + box.y + 5.0f;
+    const float left = (static_cast<float>(tile.x) + data.m_anchor.x) * kTileWidth + box.x + 5.0f;
+    const float top = (static_cast<float>(tile.y) + data.m_anchor.y) * kTileHeight + box.y + 5.0f;
     const float right = left + std::max(0.0f, box.w - 10.0f);
     const float bottom = top + std::max(0.0f, box.h - 10.0f);
     // Bounds come from definitions; a box of absurd size is clamped to the layer.
     if (tileMap.HasCurrentLayer() && std::isfinite(left) && std::isfinite(top) && std::isfinite(right) &&
         std::isfinite(bottom)) {
         const TileMapLayer& layer = tileMap.GetCurrentLayer();
-        const auto x0 = static_cast<int32_t>(std::max(0.0f, std::floor(left / 120.0f)));
-        const auto y0 = static_cast<int32_t>(std::max(0.0f, std::floor(top / 60.0f)));
-        const auto x1 =
-            static_cast<int32_t>(std::min(static_cast<float>(layer.m_width - 1), std::floor(right / 120.0f)));
-        const auto y1 =
-            static_cast<int32_t>(std::min(static_cast<float>(layer.m_height - 1), std::floor(bottom / 60.0f)));
+        const int32_t x0 = std::max<int32_t>(0, TileFloorDiv(left, kTileWidth));
+        const int32_t y0 = std::max<int32_t>(0, TileFloorDiv(top, kTileHeight));
+        const int32_t x1 = std::min<int32_t>(layer.m_width - 1, TileFloorDiv(right, kTileWidth));
+        const int32_t y1 = std::min<int32_t>(layer.m_height - 1, TileFloorDiv(bottom, kTileHeight));
         for (int32_t y = y0; y <= y1; ++y) {
             for (int32_t x = x0; x <= x1; ++x) {
                 if ((layer.GetCell(x, y) & TileWord::kStopsProjectiles) != 0) {

@@ -25,23 +25,6 @@ constexpr int kAssemblyLogLevelWarning = 3;
 
 using AssemblyTileKey = std::pair<int32_t, int32_t>;
 
-// Positions come from level files: a tile past the int range saturates, and one that is
-// not a number lands on 0, rather than an undefined conversion.
-int32_t AssemblyFloorDiv(float value, float unit)
-{
-    const float floored = std::floor(value / unit);
-    if (std::isnan(floored)) {
-        return 0;
-    }
-    if (floored < -2147483648.0f) {
-        return std::numeric_limits<int32_t>::min();
-    }
-    if (floored >= 2147483648.0f) {
-        return std::numeric_limits<int32_t>::max();
-    }
-    return static_cast<int32_t>(floored);
-}
-
 // A neighbouring tile; saturates rather than overflow at the ends of the int range.
 iVector2 AssemblyStep(const iVector2& tile, int64_t dx, int64_t dy)
 {
@@ -50,11 +33,6 @@ iVector2 AssemblyStep(const iVector2& tile, int64_t dx, int64_t dy)
             std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
     };
     return iVector2(clamp(tile.x + dx), clamp(tile.y + dy));
-}
-
-iVector2 AssemblyTileAt(const fpVector2& position)
-{
-    return iVector2(AssemblyFloorDiv(position.x, kTileWidth), AssemblyFloorDiv(position.y, kTileHeight));
 }
 
 bool AssemblyIsDoor(const SpawnEntity& spawn)
@@ -179,8 +157,8 @@ private:
         const SpawnEntity& door = m_spawns[index];
         const PatchEntityFootprint& footprint = door.m_footprint;
         const fpVector2 corner = position + fpVector2(footprint.m_box.x, footprint.m_box.y);
-        const iVector2 a = AssemblyTileAt(corner);
-        const iVector2 b = AssemblyTileAt(corner + fpVector2(footprint.m_box.w, footprint.m_box.h));
+        const iVector2 a = TileAt(corner);
+        const iVector2 b = TileAt(corner + fpVector2(footprint.m_box.w, footprint.m_box.h));
         // Only tiles of the current layer can matter to the flood and the locks, and a
         // box from data may be huge: the rectangle is cut to the layer.
         const int64_t x0 = std::max<int64_t>(std::min(a.x, b.x), 0);
@@ -215,8 +193,8 @@ private:
             m_tileMap.AddBlockedTile(AssemblyStep(tile, -1, 0));
             return;
         }
-        const iVector2 anchor(AssemblyFloorDiv(position.x + 0.5f - footprint.m_anchor.x, kTileWidth),
-                              AssemblyFloorDiv(position.y + 0.5f - footprint.m_anchor.y, kTileHeight));
+        const iVector2 anchor(TileFloorDiv(position.x + 0.5f - footprint.m_anchor.x, kTileWidth),
+                              TileFloorDiv(position.y + 0.5f - footprint.m_anchor.y, kTileHeight));
         m_inLadderGroups[{anchor.x, anchor.y}].push_back(index);
         for (int64_t k = 1;; ++k) {
             const iVector2 above = AssemblyStep(anchor, 0, -k);
@@ -281,7 +259,7 @@ private:
                 continue;
             }
             spawn.m_removed = true;
-            const iVector2 tile = AssemblyTileAt(spawn.GetPosition());
+            const iVector2 tile = TileAt(spawn.GetPosition());
             if (TileWord::GetRoomIndex(CurrentWord(tile.x, tile.y)) != 0) {
                 continue;
             }
@@ -355,8 +333,8 @@ private:
             if (layer.get() == &m_current || layer->m_cells.empty()) {
                 continue;
             }
-            const iVector2 shift(AssemblyFloorDiv(layer->m_offset.x - m_current.m_offset.x, kTileWidth),
-                                 AssemblyFloorDiv(layer->m_offset.y - m_current.m_offset.y, kTileHeight));
+            const iVector2 shift(TileFloorDiv(layer->m_offset.x - m_current.m_offset.x, kTileWidth),
+                                 TileFloorDiv(layer->m_offset.y - m_current.m_offset.y, kTileHeight));
             for (int32_t y = room.m_rect.y; y < room.m_rect.y + room.m_rect.h; ++y) {
                 for (int32_t x = room.m_rect.x; x < room.m_rect.x + room.m_rect.w; ++x) {
                     if (TileWord::GetRoomIndex(CurrentWord(x, y)) != id || !m_current.HasCell(x, y) ||
@@ -377,8 +355,8 @@ private:
                 continue;
             }
             const fpVector2 position = spawn.GetPosition();
-            const int32_t x = AssemblyFloorDiv(position.x + 0.5f - spawn.m_footprint.m_anchor.x, kTileWidth);
-            const int32_t y = AssemblyFloorDiv(position.y + 0.5f - spawn.m_footprint.m_anchor.y, kTileHeight);
+            const int32_t x = TileFloorDiv(position.x + 0.5f - spawn.m_footprint.m_anchor.x, kTileWidth);
+            const int32_t y = TileFloorDiv(position.y + 0.5f - spawn.m_footprint.m_anchor.y, kTileHeight);
             spawn.m_roomId = static_cast<int32_t>(TileWord::GetRoomIndex(CurrentWord(x, y)));
         }
     }
@@ -465,7 +443,7 @@ RoomInfo& LevelGenerator::CreateRoomInfo(TileMap& tileMap, const SpawnEntity& sp
     room.m_environmentName = entity.properties.GetString("Environment", "default");
     room.UpdateEnvironmentIndex();
     const fpVector2 position = spawnEntity.GetPosition() - tileMap.m_physics.GetPosition();
-    const iVector2 tile = AssemblyTileAt(position);
+    const iVector2 tile = TileAt(position);
     room.m_rect = iRect(tile.x, tile.y, 0, 0);
     room.m_roomNumber = static_cast<uint32_t>(tileMap.m_rooms.size());
     room.m_values[RoomInfo::kCapacity] = static_cast<uint32_t>(entity.properties.GetInt("Capacity", -1));

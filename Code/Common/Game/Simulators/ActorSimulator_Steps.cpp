@@ -286,8 +286,7 @@ void ActorSimulator::HandleCrewSwitchInput(Actor& active, UserInput& input, bool
         return;
     }
     const fpVector2 world = m_world.m_cameraView.ScreenToWorld(pointer.GetPosition());
-    const iVector2 tile(static_cast<int32_t>(std::floor(world.x / kTileWidth)),
-                        static_cast<int32_t>(std::floor(world.y / kTileHeight)));
+    const iVector2 tile = TileAt(world);
     for (const auto& [id, entity] : m_world.GetRegistry().GetActorView()) {
         const Actor& other = static_cast<const Actor&>(*entity);
         if (&other == &active || other.GetRemovalState() != 0 || other.m_currentNode == nullptr ||

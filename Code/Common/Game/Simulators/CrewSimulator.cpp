@@ -45,13 +45,6 @@ const PersonaDefinition* CrewPersona(const WorldState& world, const Actor& actor
     return member != nullptr ? member->GetPersona() : nullptr;
 }
 
-// Where an actor set down on a tile stands: the middle of the tile's floor.
-fpVector2 CrewTileStand(const iVector2& tile)
-{
-    return fpVector2(static_cast<float>(tile.x) * kTileWidth + kTileWidth / 2.0f,
-                     static_cast<float>(tile.y) * kTileHeight + kTileHeight);
-}
-
 // The tile of an actor standing at the position (actors stand on their tile's bottom
 // centre); (0, 0) for a position that is not finite, such as a ship without a start.
 iVector2 CrewStandTile(const fpVector2& position)
@@ -59,8 +52,7 @@ iVector2 CrewStandTile(const fpVector2& position)
     if (!std::isfinite(position.x) || !std::isfinite(position.y)) {
         return {0, 0};
     }
-    return {static_cast<int32_t>(std::floor(position.x / kTileWidth)),
-            static_cast<int32_t>(std::floor((position.y - 0.5f) / kTileHeight))};
+    return TileAt(position - fpVector2(0.0f, 0.5f));
 }
 
 const PersonaDefinition* CrewFindPersona(std::string_view name)
@@ -346,7 +338,7 @@ Actor* CrewSimulator::SpawnCrewMember(std::string_view name)
     }
     fpVector2 position;
     if (m_world.FindTileMap(m_world.GetRosterRecord().m_playerShipId) != nullptr) {
-        position = CrewTileStand(GetStationTile(name, nullptr, false));
+        position = TileFloorCentre(GetStationTile(name, nullptr, false));
     } else {
         position = m_simulator.GetStartPosition();
         if (!std::isfinite(position.x) || !std::isfinite(position.y)) {
@@ -523,7 +515,7 @@ void CrewSimulator::PlaceCrewAtMarkers()
             continue;
         }
         actor->m_crewFlag = true;
-        m_simulator.GetActorSimulator().GetMovement().PlaceActor(*actor, CrewTileStand(tiles[index]));
+        m_simulator.GetActorSimulator().GetMovement().PlaceActor(*actor, TileFloorCentre(tiles[index]));
         ++index;
     }
 }

@@ -54,8 +54,7 @@ constexpr uint32_t kShipPlayerClearedFlag = 0x04000000u;
 // a row boundary in the row above.
 iVector2 ShipMarkerTile(const fpVector2& position)
 {
-    return iVector2(static_cast<int32_t>(std::floor(position.x / kTileWidth)),
-                    static_cast<int32_t>(std::floor((position.y - 0.1f) / kTileHeight)));
+    return TileAt(position - fpVector2(0.0f, 0.1f));
 }
 
 bool ShipRecordIsMarker(const SpawnEntity& record)

@@ -36,6 +36,7 @@
 #include "TacticsCamera.h"
 #include "TileMap.h"
 #include "TileMapSimulator.h"
+#include "TileSize.h"
 #include "TurnSimulator.h"
 #include "WorldState.h"
 #include "ZoneActivationSimulator.h"
@@ -64,8 +65,6 @@ enum EvacStage : int32_t
     kEvacStageClose = 8,
 };
 
-constexpr float kEvacTileWidth = 120.0f;
-constexpr float kEvacTileHeight = 60.0f;
 // Where an undocking ship is put once it has left the view for good.
 constexpr float kEvacParkedShipY = 10000000.0f;
 // The actor rules have no fade-out of their own: an evacuating actor fades in half a second.
@@ -107,7 +106,7 @@ fpVector2 EvacBoundsCentre(const Entity& entity)
 
 fpVector2 EvacTileCentre(const iVector2& tile, float yOffset)
 {
-    return {static_cast<float>(tile.x) * kEvacTileWidth + 60.0f, static_cast<float>(tile.y) * kEvacTileHeight + yOffset};
+    return {static_cast<float>(tile.x) * kTileWidth + kTileWidth / 2.0f, static_cast<float>(tile.y) * kTileHeight + yOffset};
 }
 
 float EvacSquaredDistance(const fpVector2& a, const fpVector2& b)
@@ -458,7 +457,7 @@ void EvacuationSimulator::BringEvacuationShip(SequenceEvac& step)
         Actor& actor = *crew[i];
         const iVector2& place = places[i % places.size()];
         actor.m_tileMap = ship.m_id;
-        const fpVector2 position = EvacTileCentre(place, kEvacTileHeight);
+        const fpVector2 position = EvacTileCentre(place, kTileHeight);
         m_simulator.GetActorSimulator().GetMovement().PlaceActor(actor, position);
         crewCentre = crewCentre + position * (1.0f / static_cast<float>(crew.size()));
     }

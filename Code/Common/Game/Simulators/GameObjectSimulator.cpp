@@ -5,14 +5,20 @@
 #include "ActorMovementSimulator.h"
 #include "ActorSimulator.h"
 #include "Assert.h"
+#include "BehaviorMachine.h"
 #include "Door.h"
 #include "EntitySimulator.h"
 #include "FrameTime.h"
 #include "GameContext.h"
-#include "GameObject.h"
 #include "GameDebugDraw.h"
+#include "GameObject.h"
 #include "GameObjectDefinition.h"
+#include "Graph.h"
 #include "IDebugDraw.h"
+#include "InteractionSimulator.h"
+#include "IUserInterface.h"
+#include "LocalizationHandler.h"
+#include "NavigationFlags.h"
 #include "PathFinder.h"
 #include "PathTree.h"
 #include "PhysicsSimulator.h"
@@ -25,13 +31,8 @@
 #include "Simulator.h"
 #include "TacticsCamera.h"
 #include "TileMapSimulator.h"
+#include "TileSize.h"
 #include "TriggerActionSimulator.h"
-#include "InteractionSimulator.h"
-#include "NavigationFlags.h"
-#include "Graph.h"
-#include "IUserInterface.h"
-#include "LocalizationHandler.h"
-#include "BehaviorMachine.h"
 #include "WorldState.h"
 
 #include <algorithm>
@@ -43,8 +44,6 @@ namespace zov {
 
 namespace {
 
-constexpr float kObjectTileWidth = 120.0f;
-constexpr float kObjectTileHeight = 60.0f;
 // How far around a cover object actors count for it: its box grown on each side.
 constexpr float kObjectCoverMarginX = 120.0f;
 constexpr float kObjectCoverMarginY = 60.0f;
@@ -418,8 +417,7 @@ void GameObjectSimulator::UpdateGameObjectEffectSteps()
             continue;
         }
         const fpVector2 at = step->m_camera.m_to;
-        const iVector2 atTile(static_cast<int32_t>(std::floor(at.x / kObjectTileWidth)),
-                              static_cast<int32_t>(std::floor(at.y / kObjectTileHeight)));
+        const iVector2 atTile = TileAt(at);
         bool hidden = m_world.IsTileHidden(atTile, false);
         if (Door* door = object != nullptr ? m_world.FindDoor(object->m_id) : nullptr) {
             if (const GraphNode* node = m_simulator.GetTileMapSimulator().GetNodeOf(*door)) {
@@ -679,8 +677,8 @@ void GameObjectSimulator::SpreadObjects(const fpVector2& position, int32_t range
         }
         const uint32_t slope = m_world.GetTileFlags(tile, 0) >> 29;
         const bool sloped = slope == kSlopeUp || slope == kSlopeDown;
-        const fpVector2 at(static_cast<float>(tile.x) * kObjectTileWidth + kObjectTileWidth * 0.5f,
-                           static_cast<float>(tile.y) * kObjectTileHeight + kObjectTileHeight);
+        const fpVector2 at(static_cast<float>(tile.x) * kTileWidth + kTileWidth * 0.5f,
+                           static_cast<float>(tile.y) * kTileHeight + kTileHeight);
         GameObject* patch = entities.SpawnGameObject(at, sloped ? "oil_patch_slope" : "oil_patch", true);
         if (patch != nullptr && slope == kSlopeDown) {
             patch->GetMutableAppearance().m_scale.x = -1.0f;

@@ -23,6 +23,7 @@
 #include "SpawnSelection.h"
 #include "TileMap.h"
 #include "TileMapSimulator.h"
+#include "TileSize.h"
 #include "TurnSimulator.h"
 #include "WorldState.h"
 #include "ZoneActivationSimulator.h"
@@ -46,7 +47,7 @@ constexpr uint32_t kSpawnFloorNodeKind = 32;
 
 fpVector2 SpawnStandPoint(const iVector2& tile)
 {
-    return fpVector2(static_cast<float>(tile.x) * 120.0f + 60.0f, static_cast<float>(tile.y) * 60.0f + 60.0f);
+    return TileFloorCentre(tile);
 }
 
 float SpawnDistance(const fpVector2& a, const fpVector2& b)
@@ -151,8 +152,7 @@ float GameObjectSimulator::SpawnReinforcements(int32_t tier, uint32_t tileMapId,
             tiles.push_back(m_simulator.GetCrewSimulator().FirstCrewMarkerTile());
         }
         for (const iVector2& tile : tiles) {
-            centre.x += static_cast<float>(tile.x) * 120.0f + 60.0f;
-            centre.y += static_cast<float>(tile.y) * 60.0f + 30.0f;
+            centre += TileCentre(tile);
         }
         centre.x /= static_cast<float>(tiles.size());
         centre.y /= static_cast<float>(tiles.size());
@@ -355,8 +355,7 @@ Actor* GameObjectSimulator::SpawnActorAlong(std::string_view name, const fpVecto
     const float dx = static_cast<float>(direction.x);
     const float dy = static_cast<float>(direction.y);
     const float length = std::hypot(dx, dy);
-    iVector2 target(static_cast<int32_t>(std::floor(position.x / 120.0f)),
-                    static_cast<int32_t>(std::floor(position.y / 60.0f)));
+    iVector2 target = TileAt(position);
     if (length > 0.0f) {
         const iVector2 step(SpawnRoundHalfAway(dx / length), SpawnRoundHalfAway(dy / length));
         const int32_t count = SpawnRoundHalfAway(length);

@@ -12,6 +12,7 @@
 #include "Simulator.h"
 #include "TerritoryDefinition.h"
 #include "TileMap.h"
+#include "TileSize.h"
 #include "WorldState.h"
 
 #include <algorithm>
@@ -152,8 +153,7 @@ void MusicSimulator::MixByDistance(GameContext& context, const EncounterDefiniti
         if (const TileMap* ship = m_world.FindTileMap(m_world.GetRosterRecord().m_playerShipId)) {
             startTile = ship->m_originTile;
         }
-        const fpVector2 start(static_cast<float>(startTile.x) * 120.0f + 60.0f,
-                              static_cast<float>(startTile.y) * 60.0f + 30.0f);
+        const fpVector2 start = TileCentre(startTile);
         fpVector2 offset = start;
         float side = 1.0f;
         if (const Actor* actor = m_world.GetCurrentActor()) {

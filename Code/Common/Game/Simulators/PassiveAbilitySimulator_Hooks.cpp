@@ -1,11 +1,11 @@
 #include "PassiveAbilitySimulator.h"
 
 #include "AchievementTracker.h"
-#include "AIScoring.h"
 #include "ActionDefinition.h"
 #include "Actor.h"
 #include "ActorDefinition.h"
 #include "ActorSimulator.h"
+#include "AIScoring.h"
 #include "Constants.h"
 #include "GameContext.h"
 #include "HitResult.h"
@@ -23,6 +23,7 @@
 #include "PhysicsSimulator.h"
 #include "Simulator.h"
 #include "TileMapSimulator.h"
+#include "TileSize.h"
 #include "WorldState.h"
 #include "WorldTextSimulator.h"
 
@@ -307,8 +308,8 @@ void PassiveAbilitySimulator::UpdateLeaders()
         if (tactics && tree != nullptr) {
             for (const PathTree::Entry& entry : tree->GetEntries()) {
                 const iVector2 tile = entry.m_node->m_tile;
-                const fpRect rect(static_cast<float>(tile.x) * 120.0f, static_cast<float>(tile.y) * 60.0f, 120.0f,
-                                  60.0f);
+                const fpVector2 corner = TileCorner(tile);
+                const fpRect rect(corner.x, corner.y, kTileWidth, kTileHeight);
                 found.clear();
                 physics.GetActorsInRect(rect, found);
                 for (const Actor* other : found) {

@@ -5,6 +5,7 @@
 #include "Graph.h"
 #include "RigidCharacter.h"
 #include "RigidCharacterDefinition.h"
+#include "TileSize.h"
 #include "WorldState.h"
 
 #include <algorithm>
@@ -17,8 +18,6 @@ namespace zov {
 namespace {
 
 constexpr const char* kFeetBoneNames[] = {"Foot.R", "Foot.L"};
-constexpr float kFeetTileWidth = 120.0f;
-constexpr float kFeetTileHeight = 60.0f;
 // Seconds planting takes to fade in or out.
 constexpr float kFeetBlendTime = 0.2f;
 // The probe starts this far above the animated foot and reaches this far below it.
@@ -45,26 +44,26 @@ bool IsAirEdge(int32_t type)
 
 float FeetNodeLeft(const GraphNode& node)
 {
-    return static_cast<float>(node.m_tile.x) * kFeetTileWidth;
+    return static_cast<float>(node.m_tile.x) * kTileWidth;
 }
 
 // The ground of one node's tile at x, +infinity where the node has none.
 float FeetNodeGround(const GraphNode& node, float x, fpVector2& normal)
 {
     const float left = FeetNodeLeft(node);
-    const float top = static_cast<float>(node.m_tile.y) * kFeetTileHeight;
-    const float u = std::clamp((x - left) / kFeetTileWidth, 0.0f, 1.0f);
+    const float top = static_cast<float>(node.m_tile.y) * kTileHeight;
+    const float u = std::clamp((x - left) / kTileWidth, 0.0f, 1.0f);
     if ((node.m_kind & kFeetFlatFloor) != 0) {
         normal = fpVector2(0.0f, -1.0f);
-        return top + kFeetTileHeight;
+        return top + kTileHeight;
     }
     if ((node.m_kind & kFeetSlopeFalling) != 0) {
         normal = fpVector2(kFeetSlopeNormalX, kFeetSlopeNormalY);
-        return top + u * kFeetTileHeight;
+        return top + u * kTileHeight;
     }
     if ((node.m_kind & kFeetSlopeRising) != 0) {
         normal = fpVector2(-kFeetSlopeNormalX, kFeetSlopeNormalY);
-        return top + kFeetTileHeight - u * kFeetTileHeight;
+        return top + kTileHeight - u * kTileHeight;
     }
     normal = fpVector2(0.0f, -1.0f);
     return kNoGround;
@@ -203,7 +202,7 @@ float RigidCharacterSimulator::GetGroundHeight(const Actor& actor, float x, fpVe
     float nearestGap = kNoGround;
     for (size_t i = 0; i < count; ++i) {
         const float left = FeetNodeLeft(*candidates[i]);
-        const float right = left + kFeetTileWidth;
+        const float right = left + kTileWidth;
         if (left <= x && x <= right) {
             return FeetNodeGround(*candidates[i], x, normal);
         }

@@ -475,8 +475,7 @@ bool ScriptSimulator::ForceMove(ScriptNode_WithCallback& node)
         iVector2 tile(0, 0);
         if (const ShapeObject* shape = FindShapeObject(force.m_target)) {
             const fpVector2 position = shape->m_physics.GetPosition();
-            tile = iVector2(static_cast<int32_t>(std::floor(position.x / kTileWidth)),
-                            static_cast<int32_t>(std::floor(position.y / kTileHeight)));
+            tile = TileAt(position);
         }
         m_world.m_forcedMoveTarget = tile;
         return false;

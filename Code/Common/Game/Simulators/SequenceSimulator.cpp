@@ -24,7 +24,9 @@ template <typename Kind>
 Kind* SequenceSimulator::Append(const std::string& name)
 {
     std::unique_ptr<Sequence> created = CreateSequence(Kind::kTypeName);
-    ASSERT_RELEASE(created != nullptr, "Sequence kind not registered: " << Kind::kTypeName);
+    if (!ASSERT_PROGRAMMER(created != nullptr, "Sequence kind not registered: " << Kind::kTypeName)) {
+        created = std::make_unique<Kind>();
+    }
     std::shared_ptr<Kind> step(static_cast<Kind*>(created.release()));
     step->m_name = name;
     m_world.m_sequenceQueue.m_sequences.push_back(step);

@@ -62,7 +62,7 @@ namespace {
 template <class T>
 T& SimulatorMember(const std::unique_ptr<T>& member)
 {
-    ASSERT_RELEASE(member != nullptr, "simulator member used before Init");
+    ASSERT_PROGRAMMER(member != nullptr, "simulator member used before Init");
     return *member;
 }
 

@@ -10,8 +10,8 @@
 #include "ActorMovementSimulator.h"
 #include "ActorSimulator.h"
 #include "ConversationSimulator.h"
-#include "CrewSimulator.h"
 #include "CrewRoster.h"
+#include "CrewSimulator.h"
 #include "EncounterDefinition.h"
 #include "EntitySimulator.h"
 #include "GameContext.h"
@@ -24,6 +24,7 @@
 #include "PersonaDefinition.h"
 #include "TacticsCursor.h"
 #include "TileMapSimulator.h"
+#include "TileSize.h"
 #include "TurnSimulator.h"
 #include "UserInput.h"
 #include "WeaponDefinition.h"
@@ -39,8 +40,6 @@ namespace {
 
 // The debug spawn tries the 10 x 10 tiles around its reference's tile.
 constexpr int32_t kDebugSpawnReach = 5;
-constexpr float kDebugTileWidth = 120.0f;
-constexpr float kDebugTileHeight = 60.0f;
 // The manually placed entity's outline: opaque red.
 constexpr uint32_t kPlacementOutlineColor = 0xff0000ff;
 
@@ -182,7 +181,7 @@ std::optional<fpVector2> Simulator::FindDebugSpawnPosition()
             const iVector2 tile{x, y};
             if (ActorMovementSimulator::IsStandable(tiles.GetNode(tile)) &&
                 actors.FindStandingActor(tile, nullptr) == nullptr) {
-                return fpVector2(x * kDebugTileWidth + kDebugTileWidth * 0.5f, y * kDebugTileHeight + kDebugTileHeight);
+                return fpVector2(x * kTileWidth + kTileWidth * 0.5f, y * kTileHeight + kTileHeight);
             }
         }
     }
@@ -292,8 +291,8 @@ void Simulator::UpdatePlacement()
     }
     auto* actor = dynamic_cast<Actor*>(object);
     if (m_placementStep.x != 0 || m_placementStep.y != 0) {
-        object->m_physics.SetPosition(fpVector2(position.x + m_placementStep.x * kDebugTileWidth,
-                                                position.y + m_placementStep.y * kDebugTileHeight));
+        object->m_physics.SetPosition(fpVector2(position.x + m_placementStep.x * kTileWidth,
+                                                position.y + m_placementStep.y * kTileHeight));
         if (actor != nullptr) {
             actor->m_currentNode = nullptr;
             if (actor->GetActorDefinition().m_directionMode == DirectionMode::FlipX && m_placementStep.x != 0) {

@@ -180,7 +180,9 @@ void Simulator::StartNewMission()
 void Simulator::SetDifficulty(std::string_view name)
 {
     GameContext* context = m_world.GetContext();
-    ASSERT_RELEASE(context != nullptr, "SetDifficulty needs a game context");
+    if (!ASSERT_PROGRAMMER(context != nullptr, "SetDifficulty needs a game context")) {
+        return;
+    }
     Persistent& campaign = context->GetCampaign();
     if (campaign.GetDifficultyName() == name) {
         return;

@@ -13,6 +13,7 @@
 #include "SequenceQueue.h"
 #include "Simulator.h"
 #include "TacticsCameraRects.h"
+#include "TileSize.h"
 #include "WeaponDefinition.h"
 #include "WorldState.h"
 
@@ -97,8 +98,8 @@ void TacticsCamera::UpdateTacticsFocus(Actor& actor, bool player, float dt)
             camera.m_followBlend *= Constants::GetDefault().m_cameraTileChangeSpeedMultiplier;
         }
         const fpRect& box = actor.m_physics.m_bounds;
-        const fpRect cursorBox(static_cast<float>(cursor.m_currentTile.x) * 120.0f + 60.0f + box.x,
-                               static_cast<float>(cursor.m_currentTile.y) * 60.0f + 60.0f + box.y, box.w, box.h);
+        const fpVector2 stand = TileFloorCentre(cursor.m_currentTile);
+        const fpRect cursorBox(stand.x + box.x, stand.y + box.y, box.w, box.h);
         key = cursorBox;
         // Look half way towards the cursor.
         const fpVector2 middle = Centre(fpRect::Union(interest, cursorBox));

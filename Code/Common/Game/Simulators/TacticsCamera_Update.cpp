@@ -18,6 +18,7 @@
 #include "TacticsCameraRects.h"
 #include "TileMap.h"
 #include "TileMapLayer.h"
+#include "TileSize.h"
 #include "WorldState.h"
 
 #include <algorithm>
@@ -29,8 +30,6 @@ namespace {
 
 using tactics_camera::Grow;
 
-constexpr float kCameraTileWidth = 120.0f;
-constexpr float kCameraTileHeight = 60.0f;
 // An unseen enemy must have moved this long before the banner says so.
 constexpr float kEnemyBannerDelay = 0.6f;
 constexpr const char* kEnemyMovementBanner = "banner_enemy_movement";
@@ -163,8 +162,8 @@ void TacticsCamera::UpdateShipBounds()
                 if ((layer.GetCell(column, row) & 0x3FFu) == 0) {
                     continue;
                 }
-                const fpRect cell(static_cast<float>(column) * kCameraTileWidth,
-                                  static_cast<float>(row) * kCameraTileHeight, kCameraTileWidth, kCameraTileHeight);
+                const fpRect cell(static_cast<float>(column) * kTileWidth,
+                                  static_cast<float>(row) * kTileHeight, kTileWidth, kTileHeight);
                 bounds = found ? fpRect::Union(bounds, cell) : cell;
                 found = true;
             }
@@ -305,9 +304,9 @@ void TacticsCamera::UpdateAutomaticFocus(float dt)
             }
             const fpVector2 position = map.m_physics.GetPosition();
             const fpVector2 point(
-                map.m_referencePosition.x - position.x + static_cast<float>(approach.x) * kCameraTileWidth + 60.0f -
+                map.m_referencePosition.x - position.x + static_cast<float>(approach.x) * kTileWidth + kTileWidth / 2.0f -
                     200.0f,
-                map.m_referencePosition.y - position.y + static_cast<float>(approach.y) * kCameraTileHeight + 30.0f -
+                map.m_referencePosition.y - position.y + static_cast<float>(approach.y) * kTileHeight + 30.0f -
                     100.0f);
             camera.m_cameraTarget = point;
             camera.m_focus = point;
@@ -435,8 +434,8 @@ void TacticsCamera::ApplyView(const fpVector2& shake, float dt)
                     const TileMap& map = static_cast<const TileMap&>(*entity);
                     const float weight = map.m_id == m_world.GetRosterRecord().m_playerShipId ? 0.3f : 0.7f;
                     const fpVector2 position = map.m_physics.GetPosition();
-                    const fpVector2 dock(static_cast<float>(map.m_originTile.x) * kCameraTileWidth + 60.0f + position.x,
-                                         static_cast<float>(map.m_originTile.y) * kCameraTileHeight + 30.0f +
+                    const fpVector2 dock(static_cast<float>(map.m_originTile.x) * kTileWidth + kTileWidth / 2.0f + position.x,
+                                         static_cast<float>(map.m_originTile.y) * kTileHeight + 30.0f +
                                              position.y);
                     centre += dock * weight;
                 }

@@ -9,6 +9,7 @@
 #include "IColorTextureOverlay.h"
 #include "SpriteManager.h"
 #include "TileMap.h"
+#include "TileSize.h"
 #include "WorldState.h"
 
 #include <algorithm>
@@ -329,8 +330,8 @@ void PathVisualizer::AddTileStroke(ReachTile& reach, const Stroke& stroke)
 
 PathPoint PathVisualizer::PointOf(const iVector2& tile, SubPoint point)
 {
-    return PathPoint{120.0f * float(tile.x) + 60.0f * float(point.column),
-                     60.0f * float(tile.y) + 30.0f * float(point.row), 0xFFFFFFFFu};
+    return PathPoint{kTileWidth * float(tile.x) + kTileWidth / 2.0f * float(point.column),
+                     kTileHeight * float(tile.y) + kTileHeight / 2.0f * float(point.row), 0xFFFFFFFFu};
 }
 
 PathVisualizer::SubPoint PathVisualizer::GetFacingSubPoint(uint32_t shape, const iVector2& from, const iVector2& to)

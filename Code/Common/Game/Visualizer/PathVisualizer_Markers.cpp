@@ -11,6 +11,7 @@
 #include "SpriteManager.h"
 #include "TextLayoutState.h"
 #include "TileMap.h"
+#include "TileSize.h"
 #include "WeaponDefinition.h"
 #include "WorldState.h"
 
@@ -32,7 +33,7 @@ constexpr float kMarkerShadowDrop = 26.0f;
 // of an actor standing there; lift raises it further.
 fpVector2 MarkerPosition(const iVector2& tile, float lift)
 {
-    return fpVector2(120.0f * float(tile.x) + 60.0f, 60.0f * float(tile.y) + 60.0f - kMarkerShadowDrop - lift);
+    return fpVector2(TileFloorCentre(tile).x, TileFloorCentre(tile).y - kMarkerShadowDrop - lift);
 }
 
 fpVector2 BoxCentre(const GameObject& object)
@@ -255,7 +256,7 @@ void PathVisualizer::UpdateZoneSlots(float dt)
                     if (!slot) {
                         break;
                     }
-                    slot->position = fpVector2(120.0f * float(tile.x) + 60.0f, 60.0f * float(tile.y) + 30.0f);
+                    slot->position = TileCentre(tile);
                     slot->Rewind();
                     record.slots.push_back(std::move(slot));
                 }
@@ -274,7 +275,7 @@ void PathVisualizer::UpdateZoneSlots(float dt)
             const fpRect bounds = record.crew.empty() ? fpRect() : record.crew.front()->GetLocalBounds();
             const iVector2 tile = zoneEntity->GetTile();
             const float n = float(crewCount);
-            const float x0 = 120.0f * float(tile.x) + 60.0f - n * bounds.w / 2.0f;
+            const float x0 = TileCentre(tile).x - n * bounds.w / 2.0f;
             const float y = std::ceil(60.0f * float(tile.y) - (240.0f - bounds.h / 3.0f));
             for (size_t j = 0; j < record.crew.size(); ++j) {
                 Sprite& bot = *record.crew[j];

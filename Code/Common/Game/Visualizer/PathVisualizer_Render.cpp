@@ -12,6 +12,7 @@
 #include "RenderContext.h"
 #include "SequenceKinds.h"
 #include "SequenceQueue.h"
+#include "TileSize.h"
 #include "WorldState.h"
 
 #include <cmath>
@@ -31,8 +32,8 @@ void DrawStroke(ITextureBatch& batch, const Texture& texture, const iVector2& ti
 {
     scratch.clear();
     for (const auto& [column, row] : points) {
-        scratch.push_back(PathPoint{120.0f * float(tile.x) + 60.0f * float(column),
-                                    60.0f * float(tile.y) + 30.0f * float(row), 0xFFFFFFFFu});
+        scratch.push_back(PathPoint{kTileWidth * float(tile.x) + kTileWidth / 2.0f * float(column),
+                                    kTileHeight * float(tile.y) + kTileHeight / 2.0f * float(row), 0xFFFFFFFFu});
     }
     DrawTexturedPath(batch, texture, scratch, kReachWidth, 0.0f);
 }

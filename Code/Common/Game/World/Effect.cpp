@@ -16,7 +16,7 @@ constexpr uint8_t kEffectVersion = 0;
 Effect::Effect(std::shared_ptr<const EffectDefinition> definition)
     : Entity(EntityType::Effect), m_definition(std::move(definition))
 {
-    ASSERT_RELEASE(m_definition != nullptr, "An effect needs a definition");
+    ASSERT_PROGRAMMER(m_definition != nullptr, "An effect needs a definition");
 }
 
 Effect::~Effect() = default;

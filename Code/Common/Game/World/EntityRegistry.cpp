@@ -12,7 +12,9 @@ constexpr float kRegistryMaxLoadFactor = 1.0f;
 size_t RegistryTypeIndex(EntityType type)
 {
     const auto index = static_cast<size_t>(type);
-    ASSERT_RELEASE(index < size_t(EntityRegistry::TypeCount), "EntityRegistry: unknown entity type " << index);
+    if (!ASSERT_PROGRAMMER(index < size_t(EntityRegistry::TypeCount), "EntityRegistry: unknown entity type " << index)) {
+        return 0;
+    }
     return index;
 }
 
@@ -42,8 +44,10 @@ void EntityRegistry::Erase(Entity& entity)
 {
     const uint32_t id = entity.m_id;
     const auto found = m_all.find(id);
-    ASSERT_RELEASE(found != m_all.end() && found->second == &entity,
-                   "EntityRegistry::Erase: entity " << id << " is not registered");
+    if (!ASSERT_PROGRAMMER(found != m_all.end() && found->second == &entity,
+                           "EntityRegistry::Erase: entity " << id << " is not registered")) {
+        return;
+    }
     m_all.erase(found);
     EntityMap& typed = m_byType[RegistryTypeIndex(entity.GetType())];
     const auto typedFound = typed.find(id);

@@ -61,7 +61,7 @@ uint32_t DrawTrapRoundOffset(const GameObjectDefinition& definition)
 GameObject::GameObject(int32_t subkind, std::shared_ptr<const GameObjectDefinition> definition)
     : Entity(EntityType::GameObject), m_fadeTimer(kDefaultFadeTime), m_definition(std::move(definition))
 {
-    ASSERT_RELEASE(m_definition != nullptr, "A game object needs a definition");
+    ASSERT_PROGRAMMER(m_definition != nullptr, "A game object needs a definition");
     m_subkind = subkind;
     const GameObjectDefinition& def = *m_definition;
     m_tileAnchor = def.m_tileAnchor;
@@ -218,7 +218,7 @@ const GameObject::Attachment* GameObject::FindAttachment(const char* name) const
 
 std::unique_ptr<GameObject> CreateGameObject(std::shared_ptr<const GameObjectDefinition> definition)
 {
-    ASSERT_RELEASE(definition != nullptr, "A game object needs a definition");
+    ASSERT_PROGRAMMER(definition != nullptr, "A game object needs a definition");
     switch (definition->m_specialType) {
     case GameObjectType::Door:
         return std::make_unique<Door>(std::move(definition));

@@ -20,7 +20,7 @@ constexpr uint64_t kPointBytes = 8;
 PhysicalObject::PhysicalObject(std::shared_ptr<const PhysicalObjectDefinition> definition)
     : Entity(EntityType::PhysicalObject), m_fadeTimer(kDefaultFadeTime), m_definition(std::move(definition))
 {
-    ASSERT_RELEASE(m_definition != nullptr, "A physical object needs a definition");
+    ASSERT_PROGRAMMER(m_definition != nullptr, "A physical object needs a definition");
     const PhysicalObjectDefinition& def = *m_definition;
     m_physics.m_collisionCategory = def.m_collisionType;
     m_physics.m_collisionMask = def.m_collideAgainst;

@@ -28,7 +28,7 @@ float Smoothstep(float t)
 
 Pointer::Pointer(std::shared_ptr<const PointerDefinition> definition) : m_definition(std::move(definition))
 {
-    ASSERT_RELEASE(m_definition != nullptr, "A pointer needs a definition");
+    ASSERT_PROGRAMMER(m_definition != nullptr, "A pointer needs a definition");
     m_pulse = m_definition->m_scaleStart;
 }
 

@@ -28,7 +28,7 @@ void Projectile::ResetFlight()
 
 void Projectile::Initialize(std::shared_ptr<const ProjectileDefinition> definition)
 {
-    ASSERT_RELEASE(definition != nullptr, "A projectile needs a definition");
+    ASSERT_PROGRAMMER(definition != nullptr, "A projectile needs a definition");
     const ProjectileDefinition& def = *definition;
     m_faction = mapped_const_string_ref();
     m_shooterId = 0;

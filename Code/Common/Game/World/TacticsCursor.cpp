@@ -82,12 +82,6 @@ bool CursorTapToConfirmMove()
     return menu != nullptr && menu->m_tapToConfirmMove;
 }
 
-iVector2 CursorTileAt(const fpVector2& position)
-{
-    return {int32_t(std::floor(position.x / TacticsCursor::kTileWidth)),
-            int32_t(std::floor(position.y / TacticsCursor::kTileHeight))};
-}
-
 } // namespace
 
 TacticsCursor::TacticsCursor(WorldState* world) : m_world(world) {}
@@ -120,7 +114,7 @@ void TacticsCursor::Activate(uint32_t mode)
                 m_position = GetTileCentre(m_targetTile);
             } else {
                 m_position = actor->m_physics.GetPosition();
-                m_targetTile = CursorTileAt(m_position);
+                m_targetTile = TileAt(m_position);
             }
             m_currentTile = m_targetTile;
         }
@@ -204,7 +198,7 @@ void TacticsCursor::HandlePointer(UserInput& input)
         return;
     }
     m_position = m_world->m_cameraView.ScreenToWorld(pointer.GetPosition());
-    m_targetTile = CursorTileAt(m_position);
+    m_targetTile = TileAt(m_position);
     // Like a key step, the shown tile follows.
     m_currentTile = m_targetTile;
     m_clicked = pointer.IsTap();

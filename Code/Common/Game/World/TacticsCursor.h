@@ -1,6 +1,7 @@
 #pragma once
 
 #include "fpVector2.h"
+#include "TileSize.h"
 #include "iRect.h"
 #include "iVector2.h"
 
@@ -37,10 +38,6 @@ public:
     static constexpr uint32_t kModeNarrowCone = 32;  // two-pass search with a narrow cone
     // The walk action's mode (bits 2 to 5).
     static constexpr uint32_t kModeWalk = 60;
-
-    // A tile is 120 x 60 world units.
-    static constexpr float kTileWidth = 120.0f;
-    static constexpr float kTileHeight = 60.0f;
 
     // world owns the cursor and outlives it.
     explicit TacticsCursor(WorldState* world);

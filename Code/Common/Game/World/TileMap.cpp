@@ -3,6 +3,7 @@
 #include "Assert.h"
 #include "ScriptSystem.h"
 #include "TileMapLayer.h"
+#include "TileSize.h"
 
 #include <algorithm>
 #include <cmath>

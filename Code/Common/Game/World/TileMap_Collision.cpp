@@ -1,6 +1,7 @@
 #include "TileMap.h"
 
 #include "TileMapLayer.h"
+#include "TileSize.h"
 
 #include <algorithm>
 #include <cmath>

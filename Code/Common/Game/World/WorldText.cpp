@@ -9,7 +9,7 @@ namespace zov {
 WorldText::WorldText(std::shared_ptr<const WorldTextDefinition> definition)
     : Entity(EntityType::WorldText), m_definition(std::move(definition))
 {
-    ASSERT_RELEASE(m_definition != nullptr, "A world text needs a definition");
+    ASSERT_PROGRAMMER(m_definition != nullptr, "A world text needs a definition");
     const WorldTextDefinition& def = *m_definition;
     if (!def.m_textStringId.empty()) {
         m_text = LocalizationHandler::GetTextOrKey(def.m_textStringId);

@@ -22,6 +22,7 @@
 #include "Simulator.h"
 #include "TileMap.h"
 #include "TileMapLayer.h"
+#include "TileSize.h"
 #include "WorldState.h"
 
 #include <algorithm>
@@ -174,7 +175,7 @@ void MiniMapRenderer::DrawStaticIcons(ITextureBatch& batch, const MiniMapTileMap
         // One texture pixel is 1/18 of a tile across and 1/9 down.
         const fpVector2 scale(entry.texelsPerTile.x / kMiniMapTileTexelsX, entry.texelsPerTile.y / kMiniMapTileTexelsY);
         const fpVector2 at = object->m_physics.GetPosition() - mapPosition;
-        const fpVector2 position(at.x / 120.0f * entry.texelsPerTile.x, at.y / 60.0f * entry.texelsPerTile.y);
+        const fpVector2 position(at.x / kTileWidth * entry.texelsPerTile.x, at.y / kTileHeight * entry.texelsPerTile.y);
         const fpVector2 pivot(texture.rect.w * 0.5f, texture.rect.h);
         batch.DrawScaled(texture, position, 0xffffffffu, 0xffffffffu, pivot, 0.0f, 0.0f, scale, 0);
     }
@@ -320,7 +321,7 @@ void MiniMapRenderer::RenderMoveDestination(RenderContext& context, const fpVect
         return;
     }
     const float unit = GetUnit();
-    const fpVector2 at(static_cast<float>(tile.x) * 120.0f + 60.0f, static_cast<float>(tile.y) * 60.0f + 60.0f);
+    const fpVector2 at = TileFloorCentre(tile);
     const fpVector2 pivot(m_iconMarker.rect.w * 0.5f, m_iconMarker.rect.h);
     context.quads->DrawScaled(m_iconMarker, fpVector2(at.x * unit + origin.x, at.y * unit + origin.y), color, color,
                               pivot, 0.0f, 0.0f, fpVector2(m_scale, m_scale), 0);

@@ -99,8 +99,8 @@ protected:
     GameObject& Place(const char* name, const iVector2& cell)
     {
         const iVector2 tile = ActorTestShip::Tile(cell);
-        const fpVector2 bottom((float(tile.x) + 0.5f) * TacticsCursor::kTileWidth,
-                               (float(tile.y) + 1.0f) * TacticsCursor::kTileHeight);
+        const fpVector2 bottom((float(tile.x) + 0.5f) * kTileWidth,
+                               (float(tile.y) + 1.0f) * kTileHeight);
         GameObject* object = m_mission.simulator.GetEntitySimulator().SpawnGameObject(bottom, name, false);
         EXPECT_NE(object, nullptr) << name;
         return *object;
@@ -270,8 +270,8 @@ TEST(ActionRoamRun, AClickedConsoleIsWalkedToAndUsedOnArrival)
     const iVector2 consoleCell{4, 6};
     const iVector2 tile = ActorTestShip::Tile(consoleCell);
     GameObject* console =
-        simulator.GetEntitySimulator().SpawnGameObject(fpVector2((float(tile.x) + 0.5f) * TacticsCursor::kTileWidth,
-                                                                 (float(tile.y) + 1.0f) * TacticsCursor::kTileHeight),
+        simulator.GetEntitySimulator().SpawnGameObject(fpVector2((float(tile.x) + 0.5f) * kTileWidth,
+                                                                 (float(tile.y) + 1.0f) * kTileHeight),
                                                        "rt_console", false);
     ASSERT_NE(console, nullptr);
 

@@ -47,8 +47,9 @@ constexpr const char* kSimulatorTestActors = R"(<Root>
     <Actor><Name>sim_raider</Name><Faction>pirates</Faction><HitPoints>4</HitPoints></Actor>
 </Root>)";
 
-// Stands in for the game's posed characters: its two ticks are update steps 36 and 39,
-// after the first flush and before the last, so a test can act and look between them.
+// Stands in for the game's posed characters: it ticks in the posed characters' update
+// and late update, which come after the flush that follows the physics and projectile
+// steps and before the frame's last flush, so a test can act and look between them.
 class ProbeCharacters : public RigidCharacterSimulator
 {
 public:
@@ -267,7 +268,9 @@ TEST_F(SimulatorTest, RoamingWalkStopsOnlyWhenTheBlockingLevelTurnsOn)
     }
 }
 
-TEST_F(SimulatorTest, AMissingMemberFailsAReleaseAssertion)
+// Using the simulator before Init is our own code's mistake, not bad data: it stops a
+// test or debug run with the programmer's report.
+TEST_F(SimulatorTest, AMissingMemberIsAProgrammersMistake)
 {
     GameContext context{std::make_shared<Persistent>()};
     WorldState world{&context};
@@ -279,10 +282,10 @@ TEST_F(SimulatorTest, AMissingMemberFailsAReleaseAssertion)
         [&] { simulator.GetRigidCharacterSimulator(); },
     };
     for (const auto& use : uses) {
-        EXPECT_NE(test::ReleaseErrorText(use), "");
+        EXPECT_DEATH(use(), "Programmer error: simulator member used before Init");
     }
     FrameTime frame;
-    EXPECT_NE(test::ReleaseErrorText([&] { simulator.Update(frame); }), "");
+    EXPECT_DEATH(simulator.Update(frame), "Programmer error: simulator member used before Init");
 }
 
 TEST_F(SimulatorTest, InitAndEveryUpdateClearTheContextsBusyFlag)
