@@ -104,9 +104,15 @@ TEST_F(QuillmarchNewPlayerTest, PlaysANewVoyageWithoutDebugSwitchesThroughAnAban
     ASSERT_GE(images.size(), static_cast<size_t>(updates / kFramesPerImage - 1)) << voyage.output;
     const auto image = [&images](int update) { return test::CaptureAt(images, update, kFramesPerImage); };
 
+    // The console by a click: the map shows before the click on the bar's node.
+    constexpr test::PixelBox kWhole{0, 0, kWidth, kHeight};
+    const int barNode = test::ScriptedInputAfter(script, "# The bar's node").update;
+    ASSERT_GT(barNode, kFramesPerImage) << script;
+    EXPECT_GT(test::PixelsIn(image(barNode - kFramesPerImage), kWhole, test::IsMissionMarkerRed), 5)
+        << image(barNode - kFramesPerImage) << ": the click on the console did not open the map";
+
     // The console by E: before the key the captain stands on his deck, lit; after it the
     // map shows its mission markers and no deck.
-    constexpr test::PixelBox kWhole{0, 0, kWidth, kHeight};
     const int consoleKey = test::ScriptedInputAfter(script, "# The console by E").update;
     ASSERT_GT(consoleKey, kFramesPerImage) << script;
     EXPECT_GT(test::PixelsIn(image(consoleKey - kFramesPerImage), kWhole, test::IsTileGreen), 300)
