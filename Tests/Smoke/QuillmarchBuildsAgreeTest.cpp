@@ -65,7 +65,8 @@ INSTANTIATE_TEST_SUITE_P(Scripts, QuillmarchBuildsAgreeTest,
                                                        "-seed 19 -set Debug.SetEncounter encounter_first", 600},
                                            AgreeingRun{"BarVisit", "bar_visit.inputs",
                                                        "-seed 1 -set Debug.SetEncounter encounter_bar", 100},
-                                           AgreeingRun{"SpaceMap", "space_map.inputs", "-seed 1", 100}),
+                                           AgreeingRun{"SpaceMap", "space_map.inputs", "-seed 1", 100},
+                                           AgreeingRun{"NewPlayer", "new_player.inputs", "-seed 5", 700}),
                          [](const ::testing::TestParamInfo<AgreeingRun>& run) { return run.param.name; });
 
 } // namespace
