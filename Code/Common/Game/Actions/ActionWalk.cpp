@@ -21,6 +21,7 @@
 #include "WorldState.h"
 #include "mapped_const_string_ref.h"
 
+#include <algorithm>
 #include <string_view>
 #include <vector>
 
@@ -32,6 +33,27 @@ namespace {
 constexpr int32_t kWalkRangeBlockLimit = 1;
 // The cursor's stand-tile mask for planning, the same as its snapped area uses.
 constexpr uint32_t kWalkStandMask = 1;
+
+// How far a box must reach into a tile to stand in it. The physics query also reports
+// boxes that only touch the tile within the contact slop (about 2.4 units), so a door
+// exactly one tile wide would count for the tiles on both sides of it.
+constexpr float kWalkTileEdgeSlop = 4.0f;
+
+// Whether the object's box reaches into the tile by more than the slop on both axes (a
+// box thinner than twice the slop needs to reach half its size).
+bool StandsInTile(const GameObject& object, const iVector2& tile)
+{
+    const fpVector2 position = object.m_physics.GetPosition();
+    const fpRect& box = object.m_physics.m_bounds;
+    const auto reaches = [](float low, float size, float tileLow, float tileSize) {
+        const float overlap = std::min(low + size, tileLow + tileSize) - std::max(low, tileLow);
+        return overlap > 0.0f && overlap >= std::min(kWalkTileEdgeSlop, size * 0.5f);
+    };
+    return reaches(position.x + box.x, box.w, static_cast<float>(tile.x) * TacticsCursor::kTileWidth,
+                   TacticsCursor::kTileWidth) &&
+           reaches(position.y + box.y, box.h, static_cast<float>(tile.y) * TacticsCursor::kTileHeight,
+                   TacticsCursor::kTileHeight);
+}
 
 std::string WalkRefusalText()
 {
@@ -109,6 +131,10 @@ bool ActionWalk::PlanPathToObject(ActionContext& context, const iVector2& tile)
     std::vector<GameObject*> objects;
     simulator.GetPhysicsSimulator().GetGameObjectsInTile(tile, objects);
     for (const GameObject* object : objects) {
+        // A click on the floor beside a door or crate walks there; it does not use them.
+        if (!StandsInTile(*object, tile)) {
+            continue;
+        }
         const uint32_t objectId = object->m_id;
         if (!interactions.RequestInteraction(actor.m_id, objectId, InteractionType::kUse, true)) {
             continue;
