@@ -33,7 +33,7 @@ void BM_AimPreviewOfOneActor(benchmark::State& state)
     ActorSimulator& actors = mission.simulator.GetActorSimulator();
     actors.SetWeapon(shooter, "launcher_shell");
     shooter.m_aimRig.height = 45.0f;
-    shooter.m_aiming = true;
+    shooter.m_aim.m_aiming = true;
     ActorAimingSimulator& aiming = actors.GetAiming();
 
     int64_t points = 0;
@@ -41,7 +41,7 @@ void BM_AimPreviewOfOneActor(benchmark::State& state)
     int64_t updates = 0;
     for (auto _ : state) {
         // A lob across the room, sweeping up and down a little.
-        shooter.m_aimAngle = -0.4f + 0.2f * std::sin(static_cast<float>(updates) * 0.05f);
+        shooter.m_aim.m_aimAngle = -0.4f + 0.2f * std::sin(static_cast<float>(updates) * 0.05f);
         const auto start = std::chrono::steady_clock::now();
         aiming.UpdatePreview(shooter);
         const auto stop = std::chrono::steady_clock::now();

@@ -45,7 +45,7 @@ public:
         WorldState& world = m_base.World();
         world.m_characterSimulator = std::make_unique<RigidCharacterSimulator>(
             std::make_shared<test::StillRigFactory>(test::MakeStillRig({{"root", 0.0f, 0.0f}})), world, nullptr);
-        world.m_cameraView.m_visibleRect = fpRect(-100.0f, -100.0f, 2800.0f, 900.0f);
+        world.m_tacticsCamera.m_view.m_visibleRect = fpRect(-100.0f, -100.0f, 2800.0f, 900.0f);
         m_base.RegisterAll();
         for (TileMap* map : {m_base.playerShip, m_base.ship}) {
             m_visualizer->OnEntityAdded(*map);

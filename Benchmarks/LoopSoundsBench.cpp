@@ -99,7 +99,7 @@ public:
     {
         // The camera drifts, so loops keep moving and some cross the range each update.
         camera += 7.0f;
-        world.m_cameraView.m_centre = fpVector2(std::sin(camera * 0.01f) * 300.0f, 0.0f);
+        world.m_tacticsCamera.m_view.m_centre = fpVector2(std::sin(camera * 0.01f) * 300.0f, 0.0f);
         sounds->Update(1.0f / 60.0f);
     }
 

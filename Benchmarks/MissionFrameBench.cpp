@@ -143,8 +143,8 @@ public:
     size_t CountVisibleUsable()
     {
         std::vector<GameObject*> found;
-        m_simulator.GetPhysicsSimulator().GetInteractiveObjectsInRect(m_mission.World().m_cameraView.m_visibleRect,
-                                                                      found);
+        m_simulator.GetPhysicsSimulator().GetInteractiveObjectsInRect(
+            m_mission.World().m_tacticsCamera.m_view.m_visibleRect, found);
         return found.size();
     }
     bool HasCurrentActor() { return m_mission.World().GetCurrentActor() != nullptr; }
@@ -179,7 +179,10 @@ public:
     }
     // The tactics camera sets the view in every frame; the glow step alone runs in a view
     // of the whole ship, so every object is queried.
-    void ViewWholeShip() { m_mission.World().m_cameraView.m_visibleRect = fpRect(0.0f, -600.0f, 4000.0f, 2000.0f); }
+    void ViewWholeShip()
+    {
+        m_mission.World().m_tacticsCamera.m_view.m_visibleRect = fpRect(0.0f, -600.0f, 4000.0f, 2000.0f);
+    }
     void GlowStep() { m_simulator.GetInteractionSimulator().Update(m_time); }
     // What the frame does after its steps: the glows spawned or removed take effect.
     void FlushEntities()

@@ -27,7 +27,7 @@ class DebrisWorld
 public:
     DebrisWorld()
     {
-        m_test.World().m_cameraView.m_visibleRect = fpRect(0.0f, 0.0f, 4800.0f, 600.0f);
+        m_test.World().m_tacticsCamera.m_view.m_visibleRect = fpRect(0.0f, 0.0f, 4800.0f, 600.0f);
         m_test.World().m_physicsWorld.GetWorld()->SetGravity(b2Vec2(0.0f, 10.0f));
         TileMap* third =
             m_test.AddEntity(test::MakeTestShip(m_test.GetTileset(), iVector2(24, 0), test::TestWorld::ShipRows()));

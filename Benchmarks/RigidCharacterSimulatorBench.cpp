@@ -98,7 +98,7 @@ void BM_RigidCharacterSimulatorUpdate(benchmark::State& bench)
 
     GameContext context(std::make_shared<Persistent>());
     WorldState world(&context);
-    world.m_cameraView.m_visibleRect = fpRect(-100.0f, -400.0f, 12200.0f, 800.0f);
+    world.m_tacticsCamera.m_view.m_visibleRect = fpRect(-100.0f, -400.0f, 12200.0f, 800.0f);
     RigidCharacterSimulator characters(std::make_shared<BenchFactory>(), world, nullptr);
     std::vector<std::unique_ptr<Actor>> list;
     std::vector<GraphNode> nodes(kBenchActors);

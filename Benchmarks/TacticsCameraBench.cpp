@@ -41,7 +41,7 @@ void BM_TacticsCameraFollowingBurst(benchmark::State& state)
     mission.Context().SetState(GameState::Tactics);
     WorldState& world = mission.World();
     world.m_sequenceQueue.m_sequences.clear();
-    world.m_cameraView.m_viewport = fpRect(0.0f, 0.0f, 1280.0f, 720.0f);
+    world.m_tacticsCamera.m_view.m_viewport = fpRect(0.0f, 0.0f, 1280.0f, 720.0f);
 
     Actor& shooter = *mission.crew[0];
     test::Turns(world).m_activeActors = {shooter.m_id};

@@ -132,7 +132,7 @@ public:
 
         // The tactics camera derives the view from these at every step.
         const fpVector2 centre(kTileW * 38.0f, kTileH * 39.0f);
-        world.m_cameraView.m_viewport = fpRect(0.0f, 0.0f, 1920.0f, 1080.0f);
+        world.m_tacticsCamera.m_view.m_viewport = fpRect(0.0f, 0.0f, 1920.0f, 1080.0f);
         world.m_tacticsCamera.m_cameraTarget = centre;
         world.m_tacticsCamera.m_focus = centre;
         Random random(2026, 12);

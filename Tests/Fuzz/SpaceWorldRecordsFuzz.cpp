@@ -13,6 +13,7 @@
 #include "SpaceActor.h"
 #include "SpaceActorDefinition.h"
 #include "SpaceWorld.h"
+#include "SpaceWorldAccess.h"
 
 #include <pugixml.hpp>
 
@@ -86,7 +87,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     SpaceActor& ship = world.CreateActor(fpVector2(), "player_ship");
     ship.m_angle = 1.5f;
     world.SetPlayerShip(ship.GetId());
-    world.m_cameraPan.m_duration = 2.0f;
+    test::SpaceWorldAccess::Pan(world).m_duration = 2.0f;
 
     bool loaded = true;
     if (mode == 1 || mode == 3) {

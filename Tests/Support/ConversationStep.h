@@ -50,7 +50,7 @@ PushConversationStep(WorldState& world, std::vector<std::shared_ptr<const Dialog
     step->m_entryIndex = 0;
     step->m_lineIndex = 0;
     world.m_sequenceQueue.m_sequences = {step};
-    world.m_cameraView.m_centre = step->m_camera.m_to;
+    world.m_tacticsCamera.m_view.m_centre = step->m_camera.m_to;
     return step;
 }
 

@@ -179,7 +179,7 @@ public:
         TurnRecord& turns = Turns(*m_world);
         turns.m_activeActors = {m_actor->m_id};
         turns.m_currentActorIndex = 0;
-        m_world->m_tacticsCursor.m_atTarget = true;
+        m_world->m_tacticsCamera.m_cursor.m_atTarget = true;
         return *m_actor;
     }
 

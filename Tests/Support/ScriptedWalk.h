@@ -50,7 +50,7 @@ inline ScriptedWalkResult RunScriptedWalk(ActorTestShipMission& mission, const s
     WorldState& world = mission.World();
     Simulator& simulator = mission.simulator;
     Actor& captain = *mission.fixture.captain;
-    world.m_cameraView.m_inverseViewMatrix = Matrix4::Identity();
+    world.m_tacticsCamera.m_view.m_inverseViewMatrix = Matrix4::Identity();
     test::Turns(world).m_turnOrder = {world.GetPlayerFaction()};
     test::Turns(world).m_currentFactionIndex = 0;
     test::Turns(world).m_activeActors = {captain.m_id};
@@ -82,7 +82,7 @@ inline ScriptedWalkResult RunScriptedWalk(ActorTestShipMission& mission, const s
         }
         input.GetPointerState().Update(input);
         // The tactics camera moves the view every update; taps stay in world units.
-        world.m_cameraView.m_inverseViewMatrix = Matrix4::Identity();
+        world.m_tacticsCamera.m_view.m_inverseViewMatrix = Matrix4::Identity();
         simulator.HandleInput(input);
         input.EndStep();
         simulator.Update(frame);

@@ -21,6 +21,7 @@
 #include "SpaceWorld.h"
 #include "SystemComponents.h"
 #include "TempBundle.h"
+#include "SpaceWorldAccess.h"
 
 #include <cstdint>
 #include <memory>
@@ -139,7 +140,7 @@ public:
         m_context = std::make_unique<GameContext>(std::make_shared<Persistent>());
         m_context->GetSpaceMap().Load(map);
         m_world = std::make_unique<SpaceWorld>(m_context.get());
-        m_world->m_camera.m_visibleRect = view;
+        test::SpaceWorldAccess::Camera(*m_world).m_visibleRect = view;
     }
 
     ~SpaceVisualsScene()

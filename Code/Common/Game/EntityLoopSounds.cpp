@@ -165,7 +165,7 @@ void EntityLoopSounds::OnCutsceneFinished()
 void EntityLoopSounds::Update(float seconds)
 {
     if (m_worldSpace) {
-        const fpVector2& camera = m_world.m_cameraView.m_centre;
+        const fpVector2& camera = m_world.m_tacticsCamera.m_view.m_centre;
         m_worldSpace->SetListener(fpVector3(camera.x, camera.y, kListenerHeight), Quaternion());
         m_worldSpace->SetAttenuation(kFalloffNear, kFalloffFar, kFalloffNearVolume, kFalloffFarVolume);
         m_worldSpace->Update();
@@ -208,7 +208,7 @@ void EntityLoopSounds::UpdateLoops()
     }
     const GameContext& context = *m_world.GetContext();
     const float spaceFactor = context.IsSpaceMapOpen() ? Constants::GetDefault().m_constantSoundsSpaceFactor : 1.0f;
-    const fpVector2& camera = m_world.m_cameraView.m_centre;
+    const fpVector2& camera = m_world.m_tacticsCamera.m_view.m_centre;
     for (auto& [id, loop] : m_loops) {
         const Entity* entity = m_world.FindEntity(id);
         if (entity == nullptr) {

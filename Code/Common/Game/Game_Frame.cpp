@@ -95,9 +95,9 @@ void Game::Update(const FrameTime& frame)
 
     if (GetScreenCount() > 0) {
         const ScreenLayout& screen = GetScreenLayout(0);
-        m_world->m_cameraView.m_viewport = screen.visibleRect;
+        m_world->m_tacticsCamera.m_view.m_viewport = screen.visibleRect;
     }
-    m_world->m_cameraView.Update();
+    m_world->m_tacticsCamera.m_view.Update();
 
     if (m_userInterface->IsPausing()) {
         m_simulator->GetPhysicsSimulator().CollectActiveObjects();
@@ -115,7 +115,7 @@ void Game::Update(const FrameTime& frame)
     }
 
     // The prompt strip's world prompts stand above the acting crew member.
-    m_context->m_worldViewRect = m_world->m_cameraView.m_visibleRect;
+    m_context->m_worldViewRect = m_world->m_tacticsCamera.m_view.m_visibleRect;
     if (const Actor* acting = m_world->GetCurrentActor()) {
         const PhysicsObject& body = acting->m_physics;
         m_context->m_promptAnchor = fpVector2(body.m_position.x + body.m_bounds.x + body.m_bounds.w * 0.5f,
@@ -290,7 +290,7 @@ void Game::Render(RenderContext& context)
     // outline) show only while the debug drawing is switched on.
     if (context.screenIndex == 0 && IsDebugToggleOn(kDebugDrawToggle)) {
         if (auto* draw = dynamic_cast<DebugDraw*>(FindGameDebugDraw())) {
-            draw->SetCamera(m_world->m_cameraView.m_visibleRect);
+            draw->SetCamera(m_world->m_tacticsCamera.m_view.m_visibleRect);
             draw->Render(context);
         }
     }

@@ -219,19 +219,19 @@ AimTurn TurnAimTowardsTarget(const FrameTime& time, Actor& actor)
     const float barrier = actor.GetActorDefinition().m_simpleAimAngleBarrier;
     float delta = 0.0f;
     if (std::isinf(barrier)) {
-        delta = AngleDelta(actor.m_aimAngle, actor.m_targetAimAngle);
+        delta = AngleDelta(actor.m_aim.m_aimAngle, actor.m_aim.m_targetAimAngle);
     } else {
         // Measured from the barrier, the turn never crosses it.
         const float reference = std::atan2(actor.m_facing.y, actor.m_facing.x) + barrier * kPi / 180.0f;
-        delta = WrapAngle(actor.m_targetAimAngle - reference) - WrapAngle(actor.m_aimAngle - reference);
+        delta = WrapAngle(actor.m_aim.m_targetAimAngle - reference) - WrapAngle(actor.m_aim.m_aimAngle - reference);
     }
     const float magnitude = std::fabs(delta);
     const float step = std::clamp(10.0f * magnitude, 2.0f, 8.0f) * time.m_step;
     if (step > magnitude) {
-        actor.m_aimAngle = actor.m_targetAimAngle;
+        actor.m_aim.m_aimAngle = actor.m_aim.m_targetAimAngle;
         return {true, step};
     }
-    actor.m_aimAngle += std::copysign(step, delta);
+    actor.m_aim.m_aimAngle += std::copysign(step, delta);
     return {false, step};
 }
 

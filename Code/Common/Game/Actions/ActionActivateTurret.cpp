@@ -40,7 +40,7 @@ void ActionActivateTurret::Perform(const FrameTime&, ActionContext& context)
 {
     Actor& actor = *context.actor;
     if (m_waitingForAimTurn) {
-        if (std::fabs(actor.m_targetAimAngle - actor.m_aimAngle) <= kAimSettled) {
+        if (std::fabs(actor.m_aim.m_targetAimAngle - actor.m_aim.m_aimAngle) <= kAimSettled) {
             context.done = true;
             m_waitingForAimTurn = false;
         }
@@ -52,7 +52,7 @@ void ActionActivateTurret::Perform(const FrameTime&, ActionContext& context)
     }
     // The forced activation wakes the actor as a turret.
     context.simulator->GetInteractionSimulator().ActivateObject(actor.m_id, true);
-    m_waitingForAimTurn = actor.m_aimTurning;
+    m_waitingForAimTurn = actor.m_aim.m_aimTurning;
     if (!m_waitingForAimTurn) {
         context.done = true;
     }

@@ -134,15 +134,15 @@ void ActionFreeFire::OnSelect(ActionContext& context)
     m_reaim = false;
     m_fireRequestAge = kFreeFireInfinity;
 
-    actor.m_shot = ActorShotRecord{};
-    actor.m_shot.ammo = actors.GetAmmoCapacity(actor);
+    actor.m_aim.m_shot = ActorShotRecord{};
+    actor.m_aim.m_shot.ammo = actors.GetAmmoCapacity(actor);
     if (!m_weaponOverride.empty()) {
         actors.SetTemporaryWeapon(actor, m_weaponOverride);
     }
-    actor.m_waitingForAim = true;
+    actor.m_aim.m_waitingForAim = true;
     actor.m_shotsFired = 0;
-    actor.m_aiming = true;
-    actor.m_aimTimer = 0.0f;
+    actor.m_aim.m_aiming = true;
+    actor.m_aim.m_aimTimer = 0.0f;
     if (m_classChanged) {
         context.world->m_tacticsCamera.m_resetAimFilter = true;
     }
@@ -159,9 +159,9 @@ void ActionFreeFire::OnSelect(ActionContext& context)
     if (weapon != nullptr) {
         // The perform hooks run before the first shot: the flanker's split must see
         // this weapon's projectiles, not the previous shot's.
-        actor.m_shotProjectileCount = std::max(weapon->m_projectileCount, 1);
+        actor.m_aim.m_shotProjectileCount = std::max(weapon->m_projectileCount, 1);
     }
-    if (weapon != nullptr && !weapon->m_aimSound.empty() && !actor.m_chargeHeld) {
+    if (weapon != nullptr && !weapon->m_aimSound.empty() && !actor.m_aim.m_chargeHeld) {
         context.world->PlaySoundAtEntity(weapon->m_aimSound, actor, 1.0f, 1.0f);
     }
     if (m_classChanged) {
@@ -176,13 +176,13 @@ void ActionFreeFire::OnSelect(ActionContext& context)
 void ActionFreeFire::ResetAimPoint(ActionContext& context) const
 {
     Actor& actor = *context.actor;
-    if (actor.m_aimPointSet) {
+    if (actor.m_aim.m_aimPointSet) {
         return;
     }
-    const float angle = actor.NormalizeAimAngle(actor.m_targetAimAngle);
+    const float angle = actor.NormalizeAimAngle(actor.m_aim.m_targetAimAngle);
     const fpVector2 pivot = OffsetUpward(actor.m_physics.GetPosition(), actor.m_aimRig.height);
-    actor.m_aimPoint = fpVector2(pivot.x + kFreeFireAimPointDistance * std::cos(angle),
-                                 pivot.y + kFreeFireAimPointDistance * std::sin(angle));
+    actor.m_aim.m_aimPoint = fpVector2(pivot.x + kFreeFireAimPointDistance * std::cos(angle),
+                                       pivot.y + kFreeFireAimPointDistance * std::sin(angle));
 }
 
 bool ActionFreeFire::CanPointerAim(ActionContext& context) const
@@ -223,7 +223,7 @@ void ActionFreeFire::NextBurstAngle(ActionContext& context)
         m_burstTargetAngle = m_burstAngles[static_cast<size_t>(m_burstIndex)];
         // A zero interval jumps at the next shot anyway; no speed is needed to glide.
         m_burstAngleSpeed =
-            m_burstTimer > 0.0f ? (m_burstTargetAngle - context.actor->m_aimAngle) / m_burstTimer : 0.0f;
+            m_burstTimer > 0.0f ? (m_burstTargetAngle - context.actor->m_aim.m_aimAngle) / m_burstTimer : 0.0f;
         ++m_burstIndex;
     }
 }
@@ -289,14 +289,14 @@ bool ActionFreeFire::HandleInput(UserInput& input, ActionContext& context)
     }
 
     const PointerState& pointer = input.GetPointerState();
-    const fpVector2 p = world.m_cameraView.ScreenToWorld(pointer.GetPosition());
+    const fpVector2 p = world.m_tacticsCamera.m_view.ScreenToWorld(pointer.GetPosition());
     const MenuDefinition* menu = FreeFireMenu();
     const bool mouseControl = menu == nullptr || menu->m_aimMouseControl;
     // Only a click starts the delay; restarting it here, every update of a pointer aim,
     // would keep it from ever running out.
     if (mouseControl && world.m_actionDelay > 0.0f) {
         world.m_tacticsCamera.m_aimHandleShown = CanPointerAim(context);
-        if (!world.m_tacticsCamera.m_aimHandleShown && !actor.m_aimPointSet) {
+        if (!world.m_tacticsCamera.m_aimHandleShown && !actor.m_aim.m_aimPointSet) {
             ResetAimPoint(context);
         }
     }
@@ -305,30 +305,30 @@ bool ActionFreeFire::HandleInput(UserInput& input, ActionContext& context)
     bool used = false;
     if (world.m_tacticsCamera.m_aimHandleShown) {
         if (!pointer.IsDown()) {
-            actor.m_aimDragging = false;
+            actor.m_aim.m_aimDragging = false;
         }
-        const float radius = kAimHandleRadius * actor.m_aimHandleScale;
-        const bool hovered = (p - actor.m_aimPoint).LengthSquared() < radius * radius;
+        const float radius = kAimHandleRadius * actor.m_aim.m_aimHandleScale;
+        const bool hovered = (p - actor.m_aim.m_aimPoint).LengthSquared() < radius * radius;
         world.m_tacticsCamera.m_aimHandleHovered = hovered && !(menu != nullptr && menu->m_noAimGizmoMouseHover);
         if (pointer.IsTap() && hovered) {
             context.simulator->GetActorSimulator().GetActions().PressCurrentActionButton(actor);
             return true;
         }
-        if (pointer.WasPressed() && !actor.m_aimDragging && hovered) {
-            actor.m_aimGrabOffset = p - actor.m_aimPoint;
-            actor.m_aimPointSet = true;
-            actor.m_aimDragging = true;
+        if (pointer.WasPressed() && !actor.m_aim.m_aimDragging && hovered) {
+            actor.m_aim.m_aimGrabOffset = p - actor.m_aim.m_aimPoint;
+            actor.m_aim.m_aimPointSet = true;
+            actor.m_aim.m_aimDragging = true;
             m_lastPointerWorld = p;
         }
-        if (actor.m_aimDragging) {
+        if (actor.m_aim.m_aimDragging) {
             world.m_tacticsCamera.m_manualCamera = true;
-            actor.m_aimPoint = p - actor.m_aimGrabOffset;
-            const fpRect& view = world.m_cameraView.m_visibleRect;
+            actor.m_aim.m_aimPoint = p - actor.m_aim.m_aimGrabOffset;
+            const fpRect& view = world.m_tacticsCamera.m_view.m_visibleRect;
             const float left = view.x + kFreeFireEdgeMargin;
             const float top = view.y + kFreeFireEdgeMargin;
             const float right = view.x + view.w - kFreeFireEdgeMargin;
             const float bottom = view.y + view.h - kFreeFireEdgeMargin;
-            const fpVector2& point = actor.m_aimPoint;
+            const fpVector2& point = actor.m_aim.m_aimPoint;
             const float beyond = std::max({left - point.x, point.x - right, top - point.y, point.y - bottom, 0.0f});
             if (beyond > 0.0f) {
                 const fpVector2 centre((left + right) * 0.5f, (top + bottom) * 0.5f);
@@ -337,20 +337,20 @@ bool ActionFreeFire::HandleInput(UserInput& input, ActionContext& context)
                 away = length > 0.0f ? away * (1.0f / length) : fpVector2(0.0f, 0.0f);
                 m_edgePan = away * std::clamp(beyond / kFreeFireEdgeMargin, 0.0f, 1.0f);
             }
-            aiming.AimAt(actor, actor.m_aimPoint);
+            aiming.AimAt(actor, actor.m_aim.m_aimPoint);
             used = true;
         }
     }
     if (pointer.IsTap() && CanPointerAim(context)) {
         world.m_tacticsCamera.m_manualCamera = true;
         world.m_tacticsCamera.m_aimHandleShown = true;
-        actor.m_aimPoint = p;
-        actor.m_aimGrabOffset = fpVector2(0.0f, 0.0f);
-        actor.m_aimPointSet = true;
-        actor.m_aimDragging = true;
+        actor.m_aim.m_aimPoint = p;
+        actor.m_aim.m_aimGrabOffset = fpVector2(0.0f, 0.0f);
+        actor.m_aim.m_aimPointSet = true;
+        actor.m_aim.m_aimDragging = true;
         m_lastPointerWorld = p;
         world.StartActionDelay();
-        aiming.AimAt(actor, actor.m_aimPoint);
+        aiming.AimAt(actor, actor.m_aim.m_aimPoint);
         return true;
     }
     return used;
@@ -358,7 +358,7 @@ bool ActionFreeFire::HandleInput(UserInput& input, ActionContext& context)
 
 void ActionFreeFire::OnActionButton(ActionContext& context)
 {
-    if (context.actor->m_aiming) {
+    if (context.actor->m_aim.m_aiming) {
         m_fireRequestAge = 0.0f;
     }
 }
@@ -366,13 +366,13 @@ void ActionFreeFire::OnActionButton(ActionContext& context)
 void ActionFreeFire::Confirm(ActionContext& context)
 {
     Actor& actor = *context.actor;
-    const float angle = actor.m_chargeHeld ? actor.m_chargedAimAngle : actor.m_aiOrder.aimAngle;
+    const float angle = actor.m_aim.m_chargeHeld ? actor.m_aim.m_chargedAimAngle : actor.m_aiOrder.aimAngle;
     fpVector2 facing = actor.m_facing;
-    float bodyAngle = actor.m_targetAimAngle;
+    float bodyAngle = actor.m_aim.m_targetAimAngle;
     ActorAimingSimulator::SplitAimAngle(actor, facing, bodyAngle, angle);
     actor.m_facing.x = facing.x;
-    actor.m_targetAimAngle = bodyAngle;
-    actor.m_aimTurning = true;
+    actor.m_aim.m_targetAimAngle = bodyAngle;
+    actor.m_aim.m_aimTurning = true;
 }
 
 void ActionFreeFire::UpdateStickAim(float dt, ActionContext& context)
@@ -400,7 +400,7 @@ void ActionFreeFire::UpdateStickAim(float dt, ActionContext& context)
     }
     world.m_tacticsCamera.m_stickAimHold = 0.5f;
 
-    const float target = actor.m_targetAimAngle;
+    const float target = actor.m_aim.m_targetAimAngle;
     const float distance = std::fabs(average - target);
     const float factor = distance < 0.3f ? (distance / 0.3f) * (distance / 0.3f) * 1.5f
                                          : std::min(6.0f, (distance - 0.3f + 1.0f) * (distance - 0.3f + 1.0f) * 2.2f);
@@ -410,7 +410,7 @@ void ActionFreeFire::UpdateStickAim(float dt, ActionContext& context)
     if (step < distance) {
         next = target + (average > target ? step : -step);
     }
-    actor.m_targetAimAngle = FreeFireClampAim(next);
+    actor.m_aim.m_targetAimAngle = FreeFireClampAim(next);
     if (std::fabs(actor.m_facing.x - oldFacing) > 1e-5f) {
         world.m_tacticsCamera.m_resetAimFilter = true;
     }
@@ -421,19 +421,19 @@ void ActionFreeFire::UpdatePlayerAim(float dt, ActionContext& context)
     Actor& actor = *context.actor;
     WorldState& world = *context.world;
     world.m_tacticsCamera.m_cameraOffset += m_edgePan * (kFreeFireEdgePanSpeed * dt);
-    if (actor.m_aimDragging) {
-        actor.m_aimPoint += m_edgePan * (kFreeFireEdgePanSpeed * dt);
+    if (actor.m_aim.m_aimDragging) {
+        actor.m_aim.m_aimPoint += m_edgePan * (kFreeFireEdgePanSpeed * dt);
     }
     if (m_stickAim.x != 0.0f || m_stickAim.y != 0.0f) {
         UpdateStickAim(dt, context);
     } else {
         m_aimSensitivity = FreeFireSetting("Game.AimSensitivity");
         if (m_keyAim != 0.0f) {
-            actor.m_keyAimRamp = std::min(actor.m_keyAimRamp + dt, kFreeFireKeyRampMax);
+            actor.m_aim.m_keyAimRamp = std::min(actor.m_aim.m_keyAimRamp + dt, kFreeFireKeyRampMax);
         } else {
-            actor.m_keyAimRamp = std::max(actor.m_keyAimRamp - 3.0f * dt, 0.0f);
+            actor.m_aim.m_keyAimRamp = std::max(actor.m_aim.m_keyAimRamp - 3.0f * dt, 0.0f);
         }
-        const float ramp = actor.m_keyAimRamp;
+        const float ramp = actor.m_aim.m_keyAimRamp;
         float factor = 0.0f;
         if (ramp >= kFreeFireKeyRampKnee) {
             factor = (ramp - kFreeFireKeyRampKnee) * 2.0f / 0.37f + 1.0f;
@@ -441,8 +441,8 @@ void ActionFreeFire::UpdatePlayerAim(float dt, ActionContext& context)
             const float rise = std::clamp(ramp / kFreeFireKeyRampKnee, 0.0f, 1.0f);
             factor = rise * rise;
         }
-        actor.m_targetAimAngle =
-            FreeFireClampAim(actor.m_targetAimAngle + (m_aimSensitivity + 0.4f) * m_keyAim * factor * dt);
+        actor.m_aim.m_targetAimAngle =
+            FreeFireClampAim(actor.m_aim.m_targetAimAngle + (m_aimSensitivity + 0.4f) * m_keyAim * factor * dt);
     }
 
     float sway = 0.0f;
@@ -453,22 +453,22 @@ void ActionFreeFire::UpdatePlayerAim(float dt, ActionContext& context)
         const float noise = SimplexNoise01(static_cast<float>(definition.m_aimShakeFrequency * clock));
         sway = definition.m_aimShakeAmplitude * (2.0f * noise - 1.0f);
     }
-    actor.m_aimSmoothingOffset *= std::pow(1e-7f, dt);
-    actor.m_aimAngle = FreeFireClampAim(actor.m_targetAimAngle + actor.m_aimSmoothingOffset + sway);
+    actor.m_aim.m_aimSmoothingOffset *= std::pow(1e-7f, dt);
+    actor.m_aim.m_aimAngle = FreeFireClampAim(actor.m_aim.m_targetAimAngle + actor.m_aim.m_aimSmoothingOffset + sway);
 }
 
 void ActionFreeFire::UpdateAIAim(float dt, ActionContext& context)
 {
     Actor& actor = *context.actor;
-    if (actor.m_aimTimer > 0.0f) {
-        actor.m_aimTimer -= dt;
-        if (actor.m_aimTimer <= 0.0f) {
+    if (actor.m_aim.m_aimTimer > 0.0f) {
+        actor.m_aim.m_aimTimer -= dt;
+        if (actor.m_aim.m_aimTimer <= 0.0f) {
             m_fireRequestAge = 0.0f;
         }
     }
-    if (actor.m_aimTimer <= 0.0f && std::fabs(actor.m_targetAimAngle - actor.m_aimAngle) <= 1e-5f) {
-        actor.m_aimTimer = std::max(actor.GetActorDefinition().m_aimHoldDelay, 0.01f);
-        actor.m_aimTurning = false;
+    if (actor.m_aim.m_aimTimer <= 0.0f && std::fabs(actor.m_aim.m_targetAimAngle - actor.m_aim.m_aimAngle) <= 1e-5f) {
+        actor.m_aim.m_aimTimer = std::max(actor.GetActorDefinition().m_aimHoldDelay, 0.01f);
+        actor.m_aim.m_aimTurning = false;
     }
 }
 
@@ -508,7 +508,7 @@ void ActionFreeFire::PlanBurst(Actor& actor, const WeaponDefinition& weapon)
     const float hi = std::max(weapon.m_rapidFire.m_angleOffsetMin, weapon.m_rapidFire.m_angleOffsetMax);
     const bool symmetric = weapon.m_rapidFire.m_angleReset || std::fabs((lo + hi) * 0.5f) < 1e-5f;
     Random& random = *GetGlobalRandom();
-    const float aim = actor.m_aimAngle;
+    const float aim = actor.m_aim.m_aimAngle;
     // A group of one has no pairs to widen over; its single shot takes the full offset.
     const float pairs = static_cast<float>(std::max(perGroup / 2, 1));
     for (int32_t group = 0; group < groupCount; ++group) {
@@ -540,10 +540,10 @@ void ActionFreeFire::UpdateSelected(const FrameTime& time, ActionContext& contex
     ActorAimingSimulator& aiming = actors.GetAiming();
     const float dt = time.m_step;
 
-    actor.m_aiming = true;
+    actor.m_aim.m_aiming = true;
     actor.SignalAnimation(m_reaim ? "reaim" : "aim");
-    actor.m_waitingForAim = m_waitingForAim;
-    actor.m_shot.ammo = actors.GetAmmoCapacity(actor);
+    actor.m_aim.m_waitingForAim = m_waitingForAim;
+    actor.m_aim.m_shot.ammo = actors.GetAmmoCapacity(actor);
     m_fireRequestAge += dt;
 
     if (!m_waitingForAim && !m_muzzleEffect.empty()) {
@@ -574,7 +574,7 @@ void ActionFreeFire::UpdateSelected(const FrameTime& time, ActionContext& contex
             return;
         }
         m_waitingForAim = false;
-        actor.m_waitingForAim = false;
+        actor.m_aim.m_waitingForAim = false;
         if (m_reaim) {
             ShowAimGuide(context);
         }
@@ -582,16 +582,16 @@ void ActionFreeFire::UpdateSelected(const FrameTime& time, ActionContext& contex
 
     aiming.UpdatePreview(actor);
     if (player) {
-        actor.m_muzzleClear = aiming.HasLineOfFire(actor);
+        actor.m_aim.m_muzzleClear = aiming.HasLineOfFire(actor);
     }
-    actor.m_fireAttempt = false;
+    actor.m_aim.m_fireAttempt = false;
     if (m_fireRequestAge >= kFireRequestTimeout) {
         ClearAimInput();
         return;
     }
     m_fireRequestAge = kFreeFireInfinity;
-    actor.m_fireAttempt = true;
-    if (player && !actor.m_muzzleClear) {
+    actor.m_aim.m_fireAttempt = true;
+    if (player && !actor.m_aim.m_muzzleClear) {
         ClearAimInput();
         return;
     }
@@ -606,16 +606,16 @@ void ActionFreeFire::UpdateSelected(const FrameTime& time, ActionContext& contex
         return;
     }
     if (weapon->m_charge) {
-        if (!actor.m_chargeHeld) {
+        if (!actor.m_aim.m_chargeHeld) {
             aiming.RemovePreview(actor);
-            actor.m_chargeHeld = true;
-            actor.m_chargedAimAngle = actor.GetAimAngle();
-            actor.m_aimTimer = 0.8f;
+            actor.m_aim.m_chargeHeld = true;
+            actor.m_aim.m_chargedAimAngle = actor.GetAimAngle();
+            actor.m_aim.m_aimTimer = 0.8f;
             actors.GetBarks().BarkCharging(actor);
             context.done = true;
             return;
         }
-        actor.m_chargeHeld = false;
+        actor.m_aim.m_chargeHeld = false;
         actor.m_poseRefresh = true;
     }
 
@@ -624,16 +624,16 @@ void ActionFreeFire::UpdateSelected(const FrameTime& time, ActionContext& contex
     if (burst) {
         NextBurstAngle(context);
     }
-    actor.m_shot.shots = m_burstShots;
+    actor.m_aim.m_shot.shots = m_burstShots;
     const DamageInfo damage = GetShotDamage(context);
     aiming.Fire(actor, &damage, GetFireTargetId(context), burst);
     if (weapon->m_extraCooldown > 0) {
         actor.m_cooldowns[m_id] = weapon->m_extraCooldown;
     }
-    actor.m_aiming = burst;
+    actor.m_aim.m_aiming = burst;
     ++actor.m_shotsFired;
     const float postDelay = actor.GetActorDefinition().m_attackPostDelay;
-    actor.m_aimTimer = postDelay != 0.0f ? postDelay : (burst ? 0.0f : 0.01f);
+    actor.m_aim.m_aimTimer = postDelay != 0.0f ? postDelay : (burst ? 0.0f : 0.01f);
     context.done = true;
     ClearAimInput();
 }
@@ -644,46 +644,46 @@ void ActionFreeFire::Perform(const FrameTime& time, ActionContext& context)
     ActorSimulator& actors = context.simulator->GetActorSimulator();
     const float dt = time.m_step;
     RemoveMuzzleEffect(context);
-    if (actor.m_aimTimer > 0.0f) {
-        actor.m_aimTimer -= dt;
+    if (actor.m_aim.m_aimTimer > 0.0f) {
+        actor.m_aim.m_aimTimer -= dt;
         return;
     }
-    if (actor.m_chargeHeld) {
+    if (actor.m_aim.m_chargeHeld) {
         context.done = true;
     } else if (!ActorAimingSimulator::IsShotInFlight(*context.world) && m_burstShots < 2) {
         context.done = true;
     }
     if (m_burstShots >= 2) {
         m_burstTimer -= dt;
-        actor.m_aimAngle += dt * m_burstAngleSpeed;
+        actor.m_aim.m_aimAngle += dt * m_burstAngleSpeed;
         if (m_burstTimer <= 0.0f) {
             const WeaponDefinition* weapon = FindWeapon(actor);
             m_burstTimer = weapon != nullptr ? GetBurstInterval(actor, *weapon) : 0.0f;
             --m_burstShots;
-            actor.m_aimAngle = m_burstTargetAngle;
+            actor.m_aim.m_aimAngle = m_burstTargetAngle;
             ActorAimingSimulator& aiming = actors.GetAiming();
             if (weapon != nullptr && aiming.HasLineOfFire(actor)) {
                 const DamageInfo damage = GetShotDamage(context);
                 aiming.Fire(actor, &damage, GetFireTargetId(context), true);
             }
             if (m_burstShots < 2) {
-                actor.m_aiming = false;
-                actor.m_aimDragging = false;
+                actor.m_aim.m_aiming = false;
+                actor.m_aim.m_aimDragging = false;
             } else {
                 NextBurstAngle(context);
             }
         }
-        actor.SignalAnimation(actor.m_aiming ? "reaim" : "fire");
+        actor.SignalAnimation(actor.m_aim.m_aiming ? "reaim" : "fire");
     }
-    actor.m_shot.ammo = actors.GetAmmoCapacity(actor);
-    if (actor.m_shotsFired < actor.m_shot.ammo) {
+    actor.m_aim.m_shot.ammo = actors.GetAmmoCapacity(actor);
+    if (actor.m_shotsFired < actor.m_aim.m_shot.ammo) {
         m_reaim = true;
         actor.SignalAnimation("reaim");
-        actor.m_aiming = true;
+        actor.m_aim.m_aiming = true;
     }
     if (context.done) {
-        context.repeat = !actor.m_chargeHeld && actor.m_shotsFired < actor.m_shot.ammo;
-        context.done = actor.m_chargeHeld || actor.m_shotsFired == 1;
+        context.repeat = !actor.m_aim.m_chargeHeld && actor.m_shotsFired < actor.m_aim.m_shot.ammo;
+        context.done = actor.m_aim.m_chargeHeld || actor.m_shotsFired == 1;
         context.cancelled = !context.done;
         m_waitingForAim = true;
         context.simulator->GetProjectileSimulator().ResetRicochetKill();
@@ -696,13 +696,13 @@ void ActionFreeFire::OnEnd(ActionContext& context)
     Actor& actor = *context.actor;
     ActorSimulator& actors = context.simulator->GetActorSimulator();
     const ActorDefinition& definition = actor.GetActorDefinition();
-    if (!actor.m_chargeHeld) {
+    if (!actor.m_aim.m_chargeHeld) {
         context.world->PlaySoundAtEntity(definition.m_endAimSound, actor, 1.0f, 1.0f);
     }
     actors.GetAiming().RemovePreview(actor);
-    actor.m_aiming = false;
-    actor.m_aimDragging = false;
-    actor.m_aimTurning = false;
+    actor.m_aim.m_aiming = false;
+    actor.m_aim.m_aimDragging = false;
+    actor.m_aim.m_aimTurning = false;
     RemoveMuzzleEffect(context);
 
     if (!definition.m_weaponSecondary.empty()) {
@@ -717,7 +717,7 @@ void ActionFreeFire::OnEnd(ActionContext& context)
         actors.SetTemporaryWeapon(actor, std::string_view());
     }
     if (actor.m_shotsFired > 0) {
-        actor.m_aimPointSet = false;
+        actor.m_aim.m_aimPointSet = false;
     }
     actor.m_shotsFired = 0;
 }

@@ -170,7 +170,7 @@ void ActionMelee::Perform(const FrameTime& time, ActionContext& context)
                 return;
             }
         }
-        actor.m_aiming = false;
+        actor.m_aim.m_aiming = false;
         context.done = true;
     } else if (m_attackTimer < kPunchOverrun) {
         // The punch animation should have ended long ago.

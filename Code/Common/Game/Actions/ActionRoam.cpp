@@ -219,7 +219,7 @@ void ActionRoam::ChooseDoorSide(ActionContext& context, const GameObject& door, 
     Path routeBelow;
     iVector2 standAbove = above;
     if (sideAbove) {
-        if (const GraphNode* stand = world.m_tacticsCursor.FindStandTile(above, kRoamStandMask)) {
+        if (const GraphNode* stand = world.m_tacticsCamera.m_cursor.FindStandTile(above, kRoamStandMask)) {
             standAbove = stand->m_tile;
             PlanRoute(context, start, standAbove, routeAbove);
         }
@@ -243,7 +243,7 @@ void ActionRoam::HandleClick(UserInput& input, ActionContext& context)
     ActorSimulator& actors = context.simulator->GetActorSimulator();
     const MenuDefinition& menu = GetDefaultMenuDefinition();
 
-    const fpVector2 point = world.m_cameraView.ScreenToWorld(input.GetPointerState().GetPosition());
+    const fpVector2 point = world.m_tacticsCamera.m_view.ScreenToWorld(input.GetPointerState().GetPosition());
     if (menu.m_tapPingEffect) {
         context.simulator->GetEntitySimulator().SpawnEffect(point, "mouse_click_roam", false, 0.0f, 0.0f);
     }
@@ -273,7 +273,7 @@ void ActionRoam::HandleClick(UserInput& input, ActionContext& context)
     }
 
     if (clickTile != start) {
-        if (const GraphNode* stand = world.m_tacticsCursor.FindStandTile(clickTile, kRoamStandMask)) {
+        if (const GraphNode* stand = world.m_tacticsCamera.m_cursor.FindStandTile(clickTile, kRoamStandMask)) {
             clickTile = stand->m_tile;
         }
     }
@@ -283,7 +283,7 @@ void ActionRoam::HandleClick(UserInput& input, ActionContext& context)
     }
 
     const bool follow = menu.m_roamingCameraActorFocusOnTap ||
-                        fpRect::Overlaps(RoamWorldBounds(actor), world.m_cameraView.m_visibleRect);
+                        fpRect::Overlaps(RoamWorldBounds(actor), world.m_tacticsCamera.m_view.m_visibleRect);
     if (follow && !m_path.IsEmpty()) {
         context.simulator->GetTacticsCamera().FocusOn(&actor);
     }
@@ -303,8 +303,9 @@ void ActionRoam::HandleHold(UserInput& input, ActionContext& context)
     if (!m_holdActive || m_holdTime <= kHoldDelay || world.m_tacticsCamera.m_panHold || m_keysActive) {
         return;
     }
-    world.m_tacticsCursor.Reset();
-    const fpVector2 offset = world.m_cameraView.ScreenToWorld(pointer.GetPosition()) - world.m_cameraView.m_centre;
+    world.m_tacticsCamera.m_cursor.Reset();
+    const fpVector2 offset =
+        world.m_tacticsCamera.m_view.ScreenToWorld(pointer.GetPosition()) - world.m_tacticsCamera.m_view.m_centre;
     m_moveDir = {std::abs(offset.x) > kHoldDeadZone ? RoamSign(offset.x) : 0,
                  std::abs(offset.y) > kHoldDeadZone ? RoamSign(offset.y) : 0};
     m_pendingActionName.clear();

@@ -56,7 +56,7 @@ void ActionTargetList::BuildTargets(const std::vector<uint32_t>& ids, ActionCont
 
 bool ActionTargetList::HandleTargetInput(UserInput& input, ActionContext& context, const FrameTime& /*time*/)
 {
-    TacticsCursor& cursor = context.world->m_tacticsCursor;
+    TacticsCursor& cursor = context.world->m_tacticsCamera.m_cursor;
     cursor.Activate(TacticsCursor::kModeNoPointer);
     std::vector<iVector2> highlight;
     for (const iVector2& tile : m_targetTiles) {
@@ -85,7 +85,7 @@ void ActionTargetList::SelectUnderPointer(UserInput& input, ActionContext& conte
         return;
     }
     WorldState& world = *context.world;
-    const fpVector2 p = world.m_cameraView.ScreenToWorld(pointer.GetPosition());
+    const fpVector2 p = world.m_tacticsCamera.m_view.ScreenToWorld(pointer.GetPosition());
     const GameObject* best = nullptr;
     float bestDistance = std::numeric_limits<float>::infinity();
     for (const uint32_t id : m_targetIds) {
@@ -110,7 +110,7 @@ void ActionTargetList::SelectUnderPointer(UserInput& input, ActionContext& conte
     if (best == nullptr) {
         return;
     }
-    TacticsCursor& cursor = world.m_tacticsCursor;
+    TacticsCursor& cursor = world.m_tacticsCamera.m_cursor;
     cursor.m_targetTile = TargetListTile(*best, context);
     cursor.m_currentTile = cursor.m_targetTile;
     // The cursor itself ignores the pointer in this mode; the pick is pointer control.
@@ -120,7 +120,7 @@ void ActionTargetList::SelectUnderPointer(UserInput& input, ActionContext& conte
 
 bool ActionTargetList::ConfirmAtCursor(ActionContext& context)
 {
-    if (SelectAtTile(context.world->m_tacticsCursor.m_targetTile, context)) {
+    if (SelectAtTile(context.world->m_tacticsCamera.m_cursor.m_targetTile, context)) {
         return true;
     }
     if (m_selectedId != 0) {
@@ -175,7 +175,7 @@ bool ActionTargetList::AutoSelect(ActionContext& context)
         return false;
     }
     m_selectedId = best->m_id;
-    TacticsCursor& cursor = context.world->m_tacticsCursor;
+    TacticsCursor& cursor = context.world->m_tacticsCamera.m_cursor;
     cursor.m_targetTile = bestTile;
     cursor.m_currentTile = bestTile;
     cursor.m_clicked = false;
@@ -197,7 +197,7 @@ void ActionTargetList::SetMode(bool surround, bool confirmed)
 
 void ActionTargetList::ResetCursor(ActionContext& context)
 {
-    context.world->m_tacticsCursor.Reset();
+    context.world->m_tacticsCamera.m_cursor.Reset();
 }
 
 } // namespace zov

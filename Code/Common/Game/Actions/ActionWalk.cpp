@@ -84,7 +84,7 @@ bool ActionWalk::CanUse(ActorContext& context)
     }
     const Actor& actor = *context.actor;
     bool usable = false;
-    if (actor.m_chargeHeld) {
+    if (actor.m_aim.m_chargeHeld) {
         usable = false;
     } else if (actor.m_movementLeft > 0.0f) {
         usable = true;
@@ -210,7 +210,7 @@ bool ActionWalk::PlanPath(ActionContext& context, const iVector2& tile)
         return true;
     }
     m_interactTargetId = 0;
-    const GraphNode* stand = context.world->m_tacticsCursor.FindStandTile(tile, kWalkStandMask);
+    const GraphNode* stand = context.world->m_tacticsCamera.m_cursor.FindStandTile(tile, kWalkStandMask);
     if (stand != nullptr &&
         context.simulator->GetActorSimulator().FindStandingActor(stand->m_tile, nullptr) == nullptr) {
         m_path.Clear();
@@ -243,7 +243,7 @@ bool ActionWalk::HandleInput(UserInput& /*input*/, ActionContext& context)
     if (world.m_walkRange == nullptr) {
         return false;
     }
-    TacticsCursor& cursor = world.m_tacticsCursor;
+    TacticsCursor& cursor = world.m_tacticsCamera.m_cursor;
     cursor.Activate(TacticsCursor::kModeWalk);
     std::vector<iVector2> reachable;
     reachable.reserve(world.m_walkRange->GetEntries().size());
@@ -317,8 +317,8 @@ void ActionWalk::StartWalking(ActionContext& context)
     context.done = true;
     Actor& actor = *context.actor;
     actor.m_moved = true;
-    actor.m_aimAngle = 0.0f;
-    actor.m_targetAimAngle = 0.0f;
+    actor.m_aim.m_aimAngle = 0.0f;
+    actor.m_aim.m_targetAimAngle = 0.0f;
     context.simulator->GetActorSimulator().SpendMovement(actor, actor.m_path.m_cost);
     // Stepping off a tile is a walk-over use too (pressure plates and the like).
     if (std::string_view(actor.m_faction.c_str()) == context.world->GetPlayerFaction()) {
@@ -370,7 +370,7 @@ void ActionWalk::OnEnd(ActionContext& context)
     WorldState& world = *context.world;
     if (world.GetCurrentActor() == context.actor) {
         context.simulator->GetActorSimulator().GetMovement().StopMovement(*context.actor);
-        world.m_tacticsCursor.Reset();
+        world.m_tacticsCamera.m_cursor.Reset();
     }
 }
 

@@ -218,7 +218,7 @@ bool OrderPlanner::TryChargedShotOrder(Actor& actor)
     AIOrder order;
     order.kind = kAIOrderFire;
     order.tile = context.tile;
-    order.aimAngle = actor.m_chargedAimAngle;
+    order.aimAngle = actor.m_aim.m_chargedAimAngle;
     order.AddWeight(definition.m_attackOrderBaseWeight, 0.0f);
     m_orders.push_back(std::move(order));
     return true;

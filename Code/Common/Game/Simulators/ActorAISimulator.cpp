@@ -136,7 +136,7 @@ bool ActorAISimulator::IsCameraReady(const Actor& actor) const
         return true;
     }
     const fpVector2 focus = m_simulator->GetTacticsCamera().GetFocusPoint(actor);
-    const fpVector2 delta = focus - m_world.m_cameraView.m_centre;
+    const fpVector2 delta = focus - m_world.m_tacticsCamera.m_view.m_centre;
     return delta.Length() < kAICameraReadyDistance || m_world.m_tacticsCamera.m_followBlend < kAICameraRestMotion ||
            m_world.m_tacticsCamera.m_manualCamera;
 }

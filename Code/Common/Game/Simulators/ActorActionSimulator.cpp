@@ -205,7 +205,7 @@ bool ActorActionSimulator::HandleInput(Actor& actor, UserInput& input)
         // Cancelling a planned walk must not also open the pause menu.
         // Only the walk action has a plan.
         const bool plannedWalk = current != nullptr && current->GetDefinition().m_showPathUI &&
-                                 m_world.m_tacticsCursor.m_pointerDriven == 0 && current->HasPlannedPath();
+                                 m_world.m_tacticsCamera.m_cursor.m_pointerDriven == 0 && current->HasPlannedPath();
         EndAction(actor, nullptr);
         if (plannedWalk) {
             input.WasPressed("cancel_or_pause");
@@ -327,7 +327,7 @@ void ActorActionSimulator::BeginPerform(Actor& actor, ActionContext& context)
     const ActionDefinition& definition = action->GetDefinition();
     if (definition.m_performAnimationInput.c_str()[0] != '\0') {
         actor.SignalAnimation(definition.m_performAnimationInput.c_str());
-    } else if (!actor.m_aiming && definition.m_selectAnimationInput.c_str()[0] != '\0') {
+    } else if (!actor.m_aim.m_aiming && definition.m_selectAnimationInput.c_str()[0] != '\0') {
         actor.SignalAnimation("done");
     }
     if (definition.m_performSound.c_str()[0] != '\0') {
@@ -374,8 +374,8 @@ void ActorActionSimulator::FinishPerform(Actor& actor, ActionContext& context)
         } else if (actor.m_aiState == 2 && !ActionSimNameIs(*action, "guard") && !ActionSimNameIs(*action, "walk")) {
             actor.m_aiState = 0;
         }
-        if (definition.m_holdCamera > 0.0f && m_world.m_cameraOnActor && !m_world.m_tacticsCamera.m_manualCamera &&
-            m_simulator != nullptr) {
+        if (definition.m_holdCamera > 0.0f && m_world.m_tacticsCamera.m_onActor &&
+            !m_world.m_tacticsCamera.m_manualCamera && m_simulator != nullptr) {
             const int32_t holder = definition.m_holdCameraDelayGrayedOut ? static_cast<int32_t>(actor.m_id) : 0;
             m_simulator->GetSequenceSimulator().PushWait(holder, std::string(), definition.m_holdCamera);
         }

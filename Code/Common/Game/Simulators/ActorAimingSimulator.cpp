@@ -67,7 +67,7 @@ void ActorAimingSimulator::Update(const FrameTime& time)
         return;
     }
     if (const Actor* shooter = m_world.FindActor(static_cast<uint32_t>(step->m_shooterId))) {
-        if (shooter->m_aiming && shooter->m_currentAction && shooter->m_actionState == Actor::kActionPerforming) {
+        if (shooter->m_aim.m_aiming && shooter->m_currentAction && shooter->m_actionState == Actor::kActionPerforming) {
             return;
         }
     }
@@ -95,7 +95,7 @@ bool ActorAimingSimulator::IsShotInFlight(const WorldState& world)
 void ActorAimingSimulator::UpdateIdleAim(Actor& actor)
 {
     // A preview lives only while its actor aims.
-    if (actor.m_previewProjectileId != 0) {
+    if (actor.m_aim.m_previewProjectileId != 0) {
         RemovePreview(actor);
     }
 }
@@ -110,21 +110,21 @@ void ActorAimingSimulator::AimAt(Actor& actor, const fpVector2& position)
 void ActorAimingSimulator::AimAtAngle(Actor& actor, float angle)
 {
     fpVector2 facing = actor.m_facing;
-    float bodyAngle = actor.m_targetAimAngle;
+    float bodyAngle = actor.m_aim.m_targetAimAngle;
     SplitAimAngle(actor, facing, bodyAngle, angle);
     actor.m_facing.x = facing.x;
-    actor.m_targetAimAngle = bodyAngle;
-    actor.m_aimLocked = true;
+    actor.m_aim.m_targetAimAngle = bodyAngle;
+    actor.m_aim.m_aimLocked = true;
 }
 
 Projectile* ActorAimingSimulator::GetPreviewProjectile(const Actor& actor) const
 {
-    if (actor.m_previewProjectileId == 0) {
+    if (actor.m_aim.m_previewProjectileId == 0) {
         return nullptr;
     }
-    Entity* entity = m_world.FindEntity(actor.m_previewProjectileId);
+    Entity* entity = m_world.FindEntity(actor.m_aim.m_previewProjectileId);
     if (entity == nullptr) {
-        entity = m_world.FindPendingEntity(actor.m_previewProjectileId);
+        entity = m_world.FindPendingEntity(actor.m_aim.m_previewProjectileId);
     }
     if (entity == nullptr || entity->GetType() != EntityType::Projectile || entity->GetRemovalState() != 0) {
         return nullptr;
@@ -154,7 +154,7 @@ Projectile* ActorAimingSimulator::EnsurePreviewOf(Actor& actor, mapped_const_str
         return nullptr;
     }
     projectile->m_predicting = 1;
-    actor.m_previewProjectileId = projectile->m_id;
+    actor.m_aim.m_previewProjectileId = projectile->m_id;
     PredictPreview(actor, *projectile);
     return projectile;
 }
@@ -199,19 +199,19 @@ void ActorAimingSimulator::RemovePreview(Actor& actor)
     if (Projectile* preview = GetPreviewProjectile(actor); preview != nullptr && m_simulator != nullptr) {
         m_simulator->GetEntitySimulator().RemoveEntity(*preview, EntitySimulator::kRemoveSilent);
     }
-    actor.m_previewProjectileId = 0;
+    actor.m_aim.m_previewProjectileId = 0;
 }
 
 void ActorAimingSimulator::RestorePreview(Actor& actor)
 {
-    const uint32_t id = actor.m_previewProjectileId;
-    actor.m_previewProjectileId = 0;
+    const uint32_t id = actor.m_aim.m_previewProjectileId;
+    actor.m_aim.m_previewProjectileId = 0;
     if (id == 0 || m_simulator == nullptr) {
         return;
     }
     Projectile* preview = EnsurePreview(actor);
     if (preview != nullptr && m_simulator->GetEntitySimulator().RestoreId(*preview, id)) {
-        actor.m_previewProjectileId = id;
+        actor.m_aim.m_previewProjectileId = id;
     }
 }
 
@@ -376,13 +376,13 @@ void ActorAimingSimulator::SplitAimAngle(const Actor& actor, fpVector2& facing, 
 
 void ActorAimingSimulator::UpdateAimPose(Actor& actor)
 {
-    const float angle = actor.m_aimRig.AngleToHit(actor.m_physics.GetPosition(), actor.m_aimTarget);
+    const float angle = actor.m_aimRig.AngleToHit(actor.m_physics.GetPosition(), actor.m_aim.m_aimTarget);
     fpVector2 facing(0.0f, 0.0f);
     float bodyAngle = 0.0f;
     SplitAimAngle(actor, facing, bodyAngle, angle);
-    actor.m_bodyAimAngleChange = actor.m_bodyAimAngle - bodyAngle;
+    actor.m_aim.m_bodyAimAngleChange = actor.m_aim.m_bodyAimAngle - bodyAngle;
     actor.m_facing = fpVector2(facing.x, 0.0f);
-    actor.m_bodyAimAngle = bodyAngle;
+    actor.m_aim.m_bodyAimAngle = bodyAngle;
 }
 
 float ActorAimingSimulator::GetAimAngle(const Actor& actor)

@@ -133,11 +133,11 @@ bool ActorAimingSimulator::Fire(Actor& actor, const DamageInfo* bonus, uint32_t 
     step->m_linger = Constants::GetDefault().m_projectileCameraLingerTime;
     step->m_shooterId = static_cast<int32_t>(actor.m_id);
 
-    ActorShotRecord& record = actor.m_shot;
+    ActorShotRecord& record = actor.m_aim.m_shot;
     const int32_t firedBefore = record.projectilesFired;
     const int32_t count = weapon.m_projectileCount;
     record.projectilesFired += count;
-    actor.m_shotProjectileCount = std::max(count, 1);
+    actor.m_aim.m_shotProjectileCount = std::max(count, 1);
 
     DamageInfo shot = FireShotDamage(actor, weapon);
     if (bonus != nullptr) {
@@ -329,7 +329,7 @@ bool ActorAimingSimulator::Fire(Actor& actor, const DamageInfo* bonus, uint32_t 
             for (const ProjectilePathPoint& point : projectile.m_pathPoints) {
                 FireGrowArea(step->m_pathArea, point.m_position);
             }
-            step->m_viewArea = m_world.m_cameraView.m_visibleRect;
+            step->m_viewArea = m_world.m_tacticsCamera.m_view.m_visibleRect;
         }
 
         // From here on it flies, from the muzzle, along its own direction.

@@ -339,7 +339,7 @@ float ActorMovementSimulator::GetGroundOffset(const Actor& actor, const fpVector
         }
         scale = std::clamp(1.0f - 4.0f * actor.m_movement.m_edgeTime / rest, 0.0f, 1.0f);
     }
-    return scale * m_world.m_characterSimulator->GetFeetGroundOffset(actor, position, !actor.m_aiming);
+    return scale * m_world.m_characterSimulator->GetFeetGroundOffset(actor, position, !actor.m_aim.m_aiming);
 }
 
 void ActorMovementSimulator::UpdateAnimation(Actor& actor, bool landed, bool falling, bool moved,
@@ -421,14 +421,14 @@ void ActorMovementSimulator::UpdateAnimation(Actor& actor, bool landed, bool fal
     } else if (!actor.m_meleeContacts.empty() ||
                (actor.m_aiState == 2 && actor.m_aiOrder.kind == kAIOrderMelee && !HasUnfinishedSequence(m_world.m_sequenceQueue))) {
         actor.SignalAnimation("melee");
-    } else if (actor.m_aimConfirmed) {
+    } else if (actor.m_aim.m_aimConfirmed) {
         actor.SignalAnimation("aim");
         fpVector2 facing = actor.m_facing;
-        float bodyAngle = actor.m_bodyAimAngle;
+        float bodyAngle = actor.m_aim.m_bodyAimAngle;
         ActorAimingSimulator::SplitAimAngle(actor, facing, bodyAngle, actor.GetAimAngle());
         actor.m_facing.x = facing.x;
-        actor.m_bodyAimAngle = bodyAngle;
-    } else if (!actor.m_aiming &&
+        actor.m_aim.m_bodyAimAngle = bodyAngle;
+    } else if (!actor.m_aim.m_aiming &&
                // A status modifier with an animation of its own keeps the actor out of its idle pose.
                !(m_simulator != nullptr &&
                  m_simulator->GetActorSimulator().GetModifiers().PlayModifierAnimation(actor))) {

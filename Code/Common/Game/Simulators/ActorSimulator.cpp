@@ -342,13 +342,14 @@ void ActorSimulator::Update(const FrameTime& time)
     bool anyFlagged = false;
     for (const auto& [id, entity] : m_world.GetRegistry().GetActorView()) {
         Actor& actor = static_cast<Actor&>(*entity);
-        if (!actor.m_aiming) {
+        if (!actor.m_aim.m_aiming) {
             m_aiming->UpdateIdleAim(actor);
         }
         UpdateChargeEffect(actor);
         // An AI attack turns the aim without locking it: its firing waits for the turn.
-        const bool turning = actor.m_aimLocked || actor.m_aimTurning;
-        if (actor.m_activated && turning && std::fabs(actor.m_aimAngle - actor.m_targetAimAngle) > 0.00001f) {
+        const bool turning = actor.m_aim.m_aimLocked || actor.m_aim.m_aimTurning;
+        if (actor.m_activated && turning &&
+            std::fabs(actor.m_aim.m_aimAngle - actor.m_aim.m_targetAimAngle) > 0.00001f) {
             TurnAimTowardsTarget(time, actor);
         }
         anyFlagged = UpdateAnimationFlags(actor) || anyFlagged;
@@ -364,7 +365,7 @@ void ActorSimulator::Update(const FrameTime& time)
 
     if (m_rubberBand && state == static_cast<int32_t>(GameState::Tactics) && m_simulator != nullptr) {
         Actor* active = GetActiveActor();
-        if (active != nullptr && active->m_aiming && active->m_path.IsEmpty() && IsPlayerActor(*active)) {
+        if (active != nullptr && active->m_aim.m_aiming && active->m_path.IsEmpty() && IsPlayerActor(*active)) {
             m_simulator->GetTacticsCamera().FocusOn(active);
         }
     }
@@ -496,7 +497,7 @@ bool ActorSimulator::UpdateAnimationFlags(Actor& actor)
         for (std::string_view busy : {"Fire", "LandLight", "Jump", "Aim", "ReAim"}) {
             if (ActorStateNameStartsWith(name, busy)) {
                 actor.m_poseRefresh = true;
-                return actor.m_aiming;
+                return actor.m_aim.m_aiming;
             }
         }
         actor.m_poseRefresh = false;

@@ -211,7 +211,7 @@ void ActorSimulator::UpdateTeleportStep(const FrameTime& time)
         break;
     case SequenceTeleportState::Linger:
         if (camera.m_linger >= lingerTime || step->m_skipped) {
-            m_world.m_tacticsCamera.m_cameraTarget = m_world.m_cameraView.m_centre;
+            m_world.m_tacticsCamera.m_cameraTarget = m_world.m_tacticsCamera.m_view.m_centre;
             step->m_finished = true;
         }
         break;
@@ -285,7 +285,7 @@ void ActorSimulator::HandleCrewSwitchInput(Actor& active, UserInput& input, bool
     if (!pointer.IsActive()) {
         return;
     }
-    const fpVector2 world = m_world.m_cameraView.ScreenToWorld(pointer.GetPosition());
+    const fpVector2 world = m_world.m_tacticsCamera.m_view.ScreenToWorld(pointer.GetPosition());
     const iVector2 tile = TileAt(world);
     for (const auto& [id, entity] : m_world.GetRegistry().GetActorView()) {
         const Actor& other = static_cast<const Actor&>(*entity);
@@ -305,7 +305,7 @@ void ActorSimulator::UpdateAimOnClick(Actor& actor, UserInput& input)
     // The key-driven cursor aims where it stands; the pointer aims with a click, and only
     // while the actor is idle. The mode's default action (the walk) is selected whenever
     // nothing else is, so it counts as idle: otherwise a click could never aim.
-    const TacticsCursor& cursor = m_world.m_tacticsCursor;
+    const TacticsCursor& cursor = m_world.m_tacticsCamera.m_cursor;
     fpVector2 target;
     if (cursor.m_active && cursor.m_pointerDriven == 0) {
         target = cursor.m_position;
@@ -314,7 +314,7 @@ void ActorSimulator::UpdateAimOnClick(Actor& actor, UserInput& input)
         if (!pointer.WasPressed() || !HasIdleActionState(actor)) {
             return;
         }
-        target = m_world.m_cameraView.ScreenToWorld(pointer.GetPosition());
+        target = m_world.m_tacticsCamera.m_view.ScreenToWorld(pointer.GetPosition());
     }
     const int32_t column = static_cast<int32_t>(std::floor(target.x / kTileWidth));
     m_queryObjects.clear();
@@ -356,8 +356,8 @@ void ActorSimulator::UpdateAimOnClick(Actor& actor, UserInput& input)
     if (current == nullptr || !current->m_usable || current->m_suppressed) {
         return;
     }
-    actor.m_aimTarget = target;
-    actor.m_hasAimTarget = true;
+    actor.m_aim.m_aimTarget = target;
+    actor.m_aim.m_hasAimTarget = true;
     m_aiming->AimAt(actor, target);
     // The camera stops following the actors; the action waits a moment for it.
     m_world.m_tacticsCamera.m_manualCamera = true;

@@ -106,7 +106,7 @@ void AttachmentSimulator::UpdateAttachment(Effect& effect)
     } else if (bone == kMuzzleBone) {
         if (Actor* actor = m_world.FindActor(effect.m_target)) {
             // Shown only while its actor takes aim, and gone with the shot.
-            if (!actor->m_aiming || actor->m_shotsFired > 0) {
+            if (!actor->m_aim.m_aiming || actor->m_shotsFired > 0) {
                 effect.m_suspended = true;
                 return;
             }

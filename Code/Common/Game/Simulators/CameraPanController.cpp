@@ -163,7 +163,7 @@ void CameraPanController::SetCentre(const fpVector2& centre)
 
 float CameraPanController::GetZoom() const
 {
-    const CameraView& view = m_world ? m_world->m_cameraView : *m_spaceView;
+    const CameraView& view = m_world ? m_world->m_tacticsCamera.m_view : *m_spaceView;
     // A zoom of 0 (a view not set up yet) would turn every movement into infinities.
     return view.m_zoom.y > 0.0f ? view.m_zoom.y : 1.0f;
 }
@@ -251,7 +251,7 @@ void CameraPanController::ReadMouse(UserInput& input)
         return;
     }
     m_lastMousePosition = kPanEdgeScrolling;
-    const CameraView& view = m_world ? m_world->m_cameraView : *m_spaceView;
+    const CameraView& view = m_world ? m_world->m_tacticsCamera.m_view : *m_spaceView;
     const fpRect& viewport = view.m_viewport;
     if (mouse.y - viewport.y < kPanEdgeMargin) {
         m_inputDirection.y = -1.0f;

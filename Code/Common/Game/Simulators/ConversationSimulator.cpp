@@ -241,7 +241,7 @@ void ConversationSimulator::UpdateCurrentStep()
     if (step->m_finished) {
         return;
     }
-    fpVector2 focus = m_world.m_cameraView.m_centre;
+    fpVector2 focus = m_world.m_tacticsCamera.m_view.m_centre;
     if (Actor* speaker = m_world.FindActor(static_cast<uint32_t>(step->m_speakerId))) {
         speaker->m_talking = true;
         focus = m_simulator.GetTacticsCamera().GetFocusPoint(*speaker);

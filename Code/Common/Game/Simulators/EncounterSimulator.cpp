@@ -347,7 +347,7 @@ void EncounterSimulator::PlaceCrew()
         crew.PlaceCrewAtMarkers();
         if (const std::vector<uint32_t>& placed = m_world.GetTurnRecord().m_activeActors; !placed.empty()) {
             if (const Actor* first = m_world.FindActor(placed.front())) {
-                m_world.m_cameraView.m_centre = m_simulator.GetTacticsCamera().GetFocusPoint(*first);
+                m_world.m_tacticsCamera.m_view.m_centre = m_simulator.GetTacticsCamera().GetFocusPoint(*first);
             }
         }
     }

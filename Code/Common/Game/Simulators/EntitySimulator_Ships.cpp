@@ -208,7 +208,7 @@ TileMap& EntitySimulator::BuildShip(const GeneratorDefinition& generator, const 
     m_world.TileMapChanged.Emit(tileMap);
 
     // Start the approach outside the camera's view.
-    const fpRect& view = m_world.m_cameraView.m_visibleRect;
+    const fpRect& view = m_world.m_tacticsCamera.m_view.m_visibleRect;
     const float width =
         tileMap.HasCurrentLayer() ? static_cast<float>(tileMap.GetCurrentLayer().m_width) * kTileWidth : 0.0f;
     if (playerShip) {

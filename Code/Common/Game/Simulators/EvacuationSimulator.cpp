@@ -164,7 +164,7 @@ void EvacuationSimulator::Update(const FrameTime& time)
                                          ? std::string(m_world.GetEncounterRecord().m_encounter->GetName().c_str())
                                          : std::string();
             SequenceEvac* step = m_simulator.GetSequenceSimulator().PushEvac(name);
-            const fpVector2 cameraPosition = m_world.m_cameraView.m_centre;
+            const fpVector2 cameraPosition = m_world.m_tacticsCamera.m_view.m_centre;
             const GameObject* nearest = NearestEvacuationObject(cameraPosition);
             step->m_focusPoint =
                 nearest != nullptr ? m_simulator.GetTacticsCamera().GetFocusPoint(*nearest) : cameraPosition;
@@ -396,7 +396,7 @@ void EvacuationSimulator::FlyOff(SequenceEvac& step, float dt)
     const fpRect& local = ship->m_shipBounds;
     const fpRect widened(position.x + local.x - 1000.0f, position.y + local.y - 1000.0f, local.w + 2000.0f,
                          local.h + 2000.0f);
-    if (!fpRect::Overlaps(widened, m_world.m_cameraView.m_visibleRect)) {
+    if (!fpRect::Overlaps(widened, m_world.m_tacticsCamera.m_view.m_visibleRect)) {
         ship->m_physics.SetPosition(fpVector2(position.x, kEvacParkedShipY));
         step.m_phase = kEvacStageArrive;
     }
@@ -465,10 +465,10 @@ void EvacuationSimulator::BringEvacuationShip(SequenceEvac& step)
     // The ship flies in from the left, starting wholly outside the view.
     const fpVector2 docked = ship.m_physics.m_position;
     m_simulator.GetTacticsCamera().FocusOn(nullptr);
-    m_world.m_cameraView.m_centre = crew.empty() ? docked : (crewCentre + docked) * 0.5f;
-    m_world.m_cameraView.Update();
+    m_world.m_tacticsCamera.m_view.m_centre = crew.empty() ? docked : (crewCentre + docked) * 0.5f;
+    m_world.m_tacticsCamera.m_view.Update();
     fpVector2 start = docked - fpVector2(2000.0f, 0.0f);
-    const fpRect& view = m_world.m_cameraView.m_visibleRect;
+    const fpRect& view = m_world.m_tacticsCamera.m_view.m_visibleRect;
     const float shipRight = start.x + ship.m_shipBounds.x + ship.m_shipBounds.w;
     if (shipRight > view.x) {
         start.x -= shipRight - view.x;

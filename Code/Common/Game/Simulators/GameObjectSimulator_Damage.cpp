@@ -188,7 +188,7 @@ bool GameObjectSimulator::ResolveHit(int32_t targetId, GameObject*& target, cons
     bool forcedCritical = false;
     if (attacker != nullptr) {
         if (predicted && !result.overflowUsed &&
-            attacker->m_shot.remainderPointsGiven < attacker->m_shot.damageRemainder) {
+            attacker->m_aim.m_shot.remainderPointsGiven < attacker->m_aim.m_shot.damageRemainder) {
             result.overflowUsed = true;
             d += 1.0f;
         }
@@ -218,7 +218,7 @@ bool GameObjectSimulator::ResolveHit(int32_t targetId, GameObject*& target, cons
         int32_t critAmount = info.m_critAmount;
         bool tookCritPoint = false;
         if (predicted && !result.critOverflowUsed && attacker != nullptr &&
-            attacker->m_shot.critPointsGiven < attacker->m_shot.critRemainder) {
+            attacker->m_aim.m_shot.critPointsGiven < attacker->m_aim.m_shot.critRemainder) {
             tookCritPoint = true;
             critAmount = critAmount < std::numeric_limits<int32_t>::max() ? critAmount + 1 : critAmount;
         }
@@ -334,7 +334,7 @@ void GameObjectSimulator::ReactToHit(GameObject& target, const Actor* targetActo
 {
     if (BehaviorMachine* machine = target.GetBehaviorMachine()) {
         // An aiming actor keeps its aim pose unless it is in a firing state.
-        const bool keepAim = targetActor != nullptr && targetActor->m_aiming &&
+        const bool keepAim = targetActor != nullptr && targetActor->m_aim.m_aiming &&
                              !machine->GetCurrentStateName().starts_with(kDamageFiringStatePrefix);
         if (!keepAim) {
             machine->Signal(kDamageHitSignal);

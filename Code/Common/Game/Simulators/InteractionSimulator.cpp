@@ -340,7 +340,7 @@ void InteractionSimulator::OnEntityAdded(Entity& entity)
 
 void InteractionSimulator::Update(const FrameTime& /*time*/)
 {
-    const fpRect& view = m_world.m_cameraView.m_visibleRect;
+    const fpRect& view = m_world.m_tacticsCamera.m_view.m_visibleRect;
     const fpRect area(view.x - kGlowMargin, view.y - kGlowMargin, view.w + 2.0f * kGlowMargin,
                       view.h + 2.0f * kGlowMargin);
     std::vector<GameObject*>& found = s_glowQuery;

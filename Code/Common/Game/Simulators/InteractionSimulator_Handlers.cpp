@@ -122,7 +122,7 @@ bool InteractionSimulator::HandleDoor(GameObject& object, uint32_t actorId, bool
     SetDoorOpen(door, true, false, true);
     const Actor* current = m_world.GetCurrentActor();
     if (current != nullptr && current->m_id == actorId) {
-        m_world.m_tacticsCursor.Reset();
+        m_world.m_tacticsCamera.m_cursor.Reset();
     }
     return true;
 }

@@ -162,8 +162,8 @@ void PassiveAbilitySimulator::ApplyPerk(Actor& actor, const PerkDefinition& defi
         m_simulator.GetActorSimulator().GetModifiers().AddModifier(actor, modifier);
     }
     if (properties.GetBool("ResetDamageAmountOverflow", false)) {
-        actor.m_shot.remainderPointsGiven = 0;
-        actor.m_shot.critPointsGiven = 0;
+        actor.m_aim.m_shot.remainderPointsGiven = 0;
+        actor.m_aim.m_shot.critPointsGiven = 0;
     }
     if (properties.GetBool("ResetActions", false)) {
         actor.m_actionsLeft = actor.GetActorDefinition().m_actionsPerTurn;

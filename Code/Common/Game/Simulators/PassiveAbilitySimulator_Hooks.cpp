@@ -145,7 +145,7 @@ void PassiveAbilitySimulator::OnActionPerform(Actor& actor)
             const int64_t diff = int64_t{with.m_amount} - base.m_amount;
             if (diff != 0) {
                 flanker->SplitBonus(static_cast<int32_t>(std::clamp<int64_t>(diff, INT32_MIN + 1, INT32_MAX)),
-                                    actor.m_shotProjectileCount);
+                                    actor.m_aim.m_shotProjectileCount);
             }
         }
     }

@@ -93,7 +93,7 @@ void PointerSimulator::Update(const FrameTime& time)
 {
     for (auto it = m_pointers.begin(); it != m_pointers.end();) {
         Pointer& pointer = *it->second;
-        pointer.m_view = m_world.m_cameraView;
+        pointer.m_view = m_world.m_tacticsCamera.m_view;
         const bool asked = pointer.m_shown;
         pointer.Update(time);
         it = asked ? std::next(it) : m_pointers.erase(it);

@@ -110,7 +110,7 @@ void RigidCharacterSimulator::UpdateFrame(float dt)
         m_talkingActorId = 0;
     }
 
-    const fpRect& visible = m_world.m_cameraView.m_visibleRect;
+    const fpRect& visible = m_world.m_tacticsCamera.m_view.m_visibleRect;
     m_view = fpRect(visible.x - kViewMargin, visible.y - kViewMargin, visible.w + 2.0f * kViewMargin,
                     visible.h + 2.0f * kViewMargin);
 

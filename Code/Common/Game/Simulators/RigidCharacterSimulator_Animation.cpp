@@ -144,9 +144,9 @@ void RigidCharacterSimulator::UpdateStateMachine(GameObject& object, CharacterSt
 
     if (object.IsActor()) {
         auto& actor = static_cast<Actor&>(object);
-        if (current.name == "Aim" || actor.m_aiming) {
+        if (current.name == "Aim" || actor.m_aim.m_aiming) {
             const int32_t nested = properties != nullptr ? properties->GetInt("AimedCompound", 0) : 0;
-            SetAimPose(actor, state, static_cast<uint32_t>(std::max(nested, 0)), actor.m_aimAngle);
+            SetAimPose(actor, state, static_cast<uint32_t>(std::max(nested, 0)), actor.m_aim.m_aimAngle);
         }
     }
 
@@ -184,7 +184,7 @@ void RigidCharacterSimulator::PlayStateAnimation(GameObject& object, CharacterSt
         const auto nested = static_cast<uint32_t>(std::max(properties->GetInt("AimedCompound", 0), 0));
         PlayAimCompound(current.name, mode, nested, state, request);
         if (nested < character.player.GetLayerPlayerCount()) {
-            SetAimCompoundWeights(character.player.GetLayerPlayer(nested), actor->m_aimAngle);
+            SetAimCompoundWeights(character.player.GetLayerPlayer(nested), actor->m_aim.m_aimAngle);
         }
     } else {
         std::string name = current.name;
@@ -317,7 +317,7 @@ void RigidCharacterSimulator::CalibrateAimRig(Actor& actor)
     stop.flags = kStopImmediately;
     character.player.Stop(stop);
     if (rotateBone) {
-        SetAimPose(actor, *state, 2, actor.m_aimAngle);
+        SetAimPose(actor, *state, 2, actor.m_aim.m_aimAngle);
     } else if (character.player.GetLayerPlayerCount() > 2) {
         AnimationStopRequest all;
         all.flags = kStopImmediately | kStopAllLayers;

@@ -198,7 +198,7 @@ bool ScriptSimulator::OnScreen(ScriptNode_WithCallback& node)
         return false;
     }
     const fpVector2 position = shape->m_physics.GetPosition();
-    const fpRect& view = m_world.m_cameraView.m_visibleRect;
+    const fpRect& view = m_world.m_tacticsCamera.m_view.m_visibleRect;
     if (!(position.x >= view.x && position.x < view.x + view.w && position.y >= view.y &&
           position.y < view.y + view.h)) {
         return false;
@@ -350,7 +350,7 @@ bool ScriptSimulator::OnNewRound(ScriptNode_WithCallback& node)
 bool ScriptSimulator::IsAiming(ScriptNode_WithCallback& /*node*/)
 {
     const Actor* actor = GetActiveActor();
-    return actor != nullptr && IsPlayerActor(*actor) && actor->m_aiming;
+    return actor != nullptr && IsPlayerActor(*actor) && actor->m_aim.m_aiming;
 }
 
 bool ScriptSimulator::AwaitControl(ScriptNode_WithCallback& /*node*/)

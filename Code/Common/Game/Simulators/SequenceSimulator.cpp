@@ -176,7 +176,7 @@ SequenceSpawn* SequenceSimulator::PushSpawn(const GameObject& spawner, const std
 SequenceCamera* SequenceSimulator::PushCamera(const fpVector2& target, CurveType curve, const std::string& name,
                                               float duration)
 {
-    m_world.m_tacticsCursor.Reset();
+    m_world.m_tacticsCamera.m_cursor.Reset();
     SequenceCamera* step = Append<SequenceCamera>(name);
     step->m_camera.m_to = target;
     step->m_camera.m_duration = duration;
@@ -224,7 +224,7 @@ SequenceConversation* SequenceSimulator::PushConversation(mapped_const_string_re
 {
     SequenceConversation* step = Append<SequenceConversation>();
     step->m_conversation = conversation;
-    step->m_camera.m_to = m_world.m_cameraView.m_centre;
+    step->m_camera.m_to = m_world.m_tacticsCamera.m_view.m_centre;
     step->m_camera.m_duration = Constants::GetDefault().m_conversationCameraTimeMin;
     step->m_camera.m_curve = CurveType::SmoothStep;
     return step;
@@ -247,8 +247,9 @@ SequenceTriggerTrap* SequenceSimulator::PushTriggerTrap(const GameObject& trap)
     step->m_trapId = static_cast<int32_t>(trap.m_id);
     const fpVector2 position = trap.m_physics.GetPosition();
     const fpRect& box = trap.m_physics.m_bounds;
-    step->m_camera.m_to = fpVector2(position.x + box.x + box.w * 0.5f,
-                                    position.y + box.y + box.h * 0.5f + m_world.m_cameraView.m_visibleRect.h * 0.25f);
+    step->m_camera.m_to =
+        fpVector2(position.x + box.x + box.w * 0.5f,
+                  position.y + box.y + box.h * 0.5f + m_world.m_tacticsCamera.m_view.m_visibleRect.h * 0.25f);
     step->m_camera.m_speed = Constants::GetDefault().m_trapCameraSpeed;
     step->m_camera.m_curve = CurveType::SmoothStep;
     return step;
@@ -288,7 +289,7 @@ SequenceSelfDestruct* SequenceSimulator::PushSelfDestruct()
 {
     SequenceSelfDestruct* step = Append<SequenceSelfDestruct>();
     step->m_camera.m_blocking = true;
-    step->m_camera.m_to = m_world.m_cameraView.m_centre;
+    step->m_camera.m_to = m_world.m_tacticsCamera.m_view.m_centre;
     step->m_camera.m_duration = Constants::GetDefault().m_victoryCameraApproachTime;
     step->m_camera.m_curve = CurveType::SmoothStep;
     step->m_elapsed = 0.0f;

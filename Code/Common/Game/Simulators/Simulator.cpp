@@ -222,7 +222,7 @@ void Simulator::Update(const FrameTime& time)
         characters->LateUpdate(time);
     }
     GetAttachmentSimulator().Update(time);
-    m_world.m_tacticsCursor.Tick(time);
+    m_world.m_tacticsCamera.m_cursor.Tick(time);
 
     const bool wasUnblocked = m_world.m_blockingRequests.m_current == 0;
     m_world.m_blockingRequests.Update();
@@ -256,7 +256,7 @@ const InputPass& Simulator::BeginInputPass(UserInput& input)
     // The cursor moves before any handler, so the walk plans for a click in the update
     // the click arrives in. It stays on for this pass when an action kept it on in the
     // last one; an action that wants it calls Activate again during this pass.
-    TacticsCursor& cursor = m_world.m_tacticsCursor;
+    TacticsCursor& cursor = m_world.m_tacticsCamera.m_cursor;
     const bool panHeld = m_world.m_tacticsCamera.m_panHold;
     cursor.HandleInput(input);
     // The pan has just been let go: the camera stops following whatever it followed.

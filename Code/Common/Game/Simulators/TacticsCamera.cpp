@@ -105,8 +105,8 @@ TacticsCamera::TacticsCamera(Simulator& simulator, WorldState& world)
     TacticsCameraState& camera = m_world.m_tacticsCamera;
     camera.m_defaultZoom = defaultZoom;
     camera.m_targetZoom = defaultZoom;
-    m_world.m_cameraView.m_zoom = fpVector2(defaultZoom, defaultZoom);
-    m_world.m_cameraView.Update();
+    m_world.m_tacticsCamera.m_view.m_zoom = fpVector2(defaultZoom, defaultZoom);
+    m_world.m_tacticsCamera.m_view.Update();
 }
 
 TacticsCamera::~TacticsCamera()

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "CameraPanController.h"
+#include "CameraView.h"
+#include "TacticsCursor.h"
 #include "fpRect.h"
 #include "fpVector2.h"
 #include "iVector2.h"
@@ -77,12 +79,27 @@ struct CameraRecoilRecord
     int32_t m_curve = 0;
 };
 
-// The tactics camera's record, held by the world state: the focus, its pans, the target
-// zoom, the shake and kick that the rules start and the camera plays, the recoil of a
-// shot, and the free-fire aim handle. Not saved. The camera plays it; the rules that
-// shake, kick, aim or take the camera by hand write their parts.
+// The tactics camera's record, held by the world state: the view it writes every update,
+// the tile cursor, the focus, its pans, the target zoom, the shake and kick that the rules
+// start and the camera plays, the recoil of a shot, and the free-fire aim handle. Not
+// saved. The camera plays it; the rules that shake, kick, aim, move the cursor or take
+// the camera by hand write their parts. The HUD reads it through the const accessors and
+// changes it only through the hand commands.
 struct TacticsCameraState
 {
+    // world owns the record and outlives it; null for a record that only carries shakes
+    // (its cursor is then never used).
+    explicit TacticsCameraState(WorldState* world = nullptr) : m_cursor(world) {}
+
+    TacticsCameraState(const TacticsCameraState&) = delete;
+    TacticsCameraState& operator=(const TacticsCameraState&) = delete;
+
+    const CameraView& GetView() const { return m_view; }
+    const TacticsCursor& GetCursor() const { return m_cursor; }
+    const fpVector2& GetCameraTarget() const { return m_cameraTarget; }
+    bool IsManual() const { return m_manualCamera; }
+    bool IsPanHeld() const { return m_panHold; }
+
     // The player's hand on the camera (the mini-map's pans): the camera leaves its
     // automatic focus and heads for the point; PanTo moves the focus along, MoveTargetTo
     // only the target.
@@ -93,6 +110,14 @@ struct TacticsCameraState
         m_focus = point;
     }
     void MoveTargetTo(const fpVector2& point) { m_cameraTarget = point; }
+
+    // Where the mission's camera looks: written by the tactics camera every update (and
+    // by the rules that place it at once), read by the pointer, the drawing and the HUD.
+    CameraView m_view;
+    TacticsCursor m_cursor;
+    // Whether the camera frames the current actor (the camera hold after an action
+    // needs it).
+    bool m_onActor = false;
 
     fpVector2 m_focus{0.0f, 0.0f};
     fpVector2 m_pan{0.0f, 0.0f};

@@ -83,15 +83,15 @@ void TacticsCamera::UpdateTacticsFocus(Actor& actor, bool player, float dt)
     }
 
     TacticsCameraState& camera = m_world.m_tacticsCamera;
-    m_world.m_cameraOnActor = true;
+    m_world.m_tacticsCamera.m_onActor = true;
     fpRect interest = FocusBox(actor);
     fpRect key = interest;
 
-    const TacticsCursor& cursor = m_world.m_tacticsCursor;
+    const TacticsCursor& cursor = m_world.m_tacticsCamera.m_cursor;
     // Only a cursor stepped by keys or stick draws the view: a pointer already shows the
     // player where it is, and a view that slid under it would move the tile the next click
     // lands on.
-    if (player && actor.m_path.IsEmpty() && actor.m_airHeight <= 0.0f && !actor.m_aiming && cursor.m_active &&
+    if (player && actor.m_path.IsEmpty() && actor.m_airHeight <= 0.0f && !actor.m_aim.m_aiming && cursor.m_active &&
         cursor.m_pointerDriven == 0) {
         if (cursor.m_currentTile != m_lastCursorTile) {
             m_lastCursorTile = cursor.m_currentTile;
@@ -149,7 +149,7 @@ void TacticsCamera::UpdateTacticsFocus(Actor& actor, bool player, float dt)
             shot->m_focusReached = true;
             interest = key;
         }
-    } else if (hurt == nullptr && actor.m_aiming) {
+    } else if (hurt == nullptr && actor.m_aim.m_aiming) {
         if (player) {
             AddPlayerAim(actor, interest, dt);
         } else {
@@ -162,7 +162,7 @@ void TacticsCamera::UpdateTacticsFocus(Actor& actor, bool player, float dt)
         }
     }
 
-    if (shot == nullptr && !actor.m_aiming && queue.HasUnhandled() &&
+    if (shot == nullptr && !actor.m_aim.m_aiming && queue.HasUnhandled() &&
         CurrentSequence<SequenceBoard>(queue) == nullptr) {
         return;
     }
@@ -170,8 +170,8 @@ void TacticsCamera::UpdateTacticsFocus(Actor& actor, bool player, float dt)
     camera.m_focusRect = interest;
     interest = Grow(interest, m_focusEdgeMargin.x, m_focusEdgeMargin.y);
     key = Grow(key, m_focusEdgeMargin.x, m_focusEdgeMargin.y);
-    const float viewW = m_world.m_cameraView.m_viewport.w;
-    const float viewH = m_world.m_cameraView.m_viewport.h;
+    const float viewW = m_world.m_tacticsCamera.m_view.m_viewport.w;
+    const float viewH = m_world.m_tacticsCamera.m_view.m_viewport.h;
     float zoom = std::min(viewW / interest.w, viewH / interest.h);
     if (!(zoom == zoom)) {
         zoom = m_maxAutoZoom;

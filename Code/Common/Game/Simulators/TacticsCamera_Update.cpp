@@ -122,7 +122,7 @@ void TacticsCamera::Update(const FrameTime& time)
                 move->m_speed = 0.0f;
             }
             FocusOn(nullptr);
-            move->Start(camera.m_cameraTarget, m_world.m_cameraView.m_zoom.y, camera.m_defaultZoom);
+            move->Start(camera.m_cameraTarget, m_world.m_tacticsCamera.m_view.m_zoom.y, camera.m_defaultZoom);
         }
         move->Advance(realDt);
         camera.m_cameraTarget = move->Position();
@@ -383,8 +383,8 @@ void TacticsCamera::ClampManualCamera(float dt)
         return;
     }
     TacticsCameraState& camera = m_world.m_tacticsCamera;
-    const float viewW = m_world.m_cameraView.m_viewport.w;
-    const float viewH = m_world.m_cameraView.m_viewport.h;
+    const float viewW = m_world.m_tacticsCamera.m_view.m_viewport.w;
+    const float viewH = m_world.m_tacticsCamera.m_view.m_viewport.h;
     fpVector2& target = camera.m_cameraTarget;
 
     if (m_panController.IsDragging()) {
@@ -418,7 +418,7 @@ void TacticsCamera::ClampManualCamera(float dt)
 void TacticsCamera::ApplyView(const fpVector2& shake, float dt)
 {
     TacticsCameraState& camera = m_world.m_tacticsCamera;
-    CameraView& view = m_world.m_cameraView;
+    CameraView& view = m_world.m_tacticsCamera.m_view;
     fpVector2 centre = camera.m_cameraTarget + shake + m_world.m_tacticsCamera.m_cameraOffset;
     const float current = view.m_zoom.y;
     float zoom = current + (camera.m_targetZoom - current) * (1.0f - std::pow(0.0001f, dt));

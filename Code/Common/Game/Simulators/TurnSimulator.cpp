@@ -430,7 +430,7 @@ void TurnSimulator::HandleSelectById(uint32_t actorId)
     if (Actor* current = GetActorAt(m_turns.m_currentActorIndex)) {
         if (current == actor) {
             m_simulator.GetTacticsCamera().FocusOn(actor);
-            m_world.m_tacticsCursor.Reset();
+            m_world.m_tacticsCamera.m_cursor.Reset();
             return;
         }
         ReleaseActor(*current);
@@ -524,9 +524,9 @@ void TurnSimulator::ActivateActor(Actor& actor)
     }
     m_simulator.GetPassiveAbilitySimulator().OnActorSelected(actor);
     m_simulator.GetTacticsCamera().FocusOn(&actor);
-    m_world.m_tacticsCursor.Reset();
+    m_world.m_tacticsCamera.m_cursor.Reset();
     // The camera frames the new actor before an action may hold it there.
-    m_world.m_cameraOnActor = false;
+    m_world.m_tacticsCamera.m_onActor = false;
     m_simulator.GetUserInterface().Refresh();
 }
 

@@ -180,7 +180,7 @@ void TutorialSimulator::ShowControlPrompts()
         return;
     }
     IUserInterface& ui = m_simulator.GetUserInterface();
-    if (actor->m_aiming) {
+    if (actor->m_aim.m_aiming) {
         m_aimPrompts = {MakeKeyLine("button_aim_gun", "move_up / move_left / move_down / move_right"),
                         MakeKeyLine("button_fire", "activate"), MakeKeyLine("button_cancel", "cancel")};
         ui.SetButtonPrompts(m_aimPrompts, 2, false);
@@ -268,7 +268,7 @@ void TutorialSimulator::ShowTargetIndicators(std::string_view tutorialName, cons
         return;
     }
     std::vector<TutorialIndicatorInfo> indicators;
-    if (m_world.m_tacticsCursor.m_atTarget) {
+    if (m_world.m_tacticsCamera.m_cursor.m_atTarget) {
         indicators = definition->FindIndicators(kFilterAtTarget, m_inputDeviceType);
     }
     if (indicators.empty()) {
@@ -280,7 +280,8 @@ void TutorialSimulator::ShowTargetIndicators(std::string_view tutorialName, cons
 bool TutorialSimulator::AimsAtEnemy(const Actor& actor) const
 {
     const fpVector2 half{kAimTargetSize * 0.5f, kAimTargetSize * 0.5f};
-    const fpRect square{actor.m_aimPoint.x - half.x, actor.m_aimPoint.y - half.y, kAimTargetSize, kAimTargetSize};
+    const fpRect square{actor.m_aim.m_aimPoint.x - half.x, actor.m_aim.m_aimPoint.y - half.y, kAimTargetSize,
+                        kAimTargetSize};
     // A list of this call's own: the physics scratch may be in use further up.
     std::vector<PhysicsObject*> found;
     m_world.m_physicsWorld.GetObjects(square, 0xFFFFFFFF, found);
@@ -304,7 +305,7 @@ void TutorialSimulator::ShowAimIndicators(std::string_view tutorialName)
         return;
     }
     const Actor* actor = GetLiveCurrentActor();
-    const bool ready = actor != nullptr && !actor->m_fireAttempt;
+    const bool ready = actor != nullptr && !actor->m_aim.m_fireAttempt;
     std::vector<TutorialIndicatorInfo> indicators;
     if (ready && AimsAtEnemy(*actor)) {
         indicators = definition->FindIndicators(kFilterAimAtTarget, m_inputDeviceType);
@@ -321,14 +322,14 @@ void TutorialSimulator::ShowAimIndicators(std::string_view tutorialName)
     for (const TutorialIndicatorInfo& indicator : indicators) {
         if (indicator.m_textOnTarget) {
             offset = indicator.m_offset;
-            lines.push_back(MakeLine(IndicatorText(indicator), indicator.m_action, actor->m_aimPoint + offset));
+            lines.push_back(MakeLine(IndicatorText(indicator), indicator.m_action, actor->m_aim.m_aimPoint + offset));
         }
     }
     if (lines.empty()) {
         return;
     }
     IUserInterface& ui = m_simulator.GetUserInterface();
-    ui.SetButtonPromptsAt(lines, actor->m_aimPoint + offset, changed);
+    ui.SetButtonPromptsAt(lines, actor->m_aim.m_aimPoint + offset, changed);
     ui.SetButtonPrompts(lines, 3, changed);
 }
 
@@ -345,7 +346,7 @@ void TutorialSimulator::UpdateEndTurnHint()
         m_endTurnFlavor = m_inputDeviceType;
         if (IsPointerDeviceType(static_cast<InputDeviceType>(m_inputDeviceType))) {
             ui.SetIndicatorEntry("", LocalizationHandler::GetTextOrKey("indicator_end_turn_press"), same, 0, 0.0f);
-            if (!actor->m_aiming && actor->m_actionState != Actor::kActionPerforming) {
+            if (!actor->m_aim.m_aiming && actor->m_actionState != Actor::kActionPerforming) {
                 ui.SetEndTurnHighlight(true);
                 m_endTurnHighlight = true;
                 return;

@@ -15,6 +15,10 @@
 
 namespace zov {
 
+namespace test {
+struct SpaceWorldAccess;
+}
+
 class GameContext;
 class InputArchive;
 class OutputArchive;
@@ -109,6 +113,26 @@ public:
     // Before the actor is deleted.
     Event<SpaceActor&> ActorRemoved;
 
+    // What the space map's drawing and the HUD read; the space rules (the simulator, the
+    // controller and the map rules) write these.
+    const CameraView& GetCamera() const { return m_camera; }
+    const CameraPan& GetCameraPan() const { return m_cameraPan; }
+    const std::vector<fpVector2>& GetFocusPoints() const { return m_focusPoints; }
+    bool IsManualCamera() const { return m_manualCamera; }
+    int32_t GetCameraInput() const { return m_cameraInput; }
+    const fpRect& GetBounds() const { return m_bounds; }
+    bool IsBusy() const { return m_busy; }
+    int32_t GetTravelState() const { return m_travelState; }
+    float GetTravelTimer() const { return m_travelTimer; }
+    float GetTravelDuration() const { return m_travelDuration; }
+
+private:
+    // The camera's and the travel's writers; tests set a world up through the access.
+    friend class SpaceSimulator;
+    friend class SpaceController;
+    friend class SpaceMapRules;
+    friend struct test::SpaceWorldAccess;
+
     // The space camera: zoom, centre, matrices, viewport and visible rectangle.
     CameraView m_camera;
     // The running pan of a tour.
@@ -129,7 +153,6 @@ public:
     float m_travelTimer = 0.0f;
     float m_travelDuration = kTravelFadeSeconds;
 
-private:
     GameContext* m_gameContext;
     // Ordered by id: the body lists the actors ascending.
     std::map<int32_t, std::unique_ptr<SpaceActor>> m_actors;

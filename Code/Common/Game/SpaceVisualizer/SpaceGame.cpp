@@ -106,7 +106,7 @@ void SpaceGame::Render(RenderContext& context)
             context.quads->Flush();
         }
     }
-    if (draws && m_world->m_travelState != SpaceWorld::kTravelNone) {
+    if (draws && m_world->GetTravelState() != SpaceWorld::kTravelNone) {
         const float alpha = std::clamp(kFadeBlackScale * m_world->GetTravelFade(), 0.0f, 1.0f);
         const ScreenLayout& layout = context.GetScreenLayout();
         context.primitives->Begin(kBlendPremultiplied, nullptr, Matrix4::Identity());
@@ -162,7 +162,7 @@ fpVector2 SpaceGame::GetShipPosition() const
 
 fpRect SpaceGame::GetViewRect() const
 {
-    return m_world->m_camera.m_visibleRect;
+    return m_world->GetCamera().m_visibleRect;
 }
 
 bool SpaceGame::IsQuestAtCurrentNode() const

@@ -97,7 +97,7 @@ SpaceMapGraph* SpaceVisualizer::GetGraph() const
 
 const fpRect& SpaceVisualizer::GetVisibleRect() const
 {
-    return m_world.m_camera.m_visibleRect;
+    return m_world.GetCamera().m_visibleRect;
 }
 
 VisualSpaceActor* SpaceVisualizer::FindActorVisual(int32_t actorId) const

@@ -365,7 +365,7 @@ bool UserInterface::CanTogglePauseMenu() const
             return false;
         }
     }
-    if (PendingSequence<SequenceNewGamePlus>(m_world.m_sequenceQueue) != nullptr) {
+    if (PendingSequence<SequenceNewGamePlus>(m_world.GetSequenceQueue()) != nullptr) {
         return false;
     }
     const GameContext* context = m_world.GetContext();
@@ -505,7 +505,7 @@ bool UserInterface::ShowsPromptStrip() const
 {
     // The prompts give way to a scene that blocks everything, to the buy menu and to a
     // speaking talk box.
-    return m_world.m_blockingRequests.m_current != 2 && GetMenu(MenuSlot::Buy) == nullptr && !IsTalkSpeaking();
+    return m_world.GetBlockingRequests().GetCurrent() != 2 && GetMenu(MenuSlot::Buy) == nullptr && !IsTalkSpeaking();
 }
 
 void UserInterface::Render(RenderContext& context)

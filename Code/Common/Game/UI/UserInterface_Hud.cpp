@@ -75,7 +75,7 @@ void UserInterface::UpdateUiAlpha(float seconds)
         return;
     }
     // Out within 0.25 s while the world is blocked, back in as fast once it is not.
-    const float direction = m_world.m_blockingRequests.m_current == 0 ? 1.0f : -1.0f;
+    const float direction = m_world.GetBlockingRequests().GetCurrent() == 0 ? 1.0f : -1.0f;
     m_uiAlpha = std::clamp(m_uiAlpha + seconds * 4.0f * direction, 0.0f, 1.0f);
 }
 

@@ -55,7 +55,7 @@ void UserInterface::ApplyMiniMapRules()
     const GameContext* game = m_world.GetContext();
     const bool spaceMap = game != nullptr && game->IsSpaceMapOpen();
     const bool talking = m_talk && m_talk->IsShowingLine();
-    const bool blocked = m_world.m_blockingRequests.m_current != 0;
+    const bool blocked = m_world.GetBlockingRequests().GetCurrent() != 0;
     // A ship still arriving takes the screen; the bar's own mission type has none.
     bool docking = false;
     const EncounterDefinition* encounter = m_world.GetEncounterRecord().m_encounter.get();

@@ -120,7 +120,7 @@ void PathVisualizer::UpdateEndMarker(const Path& path, uint32_t targetId, const 
         return;
     }
     uint32_t key = PathMarker_Forbidden;
-    if (!m_world.m_tacticsCursor.m_atTarget) {
+    if (!m_world.m_tacticsCamera.m_cursor.m_atTarget) {
         key = PathMarker_Forbidden;
     } else if (targetId != 0) {
         key = PathMarker_Interaction | (m_goalRun ? PathMarker_Run : 0u);
@@ -201,12 +201,12 @@ void PathVisualizer::UpdateAimHandle(float dt)
             child->playing = true;
             child->playOnce = true;
         }
-        handle.scale = fpVector2(actor->m_aimHandleScale, actor->m_aimHandleScale);
+        handle.scale = fpVector2(actor->m_aim.m_aimHandleScale, actor->m_aim.m_aimHandleScale);
     }
     float delta = -kAimFadeRate * dt;
     if (shown) {
         delta = kAimFadeRate * dt;
-        m_aimPosition = actor->m_aimPoint;
+        m_aimPosition = actor->m_aim.m_aimPoint;
     } else {
         m_aimIntroStarted = false;
     }
@@ -215,7 +215,7 @@ void PathVisualizer::UpdateAimHandle(float dt)
     const std::string current = handle.GetFrameLabel(int32_t(handle.frame));
     const Sprite* introChild = current == "intro" ? handle.GetChildAtCurrentFrame() : nullptr;
     if (introChild == nullptr || introChild->finished) {
-        m_aimGrabbed = actor->m_aimDragging;
+        m_aimGrabbed = actor->m_aim.m_aimDragging;
         const char* wanted = m_aimGrabbed                                  ? "active"
                              : m_world.m_tacticsCamera.m_aimHandleHovered ? "hover"
                                                                            : "idle";

@@ -262,7 +262,7 @@ void Visualizer::Update(const FrameTime& frame)
     const ScopedThreadRandom ownRandom(m_random);
     const float dt = frame.m_step;
     m_elapsedTime += dt;
-    m_cameraView = m_world.m_cameraView;
+    m_cameraView = m_world.m_tacticsCamera.m_view;
     // A shot's recoil moves the drawn view; the simulated camera stays where it is.
     const fpVector2 recoil = GetCameraRecoilOffset(m_world.m_tacticsCamera.m_cameraRecoil);
     if (recoil.x != 0.0f || recoil.y != 0.0f) {

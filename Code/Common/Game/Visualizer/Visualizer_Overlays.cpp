@@ -163,7 +163,8 @@ void Visualizer::RenderProjectilePaths(RenderContext& context)
         }
         // Not while the shooter still raises its weapon or has no clear shot.
         if (const Actor* shooter = m_world.FindActor(projectile.m_shooterId);
-            shooter != nullptr && ((shooter->m_aiming && shooter->m_waitingForAim) || !shooter->m_muzzleClear)) {
+            shooter != nullptr &&
+            ((shooter->m_aim.m_aiming && shooter->m_aim.m_waitingForAim) || !shooter->m_aim.m_muzzleClear)) {
             continue;
         }
         const bool cut = BuildFlightPath(projectile.m_pathPoints, projectile.m_sightLineColor, length, line);

@@ -124,7 +124,7 @@ void Visualizer::UpdateGameObjectVisuals(const FrameTime& frame)
         visual.visible = RectsOverlap(box, query);
         // An aiming actor's icons and box follow it even off the view.
         const bool aiming =
-            object.GetSubkind() == GameObject::kSubkindActor && static_cast<const Actor&>(object).m_aiming;
+            object.GetSubkind() == GameObject::kSubkindActor && static_cast<const Actor&>(object).m_aim.m_aiming;
         if (visual.visible || aiming) {
             RefreshGameObjectVisual(visual);
         }
@@ -364,10 +364,10 @@ void Visualizer::UpdateAimIcon(const FrameTime& frame)
     }
     // The line of fire is tested once the aim pose is reached.
     AimIconFlags flags;
-    flags.aiming = actor->m_aiming;
-    flags.evaluated = actor->m_aiming && !actor->m_waitingForAim;
-    flags.clear = actor->m_muzzleClear;
-    flags.firing = actor->m_fireAttempt;
+    flags.aiming = actor->m_aim.m_aiming;
+    flags.evaluated = actor->m_aim.m_aiming && !actor->m_aim.m_waitingForAim;
+    flags.clear = actor->m_aim.m_muzzleClear;
+    flags.firing = actor->m_aim.m_fireAttempt;
     StepAimIcon(m_aimIconPulse, m_aimIconColor, flags, dt);
 }
 

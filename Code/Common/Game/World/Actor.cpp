@@ -224,42 +224,42 @@ void Actor::ReadTurnState(InputArchive& archive, uint32_t version)
 // darkening, the charge effect, which is never saved) is left out.
 void Actor::WriteSimulationState(OutputArchive& archive) const
 {
-    for (const bool flag : {m_guarding, m_aiming, m_aimConfirmed, m_aimLocked, m_charging, m_evacuating, m_turnEnded,
-                            m_postCharged, m_hidden, m_hasAimTarget, m_moved}) {
+    for (const bool flag : {m_guarding, m_aim.m_aiming, m_aim.m_aimConfirmed, m_aim.m_aimLocked, m_charging,
+                            m_evacuating, m_turnEnded, m_postCharged, m_hidden, m_aim.m_hasAimTarget, m_moved}) {
         ArchiveWriteBool(archive, flag);
     }
     ArchiveWriteInt32(archive, m_pendingShrugDamage);
     ArchiveWriteInt32(archive, m_shotsFired);
     ArchiveWriteFloat(archive, m_postDelay);
     ArchiveWriteFloat(archive, m_fade);
-    ArchiveWriteFloat(archive, m_aimAngle);
-    ArchiveWriteFloat(archive, m_targetAimAngle);
-    ArchiveWriteFixed64(archive, m_aimTarget);
+    ArchiveWriteFloat(archive, m_aim.m_aimAngle);
+    ArchiveWriteFloat(archive, m_aim.m_targetAimAngle);
+    ArchiveWriteFixed64(archive, m_aim.m_aimTarget);
 }
 
 void Actor::ReadSimulationState(InputArchive& archive, uint32_t version)
 {
     // Older records: a fresh actor's values, as those saves always loaded.
     if (version < 5) {
-        m_guarding = m_aiming = m_aimConfirmed = m_aimLocked = m_charging = m_evacuating = m_turnEnded =
-            m_postCharged = m_hidden = m_hasAimTarget = m_moved = false;
+        m_guarding = m_aim.m_aiming = m_aim.m_aimConfirmed = m_aim.m_aimLocked = m_charging = m_evacuating =
+            m_turnEnded = m_postCharged = m_hidden = m_aim.m_hasAimTarget = m_moved = false;
         m_pendingShrugDamage = m_shotsFired = 0;
-        m_postDelay = m_fade = m_aimAngle = m_targetAimAngle = 0.0f;
-        m_aimTarget = fpVector2(0.0f, 0.0f);
+        m_postDelay = m_fade = m_aim.m_aimAngle = m_aim.m_targetAimAngle = 0.0f;
+        m_aim.m_aimTarget = fpVector2(0.0f, 0.0f);
         return;
     }
-    for (bool* flag : {&m_guarding, &m_aiming, &m_aimConfirmed, &m_aimLocked, &m_charging, &m_evacuating, &m_turnEnded,
-                       &m_postCharged, &m_hidden, &m_hasAimTarget, &m_moved}) {
+    for (bool* flag : {&m_guarding, &m_aim.m_aiming, &m_aim.m_aimConfirmed, &m_aim.m_aimLocked, &m_charging,
+                       &m_evacuating, &m_turnEnded, &m_postCharged, &m_hidden, &m_aim.m_hasAimTarget, &m_moved}) {
         ArchiveReadBool(archive, *flag);
     }
     ArchiveReadInt32(archive, m_pendingShrugDamage);
     ArchiveReadInt32(archive, m_shotsFired);
-    for (float* value : {&m_postDelay, &m_fade, &m_aimAngle, &m_targetAimAngle}) {
+    for (float* value : {&m_postDelay, &m_fade, &m_aim.m_aimAngle, &m_aim.m_targetAimAngle}) {
         ArchiveReadFloat(archive, *value);
         CheckFiniteMotion(archive, *value);
     }
-    ArchiveReadFixed64(archive, m_aimTarget);
-    CheckFiniteMotion(archive, m_aimTarget);
+    ArchiveReadFixed64(archive, m_aim.m_aimTarget);
+    CheckFiniteMotion(archive, m_aim.m_aimTarget);
 }
 
 // From version 6: what the movement, aiming, AI and action rules carry from one update
@@ -303,21 +303,23 @@ void Actor::WritePlayState(OutputArchive& archive) const
     ArchiveWriteFloat(archive, m_airHeight);
     ArchiveWriteFloat(archive, m_holdTimer);
 
-    for (const bool flag : {m_abortAction, m_actionPreview, m_poseRefresh, m_chargeHeld, m_aimPointSet,
-                            m_waitingForAim, m_muzzleClear, m_fireAttempt, m_aimTurning}) {
+    for (const bool flag : {m_abortAction, m_actionPreview, m_poseRefresh, m_aim.m_chargeHeld, m_aim.m_aimPointSet,
+                            m_aim.m_waitingForAim, m_aim.m_muzzleClear, m_aim.m_fireAttempt, m_aim.m_aimTurning}) {
         ArchiveWriteBool(archive, flag);
     }
-    for (const float value : {m_turnEndLinger, m_bodyAimAngle, m_bodyAimAngleChange, m_aimHandleScale,
-                              m_aimSmoothingOffset, m_keyAimRamp, m_chargedAimAngle, m_aimTimer}) {
+    for (const float value :
+         {m_turnEndLinger, m_aim.m_bodyAimAngle, m_aim.m_bodyAimAngleChange, m_aim.m_aimHandleScale,
+          m_aim.m_aimSmoothingOffset, m_aim.m_keyAimRamp, m_aim.m_chargedAimAngle, m_aim.m_aimTimer}) {
         ArchiveWriteFloat(archive, value);
     }
-    ArchiveWriteFixed64(archive, m_aimPoint);
-    for (const int32_t value : {m_shot.shots, m_shot.burstSize, m_shot.ammo, m_shot.projectilesFired,
-                                m_shot.burstDamage, m_shot.damageRemainder, m_shot.remainderPointsGiven,
-                                m_shot.critRemainder, m_shot.critPointsGiven, m_shotProjectileCount}) {
+    ArchiveWriteFixed64(archive, m_aim.m_aimPoint);
+    for (const int32_t value :
+         {m_aim.m_shot.shots, m_aim.m_shot.burstSize, m_aim.m_shot.ammo, m_aim.m_shot.projectilesFired,
+          m_aim.m_shot.burstDamage, m_aim.m_shot.damageRemainder, m_aim.m_shot.remainderPointsGiven,
+          m_aim.m_shot.critRemainder, m_aim.m_shot.critPointsGiven, m_aim.m_shotProjectileCount}) {
         ArchiveWriteInt32(archive, value);
     }
-    ArchiveWriteU32(archive, m_previewProjectileId);
+    ArchiveWriteU32(archive, m_aim.m_previewProjectileId);
     ArchiveWriteCString(archive, m_temporaryWeapon);
     ArchiveWriteU32(archive, m_aiCurrentTarget);
     ArchiveWriteVector64(archive, m_lastPositions);
@@ -387,25 +389,27 @@ void Actor::ReadPlayState(InputArchive& archive, uint32_t version)
     m_pathCursor = PathCursor{};
     m_loadedWalk = std::move(walk);
 
-    for (bool* flag : {&m_abortAction, &m_actionPreview, &m_poseRefresh, &m_chargeHeld, &m_aimPointSet,
-                       &m_waitingForAim, &m_muzzleClear, &m_fireAttempt, &m_aimTurning}) {
+    for (bool* flag : {&m_abortAction, &m_actionPreview, &m_poseRefresh, &m_aim.m_chargeHeld, &m_aim.m_aimPointSet,
+                       &m_aim.m_waitingForAim, &m_aim.m_muzzleClear, &m_aim.m_fireAttempt, &m_aim.m_aimTurning}) {
         ArchiveReadBool(archive, *flag);
     }
-    for (float* value : {&m_turnEndLinger, &m_bodyAimAngle, &m_bodyAimAngleChange, &m_aimHandleScale,
-                         &m_aimSmoothingOffset, &m_keyAimRamp, &m_chargedAimAngle, &m_aimTimer}) {
+    for (float* value :
+         {&m_turnEndLinger, &m_aim.m_bodyAimAngle, &m_aim.m_bodyAimAngleChange, &m_aim.m_aimHandleScale,
+          &m_aim.m_aimSmoothingOffset, &m_aim.m_keyAimRamp, &m_aim.m_chargedAimAngle, &m_aim.m_aimTimer}) {
         ArchiveReadFloat(archive, *value);
         CheckFiniteMotion(archive, *value);
     }
-    ArchiveReadFixed64(archive, m_aimPoint);
-    CheckFiniteMotion(archive, m_aimPoint);
-    m_aimDragging = false;
-    m_aimGrabOffset = fpVector2(0.0f, 0.0f);
-    for (int32_t* value : {&m_shot.shots, &m_shot.burstSize, &m_shot.ammo, &m_shot.projectilesFired,
-                           &m_shot.burstDamage, &m_shot.damageRemainder, &m_shot.remainderPointsGiven,
-                           &m_shot.critRemainder, &m_shot.critPointsGiven, &m_shotProjectileCount}) {
+    ArchiveReadFixed64(archive, m_aim.m_aimPoint);
+    CheckFiniteMotion(archive, m_aim.m_aimPoint);
+    m_aim.m_aimDragging = false;
+    m_aim.m_aimGrabOffset = fpVector2(0.0f, 0.0f);
+    for (int32_t* value :
+         {&m_aim.m_shot.shots, &m_aim.m_shot.burstSize, &m_aim.m_shot.ammo, &m_aim.m_shot.projectilesFired,
+          &m_aim.m_shot.burstDamage, &m_aim.m_shot.damageRemainder, &m_aim.m_shot.remainderPointsGiven,
+          &m_aim.m_shot.critRemainder, &m_aim.m_shot.critPointsGiven, &m_aim.m_shotProjectileCount}) {
         ArchiveReadInt32(archive, *value);
     }
-    ArchiveReadU32(archive, m_previewProjectileId);
+    ArchiveReadU32(archive, m_aim.m_previewProjectileId);
     ArchiveReadString(archive, m_temporaryWeapon);
     ArchiveCheckOptionalDefinition(WeaponDefinition::GetTable(), m_temporaryWeapon.c_str());
     ArchiveReadU32(archive, m_aiCurrentTarget);
@@ -444,23 +448,23 @@ void Actor::Save(OutputArchive& archive) const
     GameObject::Save(archive);
     ArchiveWriteVersion(archive, kActorVersion);
     ArchiveWriteBool(archive, m_activated);
-    ArchiveWriteBool(archive, m_actorFlag2);
+    ArchiveWriteBool(archive, m_carried.m_actorFlag2);
     ArchiveWriteBool(archive, m_hasPerformedAnyAction);
-    ArchiveWriteBool(archive, m_actorFlag3);
-    ArchiveWriteFloat(archive, m_actorFloat1);
-    ArchiveWriteFloat(archive, m_actorFloat2);
-    ArchiveWriteFloat(archive, m_actorFloat3);
-    ArchiveWriteU32(archive, m_actorValue1);
-    ArchiveWriteBool(archive, m_actorFlag4);
-    ArchiveWriteU32(archive, m_actorValue2);
-    ArchiveWriteU32(archive, m_actorValue3);
+    ArchiveWriteBool(archive, m_carried.m_actorFlag3);
+    ArchiveWriteFloat(archive, m_carried.m_actorFloat1);
+    ArchiveWriteFloat(archive, m_carried.m_actorFloat2);
+    ArchiveWriteFloat(archive, m_carried.m_actorFloat3);
+    ArchiveWriteU32(archive, m_carried.m_actorValue1);
+    ArchiveWriteBool(archive, m_carried.m_actorFlag4);
+    ArchiveWriteU32(archive, m_carried.m_actorValue2);
+    ArchiveWriteU32(archive, m_carried.m_actorValue3);
     ArchiveWriteU32(archive, static_cast<uint32_t>(m_actionsLeft));
     ArchiveWriteFloat(archive, m_movementLeft);
-    ArchiveWriteBool(archive, m_actorFlag5);
+    ArchiveWriteBool(archive, m_carried.m_actorFlag5);
     ArchiveWriteBool(archive, m_inCover);
-    ArchiveWriteBool(archive, m_actorFlag7);
+    ArchiveWriteBool(archive, m_carried.m_actorFlag7);
     ArchiveWriteBool(archive, m_busy);
-    ArchiveWriteBool(archive, m_actorFlag9);
+    ArchiveWriteBool(archive, m_carried.m_actorFlag9);
     ArchiveWriteMap(
         archive, m_modifiers, [](OutputArchive& out, const std::string& source) { ArchiveWriteString(out, source); },
         [](OutputArchive& out, const std::vector<Modifier>& list) { ArchiveWriteVector(out, list, WriteModifier); });
@@ -469,19 +473,19 @@ void Actor::Save(OutputArchive& archive) const
     ArchiveWriteCString(archive, m_weaponOverride);
     WriteCounters(archive, m_cooldowns);
     WriteCounters(archive, m_uses);
-    ArchiveWriteBool(archive, m_actorFlag10);
-    ArchiveWriteBool(archive, m_actorFlag11);
+    ArchiveWriteBool(archive, m_carried.m_actorFlag10);
+    ArchiveWriteBool(archive, m_carried.m_actorFlag11);
     ArchiveWriteBool(archive, m_blockAlert);
     ArchiveWriteBool(archive, m_introGrouped);
     ArchiveWriteBool(archive, m_skipIntro);
-    ArchiveWriteBool(archive, m_actorFlag13);
-    ArchiveWriteBool(archive, m_actorFlag14);
+    ArchiveWriteBool(archive, m_carried.m_actorFlag13);
+    ArchiveWriteBool(archive, m_carried.m_actorFlag14);
     ArchiveWriteSet(archive, m_knownTargets, [](OutputArchive& out, uint32_t id) { ArchiveWriteU32(out, id); });
-    ArchiveWriteU32(archive, m_actorValue5);
-    ArchiveWriteFloat(archive, m_actorFloat5);
-    ArchiveWriteFloat(archive, m_actorFloat6);
-    ArchiveWriteVector64(archive, m_pairs);
-    ArchiveWriteSet(archive, m_names,
+    ArchiveWriteU32(archive, m_carried.m_actorValue5);
+    ArchiveWriteFloat(archive, m_carried.m_actorFloat5);
+    ArchiveWriteFloat(archive, m_carried.m_actorFloat6);
+    ArchiveWriteVector64(archive, m_carried.m_pairs);
+    ArchiveWriteSet(archive, m_carried.m_names,
                     [](OutputArchive& out, mapped_const_string_ref name) { ArchiveWriteCString(out, name); });
     WriteTurnState(archive);
     WriteSimulationState(archive);
@@ -504,28 +508,28 @@ void Actor::Load(InputArchive& archive)
     GameObject::Load(archive);
     const uint32_t version = ArchiveReadVersion(archive, kActorVersion);
     ArchiveReadBool(archive, m_activated);
-    ArchiveReadBool(archive, m_actorFlag2);
+    ArchiveReadBool(archive, m_carried.m_actorFlag2);
     ArchiveReadBool(archive, m_hasPerformedAnyAction);
-    ArchiveReadBool(archive, m_actorFlag3);
-    ArchiveReadFloat(archive, m_actorFloat1);
-    ArchiveReadFloat(archive, m_actorFloat2);
-    ArchiveReadFloat(archive, m_actorFloat3);
-    ArchiveReadU32(archive, m_actorValue1);
-    ArchiveReadBool(archive, m_actorFlag4);
-    ArchiveReadU32(archive, m_actorValue2);
-    ArchiveReadU32(archive, m_actorValue3);
+    ArchiveReadBool(archive, m_carried.m_actorFlag3);
+    ArchiveReadFloat(archive, m_carried.m_actorFloat1);
+    ArchiveReadFloat(archive, m_carried.m_actorFloat2);
+    ArchiveReadFloat(archive, m_carried.m_actorFloat3);
+    ArchiveReadU32(archive, m_carried.m_actorValue1);
+    ArchiveReadBool(archive, m_carried.m_actorFlag4);
+    ArchiveReadU32(archive, m_carried.m_actorValue2);
+    ArchiveReadU32(archive, m_carried.m_actorValue3);
     uint32_t actionsLeft = 0;
     ArchiveReadU32(archive, actionsLeft);
     m_actionsLeft = static_cast<int32_t>(actionsLeft);
     ArchiveReadFloat(archive, m_movementLeft);
-    ArchiveReadBool(archive, m_actorFlag5);
+    ArchiveReadBool(archive, m_carried.m_actorFlag5);
     ArchiveReadBool(archive, m_inCover);
-    ArchiveReadBool(archive, m_actorFlag7);
+    ArchiveReadBool(archive, m_carried.m_actorFlag7);
     if (version >= 1) {
         ArchiveReadBool(archive, m_busy);
     }
     if (version >= 2) {
-        ArchiveReadBool(archive, m_actorFlag9);
+        ArchiveReadBool(archive, m_carried.m_actorFlag9);
     }
     m_modifiers.clear();
     ArchiveReadMap(
@@ -540,21 +544,21 @@ void Actor::Load(InputArchive& archive)
     ArchiveCheckOptionalDefinition(WeaponDefinition::GetTable(), m_weaponOverride.c_str());
     ReadCounters(archive, m_cooldowns);
     ReadCounters(archive, m_uses);
-    ArchiveReadBool(archive, m_actorFlag10);
-    ArchiveReadBool(archive, m_actorFlag11);
+    ArchiveReadBool(archive, m_carried.m_actorFlag10);
+    ArchiveReadBool(archive, m_carried.m_actorFlag11);
     ArchiveReadBool(archive, m_blockAlert);
     ArchiveReadBool(archive, m_introGrouped);
     ArchiveReadBool(archive, m_skipIntro);
-    ArchiveReadBool(archive, m_actorFlag13);
-    ArchiveReadBool(archive, m_actorFlag14);
+    ArchiveReadBool(archive, m_carried.m_actorFlag13);
+    ArchiveReadBool(archive, m_carried.m_actorFlag14);
     m_knownTargets.clear();
     ArchiveReadSet(archive, m_knownTargets, [](InputArchive& in, uint32_t& id) { ArchiveReadU32(in, id); });
-    ArchiveReadU32(archive, m_actorValue5);
-    ArchiveReadFloat(archive, m_actorFloat5);
-    ArchiveReadFloat(archive, m_actorFloat6);
-    ArchiveReadVector64(archive, m_pairs);
-    m_names.clear();
-    ArchiveReadSet(archive, m_names,
+    ArchiveReadU32(archive, m_carried.m_actorValue5);
+    ArchiveReadFloat(archive, m_carried.m_actorFloat5);
+    ArchiveReadFloat(archive, m_carried.m_actorFloat6);
+    ArchiveReadVector64(archive, m_carried.m_pairs);
+    m_carried.m_names.clear();
+    ArchiveReadSet(archive, m_carried.m_names,
                    [](InputArchive& in, mapped_const_string_ref& name) { ArchiveReadString(in, name); });
     ReadTurnState(archive, version);
     ReadSimulationState(archive, version);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Action.h"
+#include "ActorAim.h"
 #include "ActorBarkSimulator.h"
 #include "ActorMovementSimulator.h"
 #include "AIOrder.h"
@@ -31,19 +32,47 @@ class ActorDefinition;
 class ModifierDefinition;
 class PerkData;
 
-// Aiming and firing: how the damage of one firing (all its shots and bursts) is split
-// among its projectiles. Cleared by the firing action when aiming starts.
-struct ActorShotRecord
+// Orders interned names by their text, never by their address, so what is saved in that
+// order, or walked in it, is the same on every run.
+struct ActorNameOrder
 {
-    int32_t shots = 0;
-    int32_t burstSize = 0;
-    int32_t ammo = 0;
-    int32_t projectilesFired = 0;
-    int32_t burstDamage = 0;
-    int32_t damageRemainder = 0;
-    int32_t remainderPointsGiven = 0;
-    int32_t critRemainder = 0;
-    int32_t critPointsGiven = 0;
+    bool operator()(mapped_const_string_ref a, mapped_const_string_ref b) const
+    {
+        return std::strcmp(a.c_str(), b.c_str()) < 0;
+    }
+};
+
+// Numbers, flags, pairs and names an actor's record carries in their places for the
+// record's sake: no rule reads or writes them; only the actor's save and load do.
+struct ActorCarriedRecord
+{
+    struct IdPair
+    {
+        uint32_t first = 0;
+        uint32_t second = 0;
+    };
+
+    bool m_actorFlag2 = false;
+    bool m_actorFlag3 = false;
+    bool m_actorFlag4 = false;
+    bool m_actorFlag5 = false;
+    bool m_actorFlag7 = false;
+    bool m_actorFlag9 = false;
+    bool m_actorFlag10 = false;
+    bool m_actorFlag11 = false;
+    bool m_actorFlag13 = false;
+    bool m_actorFlag14 = false;
+    float m_actorFloat1 = 0.0f;
+    float m_actorFloat2 = 0.0f;
+    float m_actorFloat3 = 0.0f;
+    float m_actorFloat5 = 0.0f;
+    float m_actorFloat6 = 0.0f;
+    uint32_t m_actorValue1 = 0;
+    uint32_t m_actorValue2 = 0;
+    uint32_t m_actorValue3 = 0;
+    uint32_t m_actorValue5 = 0;
+    std::vector<IdPair> m_pairs;
+    std::set<mapped_const_string_ref, ActorNameOrder> m_names;
 };
 
 // A robot that acts in turns: a crew member or an enemy (a GameObject of subkind 1).
@@ -62,20 +91,6 @@ public:
         std::vector<uint32_t> effectIds;                      // the ongoing effects spawned for it
         uint32_t source = 0;                                  // the actor that applied it by area; 0 otherwise
         std::shared_ptr<const ModifierDefinition> definition; // never null in a list
-    };
-
-    struct IdPair
-    {
-        uint32_t first = 0;
-        uint32_t second = 0;
-    };
-
-    struct ByText
-    {
-        bool operator()(mapped_const_string_ref a, mapped_const_string_ref b) const
-        {
-            return std::strcmp(a.c_str(), b.c_str()) < 0;
-        }
     };
 
     static constexpr const char* kHasPerformedAnyActionEvent = "has_performed_any_action";
@@ -112,19 +127,12 @@ public:
     // back on the loaded world's graph; null otherwise.
     std::unique_ptr<SavedWalk> m_loadedWalk;
 
-    // Flags and numbers of the actor simulation, in record order. m_actorFlag6 is the
-    // cover flag and m_actorFlag8 the busy flag.
+    // Flags and numbers of the actor simulation.
     // Takes part in the fight: seen by the player, damaged, or the player's own.
     bool m_activated = false;
-    bool m_actorFlag2 = false;
     bool m_hasPerformedAnyAction = false;
-    bool m_actorFlag3 = false;
-    bool m_actorFlag4 = false;
-    bool m_actorFlag5 = false;
     bool m_inCover = false; // set with "enterCover", cleared with "leaveCover"
-    bool m_actorFlag7 = false;
-    bool m_busy = false; // while a wait step of the sequence queue holds the actor
-    bool m_actorFlag9 = false;
+    bool m_busy = false;    // while a wait step of the sequence queue holds the actor
     // A crew actor placed or moved by the crew rules. Not saved.
     bool m_crewFlag = false;
     // Conversation rules, not saved. Talked to: a conversation was started with the actor
@@ -133,13 +141,7 @@ public:
     bool m_talkedTo = false;
     bool m_talking = false;
     bool m_talkEnded = false;
-    float m_actorFloat1 = 0.0f;
-    float m_actorFloat2 = 0.0f;
-    float m_actorFloat3 = 0.0f;
     float m_scale = 1.0f; // not saved
-    uint32_t m_actorValue1 = 0;
-    uint32_t m_actorValue2 = 0;
-    uint32_t m_actorValue3 = 0;
     int32_t m_actionsLeft = 0;
     float m_movementLeft = 0.0f;
 
@@ -169,7 +171,7 @@ public:
     // Replaces the effective definition, as actor and as game-object definition; not null.
     void SetActorDefinition(std::shared_ptr<const ActorDefinition> definition);
     // Damage bonuses of the modifiers by action name ("Default", "Melee"), in modifier order.
-    std::map<mapped_const_string_ref, std::vector<DamageInfo>, ByText> m_damageBonuses;
+    std::map<mapped_const_string_ref, std::vector<DamageInfo>, ActorNameOrder> m_damageBonuses;
     bool m_immuneToTargeting = false;
 
     std::vector<ActionHandle> m_actions;
@@ -195,20 +197,14 @@ public:
 
     std::vector<std::shared_ptr<PerkData>> m_perks;
 
-    bool m_actorFlag10 = false;
-    bool m_actorFlag11 = false;
+    // Carried by the save in their places; no rule reads or writes them.
+    ActorCarriedRecord m_carried;
+
     bool m_blockAlert = false;
     bool m_introGrouped = false; // considered once for an enemy intro
     bool m_skipIntro = false;
-    bool m_actorFlag13 = false;
-    bool m_actorFlag14 = false;
     // Ids of the actors this AI actor knows as targets; kept for the whole mission.
     HashSetRH<uint32_t> m_knownTargets;
-    uint32_t m_actorValue5 = 0;
-    float m_actorFloat5 = 0.0f;
-    float m_actorFloat6 = 0.0f;
-    std::vector<IdPair> m_pairs;
-    std::set<mapped_const_string_ref, ByText> m_names;
 
     // Movement state that other rules set too (the walk itself is in GetMovementRecord);
     // saved with the walk. Rows above the node the actor will land on (above 0 it is airborne, its
@@ -220,63 +216,29 @@ public:
     // id (that effect is never saved; the charge spawns it again), the darkening and the
     // melee contacts (both rebuilt every update).
     bool m_guarding = false;
-    bool m_aiming = false;
-    bool m_aimConfirmed = false;
-    bool m_aimLocked = false;
     bool m_charging = false;
     bool m_evacuating = false;
     bool m_turnEnded = false;
     bool m_postCharged = false;
     bool m_hidden = false;
-    bool m_hasAimTarget = false;
     int32_t m_pendingShrugDamage = 0;
     int32_t m_shotsFired = 0;
     uint32_t m_chargeEffectId = 0;
     float m_postDelay = 0.0f; // seconds of "wait" queued when the turn is done
     float m_darkening = 0.0f;
     float m_fade = 0.0f;
-    float m_aimAngle = 0.0f;
-    float m_targetAimAngle = 0.0f;
-    fpVector2 m_aimTarget;
     std::vector<uint32_t> m_meleeContacts;
 
-    // Free aiming holds a charged shot; the walk action is refused meanwhile.
-    bool m_chargeHeld = false;
-
-    // Aiming and firing. m_aimAngle is relative to the facing; these turn it into the
-    // world aim angle in [0, 2pi) and the muzzle for it.
+    // Aiming and firing: the aim and the shot under way, kept for the shooting action.
+    ActorAim m_aim;
+    // The aim angle is relative to the facing; these turn it into the world aim angle in
+    // [0, 2pi) and the muzzle for it.
     float NormalizeAimAngle(float angle) const;
     float GetAimAngle() const;
     fpVector2 GetMuzzlePosition() const;
     AimRig m_aimRig;                    // filled by the character simulation
-    uint32_t m_previewProjectileId = 0; // 0: no preview
-    float m_bodyAimAngle = 0.0f;
-    float m_bodyAimAngleChange = 0.0f; // previous body angle minus the current one
-    ActorShotRecord m_shot;
-    // Projectiles of the latest shot (at least 1 once it fired; 0 before).
-    int32_t m_shotProjectileCount = 0;
 
-    // Free fire: the aiming state the shooting action keeps on its actor (saved but for
-    // the drag and grab of the player's hand).
-    // The aim handle's point, scale (radius 65 x scale) and grab offset, whether the
-    // player placed it and is dragging it; the smoothing offset added to the target aim;
-    // how long a key has turned the aim; the action's wait-for-aim mirror, the last
-    // muzzle test, this frame's fire attempt; the aim of a held charge; the AI's hold or
-    // post-shot timer and its turning flag; the temporary weapon that overrides the
-    // others while set.
-    fpVector2 m_aimPoint{0.0f, 0.0f};
-    float m_aimHandleScale = 1.0f;
-    fpVector2 m_aimGrabOffset{0.0f, 0.0f};
-    bool m_aimPointSet = false;
-    bool m_aimDragging = false;
-    float m_aimSmoothingOffset = 0.0f;
-    float m_keyAimRamp = 0.0f;
-    bool m_waitingForAim = false;
-    bool m_muzzleClear = true;
-    bool m_fireAttempt = false;
-    float m_chargedAimAngle = 0.0f;
-    float m_aimTimer = 0.0f;
-    bool m_aimTurning = false;
+    // The temporary weapon that overrides the others while set (free fire's).
     mapped_const_string_ref m_temporaryWeapon;
 
     // The AI's current order, copied from its planner's choice; pending until the executor

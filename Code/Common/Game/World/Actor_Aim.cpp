@@ -17,7 +17,7 @@ float Actor::NormalizeAimAngle(float angle) const
 
 float Actor::GetAimAngle() const
 {
-    return NormalizeAimAngle(m_aimAngle);
+    return NormalizeAimAngle(m_aim.m_aimAngle);
 }
 
 fpVector2 Actor::GetMuzzlePosition() const

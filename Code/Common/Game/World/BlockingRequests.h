@@ -26,6 +26,9 @@ public:
     // Clears Current and the slots; a running countdown goes on.
     void Reset();
 
+    // The effective level: 0 nothing blocked, 1 and 2 increasing degrees.
+    int32_t GetCurrent() const { return m_current; }
+
     // Updates left before Current is recomputed.
     int32_t m_countdown = 0;
     // 0 nothing blocked; 1 and 2 are increasing degrees of blocking.

@@ -82,7 +82,7 @@ PhysicsSimulator::~PhysicsSimulator()
 
 fpRect PhysicsSimulator::GetViewRectGrownBy(float margin) const
 {
-    const fpRect& view = m_world.m_cameraView.m_visibleRect;
+    const fpRect& view = m_world.m_tacticsCamera.m_view.m_visibleRect;
     return fpRect(view.x - margin, view.y - margin, view.w + 2.0f * margin, view.h + 2.0f * margin);
 }
 
@@ -90,7 +90,7 @@ void PhysicsSimulator::CollectActiveObjects()
 {
     std::vector<uint32_t>& active = m_activeObjects;
     active.clear();
-    const fpRect& view = m_world.m_cameraView.m_visibleRect;
+    const fpRect& view = m_world.m_tacticsCamera.m_view.m_visibleRect;
     const fpRect area(view.x - view.w / 2.0f, view.y - view.h / 2.0f, 2.0f * view.w, 2.0f * view.h);
     const auto addOwners = [&](const fpRect& rect) {
         std::vector<PhysicsObject*>& found = PhysicsWorld::GetQueryScratch();
@@ -489,7 +489,7 @@ bool PhysicsSimulator::OverlapsRect(const fpRect& rect, uint32_t mask) const
 void PhysicsSimulator::DebugDraw() const
 {
     DebugDrawPhysics& draw = GetDebugDrawPhysics();
-    const fpRect& view = m_world.m_cameraView.m_visibleRect;
+    const fpRect& view = m_world.m_tacticsCamera.m_view.m_visibleRect;
     draw.m_offset = fpVector2(0.0f, 0.0f);
     draw.m_visibleRect = view;
     b2World& world = *m_world.m_physicsWorld.GetWorld();

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace zov {
@@ -263,6 +264,12 @@ public:
     void Read(InputArchive& archive) override;
     template <class Archiver>
     void Fields(Archiver& io);
+
+    // The talk box's handshakes: it asks for the line's reveal to complete as soon as the
+    // text shows, and takes that request, and the rules' one-time close, once acted on.
+    void RequestBox() { m_boxRequest = true; }
+    bool TakeBoxRequest() { return std::exchange(m_boxRequest, false); }
+    bool TakeCloseTalkBox() { return std::exchange(m_closeTalkBox, false); }
 
     CameraMove m_camera;
     // Only the camera, the name, the post trigger and closeTalkBox are saved: a loaded

@@ -197,7 +197,7 @@ void TacticsCursor::HandlePointer(UserInput& input)
     if (CursorTapToConfirmMove() && !pointer.IsDown() && !pointer.IsTap()) {
         return;
     }
-    m_position = m_world->m_cameraView.ScreenToWorld(pointer.GetPosition());
+    m_position = m_world->m_tacticsCamera.m_view.ScreenToWorld(pointer.GetPosition());
     m_targetTile = TileAt(m_position);
     // Like a key step, the shown tile follows.
     m_currentTile = m_targetTile;

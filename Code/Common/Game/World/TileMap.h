@@ -180,7 +180,10 @@ public:
     uint32_t m_blockingMask = 0x06030000;
     std::shared_ptr<const HullDefinition> m_hull;
     bool m_unsavedFlag = true;
+    // Set by the fog rules when tiles are revealed; the mini-map takes it back once it
+    // has drawn the map again.
     bool m_fogChanged = true;
+    void MarkFogDrawn() { m_fogChanged = false; }
     uint32_t m_simulatorValues[2] = {0, 0x80000000u};
     std::vector<TileMapMarker> m_markers;
     // The cells of the current layer that hold a shaped tile, relative to the map's

@@ -464,7 +464,7 @@ void TileMapSimulator::UpdateDocking(float dt)
             }
             if (tileMap->m_dockingTimeLeft <= 0.0f) {
                 const fpRect& box = tileMap->m_physics.m_bounds;
-                const fpRect& view = m_world->m_cameraView.m_visibleRect;
+                const fpRect& view = m_world->m_tacticsCamera.m_view.m_visibleRect;
                 const float left = tileMap->m_referencePosition.x + box.x - kViewMargin;
                 const float top = tileMap->m_referencePosition.y + box.y - kViewMargin;
                 const float right = left + box.w + 2.0f * kViewMargin;

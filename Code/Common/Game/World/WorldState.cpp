@@ -45,7 +45,7 @@ std::string WorldPlayerFactionFromConstants()
 } // namespace
 
 WorldState::WorldState(GameContext* context)
-    : m_context(context), m_tacticsCursor(this), m_playerFaction(WorldPlayerFactionFromConstants())
+    : m_context(context), m_tacticsCamera(this), m_playerFaction(WorldPlayerFactionFromConstants())
 {
     m_tipState.Clear();
 }

@@ -2,7 +2,6 @@
 
 #include "ActorActionSimulator.h"
 #include "BlockingRequests.h"
-#include "CameraView.h"
 #include "LootSimulator.h"
 #include "EntityRegistry.h"
 #include "EncounterSimulator.h"
@@ -15,7 +14,6 @@
 #include "ShopOffer.h"
 #include "SpawnCounts.h"
 #include "TacticsCamera.h"
-#include "TacticsCursor.h"
 #include "TipState.h"
 #include "TriggerActionSimulator.h"
 #include "TurnSimulator.h"
@@ -72,9 +70,9 @@ enum MissionFlag : size_t
 };
 
 // The mission world while it is played: every entity by id and kind, the physics world,
-// the camera view, the queue of scripted steps, the records of the rule simulators (the
-// turns, the alarm, the encounter, the collected loot, the mission's roster, the action
-// ids, the tactics camera), the spawn bookkeeping and the signals for entities coming and
+// the queue of scripted steps, the records of the rule simulators (the turns, the alarm,
+// the encounter, the collected loot, the mission's roster, the action ids, the tactics
+// camera with its view and cursor), the spawn bookkeeping and the signals for entities coming and
 // going. Each rule simulator's record is declared in that simulator's header and held here
 // by value; the simulator (and the few rules named at the record) writes it, everyone else
 // reads it through the const accessors. The tactics camera's record, whose shake the rules
@@ -176,6 +174,12 @@ public:
     const MissionRosterRecord& GetRosterRecord() const { return m_roster; }
     const ActionIdRecord& GetActionIdRecord() const { return m_actionIds; }
     const EntityIdRecord& GetEntityIdRecord() const { return m_entityIds; }
+    // What the presentation reads of the camera, the step queue and the blocking: the
+    // HUD asks through these and changes the camera only through the record's hand
+    // commands.
+    const TacticsCameraState& GetTacticsCamera() const { return m_tacticsCamera; }
+    const MessageQueue& GetSequenceQueue() const { return m_sequenceQueue; }
+    const BlockingRequests& GetBlockingRequests() const { return m_blockingRequests; }
     // The program-wide generator's two words as the loaded save held them (none from a
     // save older than record 6, or one written without a generator). The simulator
     // puts them back once the whole world is read.
@@ -208,10 +212,9 @@ private:
 public:
     PhysicsWorld m_physicsWorld;
     std::unordered_map<std::string, std::shared_ptr<Tileset>> m_tilesets;
-    CameraView m_cameraView;
+    // The camera's view, the tile cursor and the camera's working state.
     TacticsCameraState m_tacticsCamera;
     float m_actionDelay = 0.0f;
-    TacticsCursor m_tacticsCursor;
     std::optional<iVector2> m_forcedMoveTarget;
     MessageQueue m_sequenceQueue;
     // Actors every alerted enemy learns as known targets at the end of the reveal update.
@@ -220,10 +223,8 @@ public:
     std::shared_ptr<PathFinder> m_pathFinder;
     PathTreePtr m_walkRange;
     std::array<bool, MissionFlag_Count> m_missionFlags{};
-    // Action rules: names the scripts suppress, and whether the tactics camera frames
-    // the current actor (the camera hold after an action needs it).
+    // Action rules: names the scripts suppress.
     std::set<std::string, std::less<>> m_suppressedActions;
-    bool m_cameraOnActor = false;
     BlockingRequests m_blockingRequests;
     TipState m_tipState;
     // The interaction prompt that the roaming bottom bar offers: written by the

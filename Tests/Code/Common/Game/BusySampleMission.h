@@ -101,7 +101,8 @@ public:
     {
         const TileMapLayer& layer = m_ship->GetCurrentLayer();
         const fpVector2 centre = m_ship->GetCellPosition(iVector2(layer.m_width / 2, layer.m_height / 2));
-        GetWorld().m_cameraView.m_visibleRect = fpRect(centre.x - 960.0f, centre.y - 540.0f, 1920.0f, 1080.0f);
+        GetWorld().m_tacticsCamera.m_view.m_visibleRect =
+            fpRect(centre.x - 960.0f, centre.y - 540.0f, 1920.0f, 1080.0f);
     }
 
     size_t CountEntities(EntityType type) { return GetWorld().GetRegistry().GetView(type).size(); }

@@ -185,7 +185,7 @@ protected:
 TEST_F(EntityLoopSoundsTest, QueuedSoundsPlayOnceInOrderAndTheQueueEmpties)
 {
     EntityLoopSounds sounds(&m_player, nullptr, nullptr, m_world);
-    m_world.m_cameraView.m_centre = {100.0f, 0.0f};
+    m_world.m_tacticsCamera.m_view.m_centre = {100.0f, 0.0f};
     Queue("door_open", 120.0f, -40.0f, false);
     Queue("ui_click", 5.0f, 5.0f, true);
     sounds.Update(0.016f);
@@ -233,7 +233,7 @@ TEST_F(EntityLoopSoundsTest, LoopVolumeFallsWithDistanceAndStopsAtTheRange)
                           {500.0f, false, 0.0f}, {700.0f, false, 0.0f}, {250.0f, true, 0.75f}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.distance);
-        m_world.m_cameraView.m_centre = {c.distance, 0.0f};
+        m_world.m_tacticsCamera.m_view.m_centre = {c.distance, 0.0f};
         // A moved loop's volume reaches the player at the sound space's next refresh.
         sounds.Update(0.016f);
         sounds.Update(0.016f);
@@ -256,14 +256,14 @@ TEST_F(EntityLoopSoundsTest, LoopVolumeFallsWithDistanceAndStopsAtTheRange)
 TEST_F(EntityLoopSoundsTest, LoopsThatNeverStartedLeaveWithoutAStopAndASwitchEndsAll)
 {
     EntityLoopSounds sounds(&m_player, nullptr, nullptr, m_world);
-    m_world.m_cameraView.m_centre = {5000.0f, 0.0f};
+    m_world.m_tacticsCamera.m_view.m_centre = {5000.0f, 0.0f};
     GameObject& far = AddObject("els_humming", {0.0f, 0.0f});
     sounds.Update(0.016f);
     Remove(far);
     EXPECT_TRUE(m_player.played.empty());
     EXPECT_TRUE(m_player.stopped.empty());
 
-    m_world.m_cameraView.m_centre = {0.0f, 0.0f};
+    m_world.m_tacticsCamera.m_view.m_centre = {0.0f, 0.0f};
     AddObject("els_humming", {0.0f, 0.0f});
     AddObject("els_humming", {100.0f, 0.0f});
     sounds.Update(0.016f);

@@ -212,7 +212,7 @@ void ActionsUI::Update(const FrameTime& frameTime)
     m_blocked = true;
     if (actor != nullptr && (playersTurn || !tactics) && actor->m_actionState != Actor::kActionPerforming &&
         actor->m_path.IsEmpty() && !actor->m_busy) {
-        m_blocked = World()->m_sequenceQueue.HasUnhandled();
+        m_blocked = World()->GetSequenceQueue().HasUnhandled();
     }
     if (m_rebuildPending) {
         ClearEntries();

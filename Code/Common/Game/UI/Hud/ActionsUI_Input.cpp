@@ -243,7 +243,7 @@ void ActionsUI::ActivateSelection()
 void ActionsUI::CancelSelection()
 {
     WorldState* world = World();
-    if (world == nullptr || world->m_sequenceQueue.HasUnhandled()) {
+    if (world == nullptr || world->GetSequenceQueue().HasUnhandled()) {
         return;
     }
     Interface()->DeselectAction(m_actorId);
@@ -275,7 +275,7 @@ void ActionsUI::UpdateEndTurnEntry(Actor& actor)
     }
     m_describedIndex = -1;
     const bool walking = ActorActionSimulator::HasPlannedWalk(actor);
-    const bool ready = walking ? World()->m_tacticsCursor.m_atTarget : HasUsableGuard(actor);
+    const bool ready = walking ? World()->GetTacticsCamera().GetCursor().m_atTarget : HasUsableGuard(actor);
     if (ready && (m_endTurnMode == kEndTurnVerb || (m_endTurnMode == kEndTurnConfirmMove) != walking)) {
         if (walking) {
             m_endTurnMode = kEndTurnConfirmMove;
@@ -307,7 +307,7 @@ void ActionsUI::OnEndTurnPressed()
     }
     ActorActionSimulator* actions = Actions();
     if (m_endTurnMode == kEndTurnConfirmMove) {
-        if (world->m_tacticsCursor.m_atTarget && actions != nullptr) {
+        if (world->GetTacticsCamera().GetCursor().m_atTarget && actions != nullptr) {
             actions->ConfirmPlannedWalk(actor->m_id);
         }
         return;

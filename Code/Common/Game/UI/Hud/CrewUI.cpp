@@ -265,7 +265,7 @@ void CrewUI::OnIconClicked(int32_t index)
     }
     WorldState& world = *m_game->m_world;
     // Not while the mission holds the player's hands: a queued message or a freeze.
-    if (world.m_sequenceQueue.HasUnhandled() || world.m_blockingRequests.m_current != 0) {
+    if (world.GetSequenceQueue().HasUnhandled() || world.GetBlockingRequests().GetCurrent() != 0) {
         return;
     }
     const std::vector<const std::string*> crew = CrewNames();

@@ -98,7 +98,7 @@ MiniMapRenderer::MiniMapRenderer(MenuComponents* components, MenuItem* parent, c
     if (m_world == nullptr) {
         return;
     }
-    m_lastView = m_world->m_cameraView.m_visibleRect;
+    m_lastView = m_world->GetTacticsCamera().GetView().m_visibleRect;
     m_connections.push_back(m_world->EntityAdded.Connect(this, &MiniMapRenderer::OnEntityAdded));
     m_connections.push_back(m_world->EntityRemoved.Connect(this, &MiniMapRenderer::OnEntityRemoved));
     // The HUD is made on the first frame, after the mission's entities came: take them,
@@ -235,7 +235,7 @@ bool MiniMapRenderer::IsPanning() const
 
 fpRect MiniMapRenderer::GetCameraRange() const
 {
-    const fpRect& view = m_world->m_cameraView.m_visibleRect;
+    const fpRect& view = m_world->GetTacticsCamera().GetView().m_visibleRect;
     return MiniMapGrow(m_crewBounds, view.w / kMiniMapCameraRangeDivisor, view.h / kMiniMapCameraRangeDivisor);
 }
 
@@ -257,7 +257,7 @@ void MiniMapRenderer::MoveCameraTo(const fpVector2& pointer)
         return;
     }
     m_world->m_tacticsCamera.TakeByHand();
-    const fpVector2 start = MiniMapCentre(m_world->m_cameraView.m_visibleRect);
+    const fpVector2 start = MiniMapCentre(m_world->GetTacticsCamera().GetView().m_visibleRect);
     const fpVector2 offset = pointer - MiniMapCentre(GetAbsoluteRect());
     m_transitionStart = start;
     m_transitionTarget = start + fpVector2(offset.x / GetUnit(), offset.y / GetUnit());
@@ -295,7 +295,7 @@ void MiniMapRenderer::ClampPan(float margin)
         return;
     }
     const fpRect area = MiniMapGrow(GetAbsoluteRect(), -margin, -margin);
-    const fpRect& view = m_world->m_cameraView.m_visibleRect;
+    const fpRect& view = m_world->GetTacticsCamera().GetView().m_visibleRect;
     const float unit = GetUnit();
     // The view as drawn around the pan centre, which sits at the area's centre.
     const fpVector2 middle = MiniMapCentre(GetAbsoluteRect());
@@ -350,14 +350,14 @@ void MiniMapRenderer::UpdateCrewBounds()
 
 void MiniMapRenderer::UpdateFollowing(float /*dt*/)
 {
-    const fpRect view = m_world->m_cameraView.m_visibleRect;
+    const fpRect view = m_world->GetTacticsCamera().GetView().m_visibleRect;
     const fpVector2 centre = MiniMapCentre(view);
-    const bool manual = m_world->m_tacticsCamera.m_manualCamera;
+    const bool manual = m_world->GetTacticsCamera().IsManual();
     if (!m_following || manual) {
         if (m_following && !MiniMapSameRect(view, m_lastView) && !m_panning) {
             const fpRect near =
                 MiniMapGrow(m_crewBounds, view.w / kMiniMapCameraRangeDivisor, view.h / kMiniMapCameraRangeDivisor);
-            if (m_world->m_tacticsCamera.m_panHold || !MiniMapContains(near, centre)) {
+            if (m_world->GetTacticsCamera().IsPanHeld() || !MiniMapContains(near, centre)) {
                 m_panCentre += centre - MiniMapCentre(m_lastView);
             }
         }
@@ -428,12 +428,12 @@ void MiniMapRenderer::Update(const FrameTime& frameTime)
     if (m_bigMode) {
         UpdateCrewBounds();
         UpdateFollowing(dt);
-    } else if (!m_world->m_tacticsCamera.m_manualCamera) {
+    } else if (!m_world->GetTacticsCamera().IsManual()) {
         m_following = false;
     }
     UpdateTransition(dt);
     if (!m_transitionRunning && m_following && (m_panDirection.x != 0.0f || m_panDirection.y != 0.0f)) {
-        const fpVector2 target = m_world->m_tacticsCamera.m_cameraTarget;
+        const fpVector2 target = m_world->GetTacticsCamera().GetCameraTarget();
         m_world->m_tacticsCamera.MoveTargetTo(ClampToCameraRange(target + m_panDirection * (MiniMapPanSpeed() * dt)));
     }
     TakeReservedTargets();
@@ -466,7 +466,7 @@ bool MiniMapRenderer::HandleInput(UserInput& input)
     if (!m_panning) {
         if (pointer.WasPressed() && MiniMapContains(rect, position)) {
             if (!m_following) {
-                m_panCentre = MiniMapCentre(m_world->m_cameraView.m_visibleRect);
+                m_panCentre = MiniMapCentre(m_world->GetTacticsCamera().GetView().m_visibleRect);
                 m_following = true;
             }
             m_panning = true;
@@ -476,7 +476,7 @@ bool MiniMapRenderer::HandleInput(UserInput& input)
             m_lastPointer = position;
             return true;
         }
-        if (!m_world->m_tacticsCamera.m_manualCamera) {
+        if (!m_world->GetTacticsCamera().IsManual()) {
             m_panning = false;
             m_panDirection.x = 0.0f;
         }
@@ -495,7 +495,7 @@ bool MiniMapRenderer::HandleInput(UserInput& input)
     if (!m_panCancelled) {
         m_world->m_tacticsCamera.TakeByHand();
     }
-    const fpRect& view = m_world->m_cameraView.m_visibleRect;
+    const fpRect& view = m_world->GetTacticsCamera().GetView().m_visibleRect;
     const float unit = GetUnit();
     const fpRect inner = MiniMapGrow(rect, -view.w * unit * 0.5f, -view.h * unit * 0.5f);
     const bool moved = position.x != m_lastPointer.x || position.y != m_lastPointer.y;
@@ -511,7 +511,7 @@ bool MiniMapRenderer::HandleInput(UserInput& input)
         const fpVector2 point = ClampToCameraRange(ScreenToWorld(held));
         m_panDirection.x = position.x > inner.x + inner.w ? 1.0f : (position.x < inner.x ? -1.0f : 0.0f);
         m_panDirection.y = position.y > inner.y + inner.h ? 1.0f : (position.y < inner.y ? -1.0f : 0.0f);
-        const fpVector2& target = m_world->m_tacticsCamera.m_cameraTarget;
+        const fpVector2& target = m_world->GetTacticsCamera().GetCameraTarget();
         if (!m_scrolling) {
             SetCameraPoint(point);
             m_scrolling = true;

@@ -64,13 +64,11 @@ uint32_t MiniMapWhite(float alpha)
 
 fpVector2 MiniMapRenderer::GetOrigin(const fpRect& area) const
 {
+    const fpRect view = m_world != nullptr ? m_world->GetTacticsCamera().GetView().m_visibleRect : fpRect();
     const fpVector2 point =
         m_bigMode && m_following && m_world != nullptr
             ? m_panCentre
-            : (m_world != nullptr
-                   ? fpVector2(m_world->m_cameraView.m_visibleRect.x + m_world->m_cameraView.m_visibleRect.w * 0.5f,
-                               m_world->m_cameraView.m_visibleRect.y + m_world->m_cameraView.m_visibleRect.h * 0.5f)
-                   : fpVector2(0.0f, 0.0f));
+            : (m_world != nullptr ? fpVector2(view.x + view.w * 0.5f, view.y + view.h * 0.5f) : fpVector2(0.0f, 0.0f));
     const float unit = GetUnit();
     fpVector2 origin(area.x + area.w * 0.5f - point.x * unit, area.y + area.h * 0.5f - point.y * unit);
     if (m_pixelSnap) {
@@ -158,7 +156,7 @@ void MiniMapRenderer::DrawTileMapImage(RenderContext& context, MiniMapTileMapEnt
     }
     batch.SetCamera(screenCamera);
     batch.Begin(kBlendAlpha, nullptr, Matrix4::Identity());
-    map.m_fogChanged = false;
+    map.MarkFogDrawn();
 }
 
 void MiniMapRenderer::DrawStaticIcons(ITextureBatch& batch, const MiniMapTileMapEntry& entry)
@@ -304,7 +302,7 @@ void MiniMapRenderer::RenderMoveDestination(RenderContext& context, const fpVect
 {
     const GameContext* game = m_world->GetContext();
     const bool roaming = game != nullptr && game->GetState() == GameState::Roaming;
-    if (m_iconMarker.texture == nullptr || !(roaming || m_world->m_tacticsCursor.m_modeFlag4)) {
+    if (m_iconMarker.texture == nullptr || !(roaming || m_world->GetTacticsCamera().GetCursor().m_modeFlag4)) {
         return;
     }
     const Actor* actor = m_world->GetCurrentActor();
@@ -333,7 +331,7 @@ void MiniMapRenderer::RenderCameraCorners(RenderContext& context, const fpVector
         return;
     }
     const float unit = GetUnit();
-    const fpRect& view = m_world->m_cameraView.m_visibleRect;
+    const fpRect& view = m_world->GetTacticsCamera().GetView().m_visibleRect;
     const float left = view.x * unit + origin.x;
     const float top = view.y * unit + origin.y;
     const float right = (view.x + view.w) * unit + origin.x;
@@ -367,7 +365,7 @@ void MiniMapRenderer::Render(RenderContext& context)
     if (m_bigMode && m_following) {
         ClampPan(0.0f);
     }
-    if (m_world->m_tacticsCamera.m_panHold && m_panning) {
+    if (m_world->GetTacticsCamera().IsPanHeld() && m_panning) {
         m_panCancelled = true;
         m_panDirection.x = 0.0f;
     }

@@ -166,7 +166,7 @@ void TalkUI::Reset()
 
 SequenceConversation* TalkUI::CurrentStep() const
 {
-    return m_world != nullptr ? CurrentSequence<SequenceConversation>(m_world->m_sequenceQueue) : nullptr;
+    return m_world != nullptr ? CurrentSequence<SequenceConversation>(m_world->GetSequenceQueue()) : nullptr;
 }
 
 bool TalkUI::ComputeReady(const SequenceConversation& step) const
@@ -174,8 +174,8 @@ bool TalkUI::ComputeReady(const SequenceConversation& step) const
     // The view stops short of a target by the ship's edge, so the camera's own target
     // arriving counts as well.
     const fpVector2& to = step.m_camera.m_to;
-    const bool arrived = (m_world->m_cameraView.m_centre - to).Length() <= kCameraReach ||
-                         (m_world->m_tacticsCamera.m_cameraTarget - to).Length() <= kCameraReach;
+    const bool arrived = (m_world->GetTacticsCamera().GetView().m_centre - to).Length() <= kCameraReach ||
+                         (m_world->GetTacticsCamera().GetCameraTarget() - to).Length() <= kCameraReach;
     const Actor* current = m_world->GetCurrentActor();
     const bool still = current == nullptr || (current->m_path.IsEmpty() && !current->m_moving);
     return arrived && still;
@@ -189,11 +189,8 @@ void TalkUI::Update(const FrameTime& frameTime)
         m_inputLock -= dt;
     }
     SequenceConversation* step = CurrentStep();
-    const bool hideOnce = step != nullptr && step->m_closeTalkBox;
+    const bool hideOnce = step != nullptr && step->TakeCloseTalkBox();
     if (step == nullptr || step->m_entries.empty() || hideOnce) {
-        if (hideOnce) {
-            step->m_closeTalkBox = false;
-        }
         // With no step left a line must not stay shown: it would keep taking the input.
         if (step == nullptr && IsShowingLine()) {
             Reset();
@@ -219,8 +216,7 @@ void TalkUI::Update(const FrameTime& frameTime)
         m_dialogLabel->SetLiteral(m_pendingText, "", m_ellipsisEnd);
         m_pendingText.clear();
         m_speaking = true;
-        if (step->m_boxRequest) {
-            step->m_boxRequest = false;
+        if (step->TakeBoxRequest()) {
             m_dialogLabel->FinishReveal();
         }
     }
@@ -377,7 +373,7 @@ void TalkUI::Advance(SequenceConversation& step)
 {
     if (!m_ready || m_dialogLabel == nullptr) {
         // The reveal completes as soon as the text shows.
-        step.m_boxRequest = true;
+        step.RequestBox();
         return;
     }
     switch (m_dialogLabel->GetRevealState()) {

@@ -144,7 +144,7 @@ uint8_t EncounterDescription::Compose(const EncounterDefinition* given)
         m_recomputeCorner = true;
     } else {
         m_shownNodeId = m_shipNodeId = m_context != nullptr ? m_context->GetCampaign().GetCurrentNode() : -1;
-        m_recomputeCorner = m_spaceWorld != nullptr && m_spaceWorld->m_manualCamera;
+        m_recomputeCorner = m_spaceWorld != nullptr && m_spaceWorld->IsManualCamera();
     }
     // Which encounter: the node's own unless one was given.
     const SpaceMapNode* node = FindShownNode();
@@ -319,7 +319,7 @@ void EncounterDescription::ShrinkBubbleToText()
 
 void EncounterDescription::HandleInput(UserInput& input)
 {
-    if (!HasBubble() || !GetDefaultMenuDefinition().m_spaceMapMouseControl || !m_spaceWorld->m_focusPoints.empty()) {
+    if (!HasBubble() || !GetDefaultMenuDefinition().m_spaceMapMouseControl || !m_spaceWorld->GetFocusPoints().empty()) {
         return;
     }
     const fpVector2& pointer = input.GetPointerState().GetPosition();
@@ -333,11 +333,11 @@ void EncounterDescription::HandleInput(UserInput& input)
         m_hoverNodeId = -1;
     }
     const SpaceActor* ship = m_spaceWorld->GetPlayerShip();
-    if (ship != nullptr && ship->m_moving && !m_spaceWorld->m_manualCamera) {
+    if (ship != nullptr && ship->m_moving && !m_spaceWorld->IsManualCamera()) {
         m_hoverNodeId = -1;
         return;
     }
-    if (m_spaceWorld->m_cameraInput == SpaceWorld::kCameraInputKeys) {
+    if (m_spaceWorld->GetCameraInput() == SpaceWorld::kCameraInputKeys) {
         m_hoverNodeId = -1;
     } else if (m_pointerMoved) {
         const SpaceMapNode* picked = m_spaceWorld->PickNode(m_spaceWorld->ScreenToWorld(pointer), kHoverRadius);
@@ -351,8 +351,8 @@ void EncounterDescription::Update(const FrameTime& frameTime)
     const float dt = frameTime.m_step;
     // The bar: no accepting while the map is busy, no leaving while a tour runs.
     if (m_spaceWorld != nullptr && m_indicatorBar != nullptr && m_indicatorBar->GetEntries().size() >= 2) {
-        m_indicatorBar->SetEntryDisabled(1, m_spaceWorld->m_busy);
-        m_indicatorBar->SetEntryDisabled(0, !m_spaceWorld->m_focusPoints.empty());
+        m_indicatorBar->SetEntryDisabled(1, m_spaceWorld->IsBusy());
+        m_indicatorBar->SetEntryDisabled(0, !m_spaceWorld->GetFocusPoints().empty());
     }
     // The hover timer runs up under the pointer and back down without it.
     if (m_hoverNodeId != -1) {
@@ -407,7 +407,7 @@ bool EncounterDescription::UpdateBubble(const FrameTime& frameTime, const SpaceM
             bubble.PlayAnimation("idle", false);
         }
         m_fade = std::min(m_fade + dt, kFadeTime);
-    } else if (m_spaceWorld->m_cameraInput == SpaceWorld::kCameraInputKeys) {
+    } else if (m_spaceWorld->GetCameraInput() == SpaceWorld::kCameraInputKeys) {
         m_fade = 0.0f;
     } else {
         if (m_fade == kFadeTime && bubble.HasAnimation("outro")) {
@@ -440,7 +440,7 @@ void EncounterDescription::PlaceBubble(const FrameTime& frameTime, const SpaceMa
     MenuItem& bubble = *m_bubblePanel;
     const fpVector2 p = m_spaceWorld->WorldToScreen(node.position);
     const fpRect& rect = bubble.GetAbsoluteRect();
-    const bool panning = m_spaceWorld->m_cameraInput != SpaceWorld::kCameraInputNone;
+    const bool panning = m_spaceWorld->GetCameraInput() != SpaceWorld::kCameraInputNone;
     const MenuDefinition& menus = GetDefaultMenuDefinition();
     if (m_frameBorder == nullptr) {
         bubble.SetPosition(fpRect(p.x + kBubbleOffset, p.y + kBubbleOffset, rect.w, rect.h));
@@ -487,7 +487,7 @@ void EncounterDescription::PlaceBubble(const FrameTime& frameTime, const SpaceMa
     }
     m_wasPanning = panning;
     m_recomputeCorner = false;
-    if (!m_spaceWorld->m_manualCamera && !menus.m_spaceMapBriefingLockedPosition && m_shownNodeId == m_shipNodeId) {
+    if (!m_spaceWorld->IsManualCamera() && !menus.m_spaceMapBriefingLockedPosition && m_shownNodeId == m_shipNodeId) {
         y = std::clamp(y, 0.0f, std::max(0.0f, H - h));
     }
     bubble.SetPosition(fpRect(x, y, rect.w, rect.h));

@@ -100,7 +100,7 @@ void MissionDescriptionScreen::Refresh()
 bool MissionDescriptionScreen::HandleInput(UserInput& input)
 {
     if ((m_context != nullptr && m_context->m_conversationOnScreen) ||
-        (m_spaceWorld != nullptr && !m_spaceWorld->m_focusPoints.empty())) {
+        (m_spaceWorld != nullptr && !m_spaceWorld->GetFocusPoints().empty())) {
         return false;
     }
     bool consumed = Menu::HandleInput(input);

@@ -134,8 +134,8 @@ bool PauseMenu::CanAbort() const
         return false;
     }
     // Too late once the crew is leaving or the victory plays.
-    return PendingSequence<SequenceEvac>(m_world->m_sequenceQueue) == nullptr &&
-           PendingSequence<SequenceVictory>(m_world->m_sequenceQueue) == nullptr;
+    return PendingSequence<SequenceEvac>(m_world->GetSequenceQueue()) == nullptr &&
+           PendingSequence<SequenceVictory>(m_world->GetSequenceQueue()) == nullptr;
 }
 
 void PauseMenu::OnAbort()

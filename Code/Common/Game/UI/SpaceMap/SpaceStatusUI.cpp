@@ -88,7 +88,7 @@ void SpaceStatusUI::ShowQuestPointer(std::string_view quest, const fpVector2& wo
         }
     }
     Pointer& pointer = *entry;
-    pointer.m_view = m_world->m_camera;
+    pointer.m_view = m_world->GetCamera();
     if (m_header) {
         // The header covers the top of the screen: the pointers keep below it.
         const float zoom = pointer.m_view.m_zoom.y > 0.0f ? pointer.m_view.m_zoom.y : 1.0f;

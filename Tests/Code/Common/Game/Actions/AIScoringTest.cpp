@@ -393,24 +393,24 @@ TEST_F(AIScoringTest, AimTurningSnapsWithinAStepAndNeverTurnsSlowerThanTwoRadian
         {"backwards", 1.0f, 0.5f, 0.01f, false, 0.95f, 0.05f},
     };
     for (const Case& c : cases) {
-        actor.m_aimAngle = c.from;
-        actor.m_targetAimAngle = c.to;
+        actor.m_aim.m_aimAngle = c.from;
+        actor.m_aim.m_targetAimAngle = c.to;
         const AimTurn turn = TurnAimTowardsTarget(FrameTime{c.dt, 0.0, false}, actor);
         EXPECT_EQ(turn.reached, c.reached) << c.name;
         EXPECT_NEAR(turn.step, c.step, 1e-6f) << c.name;
-        EXPECT_NEAR(actor.m_aimAngle, c.after, 1e-6f) << c.name;
+        EXPECT_NEAR(actor.m_aim.m_aimAngle, c.after, 1e-6f) << c.name;
     }
 
     // A barrier straight down keeps a half turn from passing through it.
     actor.m_facing = fpVector2(1.0f, 0.0f);
-    actor.m_aimAngle = 0.0f;
-    actor.m_targetAimAngle = 3.0f;
+    actor.m_aim.m_aimAngle = 0.0f;
+    actor.m_aim.m_targetAimAngle = 3.0f;
     TurnAimTowardsTarget(FrameTime{0.01f, 0.0, false}, actor);
-    EXPECT_GT(actor.m_aimAngle, 0.0f);
+    EXPECT_GT(actor.m_aim.m_aimAngle, 0.0f);
     definition->m_simpleAimAngleBarrier = 90.0f;
-    actor.m_aimAngle = 0.0f;
+    actor.m_aim.m_aimAngle = 0.0f;
     TurnAimTowardsTarget(FrameTime{0.01f, 0.0, false}, actor);
-    EXPECT_LT(actor.m_aimAngle, 0.0f);
+    EXPECT_LT(actor.m_aim.m_aimAngle, 0.0f);
 }
 
 TEST_F(AIScoringTest, AWeaponDamageOverrideOfZeroKeepsTheWeaponsAmount)

@@ -297,7 +297,7 @@ TEST_F(ActionFreeFireTest, ABurstFiresAtOnceThenEveryIntervalAlongThePlannedAngl
     Update(crew, 0.125f);
     ASSERT_EQ(crew.m_actionState, Actor::kActionPerforming);
     EXPECT_EQ(crew.m_shotsFired, 1);
-    EXPECT_EQ(crew.m_shot.shots, 3);
+    EXPECT_EQ(crew.m_aim.m_shot.shots, 3);
     EXPECT_EQ(LiveProjectileCount(), 1);
     ASSERT_EQ(action.m_burstAngles.size(), 3u);
     const std::vector<float> planned = action.m_burstAngles;
@@ -308,15 +308,15 @@ TEST_F(ActionFreeFireTest, ABurstFiresAtOnceThenEveryIntervalAlongThePlannedAngl
     // aim glides to each planned angle.
     Update(crew, 0.125f);
     EXPECT_EQ(action.m_burstShots, 2);
-    EXPECT_FLOAT_EQ(crew.m_aimAngle, planned[0]);
+    EXPECT_FLOAT_EQ(crew.m_aim.m_aimAngle, planned[0]);
     Update(crew, 0.125f);
     EXPECT_EQ(action.m_burstShots, 2);
-    EXPECT_NEAR(crew.m_aimAngle, (planned[0] + planned[1]) * 0.5f, 1e-5f);
-    EXPECT_TRUE(crew.m_aiming) << "the weapon stays up between burst shots";
+    EXPECT_NEAR(crew.m_aim.m_aimAngle, (planned[0] + planned[1]) * 0.5f, 1e-5f);
+    EXPECT_TRUE(crew.m_aim.m_aiming) << "the weapon stays up between burst shots";
     Update(crew, 0.125f);
     EXPECT_EQ(action.m_burstShots, 1);
-    EXPECT_FLOAT_EQ(crew.m_aimAngle, planned[1]);
-    EXPECT_FALSE(crew.m_aiming);
+    EXPECT_FLOAT_EQ(crew.m_aim.m_aimAngle, planned[1]);
+    EXPECT_FALSE(crew.m_aim.m_aiming);
 
     // Performing waits for the last projectile to land.
     ASSERT_GT(LiveProjectileCount(), 0) << "the last shot should still be flying";
@@ -332,7 +332,7 @@ TEST_F(ActionFreeFireTest, ASymmetricBurstAlternatesSidesAndWidensPairByPair)
 {
     Actor& crew = Mission().Crew();
     ActionFreeFire& action = SelectOnCrew("fft_fan");
-    crew.m_targetAimAngle = 0.2f;
+    crew.m_aim.m_targetAimAngle = 0.2f;
     RequestShot(crew, action);
     Update(crew, 0.125f);
     ASSERT_EQ(action.m_burstAngles.size(), 6u);
@@ -354,7 +354,7 @@ TEST_F(ActionFreeFireTest, TheFirstShotOfTwoSpendsTheActionAndTheSecondEndsIt)
 {
     Actor& crew = Mission().Crew();
     ActionFreeFire& action = SelectOnCrew("fft_pair");
-    ASSERT_EQ(crew.m_shot.ammo, 2);
+    ASSERT_EQ(crew.m_aim.m_shot.ammo, 2);
     RequestShot(crew, action);
     Update(crew, 0.125f);
     LandProjectiles();
@@ -404,9 +404,9 @@ TEST_F(ActionFreeFireTest, SelectingSetsTheShotsProjectileCountBeforeThePerformH
     // The passive hooks of a confirmed attack (the flanker's split) run before its
     // first shot, so the count must already be this weapon's, not the last shot's.
     Actor& crew = Mission().Crew();
-    crew.m_shotProjectileCount = 1;
+    crew.m_aim.m_shotProjectileCount = 1;
     SelectOnCrew("fft_scatter");
-    EXPECT_EQ(crew.m_shotProjectileCount, 3);
+    EXPECT_EQ(crew.m_aim.m_shotProjectileCount, 3);
 }
 
 TEST_F(ActionFreeFireTest, AStaleFireRequestIsDropped)
@@ -428,9 +428,9 @@ TEST_F(ActionFreeFireTest, HeldKeysRampTheAimSpeedUpToThreeTimes)
     // Without settings the sensitivity is 0: a key turns 0.4 rad/s times the factor.
     const auto frameTurn = [&] {
         action.m_keyAim = 1.0f;
-        const float before = crew.m_targetAimAngle;
+        const float before = crew.m_aim.m_targetAimAngle;
         action.UpdateSelected(FrameOfStep(kStep), context);
-        return (crew.m_targetAimAngle - before) / (0.4f * kStep);
+        return (crew.m_aim.m_targetAimAngle - before) / (0.4f * kStep);
     };
     // The first update brings the weapon up; keys count from the next.
     action.UpdateSelected(FrameOfStep(kStep), context);
@@ -439,17 +439,17 @@ TEST_F(ActionFreeFireTest, HeldKeysRampTheAimSpeedUpToThreeTimes)
     for (int frame = 0; frame < 13; ++frame) {
         factor = frameTurn();
     }
-    EXPECT_NEAR(crew.m_keyAimRamp, 0.13f, 1e-4f);
+    EXPECT_NEAR(crew.m_aim.m_keyAimRamp, 0.13f, 1e-4f);
     EXPECT_NEAR(factor, 1.0f, 2e-3f);
     for (int frame = 13; frame < 60; ++frame) {
         factor = frameTurn();
     }
-    EXPECT_FLOAT_EQ(crew.m_keyAimRamp, 0.5f);
+    EXPECT_FLOAT_EQ(crew.m_aim.m_keyAimRamp, 0.5f);
     EXPECT_NEAR(factor, 3.0f, 2e-3f);
     // Let go: the ramp falls three times as fast.
     action.m_keyAim = 0.0f;
     action.UpdateSelected(FrameOfStep(0.1f), context);
-    EXPECT_NEAR(crew.m_keyAimRamp, 0.2f, 1e-5f);
+    EXPECT_NEAR(crew.m_aim.m_keyAimRamp, 0.2f, 1e-5f);
 }
 
 TEST_F(ActionFreeFireTest, AimingByPointerLetsTheActionDelayRunOut)

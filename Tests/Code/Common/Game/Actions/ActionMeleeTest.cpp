@@ -144,7 +144,7 @@ TEST_F(ActionMeleeTest, AFirstClickSelectsASecondConfirmsAnotherTargetOnlyMovesT
     ActionContext context = Mission().ContextFor(attacker);
     melee.OnSelect(context);
     ASSERT_EQ(melee.m_targetTiles.size(), 2u);
-    TacticsCursor& cursor = Mission().World().m_tacticsCursor;
+    TacticsCursor& cursor = Mission().World().m_tacticsCamera.m_cursor;
 
     cursor.m_targetTile = right.GetTile();
     melee.OnActionButton(context);
@@ -189,7 +189,7 @@ TEST_F(ActionMeleeTest, WithNothingSelectedTheTargetInFrontWinsOverAnEqualOneBeh
         melee.OnSelect(context);
         melee.UpdateSelected(FrameOfStep(0.1f), context);
         EXPECT_EQ(melee.GetSelectedId(), front.m_id) << "not " << behind.m_id;
-        EXPECT_EQ(Mission().World().m_tacticsCursor.m_targetTile, front.GetTile());
+        EXPECT_EQ(Mission().World().m_tacticsCamera.m_cursor.m_targetTile, front.GetTile());
         EXPECT_FALSE(context.done) << "an automatic pick is not a confirmation";
     }
 }
@@ -278,7 +278,7 @@ TEST_F(ActionMeleeTest, ExtraAttacksAndSurroundStrikeEachTargetTheirNumberOfTime
         PerformToEnd(melee, attacker);
         EXPECT_EQ(selected.m_hitPoints, c.selectedLeft);
         EXPECT_EQ(other.m_hitPoints, c.otherLeft);
-        EXPECT_FALSE(attacker.m_aiming);
+        EXPECT_FALSE(attacker.m_aim.m_aiming);
     }
 }
 

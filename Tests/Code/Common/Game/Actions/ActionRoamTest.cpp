@@ -81,7 +81,7 @@ protected:
         RegisterActionClasses();
         LoadRoamTestObjects();
         m_mission.fixture.Context().SetState(GameState::Roaming);
-        World().m_cameraView.m_inverseViewMatrix = Matrix4::Identity();
+        World().m_tacticsCamera.m_view.m_inverseViewMatrix = Matrix4::Identity();
         m_captain = m_mission.fixture.captain;
         test::Turns(World()).m_activeActors = {m_captain->m_id};
         test::Turns(World()).m_currentActorIndex = 0;
@@ -199,9 +199,9 @@ TEST_F(ActionRoamTest, HoldingSteersOnlyAfterHalfASecondAndOutsideTheDeadZone)
         {"up and right", {101.0f, -300.0f}, {1, -1}},
         {"down", {-20.0f, 250.0f}, {0, 1}},
     };
-    World().m_cameraView.m_centre = fpVector2(5000.0f, 300.0f);
+    World().m_tacticsCamera.m_view.m_centre = fpVector2(5000.0f, 300.0f);
     for (const Case& c : cases) {
-        PointAt(World().m_cameraView.m_centre + c.offset);
+        PointAt(World().m_tacticsCamera.m_view.m_centre + c.offset);
         // Held through 0.5 s: four frames of 0.125 s after the press.
         for (int frame = 0; frame < 5; ++frame) {
             m_input.HoldAction("mouse_left", true);
@@ -291,7 +291,7 @@ TEST(ActionRoamRun, AClickedConsoleIsWalkedToAndUsedOnArrival)
         input.AdvanceTime(frame.m_step);
         input.GetPointerState().Update(input);
         // The tactics camera moves the view every update; taps stay in world units.
-        world.m_cameraView.m_inverseViewMatrix = Matrix4::Identity();
+        world.m_tacticsCamera.m_view.m_inverseViewMatrix = Matrix4::Identity();
         ClearHeldMoveSnapshot();
         simulator.HandleInput(input);
         input.EndStep();

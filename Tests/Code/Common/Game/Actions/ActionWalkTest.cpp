@@ -31,7 +31,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(test::InstallPointerConstants());
-        World().m_cameraView.m_inverseViewMatrix = Matrix4::Identity();
+        World().m_tacticsCamera.m_view.m_inverseViewMatrix = Matrix4::Identity();
         m_captain = m_mission.fixture.captain;
         m_captain->m_actionsLeft = 2;
         m_captain->m_movementLeft = 6.0f;
@@ -113,7 +113,7 @@ TEST_F(ActionWalkTest, RunningWithoutMovementNeedsAnActionAPlayerActorAndNoSuppr
         Actor& actor = c.enemy ? *m_mission.fixture.enemy : *m_captain;
         actor.m_movementLeft = c.movement;
         actor.m_actionsLeft = c.actions;
-        actor.m_chargeHeld = c.chargeHeld;
+        actor.m_aim.m_chargeHeld = c.chargeHeld;
         World().m_suppressedActions.clear();
         if (c.suppressRun) {
             World().m_suppressedActions.insert("run");
@@ -155,10 +155,10 @@ TEST_F(ActionWalkTest, AForcedMoveTileSwallowsOtherConfirmations)
     EXPECT_TRUE(Tap(other)) << "the confirmation is used";
     EXPECT_FALSE(m_context.done);
     EXPECT_TRUE(m_captain->m_path.IsEmpty());
-    EXPECT_FALSE(World().m_tacticsCursor.m_atTarget);
+    EXPECT_FALSE(World().m_tacticsCamera.m_cursor.m_atTarget);
 
     Tap(forced);
-    EXPECT_TRUE(World().m_tacticsCursor.m_atTarget);
+    EXPECT_TRUE(World().m_tacticsCamera.m_cursor.m_atTarget);
     EXPECT_TRUE(Tap(forced));
     EXPECT_TRUE(m_context.done);
     EXPECT_FALSE(m_captain->m_path.IsEmpty());
@@ -176,7 +176,7 @@ TEST_F(ActionWalkTest, AnOccupiedTilePlansNothingAndEndingForgetsThePlan)
     m_walk->OnEnd(m_context);
     EXPECT_TRUE(m_walk->IsReady());
     EXPECT_EQ(m_walk->m_lastCursorTile, (iVector2{-1, -1}));
-    EXPECT_FALSE(World().m_tacticsCursor.m_active) << "the current actor's walk resets the cursor";
+    EXPECT_FALSE(World().m_tacticsCamera.m_cursor.m_active) << "the current actor's walk resets the cursor";
 }
 
 TEST_F(ActionWalkTest, ACrateBesideTheActorIsUsedAtOnceWithoutWalking)

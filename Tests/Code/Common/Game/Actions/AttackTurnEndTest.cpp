@@ -74,7 +74,7 @@ protected:
         auto& action = Mission().GiveAs<ActionFreeFire>(crew, "ate_fire");
         Mission().Actions().UpdateAvailability(crew);
         EXPECT_TRUE(Mission().Actions().SelectActionByName(crew, "ate_fire")) << action.m_feedbackText;
-        crew.m_aimPointSet = true;
+        crew.m_aim.m_aimPointSet = true;
         ActionContext context = Mission().ContextFor(crew);
         action.OnActionButton(context);
         action.m_inputDone = true;
@@ -108,8 +108,8 @@ TEST_F(AttackTurnEndTest, TheTurnEndsAnAttackWithAShotLeftAsTheActionsOwnEndWoul
         FireFirstOfTwo();
         ASSERT_TRUE(crew.m_committed);
         ASSERT_EQ(crew.m_actionState, Actor::kActionSelected) << "the second shot waits in hand";
-        ASSERT_TRUE(crew.m_aiming);
-        ASSERT_TRUE(crew.m_aimPointSet);
+        ASSERT_TRUE(crew.m_aim.m_aiming);
+        ASSERT_TRUE(crew.m_aim.m_aimPointSet);
         // The weapon is up again and its aim line shows where the second shot would go
         // (the test character has no aim pose to wait for).
         ASSERT_NE(Mission().Sim().GetActorSimulator().GetAiming().EnsurePreview(crew), nullptr);
@@ -127,8 +127,8 @@ TEST_F(AttackTurnEndTest, TheTurnEndsAnAttackWithAShotLeftAsTheActionsOwnEndWoul
         EXPECT_EQ(crew.m_currentAction, nullptr);
         EXPECT_FALSE(crew.m_committed);
         EXPECT_EQ(crew.m_actionsLeft, 0) << "a crew member who has fired is done for the turn";
-        EXPECT_FALSE(crew.m_aiming) << "the weapon stays raised into the next turn";
-        EXPECT_FALSE(crew.m_aimPointSet) << "the next attack would aim at the old point";
+        EXPECT_FALSE(crew.m_aim.m_aiming) << "the weapon stays raised into the next turn";
+        EXPECT_FALSE(crew.m_aim.m_aimPointSet) << "the next attack would aim at the old point";
         EXPECT_EQ(crew.m_shotsFired, 0);
         EXPECT_EQ(Mission().Sim().GetActorSimulator().GetAiming().GetPreviewProjectile(crew), nullptr)
             << "the aim line of the shot not taken stays on screen";

@@ -308,19 +308,19 @@ TEST_F(FieldActionsTest, ATurretWithoutAnAnimationMachineCountsAsAimingAndWaitsF
     ActionContext select = Mission().ContextFor(turret);
     wake.OnSelect(select);
 
-    turret.m_aimTurning = true;
-    turret.m_aimAngle = 0.0f;
-    turret.m_targetAimAngle = 0.5f;
+    turret.m_aim.m_aimTurning = true;
+    turret.m_aim.m_aimAngle = 0.0f;
+    turret.m_aim.m_targetAimAngle = 0.5f;
     EXPECT_FALSE(PerformOnce(wake, turret));
     // Woken as a turret at once, though no machine ever reports "Aim".
     EXPECT_FALSE(turret.m_blockAlert);
     EXPECT_FALSE(PerformOnce(wake, turret));
-    turret.m_aimAngle = 0.5f;
+    turret.m_aim.m_aimAngle = 0.5f;
     EXPECT_TRUE(PerformOnce(wake, turret));
 
     // Not turning at all: done in the frame it activates.
     wake.OnSelect(select);
-    turret.m_aimTurning = false;
+    turret.m_aim.m_aimTurning = false;
     EXPECT_TRUE(PerformOnce(wake, turret));
 }
 

@@ -32,7 +32,7 @@ TEST(OrderPlanner, ChargingActorFiresAtItsOwnTileWithItsChargeAngle)
     t.Give(enemy, "walk");
     t.Give(enemy, "attack");
     enemy.m_charging = true;
-    enemy.m_chargedAimAngle = 0.7f;
+    enemy.m_aim.m_chargedAimAngle = 0.7f;
 
     EXPECT_EQ(t.PlanFully(enemy), 1);
     ASSERT_EQ(t.planner.GetOrders().size(), 1u);

@@ -156,12 +156,13 @@ protected:
     // The camera either sits on the actor at rest or is still far away and travelling.
     void CameraOn(const Actor& actor)
     {
-        World().m_cameraView.m_centre = m_mission.simulator.GetTacticsCamera().GetFocusPoint(actor);
+        World().m_tacticsCamera.m_view.m_centre = m_mission.simulator.GetTacticsCamera().GetFocusPoint(actor);
         World().m_tacticsCamera.m_followBlend = 0.0f;
     }
     void CameraTravelling(const Actor& actor)
     {
-        World().m_cameraView.m_centre = m_mission.simulator.GetTacticsCamera().GetFocusPoint(actor) + fpVector2(0, 400);
+        World().m_tacticsCamera.m_view.m_centre =
+            m_mission.simulator.GetTacticsCamera().GetFocusPoint(actor) + fpVector2(0, 400);
         World().m_tacticsCamera.m_followBlend = 0.5f;
         World().m_tacticsCamera.m_manualCamera = false;
     }
@@ -263,7 +264,7 @@ TEST_F(ActorAISimulatorTest, CameraReadinessByDistanceRestOrPanning)
         {400.0f, 0.0f, false, true},  {400.0f, 0.00002f, false, false}, {400.0f, 0.5f, true, true},
     };
     for (const Case& c : cases) {
-        World().m_cameraView.m_centre =
+        World().m_tacticsCamera.m_view.m_centre =
             m_mission.simulator.GetTacticsCamera().GetFocusPoint(actor) + fpVector2(c.offset, 0.0f);
         World().m_tacticsCamera.m_followBlend = c.motion;
         World().m_tacticsCamera.m_manualCamera = c.manual;
@@ -457,13 +458,13 @@ TEST_F(ActorAISimulatorTest, AimAtTargetLocksTheAimOnAVisibleTargetOnly)
     Actor& gunner = SpawnActive("aix_gunner", {4, 2});
     gunner.m_facing = fpVector2(1.0f, 0.0f);
     AI().AimAtTarget(gunner);
-    EXPECT_FALSE(gunner.m_aimLocked);
+    EXPECT_FALSE(gunner.m_aim.m_aimLocked);
     // The captain on the same deck, to the left.
     Actor& low = SpawnActive("aix_gunner", {6, 6});
     low.m_facing = fpVector2(1.0f, 0.0f);
     AI().AimAtTarget(low);
     EXPECT_TRUE(Knows(low, Captain().m_id));
-    EXPECT_TRUE(low.m_aimLocked);
+    EXPECT_TRUE(low.m_aim.m_aimLocked);
     EXPECT_EQ(low.m_facing.x, -1.0f);
 }
 

@@ -249,7 +249,7 @@ TEST_F(ActorActionSimulatorTest, CameraHoldNeedsTheCameraOnTheActorAndNotTakenBy
         mission.Actions().Update(FrameTime{});
         mission.Actions().OnActionButton(mission.Crew().m_id, ActionHandle(&shot));
         // Selecting focuses the camera on the actor; the player may take it after.
-        mission.World().m_cameraOnActor = c.onActor;
+        mission.World().m_tacticsCamera.m_onActor = c.onActor;
         mission.World().m_tacticsCamera.m_manualCamera = c.manual;
         UserInput input;
         mission.Actions().HandleInput(mission.Crew(), input);
@@ -360,7 +360,7 @@ protected:
         }
         Step();
         Enemy().m_activated = true;
-        TacticsCursor& cursor = World().m_tacticsCursor;
+        TacticsCursor& cursor = World().m_tacticsCamera.m_cursor;
         cursor.m_active = true;
         cursor.m_pointerDriven = 0;
         cursor.m_position = Enemy().m_physics.GetPosition();
@@ -390,8 +390,8 @@ protected:
 
     void ExpectAimedAtTheEnemy()
     {
-        EXPECT_TRUE(Crew().m_hasAimTarget);
-        EXPECT_EQ(Crew().m_aimTarget.x, Enemy().m_physics.GetPosition().x);
+        EXPECT_TRUE(Crew().m_aim.m_hasAimTarget);
+        EXPECT_EQ(Crew().m_aim.m_aimTarget.x, Enemy().m_physics.GetPosition().x);
         EXPECT_FLOAT_EQ(World().m_actionDelay, 1.0f);
         EXPECT_TRUE(World().m_tacticsCamera.m_manualCamera);
     }
@@ -416,7 +416,7 @@ TEST_F(ActorAimOnClickTest, AnEnemyOutOfContactIsAttackedUnlessTheScriptsSuppres
     World().m_suppressedActions.insert("attack");
     Click();
     EXPECT_NE(Crew().m_currentAction.get(), &attack);
-    EXPECT_FALSE(Crew().m_hasAimTarget);
+    EXPECT_FALSE(Crew().m_aim.m_hasAimTarget);
     EXPECT_EQ(World().m_actionDelay, 0.0f);
 
     World().m_suppressedActions.clear();
@@ -432,7 +432,7 @@ TEST_F(ActorAimOnClickTest, WithoutTheActionTheClickChangesNothing)
     const ActionHandle before = Crew().m_currentAction;
     Click();
     EXPECT_EQ(Crew().m_currentAction, before);
-    EXPECT_FALSE(Crew().m_hasAimTarget);
+    EXPECT_FALSE(Crew().m_aim.m_hasAimTarget);
     EXPECT_EQ(World().m_actionDelay, 0.0f);
     EXPECT_FALSE(World().m_tacticsCamera.m_manualCamera);
 }
@@ -446,7 +446,7 @@ TEST_F(ActorAimOnClickTest, APointerClickOnAnEnemyAimsWhileOnlyTheWalkIsSelected
     ActionTestAction& attack = GiveAttack();
     ActionTestAction& other = m_mission.Give(Crew(), "aat_anywhere");
     ASSERT_TRUE(test::InstallPointerConstants());
-    World().m_tacticsCursor.m_active = false;
+    World().m_tacticsCamera.m_cursor.m_active = false;
     const fpVector2 at = Enemy().m_physics.GetPosition();
     const auto clickAtEnemy = [&] {
         UserInput input;
@@ -463,7 +463,7 @@ TEST_F(ActorAimOnClickTest, APointerClickOnAnEnemyAimsWhileOnlyTheWalkIsSelected
     ASSERT_EQ(Crew().m_actionState, Actor::kActionSelected);
     clickAtEnemy();
     EXPECT_EQ(Crew().m_currentAction.get(), &other) << "another action stays selected";
-    EXPECT_FALSE(Crew().m_hasAimTarget);
+    EXPECT_FALSE(Crew().m_aim.m_hasAimTarget);
 
     Actions().EndCurrentAction(Crew());
     Step();

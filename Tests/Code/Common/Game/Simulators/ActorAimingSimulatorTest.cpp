@@ -83,11 +83,11 @@ protected:
     {
         mission.simulator.GetActorSimulator().SetWeapon(actor, weapon);
         actor.m_facing = fpVector2(1.0f, 0.0f);
-        actor.m_aimAngle = angle;
+        actor.m_aim.m_aimAngle = angle;
         actor.m_aimRig = AimRig();
         actor.m_aimRig.height = 45.0f;
-        actor.m_shot = ActorShotRecord();
-        actor.m_shot.shots = 1;
+        actor.m_aim.m_shot = ActorShotRecord();
+        actor.m_aim.m_shot.shots = 1;
     }
 
     // A fresh enemy three cells right of the crew actor, on the same open floor.
@@ -123,7 +123,7 @@ TEST_F(ActorAimingTest, BurstSplitsItsDamageAndFansOutEvenly)
     Arm("aim_burst", 0.0f);
     ASSERT_TRUE(Aiming().Fire(Crew(), nullptr, 0, true));
 
-    const ActorShotRecord& record = Crew().m_shot;
+    const ActorShotRecord& record = Crew().m_aim.m_shot;
     EXPECT_EQ(record.burstDamage, 10);
     EXPECT_EQ(record.burstSize, 3);
     EXPECT_EQ(record.damageRemainder, 1);
@@ -149,8 +149,8 @@ TEST_F(ActorAimingTest, BurstSplitsItsDamageAndFansOutEvenly)
 
     // A later shot of the same firing reuses the split instead of drawing a new one.
     ASSERT_TRUE(Aiming().Fire(Crew(), nullptr, 0, true));
-    EXPECT_EQ(Crew().m_shot.projectilesFired, 6);
-    EXPECT_EQ(Crew().m_shot.burstDamage, 10);
+    EXPECT_EQ(Crew().m_aim.m_shot.projectilesFired, 6);
+    EXPECT_EQ(Crew().m_aim.m_shot.burstDamage, 10);
 }
 
 TEST_F(ActorAimingTest, RemainderPointGoesToTheFirstPredictedHit)
@@ -160,7 +160,7 @@ TEST_F(ActorAimingTest, RemainderPointGoesToTheFirstPredictedHit)
     ASSERT_TRUE(Aiming().Fire(Crew(), nullptr, target.m_id, true));
 
     // The upper pellet passes over the target; the level one and the lower one hit.
-    EXPECT_EQ(Crew().m_shot.remainderPointsGiven, 1);
+    EXPECT_EQ(Crew().m_aim.m_shot.remainderPointsGiven, 1);
     std::vector<int32_t> amounts;
     for (const Projectile* shot : Spawned()) {
         amounts.push_back(shot->m_damage.m_amount);
@@ -235,7 +235,7 @@ TEST_F(ActorAimingTest, ScaledShotDamageRoundsHalvesAwayFromZero)
         DamageInfo bonus;
         bonus.m_amount = c.bonus;
         Aiming().Fire(Crew(), &bonus, 0, true);
-        EXPECT_EQ(Crew().m_shot.burstDamage, c.burst);
+        EXPECT_EQ(Crew().m_aim.m_shot.burstDamage, c.burst);
     }
 }
 
@@ -256,7 +256,7 @@ TEST_F(ActorAimingTest, SeededShotDrawsInItsOrder)
     const int32_t own = replica.NextInt(3);       // its AmountExtra
     const float offset = replica.NextFloatRange(-0.2f, 0.2f);
 
-    EXPECT_EQ(Crew().m_shot.burstDamage, burst);
+    EXPECT_EQ(Crew().m_aim.m_shot.burstDamage, burst);
     const std::vector<Projectile*> shots = Spawned();
     ASSERT_EQ(shots.size(), 2u);
     EXPECT_EQ(shots[0]->m_seed, seed);
@@ -429,8 +429,8 @@ TEST_F(ActorAimingTest, AimingAtAPointFacesItAndTheLineOfFirePassesThroughIt)
         const fpVector2 point = position + c.offset;
         Aiming().AimAt(actor, point);
         EXPECT_EQ(actor.m_facing.x, c.facingX);
-        EXPECT_LE(std::fabs(actor.m_targetAimAngle), kAimTestPi / 2.0f + 1e-5f) << "relative to the side faced";
-        actor.m_aimAngle = actor.m_targetAimAngle;
+        EXPECT_LE(std::fabs(actor.m_aim.m_targetAimAngle), kAimTestPi / 2.0f + 1e-5f) << "relative to the side faced";
+        actor.m_aim.m_aimAngle = actor.m_aim.m_targetAimAngle;
         const fpVector2 muzzle = actor.GetMuzzlePosition();
         const float angle = actor.GetAimAngle();
         const fpVector2 toPoint = point - muzzle;
@@ -447,7 +447,7 @@ TEST_F(ActorAimingTest, PreviewIsKeptUntilRemovedAndGivesTheAimFocus)
     Projectile* preview = Aiming().EnsurePreview(Crew());
     ASSERT_NE(preview, nullptr);
     EXPECT_EQ(preview->m_predicting, 1);
-    EXPECT_EQ(Crew().m_previewProjectileId, preview->m_id);
+    EXPECT_EQ(Crew().m_aim.m_previewProjectileId, preview->m_id);
     EXPECT_EQ(Aiming().EnsurePreview(Crew()), preview);
 
     // The focus is the second contact's point, else the last point of the path.
@@ -465,7 +465,7 @@ TEST_F(ActorAimingTest, PreviewIsKeptUntilRemovedAndGivesTheAimFocus)
     EXPECT_EQ(focus, fpVector2(2.0f, 2.0f));
 
     Aiming().RemovePreview(Crew());
-    EXPECT_EQ(Crew().m_previewProjectileId, 0u);
+    EXPECT_EQ(Crew().m_aim.m_previewProjectileId, 0u);
     EXPECT_NE(preview->GetRemovalState(), 0);
     EXPECT_EQ(Aiming().GetPreviewProjectile(Crew()), nullptr);
     EXPECT_FALSE(Aiming().GetAimFocusPoint(Crew(), focus));

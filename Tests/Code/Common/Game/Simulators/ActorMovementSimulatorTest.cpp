@@ -550,8 +550,8 @@ TEST_F(ActorMovementSimulatorTest, AStandingActorShowsMeleeThenAimElseIdles)
         if (c.queued) {
             m_mission.World().m_sequenceQueue.m_sequences.push_back(SequencePtr(CreateSequence("wait")));
         }
-        actor.m_aiming = c.aiming;
-        actor.m_aimConfirmed = c.confirmed;
+        actor.m_aim.m_aiming = c.aiming;
+        actor.m_aim.m_aimConfirmed = c.confirmed;
         Step(actor, 0.1f);
         EXPECT_EQ(State(actor), c.state);
     }

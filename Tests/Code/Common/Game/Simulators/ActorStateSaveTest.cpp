@@ -129,10 +129,10 @@ protected:
                       " [%u (%.2f,%.2f) f%.0f hp%d cover%d guard%d aim%d lock%d a%.6f t%.6f %s s%d left%d path%d "
                       "ai%d order%d%s hold%.3f]",
                       actor.m_id, p.x, p.y, actor.m_facing.x, actor.m_hitPoints, actor.m_inCover ? 1 : 0,
-                      actor.m_guarding ? 1 : 0, actor.m_aiming ? 1 : 0, actor.m_aimLocked ? 1 : 0, actor.m_aimAngle,
-                      actor.m_targetAimAngle, actor.GetCurrentActionName().c_str(), actor.m_actionState,
-                      actor.m_actionsLeft, actor.m_path.IsEmpty() ? 0 : 1, actor.m_aiState, actor.m_aiOrder.kind,
-                      actor.m_aiOrder.pending ? "p" : "", actor.m_holdTimer);
+                      actor.m_guarding ? 1 : 0, actor.m_aim.m_aiming ? 1 : 0, actor.m_aim.m_aimLocked ? 1 : 0,
+                      actor.m_aim.m_aimAngle, actor.m_aim.m_targetAimAngle, actor.GetCurrentActionName().c_str(),
+                      actor.m_actionState, actor.m_actionsLeft, actor.m_path.IsEmpty() ? 0 : 1, actor.m_aiState,
+                      actor.m_aiOrder.kind, actor.m_aiOrder.pending ? "p" : "", actor.m_holdTimer);
         return line;
     }
 
@@ -218,15 +218,15 @@ TEST_F(ActorStateSaveTest, GuardAimAndWalkStatesAreSavedWithTheActor)
         {"guards", [](Actor& a) { a.m_guarding = true; }, [](const Actor& a) { return a.m_guarding; }},
         {"aims",
          [](Actor& a) {
-             a.m_aiming = true;
-             a.m_aimLocked = true;
-             a.m_aimAngle = 0.25f;
-             a.m_targetAimAngle = 0.5f;
+             a.m_aim.m_aiming = true;
+             a.m_aim.m_aimLocked = true;
+             a.m_aim.m_aimAngle = 0.25f;
+             a.m_aim.m_targetAimAngle = 0.5f;
              a.m_shotsFired = 2;
          },
          [](const Actor& a) {
-             return a.m_aiming && a.m_aimLocked && a.m_aimAngle == 0.25f && a.m_targetAimAngle == 0.5f &&
-                    a.m_shotsFired == 2;
+             return a.m_aim.m_aiming && a.m_aim.m_aimLocked && a.m_aim.m_aimAngle == 0.25f &&
+                    a.m_aim.m_targetAimAngle == 0.5f && a.m_shotsFired == 2;
          }},
         {"walked", [](Actor& a) { a.m_moved = true; }, [](const Actor& a) { return a.m_moved; }},
         {"charging", [](Actor& a) { a.m_charging = true; }, [](const Actor& a) { return a.m_charging; }},
@@ -254,7 +254,7 @@ TEST_F(ActorStateSaveTest, AMissionSavedWhileAUnitGuardsAimsOrWalksPlaysOnTheSam
         // The gunner walks to the cover its order names, part of the way there.
         {"walks", [this] { return !Gunner().m_path.IsEmpty() && Gunner().GetTile() != kGunnerCell; }},
         // The gunner aims at the captain, its shot still to come.
-        {"aims", [this] { return Gunner().m_aiming; }},
+        {"aims", [this] { return Gunner().m_aim.m_aiming; }},
     };
     for (const auto& c : cases) {
         const std::vector<std::string> unsaved = Play(c.holds, false);

@@ -45,7 +45,7 @@ protected:
         ASSERT_TRUE(test::InstallPointerConstants());
         m_test = std::make_unique<TestWorld>();
         ASSERT_TRUE(GetDefaultMenuDefinition().m_cameraPanAcceleration) << "the tests count on a drag scale of 1.2";
-        World().m_cameraView.m_viewport = fpRect(0.0f, 0.0f, 1280.0f, 720.0f);
+        World().m_tacticsCamera.m_view.m_viewport = fpRect(0.0f, 0.0f, 1280.0f, 720.0f);
         World().m_tacticsCamera.m_cameraTarget = kStart;
         m_input.SetDeviceType(InputDeviceMouseAndKeyboard);
     }
@@ -124,7 +124,7 @@ TEST_F(CameraPanControllerTest, DragOvercomesAShrinkingResistanceThenFollowsTheP
     CameraPanController& pan = MakePan();
     pan.SetResistance(100.0f);
     pan.SetDecrementPerSecond(50.0f);
-    World().m_cameraView.m_zoom = fpVector2(2.0f, 2.0f);
+    World().m_tacticsCamera.m_view.m_zoom = fpVector2(2.0f, 2.0f);
     const fpVector2 press(600.0f, 300.0f);
     const fpVector2 dragged = press - fpVector2(40.0f / 1.2f, 0.0f);
     Step(press, PanButton::Press, 0.05f);

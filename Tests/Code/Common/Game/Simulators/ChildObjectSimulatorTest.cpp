@@ -315,12 +315,12 @@ TEST_F(ChildObjectsTest, MuzzleEffectStopsWhileItsActorDoesNotAimAndRestartsWhen
     Effect& flash = SpawnEffect("cot_flash");
     Attachments().AttachEffect(flash, gunner.m_id, InternString("Muzzle"));
 
-    gunner.m_aiming = false;
+    gunner.m_aim.m_aiming = false;
     Attachments().Update(FrameTime());
     EXPECT_TRUE(flash.m_suspended);
 
-    gunner.m_aiming = true;
-    gunner.m_aimAngle = 0.3f;
+    gunner.m_aim.m_aiming = true;
+    gunner.m_aim.m_aimAngle = 0.3f;
     flash.m_restart = false;
     Attachments().Update(FrameTime());
     EXPECT_FALSE(flash.m_suspended);

@@ -78,7 +78,7 @@ protected:
         , m_world(&m_context)
         , m_characters(std::make_shared<CccBundleFactory>(), m_world, nullptr)
     {
-        m_world.m_cameraView.m_visibleRect = fpRect(-500.0f, -500.0f, 2000.0f, 2000.0f);
+        m_world.m_tacticsCamera.m_view.m_visibleRect = fpRect(-500.0f, -500.0f, 2000.0f, 2000.0f);
     }
 
     ~CrewCharacterContent() override

@@ -289,7 +289,7 @@ TEST_F(DamageResolution, CritRollsAreSeededAndNeverStuck)
 TEST_F(DamageResolution, PredictedHitsTakeOneRemainderPoint)
 {
     Actor& shooter = *mission->fixture.captain;
-    shooter.m_shot.damageRemainder = 1;
+    shooter.m_aim.m_shot.damageRemainder = 1;
     DamageSource source;
     source.attackerId = static_cast<int32_t>(shooter.m_id);
     const DamageInfo info = DamageOf(3);
@@ -303,11 +303,11 @@ TEST_F(DamageResolution, PredictedHitsTakeOneRemainderPoint)
     EXPECT_EQ(result.damage, 3);
     EXPECT_TRUE(result.overflowUsed);
 
-    shooter.m_shot.remainderPointsGiven = 1;
+    shooter.m_aim.m_shot.remainderPointsGiven = 1;
     HitResult spent;
     ASSERT_TRUE(Resolve(*target, info, source, spent, 0, true));
     EXPECT_EQ(spent.damage, 3);
-    shooter.m_shot.remainderPointsGiven = 0;
+    shooter.m_aim.m_shot.remainderPointsGiven = 0;
     HitResult live;
     ASSERT_TRUE(Resolve(*target, info, source, live, 0, false));
     EXPECT_EQ(live.damage, 3);
@@ -412,7 +412,7 @@ TEST_F(DamageResolution, HitInputSparesAnAimingActorOutsideFiring)
         SCOPED_TRACE(c.label);
         Actor& actor = Spawn("ats_enemy", {6, 6});
         actor.m_activated = true;
-        actor.m_aiming = c.aiming;
+        actor.m_aim.m_aiming = c.aiming;
         BehaviorMachine& machine = *actor.GetBehaviorMachine();
         machine.ChangeState(c.state);
         machine.ClearPendingEvents();

@@ -274,22 +274,22 @@ TEST_F(EnemyTurnTest, TheSampleGunnerWakesAimsFiresAndHandsTheTurnBack)
 TEST_F(EnemyTurnTest, AnAIAimTurnsWithoutALock)
 {
     m_gunner->m_activated = true;
-    m_gunner->m_aimLocked = false;
-    m_gunner->m_aimAngle = 0.0f;
-    m_gunner->m_targetAimAngle = 0.4f;
-    m_gunner->m_aimTurning = true;
+    m_gunner->m_aim.m_aimLocked = false;
+    m_gunner->m_aim.m_aimAngle = 0.0f;
+    m_gunner->m_aim.m_targetAimAngle = 0.4f;
+    m_gunner->m_aim.m_aimTurning = true;
     FrameTime frame;
     frame.m_step = 1.0f / 30.0f;
     for (int i = 0; i < 30; ++i) {
         Sim().GetActorSimulator().Update(frame);
     }
-    EXPECT_FLOAT_EQ(m_gunner->m_aimAngle, 0.4f);
+    EXPECT_FLOAT_EQ(m_gunner->m_aim.m_aimAngle, 0.4f);
 
     // Neither locked nor turning: the aim stays where it is.
-    m_gunner->m_aimTurning = false;
-    m_gunner->m_targetAimAngle = 1.0f;
+    m_gunner->m_aim.m_aimTurning = false;
+    m_gunner->m_aim.m_targetAimAngle = 1.0f;
     Sim().GetActorSimulator().Update(frame);
-    EXPECT_FLOAT_EQ(m_gunner->m_aimAngle, 0.4f);
+    EXPECT_FLOAT_EQ(m_gunner->m_aim.m_aimAngle, 0.4f);
 }
 
 // A game saved in the middle of the enemy's turn, the gunner behind its cover with its

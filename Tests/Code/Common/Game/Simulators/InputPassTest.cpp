@@ -65,7 +65,7 @@ public:
             m_mission.simulator.Update(frame);
         }
         ASSERT_NE(m_walk, nullptr);
-        ASSERT_TRUE(world.m_tacticsCursor.m_active);
+        ASSERT_TRUE(world.m_tacticsCamera.m_cursor.m_active);
     }
 
     using Handlers = std::vector<std::function<void(UserInput&)>>;
@@ -97,7 +97,7 @@ public:
     void Pass(const iVector2* cell, const Handlers& handlers)
     {
         WorldState& world = m_mission.World();
-        world.m_cameraView.m_inverseViewMatrix = Matrix4::Identity();
+        world.m_tacticsCamera.m_view.m_inverseViewMatrix = Matrix4::Identity();
         if (cell != nullptr) {
             test::TapAt(m_input, TacticsCursor::GetTileCentre(ActorTestShip::Tile(*cell)));
         }

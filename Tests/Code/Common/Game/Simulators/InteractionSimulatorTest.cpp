@@ -332,7 +332,7 @@ TEST_F(InteractionSimulatorTest, AClosedDoorOpensThroughItsHandler)
 
 TEST_F(InteractionSimulatorTest, AGlowFollowsItsObjectAndGoesWithIt)
 {
-    m_world.m_cameraView.m_visibleRect = fpRect(0.0f, 0.0f, 600.0f, 400.0f);
+    m_world.m_tacticsCamera.m_view.m_visibleRect = fpRect(0.0f, 0.0f, 600.0f, 400.0f);
     GameObject& crate = Spawn("it_crate");
     FrameTime frame;
     Interactions().Update(frame);

@@ -302,7 +302,7 @@ TEST_F(PassiveAbilitySimulatorTest, FlankerSplitAtTheAttacksStartCountsAShotless
     } cases[] = {{0, 5, 0}, {1, 5, 0}, {3, 1, 2}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.projectiles);
-        captain->m_shotProjectileCount = c.projectiles;
+        captain->m_aim.m_shotProjectileCount = c.projectiles;
         Passive().OnActionPerform(*captain);
         EXPECT_EQ(flanker->m_bonusPerProjectile, c.perProjectile);
         EXPECT_EQ(flanker->m_fireRemainder, c.remainder);
@@ -310,7 +310,7 @@ TEST_F(PassiveAbilitySimulatorTest, FlankerSplitAtTheAttacksStartCountsAShotless
     }
     // After a committed action this turn the split is left as it was.
     captain->m_committed = true;
-    captain->m_shotProjectileCount = 1;
+    captain->m_aim.m_shotProjectileCount = 1;
     Passive().OnActionPerform(*captain);
     EXPECT_EQ(flanker->m_bonusPerProjectile, 1);
 }

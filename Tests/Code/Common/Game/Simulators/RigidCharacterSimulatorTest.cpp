@@ -159,7 +159,7 @@ protected:
         , m_factory(std::make_shared<RcsFactory>())
         , m_characters(m_factory, m_world, nullptr)
     {
-        m_world.m_cameraView.m_visibleRect = fpRect(-500.0f, -500.0f, 1000.0f, 1000.0f);
+        m_world.m_tacticsCamera.m_view.m_visibleRect = fpRect(-500.0f, -500.0f, 1000.0f, 1000.0f);
     }
 
     ~RigidCharacterSimulatorTest() override
@@ -235,13 +235,13 @@ TEST_F(RigidCharacterSimulatorTest, UnseenCharacterCatchesUpInOneUpdate)
     m_characters.UpdateFrame(0.1f);
     ASSERT_EQ(m_factory->m_steps.size(), 1u);
 
-    m_world.m_cameraView.m_visibleRect = fpRect(10000.0f, 10000.0f, 100.0f, 100.0f);
+    m_world.m_tacticsCamera.m_view.m_visibleRect = fpRect(10000.0f, 10000.0f, 100.0f, 100.0f);
     for (int i = 0; i < 10; ++i) {
         m_characters.UpdateFrame(0.5f);
     }
     EXPECT_EQ(m_factory->m_steps.size(), 1u);
 
-    m_world.m_cameraView.m_visibleRect = fpRect(-500.0f, -500.0f, 1000.0f, 1000.0f);
+    m_world.m_tacticsCamera.m_view.m_visibleRect = fpRect(-500.0f, -500.0f, 1000.0f, 1000.0f);
     m_characters.UpdateFrame(0.0f);
     ASSERT_EQ(m_factory->m_steps.size(), 2u);
     EXPECT_NEAR(m_factory->m_steps.back(), 5.0f, 1e-4f);
@@ -255,7 +255,7 @@ TEST_F(RigidCharacterSimulatorTest, AnimationMachinesStepAlikeWhateverTheCameraS
     const fpRect elsewhere(10000.0f, 10000.0f, 100.0f, 100.0f);
     std::vector<std::string> runs[2];
     for (int run = 0; run < 2; ++run) {
-        m_world.m_cameraView.m_visibleRect = run == 0 ? seen : elsewhere;
+        m_world.m_tacticsCamera.m_view.m_visibleRect = run == 0 ? seen : elsewhere;
         GameObject& panel = Panel();
         m_characters.UpdateFrame(0.25f);
         panel.GetBehaviorMachine()->Signal("wave");

@@ -193,8 +193,8 @@ TEST_F(SequenceSimulatorTest, PushesFillTheirStepsFromArgumentsAndConstants)
     const Constants& constants = Constants::GetDefault();
     Actor& actor = AddCrewman();
     const fpVector2 focus = m_simulator.GetTacticsCamera().GetFocusPoint(actor);
-    m_test.World().m_cameraView.m_centre = fpVector2(50.0f, 60.0f);
-    m_test.World().m_cameraView.m_visibleRect = fpRect(0.0f, 0.0f, 800.0f, 400.0f);
+    m_test.World().m_tacticsCamera.m_view.m_centre = fpVector2(50.0f, 60.0f);
+    m_test.World().m_tacticsCamera.m_view.m_visibleRect = fpRect(0.0f, 0.0f, 800.0f, 400.0f);
 
     SequenceActorEffect* effect = Sequences().PushActorEffect(actor, "heal");
     EXPECT_EQ(effect->m_actorId, static_cast<int32_t>(actor.m_id));
@@ -203,9 +203,9 @@ TEST_F(SequenceSimulatorTest, PushesFillTheirStepsFromArgumentsAndConstants)
     EXPECT_EQ(effect->m_camera.m_speed, constants.m_actorEffectCameraSpeed);
     EXPECT_EQ(effect->m_camera.m_curve, CurveType::SmoothStep);
 
-    m_test.World().m_tacticsCursor.m_active = true;
+    m_test.World().m_tacticsCamera.m_cursor.m_active = true;
     SequenceCamera* camera = Sequences().PushCamera(fpVector2(1.0f, 2.0f), CurveType::Cubic, "look", 1.5f);
-    EXPECT_FALSE(m_test.World().m_tacticsCursor.m_active);
+    EXPECT_FALSE(m_test.World().m_tacticsCamera.m_cursor.m_active);
     EXPECT_EQ(camera->m_camera.m_duration, 1.5f);
     EXPECT_EQ(camera->m_camera.m_speed, 0.0f);
 

@@ -178,7 +178,7 @@ ShotRoadOutcome FireShotRoad()
     const fpVector2 target =
         enemy.m_physics.GetPosition() - fpVector2(0.0f, enemy.GetActorDefinition().m_collisionBox.h * 0.9f);
     aiming.AimAt(captain, target);
-    captain.m_aimAngle = captain.m_targetAimAngle;
+    captain.m_aim.m_aimAngle = captain.m_aim.m_targetAimAngle;
 
     Projectile* preview = aiming.EnsurePreview(captain);
     if (preview == nullptr) {

@@ -80,11 +80,11 @@ TEST(TacticsCameraPointer, OnlyAKeyCursorDrawsTheView)
         mission.Context().SetState(GameState::Tactics);
         WorldState& world = mission.World();
         world.m_sequenceQueue.m_sequences.clear();
-        world.m_cameraView.m_viewport = fpRect(0.0f, 0.0f, 1280.0f, 720.0f);
+        world.m_tacticsCamera.m_view.m_viewport = fpRect(0.0f, 0.0f, 1280.0f, 720.0f);
         Actor& crew = *mission.crew[0];
         test::Turns(world).m_activeActors = {crew.m_id};
         test::Turns(world).m_currentActorIndex = 0;
-        TacticsCursor& cursor = world.m_tacticsCursor;
+        TacticsCursor& cursor = world.m_tacticsCamera.m_cursor;
         cursor.m_active = cases[i].cursorOn;
         cursor.m_currentTile = crew.GetTile() + iVector2(8, 0);
         cursor.m_pointerDriven = cases[i].pointerDriven;

@@ -68,7 +68,7 @@ protected:
         // Start with nothing queued (not even the first turn): each test queues what it
         // looks at.
         World().m_sequenceQueue.m_sequences.clear();
-        World().m_cameraView.m_viewport = fpRect(0.0f, 0.0f, 1280.0f, 720.0f);
+        World().m_tacticsCamera.m_view.m_viewport = fpRect(0.0f, 0.0f, 1280.0f, 720.0f);
     }
 
     WorldState& World() { return m_mission.World(); }
@@ -115,12 +115,12 @@ TEST_F(TacticsCameraTest, NonPlayerActorIsFramedOnItsThirdUpdateAPlayerActorAtOn
     Tick(0.02f);
     Tick(0.02f);
     EXPECT_EQ(State().m_focus, before) << "the camera keeps its focus for two updates";
-    EXPECT_FALSE(World().m_cameraOnActor);
+    EXPECT_FALSE(World().m_tacticsCamera.m_onActor);
     Tick(0.02f);
     const fpVector2 expected = Camera().GetFocusPoint(enemy);
     EXPECT_NEAR(State().m_focus.x, expected.x, 0.01f);
     EXPECT_NEAR(State().m_focus.y, expected.y, 0.01f);
-    EXPECT_TRUE(World().m_cameraOnActor);
+    EXPECT_TRUE(World().m_tacticsCamera.m_onActor);
 
     Actor& ranger = *m_mission.crew[0];
     MakeCurrent(ranger);
@@ -138,7 +138,7 @@ TEST_F(TacticsCameraTest, AnAimingEnemyFramesTheTargetOfTheOrderItCarriesOut)
     m_simulator.GetActorSimulator().SetWeapon(enemy, "tc_rifle");
     Reveal(enemy);
     MakeCurrent(enemy);
-    enemy.m_aiming = true;
+    enemy.m_aim.m_aiming = true;
     // The order it carries out aims at the ranger; a newer order (planned, not carried out)
     // names nobody, and the other way round.
     struct Case
@@ -421,7 +421,7 @@ TEST_F(TacticsCameraTest, ManualCameraIsPulledBackTowardsTheShips)
     State().m_manualCamera = true;
     State().m_cameraTarget = fpVector2(-100000.0f, 100.0f);
     Tick(0.02f);
-    const float viewW = World().m_cameraView.m_viewport.w;
+    const float viewW = World().m_tacticsCamera.m_view.m_viewport.w;
     const fpVector2 playerShip = m_mission.Base().playerShip->m_physics.GetPosition();
     EXPECT_GE(State().m_cameraTarget.x, playerShip.x - 1.15f * viewW - 1.0f)
         << "clamped into the wide margin, then pulled on";

@@ -615,11 +615,11 @@ TEST_F(TurnSimulatorTest, SelectingAnotherActorClearsTheActorCameraFlag)
 {
     Turns().StartTurns();
     AdvanceToTurnOf("rangers");
-    World().m_cameraOnActor = true;
+    World().m_tacticsCamera.m_onActor = true;
     ASSERT_TRUE(Turns().RequestSelectActor(m_mission.crew[1]->m_id));
     Advance();
     ASSERT_EQ(World().GetCurrentActor(), m_mission.crew[1]);
-    EXPECT_FALSE(World().m_cameraOnActor);
+    EXPECT_FALSE(World().m_tacticsCamera.m_onActor);
 }
 
 } // namespace

@@ -204,7 +204,7 @@ TEST_F(TutorialSimulatorTest, ControlPromptsFollowTheDeviceAndTheAim)
     EXPECT_EQ(UI().m_promptMode, 2);
     EXPECT_EQ(UI().m_prompts[4].inputAction, "end_turn");
 
-    m_mission.Crew().m_aiming = true;
+    m_mission.Crew().m_aim.m_aiming = true;
     m_tutorials.ShowControlPrompts();
     ASSERT_EQ(UI().m_prompts.size(), 3u);
     EXPECT_EQ(UI().m_prompts[1].inputAction, "activate");
@@ -235,7 +235,7 @@ TEST_F(TutorialSimulatorTest, AimIndicatorsFollowWhatTheAimPointCovers)
         SCOPED_TRACE(c.label);
         UI().m_prompts.clear();
         World().m_tacticsCamera.m_aimHandleShown = c.handleShown;
-        crew.m_aimPoint = c.aimPoint;
+        crew.m_aim.m_aimPoint = c.aimPoint;
         m_tutorials.ShowAimIndicators("tutt_aim");
         if (c.expectedText == nullptr) {
             EXPECT_TRUE(UI().m_prompts.empty());

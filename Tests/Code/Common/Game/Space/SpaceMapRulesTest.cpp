@@ -4,6 +4,7 @@
 #include "SpaceActor.h"
 #include "SpaceActorDefinition.h"
 #include "SpaceRulesFixture.h"
+#include "SpaceWorldAccess.h"
 
 #include <gtest/gtest.h>
 
@@ -66,10 +67,10 @@ TEST_F(SpaceMapRulesTest, BoundsHoldTheNodesAndTheOriginWithAMargin)
     for (const auto& c : cases) {
         LoadMap(c.nodes, {});
         m_rules.ComputeBounds();
-        EXPECT_EQ(m_world->m_bounds.x, c.bounds.x);
-        EXPECT_EQ(m_world->m_bounds.y, c.bounds.y);
-        EXPECT_EQ(m_world->m_bounds.w, c.bounds.w);
-        EXPECT_EQ(m_world->m_bounds.h, c.bounds.h);
+        EXPECT_EQ(m_world->GetBounds().x, c.bounds.x);
+        EXPECT_EQ(m_world->GetBounds().y, c.bounds.y);
+        EXPECT_EQ(m_world->GetBounds().w, c.bounds.w);
+        EXPECT_EQ(m_world->GetBounds().h, c.bounds.h);
     }
 
     // Setting the territory loads its map and fits the bounds to it.
@@ -77,9 +78,9 @@ TEST_F(SpaceMapRulesTest, BoundsHoldTheNodesAndTheOriginWithAMargin)
     m_bundle.Mount();
     m_rules.SetTerritoryMap("away");
     EXPECT_EQ(GetMap().GetMapName(), "away");
-    EXPECT_EQ(m_world->m_bounds.x, -1440.0f);
-    EXPECT_EQ(m_world->m_bounds.y, -1060.0f);
-    EXPECT_EQ(m_world->m_bounds.w, 4880.0f);
+    EXPECT_EQ(m_world->GetBounds().x, -1440.0f);
+    EXPECT_EQ(m_world->GetBounds().y, -1060.0f);
+    EXPECT_EQ(m_world->GetBounds().w, 4880.0f);
 }
 
 // Earned reputation rising from 3 to 6 tours the known gates needing 4, 5 and 6 (in node
@@ -103,21 +104,21 @@ TEST_F(SpaceMapRulesTest, RisingReputationToursTheGatesItOpens)
 
     // Without announcing nothing tours and the pair stays.
     m_rules.ComputeReputation(false, false);
-    EXPECT_TRUE(m_world->m_focusPoints.empty());
+    EXPECT_TRUE(m_world->GetFocusPoints().empty());
     EXPECT_EQ(m_context->m_reputationPair[0], 3);
     // Objectives 3 + 2 and one master loot.
     EXPECT_EQ(GetCampaign().GetLocationState("raid_site").m_attainableReputation, 6);
 
     m_rules.ComputeReputation(false, true);
-    EXPECT_EQ(m_world->m_focusPoints, (Points{{-5, 8}, {40, 0}, {50, 0}, {60, 0}}));
-    EXPECT_TRUE(m_world->m_busy);
+    EXPECT_EQ(m_world->GetFocusPoints(), (Points{{-5, 8}, {40, 0}, {50, 0}, {60, 0}}));
+    EXPECT_TRUE(m_world->IsBusy());
     EXPECT_EQ(m_context->m_reputationPair[0], 6);
     EXPECT_EQ(m_context->m_reputationPair[1], 6);
 
     // Once stored, the same total announces nothing.
-    m_world->m_focusPoints.clear();
+    test::SpaceWorldAccess::FocusPoints(*m_world).clear();
     m_rules.ComputeReputation(false, true);
-    EXPECT_TRUE(m_world->m_focusPoints.empty());
+    EXPECT_TRUE(m_world->GetFocusPoints().empty());
 }
 
 TEST_F(SpaceMapRulesTest, GatesOpenedInTheTerritoryStayOpen)
@@ -197,23 +198,23 @@ TEST_F(SpaceMapRulesTest, OpenQuestsPointAtTheirNodesAndTourThemOnce)
     EXPECT_EQ(m_pointers[0].position, (fpVector2{305, -20}));
     EXPECT_EQ(m_pointers[0].pointer, "arrow");
     EXPECT_TRUE(Node("bar").pointerShown);
-    EXPECT_EQ(m_world->m_focusPoints, (Points{{0, 0}, {300, 20}}));
-    EXPECT_TRUE(m_world->m_busy);
+    EXPECT_EQ(m_world->GetFocusPoints(), (Points{{0, 0}, {300, 20}}));
+    EXPECT_TRUE(m_world->IsBusy());
     EXPECT_STREQ(GetCampaign().GetPendingConversation().c_str(), "talk_open");
     EXPECT_EQ(GetCampaign().GetQuestState().Find("quest_open")->m_presentationState, 2);
 
     // Every update aims the pointer again; the tour and the talk come only once. The
     // quest whose pointer has no definition is reported once and shows nothing.
-    m_world->m_focusPoints.clear();
+    test::SpaceWorldAccess::FocusPoints(*m_world).clear();
     GetCampaign().SetPendingConversation(mapped_const_string_ref());
     m_rules.Update(0.1f);
     EXPECT_EQ(m_pointers.size(), 2u);
-    EXPECT_TRUE(m_world->m_focusPoints.empty());
+    EXPECT_TRUE(m_world->GetFocusPoints().empty());
     EXPECT_TRUE(GetCampaign().GetPendingConversation().empty());
     EXPECT_EQ(CountLines(log, "no_such_pointer"), 1u);
 
     // Nothing while fading out of the territory.
-    m_world->m_travelState = SpaceWorld::kTravelFadeOut;
+    test::SpaceWorldAccess::TravelState(*m_world) = SpaceWorld::kTravelFadeOut;
     m_rules.Update(0.1f);
     EXPECT_EQ(m_pointers.size(), 2u);
 }

@@ -12,6 +12,7 @@
 #include "SpaceActor.h"
 #include "SpaceActorDefinition.h"
 #include "SpaceMapGraph.h"
+#include "SpaceWorldAccess.h"
 
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
@@ -232,8 +233,8 @@ TEST_F(SpaceWorldTest, TravelFadeRisesFadingOutAndFallsFadingIn)
     };
     SpaceWorld world;
     for (const auto& c : cases) {
-        world.m_travelState = c.state;
-        world.m_travelTimer = c.timer;
+        test::SpaceWorldAccess::TravelState(world) = c.state;
+        test::SpaceWorldAccess::TravelTimer(world) = c.timer;
         EXPECT_NEAR(world.GetTravelFade(), c.fade, 1e-6f) << c.state << " at " << c.timer;
     }
 }
@@ -241,10 +242,10 @@ TEST_F(SpaceWorldTest, TravelFadeRisesFadingOutAndFallsFadingIn)
 TEST_F(SpaceWorldTest, ScreenPointsMapBackToTheWorld)
 {
     SpaceWorld world;
-    world.m_camera.m_viewport = fpRect(0.0f, 0.0f, 800.0f, 600.0f);
-    world.m_camera.m_centre = fpVector2(100.0f, 50.0f);
-    world.m_camera.m_zoom = fpVector2(2.0f, 2.0f);
-    world.m_camera.Update();
+    test::SpaceWorldAccess::Camera(world).m_viewport = fpRect(0.0f, 0.0f, 800.0f, 600.0f);
+    test::SpaceWorldAccess::Camera(world).m_centre = fpVector2(100.0f, 50.0f);
+    test::SpaceWorldAccess::Camera(world).m_zoom = fpVector2(2.0f, 2.0f);
+    test::SpaceWorldAccess::Camera(world).Update();
     const fpVector2 screen = world.WorldToScreen(fpVector2(110.0f, 40.0f));
     EXPECT_NEAR(screen.x, 420.0f, 1e-3f);
     EXPECT_NEAR(screen.y, 280.0f, 1e-3f);

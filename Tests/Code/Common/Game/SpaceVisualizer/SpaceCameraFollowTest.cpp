@@ -47,9 +47,9 @@ TEST(SpaceCameraFollow, TheViewFollowsTheShipAcrossAMapWiderThanTheScreen)
     const SpaceActor* ship = world.GetPlayerShip();
     ASSERT_NE(ship, nullptr);
     play.Run(0.5f);
-    const CameraView& camera = world.m_camera;
+    const CameraView& camera = world.GetCamera();
     const float startX = camera.m_centre.x;
-    ASSERT_GT(world.m_bounds.w, camera.m_visibleRect.w) << "the map is wider than the view";
+    ASSERT_GT(world.GetBounds().w, camera.m_visibleRect.w) << "the map is wider than the view";
     ASSERT_FALSE(Inside(camera.m_visibleRect, play.Node(2)->position)) << "the far node starts out of view";
 
     UserInput right;

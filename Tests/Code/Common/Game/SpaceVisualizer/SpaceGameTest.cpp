@@ -18,6 +18,7 @@
 #include "SpaceSimulator.h"
 #include "SpaceWorld.h"
 #include "UserInput.h"
+#include "SpaceWorldAccess.h"
 
 #include <gtest/gtest.h>
 
@@ -134,11 +135,11 @@ TEST_F(SpaceGameTest, AnOrderToANodeWithoutARouteIsIgnored)
 TEST_F(SpaceGameTest, SkipHurriesAMovingTourFiveTimes)
 {
     Open(1);
-    World().m_busy = true;
-    World().m_focusPoints = {fpVector2(0.0f, 0.0f), fpVector2(1500.0f, 0.0f)};
+    test::SpaceWorldAccess::Busy(World()) = true;
+    test::SpaceWorldAccess::FocusPoints(World()) = {fpVector2(0.0f, 0.0f), fpVector2(1500.0f, 0.0f)};
     // The pan starts after the tour's wait, then moves for a second.
     m_play.Run(0.8f);
-    const CameraPan& pan = World().m_cameraPan;
+    const CameraPan& pan = World().GetCameraPan();
     ASSERT_TRUE(pan.m_active);
     ASSERT_LT(pan.m_time, pan.m_duration);
     const float duration = pan.m_duration;
@@ -152,7 +153,7 @@ TEST_F(SpaceGameTest, SkipHurriesAMovingTourFiveTimes)
     ASSERT_GE(pan.m_time, pan.m_duration);
     UserInput again = Pressed("skip");
     m_play.Step(again);
-    EXPECT_EQ(World().m_focusPoints.size(), 1u);
+    EXPECT_EQ(World().GetFocusPoints().size(), 1u);
 }
 
 TEST_F(SpaceGameTest, AGateOpensOnceWithEnoughReputation)
@@ -212,7 +213,7 @@ TEST_F(SpaceGameTest, AnExitChangesTheTerritoryBehindAFade)
     m_play.Step(activate);
     EXPECT_EQ(chosen, "n_exit");
     Persistent& campaign = m_play.Context().GetCampaign();
-    ASSERT_EQ(World().m_travelState, SpaceWorld::kTravelFadeOut);
+    ASSERT_EQ(World().GetTravelState(), SpaceWorld::kTravelFadeOut);
     // 0.6 s after the exit: one step short the territory is the same, one step on it
     // changed.
     m_play.Run(0.6f - 2.0f * test::SpaceMapPlay::kStep);
@@ -220,11 +221,11 @@ TEST_F(SpaceGameTest, AnExitChangesTheTerritoryBehindAFade)
     m_play.Run(2.0f * test::SpaceMapPlay::kStep);
     EXPECT_EQ(campaign.GetCurrentTerritory(), "test_other");
     EXPECT_EQ(campaign.GetCurrentNode(), 13);
-    EXPECT_EQ(World().m_travelState, SpaceWorld::kTravelFadeIn);
+    EXPECT_EQ(World().GetTravelState(), SpaceWorld::kTravelFadeIn);
     m_play.Run(0.6f - 2.0f * test::SpaceMapPlay::kStep);
     EXPECT_GT(World().GetTravelFade(), 0.0f);
     m_play.Run(2.0f * test::SpaceMapPlay::kStep);
-    EXPECT_EQ(World().m_travelState, SpaceWorld::kTravelNone);
+    EXPECT_EQ(World().GetTravelState(), SpaceWorld::kTravelNone);
     EXPECT_EQ(World().GetTravelFade(), 0.0f);
     EXPECT_EQ(Simulator().GetPendingExitNode(), -1);
 }
@@ -239,7 +240,7 @@ TEST_F(SpaceGameTest, TheLastExitClosesTheMapAndOnlyYesStartsANewGamePlus)
         UserInput activate = Pressed("activate");
         m_play.Step(activate);
         EXPECT_FALSE(m_play.Context().IsSpaceMapOpen());
-        EXPECT_EQ(World().m_travelState, SpaceWorld::kTravelNone);
+        EXPECT_EQ(World().GetTravelState(), SpaceWorld::kTravelNone);
         ASSERT_FALSE(GetPopupQueue().empty());
         const std::shared_ptr<BasicPopup> popup = GetPopupQueue().front();
         // "no" has the focus.

@@ -28,6 +28,7 @@
 
 #include "GLTestImage.h"
 #include "QuadTargetTest.h"
+#include "SpaceWorldAccess.h"
 
 #include <gtest/gtest.h>
 
@@ -133,7 +134,7 @@ TEST_F(SpaceVisualizerRender, TheFixtureTerritoryMatchesItsGoldenImage)
         12));
 
     // A tour: the arrows fade and the bars come in.
-    m_scene->World().m_cameraPan.m_active = true;
+    test::SpaceWorldAccess::Pan(m_scene->World()).m_active = true;
     for (int i = 0; i < 6; ++i) {
         m_visualizer->Update(FrameTime{.m_step = kSpaceStep});
     }

@@ -29,6 +29,7 @@
 #include "VisualSpaceActor.h"
 #include "TempBundle.h"
 #include "VisualSpaceMapNode.h"
+#include "SpaceWorldAccess.h"
 
 #include <gtest/gtest.h>
 
@@ -308,12 +309,12 @@ TEST_F(SpaceVisualizerTest, ArrowsShowOnceTheShipHasRestedAndFadeWhenItLeaves)
     Step(3);
     ASSERT_EQ(visuals.GetDirectionArrows().size(), 2u);
     EXPECT_EQ(visuals.GetDirectionArrows()[0].get(), first);
-    m_world->m_cameraPan.m_active = true;
+    test::SpaceWorldAccess::Pan(*m_world).m_active = true;
     Step(1);
     EXPECT_TRUE(visuals.GetDirectionArrows().empty());
     EXPECT_EQ(visuals.GetFadingArrows().size(), 2u);
     EXPECT_EQ(visuals.GetLetterbox().GetMode(), 1);
-    m_world->m_cameraPan.m_active = false;
+    test::SpaceWorldAccess::Pan(*m_world).m_active = false;
 
     // At the bar, after the wait: its ways to the mission, the challenge and the gate.
     ship.m_currentNode = &Node(test::kVisualsBar);

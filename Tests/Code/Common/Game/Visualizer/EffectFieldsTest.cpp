@@ -64,7 +64,7 @@ protected:
     {
         test::LoadTestMissionDefinitions();
         m_base.RegisterAll();
-        m_base.World().m_cameraView.m_visibleRect = kView;
+        m_base.World().m_tacticsCamera.m_view.m_visibleRect = kView;
     }
 
     Effect& Enter(std::unique_ptr<Effect> effect, const fpVector2& position)

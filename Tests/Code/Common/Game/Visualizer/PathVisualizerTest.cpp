@@ -311,7 +311,7 @@ TEST_F(PathOverlayTest, TheEndMarkerTellsWhatTheDestinationOffers)
         if (c.cover) {
             entry.m_coverBits = 1;
         }
-        world.World().m_tacticsCursor.m_atTarget = c.moveAllowed;
+        world.World().m_tacticsCamera.m_cursor.m_atTarget = c.moveAllowed;
         Show(world);
         EXPECT_EQ(EndMarker(), c.marker);
         ASSERT_NE(m_display->GetEndMarker(), nullptr);
@@ -428,7 +428,7 @@ TEST_F(PathOverlayTest, TheAimHandleFadesInWithItsIntroThenFollowsHoverAndGrab)
     PathWorld world;
     BuildRow(world);
     Actor& actor = *world.World().GetCurrentActor();
-    actor.m_aimPoint = fpVector2(700.0f, 100.0f);
+    actor.m_aim.m_aimPoint = fpVector2(700.0f, 100.0f);
     TacticsCameraState& camera = world.World().m_tacticsCamera;
     camera.m_aimHandleShown = true;
     Show(world, 3);
@@ -436,7 +436,7 @@ TEST_F(PathOverlayTest, TheAimHandleFadesInWithItsIntroThenFollowsHoverAndGrab)
     ASSERT_NE(handle, nullptr);
     EXPECT_NEAR(m_display->GetAimHandleAlpha(), 3.0f * 7.0f * kStep, 1e-5f);
     EXPECT_EQ(handle->GetFrameLabel(int32_t(handle->frame)), "intro");
-    EXPECT_EQ(handle->position, actor.m_aimPoint);
+    EXPECT_EQ(handle->position, actor.m_aim.m_aimPoint);
 
     // The intro plays out, then the handle idles, brightens under the pointer, and fills
     // while dragged.
@@ -448,13 +448,13 @@ TEST_F(PathOverlayTest, TheAimHandleFadesInWithItsIntroThenFollowsHoverAndGrab)
     camera.m_aimHandleHovered = true;
     m_display->Update(kStep);
     EXPECT_EQ(handle->GetFrameLabel(int32_t(handle->frame)), "hover");
-    actor.m_aimDragging = true;
+    actor.m_aim.m_aimDragging = true;
     m_display->Update(kStep);
     EXPECT_EQ(handle->GetFrameLabel(int32_t(handle->frame)), "active");
 
     // Hidden: it fades where it was.
     camera.m_aimHandleShown = false;
-    actor.m_aimPoint = fpVector2(0.0f, 0.0f);
+    actor.m_aim.m_aimPoint = fpVector2(0.0f, 0.0f);
     m_display->Update(kStep);
     EXPECT_NEAR(m_display->GetAimHandleAlpha(), 1.0f - 7.0f * kStep, 1e-5f);
     EXPECT_EQ(handle->position, fpVector2(700.0f, 100.0f));

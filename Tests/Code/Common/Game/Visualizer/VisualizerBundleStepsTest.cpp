@@ -91,7 +91,7 @@ protected:
         m_components = std::make_unique<SystemComponents>(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
                                                           m_assets.get(), nullptr);
         m_world.RegisterAll();
-        m_world.World().m_cameraView.m_visibleRect = kView;
+        m_world.World().m_tacticsCamera.m_view.m_visibleRect = kView;
         m_visualizer = std::make_unique<Visualizer>(*m_components, m_world.World());
     }
 

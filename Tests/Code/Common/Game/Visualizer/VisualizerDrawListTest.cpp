@@ -78,7 +78,7 @@ protected:
         test::LoadTestMissionDefinitions();
         World().m_characterSimulator = std::make_unique<RigidCharacterSimulator>(
             std::make_shared<test::StillRigFactory>(test::MakeStillRig({{"root", 0.0f, 0.0f}})), World(), nullptr);
-        World().m_cameraView.m_visibleRect = kView;
+        World().m_tacticsCamera.m_view.m_visibleRect = kView;
     }
 
     ~VisualizerDrawList() override { World().m_characterSimulator.reset(); }
@@ -462,7 +462,7 @@ TEST_F(VisualizerDrawList, AShieldBeamIsListedWhileItsEndsBoxMeetsTheView)
     EXPECT_EQ(beams.front().shieldBeam, &m_visualizer.GetShieldLinks().front());
 
     // The view moved past both ends: the link stays, the item goes.
-    World().m_cameraView.m_visibleRect = fpRect(5000.0f, 0.0f, 1600.0f, 900.0f);
+    World().m_tacticsCamera.m_view.m_visibleRect = fpRect(5000.0f, 0.0f, 1600.0f, 900.0f);
     Step();
     m_visualizer.BuildDrawList();
     EXPECT_EQ(m_visualizer.GetShieldLinks().size(), 1u);

@@ -87,7 +87,7 @@ protected:
         m_map = test::MakeArtMap(test::TileArtTileset(), std::vector<std::string>(4, std::string(10, '.')), 21);
         m_map->m_physics.m_bounds = fpRect(0.0f, 0.0f, 1200.0f, 240.0f);
         m_world.EntityAdded.Emit(*m_map);
-        m_world.m_cameraView.m_visibleRect = view;
+        m_world.m_tacticsCamera.m_view.m_visibleRect = view;
         m_visualizer->Update(FrameTime{.m_step = 0.0f});
         return *m_map;
     }
@@ -143,7 +143,7 @@ TEST_F(VisualizerLightMap, FogFollowsTheShipAndUsesMirroredCorners)
         ship.GetCurrentLayer().m_cells[static_cast<size_t>(row * 10 + 3)] |= TileWord::kRevealed;
     }
     ship.m_physics.SetPosition(fpVector2(240.0f, 60.0f));
-    m_world.m_cameraView.m_visibleRect = fpRect(240.0f, 60.0f, 1200.0f, 240.0f);
+    m_world.m_tacticsCamera.m_view.m_visibleRect = fpRect(240.0f, 60.0f, 1200.0f, 240.0f);
     m_visualizer->Update(FrameTime{.m_step = 0.0f});
     const auto& quads = DrawFog();
     const PhysicalTexture* half = m_visualizer->GetBlackEdgeTiles()[kBlackHalfSoft].texture.texture.get();

@@ -83,7 +83,7 @@ protected:
         m_lookup = test::MakeTexture(256, 64, lookup);
         m_visualizer->SetLightMap(m_lightMap.get(), m_lookup.texture);
         // The cull rectangle (the view grown by 5 percent) is 420 x 210 units.
-        m_world.m_cameraView.m_visibleRect = fpRect(-50.0f, -150.0f, 381.8182f, 190.9091f);
+        m_world.m_tacticsCamera.m_view.m_visibleRect = fpRect(-50.0f, -150.0f, 381.8182f, 190.9091f);
     }
 
     void TearDown() override

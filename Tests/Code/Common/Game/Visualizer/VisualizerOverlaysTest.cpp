@@ -309,7 +309,7 @@ protected:
             }
         }
         m_base.Context().SetState(GameState::Tactics);
-        World().m_cameraView.m_visibleRect = fpRect(900.0f, 0.0f, 1600.0f, 900.0f);
+        World().m_tacticsCamera.m_view.m_visibleRect = fpRect(900.0f, 0.0f, 1600.0f, 900.0f);
         m_visualizer = std::make_unique<Visualizer>(m_components, World());
         m_visualizer->CreateRenderResources();
         test::VisualizerAccess::SetOverlayTextures(*m_visualizer, Texture(m_blob), Texture(m_ring), Texture(m_aim),
@@ -405,7 +405,7 @@ TEST_F(VisualizerOverlayPassesTest, AFlightPathCutAtItsSightLineGetsNoEndRing)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         auto shooter = std::make_unique<Actor>(std::make_shared<ActorDefinition>());
-        shooter->m_muzzleClear = c.muzzleClear;
+        shooter->m_aim.m_muzzleClear = c.muzzleClear;
         Actor* actor = Enter(std::move(shooter));
         auto definition = std::make_shared<ProjectileDefinition>();
         if (c.explodesOnHit) {

@@ -54,7 +54,7 @@ protected:
         m_components = std::make_unique<SystemComponents>(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
                                                           nullptr, nullptr);
         m_world = std::make_unique<WorldState>(nullptr);
-        m_world->m_cameraView.m_visibleRect = fpRect(0.0f, 0.0f, 1920.0f, 1080.0f);
+        m_world->m_tacticsCamera.m_view.m_visibleRect = fpRect(0.0f, 0.0f, 1920.0f, 1080.0f);
         m_visualizer = std::make_unique<Visualizer>(*m_components, *m_world);
         m_visualizer->CreateRenderResources();
         m_context.quads = &m_quads;
@@ -126,7 +126,7 @@ TEST_F(VisualizerPassesTest, AnEmptyListBeginsAndFlushesTheLitBatchWithNoQuads)
 
 TEST_F(VisualizerPassesTest, AMinimisedWindowDrawsNoWorld)
 {
-    m_world->m_cameraView.m_visibleRect = fpRect(0.0f, 0.0f, 1920.0f, 0.0f);
+    m_world->m_tacticsCamera.m_view.m_visibleRect = fpRect(0.0f, 0.0f, 1920.0f, 0.0f);
     m_visualizer->Update(FrameTime{0.0f, 0.0, false});
     m_visualizer->Render(m_context);
     EXPECT_TRUE(m_batch->GetFlushes().empty());
@@ -138,7 +138,7 @@ TEST_F(VisualizerPassesTest, WhileTheSpaceMapIsOpenNoWorldIsDrawn)
     GameContext game(std::make_shared<Persistent>());
     m_visualizer.reset();
     m_world = std::make_unique<WorldState>(&game);
-    m_world->m_cameraView.m_visibleRect = fpRect(0.0f, 0.0f, 1920.0f, 1080.0f);
+    m_world->m_tacticsCamera.m_view.m_visibleRect = fpRect(0.0f, 0.0f, 1920.0f, 1080.0f);
     m_visualizer = std::make_unique<Visualizer>(*m_components, *m_world);
     m_visualizer->CreateRenderResources();
     auto* batch = dynamic_cast<NullLightOverlayBatch*>(m_visualizer->GetLightOverlayBatch());

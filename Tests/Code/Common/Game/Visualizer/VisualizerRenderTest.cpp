@@ -94,7 +94,7 @@ protected:
         }
         m_lookup = test::MakeTexture(256, 64, lookup);
         m_visualizer->SetLightMap(nullptr, m_lookup.texture);
-        m_world.m_cameraView.m_visibleRect =
+        m_world.m_tacticsCamera.m_view.m_visibleRect =
             fpRect(-60.0f, -18.0f, kFrameW * kFrameUnitsPerPixel, kFrameH * kFrameUnitsPerPixel);
     }
 

@@ -36,7 +36,7 @@ TEST(VisualizerScreens, OnlyTheFirstScreenGetsTheWorld)
     {
         SystemComponents components(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
         WorldState world(nullptr);
-        world.m_cameraView.m_visibleRect = fpRect(0.0f, 0.0f, 1920.0f, 1080.0f);
+        world.m_tacticsCamera.m_view.m_visibleRect = fpRect(0.0f, 0.0f, 1920.0f, 1080.0f);
         Visualizer visualizer(components, world);
         visualizer.CreateRenderResources();
         auto* lit = dynamic_cast<NullLightOverlayBatch*>(visualizer.GetLightOverlayBatch());

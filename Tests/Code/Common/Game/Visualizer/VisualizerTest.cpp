@@ -173,9 +173,9 @@ TEST_F(VisualizerTest, AVisibleAimIconVanishesWhenTheCurrentActorGoesOrTurns)
 {
     Actor* actor = MakeCurrentActor();
     // Aiming at a blocked shot, which keeps a full icon full.
-    actor->m_aiming = true;
-    actor->m_waitingForAim = false;
-    actor->m_muzzleClear = false;
+    actor->m_aim.m_aiming = true;
+    actor->m_aim.m_waitingForAim = false;
+    actor->m_aim.m_muzzleClear = false;
     Step();
     EXPECT_EQ(m_visualizer->GetLastActorId(), actor->m_id);
 
@@ -272,7 +272,7 @@ TEST_F(VisualizerTest, OpenSpaceMapHoldsTheSpeedTrailButNotTheClocks)
 
 TEST_F(VisualizerTest, CullRectangleIsTheViewGrownByFivePercentOnEachSide)
 {
-    World().m_cameraView.m_visibleRect = fpRect(100.0f, 50.0f, 1000.0f, 500.0f);
+    World().m_tacticsCamera.m_view.m_visibleRect = fpRect(100.0f, 50.0f, 1000.0f, 500.0f);
     Step();
     const fpRect& cull = m_visualizer->GetCullRect();
     EXPECT_FLOAT_EQ(cull.x, 50.0f);
@@ -292,7 +292,7 @@ TEST(VisualizerSettings, AmbientOcclusionFollowsItsSettingWhilePlaying)
         test::TestWorld base;
         SystemComponents components(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
         Visualizer visualizer(components, base.World());
-        base.World().m_cameraView.m_visibleRect = fpRect(0.0f, 0.0f, 1000.0f, 500.0f);
+        base.World().m_tacticsCamera.m_view.m_visibleRect = fpRect(0.0f, 0.0f, 1000.0f, 500.0f);
         FrameTime frame;
         frame.m_step = kStep;
         visualizer.Update(frame);

@@ -78,7 +78,7 @@ protected:
 
     void View(const fpRect& view)
     {
-        m_world.m_cameraView.m_visibleRect = view;
+        m_world.m_tacticsCamera.m_view.m_visibleRect = view;
         m_visualizer->Update(FrameTime{.m_step = 0.0f});
     }
 

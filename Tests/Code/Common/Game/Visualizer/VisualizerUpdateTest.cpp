@@ -46,7 +46,7 @@ protected:
     {
         test::LoadTestMissionDefinitions();
         m_base.RegisterAll();
-        World().m_cameraView.m_visibleRect = kView;
+        World().m_tacticsCamera.m_view.m_visibleRect = kView;
         m_visualizer.SetShieldPairs(&m_shieldPairs);
     }
 
@@ -108,7 +108,7 @@ protected:
 
 TEST_F(VisualizerUpdateTest, ShotRecoilMovesTheDrawnViewWhileTheWorldsCameraStays)
 {
-    CameraView& camera = World().m_cameraView;
+    CameraView& camera = World().m_tacticsCamera.m_view;
     camera.m_viewport = fpRect(0.0f, 0.0f, 1600.0f, 900.0f);
     camera.m_centre = fpVector2(1700.0f, 450.0f);
     camera.Update();
@@ -156,13 +156,13 @@ TEST_F(VisualizerUpdateTest, ObjectOffTheViewShowsItsRealHitPointsWhenItComesBac
 {
     GameObject& object = AddObject(100, 100, {1200.0f, 300.0f});
     const GameObjectVisual& visual = *m_visualizer.FindGameObjectVisual(object.m_id);
-    World().m_cameraView.m_visibleRect = fpRect(5000.0f, 0.0f, 1600.0f, 900.0f);
+    World().m_tacticsCamera.m_view.m_visibleRect = fpRect(5000.0f, 0.0f, 1600.0f, 900.0f);
     object.m_hitPoints = 25;
     Step();
     EXPECT_FALSE(visual.visible);
     EXPECT_FLOAT_EQ(visual.shownHealth, 25.0f);
 
-    World().m_cameraView.m_visibleRect = kView;
+    World().m_tacticsCamera.m_view.m_visibleRect = kView;
     Step();
     EXPECT_TRUE(visual.visible);
     EXPECT_FLOAT_EQ(visual.shownHealth, 25.0f);
@@ -189,10 +189,10 @@ TEST_F(VisualizerUpdateTest, GameObjectBoxReachesBelowItsCollisionBoxForTheBar)
     EXPECT_FLOAT_EQ(visual.boxSize.x, 40.0f);
     EXPECT_FLOAT_EQ(visual.boxSize.y, 130.0f);
     // Just above the view, only the bar strip reaches into it.
-    World().m_cameraView.m_visibleRect = fpRect(900.0f, 330.0f, 1600.0f, 900.0f);
+    World().m_tacticsCamera.m_view.m_visibleRect = fpRect(900.0f, 330.0f, 1600.0f, 900.0f);
     Step();
     EXPECT_TRUE(visual.visible);
-    World().m_cameraView.m_visibleRect = fpRect(900.0f, 340.0f, 1600.0f, 900.0f);
+    World().m_tacticsCamera.m_view.m_visibleRect = fpRect(900.0f, 340.0f, 1600.0f, 900.0f);
     Step();
     EXPECT_FALSE(visual.visible);
 }
@@ -232,14 +232,14 @@ TEST_F(VisualizerUpdateTest, OnlyAnAimingActorOffTheViewKeepsItsIconsCurrent)
     test::LooseTable<ModifierDefinition> modifiers{"Modifier", "Name"};
     modifiers.Load(R"(<Root><Modifier><Name>burning</Name><Icon>Icons/Status/burning</Icon></Modifier></Root>)");
     Actor& actor = AddActor("tm_ranger", {1200.0f, 300.0f});
-    World().m_cameraView.m_visibleRect = fpRect(5000.0f, 0.0f, 1600.0f, 900.0f);
+    World().m_tacticsCamera.m_view.m_visibleRect = fpRect(5000.0f, 0.0f, 1600.0f, 900.0f);
     Actor::Modifier burning;
     burning.definition = modifiers.Table().FindShared("burning");
     actor.m_modifiers["burning"].push_back(burning);
     const GameObjectVisual& visual = *m_visualizer.FindGameObjectVisual(actor.m_id);
     Step();
     EXPECT_TRUE(visual.statusIcons.empty()) << "off the view nothing is refreshed";
-    actor.m_aiming = true;
+    actor.m_aim.m_aiming = true;
     Step();
     ASSERT_EQ(visual.statusIcons.size(), 1u);
     EXPECT_EQ(visual.statusIcons[0].name, "Icons/Status/burning");
@@ -300,16 +300,16 @@ TEST_F(VisualizerUpdateTest, AimIconFadesInOverSeventeenStepsWhileTheShotIsBlock
     MakeCurrent(actor);
     // The renderer first learns who is current.
     Step();
-    actor.m_aiming = true;
-    actor.m_waitingForAim = false;
-    actor.m_muzzleClear = false;
+    actor.m_aim.m_aiming = true;
+    actor.m_aim.m_waitingForAim = false;
+    actor.m_aim.m_muzzleClear = false;
     Step(16);
     EXPECT_EQ(m_visualizer.GetAimIconColor() >> 24, 240u);
     Step();
     EXPECT_EQ(m_visualizer.GetAimIconColor(), 0xFFFFFFFFu);
 
     // Firing hides it at once.
-    actor.m_fireAttempt = true;
+    actor.m_aim.m_fireAttempt = true;
     Step();
     EXPECT_EQ(m_visualizer.GetAimIconColor(), 0u);
 }
@@ -319,9 +319,9 @@ TEST_F(VisualizerUpdateTest, AimIconStaysHiddenWhileTheActorRaisesItsAim)
     Actor& actor = AddActor("tm_ranger", {1200.0f, 300.0f});
     MakeCurrent(actor);
     Step();
-    actor.m_aiming = true;
-    actor.m_waitingForAim = true;
-    actor.m_muzzleClear = true;
+    actor.m_aim.m_aiming = true;
+    actor.m_aim.m_waitingForAim = true;
+    actor.m_aim.m_muzzleClear = true;
     Step(20);
     EXPECT_EQ(m_visualizer.GetAimIconColor(), 0u);
 }

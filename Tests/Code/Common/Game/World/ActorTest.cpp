@@ -247,8 +247,8 @@ TEST_F(ActorTest, RecordKeepsTheTurnStateActionsAndPerks)
 
     original->m_inCover = true;
     original->m_busy = true;
-    original->m_actorFlag9 = true;
-    original->m_actorFloat2 = 1.5f;
+    original->m_carried.m_actorFlag9 = true;
+    original->m_carried.m_actorFloat2 = 1.5f;
     original->m_actionsLeft = 2;
     original->m_movementLeft = 3.25f;
     original->m_weaponOverride = InternString("gun_borrowed");
@@ -260,8 +260,8 @@ TEST_F(ActorTest, RecordKeepsTheTurnStateActionsAndPerks)
     original->m_cooldowns = {{11, 2}, {12, 0}};
     original->m_uses = {{11, 1}};
     original->m_knownTargets.insert(40u);
-    original->m_pairs.push_back({1, 2});
-    original->m_names.insert(InternString("hatch_a"));
+    original->m_carried.m_pairs.push_back({1, 2});
+    original->m_carried.m_names.insert(InternString("hatch_a"));
     original->m_perks.push_back(PerkData::Create("test_vampire"));
     for (const auto& [name, id] : {std::pair{"test_walk", 11u}, std::pair{"test_shoot", 12u}}) {
         ActionHandle action = CreateActionByName(name);
@@ -274,7 +274,7 @@ TEST_F(ActorTest, RecordKeepsTheTurnStateActionsAndPerks)
     const std::unique_ptr<Actor> loaded = Make();
     ASSERT_EQ(ErrorOfLoad(*loaded, record), "");
     EXPECT_TRUE(loaded->m_busy);
-    EXPECT_TRUE(loaded->m_actorFlag9);
+    EXPECT_TRUE(loaded->m_carried.m_actorFlag9);
     EXPECT_EQ(loaded->m_actionsLeft, 2);
     EXPECT_STREQ(loaded->GetShownWeapon().c_str(), "gun_borrowed");
     ASSERT_EQ(loaded->m_modifiers["shield_generator"].size(), 1u);
@@ -359,7 +359,7 @@ TEST_F(ActorTest, Version0RecordHasNoBusyOrFlag9AndWideCounts)
     loaded->m_busy = true; // fields missing from the record keep what they hold
     ASSERT_EQ(ErrorOfLoad(*loaded, ActorRecord(*base, fields)), "");
     EXPECT_TRUE(loaded->m_busy);
-    EXPECT_FALSE(loaded->m_actorFlag9);
+    EXPECT_FALSE(loaded->m_carried.m_actorFlag9);
     EXPECT_EQ(loaded->m_actionsLeft, 4);
     ASSERT_EQ(loaded->m_perks.size(), 1u);
     ASSERT_EQ(loaded->m_actions.size(), 1u);
@@ -373,7 +373,7 @@ TEST_F(ActorTest, Version0RecordHasNoBusyOrFlag9AndWideCounts)
         const std::unique_ptr<Actor> later = Make();
         ASSERT_EQ(ErrorOfLoad(*later, ActorRecord(*base, fields)), "") << version;
         EXPECT_TRUE(later->m_busy) << version;
-        EXPECT_EQ(later->m_actorFlag9, version == 2) << version;
+        EXPECT_EQ(later->m_carried.m_actorFlag9, version == 2) << version;
     }
 }
 

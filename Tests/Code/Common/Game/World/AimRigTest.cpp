@@ -159,7 +159,7 @@ TEST(AimRig, ActorNormalizesItsAimByFacingAndDirectionMode)
         Actor actor(definition);
         actor.m_facing = fpVector2(c.facingX, 0.0f);
         EXPECT_NEAR(actor.NormalizeAimAngle(c.angle), c.expected, 1e-5f);
-        actor.m_aimAngle = c.angle;
+        actor.m_aim.m_aimAngle = c.angle;
         EXPECT_NEAR(actor.GetAimAngle(), c.expected, 1e-5f);
         // A rig never filled: the muzzle is the actor's position.
         EXPECT_EQ(actor.GetMuzzlePosition(), actor.m_physics.GetPosition());

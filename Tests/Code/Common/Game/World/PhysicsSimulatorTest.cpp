@@ -47,7 +47,7 @@ class PhysicsSimulatorTest : public ::testing::Test
 protected:
     PhysicsSimulatorTest()
     {
-        World().m_cameraView.m_visibleRect = fpRect(0.0f, 0.0f, 2400.0f, 600.0f);
+        World().m_tacticsCamera.m_view.m_visibleRect = fpRect(0.0f, 0.0f, 2400.0f, 600.0f);
         m_test.RegisterAll();
         for (Entity* entity : {static_cast<Entity*>(m_test.playerShip), static_cast<Entity*>(m_test.ship),
                                static_cast<Entity*>(m_test.ladder), static_cast<Entity*>(m_test.door),

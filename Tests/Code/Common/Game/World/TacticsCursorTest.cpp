@@ -46,7 +46,7 @@ protected:
     }
 
     WorldState& World() { return m_test->World(); }
-    TacticsCursor& Cursor() { return World().m_tacticsCursor; }
+    TacticsCursor& Cursor() { return World().m_tacticsCamera.m_cursor; }
 
     void PlaceActor(const iVector2& tile)
     {
@@ -199,7 +199,7 @@ TEST_F(TacticsCursorTest, PointerMovesTheCursorOnlyWhenAllowed)
 {
     ASSERT_TRUE(test::InstallPointerConstants());
     ASSERT_TRUE(GetDefaultMenuDefinition().m_tapToConfirmMove) << "the sample menus confirm moves by tapping";
-    World().m_cameraView.m_inverseViewMatrix = Matrix4::Identity();
+    World().m_tacticsCamera.m_view.m_inverseViewMatrix = Matrix4::Identity();
     UserInput input;
     enum Button
     {

@@ -258,10 +258,10 @@ TEST_F(TileMapSimulatorTest, LeavingShipIsRemovedOnlyFarOutsideTheView)
     ship.m_dockingTimeLeft = 0.0f;
     ship.m_referencePosition = {0.0f, 0.0f};
     // The ship spans x 0..1200; the view starts 999 units past its grown edge's reach.
-    m_world->m_cameraView.m_visibleRect = fpRect(1200.0f + 999.0f, 0.0f, 500.0f, 500.0f);
+    m_world->m_tacticsCamera.m_view.m_visibleRect = fpRect(1200.0f + 999.0f, 0.0f, 500.0f, 500.0f);
     Step(0.1f);
     EXPECT_EQ(ship.GetRemovalState(), 0);
-    m_world->m_cameraView.m_visibleRect = fpRect(1200.0f + 1001.0f, 0.0f, 500.0f, 500.0f);
+    m_world->m_tacticsCamera.m_view.m_visibleRect = fpRect(1200.0f + 1001.0f, 0.0f, 500.0f, 500.0f);
     Step(0.1f);
     EXPECT_EQ(ship.GetRemovalState(), 2);
     EXPECT_EQ(m_world->m_pendingRemovals, std::vector<Entity*>{&ship});

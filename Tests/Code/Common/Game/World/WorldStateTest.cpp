@@ -61,7 +61,7 @@ TEST_F(WorldStateTest, NewWorldStartsEmptyWithTheContentsPlayerFaction)
     EXPECT_EQ(test::Encounter(m_world).m_encounterState, EncounterState::None);
     EXPECT_EQ(test::Alarm(m_world).m_turretState, TurretState::Off);
     EXPECT_EQ(m_world.m_tacticsCamera.m_targetZoom, 1.0f);
-    EXPECT_EQ(m_world.m_tacticsCursor.GetWorld(), &m_world);
+    EXPECT_EQ(m_world.m_tacticsCamera.m_cursor.GetWorld(), &m_world);
     EXPECT_TRUE(m_world.GetRegistry().GetAll().empty());
     EXPECT_FALSE(m_world.m_sequenceQueue.HasUnhandled());
     EXPECT_EQ(m_world.GetCurrentFaction(), "");

@@ -219,7 +219,7 @@ TEST_F(ActionsUITest, TheEndTurnEntryOffersGuardTheMoveOrTheSelectionsVerb)
     ASSERT_NE(walk, nullptr);
     Crew().m_currentAction = m_hud.ActionNamed("walk");
     test::WorldRecordAccess::SetWalkTarget(*walk, 7);
-    World().m_tacticsCursor.m_atTarget = true;
+    World().m_tacticsCamera.m_cursor.m_atTarget = true;
     m_hud.Update();
     EXPECT_EQ(Bar().GetEndTurnMode(), ActionsUI::kEndTurnConfirmMove);
     EXPECT_EQ(bar->GetEntries()[index].labelKey, "action_verb_move");

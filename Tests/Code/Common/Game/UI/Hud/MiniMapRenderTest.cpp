@@ -68,7 +68,7 @@ TEST_F(MiniMapRenderTest, TheMapOfAFixtureShipMatchesTheKeptImage)
     auto crate = test::MakeMiniMapObject(m_world, 2, 1, fpVector2(660.0f, 180.0f), "Textures/Minimap/icon_crate", true);
     auto crew = test::MakeMiniMapObject(m_world, 3, 1, fpVector2(1140.0f, 360.0f), "Textures/Minimap/icon_crew", false);
     m_entities = {ship.get(), crate.get(), crew.get()};
-    m_world.m_cameraView.m_visibleRect = fpRect(600.0f, 0.0f, 1200.0f, 480.0f);
+    m_world.m_tacticsCamera.m_view.m_visibleRect = fpRect(600.0f, 0.0f, 1200.0f, 480.0f);
 
     m_image = std::make_unique<RenderTarget>(iVector2(1536, 768), kTextureRGBA8, TextureSampling{});
     m_environment->Interface().SetMiniMapRenderTargets(m_image.get(), nullptr);

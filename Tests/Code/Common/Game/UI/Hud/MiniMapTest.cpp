@@ -136,7 +136,7 @@ protected:
         m_entities.push_back(m_objects.back().get());
         return *m_objects.back();
     }
-    void SetView(const fpRect& view) { m_world.m_cameraView.m_visibleRect = view; }
+    void SetView(const fpRect& view) { m_world.m_tacticsCamera.m_view.m_visibleRect = view; }
 
     std::string m_switches;
     WorldState m_world{nullptr};
@@ -304,7 +304,7 @@ TEST_F(MiniMapTest, TheBigMapOpenedWhileFollowingKeepsTheCameraFrameFiftyUnitsIn
         renderer->SetBigMode(true);
         const fpVector2 origin = renderer->GetOrigin(big);
         const float unit = renderer->GetUnit();
-        const fpRect& view = m_world.m_cameraView.m_visibleRect;
+        const fpRect& view = m_world.m_tacticsCamera.m_view.m_visibleRect;
         const float left = view.x * unit + origin.x;
         const float top = view.y * unit + origin.y;
         const float right = left + view.w * unit;

@@ -196,7 +196,7 @@ TEST_F(TalkUITest, AcceptWhileTheCameraTravelsShowsTheNextLineWholeOnceReady)
     Press("menu_accept");
     EXPECT_TRUE(step->m_boxRequest);
     EXPECT_TRUE(answers.empty());
-    World().m_cameraView.m_centre = step->m_camera.m_to;
+    World().m_tacticsCamera.m_view.m_centre = step->m_camera.m_to;
     Step();
     Step();
     EXPECT_FALSE(step->m_boxRequest);

@@ -13,6 +13,7 @@
 #include "SpriteManager.h"
 #include "System.h"
 #include "UserInput.h"
+#include "SpaceWorldAccess.h"
 
 #include <gtest/gtest.h>
 
@@ -213,7 +214,7 @@ TEST(MissionDescriptionScreen, ABubbleThatWouldLeaveTheScreenOnTheRightFlipsLeft
         SCOPED_TRACE(c.node);
         BriefingEnvironment env("briefing_flip");
         env.PutShipAt(c.node);
-        env.World().m_manualCamera = true;
+        test::SpaceWorldAccess::ManualCamera(env.World()) = true;
         MissionDescriptionScreen screen(env.Components(), MissionDescriptionScreen::kSpaceMap, &env.Context(),
                                         &env.World());
         RunBriefing(screen, 0.3f);
@@ -238,7 +239,7 @@ TEST(MissionDescriptionScreen, AWindowOfNoHeightKeepsTheBubblesLastPlace)
     BriefingEnvironment env("briefing_no_height");
     // Next to the right edge: the first placement turned the bubble to the left.
     env.PutShipAt(5);
-    env.World().m_manualCamera = true;
+    test::SpaceWorldAccess::ManualCamera(env.World()) = true;
     MissionDescriptionScreen screen(env.Components(), MissionDescriptionScreen::kSpaceMap, &env.Context(),
                                     &env.World());
     RunBriefing(screen, 0.3f);

@@ -22,6 +22,7 @@
 #include "TestPointerConstants.h"
 #include "UserInput.h"
 #include "mapped_const_string_ref.h"
+#include "SpaceWorldAccess.h"
 
 #include <gtest/gtest.h>
 
@@ -65,19 +66,20 @@ TEST(SpaceMenu, WithTheMapClosedItTakesNoInputAndDrawsNothing)
         // Closed, the press is left for the mission; open, the map used it (and closed).
         EXPECT_EQ(input.PeekPressed("menu_cancel"), !open);
         // A fade under way shows whether the map updates and draws.
-        game.GetWorld().m_travelState = SpaceWorld::kTravelFadeIn;
-        game.GetWorld().m_travelTimer = game.GetWorld().m_travelDuration = 0.6f;
+        test::SpaceWorldAccess::TravelState(game.GetWorld()) = SpaceWorld::kTravelFadeIn;
+        test::SpaceWorldAccess::TravelTimer(game.GetWorld()) = test::SpaceWorldAccess::TravelDuration(game.GetWorld()) =
+            0.6f;
         if (open) {
             context.OpenSpaceMap();
         }
         FrameTime frame;
         frame.m_step = 0.1f;
         menu.Update(frame);
-        EXPECT_FLOAT_EQ(game.GetWorld().m_travelTimer, open ? 0.5f : 0.6f);
+        EXPECT_FLOAT_EQ(game.GetWorld().GetTravelTimer(), open ? 0.5f : 0.6f);
         menu.Render(render);
         EXPECT_EQ(quads.GetFlushCount() > 0, open);
         EXPECT_EQ(primitives.GetShapeCount(NullPrimitiveBatch::kTriangles) > 0, open);
-        game.GetWorld().m_travelState = SpaceWorld::kTravelNone;
+        test::SpaceWorldAccess::TravelState(game.GetWorld()) = SpaceWorld::kTravelNone;
     }
 }
 

@@ -6,6 +6,7 @@
 #include "Pointer.h"
 #include "SpaceStatusUI.h"
 #include "UserInput.h"
+#include "SpaceWorldAccess.h"
 
 #include <gtest/gtest.h>
 
@@ -99,7 +100,7 @@ TEST(SpaceStatusUI, AHeaderOnlyWithoutTheBubbleAndThePointersKeepBelowIt)
                                   "<SpaceMapBriefingDynamic>" + (dynamic ? "true" : "false") +
                                   "</SpaceMapBriefingDynamic></MenuDefinition></MenuDefinitions>";
         BriefingEnvironment env("status_header", menus.c_str());
-        env.World().m_camera.m_visibleRect = fpRect(0.0f, 0.0f, 1920.0f, 1080.0f);
+        test::SpaceWorldAccess::Camera(env.World()).m_visibleRect = fpRect(0.0f, 0.0f, 1920.0f, 1080.0f);
         SpaceStatusUI overlay(env.Components(), &env.Context(), &env.World());
         EXPECT_EQ(overlay.GetHeader() == nullptr, dynamic);
         EXPECT_EQ(overlay.GetBriefing().GetDescription().HasBubble(), dynamic);
