@@ -19,6 +19,7 @@
 #include "PopupQueue.h"
 #include "Random.h"
 #include "RecordingUserInterface.h"
+#include "RoamingSampleCampaign.h"
 #include "SampleMissionPlay.h"
 #include "SequenceKinds.h"
 #include "SequenceQueue.h"
@@ -41,45 +42,9 @@ namespace zov {
 namespace {
 
 // A campaign past the tutorial, the player's ship and captain, in roaming.
-class PlayerLevelActors : public testing::Test
+class PlayerLevelActors : public testing::Test, protected test::RoamingSampleCampaign
 {
 protected:
-    PlayerLevelActors()
-    {
-        CreateGlobalRandom(26);
-        LocalizationHandler::CreateInstance();
-        Game::AddThemeTilesets(m_world);
-        m_campaign->GetRandom().SetState(26, 62);
-        test::StartSampleCampaign(*m_campaign);
-        m_simulator.Init();
-        m_simulator.StartNewMission();
-        m_campaign->SetNewCampaign(false);
-    }
-
-    ~PlayerLevelActors() override
-    {
-        m_simulator.GetEntitySimulator().Clear();
-        PatchsetLibrary::Clear();
-        GetPopupQueue().clear();
-        LocalizationHandler::DestroyInstance();
-        DestroyGlobalRandom();
-    }
-
-    bool RunUntil(const std::function<bool()>& done, int max, const char* what)
-    {
-        FrameTime frame;
-        frame.m_step = 1.0f / 60.0f;
-        for (int i = 0; i < max; ++i) {
-            test::SkipTalk(m_simulator, m_world);
-            if (done()) {
-                return true;
-            }
-            m_simulator.Update(frame);
-        }
-        ADD_FAILURE() << "not reached within " << max << " updates: " << what;
-        return done();
-    }
-
     bool IsCrew(uint32_t id) const
     {
         const std::vector<uint32_t>& crew = test::Roster(m_world).m_crew;
@@ -131,16 +96,6 @@ protected:
         }
         EXPECT_GT(raiders, 0) << "the layout places raiders aboard";
     }
-
-    bool m_loaded = [] {
-        test::LoadTestWorldDefinitions();
-        return true;
-    }();
-    std::shared_ptr<Persistent> m_campaign = std::make_shared<Persistent>();
-    GameContext m_context{m_campaign};
-    WorldState m_world{&m_context};
-    test::RecordingUserInterface m_userInterface;
-    Simulator m_simulator{m_world, m_userInterface};
 };
 
 TEST_F(PlayerLevelActors, TheHaulersRaidersStandOnTheWalkGraph)
