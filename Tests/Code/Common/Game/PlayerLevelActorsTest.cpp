@@ -5,6 +5,7 @@
 // stand in for the player.
 
 #include "Actor.h"
+#include "ActorActionSimulator.h"
 #include "ActorSimulator.h"
 #include "CrewSimulator.h"
 #include "EncounterSimulator.h"
@@ -13,19 +14,23 @@
 #include "FrameTime.h"
 #include "Game.h"
 #include "GameContext.h"
+#include "HeadlessAnimations.h"
 #include "LocalizationHandler.h"
 #include "PatchsetLibrary.h"
 #include "Persistent.h"
 #include "PopupQueue.h"
 #include "Random.h"
 #include "RecordingUserInterface.h"
+#include "RegisterMissionTypes.h"
 #include "RoamingSampleCampaign.h"
 #include "SampleMissionPlay.h"
 #include "SequenceKinds.h"
 #include "SequenceQueue.h"
 #include "Simulator.h"
+#include "TacticsCamera.h"
 #include "TestWorld.h"
 #include "TileMap.h"
+#include "UserInput.h"
 #include "WorldRecordAccess.h"
 #include "WorldState.h"
 
@@ -34,6 +39,7 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -41,8 +47,17 @@
 namespace zov {
 namespace {
 
+// The game registers its mission types at start-up; before the campaign's first actor
+// is made, so the crew get their actions and the levels their scripts.
+struct MissionTypesRegistered
+{
+    MissionTypesRegistered() { RegisterMissionTypes(); }
+};
+
 // A campaign past the tutorial, the player's ship and captain, in roaming.
-class PlayerLevelActors : public testing::Test, protected test::RoamingSampleCampaign
+class PlayerLevelActors : private MissionTypesRegistered,
+                          public testing::Test,
+                          protected test::RoamingSampleCampaign
 {
 protected:
     bool IsCrew(uint32_t id) const
@@ -96,6 +111,61 @@ protected:
         }
         EXPECT_GT(raiders, 0) << "the layout places raiders aboard";
     }
+
+    // What holds an enemy turn: the current actor's plan and action, the camera against
+    // the point the AI waits for it to reach, and the head of the step queue.
+    std::string Trace() const override
+    {
+        std::ostringstream out;
+        out << "faction '" << m_world.GetCurrentFaction() << "'";
+        const MessageQueue& queue = m_world.m_sequenceQueue;
+        for (const SequencePtr& step : queue.m_sequences) {
+            if (!step->m_finished) {
+                out << " head " << step->m_type.c_str();
+                break;
+            }
+        }
+        out << " blocking " << m_world.m_blockingRequests.m_current;
+        const TacticsCameraState& camera = m_world.m_tacticsCamera;
+        out << " camera centre " << m_world.m_cameraView.m_centre.x << "," << m_world.m_cameraView.m_centre.y
+            << " focus " << camera.m_focus.x << "," << camera.m_focus.y << " target " << camera.m_cameraTarget.x
+            << "," << camera.m_cameraTarget.y << " blend " << camera.m_followBlend << " manual "
+            << camera.m_manualCamera;
+        if (const Actor* actor = m_world.GetCurrentActor()) {
+            const fpVector2 point = m_simulator.GetTacticsCamera().GetFocusPoint(*actor);
+            out << "\ncurrent " << actor->GetActorDefinition().GetName().c_str() << "@" << actor->GetTile().x << ","
+                << actor->GetTile().y << " ai " << actor->m_aiState << " order " << actor->m_aiOrder.kind
+                << (actor->m_aiOrder.pending ? " pending" : "") << " action '" << actor->GetCurrentActionName().c_str()
+                << "' state " << actor->m_actionState << " actions " << actor->m_actionsLeft << " walk "
+                << actor->m_movementLeft << " point " << point.x << "," << point.y;
+        }
+        return out.str();
+    }
+
+    // The player's turn: each crew member in turn guards, which ends the member's turn.
+    void GuardWhileIdle()
+    {
+        // Input passes every update, as in play, though no key is pressed: actions take
+        // their confirms there.
+        m_simulator.HandleInput(m_input);
+        m_input.EndStep();
+        // Without a renderer nobody steps the characters' animation machines: an aim
+        // would wait for its pose for ever.
+        test::StepAnimationMachines(m_world);
+        // The player reads the level's cards and closes them.
+        m_userInterface.m_infoCardOpen = false;
+        Actor* actor = m_world.GetCurrentActor();
+        if (actor != nullptr && IsCrew(actor->m_id) && !HasUnfinishedSequence(m_world.m_sequenceQueue) &&
+            !m_simulator.GetActorSimulator().GetActions().IsBlocking() && actor->m_currentAction == nullptr) {
+            ActorActionSimulator& actions = m_simulator.GetActorSimulator().GetActions();
+            if (actions.SelectActionByName(*actor, "guard")) {
+                // As the end-turn key does: the guard is confirmed at once.
+                actions.ConfirmGuard(actor->m_id);
+            }
+        }
+    }
+
+    UserInput m_input;
 };
 
 TEST_F(PlayerLevelActors, TheHaulersRaidersStandOnTheWalkGraph)
@@ -146,5 +216,39 @@ TEST_F(PlayerLevelActors, AHandHiredAtTheBarWalksToHisStationAboard)
     EXPECT_EQ(hand->m_tileMap, home->m_id) << "at " << hand->GetTile().x << "," << hand->GetTile().y;
 }
 
+// The first mission with its raiders awake, in a window the size of the players': each
+// enemy turn hands back to the player in bounded time, and over a few rounds the raiders
+// hurt the crew.
+TEST_F(PlayerLevelActors, TheHaulersRaidersTakeTheirTurnsAndHurtTheCrew)
+{
+    m_world.m_cameraView.m_viewport = fpRect(0.0f, 0.0f, 1280.0f, 720.0f);
+    ASSERT_NE(Board("encounter_first"), nullptr);
+    int32_t health = 0;
+    for (uint32_t id : test::Roster(m_world).m_crew) {
+        if (const Actor* actor = m_world.FindActor(id)) {
+            health += actor->m_hitPoints;
+        }
+    }
+    for (int round = 0; round < 4; ++round) {
+        bool enemySeen = false;
+        ASSERT_TRUE(RunUntil(
+            [&] {
+                GuardWhileIdle();
+                enemySeen = enemySeen || m_world.GetCurrentFaction() != m_world.GetPlayerFaction();
+                return enemySeen && PlayerMayAct();
+            },
+            3600, "the enemy's turn handed back"))
+            << "round " << round;
+    }
+    int32_t after = 0;
+    for (uint32_t id : test::Roster(m_world).m_crew) {
+        if (const Actor* actor = m_world.FindActor(id)) {
+            after += std::max(actor->m_hitPoints, 0);
+        }
+    }
+    EXPECT_LT(after, health) << "the raiders hurt the crew";
+}
+
 } // namespace
 } // namespace zov
+
