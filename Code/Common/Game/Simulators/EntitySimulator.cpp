@@ -427,9 +427,9 @@ Actor* EntitySimulator::SpawnActor(std::string_view name, const fpVector2& posit
         }
     }
 
-    // Placing on the walk graph belongs to the movement rules; until they place actors
-    // the position is taken as given.
-    actor->m_physics.SetPosition(position);
+    // On the walk graph from the start: an actor without a node never wakes, plans or
+    // moves (the raiders a ship's layout puts aboard).
+    m_simulator.GetActorSimulator().GetMovement().PlaceActor(*actor, position);
     AssignId(*actor);
     EquipWeaponAndHat(*actor);
     return &static_cast<Actor&>(AddEntity(std::move(actor), deferred));

@@ -354,11 +354,14 @@ TEST_F(ShipBuilding, SamplePlayerShipDocksAtItsExitWithItsStations)
     EXPECT_NEAR(ship.m_physics.GetPosition().x, -ship.m_originTile.x * 120.0f, 0.01f);
     EXPECT_NEAR(ship.m_physics.GetPosition().y, -ship.m_originTile.y * 60.0f, 0.01f);
     EXPECT_FALSE(std::isinf(ship.m_entryPoint.x));
-    ASSERT_EQ(ship.m_markers.size(), 3u);
+    ASSERT_EQ(ship.m_markers.size(), 4u);
     EXPECT_EQ(ship.m_markers[0].m_name, "marlow");
     EXPECT_EQ(ship.m_markers[1].m_name, "crew_robot");
     EXPECT_EQ(ship.m_markers[0].m_value, 3u);
     EXPECT_TRUE(ship.m_markers[2].m_used);
+    // The hand hired at the bar has a station of his own.
+    EXPECT_EQ(ship.m_markers[3].m_name, "drifter");
+    EXPECT_FALSE(ship.m_markers[3].m_used);
     EXPECT_EQ(Objects("door_plain").size(), 1u);
     const std::vector<Ladder*> ladders = All<Ladder>(EntityType::Ladder);
     ASSERT_EQ(ladders.size(), 1u);
