@@ -15,7 +15,7 @@
 #include "StillRig.h"
 #include "SystemComponents.h"
 #include "TestWorld.h"
-#include "Visualizer.h"
+#include "VisualizerAccess.h"
 #include "WorldState.h"
 
 #include <benchmark/benchmark.h>
@@ -96,7 +96,8 @@ private:
     test::TestWorld m_base;
     Settings m_settings;
     SystemComponents m_components{nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
-    std::unique_ptr<Visualizer> m_visualizer = std::make_unique<Visualizer>(m_components, m_base.World());
+    std::unique_ptr<test::VisualizerAccess> m_visualizer =
+        std::make_unique<test::VisualizerAccess>(m_components, m_base.World());
     std::vector<DrawItem> m_items;
     std::vector<DrawItem> m_scratch;
 };

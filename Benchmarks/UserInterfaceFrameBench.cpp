@@ -14,7 +14,7 @@
 #include "NullTextureBatch.h"
 #include "Persistent.h"
 #include "RenderContext.h"
-#include "UserInterface.h"
+#include "UserInterfaceAccess.h"
 #include "WholeHudStage.h"
 
 #include <benchmark/benchmark.h>
@@ -75,7 +75,7 @@ private:
     Persistent& Campaign() { return m_stage.Crew().Mission().Context().GetCampaign(); }
 
     test::WholeHudStage m_stage;
-    UserInterface& m_ui;
+    test::UserInterfaceAccess& m_ui;
     NullTextureBatch m_quads{1 << 14};
     NullPrimitiveBatch m_primitives;
 };

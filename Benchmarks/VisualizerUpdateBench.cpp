@@ -35,7 +35,7 @@
 #include "TestEnvironment.h"
 #include "TileMap.h"
 #include "TileMapLayer.h"
-#include "Visualizer.h"
+#include "VisualizerAccess.h"
 #include "WorldState.h"
 
 #include <benchmark/benchmark.h>
@@ -125,7 +125,7 @@ public:
             ship.m_layers[0]->m_sources.push_back(SourceLayer{MakeDecorationLayer(), 0, iVector2(0, 0), 0});
         }
         WorldState& world = m_deck->World();
-        visualizer = std::make_unique<Visualizer>(*m_components, world);
+        visualizer = std::make_unique<test::VisualizerAccess>(*m_components, world);
         // The ship entered before the renderer: announced again, as a loaded save does.
         visualizer->OnEntityAdded(ship);
         visualizer->OnTileMapChanged(ship);
@@ -218,7 +218,7 @@ public:
         return count;
     }
 
-    std::unique_ptr<Visualizer> visualizer;
+    std::unique_ptr<test::VisualizerAccess> visualizer;
 
 private:
     size_t KeepProjectilesInFlight()

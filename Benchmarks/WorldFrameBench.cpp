@@ -21,6 +21,7 @@
 #include "ScreenTable.h"
 #include "SettingsHandler.h"
 #include "Variant.h"
+#include "VisualizerAccess.h"
 
 #include <benchmark/benchmark.h>
 
@@ -92,7 +93,8 @@ public:
         m_context.screenIndex = 0;
         m_context.dt = 1.0f / 60.0f;
         if (m_mission->IsReady()) {
-            m_batch = dynamic_cast<NullLightOverlayBatch*>(m_mission->GetVisualizer().GetLightOverlayBatch());
+            m_batch = dynamic_cast<NullLightOverlayBatch*>(
+                test::VisualizerAccess::GetLightOverlayBatch(m_mission->GetVisualizer()));
         }
     }
 
@@ -158,11 +160,13 @@ void RunWorldFrame(benchmark::State& state, bool ambientOcclusion, const char* n
     state.counters["state_changes"] = last.stateChanges;
     state.counters["lit_quads"] = last.quads;
     state.counters["screen_flushes"] = static_cast<double>(screenFlushes);
-    state.counters["draw_items"] = static_cast<double>(frame.Mission().GetVisualizer().GetDrawList().size());
+    state.counters["draw_items"] =
+        static_cast<double>(test::VisualizerAccess::GetDrawList(frame.Mission().GetVisualizer()).size());
     state.counters["game_objects_and_actors"] =
         static_cast<double>(frame.Mission().CountEntities(EntityType::GameObject));
     state.counters["projectiles"] = static_cast<double>(frame.Mission().CountEntities(EntityType::Projectile));
-    state.counters["trails"] = static_cast<double>(frame.Mission().GetVisualizer().GetTrails().size());
+    state.counters["trails"] =
+        static_cast<double>(test::VisualizerAccess::GetTrails(frame.Mission().GetVisualizer()).size());
     state.counters["decorations"] = static_cast<double>(frame.Mission().CountDecorations());
     bench::ReportFrameFraction(state, name, kCountedFrames);
 }

@@ -26,7 +26,7 @@
 #include "ScreenLayout.h"
 #include "ScreenTable.h"
 #include "SettingsHandler.h"
-#include "Visualizer.h"
+#include "VisualizerAccess.h"
 
 #include <array>
 #include <cstdint>
@@ -55,7 +55,7 @@ const char* KindName(DrawItemKind kind)
 
 void PrintDrawList(const Visualizer& visualizer)
 {
-    const std::vector<DrawItem>& items = visualizer.GetDrawList();
+    const std::vector<DrawItem>& items = test::VisualizerAccess::GetDrawList(visualizer);
     std::array<int, 10> perKind{};
     std::printf("draw list: %zu items\n", items.size());
     for (const DrawItem& item : items) {
@@ -70,8 +70,10 @@ void PrintDrawList(const Visualizer& visualizer)
         std::printf(" %s %d", KindName(static_cast<DrawItemKind>(kind)), perKind[kind]);
     }
     std::printf("\nlight effects %zu, light trails %zu, bar objects %zu, bar actors %zu\n",
-                visualizer.GetFrameLightEffects().size(), visualizer.GetFrameLightTrails().size(),
-                visualizer.GetFrameBarObjects().size(), visualizer.GetFrameBarActors().size());
+                test::VisualizerAccess::GetFrameLightEffects(visualizer).size(),
+                test::VisualizerAccess::GetFrameLightTrails(visualizer).size(),
+                test::VisualizerAccess::GetFrameBarObjects(visualizer).size(),
+                test::VisualizerAccess::GetFrameBarActors(visualizer).size());
 }
 
 bool WriteFrame(const test::GLTestImage& image, const std::filesystem::path& path)

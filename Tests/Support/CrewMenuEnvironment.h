@@ -12,7 +12,7 @@
 #include "ScopedDefinitionTables.h"
 #include "TestWorld.h"
 #include "UserInput.h"
-#include "UserInterface.h"
+#include "UserInterfaceAccess.h"
 #include "WorldState.h"
 
 #include <memory>
@@ -86,7 +86,7 @@ public:
                             "menu_ok", "menu_cancel"};
     GameContext m_context{std::make_shared<Persistent>()};
     WorldState m_world{&m_context};
-    UserInterface m_ui{&m_engine, m_world};
+    UserInterfaceAccess m_ui{&m_engine, m_world};
     double m_time = 0.0;
 };
 

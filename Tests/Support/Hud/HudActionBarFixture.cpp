@@ -14,7 +14,7 @@
 #include "ScopedDefinitionTables.h"
 #include "SpriteManager.h"
 #include "UserInput.h"
-#include "UserInterface.h"
+#include "UserInterfaceAccess.h"
 
 #include <gtest/gtest.h>
 
@@ -78,7 +78,7 @@ HudActionBarFixture::HudActionBarFixture(const std::string& name, const char* me
     Crew().m_weapon = InternString("gun_plain");
     Crew().m_weaponOverride = Crew().m_weapon;
 
-    m_ui = std::make_unique<UserInterface>(nullptr, m_mission->World());
+    m_ui = std::make_unique<UserInterfaceAccess>(nullptr, m_mission->World());
     m_components = std::make_unique<GameUIComponents>(*m_environment->Components(), &m_mission->World(),
                                                       &m_mission->Sim(), m_ui.get());
     ActorActionSimulator& actions = m_mission->Actions();

@@ -16,10 +16,11 @@ class GameUIComponents;
 class IndicatorBar;
 class MenuItem;
 class UserInput;
-class UserInterface;
 } // namespace zov
 
 namespace zov::test {
+
+struct UserInterfaceAccess;
 
 // The action bar on a small world: the HUD fixture art (Tests/Fixtures/Hud, made by
 // Tools/make_spriteset.py from Tools/spritesets/fixture_hud.json, mounted as "UI/ui")
@@ -49,7 +50,7 @@ public:
 
     ActionTestMission& Mission() { return *m_mission; }
     Actor& Crew() { return m_mission->Crew(); }
-    UserInterface& UI() { return *m_ui; }
+    UserInterfaceAccess& UI() { return *m_ui; }
     ActionsUI& Bar() { return *m_bar; }
     IndicatorBar* Indicators() const { return m_indicators; }
     MenuItem* Panel() const { return m_panel; }
@@ -81,7 +82,7 @@ public:
 private:
     std::unique_ptr<PromptTestEnvironment> m_environment;
     std::unique_ptr<ActionTestMission> m_mission;
-    std::unique_ptr<UserInterface> m_ui;
+    std::unique_ptr<UserInterfaceAccess> m_ui;
     std::unique_ptr<GameUIComponents> m_components;
     std::shared_ptr<MenuItem> m_root;
     ActionsUI* m_bar = nullptr;

@@ -21,7 +21,7 @@ TacticsHudEnvironment::TacticsHudEnvironment(const std::string& name, WorldState
     const std::string menus =
         "<MenuDefinitions><MenuDefinition><Name>default</Name>" + menuSwitches + "</MenuDefinition></MenuDefinitions>";
     LoadDefinitionText(MenuDefinition::GetTable(), "hud_menus.xml", menus.c_str());
-    m_interface = std::make_unique<UserInterface>(nullptr, world);
+    m_interface = std::make_unique<UserInterfaceAccess>(nullptr, world);
     m_components = std::make_unique<GameUIComponents>(*m_bundle.Components(), &world, nullptr, m_interface.get());
 }
 

@@ -2,7 +2,7 @@
 
 #include "GameMenuBundle.h"
 #include "GameUIComponents.h"
-#include "UserInterface.h"
+#include "UserInterfaceAccess.h"
 
 #include <memory>
 #include <string>
@@ -34,12 +34,12 @@ public:
     TacticsHudEnvironment& operator=(const TacticsHudEnvironment&) = delete;
 
     GameUIComponents* Components() const { return m_components.get(); }
-    UserInterface& Interface() const { return *m_interface; }
+    UserInterfaceAccess& Interface() const { return *m_interface; }
     AssetHandler& Assets() const { return m_bundle.Assets(); }
 
 private:
     GameMenuBundle m_bundle;
-    std::unique_ptr<UserInterface> m_interface;
+    std::unique_ptr<UserInterfaceAccess> m_interface;
     std::unique_ptr<GameUIComponents> m_components;
 };
 

@@ -8,7 +8,7 @@
 #include "FrameTime.h"
 #include "PromptLine.h"
 #include "TestMission.h"
-#include "UserInterface.h"
+#include "UserInterfaceAccess.h"
 #include "WorldRecordAccess.h"
 
 #include <stdexcept>
@@ -62,8 +62,8 @@ WholeHudStage::WholeHudStage(const std::string& name) : m_crew(name)
         PushConversationStep(world, {MakeTestDialog({{"marlow", "briefing_hauler"}, {"marlow", "briefing_go_1"}})});
     step->m_speakerId = captain != nullptr ? captain->m_id : 0;
 
-    m_interface = std::make_unique<UserInterface>(m_crew.Environment().Components(), world);
-    UserInterface& ui = *m_interface;
+    m_interface = std::make_unique<UserInterfaceAccess>(m_crew.Environment().Components(), world);
+    UserInterfaceAccess& ui = *m_interface;
     ui.Init(nullptr, nullptr);
     ui.SetTurn(TestMission::kPlayerFaction);
     ui.SetObjective(0, "kill_any", "", "", 1, 3);
@@ -83,7 +83,7 @@ WholeHudStage::~WholeHudStage()
 
 void WholeHudStage::Step(float seconds)
 {
-    UserInterface& ui = Interface();
+    UserInterfaceAccess& ui = Interface();
     m_time += seconds;
     ui.SetButtonPrompts(WholeHudPrompts(), 0, true);
     ui.RequestStatusBar();

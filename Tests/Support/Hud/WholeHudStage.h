@@ -7,10 +7,11 @@
 
 namespace zov {
 class EncounterDefinition;
-class UserInterface;
 } // namespace zov
 
 namespace zov::test {
+
+struct UserInterfaceAccess;
 
 // A mission's whole HUD at once, on a root interface of its own over the sample art: the tactics bar
 // with a crew strip of four, the prompt strip with two lines, the status panel with three
@@ -30,12 +31,12 @@ public:
     // as the mission does every frame, then the root's update.
     void Step(float seconds);
 
-    UserInterface& Interface() { return *m_interface; }
+    UserInterfaceAccess& Interface() { return *m_interface; }
     HudCrewFixture& Crew() { return m_crew; }
 
 private:
     HudCrewFixture m_crew;
-    std::unique_ptr<UserInterface> m_interface;
+    std::unique_ptr<UserInterfaceAccess> m_interface;
     std::shared_ptr<EncounterDefinition> m_encounter;
     double m_time = 0.0;
 };

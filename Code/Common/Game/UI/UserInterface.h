@@ -27,6 +27,10 @@
 
 namespace zov {
 
+namespace test {
+struct UserInterfaceAccess;
+}
+
 class ActionsUI;
 class AlarmUI;
 class StatusUI;
@@ -126,41 +130,14 @@ public:
     // A covering menu is open and the menus' definition makes those opaque: the world
     // and the HUD are not drawn.
     bool HidesWorld() const;
-    // Whether Render draws the prompt strip (when the HUD shows at all): not while a
-    // scene blocks everything (level 2), the buy menu is open or the talk box speaks.
-    bool ShowsPromptStrip() const;
     // This frame's pre-render began the blur capture.
     bool GetWorldOverlay() const { return m_blurBegun; }
 
-    // The pause menu: false while a popup shows, any other menu is open or a new game
-    // plus is pending.
-    bool CanTogglePauseMenu() const;
-    // Closes an open pause menu (nothing while its outro plays), else opens one.
-    void TogglePauseMenu();
     // The pause buttons of the HUD: toggles when allowed; true when it did.
     bool RequestPauseMenu();
-    // The options screen in its slot (over the pause menu); closed runs once when it
-    // goes. False, opening nothing, without the menu art.
-    bool OpenOptionsMenu(MenuCallback closed);
-    // The open pause menu built from the menu art; null when none or the text card.
-    PauseMenu* GetPauseMenu() const;
-    // What the pause menu's options button runs instead of opening the options menu
-    // in its slot; without either (no options art) the button is disabled.
-    void SetOptionsOpener(std::function<void()> opener) { m_optionsOpener = std::move(opener); }
 
-    // Puts the menu into its slot, closing the one there (see the class comment).
-    void OpenMenu(MenuSlot slot, std::shared_ptr<ModalMenu> menu);
-    // The menu in the slot, open or closed and not yet dropped; null when empty.
-    ModalMenu* GetMenu(MenuSlot slot) const { return m_slots[static_cast<size_t>(slot)].get(); }
-
-    // Appends a floating text; a negative screen index counts back from the screen count.
-    void AddFloatingText(FontLayoutPtr text, int32_t kind, int32_t screen);
-    const std::vector<FloatingText>& GetFloatingTexts() const { return m_floatingTexts; }
     // The money the HUD shows, counting towards the campaign's.
     int32_t GetDisplayedMoney() const { return m_displayedMoney; }
-    // The HUD's opacity: it fades out while the world is blocked when the menus'
-    // definition says so, else stays 1.
-    float GetUiAlpha() const { return m_uiAlpha; }
 
     // The difficulty choice: the chosen name becomes the campaign's difficulty (and its
     // lowest so far, by table index, is noted), the menu closes, then completion runs
@@ -168,33 +145,8 @@ public:
     // closes and completion runs with the difficulty unchanged; without it (the new game
     // plus) there is no way back. Without menu art, completion runs at once.
     void OpenDifficultyMenu(std::function<void()> completion, bool showCancel = false);
-    const DifficultyMenu* GetDifficultyMenu() const { return m_difficultyMenu.get(); }
-    // The popup layer; null until the screen table has a screen to show it on.
-    const PopupMenu* GetPopupMenu() const { return m_popupMenu.get(); }
-    // The open modal menu that takes the input now (in the input chain's order); null
-    // when none is open.
-    ModalMenu* GetMissionMenu() const;
-    // Open modal menus, all slots.
-    size_t GetMissionMenuCount() const;
-    const ObjectiveRows& GetObjectiveRows() const { return m_objectiveRows; }
-    // The layer that hands the space map input, updates and drawing while it is open;
-    // made with the first frame call once the interface has a space game and the art,
-    // null before and without them (headless runs).
-    SpaceMenu* GetSpaceMenu() const { return m_spaceMenu.get(); }
-    // 0 hidden .. 1 shown.
-    float GetStatusBarAlpha() const { return m_statusBarAlpha; }
 
     void SetTurn(std::string_view faction) override;
-    // The tactics bar's crew name shows for a while (an actor was selected); nothing
-    // without a tactics bar.
-    void ShowCrewName();
-    // The tactics bar: made on the main thread at the first frame call once the
-    // interface has widget services, a screen and the menus' definition; null before
-    // and without them (headless runs), and the facade then skips it.
-    TacticsUI* GetTacticsBar() const { return m_tacticsBar.get(); }
-    // The status and alarm panels: made with the tactics bar when the art has them.
-    StatusUI* GetStatusPanel() const { return m_statusPanel.get(); }
-    AlarmUI* GetAlarmPanel() const { return m_alarmPanel.get(); }
     void ResetTurnDisplay() override;
     void Refresh() override;
     void SetSelectActorCallback(SelectActorCallback callback) override;
@@ -232,41 +184,19 @@ public:
     // With the menu art, the inventory in its capacity check (sell until the items fit,
     // then "continue"); without it the text card.
     void OpenInventoryOverLimit(MenuCallback closed) override;
-    // The items chooser: all items, the crew or the hats, each opening the inventory in
-    // its slot (all items with selling in game state 1). Nothing without the menu art.
-    void OpenItemsMenu();
-    // The inventory of the mode in its slot, closed runs when it closes; false (nothing
-    // opened) without a campaign or the menu art.
-    bool OpenInventory(InventoryMode mode, int32_t access, MenuCallback closed);
     void ShowMissionSummary(const LocationState& location, const std::shared_ptr<const EncounterDefinition>& encounter,
                             int32_t bestScore, int32_t earned, int32_t total, int32_t masterLootCount,
                             int32_t masterLootGained, int32_t missionCrewSize, int32_t casualties,
                             MenuCallback closed) override;
     void ShowExperienceScreen(const std::shared_ptr<const EncounterDefinition>& encounter, int32_t base,
                               int32_t perLoot, int32_t lootCount, int32_t bonus, MenuCallback closed) override;
-    // The star count of a won mission in its slot; closed runs when it closes. The caller
-    // stores the run's best after this call (the menu reads it at its first update). With
-    // no menu art a text card takes its place.
-    void OpenMissionSummaryMenu(const LocationState& location, const EncounterDefinition* encounter,
-                                int32_t previousBest, int32_t objectiveStars, int32_t objectiveStarsAvailable,
-                                int32_t chestsAvailable, int32_t chestsTaken, int32_t casualties, MenuCallback closed);
-    // The crew's experience count in its slot (the ability menu opens from it at each
-    // level); closed runs when it closes. The caller grants the experience after this
-    // call. With no menu art a text card takes its place.
-    void OpenExperienceMenu(int32_t objective, int32_t loot, int32_t bonus, MenuCallback closed);
 
     // Kept here too: the conversation rules hand them over before the box exists.
     void SetTalkCallbacks(TalkAnswerCallback answer, TalkCloseCallback close) override;
     // The box's reset: back to no line.
     void HideTalkBox() override;
-    // The talk box and the prompt strip are made with the tactics bar (see GetTacticsBar);
-    // null before and without it.
-    TalkUI* GetTalkUI() const { return m_talk.get(); }
-    ButtonsUI* GetButtonsUI() const { return m_buttons.get(); }
     // The talk box shows (its fade is above 0); false without one.
     bool IsTalkShowing() const;
-    // The talk box reveals text: the speaker's mouth moves; false without one.
-    bool IsTalkSpeaking() const;
 
     // What the action bar calls for a picked, cancelled or pressed action; false without
     // a callback.
@@ -277,42 +207,12 @@ public:
     // facade's selection and highlight calls reach it while it is there. Not owned.
     void AttachActionsUI(ActionsUI* bar);
     void DetachActionsUI(const ActionsUI* bar);
-    ActionsUI* GetActionsUI() const { return m_actionsBar; }
     // The action bar while an action is selected (with SelectActionHidesObjectives):
     // the objective rows fold away.
     void CollapseObjectives();
-    bool AreObjectivesCollapsed() const { return m_objectivesCollapsed; }
     // Taken (and cleared) by the action bar when it rebuilds; forced tells whether the
     // selection is reset too.
     bool TakeActionBarRefresh(bool& forced);
-    // The prompt strip's lines, layout mode and anchor (mode 4), and whether the list
-    // changed since the strip last took it.
-    const std::vector<PromptLine>& GetPromptLines() const { return m_promptLines; }
-    uint8_t GetPromptMode() const { return m_promptMode; }
-    const fpVector2& GetPromptAnchor() const { return m_promptAnchor; }
-    bool GetPromptFade() const { return m_promptFade; }
-    bool TakePromptsChanged();
-
-    // Runs the banners (see BannerQueue::Update).
-    void Update(float seconds);
-
-    // The faction shown by the turn display; empty while hidden.
-    const std::string& GetTurnFaction() const { return m_turnFaction; }
-    // Taken (and cleared) by the tactics HUD when it rebuilds.
-    bool TakeRefreshRequest();
-    // What the crew strip calls for a chosen portrait; false without a callback.
-    bool SelectActor(uint32_t actorId) const;
-    // The banner showing on the channel, or null.
-    const Banner* GetShownBanner(std::string_view channel) const;
-    // Banners waiting behind the one shown on the channel.
-    size_t GetWaitingBannerCount(std::string_view channel) const;
-    const BannerQueue& GetBanners() const { return *m_banners; }
-
-    MenuComponents* GetComponents() const { return m_components; }
-    // The components the interface's widgets and menus are made with (the engine's
-    // services plus the mission); null without engine components.
-    GameUIComponents* GetGameComponents() const { return m_gameComponents.get(); }
-    WorldState& GetWorld() const { return m_world; }
 
     // Tutorial guidance and the info card. The indicator bar, the prompt strip and the
     // end-turn button keep what they are handed for the HUD's widgets; with no action bar
@@ -334,12 +234,6 @@ public:
     void SetEndTurnHighlight(bool on) override;
     void ShowInfoCard(std::string_view card) override;
     bool IsInfoCardOpen() const override;
-    // One entry per input action, in the order first handed.
-    const std::vector<IndicatorEntry>& GetIndicatorEntries() const { return m_indicatorEntries; }
-    bool GetEndTurnHighlight() const { return m_endTurnHighlight; }
-    // Made with the first frame call or card once the popup art is there; null before
-    // and without it (headless runs), and a card asked for then does not open.
-    const InfoCardMenu* GetInfoCardMenu() const { return m_infoCardMenu.get(); }
 
     // The two images the Game set aside for the mini map (null without GL); the map
     // takes them at its first update. Not owned; they outlive the interface.
@@ -348,6 +242,116 @@ public:
     IRenderTarget* GetMiniMapRenderTarget(int index) const;
 
 private:
+    // Reached by tests through test::UserInterfaceAccess; the game never calls them.
+    friend struct test::UserInterfaceAccess;
+
+    // Runs the banners (see BannerQueue::Update).
+    void Update(float seconds);
+    // Whether Render draws the prompt strip (when the HUD shows at all): not while a
+    // scene blocks everything (level 2), the buy menu is open or the talk box speaks.
+    bool ShowsPromptStrip() const;
+    // The pause menu: false while a popup shows, any other menu is open or a new game
+    // plus is pending.
+    bool CanTogglePauseMenu() const;
+    // Closes an open pause menu (nothing while its outro plays), else opens one.
+    void TogglePauseMenu();
+    // The options screen in its slot (over the pause menu); closed runs once when it
+    // goes. False, opening nothing, without the menu art.
+    bool OpenOptionsMenu(MenuCallback closed);
+    // The open pause menu built from the menu art; null when none or the text card.
+    PauseMenu* GetPauseMenu() const;
+    // What the pause menu's options button runs instead of opening the options menu
+    // in its slot; without either (no options art) the button is disabled.
+    void SetOptionsOpener(std::function<void()> opener) { m_optionsOpener = std::move(opener); }
+    // Puts the menu into its slot, closing the one there (see the class comment).
+    void OpenMenu(MenuSlot slot, std::shared_ptr<ModalMenu> menu);
+    // The menu in the slot, open or closed and not yet dropped; null when empty.
+    ModalMenu* GetMenu(MenuSlot slot) const { return m_slots[static_cast<size_t>(slot)].get(); }
+    // Appends a floating text; a negative screen index counts back from the screen count.
+    void AddFloatingText(FontLayoutPtr text, int32_t kind, int32_t screen);
+    const std::vector<FloatingText>& GetFloatingTexts() const { return m_floatingTexts; }
+    // The HUD's opacity: it fades out while the world is blocked when the menus'
+    // definition says so, else stays 1.
+    float GetUiAlpha() const { return m_uiAlpha; }
+    const DifficultyMenu* GetDifficultyMenu() const { return m_difficultyMenu.get(); }
+    // The popup layer; null until the screen table has a screen to show it on.
+    const PopupMenu* GetPopupMenu() const { return m_popupMenu.get(); }
+    // The open modal menu that takes the input now (in the input chain's order); null
+    // when none is open.
+    ModalMenu* GetMissionMenu() const;
+    // Open modal menus, all slots.
+    size_t GetMissionMenuCount() const;
+    const ObjectiveRows& GetObjectiveRows() const { return m_objectiveRows; }
+    // The layer that hands the space map input, updates and drawing while it is open;
+    // made with the first frame call once the interface has a space game and the art,
+    // null before and without them (headless runs).
+    SpaceMenu* GetSpaceMenu() const { return m_spaceMenu.get(); }
+    // 0 hidden .. 1 shown.
+    float GetStatusBarAlpha() const { return m_statusBarAlpha; }
+    // The tactics bar's crew name shows for a while (an actor was selected); nothing
+    // without a tactics bar.
+    void ShowCrewName();
+    // The tactics bar: made on the main thread at the first frame call once the
+    // interface has widget services, a screen and the menus' definition; null before
+    // and without them (headless runs), and the facade then skips it.
+    TacticsUI* GetTacticsBar() const { return m_tacticsBar.get(); }
+    // The status and alarm panels: made with the tactics bar when the art has them.
+    StatusUI* GetStatusPanel() const { return m_statusPanel.get(); }
+    AlarmUI* GetAlarmPanel() const { return m_alarmPanel.get(); }
+    // The items chooser: all items, the crew or the hats, each opening the inventory in
+    // its slot (all items with selling in game state 1). Nothing without the menu art.
+    void OpenItemsMenu();
+    // The inventory of the mode in its slot, closed runs when it closes; false (nothing
+    // opened) without a campaign or the menu art.
+    bool OpenInventory(InventoryMode mode, int32_t access, MenuCallback closed);
+    // The star count of a won mission in its slot; closed runs when it closes. The caller
+    // stores the run's best after this call (the menu reads it at its first update). With
+    // no menu art a text card takes its place.
+    void OpenMissionSummaryMenu(const LocationState& location, const EncounterDefinition* encounter,
+                                int32_t previousBest, int32_t objectiveStars, int32_t objectiveStarsAvailable,
+                                int32_t chestsAvailable, int32_t chestsTaken, int32_t casualties, MenuCallback closed);
+    // The crew's experience count in its slot (the ability menu opens from it at each
+    // level); closed runs when it closes. The caller grants the experience after this
+    // call. With no menu art a text card takes its place.
+    void OpenExperienceMenu(int32_t objective, int32_t loot, int32_t bonus, MenuCallback closed);
+    // The talk box and the prompt strip are made with the tactics bar (see GetTacticsBar);
+    // null before and without it.
+    TalkUI* GetTalkUI() const { return m_talk.get(); }
+    ButtonsUI* GetButtonsUI() const { return m_buttons.get(); }
+    // The talk box reveals text: the speaker's mouth moves; false without one.
+    bool IsTalkSpeaking() const;
+    ActionsUI* GetActionsUI() const { return m_actionsBar; }
+    bool AreObjectivesCollapsed() const { return m_objectivesCollapsed; }
+    // The prompt strip's lines, layout mode and anchor (mode 4), and whether the list
+    // changed since the strip last took it.
+    const std::vector<PromptLine>& GetPromptLines() const { return m_promptLines; }
+    uint8_t GetPromptMode() const { return m_promptMode; }
+    const fpVector2& GetPromptAnchor() const { return m_promptAnchor; }
+    bool GetPromptFade() const { return m_promptFade; }
+    bool TakePromptsChanged();
+    // The faction shown by the turn display; empty while hidden.
+    const std::string& GetTurnFaction() const { return m_turnFaction; }
+    // Taken (and cleared) by the tactics HUD when it rebuilds.
+    bool TakeRefreshRequest();
+    // What the crew strip calls for a chosen portrait; false without a callback.
+    bool SelectActor(uint32_t actorId) const;
+    // The banner showing on the channel, or null.
+    const Banner* GetShownBanner(std::string_view channel) const;
+    // Banners waiting behind the one shown on the channel.
+    size_t GetWaitingBannerCount(std::string_view channel) const;
+    const BannerQueue& GetBanners() const { return *m_banners; }
+    MenuComponents* GetComponents() const { return m_components; }
+    // The components the interface's widgets and menus are made with (the engine's
+    // services plus the mission); null without engine components.
+    GameUIComponents* GetGameComponents() const { return m_gameComponents.get(); }
+    WorldState& GetWorld() const { return m_world; }
+    // One entry per input action, in the order first handed.
+    const std::vector<IndicatorEntry>& GetIndicatorEntries() const { return m_indicatorEntries; }
+    bool GetEndTurnHighlight() const { return m_endTurnHighlight; }
+    // Made with the first frame call or card once the popup art is there; null before
+    // and without it (headless runs), and a card asked for then does not open.
+    const InfoCardMenu* GetInfoCardMenu() const { return m_infoCardMenu.get(); }
+
     // Whether the game menus hold the buy menu's layout; a headless run asks with a text card.
     bool HasBuyMenuArt() const;
     // The slot's menu when it is open (in its slot and not closed).

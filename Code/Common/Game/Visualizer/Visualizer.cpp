@@ -52,13 +52,9 @@ namespace {
 constexpr const char* kVisualizerParticleFile = "Effects/ingame.pe";
 constexpr const char* kSpeedTrailEffect = "speed_trail";
 constexpr const char* kEnableAOSetting = "Visualizer.EnableAO";
-constexpr const char* kTargetIconSprite = "target_icon";
-constexpr const char* kActorMarkerSprite = "actor_bar_main";
 
 // The light overlay batch draws a frame's lights in few flushes.
 constexpr int kLightOverlayQuads = 8191;
-// The light map and the depth image share the world target's size.
-constexpr iVector2 kLightMapSize(1024, 512);
 constexpr int kRandomRotationSize = 64;
 // The rotations of the ambient occlusion's samples are fixed, not drawn from the game.
 constexpr uint32_t kRandomRotationSeedZ = 521288629u;
@@ -115,7 +111,6 @@ Visualizer::Visualizer(SystemComponents& components, WorldState& world)
     if (handler != nullptr) {
         m_characterFactory = std::make_shared<HandledRigidCharacterFactory>(*handler, kVisualizerParticleFile);
     }
-    m_numberFont = FindFont(components, "ingame_small");
     m_headerFont = FindFont(components, "header_medium");
     m_tipFont = FindFont(components, "ingame_small");
     m_worldTexts = std::make_unique<WorldTextVisuals>(components);
@@ -139,30 +134,12 @@ Visualizer::Visualizer(SystemComponents& components, WorldState& world)
         m_speedTrail = particles->CreateEffect(InternString(kSpeedTrailEffect));
     }
     LoadBlackEdgeTiles();
-
-    if (handler != nullptr) {
-        if (const std::shared_ptr<SpriteManager> sprites = handler->GetSpriteSet(kHudSpriteSet)) {
-            m_targetIcon = sprites->CreateSprite(kTargetIconSprite);
-            if (m_targetIcon) {
-                m_targetIcon->Rewind();
-            }
-            m_actorMarker = sprites->CreateSprite(kActorMarkerSprite);
-            if (m_actorMarker) {
-                m_actorMarker->ShowFrame("active");
-                m_actorMarker->RewindChildren();
-                m_actorMarker->Update(0.0f);
-            }
-        }
-    }
-    m_aimBlockedTexture = FindLoadedTexture(handler, "Icons/Symbols/aim_blocked");
+    m_lightMap = std::make_unique<LightMap>(m_tileMapVisuals, m_blackEdgeTiles, m_characterFactory.get());
+    m_tileLayers = std::make_unique<TileLayerRenderer>(m_tileMapVisuals, m_world);
+    m_overlays = std::make_unique<WorldOverlays>(handler, FindFont(components, "ingame_small"), world,
+                                                 *m_pathVisualizer, m_frameBarObjects, m_frameBarActors);
     m_smokeTexture = FindLoadedTexture(handler, "Textures/IngameMisc/laser_smoke");
-    m_blobTexture = FindLoadedTexture(handler, "Textures/IngameMisc/blobsqalpha");
-    m_explosionRadiusTexture = FindLoadedTexture(handler, "Textures/IngameMisc/explosion_radius");
     m_shieldBeamTexture = FindLoadedTexture(handler, "Textures/IngameMisc/crystal_shield_beam");
-    m_healthDamageTexture = FindLoadedTexture(handler, "Icons/Healthbar/damage");
-    if (m_numberFont != nullptr) {
-        m_numberLineHeight = static_cast<float>(m_numberFont->GetLineHeight());
-    }
 }
 
 Visualizer::~Visualizer()
@@ -193,8 +170,7 @@ void Visualizer::FreeVisuals()
 
 void Visualizer::SetLightMap(IRenderTarget* lightMap, std::shared_ptr<PhysicalTexture> lightSettingLut)
 {
-    m_lightMap = lightMap;
-    m_lightSettingLut = std::move(lightSettingLut);
+    m_lightMap->SetTarget(lightMap, std::move(lightSettingLut));
 }
 
 void Visualizer::CreateRenderResources()
@@ -210,17 +186,10 @@ void Visualizer::CreateRenderResources()
         return;
     }
     ILightOverlayDevice& device = GetLightOverlayDevice();
-    TextureSampling linearClamped;
-    linearClamped.filter = 1;
-    // The program hands a light map down only when it draws with the GL.
-    if (m_lightMap == nullptr) {
-        m_ownLightMap = device.CreateRenderTarget(kLightMapSize, kTextureRGBA8, linearClamped);
-        m_lightMap = m_ownLightMap.get();
-    }
+    m_lightMap->CreateRenderResources(device);
     m_lightOverlayBatch = device.CreateBatch(kLightOverlayQuads);
     m_smokeOverlay = device.CreateColorTextureOverlay();
-    m_depthTarget = device.CreateRenderTarget(kLightMapSize, kTextureRGBA8, linearClamped);
-    m_depthEffect = device.CreateWriteDepthEffect();
+    m_tileLayers->CreateRenderResources(device, m_lightOverlayBatch.get());
     m_aoEffect = device.CreateAOEffect();
 
     // Random quarter turns, one a texel, that rotate the occlusion samples.
@@ -288,7 +257,7 @@ void Visualizer::Update(const FrameTime& frame)
     BuildShipHulls();
     // Markers and objects first: the trails read the projectiles' last positions
     // before the projectiles move on.
-    UpdateCurrentActorMarker(frame);
+    m_overlays->UpdateActorMarker(frame, m_cameraView.m_visibleRect);
     UpdateGameObjectVisuals(frame);
     UpdateTrails(frame);
     UpdateProjectileVisuals(frame);
@@ -301,10 +270,8 @@ void Visualizer::Update(const FrameTime& frame)
         UpdateDecorations(frame);
     }
     UpdateLetterboxMode(frame);
-    if (m_targetIcon) {
-        m_targetIcon->Update(dt);
-    }
-    UpdateAimIcon(frame);
+    m_overlays->UpdateTargetIcon(dt);
+    m_overlays->UpdateAimIcon(frame);
     CheckCurrentActor();
 }
 
@@ -362,9 +329,7 @@ void Visualizer::CheckCurrentActor()
         m_lastActorFacing = actor->m_facing;
     }
     // A new actor, one that turned, or none: the aim it showed no longer holds.
-    if ((m_aimIconColor >> 24) != 0) {
-        m_aimIconColor = 0;
-    }
+    m_overlays->HideAimIcon();
 }
 
 void Visualizer::LateUpdate(RenderContext& context, float /*alpha*/)
@@ -379,8 +344,53 @@ void Visualizer::LateUpdate(RenderContext& context, float /*alpha*/)
     LateUpdateVisuals(context);
     RenderLightMap(context);
     if (IsAOActive()) {
-        RenderAODepth(context);
+        RenderAODepth();
     }
+}
+
+void Visualizer::RenderPointers(RenderContext& context)
+{
+    m_overlays->RenderPointers(context);
+}
+
+void Visualizer::RenderProjectilePaths(RenderContext& context)
+{
+    m_overlays->RenderProjectilePaths(context, m_smokeOverlay.get());
+}
+
+void Visualizer::RenderWorldOverlays(RenderContext& context)
+{
+    m_overlays->RenderWorldOverlays(context, m_overlayAlpha);
+}
+
+void Visualizer::RenderLightMap(const RenderContext& context)
+{
+    m_lightMap->Render(context, m_cullRect, m_cameraView.m_visibleRect, !kDisableDecals);
+}
+
+TileLayerRenderer::Rects Visualizer::GetTileLayerRects() const
+{
+    return {GetQueryRect(), m_cameraView.m_visibleRect};
+}
+
+void Visualizer::DrawTileLayer(TileLayerVisual& layer, bool skipLadders, bool noFringes)
+{
+    m_tileLayers->DrawTileLayer(layer, GetTileLayerRects(), skipLadders, noFringes);
+}
+
+void Visualizer::UploadTileMapOffsets()
+{
+    m_tileLayers->UploadTileMapOffsets();
+}
+
+void Visualizer::RenderAODepth()
+{
+    m_tileLayers->RenderAODepth(m_drawList, GetTileLayerRects(), m_cullRect);
+}
+
+void Visualizer::RenderDepthPrepass()
+{
+    m_tileLayers->RenderDepthPrepass(m_drawList, GetTileLayerRects());
 }
 
 fpRect Visualizer::GetQueryRect() const

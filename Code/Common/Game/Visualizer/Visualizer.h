@@ -7,14 +7,16 @@
 #include "EffectDefinition.h"
 #include "EntityVisuals.h"
 #include "FogTiles.h"
-#include "TileLayerDrawing.h"
 #include "FontLayout.h"
 #include "HashMapRH.h"
+#include "LightMap.h"
 #include "PointerSimulator.h"
 #include "Random.h"
 #include "Sprite.h"
 #include "Texture.h"
+#include "TileLayerRenderer.h"
 #include "TileVisuals.h"
+#include "WorldOverlays.h"
 #include "fpRect.h"
 #include "fpVector2.h"
 #include "mapped_const_string_ref.h"
@@ -63,8 +65,6 @@ class WorldState;
 class WorldTextVisuals;
 struct FrameTime;
 struct RenderContext;
-struct Color4;
-struct ProjectilePathPoint;
 struct RigidCharacterAppearance;
 struct ScreenLayout;
 
@@ -74,7 +74,9 @@ struct ScreenLayout;
 // simulation. Each frame it draws the whole mission: the dynamic backdrop, the hulls'
 // back decals, the draw list (tile layers, characters, objects, trails, lit through the
 // light map and under the fog), the projectile paths, the overlays, the pointers, the
-// world texts, the letterbox and the tip.
+// world texts, the letterbox and the tip. The light map, the tile layers with the depth
+// passes, and the overlays are parts of their own (LightMap, TileLayerRenderer,
+// WorldOverlays), made with it and called at their place in its update and frame.
 //
 // It writes nothing of the mission but the speed-trail intensity in the game
 // context and the tip's glyph count. Its randomness comes from a generator of its
@@ -111,6 +113,23 @@ public:
     // Raised while the user interface draws its own overlay over the world, which
     // suppresses some of the world's.
     void SetWorldOverlay(bool overlay) { m_blurred = overlay; }
+
+    // The characters' factory; null without an asset handler. The character simulator
+    // shares it.
+    const std::shared_ptr<HandledRigidCharacterFactory>& GetCharacterFactory() const { return m_characterFactory; }
+
+    // The zone rules' in-range (generator id, actor id) pairs, sorted; not owned, valid
+    // while the Visualizer updates. Without them no beam shows.
+    void SetShieldPairs(const std::vector<std::pair<uint32_t, uint32_t>>* pairs) { m_shieldPairs = pairs; }
+    // The pointer rules' table; not owned, valid while the Visualizer renders. Without
+    // it no pointer shows.
+    void SetPointers(const PointerSimulator::PointerTable* pointers) { m_overlays->SetPointers(pointers); }
+
+private:
+    // Tests reach the steps below, and set up what assets and the aim icon's animation
+    // give, through it; the game never does.
+    friend struct test::VisualizerAccess;
+
     bool GetWorldOverlay() const { return m_blurred; }
     bool HasRenderResources() const { return m_renderResources; }
 
@@ -122,10 +141,6 @@ public:
     DynamicBackdrop* GetBackdrop() const { return m_backdrop.get(); }
     // The territory's backdrop, "default" when it names none.
     std::string GetBackdropName() const;
-
-    // The characters' factory; null without an asset handler. The character simulator
-    // shares it.
-    const std::shared_ptr<HandledRigidCharacterFactory>& GetCharacterFactory() const { return m_characterFactory; }
 
     // The records, keyed by entity id; null for an id without one.
     GameObjectVisual* FindGameObjectVisual(uint32_t id) const;
@@ -144,7 +159,7 @@ public:
     // The view rectangle, or the cull rectangle while ambient occlusion is active.
     fpRect GetQueryRect() const;
     bool IsAOEnabled() const { return m_aoEnabled; }
-    uint32_t GetAimIconColor() const { return m_aimIconColor; }
+    uint32_t GetAimIconColor() const { return m_overlays->GetAimIconColor(); }
     uint32_t GetLastActorId() const { return m_lastActorId; }
     Letterbox& GetLetterbox() const { return *m_letterbox; }
     // The generator of everything random the world's look does.
@@ -167,28 +182,25 @@ public:
     void UpdateTrails(const FrameTime& frame);
     void ExtendProjectileTrails(VisualProjectile& visual);
 
-    // Light map and fog of war. Once per rendered frame after the draw list: the frame's
-    // lights go into the light map's colour over the cull rectangle (light layers'
-    // decorations and characters with their effects, light trails, light effects), then
-    // the fog of each ship's current layer into its alpha over the view rectangle.
+    // The light map (see LightMap) over the cull rectangle, with the fog over the view;
+    // once per rendered frame after the draw list.
     void RenderLightMap(const RenderContext& context);
-    // The layer's cells under the view rectangle, with its parallax margin and border cells.
-    TileRange GetVisibleTileRange(const TileLayerVisual& layer, bool clamp, int32_t border) const;
 
-    // Tile layers and depth passes, into the light overlay batch inside an open cycle.
-    // A layer's spans near the query rectangle (ladders left out on request) and, unless
-    // noFringes, its fringes.
-    void DrawTileLayer(const RenderContext& context, TileLayerVisual& layer, bool skipLadders, bool noFringes);
+    // Tile layers and depth passes (see TileLayerRenderer) with this frame's rectangles.
+    // A layer's spans and, unless noFringes, its fringes, inside an open cycle.
+    void DrawTileLayer(TileLayerVisual& layer, bool skipLadders, bool noFringes);
     void UploadTileMapOffsets();
-    // The occlusion depth pass into the depth target, in list order; late update, while
-    // ambient occlusion is active.
-    void RenderAODepth(const RenderContext& context);
-    // The depth pre-pass of the world pass, front to back, spans without fringes.
-    void RenderDepthPrepass(const RenderContext& context);
+    // The occlusion depth pass over the draw list; late update, while ambient occlusion
+    // is active.
+    void RenderAODepth();
+    // The depth pre-pass of the world pass over the draw list.
+    void RenderDepthPrepass();
+    // The query rectangle and the view.
+    TileLayerRenderer::Rects GetTileLayerRects() const;
 
     // The render passes: the backdrop and speed trail, then the world through the
     // perspective camera into the light overlay batch in draw-list order, then the
-    // screen-space overlays. Public for tests.
+    // screen-space overlays.
     struct WorldBatchState
     {
         BlendMode blend = kBlendAlpha;
@@ -205,10 +217,6 @@ public:
     // Null before CreateRenderResources.
     ILightOverlayBatch* GetLightOverlayBatch() const { return m_lightOverlayBatch.get(); }
 
-private:
-    // Tests set up through it what assets and the aim icon's animation give; the game never does.
-    friend struct test::VisualizerAccess;
-
     void RenderTip(RenderContext& context);
     // Frees every record of the four pooled kinds.
     void FreeVisuals();
@@ -220,10 +228,6 @@ private:
     // for whoever wires a debug menu to them.
     static constexpr bool kDisableDecals = false;
     static constexpr bool kDisableAO = false;
-    static constexpr bool kHideTiles = false;
-    static constexpr bool kHideFringes = false;
-    // One draw-list item of the depth passes; fringes only for the occlusion pass.
-    void DrawDepthItem(const RenderContext& context, const DrawItem& item, bool skipLadders, bool fringes);
     static uint32_t s_rigidCharacterDebugMask;
 
     SystemComponents& m_components;
@@ -240,12 +244,12 @@ private:
     // Back-end objects of the light overlay device: null until CreateRenderResources.
     std::unique_ptr<ILightOverlayBatch> m_lightOverlayBatch;
     std::unique_ptr<IColorTextureOverlay> m_smokeOverlay;
-    std::unique_ptr<IRenderTarget> m_depthTarget;
-    std::unique_ptr<ILightOverlayEffect> m_depthEffect;
     std::unique_ptr<ILightOverlayEffectAO> m_aoEffect;
     std::shared_ptr<PhysicalTexture> m_randomRotationTexture;
-    // The light map made here when the Game handed none down (no window).
-    std::unique_ptr<IRenderTarget> m_ownLightMap;
+    // The frame's lights and fog, and the tile layers with the depth passes; made with
+    // the Visualizer.
+    std::unique_ptr<LightMap> m_lightMap;
+    std::unique_ptr<TileLayerRenderer> m_tileLayers;
 
     bool m_aoEnabled = false;
     // The records; the maps hold the pooled ones raw and the Visualizer frees them.
@@ -266,41 +270,22 @@ private:
     TileCoordinateCache m_tileCoordinateCache;
     BlackEdgeTiles m_blackEdgeTiles;
 
-    // The program's when it draws with the GL, else m_ownLightMap; not owned.
-    IRenderTarget* m_lightMap = nullptr;
-    std::shared_ptr<PhysicalTexture> m_lightSettingLut;
-
     // Rebuilt every frame from the visible records; cleared, never shrunk.
-    std::vector<ParticleEffect*> m_frameLightEffects;
-    std::vector<VisualTrail*> m_frameLightTrails;
     std::vector<GameObjectVisual*> m_frameBarObjects;
     std::vector<GameObjectVisual*> m_frameBarActors;
 
-    SpritePtr m_targetIcon;
-    SpritePtr m_actorMarker;
-    HashMapRH<mapped_const_string_ref, Texture> m_barTexturesByName;
-    HashMapRH<mapped_const_string_ref, Texture> m_barTexturesByFaction;
+    // The overlays over the lit world; made with the Visualizer.
+    std::unique_ptr<WorldOverlays> m_overlays;
 
     Texture m_smokeTexture;
-    Texture m_aimBlockedTexture;
-    // The aim icon: seconds into its pulse cycle (wraps at 2), the pulse added to its
-    // scale, and its colour, all four bytes the icon's level (0: hidden).
-    float m_aimIconTimer = 0.0f;
-    float m_aimIconPulse = 0.0f;
-    uint32_t m_aimIconColor = 0;
-    Texture m_blobTexture;
-    Texture m_explosionRadiusTexture;
     Texture m_shieldBeamTexture;
-    Texture m_healthDamageTexture;
 
-    Font* m_numberFont = nullptr;
     // The tip's layout and the text it was built from.
     FontLayoutPtr m_tipLayout;
     std::string m_tipLayoutText;
     FontLayoutPtr m_tipHeaderLayout;
     Font* m_headerFont = nullptr;
     Font* m_tipFont = nullptr;
-    float m_numberLineHeight = 0.0f;
 
     // The current actor at the previous update: its facing and id.
     fpVector2 m_lastActorFacing;
@@ -315,13 +300,9 @@ private:
 
     // The entity update's reach into the world: positions, the live current actor and
     // the shield pairs the beams follow.
-public:
-    // The zone rules' in-range (generator id, actor id) pairs, sorted; not owned, valid
-    // while the Visualizer updates. Without them no beam shows.
-    void SetShieldPairs(const std::vector<std::pair<uint32_t, uint32_t>>* pairs) { m_shieldPairs = pairs; }
     const std::vector<ShieldBeamLink>& GetShieldLinks() const { return m_shieldLinks; }
     // The current-actor marker; null without the widget kit.
-    const Sprite* GetActorMarker() const { return m_actorMarker.get(); }
+    const Sprite* GetActorMarker() const { return m_overlays->GetActorMarker(); }
     // The current actor unless it is being removed; null without one.
     Actor* FindLiveCurrentActor() const;
 
@@ -332,7 +313,7 @@ private:
     // become sorted draw items; lights go to the frame's light lists instead, and the
     // objects that may show a bar are collected beside them. The lists hold raw
     // pointers into the records, valid until the end of that frame's render.
-public:
+
     // Rebuilds the draw list and the four frame lists, and sorts the draw list.
     void BuildDrawList();
     // Appends the item with its sequence; a character's attached effects follow it.
@@ -346,8 +327,8 @@ public:
     int32_t GetEnvironmentAt(const fpVector2& position) const;
 
     const std::vector<DrawItem>& GetDrawList() const { return m_drawList; }
-    const std::vector<ParticleEffect*>& GetFrameLightEffects() const { return m_frameLightEffects; }
-    const std::vector<VisualTrail*>& GetFrameLightTrails() const { return m_frameLightTrails; }
+    const std::vector<ParticleEffect*>& GetFrameLightEffects() const { return m_lightMap->GetFrameLightEffects(); }
+    const std::vector<VisualTrail*>& GetFrameLightTrails() const { return m_lightMap->GetFrameLightTrails(); }
     const std::vector<GameObjectVisual*>& GetFrameBarObjects() const { return m_frameBarObjects; }
     const std::vector<GameObjectVisual*>& GetFrameBarActors() const { return m_frameBarActors; }
 
@@ -361,59 +342,19 @@ private:
 
     // Overlays over the lit world in screen space: the mission's pointers, then the
     // letterbox bars with the tip's header in the top band and its text in the bottom one.
-public:
-    // The pointer rules' table; not owned, valid while the Visualizer renders. Without
-    // it no pointer shows.
-    void SetPointers(const PointerSimulator::PointerTable* pointers) { m_pointers = pointers; }
-    // Every pointer of the table in one alpha pass of the context's quad batch.
+
+    // The mission's pointers, then (see WorldOverlays) the world-space overlays after the
+    // lit world: the predicted flight paths and one alpha pass of bars, path display,
+    // marker and icons.
     void RenderPointers(RenderContext& context);
+    void RenderProjectilePaths(RenderContext& context);
+    void RenderWorldOverlays(RenderContext& context);
     // The height of one tip band: a letterbox bar at the letterbox's aspect (not its
     // easing) plus the safe-area margin, rounded. None while the visible rectangle has no
     // height (a minimised window) or the aspect is not positive: no tip that frame.
     static std::optional<float> GetTipBandHeight(const ScreenLayout& layout, float aspect, float safeArea);
     // The tip's packed colour at a fade opacity: premultiplied white.
     static uint32_t GetTipColour(float alpha);
-    // World-space overlays after the lit world, in the world camera. The predicted flight
-    // paths of aimed shots in one additive pass, then their impact rings.
-    void RenderProjectilePaths(RenderContext& context);
-    // One alpha pass: health bars and numbers, the path display, the current-actor
-    // marker and status icons (those only in the tactics state), the aim-blocked icon
-    // and the target icons.
-    void RenderWorldOverlays(RenderContext& context);
-    // Premultiplied white of a bar: faded by the object's hide fraction and the overlay alpha.
-    static uint32_t GetHealthBarColor(float hideFraction, float overlayAlpha);
-    // The aim-blocked icon's scale: a smooth pulse over two seconds plus the pop-up pulse.
-    static float GetAimIconScale(float timer, float pulse);
-    // An impact ring of a flight path: centre and radius in world units.
-    struct FlightRing
-    {
-        fpVector2 centre;
-        float radius = 0.0f;
-    };
-    // Whether the object's own state asks for a health bar (fog aside): alive, not
-    // destroyed, and a damaged or always-shown plain object, or an activated actor (a
-    // turret only while it aims). A definition of no hit points has no bar to scale.
-    static bool ShowsHealthBar(const GameObject& object);
-    // One point of a predicted flight's drawn line: position and packed premultiplied colour.
-    struct FlightPathPoint
-    {
-        fpVector2 position;
-        uint32_t color = 0;
-    };
-    // The drawn line of a predicted flight seen for length units: points closer than 1
-    // unit to the last kept one are dropped, the colour fades out along the length, and
-    // a path longer than it ends at exactly that length in a transparent point. True
-    // when the path was cut there (its end then gets no impact ring).
-    static bool BuildFlightPath(const std::vector<ProjectilePathPoint>& points, const Color4& color, float length,
-                                std::vector<FlightPathPoint>& out);
-
-private:
-    // The player's faction acts and nothing blocks the view: the marker and target icons show.
-    bool IsPlayersUnblockedTurn() const;
-    static constexpr bool kHideHealthBars = false;
-    static constexpr bool kDisableActorBar = false;
-
-    const PointerSimulator::PointerTable* m_pointers = nullptr;
 
     // The steps behind Update, LateUpdate and Render.
 private:
@@ -454,7 +395,6 @@ private:
     // The update steps, in the order Update runs them.
     void UpdateDebugMask();
     void UpdateSpeedTrail(const FrameTime& frame);
-    void UpdateCurrentActorMarker(const FrameTime& frame);
     void UpdateGameObjectVisuals(const FrameTime& frame);
     void RefreshGameObjectVisual(GameObjectVisual& visual);
     void UpdateGameObjectBounds(GameObjectVisual& visual);
@@ -467,37 +407,14 @@ private:
     void UpdateShieldBeams(const FrameTime& frame);
     void UpdateDecorations(const FrameTime& frame);
     void UpdateLetterboxMode(const FrameTime& frame);
-    void UpdateAimIcon(const FrameTime& frame);
     // Hides the aim icon at once when the current actor is gone or has turned.
     void CheckCurrentActor();
-    // The same into whatever target is bound: the passes without binding the light map.
-    void DrawLightMapContents(const RenderContext& context);
-    // The decorations of one light layer near rect (world units); the effects of its
-    // characters join the frame's light effects, light entries or not.
-    void CollectLightDecorations(TileLayerVisual& layer, const fpRect& rect,
-                                 std::vector<const TextureDecoration*>& decorations,
-                                 std::vector<CharacterDecoration*>& characters);
-    // The fog of one current layer, into the context's quad batch.
-    void RenderFogTiles(const RenderContext& context, TileLayerVisual& layer);
-    // The fringe pieces of the layer's visible solid cells, chosen afresh at every draw.
-    void DrawFringes(TileLayerVisual& layer);
-    // Each live tile map's draw position in the row of its visual id; with a shared id the
-    // later map in the table's order wins (UseTileMapOffset mends that per map drawn).
-    TileMapOffsets MakeTileMapOffsets() const;
-    // Makes the batch's offset row of the map's visual id hold this map's position,
-    // flushing what was queued under another position first.
-    void UseTileMapOffset(const TileMapVisual& visual);
-    // Whether the current territory keeps ladders out of the depth target.
-    bool SkipsLaddersInDepth() const;
     void SetUpWorldCamera(RenderContext& context);
     void SetUpWorldEffects();
     void RenderWorld(RenderContext& context);
     void BeginWorldBatch(RenderContext& context, const WorldBatchState& state);
     void FlushWorldBatch(RenderContext& context, bool smoke);
-    // A light trail's ribbon into the light map's additive pass; quads beyond the batch's room are dropped.
-    void DrawLightTrail(const VisualTrail& trail, ITextureBatch& batch);
     void RenderShieldBeam(const ShieldBeamLink& link);
-    IRenderTarget* GetLightMap() const { return m_lightMap; }
     // Physics position plus the offset of the tile map under the entity.
     fpVector2 GetDrawPosition(const Entity& entity) const;
     // The draw position plus the middle of the collision box.
@@ -514,23 +431,6 @@ private:
     void RenderBackDecals(RenderContext& context);
     // A ship's hull pieces into the light overlay batch, then its front decals.
     void RenderHull(const TileMapVisual& visual);
-    void RenderHealthBars(RenderContext& context);
-    // The bar's frame, damaged and filled strips and its offset: the object's own when
-    // its definition names all three, else its side's; left empty when neither has them.
-    void GetHealthBarTextures(const GameObject& object, Texture& empty, Texture& damaged, Texture& filled,
-                              fpVector2& offset);
-    void RenderStatusIcons(RenderContext& context);
-    // Over each target of the current actor's target pick, during the player's turn.
-    void RenderTargetIcons(RenderContext& context);
-    // The rings of one predicted flight shown with its explosion radius: at its end unless
-    // the drawn line was cut short, and at every hit of a shot that explodes on hitting.
-    static void CollectFlightRings(const Projectile& projectile, bool cut, std::vector<FlightRing>& rings);
 };
-
-// Gathers the light decorations of one image together, each image where it first comes in
-// the list (never by address: the list's order decides).
-void OrderLightDecorations(std::vector<const TextureDecoration*>& decorations);
-// The decoration's quad moved by offset, into the batch (dropped when the batch is full).
-void AppendDecorationQuad(ITextureBatch& batch, const TextureDecoration& decoration, const fpVector2& offset);
 
 } // namespace zov

@@ -115,8 +115,7 @@ void Visualizer::BuildDrawList()
         m_drawList.reserve(kReserved);
     }
     m_drawList.clear();
-    m_frameLightEffects.clear();
-    m_frameLightTrails.clear();
+    m_lightMap->ClearFrameLights();
     m_frameBarObjects.clear();
     m_frameBarActors.clear();
 
@@ -206,7 +205,7 @@ void Visualizer::BuildDrawList()
             }
             const EffectDefinition::ParticleEntry& particleEntry = entries[i];
             if ((particleEntry.m_flags & EffectDefinition::kIsLight) != 0) {
-                m_frameLightEffects.push_back(particles);
+                m_lightMap->AddLightEffect(particles);
                 continue;
             }
             const int32_t environment = (particleEntry.m_flags & EffectDefinition::kIsLit) != 0
@@ -258,7 +257,7 @@ void Visualizer::BuildDrawList()
 
     for (const std::shared_ptr<VisualTrail>& trail : m_trails) {
         if (trail->m_definition != nullptr && trail->m_definition->m_isLight) {
-            m_frameLightTrails.push_back(trail.get());
+            m_lightMap->AddLightTrail(trail.get());
         } else {
             AddDrawItem(DrawItem::MakeTrail(*trail));
         }
@@ -303,7 +302,7 @@ void Visualizer::AddDrawItem(const DrawItem& item)
             continue;
         }
         if ((collected.entry->m_flags & EffectDefinition::kIsLight) != 0) {
-            m_frameLightEffects.push_back(collected.effect);
+            m_lightMap->AddLightEffect(collected.effect);
         } else if (IsEffectShown(*collected.effect, *collected.entry, false, z)) {
             AddEffectItem(*collected.effect, environment, fpVector2(1.0f, 1.0f), *collected.entry, z);
         }

@@ -247,21 +247,24 @@ void Visualizer::SetUpWorldEffects()
     const fpRect& cull = m_cullRect;
     const Matrix4 lightTexGen = Product(Matrix4::Translation(-cull.x, -cull.y, 0.0f),
                                         Matrix4::Scaling(1.0f / cull.w, 1.0f / cull.h, 1.0f));
-    const Texture lightMap = m_lightMap != nullptr ? m_lightMap->GetTexture() : Texture();
+    IRenderTarget* lightTarget = m_lightMap->GetTarget();
+    const std::shared_ptr<PhysicalTexture>& lightSettingLut = m_lightMap->GetLightSettingLut();
+    const Texture lightMap = lightTarget != nullptr ? lightTarget->GetTexture() : Texture();
     if (IsAOActive()) {
         m_aoEffect->SetOverlayTexGen(lightTexGen);
         if (lightMap.texture) {
             m_aoEffect->SetOverlayTexture(*lightMap.texture);
         }
-        if (m_lightSettingLut) {
-            m_aoEffect->SetLightSettingLut(*m_lightSettingLut);
+        if (lightSettingLut) {
+            m_aoEffect->SetLightSettingLut(*lightSettingLut);
         }
-        const Texture depth = m_depthTarget->GetTexture();
+        IRenderTarget& depthTarget = *m_tileLayers->GetDepthTarget();
+        const Texture depth = depthTarget.GetTexture();
         if (depth.texture) {
             m_aoEffect->SetDepthTexture(*depth.texture);
         }
         m_aoEffect->SetRandomRotationTexture(*m_randomRotationTexture);
-        const iVector2 depthSize = m_depthTarget->GetSize();
+        const iVector2 depthSize = depthTarget.GetSize();
         const fpRect& view = m_cameraView.m_visibleRect;
         m_aoEffect->SetKernelScale(fpVector2((1920.0f / view.w) / static_cast<float>(depthSize.x),
                                              (1080.0f / view.h) / static_cast<float>(depthSize.y)));
@@ -273,8 +276,8 @@ void Visualizer::SetUpWorldEffects()
     if (lightMap.texture) {
         m_lightOverlayBatch->SetOverlayTexture(*lightMap.texture);
     }
-    if (m_lightSettingLut) {
-        m_lightOverlayBatch->SetLightSettingLut(*m_lightSettingLut);
+    if (lightSettingLut) {
+        m_lightOverlayBatch->SetLightSettingLut(*lightSettingLut);
     }
     UploadTileMapOffsets();
 }
@@ -302,7 +305,7 @@ void Visualizer::FlushWorldBatch(RenderContext& context, bool smoke)
 void Visualizer::RenderWorld(RenderContext& context)
 {
     if (IsAOActive()) {
-        RenderDepthPrepass(context);
+        RenderDepthPrepass();
     }
     RenderDrawItems(context, m_drawList);
 }
@@ -330,7 +333,7 @@ void Visualizer::RenderDrawItems(RenderContext& context, std::span<const DrawIte
         }
         switch (item.kind) {
         case kDrawTileLayer:
-            DrawTileLayer(context, *item.tileLayer, false, false);
+            DrawTileLayer(*item.tileLayer, false, false);
             break;
         case kDrawLightQuads:
             AppendSpanQuads(batch, item.span->quads, item.span->texture);
@@ -371,9 +374,9 @@ void Visualizer::RenderDrawItems(RenderContext& context, std::span<const DrawIte
         }
         case kDrawLightMapOverlay:
             FlushWorldBatch(context, state.smoke);
-            if (m_lightMap != nullptr) {
+            if (IRenderTarget* lightTarget = m_lightMap->GetTarget()) {
                 context.quads->Begin(kBlendAlpha, nullptr, Matrix4::Identity());
-                context.quads->AddQuad(m_lightMap->GetTexture(), m_cameraView.m_visibleRect, m_lightMap->GetBounds(),
+                context.quads->AddQuad(lightTarget->GetTexture(), m_cameraView.m_visibleRect, lightTarget->GetBounds(),
                                        0xFF000000u, 0.0f);
                 context.quads->Flush();
             }
@@ -398,7 +401,7 @@ void Visualizer::RenderTrail(const VisualTrail& trail, ILightOverlayBatch& batch
     });
 }
 
-void Visualizer::DrawLightTrail(const VisualTrail& trail, ITextureBatch& batch)
+void DrawLightTrail(const VisualTrail& trail, ITextureBatch& batch)
 {
     // The plain quad format has no light stamp: the light map is not lit itself.
     ForEachTrailQuad(trail, [&](const CrossSection& from, const CrossSection& to) {

@@ -3,6 +3,7 @@
 #include "AssetHandler.h"
 #include "BlendMode.h"
 #include "Color4.h"
+#include "DrawPlacement.h"
 #include "FontLayout.h"
 #include "ITextureBatch.h"
 #include "Letterbox.h"
@@ -17,16 +18,6 @@
 #include <cmath>
 
 namespace zov {
-namespace {
-
-float ReadTipSafeArea()
-{
-    constexpr const char* kKey = "Screen.SafeAreaScale";
-    const SettingsHandler* settings = SettingsHandler::TryGet();
-    return settings != nullptr && settings->HasKey(kKey) ? settings->GetFloat(kKey) : 0.0f;
-}
-
-} // namespace
 
 std::optional<float> Visualizer::GetTipBandHeight(const ScreenLayout& layout, float aspect, float safeArea)
 {
@@ -64,6 +55,14 @@ float Visualizer::GetTipAlpha() const
     return std::clamp(1.0f - tip.m_fadeElapsed / tip.m_fadeDuration, 0.0f, 1.0f);
 }
 
+void Visualizer::RenderLetterboxAndTip(RenderContext& context)
+{
+    if (context.primitives != nullptr && context.screenIndex >= 0) {
+        m_letterbox->Render(context);
+    }
+    RenderTip(context);
+}
+
 uint32_t Visualizer::GetTipColour(float alpha)
 {
     // White at the fade's opacity, premultiplied once by the packing: it turns
@@ -77,7 +76,7 @@ void Visualizer::RenderTip(RenderContext& context)
         return;
     }
     const ScreenLayout& layout = context.GetScreenLayout();
-    const std::optional<float> band = GetTipBandHeight(layout, m_letterbox->GetCurrentAspect(), ReadTipSafeArea());
+    const std::optional<float> band = GetTipBandHeight(layout, m_letterbox->GetCurrentAspect(), ReadSafeAreaScale());
     if (!band) {
         return;
     }

@@ -1,5 +1,5 @@
-// The per-step updates of the visual records: marker, game objects, projectiles,
-// effects, physical objects, shield beams, letterbox and aim icon.
+// The per-step updates of the visual records: game objects, projectiles, effects,
+// physical objects, shield beams and the letterbox.
 
 #include "Visualizer.h"
 
@@ -9,6 +9,7 @@
 #include "AssetHandler.h"
 #include "Effect.h"
 #include "EffectDefinition.h"
+#include "DrawPlacement.h"
 #include "FrameTime.h"
 #include "GameObject.h"
 #include "GameObjectDefinition.h"
@@ -36,15 +37,6 @@ namespace zov {
 
 namespace {
 
-constexpr const char* kSafeAreaScaleSetting = "Screen.SafeAreaScale";
-
-float ReadSafeAreaScale()
-{
-    const SettingsHandler* settings = SettingsHandler::TryGet();
-    return settings != nullptr && settings->HasKey(kSafeAreaScaleSetting) ? settings->GetFloat(kSafeAreaScaleSetting)
-                                                                          : 0.0f;
-}
-
 // Strict overlap: rectangles that only touch do not.
 bool RectsOverlap(const fpRect& a, const fpRect& b)
 {
@@ -61,45 +53,17 @@ const CharacterState* FindCharacterOf(const WorldState& world, uint32_t id)
 
 fpVector2 Visualizer::GetDrawPosition(const Entity& entity) const
 {
-    return entity.m_physics.GetPosition() + m_world.GetTileMapOffsetAt(entity);
+    return GetEntityDrawPosition(m_world, entity);
 }
 
 fpVector2 Visualizer::GetEntityCentre(const Entity& entity) const
 {
-    const fpRect& box = entity.m_physics.m_bounds;
-    return GetDrawPosition(entity) + fpVector2(box.x + box.w * 0.5f, box.y + box.h * 0.5f);
+    return GetEntityDrawCentre(m_world, entity);
 }
 
 Actor* Visualizer::FindLiveCurrentActor() const
 {
-    Actor* actor = m_world.GetCurrentActor();
-    return actor != nullptr && actor->GetRemovalState() == 0 ? actor : nullptr;
-}
-
-void Visualizer::UpdateCurrentActorMarker(const FrameTime& frame)
-{
-    const Actor* actor = FindLiveCurrentActor();
-    if (!m_actorMarker || actor == nullptr) {
-        return;
-    }
-    const ActorMarkerPlacement placed = PlaceActorMarker(m_cameraView.m_visibleRect, ReadSafeAreaScale(),
-                                                         GetEntityCentre(*actor), GetDrawPosition(*actor));
-    const float alpha = GetActorMarkerAlpha(actor->m_faction.c_str() == m_world.GetPlayerFaction(),
-                                            actor->m_actionState, actor->m_actionsLeft);
-    Sprite& marker = *m_actorMarker;
-    if (marker.position.x != placed.position.x || marker.position.y != placed.position.y) {
-        marker.position = placed.position;
-        marker.dirty = true;
-    }
-    if (marker.rotation != placed.rotation) {
-        marker.rotation = placed.rotation;
-        marker.dirty = true;
-    }
-    if (marker.color.a != alpha) {
-        marker.color.a = alpha;
-        marker.dirty = true;
-    }
-    marker.Update(frame.m_step);
+    return zov::FindLiveCurrentActor(m_world);
 }
 
 void Visualizer::UpdateGameObjectVisuals(const FrameTime& frame)
@@ -161,8 +125,8 @@ void Visualizer::UpdateGameObjectBounds(GameObjectVisual& visual)
     const GameObject& object = *visual.object;
     const fpRect& collision = object.m_physics.m_bounds;
     const CharacterState* character = FindCharacterOf(m_world, object.m_id);
-    const fpRect box =
-        GetGameObjectCullBox(character != nullptr ? character->cullOffset : collision, collision, m_numberLineHeight);
+    const fpRect box = GetGameObjectCullBox(character != nullptr ? character->cullOffset : collision, collision,
+                                            m_overlays->GetNumberLineHeight());
     visual.boxOffset = fpVector2(box.x, box.y);
     visual.boxSize = fpVector2(box.w, box.h);
 }
@@ -352,23 +316,6 @@ void Visualizer::UpdateLetterboxMode(const FrameTime& frame)
     m_letterbox->SetMode(
         GetLetterboxMode(m_world.m_blockingRequests.m_current, int32_t(m_world.GetEncounterRecord().m_encounterState)));
     m_letterbox->Update(frame);
-}
-
-void Visualizer::UpdateAimIcon(const FrameTime& frame)
-{
-    const float dt = frame.m_step;
-    AdvanceAimIconTimer(m_aimIconTimer, dt);
-    const Actor* actor = FindLiveCurrentActor();
-    if (actor == nullptr) {
-        return;
-    }
-    // The line of fire is tested once the aim pose is reached.
-    AimIconFlags flags;
-    flags.aiming = actor->m_aim.m_aiming;
-    flags.evaluated = actor->m_aim.m_aiming && !actor->m_aim.m_waitingForAim;
-    flags.clear = actor->m_aim.m_muzzleClear;
-    flags.firing = actor->m_aim.m_fireAttempt;
-    StepAimIcon(m_aimIconPulse, m_aimIconColor, flags, dt);
 }
 
 } // namespace zov

@@ -22,7 +22,7 @@
 #include "TileMap.h"
 #include "TileMapLayer.h"
 #include "TileVisuals.h"
-#include "Visualizer.h"
+#include "VisualizerAccess.h"
 #include "WorldState.h"
 
 #include <algorithm>
@@ -110,7 +110,7 @@ public:
     size_t CountDecorations()
     {
         size_t count = 0;
-        if (const TileMapVisual* visual = GetVisualizer().FindTileMapVisual(m_ship->m_id)) {
+        if (const TileMapVisual* visual = test::VisualizerAccess::FindTileMapVisual(GetVisualizer(), m_ship->m_id)) {
             for (const TileLayerVisual& layer : visual->layers) {
                 count += layer.textureDecorations.size();
             }
@@ -197,7 +197,8 @@ private:
     // kDecorations, each copy moved by whole tiles, and the layer's trees built again.
     void CopyDecorations()
     {
-        TileMapVisual* visual = m_ship != nullptr ? GetVisualizer().FindTileMapVisual(m_ship->m_id) : nullptr;
+        TileMapVisual* visual =
+            m_ship != nullptr ? test::VisualizerAccess::FindTileMapVisual(GetVisualizer(), m_ship->m_id) : nullptr;
         if (visual == nullptr) {
             return;
         }

@@ -28,7 +28,7 @@
 #include "TempBundle.h"
 #include "TestEnvironment.h"
 #include "TestWorld.h"
-#include "Visualizer.h"
+#include "VisualizerAccess.h"
 #include "WorldRecordAccess.h"
 #include "WorldState.h"
 #include "ZoneStatusSimulator.h"
@@ -91,9 +91,9 @@ MissionRun PlayFirstMission(bool withRenderer)
         test::StartSampleCampaign(*campaign);
 
         // Made before the first entity enters, as the Game makes it.
-        std::unique_ptr<Visualizer> renderer;
+        std::unique_ptr<test::VisualizerAccess> renderer;
         if (withRenderer) {
-            renderer = std::make_unique<Visualizer>(components, world);
+            renderer = std::make_unique<test::VisualizerAccess>(components, world);
         }
         test::RecordingUserInterface ui;
         Simulator simulator(world, ui);

@@ -6,7 +6,7 @@
 #include "TileMap.h"
 #include "TileMapLayer.h"
 #include "TileVisuals.h"
-#include "Visualizer.h"
+#include "VisualizerAccess.h"
 #include "WorldState.h"
 
 #include <gtest/gtest.h>
@@ -32,7 +32,7 @@ protected:
     {
         LayerQuads quads;
         for (const auto& [id, entity] : game.GetWorld().GetRegistry().GetView(EntityType::TileMap)) {
-            const TileMapVisual* visual = game.GetVisualizer().FindTileMapVisual(id);
+            const TileMapVisual* visual = test::VisualizerAccess::FindTileMapVisual(game.GetVisualizer(), id);
             EXPECT_NE(visual, nullptr) << what << ": tile map " << id;
             if (visual == nullptr) {
                 continue;

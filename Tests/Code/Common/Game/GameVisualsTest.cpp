@@ -4,7 +4,7 @@
 #include "FakeSaveFileStore.h"
 #include "GameSlotsFixture.h"
 #include "SaveSlots.h"
-#include "Visualizer.h"
+#include "VisualizerAccess.h"
 #include "WorldState.h"
 
 #include <gtest/gtest.h>
@@ -33,18 +33,21 @@ protected:
              {EntityType::GameObject, EntityType::PhysicalObject, EntityType::Effect, EntityType::Projectile}) {
             for (const auto& [id, entity] : world.GetRegistry().GetView(type)) {
                 ++drawable;
-                const bool found = (type == EntityType::GameObject && visualizer.FindGameObjectVisual(id) != nullptr) ||
+                const bool found = (type == EntityType::GameObject &&
+                                    test::VisualizerAccess::FindGameObjectVisual(visualizer, id) != nullptr) ||
                                    (type == EntityType::PhysicalObject &&
-                                    visualizer.FindPhysicalObjectVisual(id) != nullptr) ||
-                                   (type == EntityType::Effect && visualizer.FindEffectVisual(id) != nullptr) ||
-                                   (type == EntityType::Projectile && visualizer.FindProjectileVisual(id) != nullptr);
+                                    test::VisualizerAccess::FindPhysicalObjectVisual(visualizer, id) != nullptr) ||
+                                   (type == EntityType::Effect &&
+                                    test::VisualizerAccess::FindEffectVisual(visualizer, id) != nullptr) ||
+                                   (type == EntityType::Projectile &&
+                                    test::VisualizerAccess::FindProjectileVisual(visualizer, id) != nullptr);
                 EXPECT_TRUE(found) << what << ": entity " << id << " of type " << static_cast<int>(type);
             }
         }
         EXPECT_GT(drawable, 0u) << what;
         const uint64_t tileMaps = world.GetRegistry().GetView(EntityType::TileMap).size();
         // Tile maps have records of their own, when their visuals are built.
-        const uint64_t records = visualizer.CountVisuals();
+        const uint64_t records = test::VisualizerAccess::CountVisuals(visualizer);
         EXPECT_TRUE(records == drawable || records == drawable + tileMaps)
             << what << ": " << records << " records for " << drawable << " entities and " << tileMaps << " tile maps";
     }

@@ -127,7 +127,7 @@ protected:
         }
         out << " blocking " << m_world.m_blockingRequests.m_current;
         const TacticsCameraState& camera = m_world.m_tacticsCamera;
-        out << " camera centre " << m_world.m_cameraView.m_centre.x << "," << m_world.m_cameraView.m_centre.y
+        out << " camera centre " << m_world.m_tacticsCamera.m_view.m_centre.x << "," << m_world.m_tacticsCamera.m_view.m_centre.y
             << " focus " << camera.m_focus.x << "," << camera.m_focus.y << " target " << camera.m_cameraTarget.x
             << "," << camera.m_cameraTarget.y << " blend " << camera.m_followBlend << " manual "
             << camera.m_manualCamera;
@@ -221,7 +221,7 @@ TEST_F(PlayerLevelActors, AHandHiredAtTheBarWalksToHisStationAboard)
 // hurt the crew.
 TEST_F(PlayerLevelActors, TheHaulersRaidersTakeTheirTurnsAndHurtTheCrew)
 {
-    m_world.m_cameraView.m_viewport = fpRect(0.0f, 0.0f, 1280.0f, 720.0f);
+    m_world.m_tacticsCamera.m_view.m_viewport = fpRect(0.0f, 0.0f, 1280.0f, 720.0f);
     ASSERT_NE(Board("encounter_first"), nullptr);
     int32_t health = 0;
     for (uint32_t id : test::Roster(m_world).m_crew) {

@@ -86,25 +86,25 @@ TEST_F(ActionWalkPointer, ATapPlansToTheTileUnderThePointerAtAnyView)
     for (const auto& view : views) {
         for (const fpVector2& offset : within) {
             SCOPED_TRACE(testing::Message() << "zoom " << view.zoom << " offset " << offset.x << "," << offset.y);
-            CameraView& camera = World().m_cameraView;
+            CameraView& camera = World().m_tacticsCamera.m_view;
             camera.m_viewport = fpRect(0.0f, 0.0f, 1280.0f, 720.0f);
             camera.m_zoom = fpVector2(view.zoom, view.zoom);
             camera.m_centre = view.centre;
             camera.Update();
             // A fresh plan: the cursor starts on the captain again.
             m_walk->OnEnd(m_context);
-            World().m_tacticsCursor.Reset();
+            World().m_tacticsCamera.m_cursor.Reset();
             m_walk->OnSelect(m_context);
             Step();
             const fpVector2 screen = camera.WorldToScreen(TacticsCursor::GetTileCentre(beside) + offset);
             Step(&screen);
-            EXPECT_EQ(World().m_tacticsCursor.m_currentTile, beside);
+            EXPECT_EQ(World().m_tacticsCamera.m_cursor.m_currentTile, beside);
             EXPECT_EQ(Destination(), beside);
             EXPECT_EQ(m_walk->GetInteractTargetId(), 0u) << "the door beside is not used";
         }
     }
     // The door's own tile still plans its use.
-    const fpVector2 door = World().m_cameraView.WorldToScreen(
+    const fpVector2 door = World().m_tacticsCamera.m_view.WorldToScreen(
         TacticsCursor::GetTileCentre(ActorTestShip::Tile(ActorTestShip::kDoorCell)));
     Step(&door);
     EXPECT_EQ(m_walk->GetInteractTargetId(), m_mission.fixture.door->m_id);

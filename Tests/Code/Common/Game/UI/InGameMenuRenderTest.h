@@ -8,7 +8,7 @@
 #include "GameWidgets.h"
 #include "LootTableLookup.h"
 #include "Persistent.h"
-#include "UserInterface.h"
+#include "UserInterfaceAccess.h"
 #include "WorldState.h"
 
 #include <cstdint>
@@ -49,7 +49,7 @@ protected:
         }
         m_context = std::make_unique<GameContext>(std::move(campaign));
         m_world = std::make_unique<WorldState>(m_context.get());
-        m_ui = std::make_unique<UserInterface>(m_components.get(), *m_world);
+        m_ui = std::make_unique<UserInterfaceAccess>(m_components.get(), *m_world);
         m_ui->Init(nullptr, nullptr);
         return !HasFatalFailure();
     }
@@ -83,7 +83,7 @@ protected:
 
     std::unique_ptr<GameContext> m_context;
     std::unique_ptr<WorldState> m_world;
-    std::unique_ptr<UserInterface> m_ui;
+    std::unique_ptr<UserInterfaceAccess> m_ui;
 };
 
 } // namespace zov::test

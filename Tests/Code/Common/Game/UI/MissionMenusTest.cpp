@@ -9,7 +9,7 @@
 #include "PopupQueue.h"
 #include "TestWorld.h"
 #include "UserInput.h"
-#include "UserInterface.h"
+#include "UserInterfaceAccess.h"
 #include "WorldState.h"
 
 #include <gtest/gtest.h>
@@ -189,7 +189,7 @@ protected:
 
     GameContext m_context{std::make_shared<Persistent>()};
     WorldState m_world{&m_context};
-    UserInterface m_ui{nullptr, m_world};
+    test::UserInterfaceAccess m_ui{nullptr, m_world};
 };
 
 // Each menu answers accept and cancel through its own callback, once, and takes the

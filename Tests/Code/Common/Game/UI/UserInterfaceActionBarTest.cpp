@@ -1,4 +1,4 @@
-#include "UserInterface.h"
+#include "UserInterfaceAccess.h"
 
 #include "GameContext.h"
 #include "Persistent.h"
@@ -21,7 +21,7 @@ protected:
 
     GameContext m_context{std::make_shared<Persistent>()};
     WorldState m_world{&m_context};
-    UserInterface m_ui{nullptr, m_world};
+    test::UserInterfaceAccess m_ui{nullptr, m_world};
 };
 
 TEST_F(UserInterfaceActionBarTest, ARefreshStaysForcedUntilTheBarRebuilds)

@@ -19,7 +19,7 @@
 #include "SequenceQueue.h"
 #include "TalkUI.h"
 #include "Texture.h"
-#include "UserInterface.h"
+#include "UserInterfaceAccess.h"
 #include "WholeHudStage.h"
 #include "WorldState.h"
 
@@ -126,7 +126,7 @@ protected:
     // Whether the alarm panel's own quads are among what the root draws.
     bool DrawsAlarm()
     {
-        UserInterface& ui = m_stage.Interface();
+        test::UserInterfaceAccess& ui = m_stage.Interface();
         QuadKeepingBatch all;
         RenderContext context = Context(all);
         ui.Render(context);
@@ -164,7 +164,7 @@ TEST_F(UserInterfaceDrawingRules, TheAlarmPanelShowsOnlyInAFightThatIsNotPaused)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         Game().SetState(c.state);
-        UserInterface& ui = m_stage.Interface();
+        test::UserInterfaceAccess& ui = m_stage.Interface();
         if (c.paused != ui.IsPausing()) {
             ui.TogglePauseMenu();
         }
@@ -176,7 +176,7 @@ TEST_F(UserInterfaceDrawingRules, TheAlarmPanelShowsOnlyInAFightThatIsNotPaused)
 
 TEST_F(UserInterfaceDrawingRules, ThePromptStripGivesWayToABlockingSceneAndTheBuyMenu)
 {
-    UserInterface& ui = m_stage.Interface();
+    test::UserInterfaceAccess& ui = m_stage.Interface();
     ASSERT_NE(ui.GetButtonsUI(), nullptr);
     ASSERT_FALSE(ui.IsTalkSpeaking()) << "the stage's line has been told";
     struct Case
@@ -206,7 +206,7 @@ TEST_F(UserInterfaceDrawingRules, ThePromptStripGivesWayToABlockingSceneAndTheBu
 // With a font the captain's next line is revealed letter by letter: the strip waits.
 TEST_F(UserInterfaceDrawingRules, ThePromptStripWaitsWhileTheTalkBoxSpeaks)
 {
-    UserInterface& ui = m_stage.Interface();
+    test::UserInterfaceAccess& ui = m_stage.Interface();
     TalkUI* talk = ui.GetTalkUI();
     ASSERT_NE(talk, nullptr);
     ASSERT_NE(talk->GetDialogLabel(), nullptr);

@@ -18,7 +18,7 @@
 #include "SequenceKinds.h"
 #include "TestWorld.h"
 #include "UserInput.h"
-#include "UserInterface.h"
+#include "UserInterfaceAccess.h"
 #include "WorkQueues.h"
 #include "WorldState.h"
 
@@ -95,7 +95,7 @@ protected:
 
     GameContext m_context{std::make_shared<Persistent>()};
     WorldState m_world{&m_context};
-    UserInterface m_ui{nullptr, m_world};
+    test::UserInterfaceAccess m_ui{nullptr, m_world};
 };
 
 TEST_F(UserInterfaceRootTest, PauseOpensOnlyWhenNoOtherMenuIsOpenAndCancelIsConsumedEitherWay)
@@ -211,7 +211,7 @@ TEST_F(UserInterfaceRootTest, AnInfoCardTakesTheInputAndHoldsTheOtherMenus)
     // The card needs the popup art.
     test::GameMenuBundle bundle{"UserInterfaceRootTest", 1920, 1080};
     MenuItemFactory::Register("compoundbutton", MenuItemFactory::MakeCreator<CompoundButton>());
-    UserInterface ui(bundle.Components(), m_world);
+    test::UserInterfaceAccess ui(bundle.Components(), m_world);
     auto press = [&ui](const char* action) {
         UserInput input;
         input.Press(action, true);
@@ -411,7 +411,7 @@ TEST(UserInterfaceSwitches, OpaqueMenusHideTheWorldAndTheHudFadesOnlyWhenAsked)
 </MenuDefinition></MenuDefinitions>)");
     GameContext context{std::make_shared<Persistent>()};
     WorldState world{&context};
-    UserInterface ui{nullptr, world};
+    test::UserInterfaceAccess ui{nullptr, world};
     EXPECT_FLOAT_EQ(ui.GetUiAlpha(), 1.0f);
     world.m_blockingRequests.m_current = 2;
     ui.Update(FrameTime{0.5f, 0.0, false});
@@ -445,7 +445,7 @@ TEST(UserInterfaceEncounterSwitch, WhileASwitchLoadsTheLaterMenusAndFloatingText
                                  "<MenuDefinitions><MenuDefinition><Name>default</Name></MenuDefinition></MenuDefinitions>");
     }
     test::ActionTestMission mission;
-    UserInterface ui(nullptr, mission.World());
+    test::UserInterfaceAccess ui(nullptr, mission.World());
     ui.Init(nullptr, &mission.Sim());
     int lootUpdates = 0;
     int objectivesUpdates = 0;

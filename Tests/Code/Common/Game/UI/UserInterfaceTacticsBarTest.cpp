@@ -9,7 +9,7 @@
 #include "TacticsHudEnvironment.h"
 #include "TacticsUI.h"
 #include "TurnUI.h"
-#include "UserInterface.h"
+#include "UserInterfaceAccess.h"
 #include "WorldState.h"
 
 #include <gtest/gtest.h>
@@ -36,7 +36,7 @@ TEST(UserInterfaceTacticsBar, TheRootMakesTheBarHandsItTheTurnAndHidesItExactlyW
         SCOPED_TRACE(c.switches);
         test::ActionTestMission mission;
         test::TacticsHudEnvironment environment("UserInterfaceTacticsBar", mission.World(), c.switches);
-        UserInterface ui(environment.Components(), mission.World());
+        test::UserInterfaceAccess ui(environment.Components(), mission.World());
         ui.Init(nullptr, nullptr);
         // Nothing is made on the building thread.
         EXPECT_EQ(ui.GetTacticsBar(), nullptr);
@@ -99,7 +99,7 @@ TEST(UserInterfaceTacticsBar, TheBarIsDrawnInTheScreenPassNotUnderTheWorldsTrans
 {
     test::ActionTestMission mission;
     test::TacticsHudEnvironment environment("UserInterfaceTacticsBarPass", mission.World());
-    UserInterface ui(environment.Components(), mission.World());
+    test::UserInterfaceAccess ui(environment.Components(), mission.World());
     ui.Init(nullptr, nullptr);
     ui.SetTurn(test::TestMission::kPlayerFaction);
     for (int frame = 0; frame < 60; ++frame) {

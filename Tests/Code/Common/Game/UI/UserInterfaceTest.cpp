@@ -1,4 +1,4 @@
-#include "UserInterface.h"
+#include "UserInterfaceAccess.h"
 
 #include "BannerDefinition.h"
 #include "DefinitionLoader.h"
@@ -51,7 +51,7 @@ protected:
 
     GameContext m_context{std::make_shared<Persistent>()};
     WorldState m_world{&m_context};
-    UserInterface m_ui{nullptr, m_world};
+    test::UserInterfaceAccess m_ui{nullptr, m_world};
 };
 
 TEST_F(UserInterfaceTest, TurnDisplayRefreshAndSelectCallbackAreHeldForTheHud)

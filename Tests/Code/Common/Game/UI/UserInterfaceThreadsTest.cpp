@@ -8,7 +8,7 @@
 #include "TacticsUI.h"
 #include "TestWorld.h"
 #include "UserInput.h"
-#include "UserInterface.h"
+#include "UserInterfaceAccess.h"
 #include "WorldState.h"
 
 #include <gtest/gtest.h>
@@ -36,12 +36,12 @@ TEST(UserInterfaceThreads, TheRootBuiltOnTheWorkerMeetsEventsFiredOnTheMainThrea
     for (int round = 0; round < 4; ++round) {
         std::unique_ptr<GameContext> context;
         std::unique_ptr<WorldState> world;
-        std::unique_ptr<UserInterface> ui;
+        std::unique_ptr<test::UserInterfaceAccess> ui;
         std::atomic<bool> built{false};
         std::thread worker([&] {
             context = std::make_unique<GameContext>(std::make_shared<Persistent>());
             world = std::make_unique<WorldState>(context.get());
-            ui = std::make_unique<UserInterface>(environment.Components(), *world);
+            ui = std::make_unique<test::UserInterfaceAccess>(environment.Components(), *world);
             ui->Init(nullptr, nullptr);
             built.store(true, std::memory_order_release);
         });

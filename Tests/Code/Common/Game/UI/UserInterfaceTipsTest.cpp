@@ -4,7 +4,7 @@
 #include "MenuItemFactory.h"
 #include "TestWorld.h"
 #include "UserInput.h"
-#include "UserInterface.h"
+#include "UserInterfaceAccess.h"
 #include "WorldState.h"
 
 #include <gtest/gtest.h>
@@ -28,7 +28,7 @@ protected:
 
     test::TestWorld m_base;
     WorldState& m_world = m_base.World();
-    UserInterface m_ui{nullptr, m_world};
+    test::UserInterfaceAccess m_ui{nullptr, m_world};
 };
 
 // Over the popup art the card takes the input while open and goes only after accept and
@@ -41,7 +41,7 @@ TEST_F(UserInterfaceTipsTest, InfoCardTakesTheInputUntilAcceptedAndClosed)
 
     test::GameMenuBundle bundle{"UserInterfaceTipsTest", 1920, 1080};
     MenuItemFactory::Register("compoundbutton", MenuItemFactory::MakeCreator<CompoundButton>());
-    UserInterface ui(bundle.Components(), m_world);
+    test::UserInterfaceAccess ui(bundle.Components(), m_world);
     ui.ShowInfoCard("card_boarding");
     ASSERT_TRUE(ui.IsInfoCardOpen());
     EXPECT_TRUE(ui.IsPausing());

@@ -6,7 +6,7 @@
 #include "RenderTarget.h"
 #include "TacticsHudEnvironment.h"
 #include "TestEnvironment.h"
-#include "UserInterface.h"
+#include "UserInterfaceAccess.h"
 #include "WholeHudStage.h"
 
 #include <gtest/gtest.h>
@@ -54,7 +54,7 @@ TEST_F(WholeHudRenderTest, TheMissionsPanelsTogetherMatchTheKeptImage)
     for (int i = 0; i < 60; ++i) {
         m_stage->Step(1.0f / 30.0f);
     }
-    UserInterface& ui = m_stage->Interface();
+    test::UserInterfaceAccess& ui = m_stage->Interface();
     ASSERT_TRUE(ui.IsTalkShowing());
     ASSERT_NE(ui.GetStatusPanel(), nullptr);
     ASSERT_NE(ui.GetAlarmPanel(), nullptr);

@@ -1,4 +1,4 @@
-#include "Visualizer.h"
+#include "VisualizerAccess.h"
 
 #include "ArchiveBytes.h"
 #include "Effect.h"
@@ -85,7 +85,7 @@ protected:
     test::TestWorld m_base;
     EffectFieldsSettings m_settings;
     SystemComponents m_components{nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
-    Visualizer m_visualizer{m_components, m_base.World()};
+    test::VisualizerAccess m_visualizer{m_components, m_base.World()};
 };
 
 // A culled effect runs only near the view: off it, not even a restart request is taken

@@ -1,4 +1,4 @@
-#include "Visualizer.h"
+#include "VisualizerAccess.h"
 
 #include "AssetHandler.h"
 #include "AssetTypes.h"
@@ -92,7 +92,7 @@ protected:
                                                           m_assets.get(), nullptr);
         m_world.RegisterAll();
         m_world.World().m_tacticsCamera.m_view.m_visibleRect = kView;
-        m_visualizer = std::make_unique<Visualizer>(*m_components, m_world.World());
+        m_visualizer = std::make_unique<test::VisualizerAccess>(*m_components, m_world.World());
     }
 
     void TearDown() override
@@ -130,7 +130,7 @@ protected:
     test::TestWorld m_world;
     std::unique_ptr<AssetHandler> m_assets;
     std::unique_ptr<SystemComponents> m_components;
-    std::unique_ptr<Visualizer> m_visualizer;
+    std::unique_ptr<test::VisualizerAccess> m_visualizer;
 };
 
 // Effects' particle slots: made at the start, released once played out or stopped.

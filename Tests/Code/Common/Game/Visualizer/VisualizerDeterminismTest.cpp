@@ -1,4 +1,4 @@
-#include "Visualizer.h"
+#include "VisualizerAccess.h"
 
 #include "ActorTestShip.h"
 #include "EntitySimulator.h"
@@ -34,9 +34,9 @@ std::pair<uint32_t, uint32_t> PlayShot(bool withVisualizer)
         test::RecordingUserInterface ui;
         Simulator simulator(fixture.World(), ui);
         SystemComponents components(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
-        std::unique_ptr<Visualizer> visualizer;
+        std::unique_ptr<test::VisualizerAccess> visualizer;
         if (withVisualizer) {
-            visualizer = std::make_unique<Visualizer>(components, fixture.World());
+            visualizer = std::make_unique<test::VisualizerAccess>(components, fixture.World());
         }
         simulator.Init();
         fixture.Populate(simulator);

@@ -1,4 +1,4 @@
-#include "Visualizer.h"
+#include "VisualizerAccess.h"
 
 #include "Actor.h"
 #include "ActorDefinition.h"
@@ -176,7 +176,7 @@ protected:
     test::TestWorld m_base;
     DrawListSettings m_settings;
     SystemComponents m_components{nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
-    Visualizer m_visualizer{m_components, m_base.World()};
+    test::VisualizerAccess m_visualizer{m_components, m_base.World()};
 };
 
 TEST_F(VisualizerDrawList, LayersOfTheShipsAreOrderedAroundTheirCurrentLayer)

@@ -1,4 +1,4 @@
-#include "Visualizer.h"
+#include "VisualizerAccess.h"
 
 #include "DefinitionLoader.h"
 #include "HullDecalDefinition.h"
@@ -37,7 +37,7 @@ protected:
         }
         m_components = std::make_unique<SystemComponents>(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
                                                           &m_art.GetAssets(), nullptr);
-        m_visualizer = std::make_unique<Visualizer>(*m_components, m_world);
+        m_visualizer = std::make_unique<test::VisualizerAccess>(*m_components, m_world);
 
         pugi::xml_document decals;
         decals.load_string(R"(<HullDecalDefinitions><HullDecal><Name>vent</Name>
@@ -69,7 +69,7 @@ protected:
     test::HullArtBundle m_art{"VisualizerHulls"};
     WorldState m_world{nullptr};
     std::unique_ptr<SystemComponents> m_components;
-    std::unique_ptr<Visualizer> m_visualizer;
+    std::unique_ptr<test::VisualizerAccess> m_visualizer;
     std::shared_ptr<const HullDefinition> m_hull;
     std::vector<std::unique_ptr<TileMap>> m_maps;
 };

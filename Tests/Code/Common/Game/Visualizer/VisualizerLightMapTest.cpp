@@ -1,4 +1,4 @@
-#include "Visualizer.h"
+#include "VisualizerAccess.h"
 
 #include "FrameTime.h"
 #include "NullPrimitiveBatch.h"
@@ -72,7 +72,7 @@ protected:
         SettingsHandler::CreateInstance();
         m_components = std::make_unique<SystemComponents>(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
                                                           &m_art.GetAssets(), nullptr);
-        m_visualizer = std::make_unique<Visualizer>(*m_components, m_world);
+        m_visualizer = std::make_unique<test::VisualizerAccess>(*m_components, m_world);
     }
 
     void TearDown() override
@@ -112,7 +112,7 @@ protected:
     test::TileArtBundle m_art{"VisualizerLightMap"};
     WorldState m_world{nullptr};
     std::unique_ptr<SystemComponents> m_components;
-    std::unique_ptr<Visualizer> m_visualizer;
+    std::unique_ptr<test::VisualizerAccess> m_visualizer;
     std::unique_ptr<TileMap> m_map;
     FogRecordingBatch m_quads;
     NullPrimitiveBatch m_primitives;

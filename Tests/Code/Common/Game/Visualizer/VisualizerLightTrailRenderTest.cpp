@@ -2,7 +2,7 @@
 // its "trail_glow" ribbon is added to the light, its smoke is not, against a kept image
 // (Tests/Fixtures/Visualizer; ZOV_UPDATE_GOLDEN=1 rewrites it).
 
-#include "Visualizer.h"
+#include "VisualizerAccess.h"
 
 #include "AssetHandler.h"
 #include "AssetTypes.h"
@@ -76,7 +76,7 @@ protected:
         m_assets = std::make_unique<AssetHandler>();
         m_components = std::make_unique<SystemComponents>(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
                                                           m_assets.get(), nullptr);
-        m_visualizer = std::make_unique<Visualizer>(*m_components, m_world);
+        m_visualizer = std::make_unique<test::VisualizerAccess>(*m_components, m_world);
         TextureSampling linear;
         m_lightMap = std::make_unique<RenderTarget>(iVector2(kLightW, kLightH), 0, linear);
         std::vector<uint8_t> lookup(256 * 64 * 4, 255);
@@ -148,7 +148,7 @@ protected:
     std::unique_ptr<SystemComponents> m_components;
     std::unique_ptr<RenderTarget> m_lightMap;
     Texture m_lookup;
-    std::unique_ptr<Visualizer> m_visualizer;
+    std::unique_ptr<test::VisualizerAccess> m_visualizer;
     std::unique_ptr<Projectile> m_projectile;
 };
 

@@ -77,7 +77,7 @@ TEST(VisualizerTipBands, ABandIsOneLetterboxBarAtTheAspectPlusTheSafeArea)
         {1080.0f, 0.0f, 0.0f, std::nullopt}, // no aspect to size the bands by
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(Visualizer::GetTipBandHeight(MakeLayout(c.visibleHeight), c.aspect, c.safeArea), c.band)
+        EXPECT_EQ(test::VisualizerAccess::GetTipBandHeight(MakeLayout(c.visibleHeight), c.aspect, c.safeArea), c.band)
             << c.visibleHeight << " " << c.aspect << " " << c.safeArea;
     }
 }
@@ -100,7 +100,7 @@ TEST(VisualizerTipBands, TheBandsFollowTheLetterboxAspectNotItsEasing)
     const float easing = letterbox.GetBarHeight(layout);
     EXPECT_GT(easing, 0.0f);
     EXPECT_LT(easing, 131.0f);
-    EXPECT_EQ(Visualizer::GetTipBandHeight(layout, letterbox.GetCurrentAspect(), 0.0f), 131.0f);
+    EXPECT_EQ(test::VisualizerAccess::GetTipBandHeight(layout, letterbox.GetCurrentAspect(), 0.0f), 131.0f);
     SettingsHandler::DestroyInstance();
 }
 
@@ -114,10 +114,10 @@ TEST(VisualizerFlightPaths, APathLongerThanItsSightLineEndsTransparentAtThatLeng
         }
         return points;
     };
-    std::vector<Visualizer::FlightPathPoint> line;
+    std::vector<WorldOverlays::FlightPathPoint> line;
 
     // 300 units of path seen for 150: cut halfway along the second segment.
-    EXPECT_TRUE(Visualizer::BuildFlightPath(path({{0, 0}, {100, 0}, {100, 200}}), white, 150.0f, line));
+    EXPECT_TRUE(WorldOverlays::BuildFlightPath(path({{0, 0}, {100, 0}, {100, 200}}), white, 150.0f, line));
     ASSERT_EQ(line.size(), 3u);
     EXPECT_EQ(line[0].color, white.ToPackedRGBA8());
     EXPECT_EQ(line[2].position, fpVector2(100.0f, 50.0f));
@@ -128,11 +128,11 @@ TEST(VisualizerFlightPaths, APathLongerThanItsSightLineEndsTransparentAtThatLeng
     EXPECT_EQ(line[1].color, faded.ToPackedRGBA8());
 
     // A shorter path is not cut; points closer than 1 unit to the last kept one drop out.
-    EXPECT_FALSE(Visualizer::BuildFlightPath(path({{0, 0}, {0.5f, 0}, {1.0f, 0}, {40, 0}}), white, 150.0f, line));
+    EXPECT_FALSE(WorldOverlays::BuildFlightPath(path({{0, 0}, {0.5f, 0}, {1.0f, 0}, {40, 0}}), white, 150.0f, line));
     ASSERT_EQ(line.size(), 2u);
     EXPECT_EQ(line[1].position, fpVector2(40.0f, 0.0f));
 
-    EXPECT_FALSE(Visualizer::BuildFlightPath({}, white, 150.0f, line));
+    EXPECT_FALSE(WorldOverlays::BuildFlightPath({}, white, 150.0f, line));
     EXPECT_TRUE(line.empty());
 }
 
@@ -178,7 +178,7 @@ TEST(VisualizerHealthBars, TheObjectsOwnStateDecidesWhetherItHasABar)
         }
         object->m_hitPoints = c.hitPoints;
         object->m_state = c.state;
-        EXPECT_EQ(Visualizer::ShowsHealthBar(*object), c.shown) << c.what;
+        EXPECT_EQ(WorldOverlays::ShowsHealthBar(*object), c.shown) << c.what;
     }
 }
 
@@ -310,7 +310,7 @@ protected:
         }
         m_base.Context().SetState(GameState::Tactics);
         World().m_tacticsCamera.m_view.m_visibleRect = fpRect(900.0f, 0.0f, 1600.0f, 900.0f);
-        m_visualizer = std::make_unique<Visualizer>(m_components, World());
+        m_visualizer = std::make_unique<test::VisualizerAccess>(m_components, World());
         m_visualizer->CreateRenderResources();
         test::VisualizerAccess::SetOverlayTextures(*m_visualizer, Texture(m_blob), Texture(m_ring), Texture(m_aim),
                                                    Texture(m_damage));
@@ -372,7 +372,7 @@ protected:
 
     test::TestWorld m_base;
     SystemComponents m_components{nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
-    std::unique_ptr<Visualizer> m_visualizer;
+    std::unique_ptr<test::VisualizerAccess> m_visualizer;
     std::vector<Entity*> m_entered;
     OverlayRecordingBatch m_batch;
     RenderContext m_context;
@@ -562,7 +562,7 @@ TEST_F(VisualizerOverlayPassesTest, TheAimIconPulsesAtTheMuzzleOutsideThePlayers
     EXPECT_EQ(icon[0]->position, actor->GetMuzzlePosition());
     EXPECT_EQ(icon[0]->pivot, fpVector2(24.0f, 24.0f));
     EXPECT_EQ(icon[0]->color, 0x80808080u);
-    EXPECT_FLOAT_EQ(icon[0]->scale.x, Visualizer::GetAimIconScale(1.5f, 0.25f));
+    EXPECT_FLOAT_EQ(icon[0]->scale.x, WorldOverlays::GetAimIconScale(1.5f, 0.25f));
 
     // Hidden: no icon.
     test::VisualizerAccess::SetAimIcon(*m_visualizer, 0u, 1.5f, 0.25f);
@@ -706,7 +706,7 @@ TEST(VisualizerAimIcon, PulsesSmoothlyOverTwoSecondsPlusItsPopUp)
         {2.0f, 0.0f, 0.85f}, {3.0f, 0.0f, 0.9f}, {0.0f, 1.0f, 1.85f},
     };
     for (const auto& c : cases) {
-        EXPECT_NEAR(Visualizer::GetAimIconScale(c.timer, c.pulse), c.scale, 1e-6f) << c.timer << " " << c.pulse;
+        EXPECT_NEAR(WorldOverlays::GetAimIconScale(c.timer, c.pulse), c.scale, 1e-6f) << c.timer << " " << c.pulse;
     }
 }
 
@@ -726,7 +726,7 @@ TEST(VisualizerHealthBarColor, FadesWithTheObjectAndTheOverlay)
         {-1.0f, 0.5f, 0xFFFFFFFFu}, // never past opaque
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(Visualizer::GetHealthBarColor(c.hide, c.overlay), c.color) << c.hide << " " << c.overlay;
+        EXPECT_EQ(WorldOverlays::GetHealthBarColor(c.hide, c.overlay), c.color) << c.hide << " " << c.overlay;
     }
 }
 

@@ -1,4 +1,4 @@
-#include "Visualizer.h"
+#include "VisualizerAccess.h"
 
 #include "Color4.h"
 #include "DrawItem.h"
@@ -55,7 +55,7 @@ protected:
                                                           nullptr, nullptr);
         m_world = std::make_unique<WorldState>(nullptr);
         m_world->m_tacticsCamera.m_view.m_visibleRect = fpRect(0.0f, 0.0f, 1920.0f, 1080.0f);
-        m_visualizer = std::make_unique<Visualizer>(*m_components, *m_world);
+        m_visualizer = std::make_unique<test::VisualizerAccess>(*m_components, *m_world);
         m_visualizer->CreateRenderResources();
         m_context.quads = &m_quads;
         m_batch = dynamic_cast<NullLightOverlayBatch*>(m_visualizer->GetLightOverlayBatch());
@@ -103,7 +103,7 @@ protected:
 
     std::unique_ptr<SystemComponents> m_components;
     std::unique_ptr<WorldState> m_world;
-    std::unique_ptr<Visualizer> m_visualizer;
+    std::unique_ptr<test::VisualizerAccess> m_visualizer;
     NullTextureBatch m_quads{64};
     RenderContext m_context;
     NullLightOverlayBatch* m_batch = nullptr;
@@ -139,7 +139,7 @@ TEST_F(VisualizerPassesTest, WhileTheSpaceMapIsOpenNoWorldIsDrawn)
     m_visualizer.reset();
     m_world = std::make_unique<WorldState>(&game);
     m_world->m_tacticsCamera.m_view.m_visibleRect = fpRect(0.0f, 0.0f, 1920.0f, 1080.0f);
-    m_visualizer = std::make_unique<Visualizer>(*m_components, *m_world);
+    m_visualizer = std::make_unique<test::VisualizerAccess>(*m_components, *m_world);
     m_visualizer->CreateRenderResources();
     auto* batch = dynamic_cast<NullLightOverlayBatch*>(m_visualizer->GetLightOverlayBatch());
     ASSERT_NE(batch, nullptr);

@@ -3,7 +3,7 @@
 // the hidden room, with ambient occlusion off and on against golden images
 // (Tests/Fixtures/Visualizer; ZOV_UPDATE_GOLDEN=1 rewrites them), and four live tile maps.
 
-#include "Visualizer.h"
+#include "VisualizerAccess.h"
 
 #include "FrameTime.h"
 #include "GLTest.h"
@@ -84,7 +84,7 @@ protected:
                           0);
         m_components = std::make_unique<SystemComponents>(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
                                                           &m_art.GetAssets(), nullptr);
-        m_visualizer = std::make_unique<Visualizer>(*m_components, m_world);
+        m_visualizer = std::make_unique<test::VisualizerAccess>(*m_components, m_world);
         // The light lookup as the game makes it for no environments: row 0 (the empty
         // environment) white with no light-map share, the rest black.
         std::vector<uint8_t> lookup(256 * 64 * 4, 0);
@@ -194,7 +194,7 @@ protected:
     std::unique_ptr<PrimitiveBatch> m_primitives;
     std::unique_ptr<SystemComponents> m_components;
     Texture m_lookup;
-    std::unique_ptr<Visualizer> m_visualizer;
+    std::unique_ptr<test::VisualizerAccess> m_visualizer;
     std::vector<std::unique_ptr<TileMap>> m_maps;
 };
 

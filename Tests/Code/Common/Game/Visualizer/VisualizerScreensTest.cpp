@@ -1,7 +1,7 @@
 // With more than one screen the program renders the mission once per screen; the world
 // and its overlays belong to the first screen alone.
 
-#include "Visualizer.h"
+#include "VisualizerAccess.h"
 
 #include "FrameTime.h"
 #include "ILightOverlayDevice.h"
@@ -37,7 +37,7 @@ TEST(VisualizerScreens, OnlyTheFirstScreenGetsTheWorld)
         SystemComponents components(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
         WorldState world(nullptr);
         world.m_tacticsCamera.m_view.m_visibleRect = fpRect(0.0f, 0.0f, 1920.0f, 1080.0f);
-        Visualizer visualizer(components, world);
+        test::VisualizerAccess visualizer(components, world);
         visualizer.CreateRenderResources();
         auto* lit = dynamic_cast<NullLightOverlayBatch*>(visualizer.GetLightOverlayBatch());
         ASSERT_NE(lit, nullptr);

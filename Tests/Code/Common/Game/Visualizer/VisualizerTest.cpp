@@ -100,7 +100,8 @@ protected:
 
     test::TestWorld m_base;
     SystemComponents m_components{nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
-    std::unique_ptr<Visualizer> m_visualizer = std::make_unique<Visualizer>(m_components, World());
+    std::unique_ptr<test::VisualizerAccess> m_visualizer =
+        std::make_unique<test::VisualizerAccess>(m_components, World());
     std::vector<Entity*> m_entered;
 };
 
@@ -291,7 +292,7 @@ TEST(VisualizerSettings, AmbientOcclusionFollowsItsSettingWhilePlaying)
     {
         test::TestWorld base;
         SystemComponents components(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
-        Visualizer visualizer(components, base.World());
+        test::VisualizerAccess visualizer(components, base.World());
         base.World().m_tacticsCamera.m_view.m_visibleRect = fpRect(0.0f, 0.0f, 1000.0f, 500.0f);
         FrameTime frame;
         frame.m_step = kStep;

@@ -1,4 +1,4 @@
-#include "Visualizer.h"
+#include "VisualizerAccess.h"
 
 #include "FrameTime.h"
 #include "FringeSet.h"
@@ -48,7 +48,7 @@ protected:
         SettingsHandler::CreateInstance();
         m_components = std::make_unique<SystemComponents>(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
                                                           &m_art.GetAssets(), nullptr);
-        m_visualizer = std::make_unique<Visualizer>(*m_components, m_world);
+        m_visualizer = std::make_unique<test::VisualizerAccess>(*m_components, m_world);
         m_visualizer->CreateRenderResources();
         m_batch = dynamic_cast<NullLightOverlayBatch*>(m_visualizer->GetLightOverlayBatch());
         ASSERT_NE(m_batch, nullptr);
@@ -87,7 +87,7 @@ protected:
     {
         m_batch->ClearRecords();
         m_batch->Begin(kBlendAlpha, Matrix4::Identity());
-        m_visualizer->DrawTileLayer(m_context, layer, skipLadders, noFringes);
+        m_visualizer->DrawTileLayer(layer, skipLadders, noFringes);
         m_batch->Flush();
         return m_batch->GetDrawnQuads();
     }
@@ -95,7 +95,7 @@ protected:
     test::TileArtBundle m_art{"VisualizerTileLayers"};
     WorldState m_world{nullptr};
     std::unique_ptr<SystemComponents> m_components;
-    std::unique_ptr<Visualizer> m_visualizer;
+    std::unique_ptr<test::VisualizerAccess> m_visualizer;
     std::vector<std::unique_ptr<TileMap>> m_maps;
     std::shared_ptr<FringeSet> m_fringes;
     NullLightOverlayBatch* m_batch = nullptr;
@@ -168,7 +168,7 @@ TEST_F(VisualizerTileLayers, FourthLiveMapIsDrawnAtItsOwnOffset)
     m_batch->Begin(kBlendAlpha, Matrix4::Identity());
     m_visualizer->UploadTileMapOffsets();
     for (const uint32_t id : {41u, 44u}) {
-        m_visualizer->DrawTileLayer(m_context, LayerOf(id), false, true);
+        m_visualizer->DrawTileLayer(LayerOf(id), false, true);
         const auto offsets = m_batch->GetEffect().GetOffsets();
         const fpVector2 position = m_visualizer->FindTileMapVisual(id)->tileMap->m_physics.GetPosition();
         EXPECT_EQ(offsets[row], position.x) << id;
@@ -202,9 +202,9 @@ TEST_F(VisualizerTileLayers, DepthPassesKeepTranslucentDecorationsOut)
         SCOPED_TRACE(prepass);
         m_batch->ClearRecords();
         if (prepass) {
-            m_visualizer->RenderDepthPrepass(m_context);
+            m_visualizer->RenderDepthPrepass();
         } else {
-            m_visualizer->RenderAODepth(m_context);
+            m_visualizer->RenderAODepth();
         }
         ASSERT_EQ(m_batch->GetFlushes().size(), 1u);
         EXPECT_EQ(m_batch->GetFlushes()[0].depthMode, prepass ? kLightDepthPrePass : kLightDepthOff);
@@ -237,10 +237,10 @@ TEST_F(VisualizerTileLayers, OcclusionPassLeavesLaddersOutOnlyWhenAsked)
     m_visualizer->AddDrawItem(DrawItem::MakeTileLayer(layer, 0.0f, 0));
     // A world without a campaign is in no territory: ladders stay in both passes.
     m_batch->ClearRecords();
-    m_visualizer->RenderAODepth(m_context);
+    m_visualizer->RenderAODepth();
     EXPECT_EQ(m_batch->GetDrawnQuads().size(), all);
     m_batch->ClearRecords();
-    m_visualizer->RenderDepthPrepass(m_context);
+    m_visualizer->RenderDepthPrepass();
     EXPECT_EQ(m_batch->GetDrawnQuads().size(), all);
 }
 

@@ -1,4 +1,4 @@
-#include "Visualizer.h"
+#include "VisualizerAccess.h"
 
 #include "Ladder.h"
 #include "PhysicsSimulator.h"
@@ -30,7 +30,7 @@ protected:
         SettingsHandler::CreateInstance();
         m_components = std::make_unique<SystemComponents>(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
                                                           &m_art.GetAssets(), nullptr);
-        m_visualizer = std::make_unique<Visualizer>(*m_components, m_world);
+        m_visualizer = std::make_unique<test::VisualizerAccess>(*m_components, m_world);
     }
 
     void TearDown() override
@@ -59,7 +59,7 @@ protected:
     test::TileArtBundle m_art{"VisualizerTileMaps"};
     WorldState m_world{nullptr};
     std::unique_ptr<SystemComponents> m_components;
-    std::unique_ptr<Visualizer> m_visualizer;
+    std::unique_ptr<test::VisualizerAccess> m_visualizer;
     std::unique_ptr<PhysicsSimulator> m_physics;
     std::vector<std::unique_ptr<TileMap>> m_maps;
 };

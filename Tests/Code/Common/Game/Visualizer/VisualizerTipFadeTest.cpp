@@ -1,7 +1,7 @@
 // The tip fades to transparent: its colour is white premultiplied once by its opacity,
 // so a half-faded tip is half as opaque and as bright as it would be over black, not darker.
 
-#include "Visualizer.h"
+#include "VisualizerAccess.h"
 
 #include <gtest/gtest.h>
 
@@ -28,7 +28,7 @@ TEST(VisualizerTipFade, TheTipTurnsTransparentAsItFades)
         {0.0f, 0u},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(Visualizer::GetTipColour(c.alpha), c.colour) << c.alpha;
+        EXPECT_EQ(test::VisualizerAccess::GetTipColour(c.alpha), c.colour) << c.alpha;
     }
 }
 

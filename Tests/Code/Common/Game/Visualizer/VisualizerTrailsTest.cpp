@@ -1,4 +1,4 @@
-#include "Visualizer.h"
+#include "VisualizerAccess.h"
 
 #include "AssetHandler.h"
 #include "AssetTypes.h"
@@ -58,7 +58,7 @@ protected:
         m_components = std::make_unique<SystemComponents>(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
                                                           m_assets.get(), nullptr);
         m_world = std::make_unique<WorldState>(nullptr);
-        m_visualizer = std::make_unique<Visualizer>(*m_components, *m_world);
+        m_visualizer = std::make_unique<test::VisualizerAccess>(*m_components, *m_world);
 
         auto definition = std::make_shared<ProjectileDefinition>();
         for (const char* name : {"vt_smoke", "vt_none", "vt_unseen", "vt_flash"}) {
@@ -111,7 +111,7 @@ protected:
     std::unique_ptr<AssetHandler> m_assets;
     std::unique_ptr<SystemComponents> m_components;
     std::unique_ptr<WorldState> m_world;
-    std::unique_ptr<Visualizer> m_visualizer;
+    std::unique_ptr<test::VisualizerAccess> m_visualizer;
     std::unique_ptr<Projectile> m_projectile;
 };
 

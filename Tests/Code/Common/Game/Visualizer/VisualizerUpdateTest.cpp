@@ -1,4 +1,4 @@
-#include "Visualizer.h"
+#include "VisualizerAccess.h"
 
 #include "Actor.h"
 #include "ActorDefinition.h"
@@ -103,7 +103,7 @@ protected:
     UpdateTestSettings m_settings;
     SystemComponents m_components{nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
     std::vector<std::pair<uint32_t, uint32_t>> m_shieldPairs;
-    Visualizer m_visualizer{m_components, m_base.World()};
+    test::VisualizerAccess m_visualizer{m_components, m_base.World()};
 };
 
 TEST_F(VisualizerUpdateTest, ShotRecoilMovesTheDrawnViewWhileTheWorldsCameraStays)

@@ -3,7 +3,7 @@
 #include "IndicatorBar.h"
 #include "InventoryMenu.h"
 #include "ItemsMenu.h"
-#include "UserInterface.h"
+#include "UserInterfaceAccess.h"
 #include "WidgetModalMenu.h"
 
 #include <gtest/gtest.h>
@@ -51,7 +51,7 @@ TEST_F(ItemsMenuTest, ButtonsCallTheirCallbacksAndCancelCloses)
 TEST_F(ItemsMenuTest, TheInterfaceOpensTheInventoryWithSellingOnlyWhileRoaming)
 {
     m_env.GetInventory().GetItemList().Add("gun_plain");
-    UserInterface ui(m_env.Components(), m_env.World());
+    test::UserInterfaceAccess ui(m_env.Components(), m_env.World());
     ui.Init(nullptr, nullptr);
     struct Case
     {

@@ -12,7 +12,7 @@
 #include "Persistent.h"
 #include "PopupQueue.h"
 #include "TestWorld.h"
-#include "UserInterface.h"
+#include "UserInterfaceAccess.h"
 #include "WorldState.h"
 
 #include <gtest/gtest.h>
@@ -39,7 +39,7 @@ TEST(DifficultyChoice, AnEmptyNameOnlyClosesTheMenu)
 
     GameContext context{std::make_shared<Persistent>()};
     WorldState world{&context};
-    UserInterface ui{bundle.Components(), world};
+    test::UserInterfaceAccess ui{bundle.Components(), world};
     Persistent& campaign = context.GetCampaign();
     campaign.SetDifficultyName("Regular");
     campaign.NoteDifficultyChosen(1);

@@ -13,7 +13,7 @@
 #include "ProfileScrollArea.h"
 #include "TestWorld.h"
 #include "UserInput.h"
-#include "UserInterface.h"
+#include "UserInterfaceAccess.h"
 #include "WorldState.h"
 
 #include <gtest/gtest.h>
@@ -151,7 +151,7 @@ TEST_F(DifficultyMenuTest, NewGamePlusChoiceSetsTheCampaignsDifficultyOnce)
     SetUp();
     GameContext context{std::make_shared<Persistent>()};
     WorldState world{&context};
-    UserInterface ui{m_bundle.Components(), world};
+    test::UserInterfaceAccess ui{m_bundle.Components(), world};
     context.GetCampaign().SetDifficultyName("Easy");
     int completions = 0;
     ui.OpenDifficultyMenu([&] { ++completions; });

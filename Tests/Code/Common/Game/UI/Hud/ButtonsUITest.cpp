@@ -12,7 +12,7 @@
 #include "TacticsHudEnvironment.h"
 #include "TestWorld.h"
 #include "UserInput.h"
-#include "UserInterface.h"
+#include "UserInterfaceAccess.h"
 #include "WorldState.h"
 
 #include <gtest/gtest.h>
@@ -259,7 +259,7 @@ TEST(UserInterfacePromptsAndTalk, TheRootHandsEarlierPromptsAndTalkCallbacksToTh
             "UserInterfacePromptsAndTalk", mission.World(),
             std::string("<ActionIndicatorWorldSpace>false</ActionIndicatorWorldSpace>") +
                 (hideStrip ? "<HideButtonsUI>true</HideButtonsUI>" : ""));
-        UserInterface ui(environment.Components(), mission.World());
+        test::UserInterfaceAccess ui(environment.Components(), mission.World());
         ui.Init(nullptr, nullptr);
         std::vector<int32_t> answers;
         ui.SetTalkCallbacks(

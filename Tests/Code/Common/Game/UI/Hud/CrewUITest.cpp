@@ -14,7 +14,7 @@
 #include "Sequence.h"
 #include "TacticsUI.h"
 #include "UserInput.h"
-#include "UserInterface.h"
+#include "UserInterfaceAccess.h"
 #include "WorldRecordAccess.h"
 #include "WorldState.h"
 
@@ -348,7 +348,7 @@ TEST(CrewUI, AClickSelectsTheMembersActorThroughTheRoot)
     fixture.AddMember("hud_crew_ada");
     Actor* bo = fixture.AddMember("hud_crew_bo");
     fixture.AddMember("hud_crew_cy", false);
-    UserInterface ui(fixture.Environment().Components(), fixture.World());
+    test::UserInterfaceAccess ui(fixture.Environment().Components(), fixture.World());
     ui.Init(nullptr, nullptr);
     std::vector<uint32_t> asked;
     ui.SetSelectActorCallback([&](uint32_t id) {

@@ -14,7 +14,7 @@
 #include "TacticsHudEnvironment.h"
 #include "TacticsUI.h"
 #include "UserInput.h"
-#include "UserInterface.h"
+#include "UserInterfaceAccess.h"
 #include "Variant.h"
 #include "WorldState.h"
 
@@ -421,7 +421,7 @@ TEST_F(MiniMapMenuTest, TheSecondScreenModeNeedsASecondScreen)
 TEST_F(MiniMapMenuTest, TheInterfaceQueriesFollowTheMenu)
 {
     ScopedMinimapSetting setting(true);
-    UserInterface ui(m_environment->Components(), m_world);
+    test::UserInterfaceAccess ui(m_environment->Components(), m_world);
     ui.Init(nullptr, nullptr);
     EXPECT_FALSE(ui.IsMiniMapShown());
     EXPECT_FALSE(ui.IsMiniMapReady());

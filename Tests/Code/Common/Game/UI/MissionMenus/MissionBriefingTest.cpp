@@ -26,7 +26,7 @@
 #include "TestWorld.h"
 #include "Sprite.h"
 #include "UserInput.h"
-#include "UserInterface.h"
+#include "UserInterfaceAccess.h"
 #include "WidgetModalMenu.h"
 #include "WorldState.h"
 
@@ -135,7 +135,7 @@ protected:
         Parts()};
     GameContext m_context{std::make_shared<Persistent>()};
     WorldState m_world{&m_context};
-    UserInterface m_ui{m_prompts.Components(), m_world};
+    test::UserInterfaceAccess m_ui{m_prompts.Components(), m_world};
 };
 
 // The encounter's flow: the briefing lists the visible objectives and the difficulty,

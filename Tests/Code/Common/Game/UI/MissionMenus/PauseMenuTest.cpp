@@ -23,7 +23,7 @@
 #include "SequenceKinds.h"
 #include "TestWorld.h"
 #include "UserInput.h"
-#include "UserInterface.h"
+#include "UserInterfaceAccess.h"
 #include "WidgetModalMenu.h"
 #include "WorldRecordAccess.h"
 #include "WorldState.h"
@@ -336,7 +336,7 @@ TEST_F(PauseMenuTest, SubScreenFollowsTheMode)
 // intro again when the chooser closes; options runs the opener when one is set.
 TEST_F(PauseMenuTest, TheInterfaceOpensItAndComesBackToIt)
 {
-    UserInterface ui(m_components.get(), m_world);
+    test::UserInterfaceAccess ui(m_components.get(), m_world);
     ui.Init(nullptr, nullptr);
     for (const char* encounter : {"pause_mission", "pause_bar"}) {
         SCOPED_TRACE(encounter);
@@ -388,7 +388,7 @@ TEST_F(PauseMenuTest, TheInterfaceOpensItAndComesBackToIt)
 // pause menu.
 TEST_F(PauseMenuTest, OptionsOpensTheOptionsMenuOverIt)
 {
-    UserInterface ui(m_components.get(), m_world);
+    test::UserInterfaceAccess ui(m_components.get(), m_world);
     ui.Init(nullptr, nullptr);
     SetEncounter("pause_mission");
     ASSERT_TRUE(ui.RequestPauseMenu());

@@ -21,7 +21,7 @@
 #include "Slider.h"
 #include "TestWorld.h"
 #include "ThreadInfo.h"
-#include "UserInterface.h"
+#include "UserInterfaceAccess.h"
 #include "UserInput.h"
 #include "WorkQueues.h"
 #include "WorldState.h"
@@ -429,7 +429,7 @@ TEST_F(OptionsMenuTest, InAMissionItTakesTheOptionsSlotAndBackingOutClosesIt)
     test::LoadTestWorldDefinitions();
     GameContext context{std::make_shared<Persistent>()};
     WorldState world{&context};
-    UserInterface ui(m_bundle.Components(), world);
+    test::UserInterfaceAccess ui(m_bundle.Components(), world);
     int closed = 0;
     ASSERT_TRUE(ui.OpenOptionsMenu([&closed] { ++closed; }));
     ASSERT_NE(ui.GetMenu(UserInterface::MenuSlot::Options), nullptr);

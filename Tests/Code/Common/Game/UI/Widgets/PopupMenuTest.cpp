@@ -13,7 +13,7 @@
 #include "ScreenTable.h"
 #include "TestWorld.h"
 #include "UserInput.h"
-#include "UserInterface.h"
+#include "UserInterfaceAccess.h"
 #include "WorldState.h"
 
 #include <gtest/gtest.h>
@@ -227,7 +227,7 @@ protected:
 
     GameContext m_context{std::make_shared<Persistent>()};
     WorldState m_world{&m_context};
-    UserInterface m_ui{nullptr, m_world};
+    test::UserInterfaceAccess m_ui{nullptr, m_world};
 };
 
 TEST_F(UserInterfacePauseTest, QueuedPopupPausesAndTakesInputUntilItLeaves)

@@ -1,9 +1,10 @@
-#include "Visualizer.h"
+#include "LightMap.h"
 
 #include "Camera.h"
 #include "FogTiles.h"
 #include "HandledRigidCharacter.h"
 #include "HandledRigidCharacterFactory.h"
+#include "ILightOverlayDevice.h"
 #include "IPrimitiveBatch.h"
 #include "ImageRuns.h"
 #include "ITextureBatch.h"
@@ -15,6 +16,8 @@
 #include "RenderContext.h"
 #include "IRenderTarget.h"
 #include "TileMap.h"
+#include "TexturePixelFormat.h"
+#include "TextureSampling.h"
 #include "TileMapLayer.h"
 #include "VisualTrail.h"
 
@@ -73,35 +76,67 @@ void AppendDecorationQuad(ITextureBatch& batch, const TextureDecoration& decorat
     AddDecorationRegion(batch, decoration, offset);
 }
 
-void Visualizer::RenderLightMap(const RenderContext& context)
+LightMap::LightMap(const HashMapRH<uint32_t, TileMapVisual*>& tileMaps, const BlackEdgeTiles& blackEdgeTiles,
+                   HandledRigidCharacterFactory* characters)
+    : m_tileMaps(tileMaps), m_blackEdgeTiles(blackEdgeTiles), m_characters(characters)
 {
-    if (m_lightMap != nullptr) {
-        m_lightMap->Bind(true);
-        m_lightMap->ClearBound(true, 0xff000000u, false, 0, 1.0f);
-    }
-    DrawLightMapContents(context);
 }
 
-void Visualizer::DrawLightMapContents(const RenderContext& context)
+LightMap::~LightMap() = default;
+
+void LightMap::SetTarget(IRenderTarget* target, std::shared_ptr<PhysicalTexture> lightSettingLut)
+{
+    m_target = target;
+    m_lightSettingLut = std::move(lightSettingLut);
+}
+
+void LightMap::CreateRenderResources(ILightOverlayDevice& device)
+{
+    // The program hands a light map down only when it draws with the GL.
+    if (m_target != nullptr) {
+        return;
+    }
+    TextureSampling linearClamped;
+    linearClamped.filter = 1;
+    m_ownTarget = device.CreateRenderTarget(kTargetSize, kTextureRGBA8, linearClamped);
+    m_target = m_ownTarget.get();
+}
+
+void LightMap::ClearFrameLights()
+{
+    m_frameLightEffects.clear();
+    m_frameLightTrails.clear();
+}
+
+void LightMap::Render(const RenderContext& context, const fpRect& cullRect, const fpRect& view, bool decals)
+{
+    if (m_target != nullptr) {
+        m_target->Bind(true);
+        m_target->ClearBound(true, 0xff000000u, false, 0, 1.0f);
+    }
+    DrawContents(context, cullRect, view, decals);
+}
+
+void LightMap::DrawContents(const RenderContext& context, const fpRect& cullRect, const fpRect& view, bool decals)
 {
     if (context.quads == nullptr) {
         return;
     }
     ITextureBatch& quads = *context.quads;
 
-    quads.SetCamera(Camera(Matrix4::Identity(), m_cullRect, false, -1000.0f, 1000.0f));
+    quads.SetCamera(Camera(Matrix4::Identity(), cullRect, false, -1000.0f, 1000.0f));
     quads.Begin(kBlendAdditive, nullptr, Matrix4::Identity());
-    if (!kDisableDecals) {
+    if (decals) {
         // Per-frame scratch, cleared and never shrunk.
         static std::vector<const TextureDecoration*> decorations;
         static std::vector<CharacterDecoration*> characters;
         characters.clear();
-        for (const auto& entry : m_tileMapVisuals) {
+        for (const auto& entry : m_tileMaps) {
             TileMapVisual& visual = *entry.second;
             decorations.clear();
             for (TileLayerVisual& layer : visual.layers) {
                 if (layer.lightLayer && layer.decorations.textureTree) {
-                    CollectLightDecorations(layer, m_cullRect, decorations, characters);
+                    CollectLightDecorations(layer, cullRect, decorations, characters);
                 }
             }
             // Each texture one run; the light adds up, so the runs' order shows nothing.
@@ -138,21 +173,21 @@ void Visualizer::DrawLightMapContents(const RenderContext& context)
         primitives.Flush();
     }
 
-    quads.SetCamera(Camera(Matrix4::Identity(), m_cameraView.m_visibleRect, false, -1000.0f, 1000.0f));
+    quads.SetCamera(Camera(Matrix4::Identity(), view, false, -1000.0f, 1000.0f));
     quads.Begin(kBlendMaxAlpha, nullptr, Matrix4::Identity());
-    for (const auto& entry : m_tileMapVisuals) {
+    for (const auto& entry : m_tileMaps) {
         for (TileLayerVisual& layer : entry.second->layers) {
             if (layer.currentLayer) {
-                RenderFogTiles(context, layer);
+                RenderFogTiles(context, layer, view);
             }
         }
     }
     quads.Flush();
 }
 
-void Visualizer::CollectLightDecorations(TileLayerVisual& layer, const fpRect& rect,
-                                         std::vector<const TextureDecoration*>& decorations,
-                                         std::vector<CharacterDecoration*>& characters)
+void LightMap::CollectLightDecorations(TileLayerVisual& layer, const fpRect& rect,
+                                       std::vector<const TextureDecoration*>& decorations,
+                                       std::vector<CharacterDecoration*>& characters)
 {
     const LayerDecorationIndex& index = layer.decorations;
     if (layer.owner == nullptr) {
@@ -183,8 +218,8 @@ void Visualizer::CollectLightDecorations(TileLayerVisual& layer, const fpRect& r
         }
         CharacterDecoration& decoration = *index.refs[at].character;
         characters.push_back(&decoration);
-        if (m_characterFactory && decoration.character) {
-            m_characterFactory->CollectEffects(*decoration.character, effects);
+        if (m_characters != nullptr && decoration.character) {
+            m_characters->CollectEffects(*decoration.character, effects);
         }
     }
     // On a light layer every attached effect is light, whatever its entry says.
@@ -195,20 +230,15 @@ void Visualizer::CollectLightDecorations(TileLayerVisual& layer, const fpRect& r
     }
 }
 
-TileRange Visualizer::GetVisibleTileRange(const TileLayerVisual& layer, bool clamp, int32_t border) const
-{
-    const fpVector2 position = layer.owner != nullptr ? TileMapDrawPosition(*layer.owner) : fpVector2(0.0f, 0.0f);
-    return zov::GetVisibleTileRange(m_cameraView.m_visibleRect, layer.GetTileMapLayer(), position, clamp, border);
-}
-
-void Visualizer::RenderFogTiles(const RenderContext& context, TileLayerVisual& layer)
+void LightMap::RenderFogTiles(const RenderContext& context, TileLayerVisual& layer, const fpRect& view)
 {
     if (context.quads == nullptr || layer.owner == nullptr) {
         return;
     }
     const TileMapLayer& tiles = layer.GetTileMapLayer();
-    const fpVector2 origin = tiles.m_offset + TileMapDrawPosition(*layer.owner);
-    const TileRange range = GetVisibleTileRange(layer, true, 1);
+    const fpVector2 mapPosition = TileMapDrawPosition(*layer.owner);
+    const fpVector2 origin = tiles.m_offset + mapPosition;
+    const TileRange range = GetVisibleTileRange(view, tiles, mapPosition, true, 1);
     for (int32_t row = range.y; row < range.y + range.h; ++row) {
         for (int32_t column = range.x; column < range.x + range.w; ++column) {
             FogPiece pieces[2];

@@ -1,10 +1,13 @@
-#include "Visualizer.h"
+#include "TileLayerRenderer.h"
 
 #include "Camera.h"
+#include "DrawItem.h"
 #include "GameContext.h"
 #include "ILightOverlayBatch.h"
+#include "ILightOverlayDevice.h"
 #include "ILightOverlayEffect.h"
 #include "IRenderTarget.h"
+#include "LightMap.h"
 #include "Matrix4.h"
 #include "Persistent.h"
 #include "PhysicalTexture.h"
@@ -13,6 +16,8 @@
 #include "RigidCharacter.h"
 #include "TileLayerDrawing.h"
 #include "TileMap.h"
+#include "TexturePixelFormat.h"
+#include "TextureSampling.h"
 #include "TileMapLayer.h"
 #include "WorldState.h"
 
@@ -98,19 +103,40 @@ void AddFringePiece(ILightOverlayBatch& batch, const std::vector<Texture>& list,
     }
 }
 
-void Visualizer::DrawTileLayer(const RenderContext& /*context*/, TileLayerVisual& layer, bool skipLadders,
-                               bool noFringes)
+TileLayerRenderer::TileLayerRenderer(const HashMapRH<uint32_t, TileMapVisual*>& tileMaps, const WorldState& world)
+    : m_tileMaps(tileMaps), m_world(world)
 {
-    if (!m_lightOverlayBatch) {
+}
+
+TileLayerRenderer::~TileLayerRenderer() = default;
+
+void TileLayerRenderer::CreateRenderResources(ILightOverlayDevice& device, ILightOverlayBatch* batch)
+{
+    m_batch = batch;
+    TextureSampling linearClamped;
+    linearClamped.filter = 1;
+    m_depthTarget = device.CreateRenderTarget(LightMap::kTargetSize, kTextureRGBA8, linearClamped);
+    m_depthEffect = device.CreateWriteDepthEffect();
+}
+
+TileRange TileLayerRenderer::GetVisibleTileRange(const TileLayerVisual& layer, const fpRect& view, bool clamp,
+                                                 int32_t border) const
+{
+    return zov::GetVisibleTileRange(view, layer.GetTileMapLayer(), TileLayerMapPosition(layer), clamp, border);
+}
+
+void TileLayerRenderer::DrawTileLayer(TileLayerVisual& layer, const Rects& rects, bool skipLadders, bool noFringes)
+{
+    if (m_batch == nullptr) {
         return;
     }
-    ILightOverlayBatch& batch = *m_lightOverlayBatch;
+    ILightOverlayBatch& batch = *m_batch;
     if (layer.owner != nullptr) {
         UseTileMapOffset(*layer.owner);
     }
     if (layer.spanTree && !kHideTiles) {
         const fpVector2 t = TileLayerMapPosition(layer);
-        const fpRect query = GetQueryRect();
+        const fpRect& query = rects.query;
         const fpRect r(query.x - t.x, query.y - t.y, query.w, query.h);
         // Per-frame scratch, cleared and never shrunk.
         static std::vector<const TextureSpan*> spans;
@@ -126,19 +152,19 @@ void Visualizer::DrawTileLayer(const RenderContext& /*context*/, TileLayerVisual
         }
     }
     if (!noFringes && layer.fringeSet && !kHideFringes) {
-        DrawFringes(layer);
+        DrawFringes(layer, rects.view);
     }
 }
 
-void Visualizer::DrawFringes(TileLayerVisual& layer)
+void TileLayerRenderer::DrawFringes(TileLayerVisual& layer, const fpRect& view)
 {
-    if (!m_lightOverlayBatch || layer.owner == nullptr || layer.fringeSet == nullptr) {
+    if (m_batch == nullptr || layer.owner == nullptr || layer.fringeSet == nullptr) {
         return;
     }
     const TileMap& map = *layer.owner->tileMap;
     const TileMapLayer& tiles = layer.GetTileMapLayer();
     const fpVector2 origin = tiles.m_offset + TileLayerMapPosition(layer);
-    const TileRange range = GetVisibleTileRange(layer, true, 1);
+    const TileRange range = GetVisibleTileRange(layer, view, true, 1);
     for (int32_t row = range.y; row < range.y + range.h; ++row) {
         for (int32_t column = range.x; column < range.x + range.w; ++column) {
             FringePlacement pieces[4];
@@ -150,17 +176,17 @@ void Visualizer::DrawFringes(TileLayerVisual& layer)
             const uint32_t word = TileMap::GetTile(tiles, column, row);
             const uint32_t extra = static_cast<uint32_t>(GetTileEnvironment(map, word)) << 24;
             for (int32_t k = 0; k < count; ++k) {
-                AddFringePiece(*m_lightOverlayBatch, layer.fringeSet->GetList(pieces[k].list), pieces[k], origin,
-                               tiles.m_depth, extra, column, row);
+                AddFringePiece(*m_batch, layer.fringeSet->GetList(pieces[k].list), pieces[k], origin, tiles.m_depth,
+                               extra, column, row);
             }
         }
     }
 }
 
-TileMapOffsets Visualizer::MakeTileMapOffsets() const
+TileMapOffsets TileLayerRenderer::MakeTileMapOffsets() const
 {
     TileMapOffsets offsets{};
-    for (const auto& entry : m_tileMapVisuals) {
+    for (const auto& entry : m_tileMaps) {
         const TileMapVisual& visual = *entry.second;
         const size_t row = std::min<size_t>(visual.visualId, 3);
         const fpVector2 position = visual.tileMap->m_physics.GetPosition();
@@ -170,19 +196,19 @@ TileMapOffsets Visualizer::MakeTileMapOffsets() const
     return offsets;
 }
 
-void Visualizer::UploadTileMapOffsets()
+void TileLayerRenderer::UploadTileMapOffsets()
 {
-    if (m_lightOverlayBatch) {
+    if (m_batch != nullptr) {
         const TileMapOffsets offsets = MakeTileMapOffsets();
-        m_lightOverlayBatch->SetOffsets(offsets);
+        m_batch->SetOffsets(offsets);
     }
 }
 
-void Visualizer::UseTileMapOffset(const TileMapVisual& visual)
+void TileLayerRenderer::UseTileMapOffset(const TileMapVisual& visual)
 {
     // A fourth live tile map shares a visual id with another: before drawing its geometry
     // its row must hold its own position, so the quads queued for the other go out first.
-    ILightOverlayBatch& batch = *m_lightOverlayBatch;
+    ILightOverlayBatch& batch = *m_batch;
     const std::span<const float, 16> current = batch.GetEffect().GetOffsets();
     const size_t row = std::min<size_t>(visual.visualId, 3);
     const fpVector2 position = visual.tileMap->m_physics.GetPosition();
@@ -199,20 +225,20 @@ void Visualizer::UseTileMapOffset(const TileMapVisual& visual)
     batch.Begin(blend, Matrix4::Identity());
 }
 
-bool Visualizer::SkipsLaddersInDepth() const
+bool TileLayerRenderer::SkipsLaddersInDepth() const
 {
     const GameContext* context = m_world.GetContext();
     return context != nullptr && context->GetCampaignPointer() != nullptr &&
            LaddersLeftOutOfDepth(context->GetCampaign().GetCurrentTerritory());
 }
 
-void Visualizer::DrawDepthItem(const RenderContext& context, const DrawItem& item, bool skipLadders, bool fringes)
+void TileLayerRenderer::DrawDepthItem(const DrawItem& item, const Rects& rects, bool skipLadders, bool fringes)
 {
-    ILightOverlayBatch& batch = *m_lightOverlayBatch;
+    ILightOverlayBatch& batch = *m_batch;
     switch (item.kind) {
     case kDrawTileLayer:
         if (item.tileLayer != nullptr) {
-            DrawTileLayer(context, *item.tileLayer, skipLadders, !fringes);
+            DrawTileLayer(*item.tileLayer, rects, skipLadders, !fringes);
         }
         break;
     case kDrawLightQuads:
@@ -248,39 +274,39 @@ void Visualizer::DrawDepthItem(const RenderContext& context, const DrawItem& ite
     }
 }
 
-void Visualizer::RenderAODepth(const RenderContext& context)
+void TileLayerRenderer::RenderAODepth(std::span<const DrawItem> items, const Rects& rects, const fpRect& cullRect)
 {
-    if (!m_lightOverlayBatch || !m_depthTarget || !m_depthEffect) {
+    if (m_batch == nullptr || !m_depthTarget || !m_depthEffect) {
         return;
     }
-    ILightOverlayBatch& batch = *m_lightOverlayBatch;
+    ILightOverlayBatch& batch = *m_batch;
     m_depthTarget->Bind(true);
     m_depthTarget->ClearBound(true, 0xffffffffu, false, 0, 1.0f);
     batch.SetEffect(m_depthEffect.get());
     UploadTileMapOffsets();
-    batch.SetCamera(Camera(Matrix4::Identity(), m_cullRect, false, -1000.0f, 1000.0f));
+    batch.SetCamera(Camera(Matrix4::Identity(), cullRect, false, -1000.0f, 1000.0f));
     batch.Begin(kBlendNonPremultiplied, Matrix4::Identity());
     const bool skipLadders = SkipsLaddersInDepth();
-    for (const DrawItem& item : m_drawList) {
-        DrawDepthItem(context, item, skipLadders, true);
+    for (const DrawItem& item : items) {
+        DrawDepthItem(item, rects, skipLadders, true);
     }
     batch.Flush();
     batch.SetEffect(nullptr);
 }
 
-void Visualizer::RenderDepthPrepass(const RenderContext& context)
+void TileLayerRenderer::RenderDepthPrepass(std::span<const DrawItem> items, const Rects& rects)
 {
-    if (!m_lightOverlayBatch || !m_depthEffect) {
+    if (m_batch == nullptr || !m_depthEffect) {
         return;
     }
-    ILightOverlayBatch& batch = *m_lightOverlayBatch;
+    ILightOverlayBatch& batch = *m_batch;
     batch.SetEffect(m_depthEffect.get());
     UploadTileMapOffsets();
     batch.SetDepthMode(kLightDepthPrePass);
     batch.Begin(kBlendOpaque, Matrix4::Identity());
     // Front to back, so hidden texels fail the depth test early in the main pass.
-    for (auto item = m_drawList.rbegin(); item != m_drawList.rend(); ++item) {
-        DrawDepthItem(context, *item, false, false);
+    for (auto item = items.rbegin(); item != items.rend(); ++item) {
+        DrawDepthItem(*item, rects, false, false);
     }
     batch.Flush();
     batch.SetDepthMode(kLightDepthOff);

@@ -1,8 +1,4 @@
-// The overlays over the lit world: flight paths of aimed shots, health bars and
-// numbers, the path display, the current-actor marker, status, aim-blocked and target
-// icons in world space; pointers, letterbox and tip in screen space.
-
-#include "Visualizer.h"
+#include "WorldOverlays.h"
 
 #include "Action.h"
 #include "ActionTargetList.h"
@@ -11,14 +7,18 @@
 #include "AssetHandler.h"
 #include "BlendMode.h"
 #include "Color4.h"
+#include "DrawPlacement.h"
 #include "EntityRegistry.h"
+#include "EntityVisuals.h"
 #include "FactionDefinition.h"
+#include "Font.h"
 #include "FontLayout.h"
+#include "FrameTime.h"
 #include "GameContext.h"
 #include "GameObjectDefinition.h"
+#include "HudArt.h"
 #include "IColorTextureOverlay.h"
 #include "ITextureBatch.h"
-#include "Letterbox.h"
 #include "Matrix4.h"
 #include "PathVisualizer.h"
 #include "PhysicalTexture.h"
@@ -27,13 +27,15 @@
 #include "RenderContext.h"
 #include "RigidCharacter.h"
 #include "RigidCharacterSimulator.h"
-#include "SystemComponents.h"
+#include "SpriteManager.h"
 #include "TexturedPath.h"
+#include "VisualUpdateSteps.h"
 #include "WorldState.h"
 
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <string_view>
 
 namespace zov {
 namespace {
@@ -50,6 +52,8 @@ constexpr float kStatusIconPitch = 60.0f;
 // The aim-blocked icon pulses between these scales (0.9 - 0.85 in single precision).
 constexpr float kAimIconBaseScale = 0.85f;
 constexpr float kAimIconPulseRange = 0.04999995f;
+constexpr const char* kTargetIconSprite = "target_icon";
+constexpr const char* kActorMarkerSprite = "actor_bar_main";
 
 Texture FindOverlayTexture(AssetHandler* handler, const mapped_const_string_ref& name)
 {
@@ -79,7 +83,102 @@ fpVector2 RegionSize(const Texture& texture)
 
 } // namespace
 
-bool Visualizer::ShowsHealthBar(const GameObject& object)
+WorldOverlays::WorldOverlays(AssetHandler* handler, Font* numberFont, WorldState& world, PathVisualizer& paths,
+                             const std::vector<GameObjectVisual*>& barObjects,
+                             const std::vector<GameObjectVisual*>& barActors)
+    : m_assetHandler(handler)
+    , m_world(world)
+    , m_paths(paths)
+    , m_barObjects(barObjects)
+    , m_barActors(barActors)
+    , m_numberFont(numberFont)
+{
+    if (handler != nullptr) {
+        if (const std::shared_ptr<SpriteManager> sprites = handler->GetSpriteSet(kHudSpriteSet)) {
+            m_targetIcon = sprites->CreateSprite(kTargetIconSprite);
+            if (m_targetIcon) {
+                m_targetIcon->Rewind();
+            }
+            m_actorMarker = sprites->CreateSprite(kActorMarkerSprite);
+            if (m_actorMarker) {
+                m_actorMarker->ShowFrame("active");
+                m_actorMarker->RewindChildren();
+                m_actorMarker->Update(0.0f);
+            }
+        }
+    }
+    const auto find = [handler](std::string_view name) {
+        return handler != nullptr ? handler->FindTexture(const_string_range(name)) : Texture();
+    };
+    m_aimBlockedTexture = find("Icons/Symbols/aim_blocked");
+    m_blobTexture = find("Textures/IngameMisc/blobsqalpha");
+    m_explosionRadiusTexture = find("Textures/IngameMisc/explosion_radius");
+    m_healthDamageTexture = find("Icons/Healthbar/damage");
+    if (m_numberFont != nullptr) {
+        m_numberLineHeight = static_cast<float>(m_numberFont->GetLineHeight());
+    }
+}
+
+WorldOverlays::~WorldOverlays() = default;
+
+void WorldOverlays::UpdateActorMarker(const FrameTime& frame, const fpRect& view)
+{
+    const Actor* actor = FindLiveCurrentActor(m_world);
+    if (!m_actorMarker || actor == nullptr) {
+        return;
+    }
+    const ActorMarkerPlacement placed = PlaceActorMarker(
+        view, ReadSafeAreaScale(), GetEntityDrawCentre(m_world, *actor), GetEntityDrawPosition(m_world, *actor));
+    const float alpha = GetActorMarkerAlpha(actor->m_faction.c_str() == m_world.GetPlayerFaction(),
+                                            actor->m_actionState, actor->m_actionsLeft);
+    Sprite& marker = *m_actorMarker;
+    if (marker.position.x != placed.position.x || marker.position.y != placed.position.y) {
+        marker.position = placed.position;
+        marker.dirty = true;
+    }
+    if (marker.rotation != placed.rotation) {
+        marker.rotation = placed.rotation;
+        marker.dirty = true;
+    }
+    if (marker.color.a != alpha) {
+        marker.color.a = alpha;
+        marker.dirty = true;
+    }
+    marker.Update(frame.m_step);
+}
+
+void WorldOverlays::UpdateTargetIcon(float dt)
+{
+    if (m_targetIcon) {
+        m_targetIcon->Update(dt);
+    }
+}
+
+void WorldOverlays::UpdateAimIcon(const FrameTime& frame)
+{
+    const float dt = frame.m_step;
+    AdvanceAimIconTimer(m_aimIconTimer, dt);
+    const Actor* actor = FindLiveCurrentActor(m_world);
+    if (actor == nullptr) {
+        return;
+    }
+    // The line of fire is tested once the aim pose is reached.
+    AimIconFlags flags;
+    flags.aiming = actor->m_aiming;
+    flags.evaluated = actor->m_aiming && !actor->m_waitingForAim;
+    flags.clear = actor->m_muzzleClear;
+    flags.firing = actor->m_fireAttempt;
+    StepAimIcon(m_aimIconPulse, m_aimIconColor, flags, dt);
+}
+
+void WorldOverlays::HideAimIcon()
+{
+    if ((m_aimIconColor >> 24) != 0) {
+        m_aimIconColor = 0;
+    }
+}
+
+bool WorldOverlays::ShowsHealthBar(const GameObject& object)
 {
     const GameObjectDefinition& definition = object.GetDefinition();
     if (definition.m_hitPoints <= 0 || object.m_hitPoints <= 0 || object.m_state == kDestroyedState) {
@@ -96,8 +195,8 @@ bool Visualizer::ShowsHealthBar(const GameObject& object)
     }
 }
 
-bool Visualizer::BuildFlightPath(const std::vector<ProjectilePathPoint>& points, const Color4& color, float length,
-                                 std::vector<FlightPathPoint>& out)
+bool WorldOverlays::BuildFlightPath(const std::vector<ProjectilePathPoint>& points, const Color4& color, float length,
+                                    std::vector<FlightPathPoint>& out)
 {
     out.clear();
     if (points.empty()) {
@@ -127,7 +226,7 @@ bool Visualizer::BuildFlightPath(const std::vector<ProjectilePathPoint>& points,
     return false;
 }
 
-uint32_t Visualizer::GetHealthBarColor(float hideFraction, float overlayAlpha)
+uint32_t WorldOverlays::GetHealthBarColor(float hideFraction, float overlayAlpha)
 {
     if (hideFraction <= 0.0f && overlayAlpha == 1.0f) {
         return 0xFFFFFFFFu;
@@ -137,7 +236,7 @@ uint32_t Visualizer::GetHealthBarColor(float hideFraction, float overlayAlpha)
     return byte | byte << 8 | byte << 16 | byte << 24;
 }
 
-float Visualizer::GetAimIconScale(float timer, float pulse)
+float WorldOverlays::GetAimIconScale(float timer, float pulse)
 {
     float b = std::fmod(timer, 2.0f);
     if (b > 1.0f) {
@@ -146,14 +245,14 @@ float Visualizer::GetAimIconScale(float timer, float pulse)
     return kAimIconBaseScale + kAimIconPulseRange * (3.0f * b * b - 2.0f * b * b * b) + pulse;
 }
 
-void Visualizer::RenderProjectilePaths(RenderContext& context)
+void WorldOverlays::RenderProjectilePaths(RenderContext& context, IColorTextureOverlay* smoke)
 {
     static std::vector<FlightRing> rings;
     static std::vector<FlightPathPoint> line;
     static std::vector<PathPoint> path;
     rings.clear();
     ITextureBatch& batch = *context.quads;
-    batch.Begin(kBlendAdditive, m_smokeOverlay ? m_smokeOverlay->GetTextureEffect() : nullptr, Matrix4::Identity());
+    batch.Begin(kBlendAdditive, smoke != nullptr ? smoke->GetTextureEffect() : nullptr, Matrix4::Identity());
     for (const auto& entry : m_world.GetRegistry().GetView(EntityType::Projectile)) {
         const Projectile& projectile = static_cast<const Projectile&>(*entry.second);
         // Nothing reveals a sight line bit by bit yet: it is seen at its full length.
@@ -192,7 +291,7 @@ void Visualizer::RenderProjectilePaths(RenderContext& context)
     batch.Flush();
 }
 
-void Visualizer::CollectFlightRings(const Projectile& projectile, bool cut, std::vector<FlightRing>& rings)
+void WorldOverlays::CollectFlightRings(const Projectile& projectile, bool cut, std::vector<FlightRing>& rings)
 {
     const float radius = projectile.m_damage.m_damageRadius;
     if (!projectile.m_showExplosionRadius || !(radius > 0.0f) || projectile.m_events.empty()) {
@@ -223,26 +322,26 @@ void Visualizer::CollectFlightRings(const Projectile& projectile, bool cut, std:
     }
 }
 
-void Visualizer::RenderWorldOverlays(RenderContext& context)
+void WorldOverlays::RenderWorldOverlays(RenderContext& context, float overlayAlpha)
 {
     ITextureBatch& batch = *context.quads;
     batch.Begin(kBlendAlpha, nullptr, Matrix4::Identity());
     const GameContext* game = m_world.GetContext();
     const GameState state = game != nullptr ? game->GetState() : GameState::Tactics;
     if (state == GameState::Roaming) {
-        m_pathVisualizer->Render(context);
+        m_paths.Render(context);
     } else if (state == GameState::Tactics) {
         if (!kHideHealthBars) {
-            RenderHealthBars(context);
+            RenderHealthBars(context, overlayAlpha);
         }
-        m_pathVisualizer->Render(context);
+        m_paths.Render(context);
         if (!kDisableActorBar && m_actorMarker && IsPlayersUnblockedTurn()) {
             m_actorMarker->Draw(batch);
         }
         RenderStatusIcons(context);
     }
 
-    const Actor* actor = FindLiveCurrentActor();
+    const Actor* actor = FindLiveCurrentActor(m_world);
     if (actor != nullptr && (m_aimIconColor >> 24) != 0 && m_aimBlockedTexture.texture) {
         const float scale = GetAimIconScale(m_aimIconTimer, m_aimIconPulse);
         const fpVector2 size = RegionSize(m_aimBlockedTexture);
@@ -253,17 +352,17 @@ void Visualizer::RenderWorldOverlays(RenderContext& context)
     batch.Flush();
 }
 
-bool Visualizer::IsPlayersUnblockedTurn() const
+bool WorldOverlays::IsPlayersUnblockedTurn() const
 {
     return m_world.GetCurrentFaction() == m_world.GetPlayerFaction() && m_world.m_blockingRequests.m_current == 0;
 }
 
-void Visualizer::RenderHealthBars(RenderContext& context)
+void WorldOverlays::RenderHealthBars(RenderContext& context, float overlayAlpha)
 {
     static std::vector<GameObjectVisual*> numbered;
     numbered.clear();
     ITextureBatch& batch = *context.quads;
-    for (GameObjectVisual* visual : m_frameBarObjects) {
+    for (GameObjectVisual* visual : m_barObjects) {
         const GameObject& object = *visual->object;
         if (!ShowsHealthBar(object) || m_world.IsTileHiddenUnder(object, false)) {
             continue;
@@ -280,10 +379,10 @@ void Visualizer::RenderHealthBars(RenderContext& context)
         const float maxHitPoints = static_cast<float>(object.GetDefinition().m_hitPoints);
         const fpVector2 size = RegionSize(empty);
         const fpRect& box = object.m_physics.m_bounds;
-        const fpVector2 at = GetDrawPosition(object);
+        const fpVector2 at = GetEntityDrawPosition(m_world, object);
         const float x = at.x + box.x + box.w * 0.5f - size.x * 0.5f + offset.x;
         const float y = at.y + box.y + box.h + kBarDrop + offset.y;
-        const uint32_t color = GetHealthBarColor(object.m_fadeAmount, m_overlayAlpha);
+        const uint32_t color = GetHealthBarColor(object.m_fadeAmount, overlayAlpha);
 
         batch.DrawScaled(empty, fpVector2(x, y), color, 0u, fpVector2(), 0.0f, 0.0f, fpVector2(1.0f, 1.0f), 0);
         const auto strip = [&](const Texture& texture, float fraction) {
@@ -305,9 +404,9 @@ void Visualizer::RenderHealthBars(RenderContext& context)
                     number = definition.m_visualFakeHitPointsValue;
                 }
             }
-            visual->label = FontLayout::CreateLine(m_assetHandler, m_numberFont, std::to_string(number),
-                                                   fpRect(x, y + size.y + kNumberDrop, size.x, m_numberLineHeight),
-                                                   Anchor::North);
+            visual->label =
+                FontLayout::CreateLine(m_assetHandler, m_numberFont, std::to_string(number),
+                                       fpRect(x, y + size.y + kNumberDrop, size.x, m_numberLineHeight), Anchor::North);
             numbered.push_back(visual);
         }
     }
@@ -318,16 +417,16 @@ void Visualizer::RenderHealthBars(RenderContext& context)
         if (faction == nullptr || !visual->label) {
             continue;
         }
-        const float level = std::clamp(2.0f * (1.0f - object.m_fadeAmount) * visual->barTimer, 0.0f, 1.0f) *
-                            m_overlayAlpha;
+        const float level =
+            std::clamp(2.0f * (1.0f - object.m_fadeAmount) * visual->barTimer, 0.0f, 1.0f) * overlayAlpha;
         const Color4& base = faction->m_healthTextColor;
         const Color4 color(base.r * level, base.g * level, base.b * level, base.a * level);
         visual->label->Draw(batch, color.ToRGBA8());
     }
 }
 
-void Visualizer::GetHealthBarTextures(const GameObject& object, Texture& empty, Texture& damaged, Texture& filled,
-                                      fpVector2& offset)
+void WorldOverlays::GetHealthBarTextures(const GameObject& object, Texture& empty, Texture& damaged, Texture& filled,
+                                         fpVector2& offset)
 {
     const GameObjectDefinition::HealthTextureInfo& own = object.GetDefinition().m_healthTexture;
     if (!own.m_empty.empty() && !own.m_damaged.empty() && !own.m_filled.empty()) {
@@ -347,10 +446,10 @@ void Visualizer::GetHealthBarTextures(const GameObject& object, Texture& empty, 
     filled = CachedBarTexture(m_barTexturesByName, object.m_faction, faction->m_healthTextureFilled, m_assetHandler);
 }
 
-void Visualizer::RenderStatusIcons(RenderContext& context)
+void WorldOverlays::RenderStatusIcons(RenderContext& context)
 {
     const RigidCharacterSimulator* characters = m_world.m_characterSimulator.get();
-    for (const GameObjectVisual* visual : m_frameBarActors) {
+    for (const GameObjectVisual* visual : m_barActors) {
         const GameObject& object = *visual->object;
         if (visual->statusIcons.empty() || m_world.IsTileHiddenUnder(object, false)) {
             continue;
@@ -362,7 +461,7 @@ void Visualizer::RenderStatusIcons(RenderContext& context)
             color = state->character->color.ToPackedRGBA8();
         }
         const fpRect& box = object.m_physics.m_bounds;
-        const fpVector2 at = GetDrawPosition(object);
+        const fpVector2 at = GetEntityDrawPosition(m_world, object);
         for (size_t i = 0; i < visual->statusIcons.size(); ++i) {
             const Texture& texture = visual->statusIcons[i].texture;
             if (texture.texture) {
@@ -373,10 +472,11 @@ void Visualizer::RenderStatusIcons(RenderContext& context)
     }
 }
 
-void Visualizer::RenderTargetIcons(RenderContext& context)
+void WorldOverlays::RenderTargetIcons(RenderContext& context)
 {
-    const Actor* actor = FindLiveCurrentActor();
-    if (!m_targetIcon || actor == nullptr || actor->m_actionState != Actor::kActionSelected || !IsPlayersUnblockedTurn()) {
+    const Actor* actor = FindLiveCurrentActor(m_world);
+    if (!m_targetIcon || actor == nullptr || actor->m_actionState != Actor::kActionSelected ||
+        !IsPlayersUnblockedTurn()) {
         return;
     }
     const auto* targets = dynamic_cast<const ActionTargetList*>(actor->m_currentAction.get());
@@ -389,7 +489,7 @@ void Visualizer::RenderTargetIcons(RenderContext& context)
             return;
         }
         Sprite& icon = *m_targetIcon;
-        icon.position = GetEntityCentre(*target);
+        icon.position = GetEntityDrawCentre(m_world, *target);
         icon.scale = fpVector2(actor->m_facing.x < 0.0f ? -1.0f : 1.0f, 1.0f);
         icon.dirty = true;
         icon.Update(0.0f);
@@ -404,7 +504,7 @@ void Visualizer::RenderTargetIcons(RenderContext& context)
     }
 }
 
-void Visualizer::RenderPointers(RenderContext& context)
+void WorldOverlays::RenderPointers(RenderContext& context)
 {
     if (m_pointers == nullptr || context.quads == nullptr || m_assetHandler == nullptr) {
         return;
@@ -414,14 +514,6 @@ void Visualizer::RenderPointers(RenderContext& context)
         pointer->Render(context, *m_assetHandler);
     }
     context.quads->Flush();
-}
-
-void Visualizer::RenderLetterboxAndTip(RenderContext& context)
-{
-    if (context.primitives != nullptr && context.screenIndex >= 0) {
-        m_letterbox->Render(context);
-    }
-    RenderTip(context);
 }
 
 } // namespace zov
