@@ -18,6 +18,7 @@
 #include "TacticsCamera.h"
 #include "TacticsCursor.h"
 #include "TileMapSimulator.h"
+#include "TileSize.h"
 #include "WorldState.h"
 #include "mapped_const_string_ref.h"
 
@@ -49,10 +50,9 @@ bool StandsInTile(const GameObject& object, const iVector2& tile)
         const float overlap = std::min(low + size, tileLow + tileSize) - std::max(low, tileLow);
         return overlap > 0.0f && overlap >= std::min(kWalkTileEdgeSlop, size * 0.5f);
     };
-    return reaches(position.x + box.x, box.w, static_cast<float>(tile.x) * TacticsCursor::kTileWidth,
-                   TacticsCursor::kTileWidth) &&
-           reaches(position.y + box.y, box.h, static_cast<float>(tile.y) * TacticsCursor::kTileHeight,
-                   TacticsCursor::kTileHeight);
+    const fpVector2 corner = TileCorner(tile);
+    return reaches(position.x + box.x, box.w, corner.x, kTileWidth) &&
+           reaches(position.y + box.y, box.h, corner.y, kTileHeight);
 }
 
 std::string WalkRefusalText()

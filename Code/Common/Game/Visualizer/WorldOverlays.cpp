@@ -164,10 +164,10 @@ void WorldOverlays::UpdateAimIcon(const FrameTime& frame)
     }
     // The line of fire is tested once the aim pose is reached.
     AimIconFlags flags;
-    flags.aiming = actor->m_aiming;
-    flags.evaluated = actor->m_aiming && !actor->m_waitingForAim;
-    flags.clear = actor->m_muzzleClear;
-    flags.firing = actor->m_fireAttempt;
+    flags.aiming = actor->m_aim.m_aiming;
+    flags.evaluated = actor->m_aim.m_aiming && !actor->m_aim.m_waitingForAim;
+    flags.clear = actor->m_aim.m_muzzleClear;
+    flags.firing = actor->m_aim.m_fireAttempt;
     StepAimIcon(m_aimIconPulse, m_aimIconColor, flags, dt);
 }
 
