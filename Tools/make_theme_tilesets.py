@@ -44,6 +44,15 @@ TILES = [
 DRAWN = {"floor", "wall", "ladder", "slope_floor_up", "slope_floor_down", "slope_ceiling_up", "slope_ceiling_down"}
 
 
+def back_rib(fill, outline):
+    """The midground's floor tile: a back wall plate with the floor's strip across it.
+    The ribbed back wall is made of it, so it must cover its whole cell: a bare strip
+    would let the space behind the ship show through the room."""
+    image = make_tiles.plate(fill, outline)
+    image.alpha_composite(make_tiles.floor(make_tiles.shade(fill, 1.25), outline))
+    return image
+
+
 def draw_theme(theme, hull, edge, rung):
     output = BUNDLE / "Tiles" / theme
     output.mkdir(parents=True, exist_ok=True)
@@ -52,7 +61,7 @@ def draw_theme(theme, hull, edge, rung):
         outline = make_tiles.shade(edge, factor)
         images = {
             "wall": make_tiles.plate(fill, outline),
-            "floor": make_tiles.floor(fill, outline),
+            "floor": back_rib(fill, outline) if prefix == "mid_" else make_tiles.floor(fill, outline),
             "ladder": make_tiles.ladder(make_tiles.shade(rung, factor)),
         }
         for name, points in make_tiles.SLOPES.items():

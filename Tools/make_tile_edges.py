@@ -100,8 +100,10 @@ def black_tile(kind):
             elif kind == "half_soft":
                 alpha = min(255, y * 8)
             else:
-                # Opaque below the falling diagonal, fading across it.
-                alpha = max(0, min(255, (y - x) * 16 + 128))
+                # Opaque above the rising diagonal, fading across it: as loaded the clear
+                # corner is the lower right, where the fog's revealed neighbour lies; the
+                # mirrored copies turn it towards the other three corners.
+                alpha = max(0, min(255, (size - 1 - x - y) * 16 + 128))
             pixels[x, y] = (0, 0, 0, alpha)
     return image
 
