@@ -154,6 +154,38 @@ def draw_part(path, size, fill, shape="rect"):
     image.save(path, optimize=False)
 
 
+def draw_item(path, size, kind, fill):
+    """A carried thing that must read as itself wherever it is shown large (a loadout slot,
+    the bar's counter): drawn four times over and scaled down, so its edges stay soft.
+    "cap": a dome with a pale band over a darker peak; "bowler": a round crown with a band over a full brim;
+    "tin": a can with a pale lid and a label round its middle."""
+    k = 4
+    w, h = size[0] * k, size[1] * k
+    image = Image.new("RGBA", (w, h), (0, 0, 0, 0))
+    draw = ImageDraw.Draw(image)
+    dark = tuple(max(0, c - 50) for c in fill[:3]) + (255,)
+    outline = tuple(max(0, c - 90) for c in fill[:3]) + (255,)
+    edge = 1 * k
+    if kind == "cap":
+        draw.chord([edge, edge, w - 6 * k, h * 2 - 3 * k], 180, 360, fill=fill, outline=outline, width=edge)
+        draw.rectangle([3 * k, h - 5 * k, w - 8 * k, h - 3 * k], fill=(210, 214, 226, 255))
+        draw.rounded_rectangle([edge, h - 3 * k, w - edge, h - edge], radius=k, fill=dark, outline=outline,
+                               width=edge)
+    elif kind == "bowler":
+        draw.chord([4 * k, edge, w - 4 * k, h * 2 - 6 * k], 180, 360, fill=fill, outline=outline, width=edge)
+        draw.rectangle([4 * k + edge, h - 6 * k, w - 4 * k - edge, h - 4 * k], fill=(120, 40, 36, 255))
+        draw.ellipse([edge, h - 4 * k, w - edge, h - edge], fill=dark, outline=outline, width=edge)
+    else:
+        lid = 5 * k
+        draw.rounded_rectangle([edge, lid // 2, w - edge, h - edge], radius=2 * k, fill=fill, outline=outline,
+                               width=edge)
+        draw.rectangle([edge * 2, h * 2 // 5, w - edge * 2, h * 3 // 5 + k], fill=(170, 60, 48, 255))
+        draw.ellipse([edge, edge, w - edge, lid], fill=(222, 214, 190, 255), outline=outline, width=edge)
+    image = image.resize(size, Image.LANCZOS)
+    path.parent.mkdir(parents=True, exist_ok=True)
+    image.save(path, optimize=False)
+
+
 def swing(amount, count):
     return [math.sin(2 * math.pi * i / (count - 1)) * amount for i in range(count)]
 
@@ -247,10 +279,13 @@ def prop(folder, stem, parts, animations):
     c.bone("root", None, 0, 0)
     c.bone("frame", "root", 0, 0)
     c.bone("leaf", "frame", 0, 0)
-    for name, bone, size, fill in parts:
+    for name, bone, size, fill, *look in parts:
         c.quad(name, bone, stem + "/" + name)
         c.shape(name, bone, box(*size))
-        draw_part(BUNDLE / folder / stem / (name + ".png"), size, fill)
+        if look:
+            draw_item(BUNDLE / folder / stem / (name + ".png"), size, look[0], fill)
+        else:
+            draw_part(BUNDLE / folder / stem / (name + ".png"), size, fill)
     (BUNDLE / folder).mkdir(parents=True, exist_ok=True)
     for name, keys in animations:
         c.animation(name, keys)
@@ -307,14 +342,14 @@ def main():
     walker("Characters/Crew", "robot_deckhand", (180, 186, 196, 255), (120, 128, 140, 255), "rect")
     walker("Characters/Enemy", "gunner", (160, 60, 50, 255), (90, 40, 40, 255), "rect")
     # The crew's cap, worn on the "Hat" bone.
-    prop("Characters/Hats", "crew_cap", [("cap", "frame", (22, 8), (60, 90, 160, 255))],
+    prop("Characters/Hats", "crew_cap", [("cap", "frame", (22, 12), (60, 90, 160, 255), "cap")],
                [("Idle", [({}, set(), "")])])
     # The drifter waiting in the bar to be hired.
     walker("Characters/Crew", "drifter", (214, 170, 130, 255), (110, 84, 52, 255), "ellipse")
     # What the bar's counter sells: a bowler hat and a tin of rations, each shown on the
     # counter with the item's own look, and the sign that stands there once one is sold out.
-    prop("Characters/Hats", "bowler", [("cap", "frame", (24, 10), (44, 40, 38, 255))], [("Idle", [({}, set(), "")])])
-    prop("Characters/Items", "ration_tin", [("frame", "frame", (16, 20), (176, 150, 92, 255))],
+    prop("Characters/Hats", "bowler", [("cap", "frame", (24, 10), (44, 40, 38, 255), "bowler")], [("Idle", [({}, set(), "")])])
+    prop("Characters/Items", "ration_tin", [("frame", "frame", (16, 20), (176, 150, 92, 255), "tin")],
          [("Idle", [({}, set(), "")])])
     prop("Sprites/Common/Pickups", "sold_out_sign", [("frame", "frame", (36, 22), (180, 44, 40, 255))],
          [("Idle", [({}, set(), "")])])

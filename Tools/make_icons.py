@@ -21,8 +21,9 @@ sign with a dark edge on a transparent ground (the button tints it): walk (a
 chevron), attack (a reticle), guard (a shield), heal (a cross), melee (a blade),
 smoke_bomb (a puff of three clouds), charge_shot (a bolt) and charge_heal (a
 cross with a bolt).
-Icons/Symbols/icon_weapon.png, icon_utility.png, icon_hat.png: the 96 x 96 signs an
-empty loadout slot shows, a faint outline of a pistol, a vest and a cap.
+Icons/Symbols/icon_weapon.png, icon_utility.png, icon_hat.png: the 96 x 96 sign an
+empty loadout slot shows, a faint dashed frame round a plus (no item's outline, which
+would read as an item carried).
 Icons/Perks/<name>.png: the 64 x 64 pictures of the crew's perks in the ability menu,
 an action's sign, shrunk, on a rimmed disc whose colour tells the perk's kind (warm
 for attack, cool for defence, green for support, gold for rewards); "new", the
@@ -233,22 +234,20 @@ EMPTY_SLOT_SIGN = (150, 170, 200, 150)
 
 
 def empty_slot_icon(name):
+    # An empty slot shows that it is empty and can take something: a dashed frame round a
+    # plus, the same in every column. No item's outline: a faint pistol read as a pistol.
     size = EMPTY_SLOT_SIZE
     image = Image.new("RGBA", (size, size), (0, 0, 0, 0))
     draw = ImageDraw.Draw(image)
     sign = EMPTY_SLOT_SIGN
-    if name == "weapon":
-        draw.rounded_rectangle([14, 30, 82, 48], radius=5, outline=sign, width=4)
-        draw.polygon([(20, 48), (40, 48), (34, 76), (16, 76)], outline=sign, width=4)
-        draw.line([(42, 48), (48, 58), (56, 48)], fill=sign, width=4)
-    elif name == "utility":
-        draw.polygon([(30, 16), (44, 26), (52, 26), (66, 16), (80, 30), (72, 40), (72, 82), (24, 82), (24, 40),
-                      (16, 30)], outline=sign, width=4)
-        draw.line([(48, 30), (48, 82)], fill=sign, width=3)
-    else:
-        draw.chord([18, 24, 78, 84], 180, 360, outline=sign, width=4)
-        draw.line([(18, 54), (88, 54)], fill=sign, width=4)
-        draw.ellipse([44, 18, 52, 26], outline=sign, width=3)
+    low, high, dash, gap = 14, size - 15, 10, 6
+    for start in range(low, high - dash + 1, dash + gap):
+        for edge in (low, high):
+            draw.line([(start, edge), (start + dash, edge)], fill=sign, width=3)
+            draw.line([(edge, start), (edge, start + dash)], fill=sign, width=3)
+    c = size // 2
+    draw.line([(c - 14, c), (c + 14, c)], fill=sign, width=5)
+    draw.line([(c, c - 14), (c, c + 14)], fill=sign, width=5)
     return image
 
 
