@@ -57,7 +57,7 @@ TEST(StorySampleContent, LoadsWithTheNamesAndTextsTheyUse)
     }
 
     const ConversationDefinition& briefing = conversations.Get("conversation_briefing");
-    EXPECT_EQ(briefing.GetDialogCount(), 2);
+    EXPECT_EQ(briefing.GetDialogCount(), 3);
     EXPECT_FALSE(briefing.m_modal.empty());
     for (const auto& [response, next] : briefing.m_postModalConversations) {
         EXPECT_NE(conversations.Find(next), nullptr) << response;
