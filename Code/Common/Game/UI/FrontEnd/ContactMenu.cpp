@@ -1,16 +1,27 @@
 #include "ContactMenu.h"
 
+#include "BasicPopup.h"
 #include "Button.h"
 #include "ContactMenuTop.h"
 #include "FrameTime.h"
 #include "FrontEndLayout.h"
 #include "IndicatorBar.h"
+#include "LocalizationHandler.h"
+#include "LocalizedFormat.h"
 #include "MenuDefinition.h"
 #include "MenuSounds.h"
+#include "PopupQueue.h"
 #include "RenderContext.h"
 #include "UserInput.h"
 
 namespace zov {
+
+namespace {
+
+// "Find us at %1%": what a contact button says where nothing opens a page.
+constexpr const char* kAddressTextKey = "menu_contact_address";
+
+} // namespace
 
 ContactMenu::ContactMenu(MenuComponents* components)
     : Menu(components, "Menus/main_menus", "menu_contact"), m_top(std::make_unique<ContactMenuTop>(components))
@@ -30,7 +41,10 @@ ContactMenu::ContactMenu(MenuComponents* components)
     };
     for (const auto& [name, address] : buttons) {
         if (Button* button = FindChild<Button>(name)) {
-            button->m_clickCallback = [address = address] { OpenLink(address); };
+            button->m_clickCallback = [address = address, title = button->GetTextKey()] {
+                OpenLink(address);
+                ShowAddress(title, address);
+            };
         }
     }
 }
@@ -38,6 +52,15 @@ ContactMenu::ContactMenu(MenuComponents* components)
 ContactMenu::~ContactMenu() = default;
 
 void ContactMenu::OpenLink(const std::string& /*address*/) {}
+
+std::shared_ptr<BasicPopup> ContactMenu::ShowAddress(const std::string& titleKey, const std::string& address)
+{
+    if (address.empty()) {
+        return nullptr;
+    }
+    const std::string text = (LocalizedFormat(InternString(kAddressTextKey)) % address).Str();
+    return ShowOkPopup(LocalizationHandler::GetTextOrKey(titleKey.c_str()), text, -1.0f);
+}
 
 void ContactMenu::Back()
 {
