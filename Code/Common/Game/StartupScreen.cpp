@@ -21,6 +21,8 @@ namespace zov {
 namespace {
 
 constexpr const char* kTextArea = "text_area";
+// The line under a note that says how to go on: any key does, not only a wait.
+constexpr const char* kContinueHintKey = "menu_info_continue";
 
 } // namespace
 
@@ -69,8 +71,10 @@ InfoStartupScreen::InfoStartupScreen(const System::MessageHandler& handler, Syst
     m_sprite->Update(0.0f);
     fpRect area;
     if (m_font != nullptr && m_sprite->GetMarkerRect(kTextArea, area)) {
-        m_textLayout = FontLayout::CreateWrapped(components.m_assetHandler, m_font, LocalizationHandler::GetTextOrKey(textKey.c_str()),
-                                                 area, Anchor::Centre, 0, nullptr, nullptr);
+        const std::string text = LocalizationHandler::GetTextOrKey(textKey.c_str()) + "\n\n" +
+                                 LocalizationHandler::GetTextOrKey(kContinueHintKey);
+        m_textLayout = FontLayout::CreateWrapped(components.m_assetHandler, m_font, text, area, Anchor::Centre, 0,
+                                                 nullptr, nullptr);
     }
 }
 

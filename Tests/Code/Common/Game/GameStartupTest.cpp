@@ -23,6 +23,7 @@
 #include "Persistent.h"
 #include "SettingsHandler.h"
 #include "Logos.h"
+#include "FontLayout.h"
 #include "GamepadInfo.h"
 #include "NullBackends.h"
 #include "ParticleEffect.h"
@@ -218,6 +219,26 @@ TEST_F(GameStartupTest, StartUpScreensEndByThemselvesOrAtTheFirstPress)
     EXPECT_NE(System::GetTransitionPhase(), System::kPhaseIdle);
     Settle();
     EXPECT_EQ(CurrentName(), "SaveInfo");
+}
+
+// Both notes end with the line that tells the player any key goes on: without it a new
+// player waits for the note to end by itself.
+TEST_F(GameStartupTest, BothNotesSayThatAnyKeyGoesOn)
+{
+    const std::string hint = LocalizationHandler::GetTextOrKey("menu_info_continue");
+    ASSERT_NE(hint, "menu_info_continue") << "the hint has a text";
+    Settle();
+    for (const char* name : {"GamepadInfo", "SaveInfo"}) {
+        PressAccept();
+        Settle();
+        ASSERT_EQ(CurrentName(), name);
+        const auto* screen = dynamic_cast<const InfoStartupScreen*>(System::GetCurrentState());
+        ASSERT_NE(screen, nullptr);
+        ASSERT_NE(screen->GetTextLayout(), nullptr) << name;
+        const std::string& text = screen->GetTextLayout()->GetText();
+        ASSERT_GE(text.size(), hint.size()) << name;
+        EXPECT_EQ(text.substr(text.size() - hint.size()), hint) << name;
+    }
 }
 
 // The text fades with the animation: its colour is the marker's at the frame shown.
