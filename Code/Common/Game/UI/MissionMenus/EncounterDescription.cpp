@@ -20,6 +20,7 @@
 #include "SpaceLocationDefinition.h"
 #include "SpaceMapGraph.h"
 #include "SpaceWorld.h"
+#include "Sprite.h"
 #include "SpriteManager.h"
 #include "System.h"
 #include "TextLayoutState.h"
@@ -67,6 +68,15 @@ void ShiftItemDown(MenuItem* item, float dy)
     }
     const fpRect local = item->GetLocalRect();
     item->Surface<MenuItem>::SetPosition(fpRect(local.x, local.y + dy, local.w, local.h));
+}
+
+void GrowItemWidth(MenuItem* item, float dw)
+{
+    if (item == nullptr || dw == 0.0f) {
+        return;
+    }
+    const fpRect local = item->GetLocalRect();
+    item->Surface<MenuItem>::SetPosition(fpRect(local.x, local.y, local.w + dw, local.h));
 }
 
 void GrowItemHeight(MenuItem* item, float dh)
@@ -160,6 +170,7 @@ uint8_t EncounterDescription::Compose(const EncounterDefinition* given)
         (m_encounter->m_missionType == 0 || m_encounter->m_missionType == 1)) {
         BuildIcons(*m_encounter);
     }
+    FitBubbleToIcons();
     // The texts.
     ComposeHeader(node);
     ComposeDescription(node);
@@ -290,6 +301,10 @@ void EncounterDescription::ComposeAcceptPrompt(const SpaceMapNode* node)
 
 void EncounterDescription::RestoreBubbleSize()
 {
+    for (MenuItem* item : {m_bubblePanel, m_frameBorder, m_iconsPanel, m_lowerDivider}) {
+        GrowItemWidth(item, -m_widthGrowth);
+    }
+    m_widthGrowth = 0.0f;
     if (m_frameBorder != nullptr) {
         GrowItemHeight(m_frameBorder, m_textShrink);
         m_preferredCorner = kBelowRight;
@@ -301,6 +316,32 @@ void EncounterDescription::RestoreBubbleSize()
         ShiftItemDown(m_iconsPanel, m_textShrink);
     }
     m_textShrink = 0.0f;
+}
+
+void EncounterDescription::FitBubbleToIcons()
+{
+    if (m_bubblePanel == nullptr || m_iconsPanel == nullptr || m_frameBorder == nullptr || m_icons.empty()) {
+        return;
+    }
+    float row = 0.0f;
+    float widest = 0.0f;
+    for (const Icon& icon : m_icons) {
+        row = std::max(row, icon.offset);
+        if (const Sprite* sprite = icon.icon->GetSprite()) {
+            widest = std::max(widest, sprite->GetLocalBounds().w);
+        }
+    }
+    // A row of many stars is wider than the designed bubble: the bubble grows to hold it,
+    // with the panel's own margin on both sides.
+    const float margin = m_iconsPanel->GetLocalRect().x;
+    const float growth = row + widest + 2.0f * margin - m_iconsPanel->GetLocalRect().w;
+    if (growth <= 0.0f) {
+        return;
+    }
+    m_widthGrowth = growth;
+    for (MenuItem* item : {m_bubblePanel, m_frameBorder, m_iconsPanel, m_lowerDivider}) {
+        GrowItemWidth(item, growth);
+    }
 }
 
 void EncounterDescription::ShrinkBubbleToText()
@@ -478,7 +519,7 @@ void EncounterDescription::PlaceBubble(const FrameTime& frameTime, const SpaceMa
         }
         m_corner = static_cast<uint8_t>((toLeft ? 1 : 0) | (above ? 2 : 0));
     }
-    const float x = (m_corner & 1) != 0 ? p.x - (w + kBubbleOffset) : p.x + kBubbleOffset;
+    float x = (m_corner & 1) != 0 ? p.x - (w + kBubbleOffset) : p.x + kBubbleOffset;
     float y = (m_corner & 2) != 0 ? p.y - (h + kBubbleOffset) : p.y + kBubbleOffset;
     // The corner of the frame that points at the node: 1 top left ... 9 bottom right.
     if (auto* frame = dynamic_cast<FrameMenuItem*>(m_frameBorder)) {
@@ -490,6 +531,10 @@ void EncounterDescription::PlaceBubble(const FrameTime& frameTime, const SpaceMa
     if (!m_spaceWorld->IsManualCamera() && !menus.m_spaceMapBriefingLockedPosition && m_shownNodeId == m_shipNodeId) {
         y = std::clamp(y, 0.0f, std::max(0.0f, H - h));
     }
+    // A kept corner follows the node as the camera moves: whatever the corner, the bubble
+    // stays on the visible screen.
+    x = std::clamp(x, left, std::max(left, right - w));
+    y = std::clamp(y, 0.0f, std::max(0.0f, H - h));
     bubble.SetPosition(fpRect(x, y, rect.w, rect.h));
     bubble.Update(frameTime);
 }

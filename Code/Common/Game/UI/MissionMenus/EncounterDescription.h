@@ -113,6 +113,7 @@ public:
     float GetFade() const { return m_fade; }
     uint8_t GetCorner() const { return m_corner; }
     float GetTextShrink() const { return m_textShrink; }
+    float GetWidthGrowth() const { return m_widthGrowth; }
 
 private:
     const SpaceMapNode* FindShownNode() const;
@@ -124,6 +125,8 @@ private:
     // Gives back the height the last compose took from the bubble, and takes it anew.
     void RestoreBubbleSize();
     void ShrinkBubbleToText();
+    // Widens the bubble when its icon row is wider than the designed panel.
+    void FitBubbleToIcons();
     // The bubble's part of an update on the map: show or hide, fade, place; false when the
     // bubble is hidden.
     bool UpdateBubble(const FrameTime& frameTime, const SpaceMapNode& node);
@@ -143,6 +146,8 @@ private:
     MenuItem* m_frameBorder = nullptr;
     MenuItem* m_lowerDivider = nullptr;
     float m_textShrink = 0.0f;
+    // Width the last compose added to the bubble for its icon row.
+    float m_widthGrowth = 0.0f;
     float m_barHeightTop = 0.0f;
     float m_barHeightBottom = 0.0f;
     int32_t m_shownNodeId = -1;

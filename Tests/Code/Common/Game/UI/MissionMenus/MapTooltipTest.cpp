@@ -1,0 +1,82 @@
+#include "BriefingEnvironment.h"
+#include "EncounterDescription.h"
+#include "LocationState.h"
+#include "MissionDescriptionScreen.h"
+#include "MissionInfoIcon.h"
+#include "Sprite.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace zov {
+namespace {
+
+using test::BriefingEnvironment;
+
+void RunMapTooltip(MissionDescriptionScreen& screen, float seconds)
+{
+    for (float t = 0.0f; t < seconds - 1e-4f; t += BriefingEnvironment::kStep) {
+        screen.Update(BriefingEnvironment::Step());
+    }
+}
+
+// The node's bubble is as wide as its icon row: a location with many stars (the hauler's
+// eleven) once spilled its first and last icons past the frame. Composed again for a row
+// that fits, the bubble goes back to its designed width.
+TEST(MapTooltip, TheBubbleHoldsItsWholeIconRow)
+{
+    struct Case
+    {
+        int32_t stars;
+        bool grows;
+    };
+    for (const Case& c : {Case{11, true}, Case{3, false}}) {
+        SCOPED_TRACE(c.stars);
+        BriefingEnvironment env("map_tooltip_row");
+        env.Campaign().GetLocationState("brief_mission_enc").m_attainableReputation = c.stars;
+        env.PutShipAt(2);
+        env.World().m_manualCamera = true;
+        MissionDescriptionScreen screen(env.Components(), MissionDescriptionScreen::kSpaceMap, &env.Context(),
+                                        &env.World());
+        RunMapTooltip(screen, 0.3f);
+        const MenuItem& bubble = *screen.FindChild("panel_mission_menu");
+        ASSERT_FALSE(bubble.IsHidden());
+        const fpRect frame = bubble.FindChild("frame_border")->GetAbsoluteRect();
+        const EncounterDescription& description = screen.GetDescription();
+        ASSERT_EQ(description.GetIcons().size(), static_cast<size_t>(c.stars + 2 + 2));
+        for (const EncounterDescription::Icon& icon : description.GetIcons()) {
+            const float left = icon.icon->GetPosition().x;
+            const float width = icon.icon->GetSprite()->GetLocalBounds().w;
+            EXPECT_GE(left, frame.x) << icon.offset;
+            EXPECT_LE(left + width, frame.x + frame.w) << icon.offset;
+        }
+        EXPECT_EQ(description.GetWidthGrowth() > 0.0f, c.grows);
+        EXPECT_LE(frame.x + frame.w, static_cast<float>(BriefingEnvironment::kWidth) + 0.5f);
+    }
+}
+
+// Wherever the node stands, its bubble stays on the screen, also with the corner kept from
+// the last placement (the camera following the ship chooses no fresh corner).
+TEST(MapTooltip, TheBubbleStaysOnTheScreenWithAKeptCorner)
+{
+    for (const int32_t node : {1, 2, 5}) {
+        SCOPED_TRACE(node);
+        BriefingEnvironment env("map_tooltip_edge");
+        env.PutShipAt(node);
+        env.World().m_manualCamera = false;
+        MissionDescriptionScreen screen(env.Components(), MissionDescriptionScreen::kSpaceMap, &env.Context(),
+                                        &env.World());
+        RunMapTooltip(screen, 0.3f);
+        const MenuItem& bubble = *screen.FindChild("panel_mission_menu");
+        ASSERT_FALSE(bubble.IsHidden());
+        const fpRect frame = bubble.FindChild("frame_border")->GetAbsoluteRect();
+        EXPECT_GE(frame.x, -0.5f);
+        EXPECT_LE(frame.x + frame.w, static_cast<float>(BriefingEnvironment::kWidth) + 0.5f);
+        EXPECT_GE(frame.y, -0.5f);
+        EXPECT_LE(frame.y + frame.h, static_cast<float>(BriefingEnvironment::kHeight) + 0.5f);
+    }
+}
+
+} // namespace
+} // namespace zov
