@@ -3,6 +3,7 @@
 #include "LocationState.h"
 #include "MissionDescriptionScreen.h"
 #include "MissionInfoIcon.h"
+#include "SpaceWorldAccess.h"
 #include "Sprite.h"
 
 #include <gtest/gtest.h>
@@ -36,7 +37,7 @@ TEST(MapTooltip, TheBubbleHoldsItsWholeIconRow)
         BriefingEnvironment env("map_tooltip_row");
         env.Campaign().GetLocationState("brief_mission_enc").m_attainableReputation = c.stars;
         env.PutShipAt(2);
-        env.World().m_manualCamera = true;
+        test::SpaceWorldAccess::ManualCamera(env.World()) = true;
         MissionDescriptionScreen screen(env.Components(), MissionDescriptionScreen::kSpaceMap, &env.Context(),
                                         &env.World());
         RunMapTooltip(screen, 0.3f);
@@ -64,7 +65,7 @@ TEST(MapTooltip, TheBubbleStaysOnTheScreenWithAKeptCorner)
         SCOPED_TRACE(node);
         BriefingEnvironment env("map_tooltip_edge");
         env.PutShipAt(node);
-        env.World().m_manualCamera = false;
+        test::SpaceWorldAccess::ManualCamera(env.World()) = false;
         MissionDescriptionScreen screen(env.Components(), MissionDescriptionScreen::kSpaceMap, &env.Context(),
                                         &env.World());
         RunMapTooltip(screen, 0.3f);
