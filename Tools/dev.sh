@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
 # One entry point for a fresh Debian 12 machine:
 #   bash Tools/dev.sh play      install what is missing, build, start the game
-#   bash Tools/dev.sh test      install what is missing, build with sanitizers, fuzz briefly,
-#                               run every test, then the pictures and whole-program runs in the
-#                               players' build, then the threaded ones under ThreadSanitizer;
-#                               under CI=true, first check the generated content (see content)
+#   bash Tools/dev.sh test      install what is missing, build with sanitizers, run every test
+#                               (each fuzz target's seeds among them), then the pictures and
+#                               whole-program runs in the players' build, then the threaded ones
+#                               under ThreadSanitizer; under CI=true, first check the generated
+#                               content (see content)
+#   bash Tools/dev.sh fuzz [s]  build the libFuzzer targets (in build/fuzz) and fuzz them for
+#                               about s CPU seconds in all (default 600)
 #   bash Tools/dev.sh content   rerun the content scripts; fail if the committed output changes
 set -euo pipefail
 
@@ -120,16 +123,15 @@ fuzz_one() {
 export -f fuzz_one
 export root
 
-# Runs every fuzz target built in the folder. A budget of CPU seconds
-# (ZOV_FUZZ_BUDGET) is shared out, each target getting 1 to 20 seconds, so the
-# step stays a small part of a test run however many targets there are.
+# Runs every fuzz target built in the folder. A budget of CPU seconds ($2) is shared
+# out, each target getting 1 to 60 seconds.
 run_fuzzers() {
   local targets
   mapfile -t targets < <(find "$1/Tests/Fuzz" -maxdepth 1 -type l -name '*Fuzz' | sort)
   [ ${#targets[@]} -eq 0 ] && return 0
-  local seconds=$((${ZOV_FUZZ_BUDGET:-60} / ${#targets[@]}))
+  local seconds=$(($2 * jobs / ${#targets[@]}))
   [ "$seconds" -lt 1 ] && seconds=1
-  [ "$seconds" -gt 20 ] && seconds=20
+  [ "$seconds" -gt 60 ] && seconds=60
   echo "Fuzzing ${#targets[@]} targets for ${seconds}s each"
   if ! printf '%s\n' "${targets[@]}" | xargs -P "$jobs" -I{} bash -c 'fuzz_one "$1" "$2"' _ {} "$seconds"; then
     echo "A fuzz target found a fault." >&2
@@ -179,8 +181,11 @@ case "${1:-}" in
   test)
     install_missing
     if [ "${CI:-}" = true ]; then stage content check_content; fi
-    # One clang build serves the tests (AddressSanitizer, UndefinedBehaviorSanitizer)
-    # and the fuzz targets, which link libFuzzer over the same objects.
+    # One clang build serves the tests (AddressSanitizer, UndefinedBehaviorSanitizer),
+    # the fuzz targets among them as programs that replay their seeds. Fuzzing is
+    # `dev.sh fuzz`: the second or so each target got in a test run was too short to
+    # find anything, and instrumenting every library for it cost a fifth of their
+    # compile time.
     # A clean CI machine builds everything once: it batches each library's sources
     # and keeps only the line tables that sanitizer reports need. It leaves out the
     # benchmarks, which it never runs; a local test run still builds them. Its libraries
@@ -190,11 +195,11 @@ case "${1:-}" in
       ci_flags=(-DCMAKE_UNITY_BUILD=ON -DCMAKE_UNITY_BUILD_BATCH_SIZE=64 -DCMAKE_CXX_FLAGS_DEBUG=-gline-tables-only -DZOV_BUILD_BENCHMARKS=OFF
         -DZOV_SHARED_LIBS=ON)
     fi
-    stage configure configure_with clang "$root/build/test" -DCMAKE_BUILD_TYPE=Debug -DZOV_SANITIZE=ON -DZOV_FUZZ=ON \
+    stage configure configure_with clang "$root/build/test" -DCMAKE_BUILD_TYPE=Debug -DZOV_SANITIZE=ON -DZOV_FUZZ=OFF \
       "${ci_flags[@]}"
     stage build cmake --build "$root/build/test" -j "$jobs"
     # ThreadSanitizer: only the tests labelled "threads" and the libraries they link.
-    # Its build runs behind the fuzzing and the tests at the lowest priority, on the
+    # Its build runs behind the tests at the lowest priority, on the
     # CPU time they leave idle (the whole-program tests wait on the display and the
     # worker), and is waited for once they are done.
     (
@@ -216,7 +221,6 @@ case "${1:-}" in
     ) >"$root/build/players-build.log" 2>&1 &
     players_build=$!
     trap 'kill_tree "$tsan_build"; kill_tree "$players_build"' EXIT
-    stage fuzz run_fuzzers "$root/build/test"
     export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}
     export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
     # The scripted whole-program runs are checked in the players' build, which also plays
@@ -236,12 +240,19 @@ case "${1:-}" in
     trap - EXIT
     stage tsan-tests with_display ctest --test-dir "$root/build/tsan" -L threads --output-on-failure -j "$jobs"
     ;;
+  fuzz)
+    install_missing
+    configure_with clang "$root/build/fuzz" -DCMAKE_BUILD_TYPE=Debug -DZOV_SANITIZE=ON -DZOV_FUZZ=ON \
+      -DZOV_BUILD_BENCHMARKS=OFF
+    cmake --build "$root/build/fuzz" --target zov_fuzzers -j "$jobs"
+    run_fuzzers "$root/build/fuzz" "${2:-600}"
+    ;;
   content)
     install_missing
     check_content
     ;;
   *)
-    echo "usage: bash Tools/dev.sh play|test|content" >&2
+    echo "usage: bash Tools/dev.sh play|test|fuzz|content" >&2
     exit 2
     ;;
 esac

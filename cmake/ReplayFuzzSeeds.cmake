@@ -9,10 +9,12 @@ if(count EQUAL 0)
 endif()
 file(MAKE_DIRECTORY "${ARTIFACTS}")
 # -runs=0 reads and runs the given folder, then stops before the first mutation; the seed
-# folder is never written to. A seed's own limit is far below the test's.
+# folder is never written to. A seed's own limit is far below the test's. A build without
+# libFuzzer replays with a main of its own, which takes the same arguments.
 execute_process(COMMAND "${PROGRAM}" -runs=0 -timeout=60 -rss_limit_mb=2048 "-artifact_prefix=${ARTIFACTS}/" "${CORPUS}"
   OUTPUT_VARIABLE out ERROR_VARIABLE out RESULT_VARIABLE result)
-if(NOT result EQUAL 0 OR NOT out MATCHES "INITED")
+# libFuzzer says INITED once it has read the folder; the plain replayer counts what it ran.
+if(NOT result EQUAL 0 OR NOT out MATCHES "INITED|Replayed [1-9][0-9]* inputs")
   message(FATAL_ERROR "${PROGRAM}: replaying ${count} seeds failed (${result}):\n${out}")
 endif()
 message(STATUS "${PROGRAM}: ${count} seeds replayed")

@@ -15,7 +15,9 @@
 #                                        files of one folder (with the same back ends) share one
 #                                        program, and each CTest entry runs its own suites through
 #                                        a filter; ALONE, and every thread test, keeps a program of
-#                                        its own.
+#                                        its own. SPLIT case... (ALONE only) gives each named
+#                                        case (a parameter's name) an entry FileStem.case of its
+#                                        own, so long cases run side by side; FileStem runs the rest.
 #   zov_benchmark(FileStem [DEPS lib...])
 #   zov_fuzz(FileStem [DEPS lib...])     libFuzzer target with seeds in corpus/FileStem
 #                                        (all of them one program, zov_fuzz); the CTest
@@ -202,7 +204,10 @@ function(zov_test_filter source out)
 endfunction()
 
 function(zov_test stem)
-  cmake_parse_arguments(ARG "ALONE" "TIMEOUT" "LABELS;DEPS;ENV;BACKEND" ${ARGN})
+  cmake_parse_arguments(ARG "ALONE" "TIMEOUT" "LABELS;DEPS;ENV;BACKEND;SPLIT" ${ARGN})
+  if(ARG_SPLIT AND NOT ARG_ALONE)
+    message(FATAL_ERROR "zov_test(${stem}): SPLIT needs ALONE")
+  endif()
   if(NOT ARG_LABELS)
     message(FATAL_ERROR "zov_test(${stem}) needs LABELS")
   endif()
@@ -219,10 +224,22 @@ function(zov_test stem)
   if(kept OR "smoke" IN_LIST ARG_LABELS)
     set(bothbuilds ON)
   endif()
+  set(entries)
   if(ARG_ALONE OR stem IN_LIST ZOV_THREAD_TESTS)
     set(program ${stem})
     zov_test_program(${program} ${stem}.cpp ${ARG_BACKEND})
     set(command ${program})
+    set(rest)
+    foreach(case IN LISTS ARG_SPLIT)
+      list(APPEND entries ${stem}.${case})
+      list(APPEND rest "*/${case}")
+      add_test(NAME ${stem}.${case} COMMAND ${program} --gtest_filter=*/${case}
+        WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+    endforeach()
+    if(rest)
+      string(JOIN ":" rest ${rest})
+      set(command ${program} --gtest_filter=-${rest})
+    endif()
   else()
     # Fewer, larger programs: linking one per file cost more than running the tests.
     file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR}/Tests ${CMAKE_CURRENT_SOURCE_DIR})
@@ -261,6 +278,7 @@ function(zov_test stem)
   endif()
   target_link_libraries(${program} PRIVATE ${ARG_DEPS})
   add_test(NAME ${stem} COMMAND ${command} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+  list(APPEND entries ${stem})
   if(stem IN_LIST ZOV_THREAD_TESTS)
     list(APPEND ARG_LABELS threads)
     add_dependencies(zov_thread_tests ${stem})
@@ -274,7 +292,7 @@ function(zov_test stem)
   endif()
   set(env ZOV_SOURCE_DIR=${PROJECT_SOURCE_DIR} ZOV_TEST_BINARY_DIR=${CMAKE_CURRENT_BINARY_DIR} ZOV_TEST_NAME=${stem}
     ZOV_HEADLESS=1 ${ZOV_TEST_ENV} ${ARG_ENV})
-  set_tests_properties(${stem} PROPERTIES LABELS "${ARG_LABELS}" TIMEOUT ${ARG_TIMEOUT} ENVIRONMENT "${env}")
+  set_tests_properties(${entries} PROPERTIES LABELS "${ARG_LABELS}" TIMEOUT ${ARG_TIMEOUT} ENVIRONMENT "${env}")
 endfunction()
 
 # Once a folder is read: every case of a shared program must fall under one file's
@@ -328,7 +346,10 @@ endfunction()
 function(zov_fuzz_object_flags target)
   zov_apply_fence(${target})
   zov_apply_flags(${target})
-  target_compile_options(${target} PRIVATE -fsanitize=fuzzer ${ZOV_HARNESS_FLAGS})
+  target_compile_options(${target} PRIVATE ${ZOV_HARNESS_FLAGS})
+  if(ZOV_FUZZ)
+    target_compile_options(${target} PRIVATE -fsanitize=fuzzer)
+  endif()
 endfunction()
 
 # The batches of a unity build: a generated source per batch that includes its targets'
@@ -406,8 +427,13 @@ function(zov_fuzz_program)
   add_executable(zov_fuzz ${CMAKE_CURRENT_BINARY_DIR}/FuzzDispatch.cpp)
   zov_apply_fence(zov_fuzz)
   zov_apply_flags(zov_fuzz)
-  target_compile_options(zov_fuzz PRIVATE -fsanitize=fuzzer)
-  target_link_options(zov_fuzz PRIVATE -fsanitize=fuzzer)
+  if(ZOV_FUZZ)
+    target_compile_options(zov_fuzz PRIVATE -fsanitize=fuzzer)
+    target_link_options(zov_fuzz PRIVATE -fsanitize=fuzzer)
+  else()
+    # Without libFuzzer a main of our own runs each input once: the seed tests only.
+    target_sources(zov_fuzz PRIVATE ${ZOV_CMAKE_DIR}/FuzzReplayMain.cpp)
+  endif()
   if(CMAKE_UNITY_BUILD)
     zov_fuzz_batches(objects)
   else()
