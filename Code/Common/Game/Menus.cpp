@@ -176,19 +176,19 @@ void Menus::PrepareInBackground()
         }
     } finish{*this, preparation};
 
-    const MenuDefinition* menu = MenuDefinition::GetTable().Find("default");
-    if (menu != nullptr && m_components.m_assetHandler != nullptr) {
+    const MenuDefinition& menu = GetDefaultMenuDefinition();
+    if (m_components.m_assetHandler != nullptr) {
         // Missing images stay empty and are not drawn.
         AssetHandler& assets = *m_components.m_assetHandler;
-        if (!menu->m_backgroundBottom.empty()) {
-            m_bottomBackground = assets.GetTexture(const_string_range(std::string_view(menu->m_backgroundBottom.c_str())));
+        if (!menu.m_backgroundBottom.empty()) {
+            m_bottomBackground = assets.GetTexture(const_string_range(std::string_view(menu.m_backgroundBottom.c_str())));
         }
-        if (!menu->m_backgroundBottomSecondary.empty()) {
+        if (!menu.m_backgroundBottomSecondary.empty()) {
             m_bottomSecondaryBackground =
-                assets.GetTexture(const_string_range(std::string_view(menu->m_backgroundBottomSecondary.c_str())));
+                assets.GetTexture(const_string_range(std::string_view(menu.m_backgroundBottomSecondary.c_str())));
         }
     }
-    m_backdropName = menu != nullptr ? menu->m_defaultBackdrop.c_str() : "default";
+    m_backdropName = menu.m_defaultBackdrop.c_str();
     if (SaveSlots* slots = m_components.m_saveSlots) {
         slots->Scan();
         // A campaign in the current slot shows the backdrop of the territory it reached. A
@@ -202,7 +202,7 @@ void Menus::PrepareInBackground()
             m_backdropName = territories.GetAt(static_cast<size_t>(territory)).m_backdrop.c_str();
         }
     }
-    m_backdropScreen = menu != nullptr ? menu->m_backdropScreenIndex : 0;
+    m_backdropScreen = menu.m_backdropScreenIndex;
 }
 
 void Menus::OnEnter()

@@ -1,4 +1,5 @@
 #include "CompoundButton.h"
+#include "DefaultMenuSwitches.h"
 #include "DefinitionLoader.h"
 #include "ExtrasMenu.h"
 #include "FrameTime.h"
@@ -13,7 +14,6 @@
 #include "UserInput.h"
 
 #include <gtest/gtest.h>
-#include <pugixml.hpp>
 
 #include <memory>
 #include <string>
@@ -28,16 +28,7 @@ protected:
     void TearDown() override { MenuDefinition::GetTable().Clear(); }
 
     // The "default" menu definition with these switches.
-    static void LoadMenuValues(const std::string& switches)
-    {
-        pugi::xml_document document;
-        const std::string text =
-            "<MenuDefinitions><MenuDefinition><Name>default</Name>" + switches + "</MenuDefinition></MenuDefinitions>";
-        ASSERT_TRUE(document.load_string(text.c_str()));
-        auto& table = MenuDefinition::GetTable();
-        table.Clear();
-        LoadDefinitionEntries(table, document.document_element(), "menus_test.xml");
-    }
+    static void LoadMenuValues(const std::string& switches) { test::LoadDefaultMenuSwitches(switches); }
 
     test::GameMenuBundle m_bundle{"FrontEndMenusTest", 1920, 1080};
 };
