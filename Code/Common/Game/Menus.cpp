@@ -610,9 +610,7 @@ void Menus::Render(RenderContext& context)
         }
         FillScreen(context, rect, black, kBlendOpaque);
         if (m_backdrop) {
-            m_backdrop->SetViewRect(rect);
             m_backdrop->Render(context);
-            m_backdrop->RenderDepthlessBodies(context);
         }
         if (m_logo.texture) {
             // Premultiplied: the fade scales all four components.
