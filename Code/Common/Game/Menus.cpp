@@ -81,6 +81,12 @@ std::string CreditsMusicName()
     return constants != nullptr ? std::string(constants->m_musicCredits.c_str()) : std::string();
 }
 
+// Group 2 holds the menus' switches; its failure is reported where it happens.
+bool MenuDefinitionsFailed()
+{
+    return LateDefinitionLoads::GetGame().GetStatus(2) == LateDefinitionLoads::Status::Failed;
+}
+
 bool IsEndGame()
 {
     const SettingsHandler* settings = SettingsHandler::GetInstance();
@@ -176,6 +182,11 @@ void Menus::PrepareInBackground()
         }
     } finish{*this, preparation};
 
+    // A failed group 2 is reported already and ends the program. Its switches are not
+    // there, and a throw here would stop the worker before the report is shown.
+    if (MenuDefinitionsFailed()) {
+        return;
+    }
     const MenuDefinition& menu = GetDefaultMenuDefinition();
     if (m_components.m_assetHandler != nullptr) {
         // Missing images stay empty and are not drawn.
@@ -208,11 +219,15 @@ void Menus::PrepareInBackground()
 void Menus::OnEnter()
 {
     SetYieldBySleeping(false);
+    // The program is ending with the load's report: no menu is built without its switches.
+    if (MenuDefinitionsFailed()) {
+        return;
+    }
     m_popupMenu = std::make_shared<PopupMenu>(m_menuComponents.get());
     UpdateLogo();
     // The backdrop's tables are in group 2; a failed load leaves the menus without one.
     if (m_components.m_assetHandler != nullptr && IsDefinitionGroupLoaded(2)) {
-        // The backdrop's bodies (a drifting hulk, a beacon) are characters of their own.
+        // The backdrop takes the menus' own character factory, apart from the game's.
         m_characterFactory =
             std::make_unique<HandledRigidCharacterFactory>(*m_components.m_assetHandler, kBackdropParticleFile);
         m_backdrop = std::make_unique<DynamicBackdrop>(*m_components.m_assetHandler, m_characterFactory.get(), false);

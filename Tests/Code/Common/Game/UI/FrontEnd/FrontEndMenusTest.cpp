@@ -9,6 +9,7 @@
 #include "MainMenu.h"
 #include "MenuDefinition.h"
 #include "PopupQueue.h"
+#include "ReleaseErrorText.h"
 #include "SettingsHandler.h"
 #include "SocialMediaBar.h"
 #include "UserInput.h"
@@ -43,6 +44,21 @@ TEST_F(FrontEndMenusTest, LogoAndColumnStandSideBySideOnWideScreens)
     // A narrow screen keeps the space on the left: 400 - 300 = 100 at most.
     EXPECT_FLOAT_EQ(ComputeSideShift(400.0f, 0.5f, 500.0f, 300.0f), 100.0f);
     EXPECT_FLOAT_EQ(ComputeSideShift(200.0f, 0.5f, 500.0f, 300.0f), 0.0f);
+}
+
+// Content without the "default" entry is a data error wherever a screen reads a switch.
+// The menus used to fall back to values of their own, some unlike the table's built-in
+// ones (the column centred on a wide screen instead of beside the logo).
+TEST_F(FrontEndMenusTest, ContentWithoutTheDefaultSwitchesIsADataErrorNotOtherValues)
+{
+    const fpRect wide(0.0f, 0.0f, 1920.0f, 1080.0f);
+    const std::string missing = "Missing definition 'default' in MenuDefinitions";
+    MenuDefinition::GetTable().Clear();
+    EXPECT_EQ(test::ReleaseErrorText([&] { std::make_shared<MainMenu>(m_bundle.Components()); }), missing);
+    EXPECT_EQ(test::ReleaseErrorText([&] { GetMenuColumnCentreX(wide); }), missing);
+
+    LoadMenuValues("");
+    EXPECT_FLOAT_EQ(GetMenuColumnCentreX(wide), 1440.0f) << "a bare entry keeps the built-in side-by-side layout";
 }
 
 TEST_F(FrontEndMenusTest, ExitButtonFollowsTheSwitchAndTheColumnItsCentre)
