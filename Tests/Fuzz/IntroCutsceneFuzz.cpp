@@ -194,7 +194,6 @@ void DrawBackdrop(Services& services, const DefinitionTable<BackdropDefinition>&
         }
         backdrop.Update(1.0f / 60.0f);
         backdrop.Render(context);
-        backdrop.RenderDepthlessBodies(context);
     }
 }
 

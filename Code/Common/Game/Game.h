@@ -140,9 +140,6 @@ public:
     // The first step of Update: drops a menu that closed itself, then serves the raised
     // requests in their fixed order. A menu request while a menu is open only closes it.
     void ProcessDebugRequests();
-    // The cheat actions raise their menu requests while the space map is closed. Nothing
-    // feeds it input yet.
-    void HandleCheatActions(UserInput& input);
     // The open debug menu, or null. It takes all of the game's input while open.
     DebugListMenu* GetDebugMenu() const { return m_debugMenu.get(); }
 

@@ -25,7 +25,6 @@
 #include "SaveGameEvent.h"
 #include "Simulator.h"
 #include "SystemComponents.h"
-#include "UserInput.h"
 #include "WeaponDefinition.h"
 
 #include <array>
@@ -128,24 +127,6 @@ void Game::RaiseDebugRequest(DebugRequestId id)
 bool Game::IsDebugRequestRaised(DebugRequestId id)
 {
     return DebugRequestFlags()[id]->load();
-}
-
-void Game::HandleCheatActions(UserInput& input)
-{
-    if (m_context->IsSpaceMapOpen()) {
-        return;
-    }
-    const std::pair<const char*, DebugRequestId> cheats[] = {
-        {"cheat_spawnActor", kDebugSpawnActor},
-        {"cheat_set_weapon", kDebugSetWeapon},
-        {"cheat_levels", kDebugLevels},
-        {"cheat_setDifficulty", kDebugSetDifficulty},
-    };
-    for (const auto& [action, request] : cheats) {
-        if (input.WasPressed(action)) {
-            RaiseDebugRequest(request);
-        }
-    }
 }
 
 void Game::ProcessDebugRequests()

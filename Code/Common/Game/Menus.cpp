@@ -81,6 +81,12 @@ std::string CreditsMusicName()
     return constants != nullptr ? std::string(constants->m_musicCredits.c_str()) : std::string();
 }
 
+// Group 2 holds the menus' switches; its failure is reported where it happens.
+bool MenuDefinitionsFailed()
+{
+    return LateDefinitionLoads::GetGame().GetStatus(2) == LateDefinitionLoads::Status::Failed;
+}
+
 bool IsEndGame()
 {
     const SettingsHandler* settings = SettingsHandler::GetInstance();
@@ -176,19 +182,24 @@ void Menus::PrepareInBackground()
         }
     } finish{*this, preparation};
 
-    const MenuDefinition* menu = MenuDefinition::GetTable().Find("default");
-    if (menu != nullptr && m_components.m_assetHandler != nullptr) {
+    // A failed group 2 is reported already and ends the program. Its switches are not
+    // there, and a throw here would stop the worker before the report is shown.
+    if (MenuDefinitionsFailed()) {
+        return;
+    }
+    const MenuDefinition& menu = GetDefaultMenuDefinition();
+    if (m_components.m_assetHandler != nullptr) {
         // Missing images stay empty and are not drawn.
         AssetHandler& assets = *m_components.m_assetHandler;
-        if (!menu->m_backgroundBottom.empty()) {
-            m_bottomBackground = assets.GetTexture(const_string_range(std::string_view(menu->m_backgroundBottom.c_str())));
+        if (!menu.m_backgroundBottom.empty()) {
+            m_bottomBackground = assets.GetTexture(const_string_range(std::string_view(menu.m_backgroundBottom.c_str())));
         }
-        if (!menu->m_backgroundBottomSecondary.empty()) {
+        if (!menu.m_backgroundBottomSecondary.empty()) {
             m_bottomSecondaryBackground =
-                assets.GetTexture(const_string_range(std::string_view(menu->m_backgroundBottomSecondary.c_str())));
+                assets.GetTexture(const_string_range(std::string_view(menu.m_backgroundBottomSecondary.c_str())));
         }
     }
-    m_backdropName = menu != nullptr ? menu->m_defaultBackdrop.c_str() : "default";
+    m_backdropName = menu.m_defaultBackdrop.c_str();
     if (SaveSlots* slots = m_components.m_saveSlots) {
         slots->Scan();
         // A campaign in the current slot shows the backdrop of the territory it reached. A
@@ -202,17 +213,21 @@ void Menus::PrepareInBackground()
             m_backdropName = territories.GetAt(static_cast<size_t>(territory)).m_backdrop.c_str();
         }
     }
-    m_backdropScreen = menu != nullptr ? menu->m_backdropScreenIndex : 0;
+    m_backdropScreen = menu.m_backdropScreenIndex;
 }
 
 void Menus::OnEnter()
 {
     SetYieldBySleeping(false);
+    // The program is ending with the load's report: no menu is built without its switches.
+    if (MenuDefinitionsFailed()) {
+        return;
+    }
     m_popupMenu = std::make_shared<PopupMenu>(m_menuComponents.get());
     UpdateLogo();
     // The backdrop's tables are in group 2; a failed load leaves the menus without one.
     if (m_components.m_assetHandler != nullptr && IsDefinitionGroupLoaded(2)) {
-        // The backdrop's bodies (a drifting hulk, a beacon) are characters of their own.
+        // The backdrop takes the menus' own character factory, apart from the game's.
         m_characterFactory =
             std::make_unique<HandledRigidCharacterFactory>(*m_components.m_assetHandler, kBackdropParticleFile);
         m_backdrop = std::make_unique<DynamicBackdrop>(*m_components.m_assetHandler, m_characterFactory.get(), false);
@@ -610,9 +625,7 @@ void Menus::Render(RenderContext& context)
         }
         FillScreen(context, rect, black, kBlendOpaque);
         if (m_backdrop) {
-            m_backdrop->SetViewRect(rect);
             m_backdrop->Render(context);
-            m_backdrop->RenderDepthlessBodies(context);
         }
         if (m_logo.texture) {
             // Premultiplied: the fade scales all four components.

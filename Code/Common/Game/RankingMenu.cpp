@@ -34,13 +34,6 @@ constexpr const char* kMaxRankingElite = "ach_max_ranking_elite";
 constexpr const char* kEliteDifficulty = "Elite";
 constexpr const char* kRankSprites[] = {"ranking_gold", "ranking_silver", "ranking_bronze"};
 
-const MenuDefinitionValues& MenuValues()
-{
-    static const MenuDefinitionValues defaults;
-    const MenuDefinition* found = MenuDefinition::GetTable().Find("default");
-    return found != nullptr ? *found : defaults;
-}
-
 int32_t Saturate(int64_t value)
 {
     return static_cast<int32_t>(
@@ -211,7 +204,7 @@ void RankingMenu::Update(const FrameTime& frameTime)
 {
     const float dt = frameTime.m_step;
     if (m_hideLogoFlag != nullptr) {
-        *m_hideLogoFlag = !MenuValues().m_logoDuringRankingMenu;
+        *m_hideLogoFlag = !GetDefaultMenuDefinition().m_logoDuringRankingMenu;
     }
     Menu::Update(frameTime);
     if (m_doneDelay > 0.0f) {
@@ -238,7 +231,7 @@ bool RankingMenu::HandleInput(UserInput& input)
     }
     if (m_doneDelay <= 0.0f && input.PeekPressed("menu_accept")) {
         Close();
-    } else if (MenuValues().m_tapOnMissionCompleteToContinue && input.GetPointerState().IsTap()) {
+    } else if (GetDefaultMenuDefinition().m_tapOnMissionCompleteToContinue && input.GetPointerState().IsTap()) {
         Close();
     }
     return Menu::HandleInput(input);

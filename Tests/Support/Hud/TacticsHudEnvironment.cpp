@@ -1,5 +1,6 @@
 #include "TacticsHudEnvironment.h"
 
+#include "DefaultMenuSwitches.h"
 #include "DefinitionLoader.h"
 #include "DefinitionText.h"
 #include "GameWidgets.h"
@@ -17,10 +18,7 @@ TacticsHudEnvironment::TacticsHudEnvironment(const std::string& name, WorldState
 {
     EXPECT_TRUE(InstallPointerConstants());
     RegisterGameWidgets();
-    MenuDefinition::GetTable().Clear();
-    const std::string menus =
-        "<MenuDefinitions><MenuDefinition><Name>default</Name>" + menuSwitches + "</MenuDefinition></MenuDefinitions>";
-    LoadDefinitionText(MenuDefinition::GetTable(), "hud_menus.xml", menus.c_str());
+    LoadDefaultMenuSwitches(menuSwitches);
     m_interface = std::make_unique<UserInterfaceAccess>(nullptr, world);
     m_components = std::make_unique<GameUIComponents>(*m_bundle.Components(), &world, nullptr, m_interface.get());
 }

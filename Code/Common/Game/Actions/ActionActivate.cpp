@@ -46,14 +46,6 @@ constexpr uint32_t kActivateUseMask = 2;
 constexpr float kActivatePromptLift = 80.0f;
 constexpr const char* kActivateRed = "{color 1,0,0,1}";
 
-// The menu's switches; the built-in values where no "default" entry is loaded.
-const MenuDefinitionValues& ActivateMenu()
-{
-    static const MenuDefinitionValues defaults;
-    const MenuDefinition* menu = MenuDefinition::GetTable().Find(std::string_view("default"));
-    return menu != nullptr ? static_cast<const MenuDefinitionValues&>(*menu) : defaults;
-}
-
 bool ActivateIsRoaming(const WorldState* world)
 {
     const GameContext* context = world != nullptr ? world->GetContext() : nullptr;
@@ -150,7 +142,7 @@ bool ActionActivate::CanUse(ActorContext& context)
         return false;
     }
 
-    const MenuDefinitionValues& menu = ActivateMenu();
+    const MenuDefinitionValues& menu = GetDefaultMenuDefinition();
     const bool showVerb = menu.m_actionIndicatorShowVerb;
     const bool roaming = ActivateIsRoaming(&world);
     std::string name;
@@ -250,7 +242,7 @@ std::string ActionActivate::BuildPriceText(ActorContext& context, GameObject& ta
         quest = terms.m_questRequired.c_str();
     }
 
-    const bool showVerb = ActivateMenu().m_actionIndicatorShowVerb;
+    const bool showVerb = GetDefaultMenuDefinition().m_actionIndicatorShowVerb;
     if (!quest.empty() && !campaign.GetQuestState().IsCompleted(quest)) {
         return {};
     }

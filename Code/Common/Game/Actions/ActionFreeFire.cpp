@@ -58,11 +58,6 @@ bool FreeFireIsPlayer(const ActionContext& context)
     return std::strcmp(context.actor->m_faction.c_str(), context.world->GetPlayerFaction().c_str()) == 0;
 }
 
-const MenuDefinition* FreeFireMenu()
-{
-    return MenuDefinition::GetTable().Find(std::string_view("default"));
-}
-
 float FreeFireSetting(const char* key)
 {
     const SettingsHandler* settings = SettingsHandler::TryGet();
@@ -197,8 +192,7 @@ bool ActionFreeFire::CanPointerAim(ActionContext& context) const
     if (HasUnfinishedSequence(context.world->m_sequenceQueue)) {
         return false;
     }
-    const MenuDefinition* menu = FreeFireMenu();
-    if (menu != nullptr && menu->m_alwaysShowAimGizmo) {
+    if (GetDefaultMenuDefinition().m_alwaysShowAimGizmo) {
         return true;
     }
     return m_usingMouseAndKeyboard;
@@ -290,8 +284,7 @@ bool ActionFreeFire::HandleInput(UserInput& input, ActionContext& context)
 
     const PointerState& pointer = input.GetPointerState();
     const fpVector2 p = world.m_tacticsCamera.m_view.ScreenToWorld(pointer.GetPosition());
-    const MenuDefinition* menu = FreeFireMenu();
-    const bool mouseControl = menu == nullptr || menu->m_aimMouseControl;
+    const bool mouseControl = GetDefaultMenuDefinition().m_aimMouseControl;
     // Only a click starts the delay; restarting it here, every update of a pointer aim,
     // would keep it from ever running out.
     if (mouseControl && world.m_actionDelay > 0.0f) {
@@ -309,7 +302,7 @@ bool ActionFreeFire::HandleInput(UserInput& input, ActionContext& context)
         }
         const float radius = kAimHandleRadius * actor.m_aim.m_aimHandleScale;
         const bool hovered = (p - actor.m_aim.m_aimPoint).LengthSquared() < radius * radius;
-        world.m_tacticsCamera.m_aimHandleHovered = hovered && !(menu != nullptr && menu->m_noAimGizmoMouseHover);
+        world.m_tacticsCamera.m_aimHandleHovered = hovered && !GetDefaultMenuDefinition().m_noAimGizmoMouseHover;
         if (pointer.IsTap() && hovered) {
             context.simulator->GetActorSimulator().GetActions().PressCurrentActionButton(actor);
             return true;

@@ -100,8 +100,7 @@ float LootMoneyMultiplier(const Persistent& campaign)
 // Unlocks the hat hunter achievement for a hat that a rare-hat list names.
 void CheckHatAchievement(const std::string& hatName)
 {
-    const MenuDefinition* menu = MenuDefinition::GetTable().Find(std::string_view("default"));
-    if (menu == nullptr || !menu->m_enableAchievements || AchievementTracker::IsUnlocked("ach_hat_hunter")) {
+    if (!GetDefaultMenuDefinition().m_enableAchievements || AchievementTracker::IsUnlocked("ach_hat_hunter")) {
         return;
     }
     const DefinitionTable<RareHatDefinition>& rareHats = RareHatDefinition::GetTable();

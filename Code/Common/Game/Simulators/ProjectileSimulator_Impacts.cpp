@@ -432,7 +432,7 @@ void ProjectileSimulator::KnockOffHat(Projectile& projectile, const fpVector2& p
 void ProjectileSimulator::CountShotAchievements(Projectile& projectile, GameObject& target, bool damaged)
 {
     if (!damaged || !ImpactsIsPlayerFaction(projectile.m_faction) ||
-        !MenuDefinition::GetTable().Get("default").m_enableAchievements) {
+        !GetDefaultMenuDefinition().m_enableAchievements) {
         return;
     }
     const Actor* enemy = target.IsActor() ? static_cast<const Actor*>(&target) : nullptr;

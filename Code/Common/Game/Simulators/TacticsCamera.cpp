@@ -24,14 +24,6 @@ namespace zov {
 
 namespace {
 
-// The menu's camera values; the built-in defaults where no "default" entry is loaded.
-const MenuDefinitionValues& CameraMenu()
-{
-    static const MenuDefinitionValues fallback;
-    const MenuDefinition* menu = MenuDefinition::GetTable().Find(std::string_view("default"));
-    return menu != nullptr ? static_cast<const MenuDefinitionValues&>(*menu) : fallback;
-}
-
 const SettingsHandler* CameraSettings(const char* key)
 {
     const SettingsHandler* settings = SettingsHandler::TryGet();
@@ -89,7 +81,7 @@ TacticsCamera::TacticsCamera(Simulator& simulator, WorldState& world)
     m_debug.bulletTime = DeclareCameraToggle("bulletTime");
     m_debug.disableBulletTime = DeclareCameraToggle("disableBulletTime");
 
-    const float defaultZoom = CameraMenu().m_defaultZoom;
+    const float defaultZoom = GetDefaultMenuDefinition().m_defaultZoom;
     const fpVector2 manual = CameraSettingVector("Camera.MinMaxManualZoom", fpVector2(0.5f, 2.0f));
     const fpVector2 automatic = CameraSettingVector("Camera.MinMaxAutoZoom", fpVector2(0.75f, 1.25f));
     m_minManualZoom = manual.x * defaultZoom;
@@ -186,7 +178,7 @@ bool TacticsCamera::IsBulletTimeActive() const
 void TacticsCamera::HandleInput(UserInput& input)
 {
     TacticsCameraState& camera = m_world.m_tacticsCamera;
-    const MenuDefinitionValues& menu = CameraMenu();
+    const MenuDefinitionValues& menu = GetDefaultMenuDefinition();
     const GameContext* context = m_world.GetContext();
     const bool spaceMapOpen = context != nullptr && context->IsSpaceMapOpen();
     const bool debugZoom = m_debug.zoom->load();

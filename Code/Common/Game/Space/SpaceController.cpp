@@ -63,9 +63,9 @@ bool SpaceController::HandleInput(UserInput& input)
     }
 
     PointerState& pointer = input.GetPointerState();
-    if (SpaceSimulator::Switches().m_spaceMapMouseControl && pointer.IsTap()) {
+    if (GetDefaultMenuDefinition().m_spaceMapMouseControl && pointer.IsTap()) {
         const fpVector2 point = m_world->ScreenToWorld(pointer.GetPosition());
-        if (SpaceSimulator::Switches().m_tapPingEffect) {
+        if (GetDefaultMenuDefinition().m_tapPingEffect) {
             if (ISpaceStatusUI* overlay = m_simulator->GetStatusUI()) {
                 overlay->SpawnEffect(kTapPingEffect, point);
             }

@@ -71,7 +71,7 @@ SpaceSimulator::SpaceSimulator(SystemComponents* components, SpaceWorld* world, 
     m_connections.push_back(GetGameContext().SpaceMapOpened.Connect([this] { OnMapOpened(); }));
     SetStatusUI(statusUI);
 
-    const MenuDefinitionValues& switches = Switches();
+    const MenuDefinitionValues& switches = GetDefaultMenuDefinition();
     m_panController.SetMode(switches.m_cameraResistanceTempOffset ? CameraPanController::kModeDirect
                                                                   : CameraPanController::kModeSmoothed);
     m_panController.SetDecrementPerSecond(switches.m_cameraResistanceDecrementPerSecond);
@@ -87,14 +87,6 @@ SpaceSimulator::~SpaceSimulator()
 {
     // The context's events may outlive the simulator.
     m_connections.clear();
-}
-
-const MenuDefinitionValues& SpaceSimulator::Switches()
-{
-    // Runs without the menus table (tests without content) take the defaults.
-    static const MenuDefinitionValues defaults;
-    const MenuDefinition* definition = MenuDefinition::GetTable().Find("default");
-    return definition != nullptr ? *definition : defaults;
 }
 
 GameContext& SpaceSimulator::GetGameContext() const
@@ -295,7 +287,7 @@ bool SpaceSimulator::CameraInput(UserInput& input)
     if (m_world->m_cameraPan.m_active) {
         return false;
     }
-    const MenuDefinitionValues& switches = Switches();
+    const MenuDefinitionValues& switches = GetDefaultMenuDefinition();
     CameraView& camera = m_world->m_camera;
     if (switches.m_enableZoom) {
         const PointerState& pointer = input.GetPointerState();

@@ -19,7 +19,6 @@ class SpacePathFinder;
 class SpaceWorld;
 class SystemComponents;
 class UserInput;
-struct MenuDefinitionValues;
 struct SpaceMapNode;
 
 // The space map's update logic: moves the ships, runs the camera (the player's panning
@@ -47,9 +46,6 @@ public:
 
     SpaceSimulator(const SpaceSimulator&) = delete;
     SpaceSimulator& operator=(const SpaceSimulator&) = delete;
-
-    // The menus' definition "default"; its defaults where the table has none.
-    static const MenuDefinitionValues& Switches();
 
     void Update(float dt);
     bool HandleInput(UserInput& input);

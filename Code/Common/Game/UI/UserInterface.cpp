@@ -58,7 +58,7 @@ UserInterface::UserInterface(MenuComponents* components, WorldState& world)
     , m_banners(std::make_unique<BannerQueue>(m_gameComponents.get()))
 {
     // Without the fade the HUD shows at once; with it, it fades in from 0.
-    if (!HudSwitches().m_fadeUiWhileFrozen) {
+    if (!GetDefaultMenuDefinition().m_fadeUiWhileFrozen) {
         m_uiAlpha = 1.0f;
     }
     if (GameContext* context = world.GetContext()) {
@@ -257,7 +257,7 @@ bool UserInterface::IsAnyOpen(std::initializer_list<MenuSlot> slots) const
 bool UserInterface::HidesWorld() const
 {
     using enum MenuSlot;
-    return IsAnyOpen({Summary, Loot, Loadout, Inventory, Experience, Buy}) && HudSwitches().m_loadoutInventoryOpaque;
+    return IsAnyOpen({Summary, Loot, Loadout, Inventory, Experience, Buy}) && GetDefaultMenuDefinition().m_loadoutInventoryOpaque;
 }
 
 bool UserInterface::IsLoadingEncounter() const

@@ -41,7 +41,6 @@ class IRenderTarget;
 class TacticsUI;
 class Font;
 class MenuComponents;
-struct MenuDefinitionValues;
 class PauseMenu;
 class TextureHandler;
 class Simulator;
@@ -369,8 +368,6 @@ private:
     // A menu opened from the pause menu has closed: the pause menu comes back.
     void ResumePauseMenu();
     bool IsLoadingEncounter() const;
-    // The menus' definition "default"; its defaults where the table has none.
-    static const MenuDefinitionValues& HudSwitches();
     // The encounter's name in the current language; empty without one.
     static std::string EncounterTitle(const EncounterDefinition* encounter);
     // Makes the widgets that hear program-wide events, on the main thread; see Init.

@@ -18,14 +18,6 @@
 
 namespace zov {
 
-const MenuDefinitionValues& UserInterface::HudSwitches()
-{
-    // Runs without the menus table (tools, tests without content) take the defaults.
-    static const MenuDefinitionValues defaults;
-    const MenuDefinition* definition = MenuDefinition::GetTable().Find("default");
-    return definition != nullptr ? *definition : defaults;
-}
-
 void UserInterface::ClearPrompts()
 {
     if (!m_promptLines.empty()) {
@@ -71,7 +63,7 @@ void UserInterface::UpdateMoneyCounter(float seconds)
 
 void UserInterface::UpdateUiAlpha(float seconds)
 {
-    if (!HudSwitches().m_fadeUiWhileFrozen) {
+    if (!GetDefaultMenuDefinition().m_fadeUiWhileFrozen) {
         return;
     }
     // Out within 0.25 s while the world is blocked, back in as fast once it is not.

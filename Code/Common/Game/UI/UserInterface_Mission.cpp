@@ -114,7 +114,7 @@ void UserInterface::UpdatePanels(const FrameTime& frame)
     }
     if (m_statusPanel) {
         // A horizontal action bar's description pushes the objectives down.
-        if (m_actionsBar != nullptr && !HudSwitches().m_actionsUIVertical) {
+        if (m_actionsBar != nullptr && !GetDefaultMenuDefinition().m_actionsUIVertical) {
             m_statusPanel->SetObjectivesOffset(m_actionsBar->GetDescriptionOffset());
         }
         m_statusPanel->Update(frame);

@@ -73,7 +73,7 @@ void UserInterface::RenderPauseSubScreen(RenderContext& context, MenuSlot drawn)
         return;
     }
     // Under a menu opened from the pause menu only when the menus' definition asks.
-    if (drawn == MenuSlot::Pause || HudSwitches().m_alwaysDrawPauseSubMenu) {
+    if (drawn == MenuSlot::Pause || GetDefaultMenuDefinition().m_alwaysDrawPauseSubMenu) {
         pause->RenderSubScreen(context);
     }
 }

@@ -16,7 +16,7 @@ void UserInterface::BuildTalkAndPrompts()
         m_talk->SetCallbacks(m_talkAnswer, m_talkClose);
     }
     // Platforms without the strip hide it for good.
-    if (!m_buttons && !HudSwitches().m_hideButtonsUI) {
+    if (!m_buttons && !GetDefaultMenuDefinition().m_hideButtonsUI) {
         m_buttons = std::make_shared<ButtonsUI>(m_gameComponents.get());
         if (!m_promptLines.empty()) {
             if (m_promptMode == 4) {

@@ -1,13 +1,11 @@
 #include "DynamicBackdrop.h"
 
 #include "AssetHandler.h"
-#include "BackdropBodyDefinition.h"
 #include "BackdropDefinition.h"
 #include "Camera.h"
 #include "EffectDefinition.h"
 #include "FileHandler.h"
 #include "FrameTime.h"
-#include "HandledRigidCharacterFactory.h"
 #include "ITextureBatch.h"
 #include "LogHandler.h"
 #include "Matrix4.h"
@@ -17,7 +15,6 @@
 #include "ParticleEffect.h"
 #include "ParticleManager.h"
 #include "RenderContext.h"
-#include "RigidCharacter.h"
 #include "ScreenLayout.h"
 #include "SettingsHandler.h"
 #include "Variant.h"
@@ -39,13 +36,6 @@ constexpr float kBackdropFieldOfView = 0.9272952f;
 bool IsZero(const fpVector2& v)
 {
     return v.x == 0.0f && v.y == 0.0f;
-}
-
-void SortFarToNear(std::vector<DynamicBackdrop::Body*>& bodies)
-{
-    std::stable_sort(bodies.begin(), bodies.end(), [](const DynamicBackdrop::Body* a, const DynamicBackdrop::Body* b) {
-        return a->depth > b->depth;
-    });
 }
 
 } // namespace
@@ -120,9 +110,6 @@ void DynamicBackdrop::SetBackdrop(std::string_view name)
     }
     m_layers.clear();
     m_effects.clear();
-    for (auto& [bodyName, body] : m_bodies) {
-        body.active = false;
-    }
 
     m_definition = m_backdrops.FindShared(name);
     if (!m_definition) {
@@ -168,54 +155,6 @@ void DynamicBackdrop::SetBackdrop(std::string_view name)
             m_layers.push_back({std::move(texture), entry.m_tiled, entry.m_blend});
         }
     }
-
-    for (const auto& [bodyName, transform] : definition.m_bodyTransforms) {
-        const auto found = m_bodies.find(bodyName.c_str());
-        if (found == m_bodies.end() || !found->second.character) {
-            continue;
-        }
-        Body& body = found->second;
-        RigidCharacter& character = *body.character;
-        character.position = fpVector3(transform.m_pos.x, transform.m_pos.y, transform.m_depth);
-        character.scale = transform.m_scale;
-        character.angle = transform.m_rotation;
-        body.depth = transform.m_depth;
-        body.active = true;
-    }
-}
-
-void DynamicBackdrop::CreateBodies()
-{
-    if (m_characters == nullptr) {
-        return;
-    }
-    const DefinitionTable<BackdropBodyDefinition>& table = BackdropBodyDefinition::GetTable();
-    for (size_t i = 0; i < table.GetCount(); ++i) {
-        const BackdropBodyDefinition& definition = table.GetAt(i);
-        std::shared_ptr<RigidCharacter> character = m_characters->Create(InternString(definition.m_assetName));
-        if (!character) {
-            LogMissingOnce("character", definition.m_assetName);
-            continue;
-        }
-        AnimationPlayRequest idle;
-        idle.name = "Idle";
-        idle.mode = AnimationPlayMode::Loop;
-        idle.speed = definition.m_timeScale;
-        character->player.Play(idle);
-        const BackdropTransform& placed = definition.m_outTransform;
-        character->position = fpVector3(placed.m_pos.x, placed.m_pos.y, placed.m_depth);
-        character->scale = placed.m_scale;
-        character->angle = placed.m_rotation;
-        Body& body = m_bodies[definition.GetName().c_str()];
-        body = Body{std::move(character), definition.m_depthless, false, placed.m_depth};
-    }
-    m_depthBodies.clear();
-    m_depthlessBodies.clear();
-    for (auto& [name, body] : m_bodies) {
-        (body.depthless ? m_depthlessBodies : m_depthBodies).push_back(&body);
-    }
-    SortFarToNear(m_depthBodies);
-    SortFarToNear(m_depthlessBodies);
 }
 
 void DynamicBackdrop::Update(const FrameTime& time)
@@ -278,15 +217,6 @@ void DynamicBackdrop::DrawLayer(RenderContext& context, const Layer& layer)
                      fpVector2(w / 2.0f, h / 2.0f), 0.0f, m_depth, fpVector2(s, s), 0);
 }
 
-void DynamicBackdrop::DrawBodies(RenderContext& context, const std::vector<Body*>& bodies)
-{
-    for (const Body* body : bodies) {
-        if (body->active) {
-            body->character->Draw(*context.quads);
-        }
-    }
-}
-
 void DynamicBackdrop::Render(RenderContext& context)
 {
     if (context.quads == nullptr) {
@@ -326,7 +256,6 @@ void DynamicBackdrop::Render(RenderContext& context)
 
     if (!m_disabled) {
         quads.Begin(kBlendAlpha, nullptr, model);
-        DrawBodies(context, m_depthBodies);
         for (const PlacedEffect& placed : m_effects) {
             placed.effect->Draw(quads);
         }
@@ -336,16 +265,6 @@ void DynamicBackdrop::Render(RenderContext& context)
     Camera screen;
     screen.SetScreenOrtho(Matrix4::Identity(), layout, true, -1024.0f, 1024.0f);
     quads.SetCamera(screen);
-}
-
-void DynamicBackdrop::RenderDepthlessBodies(RenderContext& context)
-{
-    if (m_disabled || context.quads == nullptr) {
-        return;
-    }
-    context.quads->Begin(kBlendAlpha, nullptr, Matrix4::Identity());
-    DrawBodies(context, m_depthlessBodies);
-    context.quads->Flush();
 }
 
 void DeleteDynamicBackdrop(std::unique_ptr<DynamicBackdrop>& backdrop)

@@ -4,10 +4,8 @@
 #include "DefinitionTable.h"
 #include "QuadPlacement.h"
 #include "Texture.h"
-#include "fpRect.h"
 #include "fpVector2.h"
 
-#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -21,7 +19,6 @@ class BackdropDefinition;
 class HandledRigidCharacterFactory;
 class ParticleEffect;
 class ParticleManager;
-class RigidCharacter;
 class Variant;
 struct FrameTime;
 struct RenderContext;
@@ -53,15 +50,6 @@ public:
         fpVector2 offset;
     };
 
-    // A rigid character of a backdrop body; active while the current backdrop places it.
-    struct Body
-    {
-        std::shared_ptr<RigidCharacter> character;
-        bool depthless = false;
-        bool active = false;
-        float depth = 0.0f;
-    };
-
     // alwaysOn ignores the setting and keeps the dynamic layers on.
     DynamicBackdrop(AssetHandler& assets, HandledRigidCharacterFactory* characters, bool alwaysOn);
     // Backdrop names are looked up in that table instead of the program's (fuzzing); it
@@ -76,23 +64,15 @@ public:
     // Switches to the named backdrop; the current name changes nothing, an unknown one
     // leaves the backdrop empty.
     void SetBackdrop(std::string_view name);
-    // Only culls bodies.
-    void SetViewRect(const fpRect& rect) { m_viewRect = rect; }
     // Places and advances the effects over the last layer drawn.
     void Update(const FrameTime& time);
     void Update(float dt);
-    // Layers or the static image, then the depth bodies and the effects. Leaves the
-    // batch with the screen's orthographic camera.
+    // Layers or the static image, then the effects. Leaves the batch with the screen's
+    // orthographic camera.
     void Render(RenderContext& context);
-    // The depthless bodies over whatever was drawn after Render.
-    void RenderDepthlessBodies(RenderContext& context);
-
-    // One body per backdrop body definition, playing "Idle", sorted far to near. No
-    // user calls it yet: without it there are no bodies.
-    void CreateBodies();
 
     bool IsDisabled() const { return m_disabled; }
-    // What makes the bodies; null when the user gave none.
+    // The character factory the user gave, or null; the backdrop makes no characters.
     HandledRigidCharacterFactory* GetCharacterFactory() const { return m_characters; }
     float GetDepth() const { return m_depth; }
     const std::vector<Layer>& GetLayers() const { return m_layers; }
@@ -107,7 +87,6 @@ private:
     // The texture, or an empty handle logged once by its name.
     Texture LoadTexture(const std::string& name);
     void DrawLayer(RenderContext& context, const Layer& layer);
-    void DrawBodies(RenderContext& context, const std::vector<Body*>& bodies);
     void LogMissingOnce(const char* kind, const std::string& name);
 
     AssetHandler& m_assets;
@@ -118,11 +97,7 @@ private:
     std::shared_ptr<const BackdropDefinition> m_definition;
     std::shared_ptr<ParticleManager> m_particles;
     std::vector<PlacedEffect> m_effects;
-    std::map<std::string, Body> m_bodies;
-    std::vector<Body*> m_depthBodies;
-    std::vector<Body*> m_depthlessBodies;
     std::vector<ConnectionTagPtr> m_connections;
-    fpRect m_viewRect;
     fpVector2 m_coverScale{0.0f, 0.0f};
     fpVector2 m_layerSize{0.0f, 0.0f};
     // The tiles of a tiled layer, handed to the batch as one run; kept for its storage.

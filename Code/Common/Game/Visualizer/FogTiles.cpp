@@ -3,6 +3,7 @@
 #include "PhysicalTexture.h"
 #include "TileMap.h"
 #include "TileMapLayer.h"
+#include "TileSize.h"
 
 #include <algorithm>
 #include <cmath>
@@ -42,10 +43,12 @@ TileRange GetVisibleTileRange(const fpRect& view, const TileMapLayer& layer, con
     const double my = mx * view.h / view.w;
     const double ex = static_cast<double>(layer.m_offset.x) + mapPosition.x;
     const double ey = static_cast<double>(layer.m_offset.y) + mapPosition.y;
-    int32_t x0 = FogCellBound(std::floor((view.x - mx - ex) / 120.0)) - border;
-    int32_t y0 = FogCellBound(std::floor((view.y - my - ey) / 60.0)) - border;
-    int32_t x1 = FogCellBound(std::floor((view.x + view.w + mx - ex) / 120.0 + 1.0)) + border;
-    int32_t y1 = FogCellBound(std::floor((view.y + view.h + my - ey) / 60.0 + 1.0)) + border;
+    const double tileWidth = kTileWidth;
+    const double tileHeight = kTileHeight;
+    int32_t x0 = FogCellBound(std::floor((view.x - mx - ex) / tileWidth)) - border;
+    int32_t y0 = FogCellBound(std::floor((view.y - my - ey) / tileHeight)) - border;
+    int32_t x1 = FogCellBound(std::floor((view.x + view.w + mx - ex) / tileWidth + 1.0)) + border;
+    int32_t y1 = FogCellBound(std::floor((view.y + view.h + my - ey) / tileHeight + 1.0)) + border;
     if (clamp) {
         x0 = std::clamp(x0, 0, std::max(0, layer.m_width));
         x1 = std::clamp(x1, 0, std::max(0, layer.m_width));
@@ -84,8 +87,8 @@ int32_t ComputeFogPieces(const TileMapLayer& layer, int32_t i, int32_t j, const 
         half = true;
     }
 
-    const fpVector2 p0((i - 0.25f) * 120.0f + origin.x, (j - 0.5f) * 60.0f + origin.y);
-    const fpVector2 p1((i + 1.25f) * 120.0f + origin.x, (j + 1.5f) * 60.0f + origin.y);
+    const fpVector2 p0((i - 0.25f) * kTileWidth + origin.x, (j - 0.5f) * kTileHeight + origin.y);
+    const fpVector2 p1((i + 1.25f) * kTileWidth + origin.x, (j + 1.5f) * kTileHeight + origin.y);
 
     const bool upLeft = revealed(F(i - 1, j - 1)) || (revealed(F(i, j - 2)) && FogShape(F(i, j - 1)) == 7);
     const bool upRight = revealed(F(i + 1, j - 1)) || (revealed(F(i, j - 2)) && FogShape(F(i, j - 1)) == 3);
@@ -106,10 +109,10 @@ int32_t ComputeFogPieces(const TileMapLayer& layer, int32_t i, int32_t j, const 
     if (half) {
         int32_t count = 0;
         if (!leftOpen) {
-            out[count++] = {kBlackHalfSoft, p0, fpVector2((i + 0.75f) * 120.0f + origin.x, p1.y)};
+            out[count++] = {kBlackHalfSoft, p0, fpVector2((i + 0.75f) * kTileWidth + origin.x, p1.y)};
         }
         if (!rightOpen) {
-            out[count++] = {kBlackHalfSoft, fpVector2((i + 0.25f) * 120.0f + origin.x, p0.y), p1};
+            out[count++] = {kBlackHalfSoft, fpVector2((i + 0.25f) * kTileWidth + origin.x, p0.y), p1};
         }
         return count;
     }

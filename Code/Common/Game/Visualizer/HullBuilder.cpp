@@ -10,6 +10,7 @@
 #include "TextureHandler.h"
 #include "TileMap.h"
 #include "TileMapLayer.h"
+#include "TileSize.h"
 #include "Tileset.h"
 
 #include <algorithm>
@@ -27,7 +28,7 @@ constexpr float kAngleEpsilon = 1e-5f;
 constexpr float kBorderOverlap = 55.0f;
 constexpr float kRunOverhang = 30.0f;
 // Edges this short or shorter are a one-tile step, not a corner.
-constexpr float kStepLength = 60.0f;
+constexpr float kStepLength = kTileHeight;
 
 float Dot(const fpVector2& a, const fpVector2& b) { return a.x * b.x + a.y * b.y; }
 bool NearlyEqual(float a, float b) { return std::fabs(a - b) < kAngleEpsilon; }
@@ -275,11 +276,11 @@ std::vector<fpVector2> SurfaceLine(const Polygon& polygon, const std::vector<int
         const int32_t kp = kinds[k - 1], kc = kinds[k];
         const fpVector2 e1 = a - b, e2 = c - b;
         const float l1 = e1.Length();
-        if (kp == kCornerNone && !(kc == kCornerStep && l1 <= 120.0f)) {
+        if (kp == kCornerNone && !(kc == kCornerStep && l1 <= kTileWidth)) {
             line.push_back(a - off * nk);
         }
         if (kc == kCornerNone) {
-            if (!(kp == kCornerStep && l1 <= 120.0f)) {
+            if (!(kp == kCornerStep && l1 <= kTileWidth)) {
                 line.push_back(b - off * nk);
             }
             continue;
@@ -416,8 +417,8 @@ bool BuildHull(const TileMap& map, HullGeometry& geometry, TextureHandler& textu
     TileOutlineGrid grid;
     grid.m_width = width;
     grid.m_height = height;
-    grid.m_cellWidth = 120.0f;
-    grid.m_cellHeight = 60.0f;
+    grid.m_cellWidth = kTileWidth;
+    grid.m_cellHeight = kTileHeight;
     grid.m_cells.resize(uvGrid.size());
     const Tileset* tileset = layer.m_tileset.get();
     for (int32_t i = 0; i < height; ++i) {

@@ -8,6 +8,7 @@
 #include "TextureHandler.h"
 #include "TileMap.h"
 #include "TileMapLayer.h"
+#include "TileSize.h"
 
 #include <algorithm>
 #include <cmath>
@@ -87,8 +88,9 @@ std::string NearestEnvironment(const TileMap& map, const fpVector2& p)
         if (room.m_environmentName == "default") {
             continue;
         }
-        const fpRect rect(120.0f * static_cast<float>(room.m_rect.x), 60.0f * static_cast<float>(room.m_rect.y),
-                          120.0f * static_cast<float>(room.m_rect.w), 60.0f * static_cast<float>(room.m_rect.h));
+        const fpVector2 corner = TileCorner(iVector2(room.m_rect.x, room.m_rect.y));
+        const fpRect rect(corner.x, corner.y, kTileWidth * static_cast<float>(room.m_rect.w),
+                          kTileHeight * static_cast<float>(room.m_rect.h));
         const float distance = DistanceToRect(p, rect);
         if (distance < best) {
             best = distance;
@@ -357,8 +359,9 @@ void DecorateHull(const TileMap& map, const std::vector<Polygon>& surfaceLines, 
     // opens to, near it.
     const iVector2 exit = map.m_originTile == iVector2(-1, -1) ? iVector2(0, 0) : map.m_originTile;
     const float side = 2 * exit.x > layer.m_width ? 1.0f : -1.0f;
-    const float exitX = 120.0f * static_cast<float>(exit.x) + 60.0f + 60.0f * side;
-    const float exitY = 60.0f * static_cast<float>(exit.y) + 30.0f - 120.0f;
+    const fpVector2 exitCentre = TileCentre(exit);
+    const float exitX = exitCentre.x + kTileWidth / 2.0f * side;
+    const float exitY = exitCentre.y - 2.0f * kTileHeight;
 
     std::unordered_map<const HullDecalDefinition*, int32_t> placed;
     std::vector<const HullDecalDefinition*> definitions;
@@ -378,7 +381,8 @@ void DecorateHull(const TileMap& map, const std::vector<Polygon>& surfaceLines, 
         while (w < slots.size()) {
             const HullDecalSlot slot = slots[w];
             const fpVector2 mid = (slot.start + slot.end) / 2.0f;
-            const int32_t tx = static_cast<int32_t>(mid.x / 120.0f), ty = static_cast<int32_t>(mid.y / 60.0f);
+            // Truncated toward zero, not floored: a point left of or above the map reads row or column 0's side.
+            const int32_t tx = static_cast<int32_t>(mid.x / kTileWidth), ty = static_cast<int32_t>(mid.y / kTileHeight);
             fpVector2 uv{tx < 0 ? 0.0f : 1.0f, ty < 0 ? 0.0f : 1.0f};
             if (tx >= 0 && ty >= 0 && tx < layer.m_width && ty < layer.m_height) {
                 const size_t cell = static_cast<size_t>(ty) * static_cast<size_t>(layer.m_width) + static_cast<size_t>(tx);
@@ -387,7 +391,7 @@ void DecorateHull(const TileMap& map, const std::vector<Polygon>& surfaceLines, 
                 }
             }
             if (std::fabs(slot.facing.y) < 0.01f && std::fabs(slot.facing.x - side) < 0.01f &&
-                std::fabs(mid.x - exitX) <= 120.0f && std::fabs(mid.y - exitY) <= 720.0f) {
+                std::fabs(mid.x - exitX) <= kTileWidth && std::fabs(mid.y - exitY) <= 720.0f) {
                 ++w;
                 continue;
             }

@@ -4,6 +4,7 @@
 #include "Texture.h"
 #include "TileMap.h"
 #include "TileMapLayer.h"
+#include "TileSize.h"
 
 namespace zov {
 
@@ -94,9 +95,9 @@ int32_t ComputeFringePlacements(const TileMapLayer& layer, int32_t j, int32_t i,
     const bool openLeft = j >= 1 && (!FringeFilled(F(j - 1, i)) || SlopeHigh31(F(j - 1, i), false));
     const bool openRight = j < layer.m_width - 1 && (!FringeFilled(F(j + 1, i)) || SlopeHigh31(F(j + 1, i), true));
 
-    const float x = 120.0f * j;
-    const float y = 60.0f * i;
-    const fpVector2 centre(x + 60.0f, y + 30.0f);
+    const float x = kTileWidth * j;
+    const float y = kTileHeight * i;
+    const fpVector2 centre(x + kTileWidth / 2.0f, y + kTileHeight / 2.0f);
     constexpr float kThird = 0.33333334f;
     constexpr float kTwoThirds = 0.6666667f;
     int32_t count = 0;
@@ -158,7 +159,7 @@ int32_t ComputeFringePlacements(const TileMapLayer& layer, int32_t j, int32_t i,
             const bool l = CeilingContinuesLeft(layer, j, i);
             const bool r = CeilingContinuesRight(layer, j, i);
             out[count++] = {l && r ? L::kCeiling : (l || r ? L::kCeilingEnd : L::kCeilingDoubleEnd),
-                            {0.5f, kTwoThirds}, {centre.x, y + 60.0f}, {l && !r ? -1.0f : 1.0f, 1.0f}};
+                            {0.5f, kTwoThirds}, {centre.x, y + kTileHeight}, {l && !r ? -1.0f : 1.0f, 1.0f}};
         }
     }
 
@@ -178,7 +179,7 @@ int32_t ComputeFringePlacements(const TileMapLayer& layer, int32_t j, int32_t i,
         const bool u = wallRunsOn(up, F(j + 1, i - 1), true);
         const bool d = wallRunsOn(down, F(j + 1, i + 1), true);
         out[count++] = {PickEnds(u, d, L::kWall, L::kWallEndBottom, L::kWallEndTop, L::kWallDoubleEnd),
-                        {kThird, 0.5f}, {x + 120.0f, centre.y}, {-1, 1}};
+                        {kThird, 0.5f}, {x + kTileWidth, centre.y}, {-1, 1}};
     }
     return count;
 }

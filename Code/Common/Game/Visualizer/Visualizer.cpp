@@ -243,7 +243,6 @@ void Visualizer::Update(const FrameTime& frame)
                         view.w * (1.0f + 2.0f * kCullGrowth), view.h * (1.0f + 2.0f * kCullGrowth));
     UpdateDebugMask();
     if (m_backdrop) {
-        m_backdrop->SetViewRect(view);
         m_backdrop->Update(frame);
     }
     const bool talking = CurrentSequence<SequenceConversation>(m_world.m_sequenceQueue) != nullptr;

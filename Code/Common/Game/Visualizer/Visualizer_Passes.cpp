@@ -177,7 +177,6 @@ void Visualizer::Render(RenderContext& context)
     const ScopedThreadRandom ownRandom(m_random);
     const fpRect view = m_cameraView.m_visibleRect;
     if (m_backdrop) {
-        m_backdrop->SetViewRect(view);
         m_backdrop->Render(context);
     }
     // The streaks use the camera the quad batch has when the frame starts.
@@ -194,9 +193,6 @@ void Visualizer::Render(RenderContext& context)
     if (m_lightOverlayBatch && context.quads != nullptr && view.w > 0.0f && view.h > 0.0f) {
         SetUpWorldCamera(context);
         SetUpWorldEffects();
-        if (m_backdrop) {
-            m_backdrop->RenderDepthlessBodies(context);
-        }
         RenderBackDecals(context);
         RenderWorld(context);
         RenderProjectilePaths(context);

@@ -3,9 +3,8 @@
 #include "ActorDefinition.h"
 #include "GameObjectDefinition.h"
 #include "PropertyMap.h"
+#include "TileSize.h"
 
-#include <cmath>
-#include <limits>
 
 namespace zov {
 
@@ -15,20 +14,6 @@ void SetKind(PatchEntityFootprint& out, const int32_t (&kind)[2])
 {
     out.m_kind[0] = kind[0];
     out.m_kind[1] = kind[1];
-}
-
-// Positions come from level files: a tile past the int range saturates and a position
-// that is not a number lands on tile 0 instead of an undefined conversion.
-int32_t FloorToInt(float value)
-{
-    const float floored = std::floor(value);
-    if (!(floored >= -2147483648.0f)) {
-        return std::isnan(floored) ? 0 : std::numeric_limits<int32_t>::min();
-    }
-    if (floored >= 2147483648.0f) {
-        return std::numeric_limits<int32_t>::max();
-    }
-    return static_cast<int32_t>(floored);
 }
 
 } // namespace
@@ -43,7 +28,7 @@ void ComputeEntityFootprint(std::string_view name, const PropertyMap* properties
     }
     out.m_definition = definition;
     if (!definition) {
-        out.m_tile = {FloorToInt(position.x / 120.0f), FloorToInt(position.y / 60.0f)};
+        out.m_tile = TileAt(position);
         out.m_anchor = {0.5f, 0.5f};
         if (name == "oil_patch_wide") {
             // The wide patch is placed as the plain one; its own entry only marks the size.
@@ -74,8 +59,8 @@ void ComputeEntityFootprint(std::string_view name, const PropertyMap* properties
     out.m_removeFlying = definition->m_removeFlying;
     out.m_removeBlocked = definition->m_removeBlocked;
     out.m_removeUnattached = definition->m_removeUnattached;
-    out.m_tile = {FloorToInt((0.5f - out.m_anchor.x + position.x) / 120.0f),
-                  FloorToInt((0.5f - out.m_anchor.y + position.y) / 60.0f)};
+    out.m_tile = {TileFloorDiv(0.5f - out.m_anchor.x + position.x, kTileWidth),
+                  TileFloorDiv(0.5f - out.m_anchor.y + position.y, kTileHeight)};
     if (properties) {
         out.m_forceSpawn = properties->GetBool("ForceSpawn", false);
     }

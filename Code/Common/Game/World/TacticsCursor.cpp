@@ -76,12 +76,6 @@ bool CursorMouseControlEnabled()
     return settings->GetBool("TacticsCursor.MouseControl");
 }
 
-bool CursorTapToConfirmMove()
-{
-    const MenuDefinition* menu = MenuDefinition::GetTable().Find("default");
-    return menu != nullptr && menu->m_tapToConfirmMove;
-}
-
 } // namespace
 
 TacticsCursor::TacticsCursor(WorldState* world) : m_world(world) {}
@@ -194,7 +188,7 @@ void TacticsCursor::HandlePointer(UserInput& input)
     if (m_pointerDriven == 0 || !moved) {
         return;
     }
-    if (CursorTapToConfirmMove() && !pointer.IsDown() && !pointer.IsTap()) {
+    if (GetDefaultMenuDefinition().m_tapToConfirmMove && !pointer.IsDown() && !pointer.IsTap()) {
         return;
     }
     m_position = m_world->m_tacticsCamera.m_view.ScreenToWorld(pointer.GetPosition());

@@ -69,7 +69,7 @@ AbilityMenu::AbilityMenu(MenuComponents* components, GameContext* context, const
     }
     m_list = FindChild<AbilityMenuScrollArea>(kListName);
     BuildButtons(FindCrew());
-    const MenuDefinitionValues& values = CrewMenuValues();
+    const MenuDefinitionValues& values = GetDefaultMenuDefinition();
     if (!values.m_backgroundBottom.empty() && components != nullptr && components->m_assetHandler != nullptr) {
         m_bottomBackground = components->m_assetHandler->GetTexture(
             const_string_range(std::string_view(values.m_backgroundBottom.c_str())));
@@ -111,7 +111,7 @@ void AbilityMenu::BuildButtons(const CrewMember* crew)
         return;
     }
     const fpRect list = m_list->GetAbsoluteRect();
-    const bool delayedPress = CrewMenuValues().m_lateScrollButtonsActive;
+    const bool delayedPress = GetDefaultMenuDefinition().m_lateScrollButtonsActive;
     float y = 0.0f;
     AbilityButton* last = nullptr;
     for (const PersonaLevelCategory& category : persona->m_levelCategories) {

@@ -52,7 +52,7 @@ AbilityMenuTop::AbilityMenuTop(MenuComponents* components)
 {
     m_iconPanel = FindChild("panel_icon").get();
     m_portraitPanel = FindChild("panel_portrait").get();
-    const MenuDefinitionValues& values = CrewMenuValues();
+    const MenuDefinitionValues& values = GetDefaultMenuDefinition();
     if (!values.m_backgroundTop.empty()) {
         m_background = LoadTexture(values.m_backgroundTop.c_str());
     }

@@ -53,16 +53,9 @@ const PerkDefinition* FindMenuPerk(std::string_view name)
     return perk;
 }
 
-const MenuDefinitionValues& CrewMenuValues()
-{
-    static const MenuDefinitionValues defaults;
-    const MenuDefinition* found = MenuDefinition::GetTable().Find("default");
-    return found != nullptr ? *found : defaults;
-}
-
 void DrawMenuTexture(RenderContext& context, const Texture& texture, const fpRect& area, uint32_t colour)
 {
-    DrawMenuTexture(context, texture, area, colour, CrewMenuValues().m_uiTextureScale[0]);
+    DrawMenuTexture(context, texture, area, colour, GetDefaultMenuDefinition().m_uiTextureScale[0]);
 }
 
 void DrawMenuTexture(RenderContext& context, const Texture& texture, const fpRect& area, uint32_t colour, float scale)

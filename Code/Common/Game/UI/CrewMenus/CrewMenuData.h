@@ -9,7 +9,6 @@ namespace zov {
 
 class PerkDefinition;
 class PersonaDefinition;
-struct MenuDefinitionValues;
 struct RenderContext;
 struct Texture;
 
@@ -20,10 +19,6 @@ struct Texture;
 // an empty card or row; it is logged once per name for the program's life.
 const PersonaDefinition* FindMenuPersona(std::string_view name);
 const PerkDefinition* FindMenuPerk(std::string_view name);
-
-// The menus' switches: the "default" menu definition, or the built-in values before
-// the table has loaded.
-const MenuDefinitionValues& CrewMenuValues();
 
 // Draws texture centred on area at its size times scale (by default the menus' UI
 // texture scale), pixel-snapped, in colour, into the open alpha batch.

@@ -181,7 +181,7 @@ void InventoryMenu::Refresh()
     }
 
     const std::shared_ptr<SpriteManager> sprites = GetComponents()->m_assetHandler->GetSpriteSet(kSpriteSet);
-    const bool delayedPress = GetFrontEndMenuValues().m_lateScrollButtonsActive;
+    const bool delayedPress = GetDefaultMenuDefinition().m_lateScrollButtonsActive;
     for (int32_t i = 0; i < cellCount; ++i) {
         const int32_t id = i < n ? entries[static_cast<size_t>(i)].m_id : -1;
         if (id == 0) {

@@ -65,7 +65,7 @@ std::shared_ptr<InventoryMenu> OpenInventoryMenu(MenuComponents* components, Gam
 {
     Persistent& campaign = context->GetCampaign();
     Inventory& inventory = campaign.GetInventory();
-    const MenuDefinitionValues& menus = GetFrontEndMenuValues();
+    const MenuDefinitionValues& menus = GetDefaultMenuDefinition();
 
     std::string crewName;
     std::shared_ptr<ActorDefinition> member;

@@ -283,7 +283,7 @@ void LoadoutButton::Render(RenderContext& context)
     }
     if (m_texture.texture) {
         const fpRect& own = GetAbsoluteRect();
-        float scale = own.h < kSmallButtonHeight ? GetFrontEndMenuValues().m_uiTextureScale[0] : 1.0f;
+        float scale = own.h < kSmallButtonHeight ? GetDefaultMenuDefinition().m_uiTextureScale[0] : 1.0f;
         if (m_fitTexture && m_textureSize.x > 0.0f && m_textureSize.y > 0.0f) {
             scale = std::min({1.0f, kFitShare * own.w / m_textureSize.x, kFitShare * own.h / m_textureSize.y});
         }

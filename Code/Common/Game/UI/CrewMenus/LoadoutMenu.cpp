@@ -92,7 +92,7 @@ LoadoutMenu::LoadoutMenu(MenuComponents* components, GameContext* context, int32
                 "menu_sell", "inventory_remove", [this] { RemoveFromSlot(); }, 0),
             IndicatorBarEntry(
                 "menu_info", "loadout_done", [this] { Confirm(); }, 0));
-        const float padding = GetFrontEndMenuValues().m_indicatorBarDynamicButtonsPadding;
+        const float padding = GetDefaultMenuDefinition().m_indicatorBarDynamicButtonsPadding;
         if (padding > 0.0f) {
             m_indicatorBar->SetLabelPadding(std::min(padding, kMaxLabelPadding));
         }

@@ -300,7 +300,7 @@ void LoadoutMenu::Confirm()
         warning = Text("popup_confirm_loadout_missing_prefix") + warning;
     }
     std::string text = Text("popup_confirm_loadout_text");
-    if (!warning.empty() && GetFrontEndMenuValues().m_loadoutConfirmTextSeparated) {
+    if (!warning.empty() && GetDefaultMenuDefinition().m_loadoutConfirmTextSeparated) {
         text += "\n";
     }
     text += warning;

@@ -41,7 +41,7 @@ LoadoutRow::LoadoutRow(MenuComponents* components, MenuItem* parent, const fpVec
         for (const auto& button : m_buttons) {
             button->SetFactory(factory);
         }
-        m_buttons[0]->SetNewMarkerOffset(GetFrontEndMenuValues().m_loadoutCrewNewIconOffset);
+        m_buttons[0]->SetNewMarkerOffset(GetDefaultMenuDefinition().m_loadoutCrewNewIconOffset);
         return;
     }
     // Art without the five slots: plain buttons spread along the row.

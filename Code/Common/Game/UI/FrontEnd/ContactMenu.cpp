@@ -33,7 +33,7 @@ ContactMenu::ContactMenu(MenuComponents* components)
         cancel.pressSound = std::string();
         m_indicatorBar->SetEntry(cancel);
     }
-    const MenuDefinitionValues& values = GetFrontEndMenuValues();
+    const MenuDefinitionValues& values = GetDefaultMenuDefinition();
     const std::pair<const char*, std::string> buttons[] = {
         {"button_microblog", values.m_urlMicroblog.c_str()}, {"button_video", values.m_urlVideo.c_str()},
         {"button_community", values.m_urlCommunity.c_str()}, {"button_website", values.m_urlWebsite.c_str()},

@@ -59,7 +59,7 @@ CreditsMenu::CreditsMenu(MenuComponents* components, bool* hideLogoFlag)
     // The first row starts just below the screen.
     m_scrollY = -m_text.GetArea().h;
     m_speed = kSpeed;
-    const std::string skipAction = GetFrontEndMenuValues().m_skipAction.c_str();
+    const std::string skipAction = GetDefaultMenuDefinition().m_skipAction.c_str();
     m_skipIndicator =
         std::make_unique<Indicator>(components, skipAction, LocalizationHandler::GetTextOrKey("skip"), 1, 0);
     LoadCredits();
@@ -164,7 +164,7 @@ bool CreditsMenu::HandleInput(UserInput& input)
             m_skipPromptTime = kSkipPromptSeconds;
         }
     } else {
-        bool skip = input.WasPressed(GetFrontEndMenuValues().m_skipAction.c_str());
+        bool skip = input.WasPressed(GetDefaultMenuDefinition().m_skipAction.c_str());
         if (!skip && m_skipIndicator && pointer.IsTap()) {
             skip = Inside(m_skipIndicator->GetBoundsWithFrame(), pointer.GetPosition());
         }

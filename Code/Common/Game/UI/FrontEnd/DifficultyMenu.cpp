@@ -78,7 +78,7 @@ void DifficultyMenu::AddSlot(const DifficultyDefinition& definition, int slotInd
     const float x = area.w / 2.0f - own.w / 2.0f;
     const float y = own.h / 2.0f + static_cast<float>(slotIndex) * own.h + kListTopMargin;
     item->SetPosition(fpRect(area.x + x, area.y + y, own.w, own.h));
-    if (GetFrontEndMenuValues().m_lateScrollButtonsActive) {
+    if (GetDefaultMenuDefinition().m_lateScrollButtonsActive) {
         item->m_delayedPress = true;
     }
     if (Label* header = item->FindChild<Label>("label_header")) {

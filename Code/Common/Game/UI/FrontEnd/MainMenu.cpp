@@ -23,7 +23,7 @@ void LayoutFrontEndMenuColumn(const std::vector<std::shared_ptr<CompoundButton>>
                               const MenuItem* indicatorBar, float spacing)
 {
     fpRect rect = menuRect;
-    const bool dynamicWidth = GetFrontEndMenuValues().m_menuDynamicWidth;
+    const bool dynamicWidth = GetDefaultMenuDefinition().m_menuDynamicWidth;
     if (!dynamicWidth && indicatorBar != nullptr) {
         rect.h -= indicatorBar->GetAbsoluteRect().h;
     }
@@ -35,12 +35,12 @@ MainMenu::MainMenu(MenuComponents* components) : DynamicMenu(components, "Menus/
     AddWiredButton("menu_start", &m_onStart);
     AddWiredButton("menu_options", &m_onOptions);
     AddWiredButton("menu_extras", &m_onExtras);
-    if (GetFrontEndMenuValues().m_mainMenuExit) {
+    if (GetDefaultMenuDefinition().m_mainMenuExit) {
         AddWiredButton("menu_exit", &m_onExit);
     }
 
     if (const std::shared_ptr<MenuItem> bar = FindChild("socialmediabar_bot")) {
-        if (GetFrontEndMenuValues().m_showSocialMediaBar) {
+        if (GetDefaultMenuDefinition().m_showSocialMediaBar) {
             m_socialBar = dynamic_cast<SocialMediaBar*>(bar.get());
         } else {
             bar->RemoveFromParent();

@@ -49,7 +49,7 @@ void ProfileSlot::Render(RenderContext& context)
     if (!m_iconTexture.texture || m_iconPanel == nullptr || m_iconPanel->IsHidden()) {
         return;
     }
-    const float scale = GetFrontEndMenuValues().m_uiTextureScale[0];
+    const float scale = GetDefaultMenuDefinition().m_uiTextureScale[0];
     const fpRect& panel = m_iconPanel->GetAbsoluteRect();
     const float w = m_iconTexture.rect.w * scale;
     const float h = m_iconTexture.rect.h * scale;

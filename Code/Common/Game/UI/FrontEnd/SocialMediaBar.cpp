@@ -23,14 +23,11 @@ std::string ClaimKey(const std::string& name)
     return "FollowClaim." + name;
 }
 
-// The default menu definition's address of service i; empty before the table has loaded.
+// The default menu definition's address of service i.
 std::string ServiceAddress(size_t index)
 {
-    const MenuDefinition* menu = MenuDefinition::GetTable().Find("default");
-    if (menu == nullptr) {
-        return {};
-    }
-    const mapped_const_string_ref addresses[] = {menu->m_urlMicroblog, menu->m_urlVideo, menu->m_urlCommunity};
+    const MenuDefinition& menu = GetDefaultMenuDefinition();
+    const mapped_const_string_ref addresses[] = {menu.m_urlMicroblog, menu.m_urlVideo, menu.m_urlCommunity};
     return addresses[index].c_str();
 }
 

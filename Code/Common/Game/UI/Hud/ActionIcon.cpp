@@ -196,7 +196,7 @@ void ActionIcon::RenderPicture(RenderContext& context)
     }
     const Sprite* actionSprite = m_actionPart ? m_actionPart->GetSprite() : nullptr;
     const fpVector2 spriteScale = actionSprite != nullptr ? actionSprite->scale : fpVector2(1.0f, 1.0f);
-    const float textureScale = GetFrontEndMenuValues().m_uiTextureScale[0];
+    const float textureScale = GetDefaultMenuDefinition().m_uiTextureScale[0];
     const uint32_t color = m_picturePanel->GetColor().ToPackedRGBA8();
     const fpVector2 pivot(m_picture.rect.w * 0.5f, m_picture.rect.h * 0.5f);
     context.quads->DrawScaled(m_picture, GetEffectAnchor(), color, color, pivot, 0.0f, 0.0f,

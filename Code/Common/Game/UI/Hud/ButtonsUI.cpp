@@ -25,13 +25,6 @@ constexpr float kButtonsUIPositionEpsilon = 1e-5f;
 constexpr float kButtonsUIDepthNear = -1024.0f;
 constexpr float kButtonsUIDepthFar = 1024.0f;
 
-bool ButtonsUIWorldSpace()
-{
-    static const MenuDefinitionValues defaults;
-    const MenuDefinition* definition = MenuDefinition::GetTable().Find("default");
-    return (definition != nullptr ? *definition : defaults).m_actionIndicatorWorldSpace;
-}
-
 bool SameSpot(const fpVector2& a, const fpVector2& b)
 {
     return std::fabs(a.x - b.x) < kButtonsUIPositionEpsilon && std::fabs(a.y - b.y) < kButtonsUIPositionEpsilon;
@@ -175,7 +168,7 @@ void ButtonsUI::Rebuild()
 fpRect ButtonsUI::LayoutRect() const
 {
     const GameContext* context = m_world != nullptr ? m_world->GetContext() : nullptr;
-    if (ButtonsUIWorldSpace() && context != nullptr && (m_layoutMode == 0 || m_layoutMode == 1)) {
+    if (GetDefaultMenuDefinition().m_actionIndicatorWorldSpace && context != nullptr && (m_layoutMode == 0 || m_layoutMode == 1)) {
         // The anchor on whole units: the prompts must not shimmer as the crew member moves.
         return fpRect(std::round(context->m_promptAnchor.x), std::round(context->m_promptAnchor.y), 0.0f, 0.0f);
     }
@@ -264,7 +257,7 @@ void ButtonsUI::Render(RenderContext& context)
     }
     UpdateScreenRect();
     Layout();
-    const bool worldSpace = ButtonsUIWorldSpace();
+    const bool worldSpace = GetDefaultMenuDefinition().m_actionIndicatorWorldSpace;
     ITextureBatch* quads = context.quads;
     const GameContext* game = m_world != nullptr ? m_world->GetContext() : nullptr;
     if (quads != nullptr && worldSpace && m_layoutMode != 2) {

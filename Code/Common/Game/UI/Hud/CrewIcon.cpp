@@ -236,7 +236,7 @@ void CrewIcon::RenderOverlay(RenderContext& context)
         const fpRect& frame = m_frame->GetAbsoluteRect();
         const fpVector2 centre = SnapToPixelGrid(
             fpVector2(frame.x + frame.w * 0.5f * spriteScale.x, frame.y + frame.h * 0.5f * spriteScale.y));
-        const float textureScale = GetFrontEndMenuValues().m_uiTextureScale[0];
+        const float textureScale = GetDefaultMenuDefinition().m_uiTextureScale[0];
         const fpVector2 pivot(m_portrait.rect.w * 0.5f, m_portrait.rect.h * 0.5f);
         context.quads->DrawScaled(m_portrait, centre, colour, colour, pivot, 0.0f, 0.0f,
                                   fpVector2(textureScale * spriteScale.x, textureScale * spriteScale.y), 0);

@@ -95,7 +95,7 @@ ExperienceMenu::ExperienceMenu(MenuComponents* components, WorldState* world, in
             group.icon->GetSprite()->UpdateAll(0.0f);
         }
     }
-    const MenuDefinitionValues& menuValues = CrewMenuValues();
+    const MenuDefinitionValues& menuValues = GetDefaultMenuDefinition();
     if (!menuValues.m_backgroundTop.empty()) {
         m_background = GetComponents()->m_assetHandler->GetTexture(
             const_string_range(std::string_view(menuValues.m_backgroundTop.c_str())));
@@ -233,7 +233,7 @@ bool ExperienceMenu::HandleInput(UserInput& input)
     {
         const MenuPointerGuard guard(input, *this);
         m_sub->HandleInput(input);
-        const bool tap = input.GetPointerState().IsTap() && CrewMenuValues().m_tapOnMissionCompleteToContinue;
+        const bool tap = input.GetPointerState().IsTap() && GetDefaultMenuDefinition().m_tapOnMissionCompleteToContinue;
         if (m_state == 5) {
             if (input.WasPressed(kMenuCancel) || tap) {
                 m_sub->Close();

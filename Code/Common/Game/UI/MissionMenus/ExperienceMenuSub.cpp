@@ -60,7 +60,7 @@ ExperienceMenuSub::ExperienceMenuSub(MenuComponents* components, WorldState* wor
     }
     m_baseRate = static_cast<float>(share) / 3.0f;
     m_rate = m_baseRate;
-    m_topCenter = CrewMenuValues().m_topCenterAdjustExpCrewList;
+    m_topCenter = GetDefaultMenuDefinition().m_topCenterAdjustExpCrewList;
     m_indicatorBar = FindChild<IndicatorBar>("indicatorbar_bot");
     if (m_indicatorBar != nullptr) {
         m_indicatorBar->SetEntries(IndicatorBar::MakeCancelEntry([this] { Close(); }),

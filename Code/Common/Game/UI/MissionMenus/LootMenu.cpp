@@ -417,7 +417,7 @@ bool LootMenu::HandleInput(UserInput& input)
     if (Menu::HandleInput(input)) {
         return true;
     }
-    if (CrewMenuValues().m_tapOnMissionCompleteToContinue && input.GetPointerState().IsTap()) {
+    if (GetDefaultMenuDefinition().m_tapOnMissionCompleteToContinue && input.GetPointerState().IsTap()) {
         Close();
         return true;
     }
@@ -480,7 +480,7 @@ void LootMenu::Render(RenderContext& context)
 
 void LootMenu::RenderFlash(RenderContext& context) const
 {
-    const bool flashScreen = CrewMenuValues().m_lootFlashScreen;
+    const bool flashScreen = GetDefaultMenuDefinition().m_lootFlashScreen;
     if (flashScreen && context.screenIndex == GetLayer() && m_flashTime > 0.0f) {
         FillLootScreen(context, m_flashColour);
     }

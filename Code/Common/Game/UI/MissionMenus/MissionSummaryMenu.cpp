@@ -115,7 +115,7 @@ MissionSummaryMenu::MissionSummaryMenu(MenuComponents* components, const Locatio
     }
     LayoutRows(FrameTime{0.0f, 0.0, false});
 
-    const MenuDefinitionValues& values = CrewMenuValues();
+    const MenuDefinitionValues& values = GetDefaultMenuDefinition();
     if (!values.m_backgroundTop.empty()) {
         m_background = GetComponents()->m_assetHandler->GetTexture(
             const_string_range(std::string_view(values.m_backgroundTop.c_str())));
@@ -230,7 +230,7 @@ bool MissionSummaryMenu::HandleInput(UserInput& input)
     {
         const MenuPointerGuard guard(input, *this);
         m_sub->HandleInput(input);
-        const bool tap = input.GetPointerState().IsTap() && CrewMenuValues().m_tapOnMissionCompleteToContinue;
+        const bool tap = input.GetPointerState().IsTap() && GetDefaultMenuDefinition().m_tapOnMissionCompleteToContinue;
         if (m_phase == 3) {
             if (input.WasPressed(kMenuCancel) || tap) {
                 m_sub->Close();

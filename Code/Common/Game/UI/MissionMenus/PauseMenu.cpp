@@ -32,14 +32,6 @@ namespace zov {
 
 namespace {
 
-// The menus' switches; their defaults before the menu table has loaded.
-const MenuDefinitionValues& PauseMenuValues()
-{
-    static const MenuDefinitionValues defaults;
-    const MenuDefinition* found = MenuDefinition::GetTable().Find("default");
-    return found != nullptr ? *found : defaults;
-}
-
 const EncounterDefinition* CurrentEncounter(const WorldState* world)
 {
     return world != nullptr ? world->GetEncounterRecord().m_encounter.get() : nullptr;
@@ -106,7 +98,7 @@ PauseMenu::PauseMenu(MenuComponents* components, int32_t mode) : DynamicMenu(com
         bar->SetEntry(cancel);
     }
     if (IsSmallScreen()) {
-        m_verticalOffset = static_cast<float>(PauseMenuValues().m_smallScreenPauseOffset);
+        m_verticalOffset = static_cast<float>(GetDefaultMenuDefinition().m_smallScreenPauseOffset);
     }
     LayoutButtons();
 

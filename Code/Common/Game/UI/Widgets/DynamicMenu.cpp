@@ -13,22 +13,10 @@
 
 namespace zov {
 
-namespace {
-
-// The menus' switches; their defaults before the menu table has loaded.
-const MenuDefinitionValues& DynamicMenuValues()
-{
-    static const MenuDefinitionValues defaults;
-    const MenuDefinition* found = MenuDefinition::GetTable().Find("default");
-    return found != nullptr ? *found : defaults;
-}
-
-} // namespace
-
 DynamicMenu::DynamicMenu(MenuComponents* components, const std::string& spriteSetPath, const std::string& spriteName)
     : Menu(components, spriteSetPath, spriteName), m_spriteSetPath(spriteSetPath)
 {
-    const MenuDefinitionValues& values = DynamicMenuValues();
+    const MenuDefinitionValues& values = GetDefaultMenuDefinition();
     m_buttonSpacing = IsSmallScreen() ? 2 * values.m_smallScreenDynamicButtonMargin : values.m_buttonPadding;
 }
 
@@ -46,7 +34,7 @@ std::shared_ptr<CompoundButton> DynamicMenu::AddButton(const std::string& textKe
     button->SetText(textKey.c_str());
     button->m_clickCallback = std::move(onClick);
     if (IsSmallScreen()) {
-        button->m_hitMargin = fpVector2(0.0f, static_cast<float>(DynamicMenuValues().m_smallScreenDynamicButtonHitPadding));
+        button->m_hitMargin = fpVector2(0.0f, static_cast<float>(GetDefaultMenuDefinition().m_smallScreenDynamicButtonHitPadding));
     }
     AddChild(button);
     return button;

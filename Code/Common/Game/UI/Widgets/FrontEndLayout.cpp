@@ -7,23 +7,6 @@
 #include <algorithm>
 
 namespace zov {
-namespace {
-
-bool IsDynamicWidth()
-{
-    const MenuDefinition* menu = MenuDefinition::GetTable().Find("default");
-    return menu != nullptr && menu->m_menuDynamicWidth;
-}
-
-} // namespace
-
-const MenuDefinitionValues& GetFrontEndMenuValues()
-{
-    static const MenuDefinitionValues defaults;
-    const MenuDefinition* found = MenuDefinition::GetTable().Find("default");
-    return found != nullptr ? *found : defaults;
-}
-
 float ComputeSideShift(float half, float factor, float maxShift, float minSpace)
 {
     float shift = std::min(maxShift, factor * half);
@@ -47,12 +30,12 @@ float GetMenuColumnCentreX(const fpRect& rect, bool dynamicWidth)
 
 float GetLogoCentreX(const fpRect& rect)
 {
-    return GetLogoCentreX(rect, IsDynamicWidth());
+    return GetLogoCentreX(rect, GetDefaultMenuDefinition().m_menuDynamicWidth);
 }
 
 float GetMenuColumnCentreX(const fpRect& rect)
 {
-    return GetMenuColumnCentreX(rect, IsDynamicWidth());
+    return GetMenuColumnCentreX(rect, GetDefaultMenuDefinition().m_menuDynamicWidth);
 }
 
 bool HandleFrontEndMenuInput(Menu& menu, UserInput& input, const std::function<void()>& back)

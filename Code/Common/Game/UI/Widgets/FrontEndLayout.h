@@ -8,11 +8,6 @@ namespace zov {
 
 class Menu;
 class UserInput;
-struct MenuDefinitionValues;
-
-// The default menu definition's values, or the built-in defaults before its table has
-// loaded (menus built in tests or before definition group 2).
-const MenuDefinitionValues& GetFrontEndMenuValues();
 
 // Where the front end puts its title logo and its button column. With the menus'
 // "MenuDynamicWidth" switch a wide screen shows them side by side (logo left, column

@@ -1,6 +1,7 @@
 #include "ActionTestMission.h"
 #include "ChoiceMenu.h"
 #include "CompoundButton.h"
+#include "DefaultMenuSwitches.h"
 #include "DefinitionText.h"
 #include "EncounterSimulator.h"
 #include "EncounterTrigger.h"
@@ -440,10 +441,7 @@ TEST(UserInterfaceEncounterSwitch, WhileASwitchLoadsTheLaterMenusAndFloatingText
         int& m_updates;
     };
     // The mission's rules and the root read the menu switches.
-    if (MenuDefinition::GetTable().Find("default") == nullptr) {
-        test::LoadDefinitionText(MenuDefinition::GetTable(), "loading_menus.xml",
-                                 "<MenuDefinitions><MenuDefinition><Name>default</Name></MenuDefinition></MenuDefinitions>");
-    }
+    test::EnsureDefaultMenuSwitches();
     test::ActionTestMission mission;
     test::UserInterfaceAccess ui(nullptr, mission.World());
     ui.Init(nullptr, &mission.Sim());

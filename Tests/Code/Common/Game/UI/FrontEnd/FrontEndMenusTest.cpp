@@ -1,4 +1,5 @@
 #include "CompoundButton.h"
+#include "DefaultMenuSwitches.h"
 #include "DefinitionLoader.h"
 #include "ExtrasMenu.h"
 #include "FrameTime.h"
@@ -8,12 +9,12 @@
 #include "MainMenu.h"
 #include "MenuDefinition.h"
 #include "PopupQueue.h"
+#include "ReleaseErrorText.h"
 #include "SettingsHandler.h"
 #include "SocialMediaBar.h"
 #include "UserInput.h"
 
 #include <gtest/gtest.h>
-#include <pugixml.hpp>
 
 #include <memory>
 #include <string>
@@ -28,16 +29,7 @@ protected:
     void TearDown() override { MenuDefinition::GetTable().Clear(); }
 
     // The "default" menu definition with these switches.
-    static void LoadMenuValues(const std::string& switches)
-    {
-        pugi::xml_document document;
-        const std::string text =
-            "<MenuDefinitions><MenuDefinition><Name>default</Name>" + switches + "</MenuDefinition></MenuDefinitions>";
-        ASSERT_TRUE(document.load_string(text.c_str()));
-        auto& table = MenuDefinition::GetTable();
-        table.Clear();
-        LoadDefinitionEntries(table, document.document_element(), "menus_test.xml");
-    }
+    static void LoadMenuValues(const std::string& switches) { test::LoadDefaultMenuSwitches(switches); }
 
     test::GameMenuBundle m_bundle{"FrontEndMenusTest", 1920, 1080};
 };
@@ -52,6 +44,21 @@ TEST_F(FrontEndMenusTest, LogoAndColumnStandSideBySideOnWideScreens)
     // A narrow screen keeps the space on the left: 400 - 300 = 100 at most.
     EXPECT_FLOAT_EQ(ComputeSideShift(400.0f, 0.5f, 500.0f, 300.0f), 100.0f);
     EXPECT_FLOAT_EQ(ComputeSideShift(200.0f, 0.5f, 500.0f, 300.0f), 0.0f);
+}
+
+// Content without the "default" entry is a data error wherever a screen reads a switch.
+// The menus used to fall back to values of their own, some unlike the table's built-in
+// ones (the column centred on a wide screen instead of beside the logo).
+TEST_F(FrontEndMenusTest, ContentWithoutTheDefaultSwitchesIsADataErrorNotOtherValues)
+{
+    const fpRect wide(0.0f, 0.0f, 1920.0f, 1080.0f);
+    const std::string missing = "Missing definition 'default' in MenuDefinitions";
+    MenuDefinition::GetTable().Clear();
+    EXPECT_EQ(test::ReleaseErrorText([&] { std::make_shared<MainMenu>(m_bundle.Components()); }), missing);
+    EXPECT_EQ(test::ReleaseErrorText([&] { GetMenuColumnCentreX(wide); }), missing);
+
+    LoadMenuValues("");
+    EXPECT_FLOAT_EQ(GetMenuColumnCentreX(wide), 1440.0f) << "a bare entry keeps the built-in side-by-side layout";
 }
 
 TEST_F(FrontEndMenusTest, ExitButtonFollowsTheSwitchAndTheColumnItsCentre)

@@ -1,4 +1,5 @@
 #include "CompoundButton.h"
+#include "DefaultMenuSwitches.h"
 #include "DefinitionLoader.h"
 #include "FileHandler.h"
 #include "FrameTime.h"
@@ -71,15 +72,7 @@ protected:
         LanguageDefinition::GetTable().Clear();
     }
 
-    static void LoadMenuValues(const std::string& switches)
-    {
-        pugi::xml_document document;
-        const std::string text =
-            "<MenuDefinitions><MenuDefinition><Name>default</Name>" + switches + "</MenuDefinition></MenuDefinitions>";
-        ASSERT_TRUE(document.load_string(text.c_str()));
-        MenuDefinition::GetTable().Clear();
-        LoadDefinitionEntries(MenuDefinition::GetTable(), document.document_element(), "menus_test.xml");
-    }
+    static void LoadMenuValues(const std::string& switches) { test::LoadDefaultMenuSwitches(switches); }
 
     static void LoadLanguages(const std::string& entries)
     {

@@ -1,4 +1,5 @@
 #include "CompoundButton.h"
+#include "DefaultMenuSwitches.h"
 #include "DynamicMenu.h"
 #include "FrameTime.h"
 #include "GameMenuBundle.h"
@@ -16,6 +17,8 @@ protected:
     // 600 high: the sample "main_menu" has neither bounds marker nor bars, so the
     // column is centred in the whole screen.
     test::GameMenuBundle m_bundle{"DynamicMenuTest", 1000, 600};
+    // The built-in spacing and paddings.
+    test::ScopedDefaultMenuSwitches m_switches;
     std::shared_ptr<DynamicMenu> m_menu =
         std::make_shared<DynamicMenu>(m_bundle.Components(), "Menus/game_menus", "main_menu");
 };
