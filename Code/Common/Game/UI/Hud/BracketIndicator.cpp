@@ -57,8 +57,9 @@ void BracketIndicator::Place(const fpVector2& anchor, float scale)
     }
     Surface<MenuItem>::SetPosition(fpRect(x, anchor.y - 0.5f * local.h, local.w, local.h));
     if (m_bracketPanel != nullptr) {
-        // The bracket faces its row: "[" at the left edge on the right side, mirrored to
-        // "]" at the right edge on the left side; centred on the anchor's height.
+        // The bracket turns its back to the row and its arms to the glyph: "[" at the left
+        // edge on the right side, mirrored to "]" at the right edge on the left side;
+        // centred on the anchor's height.
         const float sx = m_direction < 0.0f ? -t : t;
         if (Sprite* panel = m_bracketPanel->GetSprite()) {
             if (panel->scale.x != sx || panel->scale.y != t) {
