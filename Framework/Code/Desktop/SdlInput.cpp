@@ -117,7 +117,9 @@ void PollMouse(InputHandler& handler, float dt)
     for (const MouseMaskButton& entry : kMouseMaskButtons) {
         handler.HoldButton(entry.button, state.focus && !state.pointerScripted && (buttons & entry.mask) != 0);
     }
-    handler.SetAnalogue(kInputAxisMouseHover, 1.0f);
+    // Off the window the pointer keeps its last position, which must not go on
+    // hovering what lies there; a scripted pointer never leaves.
+    handler.SetAnalogue(kInputAxisMouseHover, state.pointerInside || state.pointerScripted ? 1.0f : 0.0f);
     const fpVector2 position = MapWindowToScreen(GetCurrentScreenLayout(), fpVector2(state.windowX, state.windowY));
     handler.SetAnalogue(kInputAxisMouseX, position.x);
     handler.SetAnalogue(kInputAxisMouseY, position.y);
@@ -132,6 +134,12 @@ bool OnWindowEvent(const SDL_WindowEvent& event)
         return true;
     case SDL_WINDOWEVENT_FOCUS_LOST:
         GetSdlInputState().focus = false;
+        return true;
+    case SDL_WINDOWEVENT_ENTER:
+        GetSdlInputState().pointerInside = true;
+        return true;
+    case SDL_WINDOWEVENT_LEAVE:
+        GetSdlInputState().pointerInside = false;
         return true;
     default:
         return false;

@@ -42,6 +42,8 @@ struct SdlInputState
     SDL_JoystickID currentController = -1;
     bool focus = true;
     bool pointerScripted = false; // SetPointerScripted
+    // The system pointer is over the window (until the window reports it left).
+    bool pointerInside = true;
     float windowX = 0.0f;
     float windowY = 0.0f;
     float mouseActivity = 0.0f;

@@ -380,6 +380,25 @@ TEST_F(SdlInputTest, ScriptedPointerTakesOnlyItsOwnEvents)
     EXPECT_EQ(Pointer().GetPosition(), fpVector2(800, 600));
 }
 
+// Off the window the pointer stays where it was last seen: it stops hovering there until
+// it comes back, unless a script drives it.
+TEST_F(SdlInputTest, ThePointerHoversOnlyWhileOverTheWindow)
+{
+    MouseMotion(100, 50);
+    EXPECT_TRUE(Window(SDL_WINDOWEVENT_LEAVE));
+    Step();
+    EXPECT_FLOAT_EQ(Seen().GetAxis(kInputAxisMouseHover), 0.0f);
+    EXPECT_FALSE(Pointer().IsHover());
+    EXPECT_EQ(Pointer().GetPosition(), fpVector2(200, 100));
+    SetPointerScripted(true);
+    Step();
+    EXPECT_TRUE(Pointer().IsHover());
+    SetPointerScripted(false);
+    EXPECT_TRUE(Window(SDL_WINDOWEVENT_ENTER));
+    Step();
+    EXPECT_TRUE(Pointer().IsHover());
+}
+
 TEST_F(SdlInputTest, MouseActivityLastsFiveSecondsOfSteps)
 {
     MouseMotion(10, 10);

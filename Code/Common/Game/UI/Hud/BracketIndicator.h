@@ -15,8 +15,10 @@ class Indicator;
 // Widget kind "bracketindicator"; rows find it as "bracketindicator_default".
 //
 // The vertical scale of its own sprite at construction is its direction: the
-// sign picks the side (negative: left of the anchor, glyph row ending at the
-// right edge) and the value multiplies the offsets. The owner calls Place after
+// sign picks the side (negative: left of the anchor, the bracket mirrored to "]"
+// at the right edge and the glyph row ending before it) and the value
+// multiplies the offsets; the sprite itself is drawn upright. The glyph stands
+// clear of the bracket's strokes on the side away from them. The owner calls Place after
 // every layout of its row, hides it when it has no place and dims it when the
 // row offers nothing to select. The components are not owned. Main thread only.
 class BracketIndicator : public MenuItem
@@ -25,7 +27,8 @@ public:
     BracketIndicator(MenuComponents* components, MenuItem* parent, const MenuItemDesc& desc, SpriteRef sprite);
     ~BracketIndicator() override;
 
-    // Beside the anchor at 0.7 of the scale, vertically centred on it.
+    // Beside the anchor at 0.7 of the scale, the bracket and the glyph vertically
+    // centred on it.
     void Place(const fpVector2& anchor, float scale);
     // The glyphs and label; the zero rectangle without an indicator.
     fpRect GetIndicatorBounds() const;
@@ -48,10 +51,14 @@ public:
     static constexpr float kScaleFactor = 0.7f;
     static constexpr float kAnchorGap = 32.0f;
     static constexpr float kLeftSideShift = 100.0f;
+    // The gap between the bracket's strokes and the glyph.
     static constexpr float kGlyphInset = 7.0f;
     static constexpr float kDimmedAlpha = 0.4f;
 
 private:
+    BracketIndicator(MenuComponents* components, MenuItem* parent, const MenuItemDesc& desc, SpriteRef sprite,
+                     float direction);
+
     MenuItem* m_bracketPanel = nullptr;
     std::shared_ptr<Indicator> m_indicator;
     float m_direction = 1.0f;

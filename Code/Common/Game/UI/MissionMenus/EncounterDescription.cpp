@@ -364,7 +364,12 @@ void EncounterDescription::HandleInput(UserInput& input)
         return;
     }
     const fpVector2& pointer = input.GetPointerState().GetPosition();
-    if (System::IsUsingMouseAndKeyboard()) {
+    if (System::IsUsingMouseAndKeyboard() && !input.GetPointerState().IsHover()) {
+        // The pointer left the window where it was last seen, perhaps still over a node:
+        // no node is hovered until it comes back and moves.
+        m_pointerMoved = false;
+        m_hoverNodeId = -1;
+    } else if (System::IsUsingMouseAndKeyboard()) {
         const bool hadPointer = m_lastPointer.x != 0.0f || m_lastPointer.y != 0.0f;
         m_pointerMoved = hadPointer && (pointer.x != m_lastPointer.x || pointer.y != m_lastPointer.y);
         m_lastPointer = pointer;

@@ -66,7 +66,7 @@ TEST_F(BracketIndicatorTest, TheFactoryMakesItWithTheGlyphOfItsActionProperty)
 }
 
 // Placement beside an anchor at (300, 200), on either side and at two scales.
-TEST_F(BracketIndicatorTest, PlacedBesideTheAnchorWithTheGlyphSevenUnitsIn)
+TEST_F(BracketIndicatorTest, PlacedBesideTheAnchorWithTheGlyphSevenUnitsClearOfTheBracket)
 {
     struct Case
     {
@@ -76,11 +76,13 @@ TEST_F(BracketIndicatorTest, PlacedBesideTheAnchorWithTheGlyphSevenUnitsIn)
         float glyphX;
         int32_t alignment;
     };
+    // The glyph stands 7 units clear of the bracket, whose 12 units are drawn at 0.7 of
+    // the scale.
     const Case cases[] = {
-        {1.0f, 1.0f, 322.4f, 329.4f, 7},
-        {1.0f, 2.0f, 344.8f, 351.8f, 7},
-        // 100 further left, the glyph row ending 7 units inside the right edge.
-        {-1.0f, 1.0f, 177.6f, 177.6f + 100.0f - 7.0f, 3},
+        {1.0f, 1.0f, 322.4f, 322.4f + 8.4f + 7.0f, 7},
+        {1.0f, 2.0f, 344.8f, 344.8f + 16.8f + 7.0f, 7},
+        // 100 further left, the glyph row ending 7 units before the mirrored bracket.
+        {-1.0f, 1.0f, 177.6f, 177.6f + 100.0f - 8.4f - 7.0f, 3},
     };
     const fpVector2 anchor(300.0f, 200.0f);
     for (const Case& c : cases) {
@@ -94,7 +96,7 @@ TEST_F(BracketIndicatorTest, PlacedBesideTheAnchorWithTheGlyphSevenUnitsIn)
         EXPECT_NEAR(rect.y, anchor.y - 0.5f * height, 1e-3f);
         EXPECT_FLOAT_EQ(rect.w, width);
         const float t = 0.7f * c.scale;
-        EXPECT_FLOAT_EQ(bracket->GetBracketPanel()->GetSprite()->scale.x, t);
+        EXPECT_FLOAT_EQ(bracket->GetBracketPanel()->GetSprite()->scale.x, c.direction * t);
         const Indicator& glyph = *bracket->GetIndicator();
         EXPECT_FLOAT_EQ(glyph.GetScale(), t);
         EXPECT_EQ(glyph.GetAlignment(), c.alignment);

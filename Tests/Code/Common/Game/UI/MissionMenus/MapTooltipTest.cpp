@@ -5,6 +5,8 @@
 #include "MissionInfoIcon.h"
 #include "SpaceWorldAccess.h"
 #include "Sprite.h"
+#include "System.h"
+#include "UserInput.h"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +16,19 @@ namespace zov {
 namespace {
 
 using test::BriefingEnvironment;
+
+// The pointer at a place on the screen; inside false: it has left the window there.
+void PointAt(MissionDescriptionScreen& screen, const fpVector2& at, bool inside)
+{
+    UserInput input;
+    input.SetDeviceType(InputDeviceMouseAndKeyboard);
+    System::HandleInput(input); // the program now reads mouse and keyboard
+    input.SetAxis(kInputAxisMouseHover, inside ? 1.0f : 0.0f);
+    input.SetAxis(kInputAxisMouseX, at.x);
+    input.SetAxis(kInputAxisMouseY, at.y);
+    input.GetPointerState().Update(input);
+    screen.HandleInput(input);
+}
 
 void RunMapTooltip(MissionDescriptionScreen& screen, float seconds)
 {
@@ -77,6 +92,35 @@ TEST(MapTooltip, TheBubbleStaysOnTheScreenWithAKeptCorner)
         EXPECT_GE(frame.y, -0.5f);
         EXPECT_LE(frame.y + frame.h, static_cast<float>(BriefingEnvironment::kHeight) + 0.5f);
     }
+}
+
+// A quick move off the window leaves the pointer's last place over the node: the bubble
+// must still go, and come back when the pointer returns to the node.
+TEST(MapTooltip, ThePointerLeavingTheWindowTakesTheBubbleAway)
+{
+    BriefingEnvironment env("map_tooltip_leave");
+    env.PutShipAt(1);
+    // The ship has not reached its node yet: no bubble of its own stands in the way.
+    env.World().GetPlayerShip()->m_position = fpVector2(300.0f, 800.0f);
+    MissionDescriptionScreen screen(env.Components(), MissionDescriptionScreen::kSpaceMap, &env.Context(),
+                                    &env.World());
+    const MenuItem& bubble = *screen.FindChild("panel_mission_menu");
+    const fpVector2 node = env.Node(2).position;
+    PointAt(screen, fpVector2(20.0f, 20.0f), true);
+    PointAt(screen, node, true);
+    RunMapTooltip(screen, 0.8f);
+    ASSERT_FALSE(bubble.IsHidden());
+    EXPECT_EQ(screen.GetDescription().GetShownNodeId(), 2);
+
+    PointAt(screen, node, false);
+    RunMapTooltip(screen, 1.0f);
+    EXPECT_EQ(screen.GetDescription().GetHoverNodeId(), -1);
+    EXPECT_TRUE(bubble.IsHidden());
+
+    PointAt(screen, node + fpVector2(1.0f, 0.0f), true);
+    EXPECT_EQ(screen.GetDescription().GetHoverNodeId(), 2);
+    RunMapTooltip(screen, 0.8f);
+    EXPECT_FALSE(bubble.IsHidden());
 }
 
 } // namespace
