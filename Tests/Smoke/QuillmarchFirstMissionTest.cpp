@@ -69,20 +69,23 @@ TEST_F(QuillmarchFirstMissionTest, PlaysFromTheScriptedInputsAndReplaysToTheSame
                                         [](const fs::path& image) { return test::WidestRedRow(image) >= kWidth / 4; });
     ASSERT_NE(firstShip, images.end()) << first.output;
     const int aloneRows = test::RedRowCount(*firstShip);
-    const auto docked = std::max_element(firstShip, images.end(), [](const fs::path& a, const fs::path& b) {
-        return test::RedRowCount(a) < test::RedRowCount(b);
-    });
-    EXPECT_GT(test::RedRowCount(*docked), aloneRows * 3 / 2) << *firstShip << " " << *docked;
+    const auto image = [&images](int update) { return test::CaptureAt(images, update, kFramesPerImage); };
+    // The two stand docked a while before the captain's parting line ends: the image
+    // midway between the docking and the player's ship casting off.
+    const test::ScriptedInput partingLine = test::ScriptedInputAfter(script, "# The parting line");
+    ASSERT_GT(partingLine.update, 5 * kFramesPerImage) << script;
+    const fs::path docked = image(partingLine.update - 5 * kFramesPerImage);
+    EXPECT_GT(test::RedRowCount(docked), aloneRows * 3 / 2) << *firstShip << " " << docked;
     // The crew boards and the player's ship casts off: the view on the crew no longer
     // shows its hull, docked at the left, and the boarded ship holds still.
     constexpr int kDockedSide = kWidth / 3;
-    EXPECT_GT(test::RedPixelsLeftOf(*docked, kDockedSide), 0) << *docked;
+    EXPECT_GT(test::RedPixelsLeftOf(docked, kDockedSide), 0) << docked;
     // Under the outlines the world is drawn lit: floor tiles and hull on both ships,
     // the player's docked at the left and the encounter's beside it.
     const test::PixelBox sides[] = {{0, 0, kDockedSide, kHeight}, {kDockedSide, 0, kWidth, kHeight}};
     for (const test::PixelBox& side : sides) {
-        EXPECT_GT(test::PixelsIn(*docked, side, test::IsTileGreen), 300) << *docked << " from x " << side.left;
-        EXPECT_GT(test::PixelsIn(*docked, side, test::IsHullGrey), 200) << *docked << " from x " << side.left;
+        EXPECT_GT(test::PixelsIn(docked, side, test::IsTileGreen), 300) << docked << " from x " << side.left;
+        EXPECT_GT(test::PixelsIn(docked, side, test::IsHullGrey), 200) << docked << " from x " << side.left;
     }
     // The images about the player's first click show it (the ship leaves a little
     // before it).
@@ -113,7 +116,6 @@ TEST_F(QuillmarchFirstMissionTest, PlaysFromTheScriptedInputsAndReplaysToTheSame
         << images[beforeShot] << " " << images[afterShot];
 
     // The HUD over the mission, in the images about the inputs that use it.
-    const auto image = [&images](int update) { return test::CaptureAt(images, update, kFramesPerImage); };
     // The captain's start conversation shows in the talk box, its plate across the lower
     // middle, until the skip; by his turn the box is gone.
     constexpr test::PixelBox kTalkPlate{kWidth * 3 / 16, kHeight * 5 / 8, kWidth * 13 / 16, kHeight * 5 / 6};

@@ -365,7 +365,7 @@ void EvacuationSimulator::Undock(SequenceEvac& step)
         // The curve of whatever shake runs is kept.
         m_world.m_tacticsCamera.m_shake.Start(0.7f, 10.0f, 0, ShakeMerge::Widen);
         m_world.PlaySound(InternString("evac_undock"), 1.0f, 1.0f);
-        step.m_flightFrom = ship->m_physics.m_position;
+        step.m_flightFrom = ship->m_referencePosition;
     } else {
         step.m_flightFrom = fpVector2(0.0f, 0.0f);
     }
@@ -386,7 +386,9 @@ void EvacuationSimulator::FlyOff(SequenceEvac& step, float dt)
     step.m_elapsed += dt;
     const float t = step.m_elapsed / step.m_duration;
     const fpVector2 position = step.m_flightFrom + (step.m_flightTo - step.m_flightFrom) * (t * t);
-    ship->m_physics.SetPosition(position);
+    // The flight moves where the ship is drawn, as docking does: its raiders, crates and
+    // furniture are drawn shifted with it, and its walk graph stays at the berth.
+    ship->m_referencePosition = position;
     GameContext* context = m_world.GetContext();
     context->m_backdropSpeed = t * 2000.0f;
     context->m_backdropMoving = true;
@@ -397,7 +399,7 @@ void EvacuationSimulator::FlyOff(SequenceEvac& step, float dt)
     const fpRect widened(position.x + local.x - 1000.0f, position.y + local.y - 1000.0f, local.w + 2000.0f,
                          local.h + 2000.0f);
     if (!fpRect::Overlaps(widened, m_world.m_tacticsCamera.m_view.m_visibleRect)) {
-        ship->m_physics.SetPosition(fpVector2(position.x, kEvacParkedShipY));
+        ship->m_referencePosition = fpVector2(position.x, kEvacParkedShipY);
         step.m_phase = kEvacStageArrive;
     }
 }
@@ -419,12 +421,12 @@ void EvacuationSimulator::Arrive(SequenceEvac& step, float dt)
     step.m_elapsed += dt;
     const float t = step.m_elapsed / step.m_duration;
     const float u = std::clamp(t, 0.0f, 1.0f) - 1.0f;
-    evacShip->m_physics.SetPosition(step.m_flightFrom + (step.m_flightTo - step.m_flightFrom) * (1.0f - u * u));
+    // The crew placed aboard rides in with the drawn ship.
+    evacShip->m_referencePosition = step.m_flightFrom + (step.m_flightTo - step.m_flightFrom) * (1.0f - u * u);
     if (t > 1.0f) {
-        // The ship's walk graph still lies where the ship stood when the graphs were last
-        // linked, out on its flight: at its berth it is linked again, beside the player's
-        // ship, so the crew can walk home.
-        evacShip->m_physics.SetPosition(step.m_flightTo);
+        evacShip->m_referencePosition = step.m_flightTo;
+        // Linked again now that the boarded ship's nodes are gone, so the crew can walk
+        // home across to the player's ship.
         m_simulator.GetTileMapSimulator().RebuildGraphs();
         step.m_phase = kEvacStageDocked;
         m_world.PlaySound(InternString("docking_ambience_small"), 1.0f, 1.0f);
@@ -463,7 +465,7 @@ void EvacuationSimulator::BringEvacuationShip(SequenceEvac& step)
     }
 
     // The ship flies in from the left, starting wholly outside the view.
-    const fpVector2 docked = ship.m_physics.m_position;
+    const fpVector2 docked = ship.m_referencePosition;
     m_simulator.GetTacticsCamera().FocusOn(nullptr);
     m_world.m_tacticsCamera.m_view.m_centre = crew.empty() ? docked : (crewCentre + docked) * 0.5f;
     m_world.m_tacticsCamera.m_view.Update();
@@ -475,7 +477,7 @@ void EvacuationSimulator::BringEvacuationShip(SequenceEvac& step)
     }
     step.m_flightFrom = start;
     step.m_flightTo = docked;
-    ship.m_physics.SetPosition(start);
+    ship.m_referencePosition = start;
     step.m_elapsed = 0.0f;
     step.m_duration = 2.0f;
 }

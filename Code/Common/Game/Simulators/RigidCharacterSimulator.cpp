@@ -186,8 +186,9 @@ void RigidCharacterSimulator::UpdateIfVisible(float dt, const fpRect& view, uint
 
 fpVector2 RigidCharacterSimulator::GetTileMapOffset(const Entity& entity) const
 {
-    const TileMap* map = m_world.GetTileMapOf(entity);
-    return map != nullptr ? map->m_origin : fpVector2(0.0f, 0.0f);
+    // Where the ship under the entity is drawn, less where it stands: a docking or
+    // departing ship carries its crew, raiders, crates and doors along.
+    return m_world.GetTileMapOffsetAt(entity);
 }
 
 void RigidCharacterSimulator::UpdateCharacter(float dt, Entity& entity, CharacterState& state, uint32_t parent,

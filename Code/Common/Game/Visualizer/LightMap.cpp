@@ -15,6 +15,7 @@
 #include "QuadDescription.h"
 #include "RenderContext.h"
 #include "IRenderTarget.h"
+#include "TileLayerDrawing.h"
 #include "TileMap.h"
 #include "TexturePixelFormat.h"
 #include "TextureSampling.h"
@@ -60,7 +61,7 @@ void AddDecorationRegion(ITextureBatch& batch, const TextureDecoration& decorati
 
 fpVector2 TileMapDrawPosition(const TileMapVisual& visual)
 {
-    return visual.tileMap->m_physics.GetPosition();
+    return zov::TileMapDrawPosition(*visual.tileMap);
 }
 
 } // namespace

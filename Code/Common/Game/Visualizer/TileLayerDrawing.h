@@ -12,6 +12,7 @@
 namespace zov {
 
 class ILightOverlayBatch;
+class TileMap;
 struct Texture;
 struct TextureDecoration;
 struct TileQuad;
@@ -31,5 +32,11 @@ bool LaddersLeftOutOfDepth(std::string_view territory);
 // The offsets the light overlay effect moves tile geometry by: row v (v = visual id 1 to
 // 3) holds the draw position of the tile map with that id in its first two elements.
 using TileMapOffsets = std::array<float, 16>;
+
+// Where a ship is drawn, with its tiles, hull and decorations: its reference position.
+// Docking and the evacuation's flights move only that, while the map's physics position
+// stays at its berth; everything standing on the ship is drawn shifted by the same
+// difference (WorldState::GetTileMapOffsetAt), so ship and contents move as one.
+fpVector2 TileMapDrawPosition(const TileMap& map);
 
 } // namespace zov

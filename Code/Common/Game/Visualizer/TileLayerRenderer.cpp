@@ -50,10 +50,15 @@ void CopyTileQuad(ILightOverlayBatch& batch, const std::shared_ptr<PhysicalTextu
 
 fpVector2 TileLayerMapPosition(const TileLayerVisual& layer)
 {
-    return layer.owner != nullptr ? layer.owner->tileMap->m_physics.GetPosition() : fpVector2(0.0f, 0.0f);
+    return layer.owner != nullptr ? TileMapDrawPosition(*layer.owner->tileMap) : fpVector2(0.0f, 0.0f);
 }
 
 } // namespace
+
+fpVector2 TileMapDrawPosition(const TileMap& map)
+{
+    return map.m_referencePosition;
+}
 
 bool LaddersLeftOutOfDepth(std::string_view territory)
 {
@@ -189,7 +194,7 @@ TileMapOffsets TileLayerRenderer::MakeTileMapOffsets() const
     for (const auto& entry : m_tileMaps) {
         const TileMapVisual& visual = *entry.second;
         const size_t row = std::min<size_t>(visual.visualId, 3);
-        const fpVector2 position = visual.tileMap->m_physics.GetPosition();
+        const fpVector2 position = TileMapDrawPosition(*visual.tileMap);
         offsets[row * 4] = position.x;
         offsets[row * 4 + 1] = position.y;
     }
@@ -211,7 +216,7 @@ void TileLayerRenderer::UseTileMapOffset(const TileMapVisual& visual)
     ILightOverlayBatch& batch = *m_batch;
     const std::span<const float, 16> current = batch.GetEffect().GetOffsets();
     const size_t row = std::min<size_t>(visual.visualId, 3);
-    const fpVector2 position = visual.tileMap->m_physics.GetPosition();
+    const fpVector2 position = TileMapDrawPosition(*visual.tileMap);
     if (current[row * 4] == position.x && current[row * 4 + 1] == position.y) {
         return;
     }

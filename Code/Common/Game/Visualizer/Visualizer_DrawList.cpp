@@ -312,7 +312,7 @@ void Visualizer::AddDrawItem(const DrawItem& item)
 void Visualizer::AddDecorationItems(TileLayerVisual& layer, const fpRect& rect, int32_t base)
 {
     LayerDecorationIndex& index = layer.decorations;
-    const fpVector2 t = layer.tileMap->m_referencePosition;
+    const fpVector2 t = TileMapDrawPosition(*layer.tileMap);
     // Texture hits first, character hits after them.
     static std::vector<size_t> found;
     found.clear();

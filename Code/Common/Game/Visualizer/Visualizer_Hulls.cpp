@@ -72,7 +72,7 @@ void Visualizer::RenderBackDecals(RenderContext& context)
     context.quads->Begin(kBlendAlpha, nullptr, Matrix4::Identity());
     for (const auto& entry : m_tileMapVisuals) {
         const TileMapVisual& visual = *entry.second;
-        const fpVector2 position = visual.tileMap->m_physics.GetPosition();
+        const fpVector2 position = TileMapDrawPosition(*visual.tileMap);
         for (const PlacedHullDecal& decal : visual.hull.backDecals) {
             DrawHullDecal(*context.quads, decal, position, m_cameraView.m_visibleRect);
         }
@@ -82,7 +82,7 @@ void Visualizer::RenderBackDecals(RenderContext& context)
 
 void Visualizer::RenderHull(const TileMapVisual& visual)
 {
-    const fpVector2 position = visual.tileMap->m_physics.GetPosition();
+    const fpVector2 position = TileMapDrawPosition(*visual.tileMap);
     fpRect local = m_cameraView.m_visibleRect;
     local.x -= position.x;
     local.y -= position.y;

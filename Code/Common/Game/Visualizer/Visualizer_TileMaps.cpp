@@ -85,7 +85,7 @@ void Visualizer::UpdateDecorations(const FrameTime& frame)
     const fpRect query = GetQueryRect();
     for (auto& entry : m_tileMapVisuals) {
         TileMapVisual& visual = *entry.second;
-        const fpVector2 position = visual.tileMap->m_physics.GetPosition();
+        const fpVector2 position = TileMapDrawPosition(*visual.tileMap);
         for (TileLayerVisual& layer : visual.layers) {
             UpdateLayerCharacterDecorations(layer, *m_characterFactory, query, position, frame.m_step);
         }

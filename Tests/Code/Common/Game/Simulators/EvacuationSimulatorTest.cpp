@@ -183,7 +183,7 @@ TEST_F(EvacuationSimulatorTest, BoardedShipStaysUntilItHasFlownOutOfView)
         EXPECT_TRUE(actor->m_evacuating);
         EXPECT_FLOAT_EQ(actor->m_fade, 1.0f);
     }
-    EXPECT_FLOAT_EQ(Ship().m_physics.m_position.y, 10000000.0f) << "parked out of sight until the arrival removes it";
+    EXPECT_FLOAT_EQ(Ship().m_referencePosition.y, 10000000.0f) << "parked out of sight until the arrival removes it";
 }
 
 // The close of an evacuation: an encounter's end conversation plays once per campaign and

@@ -14,6 +14,8 @@
 #include "Persistent.h"
 #include "RigidCharacter.h"
 #include "RigidCharacterDefinition.h"
+#include "TestWorld.h"
+#include "TileMap.h"
 #include "WorldState.h"
 
 #include <gtest/gtest.h>
@@ -284,6 +286,34 @@ TEST_F(RigidCharacterSimulatorTest, CharacterIsPlacedWhenAddedAndGoesWithTheEnti
     EXPECT_EQ(m_characters.FindCharacterState(panel.m_id), nullptr);
     Matrix4x3 point;
     EXPECT_FALSE(m_characters.FindPoint(panel.m_id, "Arm", point, -1));
+}
+
+// A ship on its way in or out is drawn away from where it stands (its walk graph stays
+// at the berth): whatever stands on it is drawn shifted by as much, so it does not float
+// in space where the ship was.
+TEST_F(RigidCharacterSimulatorTest, CharacterIsDrawnWhereTheShipUnderItIsDrawn)
+{
+    std::unique_ptr<TileMap> ship = test::MakeTestShip(test::TestWorldTileset(), {0, 0}, {"WWWW", "W..W", "WWWW"});
+    ship->m_id = 90;
+    ship->m_referencePosition = fpVector2(700.0f, -40.0f);
+    m_world.GetRegistry().Insert(*ship);
+    auto object = std::make_unique<GameObject>(0, GameObjectDefinition::GetTable().FindShared("rcs_crate"));
+    object->m_physics.SetPosition(fpVector2(150.0f, 110.0f));
+    object->m_tileMap = ship->m_id;
+    GameObject& crate = Enter(std::move(object));
+    m_characters.UpdateFrame(0.1f);
+    const CharacterState* state = m_characters.FindCharacterState(crate.m_id);
+    EXPECT_NE(state, nullptr);
+    if (state != nullptr) {
+        EXPECT_FLOAT_EQ(state->character->position.x, 850.0f);
+        EXPECT_FLOAT_EQ(state->character->position.y, 70.0f);
+        // Back at its berth, nothing is shifted.
+        ship->m_referencePosition = ship->m_physics.GetPosition();
+        m_characters.UpdateFrame(0.1f);
+        EXPECT_FLOAT_EQ(state->character->position.x, 150.0f);
+        EXPECT_FLOAT_EQ(state->character->position.y, 110.0f);
+    }
+    m_world.GetRegistry().Erase(*ship);
 }
 
 TEST_F(RigidCharacterSimulatorTest, SameAnimationRestartsOnlyWithRestart)

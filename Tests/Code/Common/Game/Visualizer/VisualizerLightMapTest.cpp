@@ -143,6 +143,7 @@ TEST_F(VisualizerLightMap, FogFollowsTheShipAndUsesMirroredCorners)
         ship.GetCurrentLayer().m_cells[static_cast<size_t>(row * 10 + 3)] |= TileWord::kRevealed;
     }
     ship.m_physics.SetPosition(fpVector2(240.0f, 60.0f));
+    ship.m_referencePosition = ship.m_physics.GetPosition();
     m_world.m_tacticsCamera.m_view.m_visibleRect = fpRect(240.0f, 60.0f, 1200.0f, 240.0f);
     m_visualizer->Update(FrameTime{.m_step = 0.0f});
     const auto& quads = DrawFog();

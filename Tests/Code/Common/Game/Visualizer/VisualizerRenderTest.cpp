@@ -223,6 +223,7 @@ TEST_F(VisualizerRender, FourLiveTileMapsAreEachDrawnInTheirOwnPlace)
             word |= TileWord::kRevealed;
         }
         map.m_physics.SetPosition(places[i]);
+        map.m_referencePosition = places[i];
         m_world.EntityAdded.Emit(map);
         m_world.TileMapChanged.Emit(map);
     }

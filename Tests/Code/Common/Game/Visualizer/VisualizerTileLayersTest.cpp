@@ -69,6 +69,7 @@ protected:
         map.m_physics.m_bounds = fpRect(0.0f, 0.0f, static_cast<float>(rows[0].size()) * 120.0f,
                                         static_cast<float>(rows.size()) * 60.0f);
         map.m_physics.SetPosition(position);
+        map.m_referencePosition = position;
         m_world.EntityAdded.Emit(map);
         m_world.TileMapChanged.Emit(map);
         return map;
