@@ -34,16 +34,21 @@ CHARS = {".": 0, "=": 1, "#": 2, "/": 3, "\\": 4, "<": 5, ">": 6, "H": 7, "o": 8
 # farther back), so the crew, doors and objects of the depth-0 layers stand in front of it.
 MIDGROUND_DEPTH = 1
 
-# The first mission's introduction: the briefing, the boarding card and, at the first
-# new round, the card on taking turns. Every variant of the hall carries it, so whichever
-# the generator picks, a new player is told how boarding and turns work.
+# The first mission's briefing in its hall. Every variant of the hall carries it; the
+# generator fits the hall into a hauler only when it has room left, so what a new player
+# must read does not hang on it (START_CARDS).
 HALL_INTRO = """script AwaitControl 39
 script CameraTarget 34 Duration=1 WaitTime=1
 script Conversation 35 ConversationName=conversation_briefing
-script ShowCard 36 Card=card_boarding
 script FreezeInput 37 Duration=1
 script ObjectiveDone 38 Target=secure_hall
-chain Always 40 > OnNewRound 41 > Toggle 42 Toggleable=false > AwaitControl 43 > Once 44 > ShowCard 45 Card=card_turns
+"""
+
+# The cards a new player reads on the first mission: how boarding works, as soon as the
+# player has control, and, at the first new round, how turns are taken. They hang on the
+# start room, which every hauler has; a campaign shows each card once.
+START_CARDS = """chain Always 40 > AwaitControl 41 > Once 42 > ShowCard 43 Card=card_boarding
+chain Always 44 > OnNewRound 45 > Toggle 46 Toggleable=false > AwaitControl 47 > Once 48 > ShowCard 49 Card=card_turns
 """
 
 # name, priority, form rows, portals (name, ids, connect)
@@ -87,7 +92,7 @@ cover_low 3 2
 crate_loot 1 2 Deck=room_loot MasterLootIndex=0
 spawn_point 5 2 EvacPrio=0
 crew 1 2
-"""),
+""" + START_CARDS),
         ("bridge_cargo", """
 #######
 #.....#
@@ -102,7 +107,7 @@ exit 4 2
 crate_loot 5 2 Deck=room_loot MasterLootIndex=0
 spawn_point 4 2 EvacPrio=0
 crew 2 2
-"""),
+""" + START_CARDS),
     ],
     "room_single": [
         ("cabin", """

@@ -18,6 +18,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace zov {
@@ -128,6 +129,18 @@ TEST_F(QuillmarchNewPlayerTest, PlaysANewVoyageWithoutDebugSwitchesThroughAnAban
     ASSERT_GT(attack, 0) << script;
     EXPECT_GT(test::PixelsIn(image(attack), kCrewStrip, test::IsHealthGreen), 20) << image(attack);
 
+    // The cards a new player reads: how boarding works as the ship sets off, how turns are
+    // taken at the first turn; each shows until the player closes it.
+    constexpr test::PixelBox kCard{kWidth / 4, kHeight / 8, kWidth * 3 / 4, kHeight * 3 / 4};
+    for (const auto& [label, presses] : {std::pair{"# The boarding card", 1}, std::pair{"# The turns card", 3}}) {
+        const std::vector<test::ScriptedInput> inputs = test::ScriptedInputsAfter(script, label, presses);
+        ASSERT_EQ(inputs.size(), static_cast<size_t>(presses)) << label;
+        const fs::path shown = image(inputs.front().update - kFramesPerImage);
+        const fs::path closed = image(inputs.back().update + 2 * kFramesPerImage);
+        EXPECT_GT(test::PixelsIn(shown, kCard, test::IsBriefingNavy), 4000) << shown << ": no card (" << label << ")";
+        EXPECT_LT(test::PixelsIn(closed, kCard, test::IsBriefingNavy), 4000) << closed << ": the card stays";
+    }
+
     // No empty plate over the world: at home, in the bar, at the console and in tactics
     // the mini-map's plate shows, the top strip and the banner's place stay clear.
     const int hire = test::ScriptedInputAfter(script, "# The hire").update;
@@ -160,6 +173,9 @@ TEST_F(QuillmarchNewPlayerTest, PlaysANewVoyageWithoutDebugSwitchesThroughAnAban
         ASSERT_NE(location, campaign->GetLocations().end());
         EXPECT_TRUE(location->second.m_visited);
         EXPECT_EQ(location->second.m_bestReputation, 0);
+        // Read once, the cards are not shown again in this voyage.
+        EXPECT_TRUE(campaign->GetShownPopupNames().contains("card_boarding"));
+        EXPECT_TRUE(campaign->GetShownPopupNames().contains("card_turns"));
     }
 
     // The slot loads and the voyage goes on: the captain uses the console and the map opens.

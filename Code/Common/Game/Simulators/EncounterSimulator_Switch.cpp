@@ -72,6 +72,12 @@ void EncounterSimulator::BeginSwitch()
     m_switching.store(true, std::memory_order_release);
 
     context->CloseSpaceMap();
+    // Leaving a bar, the crew is set down at its stations before anything else: a hand
+    // hired a moment ago may still be walking out of the bar, which goes with the switch,
+    // and the stand-ins of those who sit the next mission out stand where the crew does.
+    if (IsBar(m_record.m_encounter.get()) && !context->m_encounterTrigger->m_restart) {
+        m_simulator.GetCrewSimulator().ReturnCrewToStations();
+    }
     m_simulator.GetTileMapSimulator().RemoveLeavingShips();
     if (definition != nullptr && !IsBar(definition.get())) {
         m_simulator.GetCrewSimulator().ReplaceAbsentCrew();

@@ -432,6 +432,15 @@ bool ScriptSimulator::ShowCard(ScriptNode_WithCallback& node)
         card.m_showing = false;
         return true;
     }
+    // A card teaches once per campaign, like a tutorial popup: a mission played again
+    // (after a defeat, say) passes over the cards its crew has read.
+    if (GameContext* context = m_world.GetContext()) {
+        Persistent::TextSet& shown = context->GetCampaign().GetShownPopupNames();
+        if (shown.contains(card.m_card)) {
+            return true;
+        }
+        shown.insert(card.m_card);
+    }
     ui.ShowInfoCard(card.m_card);
     m_world.m_blockingRequests.Set(BlockingRequests::kScripts, 2);
     card.m_showing = true;

@@ -138,8 +138,11 @@ std::string TipSimulator::ChooseTip()
         if (tip.m_priority >= 1) {
             // A priority tip is remembered by its one key; a pattern or a missing key
             // cannot be, so it is left out rather than ending the encounter's start.
+            // Without a language loaded (tools, headless tests) no key has a text.
             if (keys.size() != 1) {
-                LogTipProblem("Priority tip '" + tip.m_name + "' must stand for exactly one localization key");
+                LogTipProblem(tip.m_name.find('*') != std::string::npos
+                                  ? "Priority tip '" + tip.m_name + "' is a pattern; a priority tip names one key"
+                                  : "Priority tip '" + tip.m_name + "' has no text in the loaded language; left out");
                 continue;
             }
             const bool shown = context != nullptr && context->GetCampaign().GetTipNames().contains(tip.m_name);

@@ -11,27 +11,28 @@ namespace zov {
 namespace {
 
 // The cards a new player needs before the first turn: how boarding works and how turns
-// are taken. They hang on the first mission's instance room, which the generator places
-// in every ship of that mission but fills with any of the room's patches.
+// are taken. They hang on the first mission's start room, the one room the generator
+// places in every ship of that mission (its instance room fits only where space is
+// left), and which it fills with any of the room's patches.
 const char* const kIntroCards[] = {"card_boarding", "card_turns"};
 
-std::vector<std::string> InstanceRooms(const char* encounter)
+std::vector<std::string> StartRooms(const char* encounter)
 {
     pugi::xml_document document;
     const std::string path = (test::SourceDir() / "Resources/Bundle/Definitions/encounters.xml").string();
     EXPECT_TRUE(document.load_file(path.c_str())) << path;
     std::vector<std::string> rooms;
     const std::string query =
-        std::string("//Encounter[Name='") + encounter + "']/GeneratorDefinition/InstanceRooms/Room/@Name";
+        std::string("//Encounter[Name='") + encounter + "']/GeneratorDefinition/StartRoom";
     for (const pugi::xpath_node& name : document.select_nodes(query.c_str())) {
-        rooms.emplace_back(name.attribute().value());
+        rooms.emplace_back(name.node().child_value());
     }
     return rooms;
 }
 
-TEST(FirstMissionIntroContent, EveryPatchOfItsInstanceRoomShowsBothCards)
+TEST(FirstMissionIntroContent, EveryPatchOfItsStartRoomShowsBothCards)
 {
-    const std::vector<std::string> rooms = InstanceRooms("encounter_first");
+    const std::vector<std::string> rooms = StartRooms("encounter_first");
     ASSERT_FALSE(rooms.empty());
     for (const std::string& room : rooms) {
         pugi::xml_document patches;
