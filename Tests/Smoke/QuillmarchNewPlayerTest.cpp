@@ -1,10 +1,12 @@
 // A new player's first voyage in the real program, from an empty user folder and with no
 // debug switch, played by the scripted inputs of new_player.inputs: the front end, a new
-// profile and difficulty, the map console by a click, the bar (a hire and a purchase),
-// the console by E, the hauler reached through the map with the crew it takes, an attack
-// and a walk by mouse, then the mission abandoned from the pause menu: a defeat that
-// brings the crew home with the money the question named. A second run stops after the
-// bar, so its slot shows that stage; a last run loads the voyage's slot and goes on.
+// profile and difficulty, the map console by a click, the bar (a hire by E and a purchase),
+// the console by E, the hauler reached through the map with the crew it takes and won by
+// mouse (a shot that drops a raider, then walks into the evacuation zone), its summary,
+// then the Listening Post with all three aboard, abandoned from the pause menu: a defeat
+// that brings the crew home with the money the question named. Two more runs of the same
+// inputs stop after the bar and after the hauler, so their slots show those stages; a
+// last run loads the voyage's slot and goes on.
 
 #include "Persistent.h"
 #include "ScriptedMission.h"
@@ -29,8 +31,9 @@ namespace fs = std::filesystem;
 constexpr int kWidth = test::kScriptWidth;
 constexpr int kHeight = test::kScriptHeight;
 constexpr int kFramesPerImage = 20;
-// The sample map's node of the hauler, the first mission.
+// The sample map's nodes of the hauler, the first mission, and of the Listening Post.
 constexpr int32_t kHaulerNode = 2;
+constexpr int32_t kPostNode = 11;
 
 // The dark ink of the HUD's plates, which the world and the space behind never show.
 bool IsPlateInk(int r, int g, int b)
@@ -59,7 +62,7 @@ std::vector<std::string> CrewNames(const Persistent& campaign)
 
 using QuillmarchNewPlayerTest = test::ScriptedMissionTest;
 
-TEST_F(QuillmarchNewPlayerTest, PlaysANewVoyageWithoutDebugSwitchesThroughAnAbandonAndAReload)
+TEST_F(QuillmarchNewPlayerTest, PlaysANewVoyageWithoutDebugSwitchesThroughAWinAnAbandonAndAReload)
 {
     const fs::path smoke = test::SourceDir() / "Tests" / "Smoke";
     const fs::path script = smoke / "new_player.inputs";
@@ -68,20 +71,27 @@ TEST_F(QuillmarchNewPlayerTest, PlaysANewVoyageWithoutDebugSwitchesThroughAnAban
     ASSERT_GT(updates, 700) << script;
     const int purchase = test::ScriptedInputsAfter(script, "# The purchase", 2).back().update;
     ASSERT_GT(purchase, 0) << script;
+    // The hauler's crew is home and saved before the console is used again.
+    const int postConsole = test::ScriptedInputAfter(script, "# The console again").update;
+    ASSERT_GT(postConsole, purchase) << script;
     const std::string arguments = "-fixedstep -seed 5 -inputscript '" + script.string() + "' -quitafter ";
 
     // The whole voyage, drawing only the frames it captures, and beside it the same inputs
-    // stopped once the bar's purchase is saved.
+    // stopped once the bar's purchase is saved and once the crew is home from the hauler.
+    const auto undrawn = [&](int quitAfter) {
+        return arguments + std::to_string(quitAfter) + " -drawevery " + std::to_string(test::kUndrawnUpdates);
+    };
     test::QuillmarchRun atBar;
-    std::thread bar([&] {
-        atBar = Run("bar", arguments + std::to_string(purchase + 200) + " -drawevery " +
-                               std::to_string(test::kUndrawnUpdates));
-    });
+    test::QuillmarchRun won;
+    std::thread bar([&] { atBar = Run("bar", undrawn(purchase + 200)); });
+    std::thread afterHauler([&] { won = Run("won", undrawn(postConsole - 10)); });
     const test::QuillmarchRun voyage =
         Run("voyage", arguments + std::to_string(updates) + test::DrawOnlyCaptured(kFramesPerImage));
     bar.join();
+    afterHauler.join();
     ASSERT_EQ(voyage.status, 0) << voyage.output;
     ASSERT_EQ(atBar.status, 0) << atBar.output;
+    ASSERT_EQ(won.status, 0) << won.output;
     // Every line of the script was read, and every action it names had a key or button.
     EXPECT_EQ(voyage.output.find("Input script"), std::string::npos) << voyage.output;
 
@@ -104,9 +114,18 @@ TEST_F(QuillmarchNewPlayerTest, PlaysANewVoyageWithoutDebugSwitchesThroughAnAban
     const std::vector<fs::path> images = test::SortedCaptures(m_root / "voyage" / "Captures");
     ASSERT_GE(images.size(), static_cast<size_t>(updates / kFramesPerImage - 1)) << voyage.output;
     const auto image = [&images](int update) { return test::CaptureAt(images, update, kFramesPerImage); };
+    constexpr test::PixelBox kWhole{0, 0, kWidth, kHeight};
+
+    // The hire by E: the captain stands on the drifter's tile with no talk on screen; E
+    // starts the talk that ends in the hire.
+    const int hire = test::ScriptedInputAfter(script, "# The hire").update;
+    ASSERT_GT(hire, kFramesPerImage) << script;
+    EXPECT_EQ(test::PixelsIn(image(hire - kFramesPerImage), kWhole, test::IsTalkBeige), 0)
+        << image(hire - kFramesPerImage);
+    EXPECT_GT(test::PixelsIn(image(hire + kFramesPerImage), kWhole, test::IsTalkBeige), 1000)
+        << image(hire + kFramesPerImage) << ": E did not start the hire's talk";
 
     // The console by a click: the map shows before the click on the bar's node.
-    constexpr test::PixelBox kWhole{0, 0, kWidth, kHeight};
     const int barNode = test::ScriptedInputAfter(script, "# The bar's node").update;
     ASSERT_GT(barNode, kFramesPerImage) << script;
     EXPECT_GT(test::PixelsIn(image(barNode - kFramesPerImage), kWhole, test::IsMissionMarkerRed), 5)
@@ -123,11 +142,32 @@ TEST_F(QuillmarchNewPlayerTest, PlaysANewVoyageWithoutDebugSwitchesThroughAnAban
     EXPECT_LT(test::PixelsIn(image(consoleKey + 3 * kFramesPerImage), kWhole, test::IsTileGreen), 50)
         << image(consoleKey + 3 * kFramesPerImage);
 
-    // The crew strip in the first turn shows the two who came, with full health bars.
-    constexpr test::PixelBox kCrewStrip{0, kHeight * 5 / 6, kWidth * 3 / 16, kHeight};
-    const int attack = test::ScriptedInputAfter(script, "# The attack").update;
-    ASSERT_GT(attack, 0) << script;
-    EXPECT_GT(test::PixelsIn(image(attack), kCrewStrip, test::IsHealthGreen), 20) << image(attack);
+    // The crew strip shows a full health bar under each member who came: in the hauler's
+    // first turn the robot's and no third, in the post's first turn all three, the third
+    // slot's member among them.
+    const auto healthBarsShown = [&image](int update) {
+        std::vector<bool> shown;
+        for (const int left : {4, 20, 36}) {
+            shown.push_back(test::PixelsIn(image(update), {left, 150, left + 15, kHeight}, test::IsHealthGreen) > 10);
+        }
+        return shown;
+    };
+    const int walk = test::ScriptedInputAfter(script, "# The walk").update;
+    ASSERT_GT(walk, kFramesPerImage) << script;
+    const std::vector<bool> firstTurn = healthBarsShown(walk - kFramesPerImage);
+    EXPECT_TRUE(firstTurn[1]) << image(walk - kFramesPerImage);
+    EXPECT_FALSE(firstTurn[2]) << image(walk - kFramesPerImage);
+    const int abandon = test::ScriptedInputAfter(script, "# The abandon").update;
+    ASSERT_GT(abandon, kFramesPerImage) << script;
+    EXPECT_EQ(healthBarsShown(abandon - 5 * kFramesPerImage), (std::vector<bool>{true, true, true}))
+        << image(abandon - 5 * kFramesPerImage) << ": not all three boarded the post";
+
+    // The mouse's shot landed: the raider it hit went down, which met the objective, and the
+    // summary counts the objective's stars.
+    const int summary = test::ScriptedInputAfter(script, "# The summary").update;
+    ASSERT_GT(summary, kFramesPerImage) << script;
+    EXPECT_GT(test::PixelsIn(image(summary - kFramesPerImage), kWhole, test::IsStarGold), 500)
+        << image(summary - kFramesPerImage) << ": no summary with stars";
 
     // The cards a new player reads: how boarding works as the ship sets off, how turns are
     // taken at the first turn; each shows until the player closes it.
@@ -143,23 +183,38 @@ TEST_F(QuillmarchNewPlayerTest, PlaysANewVoyageWithoutDebugSwitchesThroughAnAban
 
     // No empty plate over the world: at home, in the bar, at the console and in tactics
     // the mini-map's plate shows, the top strip and the banner's place stay clear.
-    const int hire = test::ScriptedInputAfter(script, "# The hire").update;
-    const int walk = test::ScriptedInputAfter(script, "# The walk").update;
+    const int move = test::ScriptedInputAfter(script, "# The move").update;
     for (const int update : {hire - 2 * kFramesPerImage, purchase + 5 * kFramesPerImage, consoleKey - kFramesPerImage,
-                             attack - kFramesPerImage, walk + 10 * kFramesPerImage, updates - kFramesPerImage}) {
+                             walk - kFramesPerImage, move - kFramesPerImage, move + 10 * kFramesPerImage,
+                             postConsole - 5 * kFramesPerImage, updates - kFramesPerImage}) {
         const fs::path frame = image(update);
         EXPECT_GT(test::PixelsIn(frame, kMiniMap, IsPlateInk), 1000) << frame << ": no mini-map";
         EXPECT_EQ(test::PixelsIn(frame, kTopStrip, IsPlateInk), 0) << frame << ": an empty strip at the top";
         EXPECT_EQ(test::PixelsIn(frame, kTopCentre, IsPlateInk), 0) << frame << ": an empty plate at the top";
     }
 
+    // After the hauler: won, with the whole crew, the tin and the reputation of its stars.
+    {
+        const std::string slot = test::ReadFileBytes(m_root / "won" / "savegame_000.dat");
+        ASSERT_FALSE(slot.empty()) << won.output;
+        const std::unique_ptr<Persistent> campaign = test::ReadSlotCampaign(m_root / "Resources", slot);
+        EXPECT_EQ(CrewNames(*campaign), kWholeCrew);
+        EXPECT_EQ(campaign->GetMoney(), 40);
+        EXPECT_EQ(campaign->GetReputationTotal(), 10);
+        EXPECT_EQ(campaign->GetCurrentNode(), kHaulerNode);
+        const auto location = campaign->GetLocations().find("encounter_first");
+        ASSERT_NE(location, campaign->GetLocations().end());
+        EXPECT_EQ(location->second.m_bestReputation, 10);
+    }
+
     // The abandon: the crew is home, on its lit deck, and no longer in tactics.
     const fs::path home = image(updates - kFramesPerImage);
     EXPECT_GT(test::PixelsIn(home, kWhole, test::IsTileGreen), 300) << home;
-    EXPECT_EQ(test::PixelsIn(home, kCrewStrip, test::IsHealthGreen), 0) << home << ": still in tactics";
+    EXPECT_EQ(test::PixelsIn(home, {0, 150, 60, kHeight}, test::IsHealthGreen), 0) << home << ": still in tactics";
 
     // The slot after the defeat: the coin the question named ("You keep 30 coin": three
-    // quarters of the 40), the whole crew and the tin kept, the hauler visited and not won.
+    // quarters of the 40), the whole crew and the tin kept, the hauler's reputation kept,
+    // the post visited and not won.
     const std::string slot = test::ReadFileBytes(m_root / "voyage" / "savegame_000.dat");
     ASSERT_FALSE(slot.empty()) << voyage.output;
     {
@@ -167,9 +222,9 @@ TEST_F(QuillmarchNewPlayerTest, PlaysANewVoyageWithoutDebugSwitchesThroughAnAban
         EXPECT_EQ(campaign->GetMoney(), 30);
         EXPECT_EQ(CrewNames(*campaign), kWholeCrew);
         EXPECT_EQ(campaign->GetInventory().GetItemList().CountName("ration_tin"), 1);
-        EXPECT_EQ(campaign->GetCurrentNode(), kHaulerNode);
-        EXPECT_EQ(campaign->GetReputationTotal(), 0);
-        const auto location = campaign->GetLocations().find("encounter_first");
+        EXPECT_EQ(campaign->GetCurrentNode(), kPostNode);
+        EXPECT_EQ(campaign->GetReputationTotal(), 10);
+        const auto location = campaign->GetLocations().find("encounter_fixed");
         ASSERT_NE(location, campaign->GetLocations().end());
         EXPECT_TRUE(location->second.m_visited);
         EXPECT_EQ(location->second.m_bestReputation, 0);
