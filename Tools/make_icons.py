@@ -19,8 +19,9 @@ sparks (stun) and a shield (shielded).
 Icons/Actions/<name>.png: the 64 x 64 pictures of the action bar's buttons, a pale
 sign with a dark edge on a transparent ground (the button tints it): walk (a
 chevron), attack (a reticle), guard (a shield), heal (a cross), melee (a blade),
-smoke_bomb (a puff of three clouds), charge_shot (a bolt) and charge_heal (a
-cross with a bolt).
+smoke_bomb (a puff of three clouds), charge_shot (a bolt), charge_heal (a
+cross with a bolt) and use (a lever thrown in its base plate, for the Activate action;
+never the walk chevron, which reads as "skip the turn").
 Icons/Symbols/icon_weapon.png, icon_utility.png, icon_hat.png: the 96 x 96 sign an
 empty loadout slot shows, a faint dashed frame round a plus (no item's outline, which
 would read as an item carried).
@@ -65,7 +66,7 @@ STATUS_GROUNDS = {
 ACTION_SIZE = 64
 ACTION_SIGN = (236, 242, 250, 255)
 ACTION_EDGE = (24, 28, 40, 255)
-ACTION_NAMES = ["walk", "attack", "guard", "heal", "melee", "smoke_bomb", "charge_shot", "charge_heal"]
+ACTION_NAMES = ["walk", "attack", "guard", "heal", "melee", "smoke_bomb", "charge_shot", "charge_heal", "use"]
 BAR_FILLS = {"crew": ((64, 200, 180, 255), (150, 240, 220, 255)), "enemy": ((236, 118, 48, 255), (255, 190, 120, 255))}
 
 
@@ -176,6 +177,13 @@ def action_icon(name):
             draw.ellipse(box, fill=ACTION_SIGN, outline=ACTION_EDGE, width=3)
     elif name == "charge_shot":
         bolt(draw, 16, 4, 1.8)
+    elif name == "use":
+        # A lever: a rounded base plate, the arm thrown to one side, a knob to grip.
+        draw.line([(c, 46), (c + 14, 16)], fill=ACTION_EDGE, width=9)
+        draw.line([(c, 46), (c + 14, 16)], fill=ACTION_SIGN, width=4)
+        draw.ellipse([c + 6, 6, c + 24, 24], fill=ACTION_SIGN, outline=ACTION_EDGE, width=3)
+        draw.rounded_rectangle([10, 42, size - 11, 56], radius=5, fill=ACTION_SIGN, outline=ACTION_EDGE, width=3)
+        draw.ellipse([c - 5, 44, c + 5, 54], fill=ACTION_EDGE)
     else:
         plus(draw, c - 6, 18, 6)
         bolt(draw, 36, 26, 1.1)
