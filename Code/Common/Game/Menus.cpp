@@ -63,11 +63,6 @@ constexpr float kLogoFadeSpeed = 2.0f;
 // The particles the backdrop bodies' emitters use.
 constexpr const char* kBackdropParticleFile = "Effects/ingame.pe";
 
-std::string Localized(const char* key)
-{
-    return LocalizationHandler::GetTextOrKey(key);
-}
-
 // The main-menu track, when group 2 has loaded; empty otherwise.
 std::string MenuMusicName()
 {
@@ -293,8 +288,8 @@ fpVector2 Menus::GetLogoCentre(const fpRect& rect)
 
 void Menus::ShowNotice(const char* titleKey, const char* textKey)
 {
-    const std::string title = Localized(titleKey);
-    const std::string text = Localized(textKey);
+    const std::string title = LocalizationHandler::GetTextOrKey(titleKey);
+    const std::string text = LocalizationHandler::GetTextOrKey(textKey);
     std::ostringstream message;
     message << "Menus notice: " << title << ": " << text;
     LogMessage(0, LogHandler::LevelType(1), message, __FILE__, __LINE__, "", "Menus");
@@ -434,8 +429,9 @@ void Menus::OnRankingClosed()
         ShowMainMenu();
         return;
     }
-    std::shared_ptr<BasicPopup> popup = ShowOkPopup(Localized("popup_new_game_plus_menu_title"),
-                                                    Localized("popup_new_game_plus_menu_text"), -1.0f);
+    std::shared_ptr<BasicPopup> popup =
+        ShowOkPopup(LocalizationHandler::GetTextOrKey("popup_new_game_plus_menu_title"),
+                    LocalizationHandler::GetTextOrKey("popup_new_game_plus_menu_text"), -1.0f);
     m_connections.push_back(popup->closedEvent.Connect([this](int) { ShowMainMenu(); }));
 }
 
@@ -503,8 +499,9 @@ void Menus::OnDifficultyChosen(const std::string& name)
     const DifficultyDefinition* definition = DifficultyDefinition::GetTable().Find(name);
     const std::string difficulty =
         definition != nullptr ? LocalizationHandler::GetTextOrKey(definition->m_localizedNameId.c_str()) : name;
-    std::shared_ptr<BasicPopup> popup = ShowOkPopup(Localized("menu_difficulty_start_popup_header") + difficulty,
-                                                    Localized("menu_difficulty_start_popup_text"), -1.0f);
+    std::shared_ptr<BasicPopup> popup =
+        ShowOkPopup(LocalizationHandler::GetTextOrKey("menu_difficulty_start_popup_header") + difficulty,
+                    LocalizationHandler::GetTextOrKey("menu_difficulty_start_popup_text"), -1.0f);
     m_connections.push_back(popup->closedEvent.Connect([this, name](int) { StartNewGame(name); }));
 }
 

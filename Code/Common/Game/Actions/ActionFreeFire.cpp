@@ -58,18 +58,6 @@ bool FreeFireIsPlayer(const ActionContext& context)
     return std::strcmp(context.actor->m_faction.c_str(), context.world->GetPlayerFaction().c_str()) == 0;
 }
 
-float FreeFireSetting(const char* key)
-{
-    const SettingsHandler* settings = SettingsHandler::TryGet();
-    return settings != nullptr ? settings->GetFloat(key) : 0.0f;
-}
-
-bool FreeFireSettingOn(const char* key)
-{
-    const SettingsHandler* settings = SettingsHandler::TryGet();
-    return settings != nullptr && settings->GetBool(key);
-}
-
 float FreeFireClampAim(float angle)
 {
     return std::clamp(angle, -ActionFreeFire::kAimLimit, ActionFreeFire::kAimLimit);
@@ -250,7 +238,7 @@ bool ActionFreeFire::HandleInput(UserInput& input, ActionContext& context)
     ClearAimInput();
     m_edgePan = fpVector2(0.0f, 0.0f);
 
-    if (FreeFireSettingOn("Game.DirectAim")) {
+    if (SettingsHandler::ReadBool("Game.DirectAim")) {
         if (input.IsAnalogue("move_down")) {
             m_stickAim.y += input.GetValue("move_down");
         }
@@ -420,7 +408,7 @@ void ActionFreeFire::UpdatePlayerAim(float dt, ActionContext& context)
     if (m_stickAim.x != 0.0f || m_stickAim.y != 0.0f) {
         UpdateStickAim(dt, context);
     } else {
-        m_aimSensitivity = FreeFireSetting("Game.AimSensitivity");
+        m_aimSensitivity = SettingsHandler::ReadFloat("Game.AimSensitivity");
         if (m_keyAim != 0.0f) {
             actor.m_aim.m_keyAimRamp = std::min(actor.m_aim.m_keyAimRamp + dt, kFreeFireKeyRampMax);
         } else {

@@ -16,12 +16,6 @@ namespace zov {
 
 namespace {
 
-// Left and top edges inclusive, right and bottom exclusive.
-bool RectContains(const fpRect& rect, const fpVector2& point)
-{
-    return point.x >= rect.x && point.y >= rect.y && point.x < rect.x + rect.w && point.y < rect.y + rect.h;
-}
-
 float DistanceSquared(const fpVector2& a, const fpVector2& b)
 {
     const float dx = a.x - b.x;
@@ -175,7 +169,7 @@ SpaceMapNode* SpaceWorld::PickNode(const fpVector2& point, float radius) const
     // A click on a node's drawn character counts when it missed the node's centre.
     float nearestSquared = std::numeric_limits<float>::max();
     for (SpaceMapNode& node : nodes) {
-        if (!node.reachable || node.characterBounds == fpRect() || !RectContains(node.characterBounds, point)) {
+        if (!node.reachable || node.characterBounds == fpRect() || !node.characterBounds.Contains(point)) {
             continue;
         }
         const float distanceSquared = DistanceSquared(node.position, point);

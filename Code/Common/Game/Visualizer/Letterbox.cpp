@@ -15,19 +15,12 @@
 namespace zov {
 namespace {
 
-// A key without a declaration, or no settings at all, reads as 0.
-float LetterboxSetting(const char* key)
-{
-    const SettingsHandler* settings = SettingsHandler::TryGet();
-    return settings != nullptr ? settings->GetFloat(key) : 0.0f;
-}
-
 } // namespace
 
 Letterbox::Letterbox()
-    : m_normalAspect(LetterboxSetting("Visualizer.LetterBoxingAspectRatio")),
-      m_thickAspect(LetterboxSetting("Visualizer.LetterBoxingAspectRatioThick")),
-      m_easeTime(LetterboxSetting("Visualizer.LetterBoxingEaseTime"))
+    : m_normalAspect(SettingsHandler::ReadFloat("Visualizer.LetterBoxingAspectRatio"))
+    , m_thickAspect(SettingsHandler::ReadFloat("Visualizer.LetterBoxingAspectRatioThick"))
+    , m_easeTime(SettingsHandler::ReadFloat("Visualizer.LetterBoxingEaseTime"))
 {
 }
 
@@ -52,7 +45,7 @@ float Letterbox::GetBarHeight(const ScreenLayout& layout) const
     if (m_shownTime <= 0.0f || !(m_currentAspect > 0.0f)) {
         return 0.0f;
     }
-    const float safeArea = LetterboxSetting("Screen.SafeAreaScale");
+    const float safeArea = SettingsHandler::ReadFloat("Screen.SafeAreaScale");
     const float full =
         std::round((layout.virtualSize.y - layout.virtualSize.x / m_currentAspect + safeArea * layout.visibleRect.h) *
                    0.5f);

@@ -29,12 +29,6 @@ constexpr float kDockPause = 1.5f;
 constexpr float kUndockDuration = 2.0f;
 constexpr float kViewMargin = 1000.0f;
 
-float ReadShipSetting(const char* key)
-{
-    const SettingsHandler* settings = SettingsHandler::TryGet();
-    return settings != nullptr ? settings->GetFloat(key) : 0.0f;
-}
-
 template <class T>
 std::vector<T*> CollectTileMapEntities(const WorldState& world, EntityType type)
 {
@@ -79,8 +73,8 @@ bool CoveredTiles(const GameObject& object, iVector2& from, iVector2& to)
 TileMapSimulator::TileMapSimulator(Simulator* simulator, WorldState* world)
     : m_simulator(simulator)
     , m_world(world)
-    , m_shipAcceleration(ReadShipSetting("Game.ShipAcceleration"))
-    , m_shipSpeed(ReadShipSetting("Game.ShipSpeed"))
+    , m_shipAcceleration(SettingsHandler::ReadFloat("Game.ShipAcceleration"))
+    , m_shipSpeed(SettingsHandler::ReadFloat("Game.ShipSpeed"))
 {
     m_world->m_pathFinder = std::make_shared<PathFinder>(this);
 }

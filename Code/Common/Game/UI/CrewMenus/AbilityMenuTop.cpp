@@ -35,11 +35,6 @@ SpriteRef AbilityTopSprite(MenuComponents* components)
                                                                 : SpriteRef();
 }
 
-std::string AbilityTopText(const char* key)
-{
-    return LocalizationHandler::GetTextOrKey(key);
-}
-
 std::string AbilityTopFormat(const std::string& key, int32_t value)
 {
     return (LocalizedFormat(LocalizationHandler::GetTextOrKey(key.c_str())) % value).Str();
@@ -99,11 +94,11 @@ std::string AbilityMenuTop::StatsText(const std::string& perkName, int32_t& line
         const bool charges = !properties.GetString("ChargeStepDamage", std::string()).empty() ||
                              !properties.GetString("ChargeStepHeal", std::string()).empty();
         if (charges && !properties.GetBool("ChargePassiveUpgrade", false)) {
-            addLine(AbilityTopText("ability_charges"));
+            addLine(LocalizationHandler::GetTextOrKey("ability_charges"));
         }
     }
     if (lineCount == 0) {
-        addLine(AbilityTopText("ability_passive"));
+        addLine(LocalizationHandler::GetTextOrKey("ability_passive"));
     }
     return text;
 }
@@ -125,9 +120,10 @@ void AbilityMenuTop::ShowAbility(const CrewMember& crew, const std::string& perk
             description->SetText(("perk_" + perkName + "_desc").c_str());
         }
         const std::string level = category == "starting"
-                                      ? AbilityTopText("ability_category_starting_level")
+                                      ? LocalizationHandler::GetTextOrKey("ability_category_starting_level")
                                       : AbilityTopFormat("ability_category_" + category + "_level", levelIndex + 1);
-        SetLabelText("label_ability_level", unlocked ? level + " - " + AbilityTopText("ability_unlocked") : level);
+        SetLabelText("label_ability_level",
+                     unlocked ? level + " - " + LocalizationHandler::GetTextOrKey("ability_unlocked") : level);
         int32_t lines = 0;
         const std::string stats = StatsText(perkName, lines);
         SetLabelText(lines < 2 ? "label_ability_overview_single" : "label_ability_overview_double", stats);
@@ -164,7 +160,8 @@ void AbilityMenuTop::ShowCrew(const CrewMember& crew)
     m_portrait = LoadTexture(m_portraitName);
     const std::string crewName =
         persona != nullptr ? LocalizationHandler::GetTextOrKey(persona->m_localizedNameId.c_str()) : std::string();
-    SetLabelText("label_header", (LocalizedFormat(AbilityTopText("ability_header")) % crewName).Str());
+    SetLabelText("label_header",
+                 (LocalizedFormat(LocalizationHandler::GetTextOrKey("ability_header")) % crewName).Str());
 
     const int32_t crewLevel = crew.GetUpgradeLevel(kAbilityTopTrack);
     const std::string className =
@@ -175,13 +172,14 @@ void AbilityMenuTop::ShowCrew(const CrewMember& crew)
     const int32_t experience = stored != crew.GetExperience().end() ? stored->second : 0;
     SetLabelText("label_exp", std::to_string(experience));
     if (experience == crew.GetUpgradeValue(kAbilityTopTrack)) {
-        SetLabelText("label_exp_next", AbilityTopText("info_max_level"));
+        SetLabelText("label_exp_next", LocalizationHandler::GetTextOrKey("info_max_level"));
     } else {
         const ExperienceDefinition* track = ExperienceDefinition::GetTable().Find(kAbilityTopTrack);
         const size_t next = static_cast<size_t>(crewLevel + 1);
         const int32_t threshold =
             track != nullptr && crewLevel + 1 >= 0 && next < track->m_amounts.size() ? track->m_amounts[next] : 0;
-        SetLabelText("label_exp_next", AbilityTopText("info_next_level") + " " + std::to_string(threshold));
+        SetLabelText("label_exp_next",
+                     LocalizationHandler::GetTextOrKey("info_next_level") + " " + std::to_string(threshold));
     }
 }
 

@@ -26,11 +26,6 @@ constexpr const char* kWeaponIcon = "Icons/Symbols/icon_weapon";
 constexpr const char* kUtilityIcon = "Icons/Symbols/icon_utility";
 constexpr const char* kHatIcon = "Icons/Symbols/icon_hat";
 
-std::string Text(const char* key)
-{
-    return LocalizationHandler::GetTextOrKey(key);
-}
-
 // The name's weapon definition when the entry is one; null otherwise.
 const WeaponDefinition* WeaponOf(const std::string& name)
 {
@@ -266,7 +261,8 @@ std::string LoadoutMenu::BuildWarning() const
     const bool shortOfCrew = inventory.GetCrewList().GetEntries().size() < m_rows.size();
     for (const auto& row : m_rows) {
         if (!row->HasCrew()) {
-            return Text(shortOfCrew ? "popup_confirm_loadout_missing_crew_max" : "popup_confirm_loadout_missing_crew");
+            return LocalizationHandler::GetTextOrKey(shortOfCrew ? "popup_confirm_loadout_missing_crew_max"
+                                                                 : "popup_confirm_loadout_missing_crew");
         }
     }
     for (const auto& row : m_rows) {
@@ -297,17 +293,17 @@ void LoadoutMenu::Confirm()
     UpdateFocus();
     std::string warning = BuildWarning();
     if (!warning.empty()) {
-        warning = Text("popup_confirm_loadout_missing_prefix") + warning;
+        warning = LocalizationHandler::GetTextOrKey("popup_confirm_loadout_missing_prefix") + warning;
     }
-    std::string text = Text("popup_confirm_loadout_text");
+    std::string text = LocalizationHandler::GetTextOrKey("popup_confirm_loadout_text");
     if (!warning.empty() && GetDefaultMenuDefinition().m_loadoutConfirmTextSeparated) {
         text += "\n";
     }
     text += warning;
     const bool shortOfCrew = m_context->GetCampaign().GetInventory().GetCrewList().GetEntries().size() < m_rows.size();
     m_popupConnections.clear();
-    m_popup = ShowTwoButtonPopup(Text("popup_confirm_loadout_title"), text, "loadout_confirm", "loadout_cancel", 0,
-                                 shortOfCrew ? kShortCrewConfirmDelay : 0.0f);
+    m_popup = ShowTwoButtonPopup(LocalizationHandler::GetTextOrKey("popup_confirm_loadout_title"), text,
+                                 "loadout_confirm", "loadout_cancel", 0, shortOfCrew ? kShortCrewConfirmDelay : 0.0f);
     m_popupConnections.push_back(m_popup->closedEvent.Connect([this](int answer) { OnPopupAnswer(answer); }));
 }
 

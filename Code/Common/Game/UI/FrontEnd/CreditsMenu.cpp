@@ -42,11 +42,6 @@ TextureHandler* TexturesOf(MenuComponents* components)
     return components != nullptr ? components->m_assetHandler : nullptr;
 }
 
-bool Inside(const fpRect& rect, const fpVector2& point)
-{
-    return point.x >= rect.x && point.x < rect.x + rect.w && point.y >= rect.y && point.y < rect.y + rect.h;
-}
-
 } // namespace
 
 CreditsMenu::CreditsMenu(MenuComponents* components, bool* hideLogoFlag)
@@ -166,7 +161,7 @@ bool CreditsMenu::HandleInput(UserInput& input)
     } else {
         bool skip = input.WasPressed(GetDefaultMenuDefinition().m_skipAction.c_str());
         if (!skip && m_skipIndicator && pointer.IsTap()) {
-            skip = Inside(m_skipIndicator->GetBoundsWithFrame(), pointer.GetPosition());
+            skip = m_skipIndicator->GetBoundsWithFrame().Contains(pointer.GetPosition());
         }
         if (skip) {
             Close();

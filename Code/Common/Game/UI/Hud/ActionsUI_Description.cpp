@@ -39,16 +39,6 @@ constexpr float kActionsUISlideTime = 0.2f;
 constexpr const char* kActionsUIDefaultDamage = "Default";
 constexpr const char* kActionsUIDescFrame = "Frames/TacticStats/tacticstats";
 
-std::string ActionsUIText(const char* key)
-{
-    return LocalizationHandler::GetTextOrKey(key);
-}
-
-std::string ActionsUIText(const mapped_const_string_ref& key)
-{
-    return LocalizationHandler::GetTextOrKey(key);
-}
-
 // One bonus on its own line of the breakdown, or folded into the base.
 struct ActionsUIBonusLines
 {
@@ -266,7 +256,7 @@ std::string ActionsUI::ComposeDescription(const Actor& actor, const ActionEntry&
     const ActionDefinition& definition = entry.action->GetDefinition();
     std::string text;
     if (definition.m_free) {
-        text += ActionsUIText("term_free_action") + "\n";
+        text += LocalizationHandler::GetTextOrKey("term_free_action") + "\n";
     }
     if (definition.m_cooldown > 0) {
         LocalizedFormat format(InternString(definition.m_cooldown == 1 ? "ability_cooldown_1" : "ability_cooldown_n"));
@@ -274,7 +264,7 @@ std::string ActionsUI::ComposeDescription(const Actor& actor, const ActionEntry&
         text += format.Str() + "\n";
     }
     if (!definition.m_localizedDescId.empty()) {
-        const std::string description = ActionsUIText(definition.m_localizedDescId);
+        const std::string description = LocalizationHandler::GetTextOrKey(definition.m_localizedDescId);
         if (!description.empty()) {
             text += description + "\n";
         }
@@ -301,14 +291,15 @@ void ActionsUI::ShowDamageDetails(Actor* actor, const char* damageName)
     const ActionHandle& current = actor->m_currentAction;
     if (current != nullptr) {
         const ActionDefinition& definition = current->GetDefinition();
-        lines.Add(damage, definition.m_damage, ActionsUIText(definition.m_localizedNameId), false, true, baseAmount,
-                  baseExtra);
+        lines.Add(damage, definition.m_damage, LocalizationHandler::GetTextOrKey(definition.m_localizedNameId), false,
+                  true, baseAmount, baseExtra);
         if (definition.m_applyDamageBonuses) {
             for (const auto& [name, instances] : actor->m_modifiers) {
                 for (const Actor::Modifier& instance : instances) {
                     if (const DamageInfo* bonus = instance.definition->GetStatChanges().FindDamage(damageName)) {
-                        lines.Add(damage, *bonus, ActionsUIText(instance.definition->GetLocalizedNameId()), true, false,
-                                  baseAmount, baseExtra);
+                        lines.Add(damage, *bonus,
+                                  LocalizationHandler::GetTextOrKey(instance.definition->GetLocalizedNameId()), true,
+                                  false, baseAmount, baseExtra);
                     }
                 }
             }
@@ -321,8 +312,8 @@ void ActionsUI::ShowDamageDetails(Actor* actor, const char* damageName)
                 continue;
             }
             if (const DamageInfo* bonus = definition->GetStatChanges().FindDamage(damageName)) {
-                lines.Add(damage, *bonus, ActionsUIText(definition->GetLocalizedNameId()), false, true, baseAmount,
-                          baseExtra);
+                lines.Add(damage, *bonus, LocalizationHandler::GetTextOrKey(definition->GetLocalizedNameId()), false,
+                          true, baseAmount, baseExtra);
             }
         }
     }
@@ -332,7 +323,7 @@ void ActionsUI::ShowDamageDetails(Actor* actor, const char* damageName)
         m_game != nullptr && m_game->m_simulator != nullptr ? m_game->m_simulator->GetActorSimulator().GetAmmoCapacity(*actor) : 0;
     if (capacity >= 2 && defaultDamage) {
         const int32_t counter = actor->m_shotsFired + (actor->m_actionState != Actor::kActionPerforming ? 1 : 0);
-        lines.names += ActionsUIText("term_ammo");
+        lines.names += LocalizationHandler::GetTextOrKey("term_ammo");
         lines.values += (LocalizedFormat(std::string("%1%/%2%")) % counter % capacity).Str();
     }
 
@@ -341,11 +332,11 @@ void ActionsUI::ShowDamageDetails(Actor* actor, const char* damageName)
     const int32_t crit = damage.m_critAmount;
     std::string names;
     std::string values;
-    names += ActionsUIText(defaultDamage ? "term_damage" : "term_melee") + "\n";
+    names += LocalizationHandler::GetTextOrKey(defaultDamage ? "term_damage" : "term_melee") + "\n";
     values += "  " + std::to_string(min) + (extra != 0 ? "-" + std::to_string(min + extra) : std::string()) + "\n";
     if (crit > 0 && damage.m_critFactor < 1.0f && damage.m_canCrit) {
         const int32_t percent = std::clamp(static_cast<int32_t>((1.0f - damage.m_critFactor) * 100.0f), 0, 100);
-        names += ActionsUIText("term_critical") + " (" + std::to_string(percent) + "%)\n";
+        names += LocalizationHandler::GetTextOrKey("term_critical") + " (" + std::to_string(percent) + "%)\n";
         values += "+" + std::to_string(crit) + "\n";
     }
     names += lines.names;
@@ -384,8 +375,9 @@ void ActionsUI::ShowChargeDetails(Actor* actor)
     }
     if (m_detailsNames != nullptr) {
         m_detailsNames->SetLiteralText(
-            ActionsUIText("action_ghost_charge_ui_charges_title") + "\n" +
-            ActionsUIText(m_chargeHealCounter ? "action_ghost_charge_ui_heal_title" : "action_ghost_charge_ui_damage_title"));
+            LocalizationHandler::GetTextOrKey("action_ghost_charge_ui_charges_title") + "\n" +
+            LocalizationHandler::GetTextOrKey(m_chargeHealCounter ? "action_ghost_charge_ui_heal_title"
+                                                                  : "action_ghost_charge_ui_damage_title"));
     }
     const std::vector<int32_t>& steps = m_chargeHealCounter ? healSteps : damageSteps;
     const int32_t current =
@@ -394,7 +386,7 @@ void ActionsUI::ShowChargeDetails(Actor* actor)
     const size_t count = std::min(steps.size(), damageSteps.size());
     for (size_t i = 0; i < count; ++i) {
         if (i > 0) {
-            entries += ActionsUIText("action_ghost_charge_ui_separator");
+            entries += LocalizationHandler::GetTextOrKey("action_ghost_charge_ui_separator");
         }
         LocalizedFormat format(InternString(steps[i] == current ? "action_ghost_charge_ui_current_value"
                                                                 : "action_ghost_charge_ui_value"));

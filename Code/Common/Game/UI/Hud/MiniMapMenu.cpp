@@ -29,11 +29,6 @@ constexpr const char* kMiniMapMenuSpriteSet = "Menus/minimap";
 constexpr const char* kMiniMapMenuSprite = "menu_minimap";
 constexpr const char* kMiniMapSettingKey = "Game.Minimap";
 
-bool MiniMapMenuHolds(const fpRect& r, const fpVector2& p)
-{
-    return p.x >= r.x && p.x <= r.x + r.w && p.y >= r.y && p.y <= r.y + r.h;
-}
-
 // A point of screen 0's visible rectangle at the same place of screen 1's.
 fpVector2 MiniMapMenuToSecondScreen(const fpVector2& p)
 {
@@ -224,7 +219,7 @@ bool MiniMapMenu::HandleInput(UserInput& input)
         return m_renderer->HandleInput(input);
     }
     if (!(pointer.IsTap() || pointer.IsDoubleTap()) ||
-        !MiniMapMenuHolds(m_renderer->GetAbsoluteRect(), pointer.GetPosition()) || GetPointerScreenIndex() != m_layer) {
+        !m_renderer->GetAbsoluteRect().ContainsClosed(pointer.GetPosition()) || GetPointerScreenIndex() != m_layer) {
         return false;
     }
     pointer.ConsumeClicks();

@@ -41,11 +41,6 @@ fpRect MiniMapGrow(const fpRect& r, float dx, float dy)
     return fpRect(r.x - dx, r.y - dy, r.w + 2.0f * dx, r.h + 2.0f * dy);
 }
 
-bool MiniMapContains(const fpRect& r, const fpVector2& p)
-{
-    return p.x >= r.x && p.x <= r.x + r.w && p.y >= r.y && p.y <= r.y + r.h;
-}
-
 bool MiniMapSameRect(const fpRect& a, const fpRect& b)
 {
     return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h;
@@ -253,7 +248,7 @@ void MiniMapRenderer::SetCameraPoint(const fpVector2& point)
 
 void MiniMapRenderer::MoveCameraTo(const fpVector2& pointer)
 {
-    if (m_world == nullptr || m_transitionRunning || !MiniMapContains(GetAbsoluteRect(), pointer)) {
+    if (m_world == nullptr || m_transitionRunning || !GetAbsoluteRect().ContainsClosed(pointer)) {
         return;
     }
     m_world->m_tacticsCamera.TakeByHand();
@@ -357,7 +352,7 @@ void MiniMapRenderer::UpdateFollowing(float /*dt*/)
         if (m_following && !MiniMapSameRect(view, m_lastView) && !m_panning) {
             const fpRect near =
                 MiniMapGrow(m_crewBounds, view.w / kMiniMapCameraRangeDivisor, view.h / kMiniMapCameraRangeDivisor);
-            if (m_world->GetTacticsCamera().IsPanHeld() || !MiniMapContains(near, centre)) {
+            if (m_world->GetTacticsCamera().IsPanHeld() || !near.ContainsClosed(centre)) {
                 m_panCentre += centre - MiniMapCentre(m_lastView);
             }
         }
@@ -464,7 +459,7 @@ bool MiniMapRenderer::HandleInput(UserInput& input)
     const fpVector2 position = pointer.GetPosition();
     const fpRect rect = GetAbsoluteRect();
     if (!m_panning) {
-        if (pointer.WasPressed() && MiniMapContains(rect, position)) {
+        if (pointer.WasPressed() && rect.ContainsClosed(position)) {
             if (!m_following) {
                 m_panCentre = MiniMapCentre(m_world->GetTacticsCamera().GetView().m_visibleRect);
                 m_following = true;
@@ -499,7 +494,7 @@ bool MiniMapRenderer::HandleInput(UserInput& input)
     const float unit = GetUnit();
     const fpRect inner = MiniMapGrow(rect, -view.w * unit * 0.5f, -view.h * unit * 0.5f);
     const bool moved = position.x != m_lastPointer.x || position.y != m_lastPointer.y;
-    if (MiniMapContains(inner, position)) {
+    if (inner.ContainsClosed(position)) {
         if (moved || m_scrolling) {
             SetCameraPoint(ClampToCameraRange(ScreenToWorld(position)));
         }

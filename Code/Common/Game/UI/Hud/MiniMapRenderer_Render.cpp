@@ -50,11 +50,6 @@ bool MiniMapHasScreen(const RenderContext& context)
     return context.screenIndex >= 0 && static_cast<unsigned>(context.screenIndex) < GetScreenCount();
 }
 
-bool MiniMapInside(const fpRect& r, const fpVector2& p)
-{
-    return p.x >= r.x && p.x <= r.x + r.w && p.y >= r.y && p.y <= r.y + r.h;
-}
-
 uint32_t MiniMapWhite(float alpha)
 {
     return Color4(1.0f, 1.0f, 1.0f, alpha).ToPackedRGBA8();
@@ -234,7 +229,7 @@ void MiniMapRenderer::DrawIcons(RenderContext& context,
         const GameObject& object = *item->first.second;
         const MapIconEntry& entry = item->second;
         fpVector2 at = object.m_physics.GetPosition();
-        if (!MiniMapInside(cull, at)) {
+        if (!cull.ContainsClosed(at)) {
             continue;
         }
         if (m_tileMapsMoved) {
@@ -287,7 +282,7 @@ void MiniMapRenderer::RenderPointers(RenderContext& context, const fpVector2& or
         const fpVector2 position = target->m_physics.GetPosition();
         const fpRect& local = target->m_physics.m_bounds;
         const fpVector2 top(position.x + local.x + local.w * 0.5f, position.y + local.y);
-        if (!MiniMapInside(cull, top)) {
+        if (!cull.ContainsClosed(top)) {
             continue;
         }
         const float hidden = target->m_fadeAmount > 0.0f ? target->m_fadeAmount : 0.0f;

@@ -32,20 +32,6 @@
 
 namespace zov {
 
-namespace {
-
-std::string BriefingText(mapped_const_string_ref key)
-{
-    return LocalizationHandler::GetTextOrKey(key);
-}
-
-std::string BriefingText(const char* key)
-{
-    return LocalizationHandler::GetTextOrKey(key);
-}
-
-} // namespace
-
 std::string EncounterDescription::BundleImageTag(mapped_const_string_ref bundleName)
 {
     if (bundleName.empty()) {
@@ -230,12 +216,13 @@ void EncounterDescription::ComposeHeader(const SpaceMapNode* node)
     }
     std::string text;
     if (m_encounter != nullptr) {
-        text = BriefingText(m_encounter->m_localizedNameId) + BundleImageTag(m_encounter->m_bundle);
+        text =
+            LocalizationHandler::GetTextOrKey(m_encounter->m_localizedNameId) + BundleImageTag(m_encounter->m_bundle);
         m_preferredCorner = static_cast<uint8_t>(m_encounter->m_spaceMapUIOffset & 3);
     } else if (node != nullptr) {
         if (const SpaceLocationDefinition* location = SpaceLocationDefinition::GetTable().Find(node->name)) {
-            text = BriefingText(node->requiresReputation ? location->m_lockedLocalizedNameId
-                                                         : location->m_localizedNameId);
+            text = LocalizationHandler::GetTextOrKey(node->requiresReputation ? location->m_lockedLocalizedNameId
+                                                                              : location->m_localizedNameId);
             m_preferredCorner = static_cast<uint8_t>(location->m_spaceMapUIOffset & 3);
         }
     }
@@ -250,20 +237,20 @@ void EncounterDescription::ComposeDescription(const SpaceMapNode* node)
     std::string text;
     if (m_encounter != nullptr) {
         if (m_encounter->m_isChallenge) {
-            text = BriefingText("encounter_desc_challenge") + "\n\n";
+            text = LocalizationHandler::GetTextOrKey("encounter_desc_challenge") + "\n\n";
         }
-        text += BriefingText(m_encounter->m_localizedDescId);
+        text += LocalizationHandler::GetTextOrKey(m_encounter->m_localizedDescId);
     } else if (node != nullptr) {
         if (const SpaceLocationDefinition* location = SpaceLocationDefinition::GetTable().Find(node->name)) {
             if (node->requiresReputation) {
-                text = BriefingText(location->m_lockedLocalizedDescId) + "\n\n" +
+                text = LocalizationHandler::GetTextOrKey(location->m_lockedLocalizedDescId) + "\n\n" +
                        (LocalizedFormat(InternString("encounter_desc_required_reputation")) % node->requiredReputation)
                            .Str();
             } else {
-                text = BriefingText(location->m_localizedDescId);
+                text = LocalizationHandler::GetTextOrKey(location->m_localizedDescId);
             }
         } else {
-            text = BriefingText("encounter_desc_empty");
+            text = LocalizationHandler::GetTextOrKey("encounter_desc_empty");
         }
     }
     m_descriptionLabel->SetLiteralText(text);

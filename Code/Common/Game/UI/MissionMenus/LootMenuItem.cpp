@@ -27,11 +27,6 @@ namespace zov {
 
 namespace {
 
-bool LootRectContains(const fpRect& rect, const fpVector2& point)
-{
-    return point.x >= rect.x && point.y >= rect.y && point.x < rect.x + rect.w && point.y < rect.y + rect.h;
-}
-
 float LootSmoothStep(float x)
 {
     x = std::clamp(x, 0.0f, 1.0f);
@@ -194,7 +189,7 @@ bool LootMenuItem::HandleInput(UserInput& input)
     const PointerState& pointer = input.GetPointerState();
     // A tap on the focused closed box opens it at once, without the button's press delay.
     if (!m_opened && IsFocused() && !IsDisabled() && m_clickCallback && pointer.IsTap() &&
-        LootRectContains(GetAbsoluteRect(), pointer.GetPosition())) {
+        GetAbsoluteRect().Contains(pointer.GetPosition())) {
         m_clickCallback();
         handled = true;
     }

@@ -34,11 +34,6 @@ namespace zov {
 
 namespace {
 
-std::string InfoMenuText(mapped_const_string_ref key)
-{
-    return LocalizationHandler::GetTextOrKey(key);
-}
-
 void SetItemHidden(MenuItem* item, bool hidden)
 {
     if (item != nullptr) {
@@ -120,15 +115,17 @@ void MissionInfoMenu::Rebuild()
             node != nullptr ? SpaceLocationDefinition::GetTable().Find(node->name) : nullptr;
         if (location != nullptr) {
             SetLabelArguments(m_headerLabel, "",
-                              InfoMenuText(locked ? location->m_lockedLocalizedNameId : location->m_localizedNameId) +
+                              LocalizationHandler::GetTextOrKey(locked ? location->m_lockedLocalizedNameId
+                                                                       : location->m_localizedNameId) +
                                   EncounterDescription::BundleImageTag(location->m_bundle));
             if (locked) {
-                SetLabelArguments(m_descriptionLabel, InfoMenuText(location->m_lockedLocalizedDescId),
-                                  (LocalizedFormat(InternString("encounter_desc_required_reputation")) %
-                                   node->requiredReputation)
-                                      .Str());
+                SetLabelArguments(
+                    m_descriptionLabel, LocalizationHandler::GetTextOrKey(location->m_lockedLocalizedDescId),
+                    (LocalizedFormat(InternString("encounter_desc_required_reputation")) % node->requiredReputation)
+                        .Str());
             } else {
-                SetLabelArguments(m_descriptionLabel, InfoMenuText(location->m_localizedDescId), "");
+                SetLabelArguments(m_descriptionLabel, LocalizationHandler::GetTextOrKey(location->m_localizedDescId),
+                                  "");
             }
         } else {
             SetItemHidden(m_headerLabel, true);
@@ -143,15 +140,16 @@ void MissionInfoMenu::Rebuild()
     SetLabelArguments(m_headerLabel,
                       encounter->m_isChallenge ? LocalizationHandler::GetTextOrKey("mission_info_challenge_prefix")
                                                : std::string(),
-                      InfoMenuText(encounter->m_localizedNameId) + EncounterDescription::BundleImageTag(encounter->m_bundle));
+                      LocalizationHandler::GetTextOrKey(encounter->m_localizedNameId) +
+                          EncounterDescription::BundleImageTag(encounter->m_bundle));
     const MissionObjectiveDefinition* objective =
         encounter->m_objectives.empty() ? nullptr
                                         : MissionObjectiveDefinition::GetTable().Find(encounter->m_objectives[0].m_name);
     SetItemHidden(m_objectiveLabel, objective == nullptr);
     if (objective != nullptr && m_objectiveLabel != nullptr) {
-        m_objectiveLabel->SetArgument(0, InfoMenuText(objective->m_description));
+        m_objectiveLabel->SetArgument(0, LocalizationHandler::GetTextOrKey(objective->m_description));
     }
-    SetLabelArguments(m_descriptionLabel, InfoMenuText(encounter->m_localizedDescId), "");
+    SetLabelArguments(m_descriptionLabel, LocalizationHandler::GetTextOrKey(encounter->m_localizedDescId), "");
 
     LocationState& location = campaign.GetLocationState(std::string_view(encounter->m_sharedLocationName.c_str()));
     if (encounter->m_missionType != 2) {

@@ -35,11 +35,6 @@ namespace zov {
 
 namespace {
 
-bool OptionsPointInRect(const fpRect& rect, const fpVector2& point)
-{
-    return point.x >= rect.x && point.x < rect.x + rect.w && point.y >= rect.y && point.y < rect.y + rect.h;
-}
-
 } // namespace
 
 OptionsMenu::OptionsMenu(MenuComponents* components)
@@ -237,7 +232,7 @@ bool OptionsMenu::HandleInput(UserInput& input)
     if (pointer.IsActive()) {
         const fpVector2& position = pointer.GetPosition();
         for (int i = 0; i < count; ++i) {
-            if (OptionsPointInRect(m_categories[static_cast<size_t>(i)].button->GetAbsoluteRect(), position)) {
+            if (m_categories[static_cast<size_t>(i)].button->GetAbsoluteRect().Contains(position)) {
                 m_hoveredCategory = i;
                 m_hoveredRow = -1;
                 break;
@@ -246,7 +241,7 @@ bool OptionsMenu::HandleInput(UserInput& input)
         if (valid) {
             const auto& rows = m_categories[static_cast<size_t>(m_currentCategory)].rows;
             for (size_t i = 0; i < rows.size(); ++i) {
-                if (OptionsPointInRect(rows[i]->GetAbsoluteRect(), position)) {
+                if (rows[i]->GetAbsoluteRect().Contains(position)) {
                     m_hoveredRow = static_cast<int>(i);
                     m_hoveredCategory = -1;
                     break;

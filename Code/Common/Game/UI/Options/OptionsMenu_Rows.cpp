@@ -30,18 +30,6 @@ std::string& ReleaseText()
     return text;
 }
 
-bool ReadSettingBool(const char* key)
-{
-    const SettingsHandler* settings = SettingsHandler::TryGet();
-    return settings != nullptr && settings->GetBool(key);
-}
-
-float ReadSettingFloat(const char* key)
-{
-    const SettingsHandler* settings = SettingsHandler::TryGet();
-    return settings != nullptr ? settings->GetFloat(key) : 0.0f;
-}
-
 void StoreSetting(const char* key, const Variant::Value& value)
 {
     if (SettingsHandler* settings = SettingsHandler::TryGet()) {
@@ -59,7 +47,7 @@ std::shared_ptr<OptionsMenuItem> MakeSettingToggle(MenuComponents* components, c
                                                    const char* key)
 {
     return std::make_shared<OptionsToggle>(
-        components, label, label + "_desc", [key] { return ReadSettingBool(key); },
+        components, label, label + "_desc", [key] { return SettingsHandler::ReadBool(key); },
         [key](bool on) { StoreSettingBool(key, on); });
 }
 
@@ -68,7 +56,7 @@ std::shared_ptr<OptionsMenuItem> MakeExplainedToggle(MenuComponents* components,
                                                      const char* key, const char* title, const char* text)
 {
     return std::make_shared<OptionsToggle>(
-        components, label, label + "_desc", [key] { return ReadSettingBool(key); },
+        components, label, label + "_desc", [key] { return SettingsHandler::ReadBool(key); },
         [key, title, text](bool on) {
             StoreSettingBool(key, on);
             if (on) {
@@ -118,7 +106,8 @@ void OptionsMenu::AddGameCategory(const MenuDefinitionValues& menus)
     }
     if (menus.m_aimSensitivityOption) {
         rows.push_back(MakeSettingSlider(
-            components, "menu_options_aim_sensitivity", [] { return ReadSettingFloat("Game.AimSensitivity"); },
+            components, "menu_options_aim_sensitivity",
+            [] { return SettingsHandler::ReadFloat("Game.AimSensitivity"); },
             [](float value) { StoreSetting("Game.AimSensitivity", value); }));
     }
     if (m_versionLabel != nullptr) {
@@ -147,7 +136,9 @@ void OptionsMenu::AddVideoCategory(const MenuDefinitionValues& menus)
         rows.push_back(MakeSettingToggle(components, "menu_options_enable_ao", "Visualizer.EnableAO"));
         rows.push_back(MakeSettingSlider(
             components, "menu_options_safe_area_resize",
-            [] { return 1.0f - std::min(ReadSettingFloat("Screen.SafeAreaScale"), kSafeAreaMax) / kSafeAreaMax; },
+            [] {
+                return 1.0f - std::min(SettingsHandler::ReadFloat("Screen.SafeAreaScale"), kSafeAreaMax) / kSafeAreaMax;
+            },
             [](float shown) { StoreSetting("Screen.SafeAreaScale", (1.0f - shown) * kSafeAreaMax); }));
     }
     AddCategory("menu_options_category_video", "menu_options_category_video_desc", std::move(rows), true, nullptr);
@@ -158,10 +149,11 @@ void OptionsMenu::AddSoundCategory()
     MenuComponents* components = GetComponents();
     std::vector<std::shared_ptr<OptionsMenuItem>> rows;
     rows.push_back(MakeSettingSlider(
-        components, "menu_options_sound_music", [] { return ReadSettingFloat(kMusicVolumeKey) * kMusicScale; },
+        components, "menu_options_sound_music",
+        [] { return SettingsHandler::ReadFloat(kMusicVolumeKey) * kMusicScale; },
         [](float shown) { StoreSetting(kMusicVolumeKey, shown / kMusicScale); }));
     rows.push_back(MakeSettingSlider(
-        components, "menu_options_sound_sound", [] { return ReadSettingFloat(kSoundVolumeKey); },
+        components, "menu_options_sound_sound", [] { return SettingsHandler::ReadFloat(kSoundVolumeKey); },
         [](float shown) { StoreSetting(kSoundVolumeKey, shown); }));
     rows.push_back(MakeSettingToggle(components, "menu_options_sound_subtitles", "Game.Subtitles"));
     AddCategory("menu_options_category_sound", "menu_options_category_sound_desc", std::move(rows), true, nullptr);

@@ -71,11 +71,6 @@ CommitNotice& Notice()
     return notice;
 }
 
-std::string SettingsText(const char* key)
-{
-    return LocalizationHandler::GetTextOrKey(key);
-}
-
 void StoreDefault(const char* key)
 {
     SettingsHandler* settings = SettingsHandler::TryGet();
@@ -122,7 +117,7 @@ void OnCommitEnded(uint32_t commit, bool ok)
 {
     CommitNotice& notice = Notice();
     if (commit == notice.pending && ok) {
-        ShowTextNotification(SettingsText("notification_settings_saved"), notice.layer);
+        ShowTextNotification(LocalizationHandler::GetTextOrKey("notification_settings_saved"), notice.layer);
         notice.pending = 0;
     }
 }
@@ -175,7 +170,8 @@ bool OptionsMenu::IsLanguageChanging()
 void OptionsMenu::ShowResetPopup()
 {
     std::shared_ptr<BasicPopup> popup =
-        ShowYesNoPopup(SettingsText("menu_options_reset_title"), SettingsText("menu_options_reset_text"), 0, -1.0f);
+        ShowYesNoPopup(LocalizationHandler::GetTextOrKey("menu_options_reset_title"),
+                       LocalizationHandler::GetTextOrKey("menu_options_reset_text"), 0, -1.0f);
     m_ownConnections.push_back(popup->closedEvent.Connect([this](int button) { OnResetAnswered(button); }));
 }
 
@@ -261,8 +257,8 @@ void OptionsMenu::OnLanguageSelected(bool on, const std::string& language)
     state.pending = language;
     state.owner = this;
     ++state.generation;
-    m_languagePopup =
-        ShowNoButtonPopup(SettingsText("menu_options_changing_language"), SettingsText("menu_options_pleasewait"), -1.0f);
+    m_languagePopup = ShowNoButtonPopup(LocalizationHandler::GetTextOrKey("menu_options_changing_language"),
+                                        LocalizationHandler::GetTextOrKey("menu_options_pleasewait"), -1.0f);
     m_languagePopup->holdTime = kLanguagePopupHold;
     m_languagePopup->removeInstantly = true;
     state.timer = kLanguageDelay;
@@ -348,7 +344,7 @@ void OptionsMenu::Save()
     }
     const uint32_t commit = FileHandler::CommitStorage();
     if (commit == 1) {
-        ShowTextNotification(SettingsText("notification_settings_saved"), GetLayer());
+        ShowTextNotification(LocalizationHandler::GetTextOrKey("notification_settings_saved"), GetLayer());
     } else if (commit > 1) {
         CommitNotice& notice = Notice();
         if (!notice.listenerConnected) {

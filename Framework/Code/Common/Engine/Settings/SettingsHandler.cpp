@@ -273,6 +273,18 @@ const Variant* SettingsHandler::GetValue(const SettingsHandler* handler, const s
     return handler ? handler->GetValue(key) : nullptr;
 }
 
+bool SettingsHandler::ReadBool(const std::string& key)
+{
+    const SettingsHandler* settings = TryGet();
+    return settings != nullptr && settings->GetBool(key);
+}
+
+float SettingsHandler::ReadFloat(const std::string& key)
+{
+    const SettingsHandler* settings = TryGet();
+    return settings != nullptr ? settings->GetFloat(key) : 0.0f;
+}
+
 int SettingsHandler::GetInt(const std::string& key) const
 {
     const Setting* setting = Find(key);

@@ -112,6 +112,9 @@ public:
     // Valid while the store lives.
     const Variant* GetValue(const std::string& key) const;
     static const Variant* GetValue(const SettingsHandler* handler, const std::string& key);
+    // The running handler's GetBool / GetFloat; false and 0 while none runs (tests, tools).
+    static bool ReadBool(const std::string& key);
+    static float ReadFloat(const std::string& key);
     // The current value when it converts, else the default's conversion.
     int GetInt(const std::string& key) const;
     bool GetBool(const std::string& key) const;

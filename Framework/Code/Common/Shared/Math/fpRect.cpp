@@ -42,6 +42,16 @@ bool fpRect::Overlaps(const fpRect& r, const fpRect& s)
     return s.x < r.x + r.w && s.y < r.y + r.h && r.x < s.x + s.w && r.y < s.y + s.h;
 }
 
+bool fpRect::Contains(const fpVector2& p) const
+{
+    return p.x >= x && p.x < x + w && p.y >= y && p.y < y + h;
+}
+
+bool fpRect::ContainsClosed(const fpVector2& p) const
+{
+    return p.x >= x && p.x <= x + w && p.y >= y && p.y <= y + h;
+}
+
 bool fpRect::Equals(const fpRect& a, const fpRect& b, float eps)
 {
     return std::fabs(a.x - b.x) < eps && std::fabs(a.y - b.y) < eps && std::fabs(a.w - b.w) < eps &&

@@ -31,6 +31,11 @@ struct fpRect
     static fpRect Union(const fpRect& a, const fpRect& b);
     // Strict: rectangles that only touch along an edge do not overlap.
     static bool Overlaps(const fpRect& r, const fpRect& s);
+    // Half-open: the left and top edges hold the point, the right and bottom ones do not,
+    // so rectangles laid edge to edge never both hold it.
+    bool Contains(const fpVector2& p) const;
+    // Closed: every edge holds the point.
+    bool ContainsClosed(const fpVector2& p) const;
     // Strict: every member differs by less than eps.
     static bool Equals(const fpRect& a, const fpRect& b, float eps);
 

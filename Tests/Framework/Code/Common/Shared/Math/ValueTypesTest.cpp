@@ -154,6 +154,33 @@ TEST(ValueTypes, TouchingRectsDoNotOverlap)
     }
 }
 
+TEST(ValueTypes, RectHoldsItsLeftAndTopEdgesOnlyUnlessClosed)
+{
+    const fpRect rect(2, 4, 10, 6);
+    struct Case
+    {
+        fpVector2 point;
+        bool halfOpen;
+        bool closed;
+    };
+    const Case cases[] = {
+        {{5, 7}, true, true},    // inside
+        {{2, 4}, true, true},    // top-left corner
+        {{12, 7}, false, true},  // right edge
+        {{5, 10}, false, true},  // bottom edge
+        {{12, 10}, false, true}, // bottom-right corner
+        {{1.9f, 7}, false, false}, {{5, 3.9f}, false, false}, {{12.1f, 7}, false, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(rect.Contains(c.point), c.halfOpen) << c.point.x << "," << c.point.y;
+        EXPECT_EQ(rect.ContainsClosed(c.point), c.closed) << c.point.x << "," << c.point.y;
+    }
+    // Rectangles laid edge to edge share no point unless closed.
+    const fpRect right(12, 4, 10, 6);
+    EXPECT_FALSE(rect.Contains({12, 5}) && right.Contains({12, 5}));
+    EXPECT_TRUE(rect.ContainsClosed({12, 5}) && right.ContainsClosed({12, 5}));
+}
+
 TEST(ValueTypes, EpsilonComparesAreStrict)
 {
     EXPECT_TRUE(fpVector2::Equals({1, 1}, {1.25f, 1}, 0.5f));
